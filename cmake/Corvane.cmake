@@ -1,0 +1,55 @@
+# Shared build helpers: warnings, precompiled headers, test and benchmark registration.
+
+add_library(corvane_warnings INTERFACE)
+target_compile_options(corvane_warnings INTERFACE -Wall -Wextra -Wpedantic -Werror=return-type
+                                                  -Wno-missing-field-initializers)
+target_compile_definitions(corvane_warnings INTERFACE QT_NO_KEYWORDS QT_NO_CAST_FROM_BYTEARRAY
+                                                      QT_USE_QSTRINGBUILDER)
+
+# One precompiled header shared by every target that uses Qt Widgets.
+add_library(corvane_pch STATIC ${CMAKE_SOURCE_DIR}/cmake/pch.cpp)
+target_link_libraries(corvane_pch PUBLIC Qt6::Widgets Qt6::PrintSupport corvane_warnings)
+target_precompile_headers(corvane_pch PUBLIC ${CMAKE_SOURCE_DIR}/cmake/pch.h)
+
+# corvane_target(<target>): warnings and the shared precompiled header.
+function(corvane_target target)
+  target_link_libraries(${target} PRIVATE corvane_warnings)
+  target_precompile_headers(${target} REUSE_FROM corvane_pch)
+  target_link_libraries(${target} PRIVATE corvane_pch)
+endfunction()
+
+# Where the throwaway test cluster lives while ctest runs; short, because a Unix
+# socket path may not exceed 107 bytes.
+string(MD5 _corvane_bin_hash "${CMAKE_BINARY_DIR}")
+string(SUBSTRING "${_corvane_bin_hash}" 0 10 _corvane_bin_hash)
+set(CORVANE_TEST_CLUSTER_DIR "/tmp/corvane-test-${_corvane_bin_hash}")
+
+# corvane_add_test(NAME <name> SOURCES ... [LIBS ...] [DATABASE] [GUI])
+#   One GoogleTest executable, registered as one ctest entry. DATABASE makes it
+#   depend on the test cluster fixture; every test runs offscreen.
+function(corvane_add_test)
+  cmake_parse_arguments(T "DATABASE;GUI" "NAME" "SOURCES;LIBS" ${ARGN})
+  add_executable(${T_NAME} ${T_SOURCES})
+  corvane_target(${T_NAME})
+  target_link_libraries(${T_NAME} PRIVATE corvane_testsupport ${T_LIBS} GTest::gtest GTest::gmock)
+  add_test(NAME ${T_NAME} COMMAND ${T_NAME} --gtest_color=no)
+  set(env "QT_QPA_PLATFORM=offscreen" "CORVANE_TEST_CLUSTER=${CORVANE_TEST_CLUSTER_DIR}"
+          "CORVANE_SOURCE_DIR=${CMAKE_SOURCE_DIR}"
+          "CORVANE_CLUSTER_DIR=${CORVANE_TEST_CLUSTER_DIR}/data"
+          "CORVANE_CLUSTER_CREDENTIALS=${CORVANE_TEST_CLUSTER_DIR}/server.ini"
+          "CORVANE_SERVER_CATALOGUE=${CMAKE_BINARY_DIR}/test-home/${T_NAME}/servers.ini" "XDG_CONFIG_HOME=${CMAKE_BINARY_DIR}/test-home/${T_NAME}/config"
+          "XDG_DATA_HOME=${CMAKE_BINARY_DIR}/test-home/${T_NAME}/data" "QT_LOGGING_RULES=qt.qpa.*=false")
+  set_tests_properties(${T_NAME} PROPERTIES ENVIRONMENT "${env}" TIMEOUT 600)
+  if(T_DATABASE)
+    set_tests_properties(${T_NAME} PROPERTIES FIXTURES_REQUIRED pgcluster)
+  endif()
+endfunction()
+
+# corvane_add_bench(NAME <name> SOURCES ... [LIBS ...]): a Google Benchmark program,
+# built with the suite but never run by ctest.
+function(corvane_add_bench)
+  cmake_parse_arguments(B "" "NAME" "SOURCES;LIBS" ${ARGN})
+  add_executable(${B_NAME} ${B_SOURCES})
+  corvane_target(${B_NAME})
+  target_link_libraries(${B_NAME} PRIVATE corvane_testsupport ${B_LIBS} benchmark::benchmark)
+endfunction()

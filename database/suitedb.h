@@ -1,0 +1,19 @@
+#pragma once
+// Creation of a new, empty suite database from the scripts that ship with the suite.
+
+#include "platform/server/localserver.h"
+
+#include <QStringList>
+
+namespace suitedb {
+
+// The schema scripts in the order they run.
+QStringList scriptNames();
+QString scriptText(const QString& name);
+
+// Loads every script into an existing, empty database.
+bool loadSchema(const server::LocalServer& server, const QString& database, QString* error = nullptr);
+// Creates the database and loads the schema; fails when the name is taken.
+bool createSuiteDatabase(const server::LocalServer& server, const QString& database, QString* error = nullptr);
+
+} // namespace suitedb

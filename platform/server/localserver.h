@@ -1,0 +1,68 @@
+#pragma once
+// The suite's private database server: a PostgreSQL cluster in the user's data
+// folder, reachable only through a Unix socket, started on first use.
+
+#include <QString>
+#include <QStringList>
+
+namespace server {
+
+// Where a server is reached and who administers it.
+struct Endpoint {
+    QString host; // socket directory or host name
+    int port = 5432;
+    bool local = false;
+};
+
+class LocalServer {
+public:
+    struct Options {
+        QString clusterDir;      // the data directory
+        QString credentialsFile; // administrator's login, readable by the owner only
+        bool throwaway = false;  // test cluster: no durability, fast start
+    };
+
+    LocalServer();
+    explicit LocalServer(Options options);
+
+    static QString defaultClusterDir();
+    static QString defaultCredentialsFile();
+    // The name the programs use for the local instance: "<COMPUTER>\CORVANE".
+    static QString instanceName();
+
+    // Creates the cluster when missing and starts it when down.
+    bool ensureRunning(QString* error = nullptr);
+    bool isRunning() const;
+    bool stop(QString* error = nullptr);
+    // Stops the cluster and removes its files (test clusters).
+    bool destroy(QString* error = nullptr);
+
+    Endpoint endpoint() const;
+    QString adminUser() const;
+    QString adminPassword() const;
+    // libpq connection info for the administrator on the given database.
+    QString adminConnInfo(const QString& database = QStringLiteral("postgres")) const;
+
+    bool databaseExists(const QString& name, QString* error = nullptr) const;
+    // Runs SQL text as the administrator on one database.
+    bool execute(const QString& database, const QString& sql, QString* error = nullptr) const;
+
+    const Options& options() const { return m_options; }
+    static QString pgBinary(const QString& tool);
+
+private:
+    bool initCluster(QString* error);
+    bool start(QString* error);
+    bool runTool(const QStringList& command, QString* error, int timeoutMs = 60000) const;
+    bool loadCredentials();
+    Options m_options;
+    QString m_adminUser;
+    QString m_adminPassword;
+};
+
+// Quotes an identifier for PostgreSQL text (names cannot be bound as parameters).
+QString quoteIdentifier(const QString& name);
+// Generates a password of upper-case letters and digits.
+QString generatePassword(int length = 10);
+
+} // namespace server

@@ -1,0 +1,27 @@
+#pragma once
+// Resolves the server names the programs write ("(local)", "HOST\INSTANCE") to
+// where the server is reached. The local instance needs no entry; a network
+// server is named in the [Servers] section of the suite's servers.ini:
+//   FIRECAMP\CORVANE=db.example.org:5432
+
+#include "platform/server/localserver.h"
+
+#include <optional>
+
+namespace server {
+
+class ServerCatalogue {
+public:
+    static QString defaultFile();
+    explicit ServerCatalogue(QString file = defaultFile());
+
+    std::optional<Endpoint> resolve(const QString& serverName) const;
+    // Every server named in the catalogue, as written there.
+    QStringList names() const;
+    static bool isLocalName(const QString& serverName);
+
+private:
+    QString m_file;
+};
+
+} // namespace server

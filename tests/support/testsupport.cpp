@@ -1,0 +1,71 @@
+#include "tests/support/testsupport.h"
+
+#include <QAtomicInt>
+#include <QCoreApplication>
+#include <QFileInfo>
+#include <gtest/gtest.h>
+#include <libpq-fe.h>
+#include <stdexcept>
+#include <unistd.h>
+
+namespace testsupport {
+
+const server::LocalServer& cluster() {
+    static const server::LocalServer instance = [] {
+        if (!qEnvironmentVariableIsSet("CORVANE_CLUSTER_DIR"))
+            throw std::runtime_error("CORVANE_CLUSTER_DIR is not set: run the tests through ctest");
+        server::LocalServer s;
+        if (!s.isRunning())
+            throw std::runtime_error("the test cluster is not running: run the tests through ctest "
+                                     "(the pgcluster fixture starts it)");
+        return s;
+    }();
+    return instance;
+}
+
+QString sourceDir() { return qEnvironmentVariable("CORVANE_SOURCE_DIR"); }
+
+TestDatabase::TestDatabase() {
+    static QAtomicInt counter;
+    m_name = QStringLiteral("t_%1_%2").arg(::getpid()).arg(counter.fetchAndAddRelaxed(1));
+    QString error;
+    if (!cluster().execute(QStringLiteral("postgres"),
+                           QStringLiteral("CREATE DATABASE %1 TEMPLATE corvane_template").arg(m_name), &error))
+        throw std::runtime_error("cannot create the test database: " + error.toStdString());
+}
+
+TestDatabase::~TestDatabase() {
+    cluster().execute(QStringLiteral("postgres"), QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(m_name));
+}
+
+QString TestDatabase::connInfo() const { return cluster().adminConnInfo(m_name); }
+
+QString TestDatabase::adoConnectionString() const {
+    return QStringLiteral("provider=SQLOLEDB;Persist security info=False;user id=%1;pwd=%2;initial catalog=%3;"
+                          "data source=(local);connect timeout = 15")
+        .arg(cluster().adminUser(), cluster().adminPassword(), m_name);
+}
+
+void TestDatabase::exec(const QString& sql) const {
+    QString error;
+    if (!cluster().execute(m_name, sql, &error)) ADD_FAILURE() << "SQL failed: " << error.toStdString();
+}
+
+QString TestDatabase::scalar(const QString& sql) const {
+    PGconn* conn = PQconnectdb(connInfo().toUtf8().constData());
+    QString out;
+    if (PQstatus(conn) != CONNECTION_OK) {
+        ADD_FAILURE() << PQerrorMessage(conn);
+    } else {
+        PGresult* res = PQexec(conn, sql.toUtf8().constData());
+        if (PQresultStatus(res) != PGRES_TUPLES_OK)
+            ADD_FAILURE() << "SQL failed: " << PQerrorMessage(conn);
+        else if (PQntuples(res) > 0 && !PQgetisnull(res, 0, 0))
+            out = QString::fromUtf8(PQgetvalue(res, 0, 0));
+        PQclear(res);
+    }
+    PQfinish(conn);
+    return out;
+}
+
+} // namespace testsupport

@@ -1,0 +1,39 @@
+#pragma once
+// What every test shares: the throwaway cluster that ctest starts, and a fresh
+// suite database per test copied from the template.
+
+#include "platform/server/localserver.h"
+
+#include <QString>
+
+namespace testsupport {
+
+// The cluster ctest started; a test that needs it and finds none fails loudly.
+const server::LocalServer& cluster();
+
+// A new suite database, made from the template, dropped when the object goes.
+class TestDatabase {
+public:
+    TestDatabase();
+    ~TestDatabase();
+    TestDatabase(const TestDatabase&) = delete;
+    TestDatabase& operator=(const TestDatabase&) = delete;
+
+    const QString& name() const { return m_name; }
+    // libpq connection info for the administrator on this database.
+    QString connInfo() const;
+    // ADO-style connection text for the administrator on this database.
+    QString adoConnectionString() const;
+    // Runs SQL as the administrator; fails the test when it fails.
+    void exec(const QString& sql) const;
+    // The first column of the first row of a query, as text ("" for Null or no row).
+    QString scalar(const QString& sql) const;
+
+private:
+    QString m_name;
+};
+
+// The source tree, for fixtures kept beside the tests.
+QString sourceDir();
+
+} // namespace testsupport
