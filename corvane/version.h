@@ -3,5 +3,7 @@
 
 namespace corvane {
 // The suite's own release, shown beside a program's name.
-inline QString suiteRelease() { return QStringLiteral(CORVANE_VERSION); }
+inline QString suiteRelease() {
+    return QStringLiteral(CORVANE_VERSION);
+}
 } // namespace corvane

@@ -6,7 +6,8 @@
 namespace suitedb {
 
 QStringList scriptNames() {
-    QStringList names = QDir(QStringLiteral(":/suitedb/sql")).entryList({QStringLiteral("*.sql")}, QDir::Files, QDir::Name);
+    QStringList names =
+        QDir(QStringLiteral(":/suitedb/sql")).entryList({QStringLiteral("*.sql")}, QDir::Files, QDir::Name);
     return names;
 }
 
@@ -32,7 +33,8 @@ bool createSuiteDatabase(const server::LocalServer& server, const QString& datab
                         QStringLiteral("CREATE DATABASE %1").arg(server::quoteIdentifier(database)), error))
         return false;
     if (loadSchema(server, database, error)) return true;
-    server.execute(QStringLiteral("postgres"), QStringLiteral("DROP DATABASE %1").arg(server::quoteIdentifier(database)));
+    server.execute(QStringLiteral("postgres"),
+                   QStringLiteral("DROP DATABASE %1").arg(server::quoteIdentifier(database)));
     return false;
 }
 

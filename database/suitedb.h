@@ -14,6 +14,7 @@ QString scriptText(const QString& name);
 // Loads every script into an existing, empty database.
 bool loadSchema(const server::LocalServer& server, const QString& database, QString* error = nullptr);
 // Creates the database and loads the schema; fails when the name is taken.
-bool createSuiteDatabase(const server::LocalServer& server, const QString& database, QString* error = nullptr);
+bool createSuiteDatabase(const server::LocalServer& server, const QString& database,
+                         QString* error = nullptr);
 
 } // namespace suitedb

@@ -27,7 +27,9 @@ server::LocalServer testServer(const QString& dir) {
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     const QStringList args = app.arguments().mid(1);
-    if (args.isEmpty()) return fail(QStringLiteral("usage: start | stop | status | ensure-db NAME | test-start DIR | test-stop DIR"));
+    if (args.isEmpty())
+        return fail(
+            QStringLiteral("usage: start | stop | status | ensure-db NAME | test-start DIR | test-stop DIR"));
     const QString verb = args.first();
     QString error;
 
@@ -53,8 +55,8 @@ int main(int argc, char** argv) {
     }
     if (verb == QLatin1String("test-start") && args.size() == 2) {
         QDir().mkpath(args.at(1));
-        QFile::setPermissions(args.at(1), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ExeGroup |
-                                              QFile::ExeOther);
+        QFile::setPermissions(args.at(1), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner |
+                                              QFile::ExeGroup | QFile::ExeOther);
         server::LocalServer test = testServer(args.at(1));
         test.destroy();
         if (!test.ensureRunning(&error)) return fail(error);

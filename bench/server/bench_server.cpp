@@ -10,8 +10,10 @@ void BM_FirstStart(benchmark::State& state) {
     for (auto _ : state) {
         state.PauseTiming();
         QTemporaryDir dir(QStringLiteral("/tmp/cvb-XXXXXX"));
-        QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ExeOther);
-        server::LocalServer s({dir.path() + QStringLiteral("/d"), dir.path() + QStringLiteral("/s.ini"), false});
+        QFile::setPermissions(dir.path(),
+                              QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ExeOther);
+        server::LocalServer s(
+            {dir.path() + QStringLiteral("/d"), dir.path() + QStringLiteral("/s.ini"), false});
         state.ResumeTiming();
         QString error;
         if (!s.ensureRunning(&error)) state.SkipWithError(qPrintable(error));
@@ -24,7 +26,8 @@ BENCHMARK(BM_FirstStart)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 void BM_LaterStart(benchmark::State& state) {
     QTemporaryDir dir(QStringLiteral("/tmp/cvb-XXXXXX"));
-    QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ExeOther);
+    QFile::setPermissions(dir.path(),
+                          QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ExeOther);
     server::LocalServer s({dir.path() + QStringLiteral("/d"), dir.path() + QStringLiteral("/s.ini"), false});
     QString error;
     if (!s.ensureRunning(&error)) state.SkipWithError(qPrintable(error));

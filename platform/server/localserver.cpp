@@ -21,7 +21,9 @@ namespace {
 constexpr int kPort = 5432;
 const char* const kAdmin = "corvane_admin";
 
-bool runningAsRoot() { return ::geteuid() == 0; }
+bool runningAsRoot() {
+    return ::geteuid() == 0;
+}
 
 // The system account that owns the cluster when the suite runs as root.
 bool postgresAccount(uid_t* uid, gid_t* gid) {
@@ -62,13 +64,18 @@ QString generatePassword(int length) {
     static const char kAlphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
     QString out;
     auto* rng = QRandomGenerator::system();
-    for (int i = 0; i < length; ++i) out += QLatin1Char(kAlphabet[rng->bounded(36)]);
+    for (int i = 0; i < length; ++i)
+        out += QLatin1Char(kAlphabet[rng->bounded(36)]);
     return out;
 }
 
-LocalServer::LocalServer() : LocalServer(Options{defaultClusterDir(), defaultCredentialsFile(), false}) {}
+LocalServer::LocalServer()
+    : LocalServer(Options{defaultClusterDir(), defaultCredentialsFile(), false}) {}
 
-LocalServer::LocalServer(Options options) : m_options(std::move(options)) { loadCredentials(); }
+LocalServer::LocalServer(Options options)
+    : m_options(std::move(options)) {
+    loadCredentials();
+}
 
 QString LocalServer::defaultClusterDir() {
     if (qEnvironmentVariableIsSet("CORVANE_CLUSTER_DIR")) return qEnvironmentVariable("CORVANE_CLUSTER_DIR");
@@ -94,7 +101,8 @@ QString LocalServer::pgBinary(const QString& tool) {
     if (dir.isEmpty()) {
         QDir versions(QStringLiteral("/usr/lib/postgresql"));
         QStringList found = versions.entryList(QDir::Dirs | QDir::NoDotAndDotDot);
-        std::sort(found.begin(), found.end(), [](const QString& a, const QString& b) { return a.toInt() > b.toInt(); });
+        std::sort(found.begin(), found.end(),
+                  [](const QString& a, const QString& b) { return a.toInt() > b.toInt(); });
         for (const QString& v : found) {
             const QString candidate = versions.filePath(v) + QStringLiteral("/bin");
             if (QFileInfo::exists(candidate + QLatin1Char('/') + tool)) {
@@ -123,9 +131,15 @@ bool LocalServer::loadCredentials() {
     return !m_adminUser.isEmpty();
 }
 
-Endpoint LocalServer::endpoint() const { return Endpoint{m_options.clusterDir, kPort, true}; }
-QString LocalServer::adminUser() const { return m_adminUser; }
-QString LocalServer::adminPassword() const { return m_adminPassword; }
+Endpoint LocalServer::endpoint() const {
+    return Endpoint{m_options.clusterDir, kPort, true};
+}
+QString LocalServer::adminUser() const {
+    return m_adminUser;
+}
+QString LocalServer::adminPassword() const {
+    return m_adminPassword;
+}
 
 static QString connValue(const QString& v) {
     QString q = v;
@@ -153,8 +167,9 @@ bool LocalServer::runTool(const QStringList& command, QString* error, int timeou
     p.setWorkingDirectory(QDir::tempPath());
     p.start(program, args);
     if (!p.waitForFinished(timeoutMs) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0) {
-        setError(error, QStringLiteral("%1 failed: %2").arg(QFileInfo(command.first()).fileName(),
-                                                             QString::fromLocal8Bit(p.readAll()).trimmed()));
+        setError(error, QStringLiteral("%1 failed: %2")
+                            .arg(QFileInfo(command.first()).fileName(),
+                                 QString::fromLocal8Bit(p.readAll()).trimmed()));
         return false;
     }
     return true;
@@ -164,7 +179,8 @@ bool LocalServer::isRunning() const {
     QFile pid(m_options.clusterDir + QStringLiteral("/postmaster.pid"));
     if (!pid.exists()) return false;
     // A reachable socket is the only proof; a stale pid file after a crash is not.
-    const QByteArray info = QStringLiteral("host=%1 port=%2").arg(connValue(m_options.clusterDir)).arg(kPort).toUtf8();
+    const QByteArray info =
+        QStringLiteral("host=%1 port=%2").arg(connValue(m_options.clusterDir)).arg(kPort).toUtf8();
     return PQping(info.constData()) == PQPING_OK;
 }
 
@@ -231,7 +247,9 @@ bool LocalServer::initCluster(QString* error) {
         return false;
     }
     cred.setPermissions(QFile::ReadOwner | QFile::WriteOwner);
-    cred.write(QStringLiteral("[Local]\nAdminUser=%1\nAdminPassword=%2\n").arg(m_adminUser, m_adminPassword).toUtf8());
+    cred.write(QStringLiteral("[Local]\nAdminUser=%1\nAdminPassword=%2\n")
+                   .arg(m_adminUser, m_adminPassword)
+                   .toUtf8());
     if (!cred.commit()) {
         setError(error, QStringLiteral("Cannot write %1.").arg(m_options.credentialsFile));
         return false;
@@ -241,8 +259,9 @@ bool LocalServer::initCluster(QString* error) {
 
 bool LocalServer::start(QString* error) {
     const QString log = m_options.clusterDir + QStringLiteral("/server.log");
-    return runTool({pgBinary(QStringLiteral("pg_ctl")), QStringLiteral("-D"), m_options.clusterDir, QStringLiteral("-l"),
-                    log, QStringLiteral("-w"), QStringLiteral("-t"), QStringLiteral("30"), QStringLiteral("start")},
+    return runTool({pgBinary(QStringLiteral("pg_ctl")), QStringLiteral("-D"), m_options.clusterDir,
+                    QStringLiteral("-l"), log, QStringLiteral("-w"), QStringLiteral("-t"),
+                    QStringLiteral("30"), QStringLiteral("start")},
                    error);
 }
 
@@ -250,7 +269,9 @@ bool LocalServer::ensureRunning(QString* error) {
     if (!QFileInfo::exists(m_options.clusterDir + QStringLiteral("/PG_VERSION"))) {
         if (!initCluster(error)) return false;
     } else if (m_adminUser.isEmpty() && !loadCredentials()) {
-        setError(error, QStringLiteral("The local server's settings %1 are missing.").arg(m_options.credentialsFile));
+        setError(
+            error,
+            QStringLiteral("The local server's settings %1 are missing.").arg(m_options.credentialsFile));
         return false;
     }
     if (isRunning()) return true;
@@ -259,8 +280,9 @@ bool LocalServer::ensureRunning(QString* error) {
 
 bool LocalServer::stop(QString* error) {
     if (!QFileInfo::exists(m_options.clusterDir + QStringLiteral("/postmaster.pid"))) return true;
-    return runTool({pgBinary(QStringLiteral("pg_ctl")), QStringLiteral("-D"), m_options.clusterDir, QStringLiteral("-w"),
-                    QStringLiteral("-m"), QStringLiteral("fast"), QStringLiteral("stop")},
+    return runTool({pgBinary(QStringLiteral("pg_ctl")), QStringLiteral("-D"), m_options.clusterDir,
+                    QStringLiteral("-w"), QStringLiteral("-m"), QStringLiteral("fast"),
+                    QStringLiteral("stop")},
                    error);
 }
 
@@ -295,8 +317,8 @@ bool LocalServer::databaseExists(const QString& name, QString* error) const {
     } else {
         const QByteArray n = name.toUtf8();
         const char* values[] = {n.constData()};
-        PGresult* res =
-            PQexecParams(conn, "select 1 from pg_database where datname = $1", 1, nullptr, values, nullptr, nullptr, 0);
+        PGresult* res = PQexecParams(conn, "select 1 from pg_database where datname = $1", 1, nullptr, values,
+                                     nullptr, nullptr, 0);
         exists = PQresultStatus(res) == PGRES_TUPLES_OK && PQntuples(res) == 1;
         PQclear(res);
     }

@@ -32,12 +32,14 @@ QList<QPair<QString, QString>> readEntries(const QString& file) {
 } // namespace
 
 QString ServerCatalogue::defaultFile() {
-    if (qEnvironmentVariableIsSet("CORVANE_SERVER_CATALOGUE")) return qEnvironmentVariable("CORVANE_SERVER_CATALOGUE");
+    if (qEnvironmentVariableIsSet("CORVANE_SERVER_CATALOGUE"))
+        return qEnvironmentVariable("CORVANE_SERVER_CATALOGUE");
     return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) +
            QStringLiteral("/corvane/servers.ini");
 }
 
-ServerCatalogue::ServerCatalogue(QString file) : m_file(std::move(file)) {}
+ServerCatalogue::ServerCatalogue(QString file)
+    : m_file(std::move(file)) {}
 
 bool ServerCatalogue::isLocalName(const QString& serverName) {
     const QString name = serverName.trimmed().toUpper();
@@ -64,7 +66,8 @@ std::optional<Endpoint> ServerCatalogue::resolve(const QString& serverName) cons
 
 QStringList ServerCatalogue::names() const {
     QStringList out;
-    for (const auto& entry : readEntries(m_file)) out << entry.first;
+    for (const auto& entry : readEntries(m_file))
+        out << entry.first;
     return out;
 }
 

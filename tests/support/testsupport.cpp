@@ -23,26 +23,33 @@ const server::LocalServer& cluster() {
     return instance;
 }
 
-QString sourceDir() { return qEnvironmentVariable("CORVANE_SOURCE_DIR"); }
+QString sourceDir() {
+    return qEnvironmentVariable("CORVANE_SOURCE_DIR");
+}
 
 TestDatabase::TestDatabase() {
     static QAtomicInt counter;
     m_name = QStringLiteral("t_%1_%2").arg(::getpid()).arg(counter.fetchAndAddRelaxed(1));
     QString error;
     if (!cluster().execute(QStringLiteral("postgres"),
-                           QStringLiteral("CREATE DATABASE %1 TEMPLATE corvane_template").arg(m_name), &error))
+                           QStringLiteral("CREATE DATABASE %1 TEMPLATE corvane_template").arg(m_name),
+                           &error))
         throw std::runtime_error("cannot create the test database: " + error.toStdString());
 }
 
 TestDatabase::~TestDatabase() {
-    cluster().execute(QStringLiteral("postgres"), QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(m_name));
+    cluster().execute(QStringLiteral("postgres"),
+                      QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(m_name));
 }
 
-QString TestDatabase::connInfo() const { return cluster().adminConnInfo(m_name); }
+QString TestDatabase::connInfo() const {
+    return cluster().adminConnInfo(m_name);
+}
 
 QString TestDatabase::adoConnectionString() const {
-    return QStringLiteral("provider=SQLOLEDB;Persist security info=False;user id=%1;pwd=%2;initial catalog=%3;"
-                          "data source=(local);connect timeout = 15")
+    return QStringLiteral(
+               "provider=SQLOLEDB;Persist security info=False;user id=%1;pwd=%2;initial catalog=%3;"
+               "data source=(local);connect timeout = 15")
         .arg(cluster().adminUser(), cluster().adminPassword(), m_name);
 }
 

@@ -13,7 +13,8 @@ namespace {
 QTemporaryDir shortTempDir() {
     // Socket paths are limited in length, so keep the folder short and open to the postgres account.
     QTemporaryDir dir(QStringLiteral("/tmp/cvt-XXXXXX"));
-    QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ExeOther);
+    QFile::setPermissions(dir.path(),
+                          QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ExeOther);
     return dir;
 }
 
@@ -61,7 +62,8 @@ TEST(ServerCatalogue, ResolvesNames) {
     const QString file = dir.path() + "/servers.ini";
     QFile f(file);
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write("[Other]\nFIRE1=ignored:1\n[Servers]\n; comment\nFIRE1\\CORVANE=db1.example:6543\nfire2=db2.example\n");
+    f.write("[Other]\nFIRE1=ignored:1\n[Servers]\n; "
+            "comment\nFIRE1\\CORVANE=db1.example:6543\nfire2=db2.example\n");
     f.close();
     server::ServerCatalogue cat(file);
     const QString host = QSysInfo::machineHostName().toUpper();
