@@ -1,0 +1,51 @@
+#include "platform/forms/controls.h"
+
+#include <QLineEdit>
+#include <QRegularExpression>
+
+namespace forms {
+
+namespace {
+const QRegularExpression& memberPattern() {
+    static const QRegularExpression re(QStringLiteral("^(.+)\\((\\d+)\\)$"));
+    return re;
+}
+} // namespace
+
+QString arrayName(const QString& base, int index) {
+    return base % QLatin1Char('(') % QString::number(index) % QLatin1Char(')');
+}
+
+int arrayIndex(const QString& objectName) {
+    const auto m = memberPattern().match(objectName);
+    return m.hasMatch() ? m.captured(2).toInt() : -1;
+}
+
+int arrayIndex(const QObject* control) {
+    return control ? arrayIndex(control->objectName()) : -1;
+}
+
+QString arrayBase(const QString& objectName) {
+    const auto m = memberPattern().match(objectName);
+    return m.hasMatch() ? m.captured(1) : objectName;
+}
+
+QString tag(const QObject* object) {
+    return object ? object->property("tag").toString() : QString();
+}
+void setTag(QObject* object, const QString& tag) {
+    if (object) object->setProperty("tag", tag);
+}
+
+void setSensitive(QObject* control, bool sensitive) {
+    if (control) control->setProperty("sensitive", sensitive);
+}
+
+bool isSensitive(const QObject* control) {
+    if (!control) return false;
+    if (control->property("sensitive").toBool()) return true;
+    if (const auto* e = qobject_cast<const QLineEdit*>(control)) return e->echoMode() != QLineEdit::Normal;
+    return false;
+}
+
+} // namespace forms

@@ -1,0 +1,57 @@
+#pragma once
+// Names and tags of controls.
+//
+// Every control carries its own name as its objectName ("cmdSave", "dbgPostCrews"). A member
+// of a control array is named by the array's name and its index in parentheses, with no
+// blanks: "mskPost(2)", "cboTime(0)". Tests, dumps and handlers find controls by these names;
+// arrayName() builds them and arrayIndex()/arrayBase() take them apart.
+//
+// A control's or form's tag (free text a form keeps on a control, such as a data control's
+// base statement) lives in the dynamic property "tag".
+
+#include <QObject>
+#include <QString>
+#include <QVariant>
+#include <QWidget>
+
+#include <map>
+
+namespace forms {
+
+QString arrayName(const QString& base, int index);
+// The index of an array member's name, -1 for a plain name.
+int arrayIndex(const QString& objectName);
+int arrayIndex(const QObject* control);
+// The array's name of a member ("mskPost" of "mskPost(2)"), the name itself otherwise.
+QString arrayBase(const QString& objectName);
+
+// Names a control; with an index as a member of an array.
+template <typename T> T* named(T* control, const QString& name, int index = -1) {
+    control->setObjectName(index < 0 ? name : arrayName(name, index));
+    return control;
+}
+
+// Members of a control array under parent, by index.
+template <typename T = QWidget> std::map<int, T*> controlArray(const QObject* parent, const QString& base) {
+    std::map<int, T*> out;
+    for (T* c : parent->findChildren<T*>()) {
+        const QString n = c->objectName();
+        if (arrayBase(n) == base && arrayIndex(n) >= 0) out[arrayIndex(n)] = c;
+    }
+    return out;
+}
+
+// One member of a control array, or null.
+template <typename T = QWidget> T* arrayMember(const QObject* parent, const QString& base, int index) {
+    return parent->findChild<T*>(arrayName(base, index));
+}
+
+QString tag(const QObject* object);
+void setTag(QObject* object, const QString& tag);
+
+// A control whose value is private (password, social security number); dumps write it masked.
+// Password-mode line edits count without being marked.
+void setSensitive(QObject* control, bool sensitive = true);
+bool isSensitive(const QObject* control);
+
+} // namespace forms

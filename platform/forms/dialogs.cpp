@@ -1,0 +1,562 @@
+#include "platform/forms/dialogs.h"
+
+#include <QApplication>
+#include <QColorDialog>
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QFileDialog>
+#include <QFontDialog>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QInputDialog>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMessageBox>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QPushButton>
+#include <QStyle>
+#include <QVBoxLayout>
+
+namespace forms {
+
+namespace {
+
+DialogScript* g_script = nullptr;
+
+QString kindName(DialogKind kind) {
+    switch (kind) {
+    case DialogKind::Message:
+        return QStringLiteral("message box");
+    case DialogKind::Input:
+        return QStringLiteral("input box");
+    case DialogKind::Confirm:
+        return QStringLiteral("confirm dialog");
+    case DialogKind::OpenFile:
+        return QStringLiteral("open dialog");
+    case DialogKind::SaveFile:
+        return QStringLiteral("save dialog");
+    case DialogKind::Folder:
+        return QStringLiteral("folder dialog");
+    case DialogKind::Colour:
+        return QStringLiteral("colour dialog");
+    case DialogKind::Font:
+        return QStringLiteral("font dialog");
+    case DialogKind::Print:
+        return QStringLiteral("print dialog");
+    }
+    return {};
+}
+
+QString describe(const ShownDialog& box) {
+    QString d = kindName(box.kind) % QStringLiteral(" \"") % box.title % QStringLiteral("\"");
+    if (!box.text.isEmpty()) d += QStringLiteral(": ") % box.text;
+    if (!box.question.isEmpty()) d += QStringLiteral(" / ") % box.question;
+    return d;
+}
+
+QString titleOr(const QString& title) {
+    return title.isEmpty() ? QCoreApplication::applicationName() : title;
+}
+
+// Without a script a box on a headless display would wait forever for a click.
+void refuseHeadless(const ShownDialog& box) {
+    const QString platform = QGuiApplication::platformName();
+    if (platform == QLatin1String("offscreen") || platform == QLatin1String("minimal"))
+        qFatal("unscripted %s shown headless", qPrintable(describe(box)));
+}
+
+QMessageBox::Icon qtIcon(Icon icon) {
+    switch (icon) {
+    case Icon::Critical:
+        return QMessageBox::Critical;
+    case Icon::Question:
+        return QMessageBox::Question;
+    case Icon::Exclamation:
+        return QMessageBox::Warning;
+    case Icon::Information:
+        return QMessageBox::Information;
+    case Icon::None:
+        break;
+    }
+    return QMessageBox::NoIcon;
+}
+
+// The answer Escape gives for a button set.
+Answer escapeAnswer(Buttons buttons) {
+    switch (buttons) {
+    case Buttons::OK:
+        return Answer::OK;
+    case Buttons::YesNo:
+        return Answer::No;
+    case Buttons::AbortRetryIgnore:
+        return Answer::Abort;
+    default:
+        return Answer::Cancel;
+    }
+}
+
+QWidget* parentWindow() {
+    return QApplication::activeWindow();
+}
+
+} // namespace
+
+std::vector<Answer> answersOf(Buttons buttons) {
+    switch (buttons) {
+    case Buttons::OK:
+        return {Answer::OK};
+    case Buttons::OKCancel:
+        return {Answer::OK, Answer::Cancel};
+    case Buttons::AbortRetryIgnore:
+        return {Answer::Abort, Answer::Retry, Answer::Ignore};
+    case Buttons::YesNoCancel:
+        return {Answer::Yes, Answer::No, Answer::Cancel};
+    case Buttons::YesNo:
+        return {Answer::Yes, Answer::No};
+    case Buttons::RetryCancel:
+        return {Answer::Retry, Answer::Cancel};
+    }
+    return {Answer::OK};
+}
+
+QString answerName(Answer answer) {
+    switch (answer) {
+    case Answer::OK:
+        return QStringLiteral("OK");
+    case Answer::Cancel:
+        return QStringLiteral("Cancel");
+    case Answer::Abort:
+        return QStringLiteral("Abort");
+    case Answer::Retry:
+        return QStringLiteral("Retry");
+    case Answer::Ignore:
+        return QStringLiteral("Ignore");
+    case Answer::Yes:
+        return QStringLiteral("Yes");
+    case Answer::No:
+        return QStringLiteral("No");
+    case Answer::None:
+        break;
+    }
+    return {};
+}
+
+// ---- the script ----
+
+DialogScript::DialogScript(FailureHandler onFailure)
+    : m_onFailure(std::move(onFailure))
+    , m_previous(g_script) {
+    g_script = this;
+}
+
+DialogScript::~DialogScript() {
+    g_script = m_previous;
+}
+
+DialogScript* DialogScript::current() {
+    return g_script;
+}
+
+DialogScript& DialogScript::push(std::vector<DialogKind> kinds, QVariant value, bool cancelled) {
+    m_queue.push_back(Entry{std::move(kinds), std::move(value), cancelled});
+    return *this;
+}
+
+DialogScript& DialogScript::answer(Answer a) {
+    return push({DialogKind::Message}, static_cast<int>(a));
+}
+DialogScript& DialogScript::input(const QString& text) {
+    return push({DialogKind::Input}, text);
+}
+DialogScript& DialogScript::confirm(int button) {
+    return push({DialogKind::Confirm}, button);
+}
+DialogScript& DialogScript::file(const QString& path) {
+    return push({DialogKind::OpenFile, DialogKind::SaveFile, DialogKind::Folder}, path);
+}
+DialogScript& DialogScript::colour(const QColor& c) {
+    return push({DialogKind::Colour}, c);
+}
+DialogScript& DialogScript::font(const QFont& f) {
+    return push({DialogKind::Font}, f);
+}
+DialogScript& DialogScript::print(const PrintChoice& c) {
+    return push({DialogKind::Print},
+                QVariant::fromValue(QVariantList{c.printerName, c.copies, c.collate, c.fromPage, c.toPage}));
+}
+DialogScript& DialogScript::cancel() {
+    return push({DialogKind::Input, DialogKind::OpenFile, DialogKind::SaveFile, DialogKind::Folder,
+                 DialogKind::Colour, DialogKind::Font, DialogKind::Print},
+                {}, true);
+}
+
+const ShownDialog& DialogScript::last() const {
+    static const ShownDialog none;
+    return m_shown.empty() ? none : m_shown.back();
+}
+
+void DialogScript::fail(const QString& message) {
+    if (m_onFailure)
+        m_onFailure(message);
+    else
+        qFatal("%s", qPrintable(message));
+}
+
+std::optional<DialogScript::Entry> DialogScript::take(const ShownDialog& box) {
+    if (m_queue.empty()) {
+        fail(QStringLiteral("no scripted answer for ") % describe(box));
+        return std::nullopt;
+    }
+    Entry e = m_queue.front();
+    m_queue.pop_front();
+    if (std::find(e.kinds.begin(), e.kinds.end(), box.kind) == e.kinds.end()) {
+        fail(QStringLiteral("the next scripted answer does not fit ") % describe(box));
+        return std::nullopt;
+    }
+    return e;
+}
+
+// ---- message box ----
+
+Answer msgBox(const QString& text, Buttons buttons, Icon icon, const QString& title, int defaultButton) {
+    const std::vector<Answer> answers = answersOf(buttons);
+    ShownDialog box;
+    box.kind = DialogKind::Message;
+    box.title = titleOr(title);
+    box.text = text;
+    box.icon = icon;
+    for (Answer a : answers)
+        box.buttons << answerName(a);
+    box.defaultButton =
+        (defaultButton >= 0 && defaultButton < static_cast<int>(answers.size())) ? defaultButton : 0;
+
+    if (DialogScript* s = DialogScript::current()) {
+        Answer result = escapeAnswer(buttons);
+        if (auto e = s->take(box)) {
+            const auto a = static_cast<Answer>(e->value.toInt());
+            if (std::find(answers.begin(), answers.end(), a) != answers.end())
+                result = a;
+            else
+                s->fail(QStringLiteral("scripted answer ") % answerName(a) %
+                        QStringLiteral(" is not a button of ") % describe(box));
+        }
+        box.answer = static_cast<int>(result);
+        s->record(box);
+        return result;
+    }
+    refuseHeadless(box);
+
+    QMessageBox mb(qtIcon(icon), box.title, text, QMessageBox::NoButton, parentWindow());
+    std::vector<std::pair<QAbstractButton*, Answer>> map;
+    for (Answer a : answers) {
+        QMessageBox::ButtonRole role = QMessageBox::AcceptRole;
+        if (a == Answer::Cancel || a == Answer::No || a == Answer::Abort) role = QMessageBox::RejectRole;
+        if (a == Answer::Retry || a == Answer::Ignore || a == Answer::Yes) role = QMessageBox::YesRole;
+        QString caption = answerName(a);
+        if (a == Answer::Yes || a == Answer::No || a == Answer::Retry || a == Answer::Ignore ||
+            a == Answer::Abort)
+            caption.prepend(QLatin1Char('&'));
+        map.emplace_back(mb.addButton(caption, role), a);
+    }
+    mb.setDefaultButton(qobject_cast<QPushButton*>(map[static_cast<size_t>(box.defaultButton)].first));
+    for (auto& [button, a] : map)
+        if (a == escapeAnswer(buttons)) mb.setEscapeButton(button);
+    mb.exec();
+    for (auto& [button, a] : map)
+        if (mb.clickedButton() == button) return a;
+    return escapeAnswer(buttons);
+}
+
+// ---- input box ----
+
+std::optional<QString> inputBoxOrCancel(const QString& prompt, const QString& title,
+                                        const QString& defaultText) {
+    ShownDialog box;
+    box.kind = DialogKind::Input;
+    box.title = titleOr(title);
+    box.text = prompt;
+    box.buttons = {QStringLiteral("OK"), QStringLiteral("Cancel")};
+    box.defaultButton = 0;
+    box.defaultText = defaultText;
+    if (DialogScript* s = DialogScript::current()) {
+        std::optional<QString> result;
+        if (auto e = s->take(box); e && !e->cancelled) result = e->value.toString();
+        box.answer = result ? QVariant(*result) : QVariant();
+        s->record(box);
+        return result;
+    }
+    refuseHeadless(box);
+    bool ok = false;
+    const QString text =
+        QInputDialog::getText(parentWindow(), box.title, prompt, QLineEdit::Normal, defaultText, &ok);
+    if (!ok) return std::nullopt;
+    return text;
+}
+
+QString inputBox(const QString& prompt, const QString& title, const QString& defaultText) {
+    return inputBoxOrCancel(prompt, title, defaultText).value_or(QString());
+}
+
+// ---- confirm dialog ----
+
+QStringList confirmCaptions(bool equipmentSet, bool yesNoOnly) {
+    if (equipmentSet)
+        return {QString(), QStringLiteral("Post Anyway"), QStringLiteral("Overwrite"),
+                QStringLiteral("Cancel Post")};
+    if (yesNoOnly) return {QStringLiteral("&Yes"), QString(), QStringLiteral("&No"), QString()};
+    return {QStringLiteral("&Yes"), QStringLiteral("Yes to &All"), QStringLiteral("&No"),
+            QStringLiteral("N&o to All")};
+}
+
+namespace {
+
+class ConfirmDialog : public QDialog {
+public:
+    ConfirmDialog(const QString& caption, const QString& text, const QString& question, int icon,
+                  const QStringList& captions, int defaultButton)
+        : QDialog(parentWindow()) {
+        setObjectName(QStringLiteral("frmConfirm"));
+        setWindowTitle(caption);
+        auto* top = new QHBoxLayout;
+        auto* iconLabel = new QLabel(this);
+        iconLabel->setObjectName(QStringLiteral("imgIcon"));
+        QStyle::StandardPixmap sp = QStyle::SP_MessageBoxInformation;
+        if (icon == 2) sp = QStyle::SP_MessageBoxQuestion;
+        if (icon == 3) sp = QStyle::SP_MessageBoxWarning;
+        if (icon == 4) sp = QStyle::SP_MessageBoxCritical;
+        iconLabel->setPixmap(style()->standardIcon(sp).pixmap(32, 32));
+        iconLabel->setAlignment(Qt::AlignTop);
+        auto* textArea = new QPlainTextEdit(text, this);
+        textArea->setObjectName(QStringLiteral("txtMessage"));
+        textArea->setReadOnly(true);
+        top->addWidget(iconLabel);
+        top->addWidget(textArea, 1);
+        auto* questionLabel = new QLabel(question, this);
+        questionLabel->setObjectName(QStringLiteral("lblQuestion"));
+        auto* buttons = new QHBoxLayout;
+        buttons->addStretch();
+        for (int i = 0; i < captions.size(); ++i) {
+            auto* b = new QPushButton(captions[i].isEmpty() ? QStringLiteral("-") : captions[i], this);
+            b->setObjectName(QStringLiteral("cmdButton(%1)").arg(i));
+            b->setVisible(!captions[i].isEmpty());
+            b->setAutoDefault(false);
+            connect(b, &QPushButton::clicked, this, [this, i] { press(i); });
+            buttons->addWidget(b);
+            m_buttons.push_back(b);
+        }
+        auto* layout = new QVBoxLayout(this);
+        layout->addLayout(top, 1);
+        layout->addWidget(questionLabel);
+        layout->addLayout(buttons);
+        resize(460, 220);
+        if (defaultButton >= 0 && defaultButton < m_buttons.size() &&
+            m_buttons[defaultButton]->isVisibleTo(this)) {
+            m_buttons[defaultButton]->setDefault(true);
+            m_buttons[defaultButton]->setFocus();
+        }
+    }
+    int choice() const { return m_choice; }
+
+protected:
+    void keyPressEvent(QKeyEvent* e) override {
+        const QString k = e->text().toLower();
+        const int i = k == QLatin1String("y")   ? 0
+                      : k == QLatin1String("a") ? 1
+                      : k == QLatin1String("n") ? 2
+                      : k == QLatin1String("o") ? 3
+                                                : -1;
+        if (i >= 0 && i < m_buttons.size() && m_buttons[i]->isVisibleTo(this)) {
+            press(i);
+            return;
+        }
+        QDialog::keyPressEvent(e);
+    }
+
+private:
+    void press(int i) {
+        m_choice = i;
+        accept();
+    }
+    QList<QPushButton*> m_buttons;
+    int m_choice = -1;
+};
+
+} // namespace
+
+int confirmBox(const QString& caption, const QString& text, const QString& question, int icon,
+               int defaultButton, bool equipmentSet, bool yesNoOnly) {
+    const QStringList captions = confirmCaptions(equipmentSet, yesNoOnly);
+    ShownDialog box;
+    box.kind = DialogKind::Confirm;
+    box.title = caption;
+    box.text = text;
+    box.question = question;
+    box.confirmIcon = icon;
+    box.icon = icon == 2   ? Icon::Question
+               : icon == 3 ? Icon::Exclamation
+               : icon == 4 ? Icon::Critical
+                           : Icon::Information;
+    for (const QString& c : captions)
+        if (!c.isEmpty()) box.buttons << c;
+    box.defaultButton = defaultButton;
+    if (DialogScript* s = DialogScript::current()) {
+        int result = -1;
+        if (auto e = s->take(box)) {
+            const int b = e->value.toInt();
+            if (b == -1 || (b >= 0 && b < captions.size() && !captions[b].isEmpty()))
+                result = b;
+            else
+                s->fail(QStringLiteral("scripted button %1 is not shown by ").arg(b) % describe(box));
+        }
+        box.answer = result;
+        s->record(box);
+        return result;
+    }
+    refuseHeadless(box);
+    ConfirmDialog dlg(caption, text, question, icon, captions, defaultButton);
+    dlg.exec();
+    return dlg.choice();
+}
+
+// ---- common dialogs ----
+
+QStringList qtNameFilters(const QString& filter) {
+    QStringList out;
+    const QStringList parts = filter.split(QLatin1Char('|'));
+    for (int i = 0; i + 1 < parts.size(); i += 2) {
+        QString pattern = parts[i + 1].trimmed();
+        pattern.replace(QLatin1Char(';'), QLatin1Char(' '));
+        pattern.replace(QStringLiteral("*.*"), QStringLiteral("*"));
+        out << parts[i].trimmed() % QStringLiteral(" (") % pattern % QStringLiteral(")");
+    }
+    return out;
+}
+
+namespace {
+
+ShownDialog fileBox(DialogKind kind, const FileDialogOptions& o) {
+    ShownDialog box;
+    box.kind = kind;
+    box.title = o.title;
+    box.text = o.initDir;
+    box.defaultText = o.fileName;
+    box.filter = o.filter;
+    box.buttons = {kind == DialogKind::SaveFile ? QStringLiteral("Save") : QStringLiteral("Open"),
+                   QStringLiteral("Cancel")};
+    box.defaultButton = 0;
+    return box;
+}
+
+// A scripted common dialog: the queued value, or nothing when cancelled or unscripted.
+std::optional<QVariant> scripted(DialogScript* s, ShownDialog box) {
+    std::optional<QVariant> result;
+    if (auto e = s->take(box); e && !e->cancelled) result = e->value;
+    box.answer = result.value_or(QVariant());
+    s->record(box);
+    return result;
+}
+
+QString runFileDialog(DialogKind kind, const FileDialogOptions& o) {
+    const ShownDialog box = fileBox(kind, o);
+    if (DialogScript* s = DialogScript::current()) return scripted(s, box).value_or(QVariant()).toString();
+    refuseHeadless(box);
+    QFileDialog dlg(parentWindow(), o.title);
+    dlg.setAcceptMode(kind == DialogKind::SaveFile ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+    dlg.setFileMode(kind == DialogKind::SaveFile ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
+    const QStringList filters = qtNameFilters(o.filter);
+    if (!filters.isEmpty()) {
+        dlg.setNameFilters(filters);
+        dlg.selectNameFilter(filters.value(std::clamp(o.filterIndex, 1, int(filters.size())) - 1));
+    }
+    if (!o.initDir.isEmpty()) dlg.setDirectory(o.initDir);
+    if (!o.fileName.isEmpty()) dlg.selectFile(o.fileName);
+    if (dlg.exec() != QDialog::Accepted || dlg.selectedFiles().isEmpty()) return {};
+    return dlg.selectedFiles().constFirst();
+}
+
+} // namespace
+
+QString openFileDialog(const FileDialogOptions& options) {
+    return runFileDialog(DialogKind::OpenFile, options);
+}
+QString saveFileDialog(const FileDialogOptions& options) {
+    return runFileDialog(DialogKind::SaveFile, options);
+}
+
+QString folderDialog(const QString& title, const QString& initDir) {
+    ShownDialog box;
+    box.kind = DialogKind::Folder;
+    box.title = title;
+    box.text = initDir;
+    box.buttons = {QStringLiteral("OK"), QStringLiteral("Cancel")};
+    box.defaultButton = 0;
+    if (DialogScript* s = DialogScript::current()) return scripted(s, box).value_or(QVariant()).toString();
+    refuseHeadless(box);
+    return QFileDialog::getExistingDirectory(parentWindow(), title, initDir);
+}
+
+std::optional<QColor> colourDialog(const QColor& initial, const QString& title) {
+    ShownDialog box;
+    box.kind = DialogKind::Colour;
+    box.title = title;
+    box.defaultText = initial.name();
+    box.buttons = {QStringLiteral("OK"), QStringLiteral("Cancel")};
+    box.defaultButton = 0;
+    if (DialogScript* s = DialogScript::current()) {
+        if (auto v = scripted(s, box)) return v->value<QColor>();
+        return std::nullopt;
+    }
+    refuseHeadless(box);
+    const QColor c = QColorDialog::getColor(initial, parentWindow(), title);
+    if (!c.isValid()) return std::nullopt;
+    return c;
+}
+
+std::optional<QFont> fontDialog(const QFont& initial, const QString& title) {
+    ShownDialog box;
+    box.kind = DialogKind::Font;
+    box.title = title;
+    box.defaultText = initial.toString();
+    box.buttons = {QStringLiteral("OK"), QStringLiteral("Cancel")};
+    box.defaultButton = 0;
+    if (DialogScript* s = DialogScript::current()) {
+        if (auto v = scripted(s, box)) return v->value<QFont>();
+        return std::nullopt;
+    }
+    refuseHeadless(box);
+    bool ok = false;
+    const QFont f = QFontDialog::getFont(&ok, initial, parentWindow(), title);
+    if (!ok) return std::nullopt;
+    return f;
+}
+
+bool printDialog(QPrinter& printer, const QString& title) {
+    ShownDialog box;
+    box.kind = DialogKind::Print;
+    box.title = title;
+    box.defaultText = printer.printerName();
+    box.buttons = {QStringLiteral("Print"), QStringLiteral("Cancel")};
+    box.defaultButton = 0;
+    if (DialogScript* s = DialogScript::current()) {
+        const auto v = scripted(s, box);
+        if (!v) return false;
+        const QVariantList c = v->toList();
+        if (!c.value(0).toString().isEmpty()) printer.setPrinterName(c.value(0).toString());
+        printer.setCopyCount(std::max(1, c.value(1).toInt()));
+        printer.setCollateCopies(c.value(2).toBool());
+        if (c.value(3).toInt() > 0 || c.value(4).toInt() > 0) {
+            printer.setPrintRange(QPrinter::PageRange);
+            printer.setFromTo(c.value(3).toInt(), c.value(4).toInt());
+        }
+        return true;
+    }
+    refuseHeadless(box);
+    QPrintDialog dlg(&printer, parentWindow());
+    if (!title.isEmpty()) dlg.setWindowTitle(title);
+    return dlg.exec() == QDialog::Accepted;
+}
+
+} // namespace forms

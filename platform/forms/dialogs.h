@@ -1,0 +1,156 @@
+#pragma once
+// Every message box, input box, confirm dialog and common dialog goes through these
+// functions. A DialogScript installed by a test answers them instead of a person and keeps
+// a record of every box, so a window can be driven end to end headless.
+
+#include <QColor>
+#include <QFont>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+
+#include <deque>
+#include <functional>
+#include <optional>
+#include <vector>
+
+class QPrinter;
+class QWidget;
+
+namespace forms {
+
+// Message box buttons, icons and answers carry the platform's numbers, so a caller that
+// combines or stores them keeps its meaning.
+enum class Buttons {
+    OK = 0,
+    OKCancel = 1,
+    AbortRetryIgnore = 2,
+    YesNoCancel = 3,
+    YesNo = 4,
+    RetryCancel = 5
+};
+enum class Icon { None = 0, Critical = 16, Question = 32, Exclamation = 48, Information = 64 };
+enum class Answer { None = 0, OK = 1, Cancel = 2, Abort = 3, Retry = 4, Ignore = 5, Yes = 6, No = 7 };
+
+// The answers a button set offers, in the order the buttons stand.
+std::vector<Answer> answersOf(Buttons buttons);
+QString answerName(Answer answer); // "OK", "Cancel", "Yes", ...
+
+// Shows a message box and answers the button pressed (Escape or closing gives Cancel, or
+// No for Yes/No, or the only button of OK). defaultButton counts from 0 over the buttons.
+// An empty title shows the application's name.
+Answer msgBox(const QString& text, Buttons buttons = Buttons::OK, Icon icon = Icon::None,
+              const QString& title = {}, int defaultButton = 0);
+
+// The input box: the typed text, or an empty text when cancelled.
+QString inputBox(const QString& prompt, const QString& title = {}, const QString& defaultText = {});
+// The same, telling a cancel apart from an empty entry.
+std::optional<QString> inputBoxOrCancel(const QString& prompt, const QString& title = {},
+                                        const QString& defaultText = {});
+
+// The suite's multi-button confirm dialog. icon: 1 information, 2 question, 3 warning,
+// 4 stop. Buttons 0..3 read "&Yes", "Yes to &All", "&No", "N&o to All"; with yesNoOnly only
+// 0 and 2 show; with equipmentSet button 0 is hidden and 1..3 read "Post Anyway",
+// "Overwrite", "Cancel Post". Answers the number of the button pressed, -1 when the window
+// was closed without a choice. The keys y, a, n and o press buttons 0..3.
+int confirmBox(const QString& caption, const QString& text, const QString& question, int icon,
+               int defaultButton, bool equipmentSet = false, bool yesNoOnly = false);
+// The captions confirmBox shows, by button number (an empty caption is a hidden button).
+QStringList confirmCaptions(bool equipmentSet, bool yesNoOnly);
+
+// Common dialogs. filter is the platform's "Description|pattern|Description|pattern" text;
+// filterIndex counts from 1.
+struct FileDialogOptions {
+    QString title;
+    QString filter;
+    int filterIndex = 1;
+    QString initDir;
+    QString fileName; // proposed path or name
+};
+// The chosen path, or empty when cancelled.
+QString openFileDialog(const FileDialogOptions& options);
+QString saveFileDialog(const FileDialogOptions& options);
+QString folderDialog(const QString& title, const QString& initDir = {});
+std::optional<QColor> colourDialog(const QColor& initial, const QString& title = {});
+std::optional<QFont> fontDialog(const QFont& initial, const QString& title = {});
+
+// What the print dialog lets the user choose; applied to the printer when accepted.
+struct PrintChoice {
+    QString printerName; // empty keeps the printer's own
+    int copies = 1;
+    bool collate = true;
+    int fromPage = 0; // 0..0 prints every page
+    int toPage = 0;
+};
+// True when the user accepted; the printer then carries the choice.
+bool printDialog(QPrinter& printer, const QString& title = {});
+
+// The platform's filter text as a Qt name filter list ("Text (*.txt)", "All Files (*)").
+QStringList qtNameFilters(const QString& filter);
+
+enum class DialogKind { Message, Input, Confirm, OpenFile, SaveFile, Folder, Colour, Font, Print };
+
+// One box as it was shown, and what it answered.
+struct ShownDialog {
+    DialogKind kind = DialogKind::Message;
+    QString title;
+    QString text;     // message, prompt, or the folder a file dialog starts in
+    QString question; // confirm dialog's question line
+    Icon icon = Icon::None;
+    int confirmIcon = 0;
+    QStringList buttons; // captions as shown, hidden buttons left out
+    int defaultButton = -1;
+    QString defaultText; // input box default, proposed file name
+    QString filter;
+    QVariant answer; // Answer as int, text, button number, path, QColor, QFont or cancelled (invalid)
+};
+
+// Installed for its lifetime: answers boxes from its queue, in order, and records them all.
+// A box with no queued answer, or whose queued answer does not fit it (Yes for an OK box, a
+// path for a message box), calls the failure handler and takes the box's escape answer; the
+// default handler ends the program with the box's text, so a test never hangs on a box.
+class DialogScript {
+public:
+    using FailureHandler = std::function<void(const QString& message)>;
+    explicit DialogScript(FailureHandler onFailure = {});
+    ~DialogScript();
+    DialogScript(const DialogScript&) = delete;
+    DialogScript& operator=(const DialogScript&) = delete;
+
+    DialogScript& answer(Answer a);             // the next message box
+    DialogScript& input(const QString& text);   // the next input box, OK with this text
+    DialogScript& confirm(int button);          // the next confirm dialog (-1: closed)
+    DialogScript& file(const QString& path);    // the next open, save or folder dialog
+    DialogScript& colour(const QColor& colour); // the next colour dialog
+    DialogScript& font(const QFont& font);      // the next font dialog
+    DialogScript& print(const PrintChoice& c);  // the next print dialog
+    DialogScript& cancel();                     // the next input box or common dialog
+
+    const std::vector<ShownDialog>& shown() const { return m_shown; }
+    const ShownDialog& last() const;
+    // Answers queued and not yet used.
+    int pending() const { return static_cast<int>(m_queue.size()); }
+    void clearShown() { m_shown.clear(); }
+
+    // Used by the dialog functions: the script in force, or null.
+    static DialogScript* current();
+
+    struct Entry {
+        std::vector<DialogKind> kinds;
+        QVariant value;
+        bool cancelled = false;
+    };
+    // Takes the next answer for a box of this kind; records a failure when there is none.
+    std::optional<Entry> take(const ShownDialog& box);
+    void record(ShownDialog box) { m_shown.push_back(std::move(box)); }
+    void fail(const QString& message);
+
+private:
+    DialogScript& push(std::vector<DialogKind> kinds, QVariant value, bool cancelled = false);
+    FailureHandler m_onFailure;
+    DialogScript* m_previous = nullptr;
+    std::deque<Entry> m_queue;
+    std::vector<ShownDialog> m_shown;
+};
+
+} // namespace forms

@@ -1,0 +1,63 @@
+#pragma once
+// Multi-document main windows: child forms, the active child, verbs called by name, the
+// hourglass pointer and letting pending window events run.
+//
+// A verb is a public slot or Q_INVOKABLE method without arguments on the child form
+// ("tbSave", "tbDelete", "tbFormOpen", "tbRefresh", "tbLogDump"); a child that lacks it, or
+// whose verb throws, is passed over, as the main window's toolbar expects.
+
+#include <QList>
+#include <QMainWindow>
+#include <QMdiArea>
+#include <QString>
+#include <QStringList>
+
+class QMdiSubWindow;
+
+namespace forms {
+
+// A main window whose centre is the area holding the child forms.
+class MdiWindow : public QMainWindow {
+    Q_OBJECT
+public:
+    explicit MdiWindow(QWidget* parent = nullptr);
+    QMdiArea* area() const { return m_area; }
+    // Shows a form as a child window (the area takes ownership); maximised when asked.
+    QMdiSubWindow* addChild(QWidget* form, bool maximised = false);
+
+private:
+    QMdiArea* m_area;
+};
+
+// The forms inside the area's child windows, in creation order.
+QList<QWidget*> childForms(const QMdiArea* area);
+// The form of the active child window, or null.
+QWidget* activeChild(const QMdiArea* area);
+// The loaded child form with this objectName, or null.
+QWidget* findChildForm(const QMdiArea* area, const QString& name);
+// Captions of the child windows, for a Window menu.
+QStringList windowList(const QMdiArea* area);
+
+// Calls a verb on one form; false when the form is null, lacks it, or it threw.
+bool callVerb(QObject* form, const char* verb);
+// On the active child; false when there is none or the call failed.
+bool callVerbOnActive(const QMdiArea* area, const char* verb);
+// On every loaded child form but those named in except; answers how many ran it.
+int callVerbOnAll(const QMdiArea* area, const char* verb, const QStringList& except = {});
+
+// Lets pending window events run (paints, queued calls, timers that are due).
+void doEvents();
+
+// The hourglass pointer: on while an Hourglass lives. setHourglass(false) puts back the
+// normal pointer at once, however many were turned on (as the Parts' "normal pointer").
+class Hourglass {
+public:
+    Hourglass();
+    ~Hourglass();
+    Hourglass(const Hourglass&) = delete;
+    Hourglass& operator=(const Hourglass&) = delete;
+};
+void setHourglass(bool on);
+bool hourglassShown();
+
+} // namespace forms

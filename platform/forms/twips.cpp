@@ -1,0 +1,69 @@
+#include "platform/forms/twips.h"
+
+#include <QGuiApplication>
+#include <QScreen>
+#include <QWidget>
+
+#include <cmath>
+
+namespace forms {
+
+namespace {
+
+const QScreen* screenOf(const QWidget* widget) {
+    if (widget && widget->screen()) return widget->screen();
+    return QGuiApplication::primaryScreen();
+}
+
+int toPixels(int twips, double dpi) {
+    return static_cast<int>(std::lround(twips * dpi / kTwipsPerInch));
+}
+int toTwips(int pixels, double dpi) {
+    return static_cast<int>(std::lround(pixels * kTwipsPerInch / dpi));
+}
+
+} // namespace
+
+double screenDpiX(const QWidget* widget) {
+    const QScreen* s = screenOf(widget);
+    return s ? s->logicalDotsPerInchX() : 96.0;
+}
+
+double screenDpiY(const QWidget* widget) {
+    const QScreen* s = screenOf(widget);
+    return s ? s->logicalDotsPerInchY() : 96.0;
+}
+
+int twipsToPixelsX(int twips, const QWidget* widget) {
+    return toPixels(twips, screenDpiX(widget));
+}
+int twipsToPixelsY(int twips, const QWidget* widget) {
+    return toPixels(twips, screenDpiY(widget));
+}
+int pixelsToTwipsX(int pixels, const QWidget* widget) {
+    return toTwips(pixels, screenDpiX(widget));
+}
+int pixelsToTwipsY(int pixels, const QWidget* widget) {
+    return toTwips(pixels, screenDpiY(widget));
+}
+
+QSize twipsToPixels(const QSize& t, const QWidget* widget) {
+    return {twipsToPixelsX(t.width(), widget), twipsToPixelsY(t.height(), widget)};
+}
+
+QRect twipsToPixels(const QRect& t, const QWidget* widget) {
+    return {twipsToPixelsX(t.x(), widget), twipsToPixelsY(t.y(), widget), twipsToPixelsX(t.width(), widget),
+            twipsToPixelsY(t.height(), widget)};
+}
+
+QRect pixelsToTwips(const QRect& p, const QWidget* widget) {
+    return {pixelsToTwipsX(p.x(), widget), pixelsToTwipsY(p.y(), widget), pixelsToTwipsX(p.width(), widget),
+            pixelsToTwipsY(p.height(), widget)};
+}
+
+void placeTwips(QWidget* widget, int left, int top, int width, int height) {
+    if (!widget) return;
+    widget->setGeometry(twipsToPixels(QRect(left, top, width, height), widget));
+}
+
+} // namespace forms

@@ -1,0 +1,167 @@
+#include "platform/forms/dialogs.h"
+
+#include <QPrinter>
+#include <gtest/gtest.h>
+
+using namespace forms;
+
+namespace {
+// Collects script failures instead of ending the program.
+struct Failures {
+    QStringList messages;
+    DialogScript::FailureHandler handler() {
+        return [this](const QString& m) { messages << m; };
+    }
+};
+} // namespace
+
+TEST(MsgBox, ScriptedAnswersAndRecordsEveryButtonSet) {
+    struct Case {
+        Buttons buttons;
+        Icon icon;
+        int defaultButton;
+        Answer scripted;
+        QStringList captions;
+    };
+    const Case cases[] = {
+        {Buttons::OK, Icon::Information, 0, Answer::OK, {"OK"}},
+        {Buttons::OKCancel, Icon::Exclamation, 1, Answer::Cancel, {"OK", "Cancel"}},
+        {Buttons::YesNo, Icon::Question, 1, Answer::No, {"Yes", "No"}},
+        {Buttons::YesNoCancel, Icon::Question, 2, Answer::Yes, {"Yes", "No", "Cancel"}},
+        {Buttons::AbortRetryIgnore, Icon::Critical, 0, Answer::Ignore, {"Abort", "Retry", "Ignore"}},
+        {Buttons::RetryCancel, Icon::None, 0, Answer::Retry, {"Retry", "Cancel"}},
+    };
+    for (const Case& c : cases) {
+        DialogScript script;
+        script.answer(c.scripted);
+        EXPECT_EQ(msgBox("Delete it?", c.buttons, c.icon, "Dalvo: Delete", c.defaultButton), c.scripted);
+        ASSERT_EQ(script.shown().size(), 1u);
+        const ShownDialog& box = script.last();
+        EXPECT_EQ(box.kind, DialogKind::Message);
+        EXPECT_EQ(box.title, "Dalvo: Delete");
+        EXPECT_EQ(box.text, "Delete it?");
+        EXPECT_EQ(box.icon, c.icon);
+        EXPECT_EQ(box.buttons, c.captions);
+        EXPECT_EQ(box.defaultButton, c.defaultButton);
+        EXPECT_EQ(box.answer.toInt(), static_cast<int>(c.scripted));
+        EXPECT_EQ(script.pending(), 0);
+    }
+}
+
+TEST(MsgBox, AnswersKeepThePlatformNumbers) {
+    EXPECT_EQ(static_cast<int>(Answer::Yes), 6);
+    EXPECT_EQ(static_cast<int>(Answer::No), 7);
+    EXPECT_EQ(static_cast<int>(Buttons::YesNo), 4);
+    EXPECT_EQ(static_cast<int>(Icon::Exclamation), 48);
+}
+
+TEST(MsgBox, EmptyTitleShowsTheApplicationName) {
+    QCoreApplication::setApplicationName("Dalvo");
+    DialogScript script;
+    script.answer(Answer::OK);
+    msgBox("Saved.");
+    EXPECT_EQ(script.last().title, "Dalvo");
+}
+
+TEST(DialogScriptFailures, UnscriptedOrMismatchedBoxesFailAndTakeTheEscapeAnswer) {
+    Failures f;
+    DialogScript script(f.handler());
+    // Nothing queued.
+    EXPECT_EQ(msgBox("Overwrite?", Buttons::YesNo), Answer::No);
+    EXPECT_EQ(msgBox("Go on?", Buttons::OKCancel), Answer::Cancel);
+    ASSERT_EQ(f.messages.size(), 2);
+    EXPECT_TRUE(f.messages[0].contains("Overwrite?")) << f.messages[0].toStdString();
+    // An answer that is not one of the box's buttons.
+    script.answer(Answer::Yes);
+    EXPECT_EQ(msgBox("Saved.", Buttons::OK), Answer::OK);
+    EXPECT_EQ(f.messages.size(), 3);
+    // An answer meant for another kind of box is used up and reported.
+    script.file("/tmp/x.csv");
+    EXPECT_EQ(inputBox("Rate?"), "");
+    EXPECT_EQ(f.messages.size(), 4);
+    // Every box is still recorded.
+    EXPECT_EQ(script.shown().size(), 4u);
+}
+
+TEST(InputBox, GivesTheTypedTextOrNothingWhenCancelled) {
+    DialogScript script;
+    script.input("18.20").cancel().input("");
+    EXPECT_EQ(inputBox("Enter the rate. (ie 18.20)", "Dalvo:AD-5 Rate"), "18.20");
+    EXPECT_EQ(script.last().title, "Dalvo:AD-5 Rate");
+    EXPECT_EQ(script.last().text, "Enter the rate. (ie 18.20)");
+    EXPECT_EQ(inputBoxOrCancel("Rate?"), std::nullopt);
+    EXPECT_EQ(inputBoxOrCancel("Rate?"), std::optional<QString>(""));
+}
+
+TEST(ConfirmBox, ShowsTheButtonSetsAndAnswersTheButtonNumber) {
+    struct Case {
+        bool equipment;
+        bool yesNoOnly;
+        int pressed;
+        QStringList shown;
+    };
+    const Case cases[] = {
+        {false, false, 1, {"&Yes", "Yes to &All", "&No", "N&o to All"}},
+        {false, true, 2, {"&Yes", "&No"}},
+        {true, false, 3, {"Post Anyway", "Overwrite", "Cancel Post"}},
+        {false, false, -1, {"&Yes", "Yes to &All", "&No", "N&o to All"}},
+    };
+    for (const Case& c : cases) {
+        DialogScript script;
+        script.confirm(c.pressed);
+        EXPECT_EQ(confirmBox("Dalvo: Overlapping Hours", "Posts overlap", "Overwrite?", 2, 0, c.equipment,
+                             c.yesNoOnly),
+                  c.pressed);
+        EXPECT_EQ(script.last().kind, DialogKind::Confirm);
+        EXPECT_EQ(script.last().buttons, c.shown);
+        EXPECT_EQ(script.last().question, "Overwrite?");
+        EXPECT_EQ(script.last().icon, Icon::Question);
+    }
+    // A hidden button cannot be pressed.
+    Failures f;
+    DialogScript script(f.handler());
+    script.confirm(0);
+    EXPECT_EQ(confirmBox("c", "t", "q", 3, 1, true, false), -1);
+    EXPECT_EQ(f.messages.size(), 1);
+}
+
+TEST(CommonDialogs, AreScriptedLikeBoxes) {
+    DialogScript script;
+    script.file("/tmp/out.csv")
+        .cancel()
+        .file("/tmp")
+        .colour(QColor(255, 0, 0))
+        .cancel()
+        .font(QFont("DejaVu Sans", 12));
+    FileDialogOptions save{"Export Query To CSV Format", "Data Files (*.csv)|*.csv", 1, "/tmp",
+                           "/tmp/Fennic.csv"};
+    EXPECT_EQ(saveFileDialog(save), "/tmp/out.csv");
+    EXPECT_EQ(script.last().kind, DialogKind::SaveFile);
+    EXPECT_EQ(script.last().title, "Export Query To CSV Format");
+    EXPECT_EQ(script.last().defaultText, "/tmp/Fennic.csv");
+    EXPECT_EQ(openFileDialog({"Open", "All Files (*.*)|*.*|Text Files (*.txt)|*.txt", 2, {}, {}}), "");
+    EXPECT_EQ(folderDialog("Dump folder"), "/tmp");
+    EXPECT_EQ(colourDialog(Qt::white), QColor(255, 0, 0));
+    EXPECT_EQ(colourDialog(Qt::white), std::nullopt);
+    EXPECT_EQ(fontDialog(QFont())->pointSize(), 12);
+    EXPECT_EQ(script.shown().size(), 6u);
+}
+
+TEST(CommonDialogs, PrintDialogAppliesTheChoiceToThePrinter) {
+    DialogScript script;
+    script.print({QString(), 3, false, 2, 4}).cancel();
+    QPrinter printer(QPrinter::ScreenResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    ASSERT_TRUE(printDialog(printer, "Print"));
+    EXPECT_EQ(printer.copyCount(), 3);
+    EXPECT_EQ(printer.fromPage(), 2);
+    EXPECT_EQ(printer.toPage(), 4);
+    EXPECT_FALSE(printDialog(printer));
+}
+
+TEST(CommonDialogs, PlatformFiltersBecomeQtNameFilters) {
+    EXPECT_EQ(qtNameFilters("Applications (*.exe)|*.exe|All Files (*.*)|*.*"),
+              QStringList({"Applications (*.exe) (*.exe)", "All Files (*.*) (*)"}));
+    EXPECT_EQ(qtNameFilters("Data|*.csv;*.txt"), QStringList({"Data (*.csv *.txt)"}));
+    EXPECT_TRUE(qtNameFilters("").isEmpty());
+}

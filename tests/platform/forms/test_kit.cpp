@@ -1,0 +1,173 @@
+// Twips, control names, the diagnostic dump and the multi-document helpers.
+#include "platform/forms/forms.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMdiSubWindow>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+using namespace forms;
+
+TEST(Twips, ConvertByTheScreenDpi) {
+    const double dpi = screenDpiX();
+    ASSERT_GT(dpi, 0);
+    EXPECT_EQ(twipsToPixelsX(1440), qRound(dpi));
+    EXPECT_EQ(twipsToPixelsX(0), 0);
+    EXPECT_EQ(pixelsToTwipsX(twipsToPixelsX(2880)), 2880);
+    if (qFuzzyCompare(dpi, 96.0)) {
+        EXPECT_EQ(twipsToPixelsX(15), 1);
+        EXPECT_EQ(twipsToPixelsX(1200), 80);
+        EXPECT_EQ(pixelsToTwipsY(1), 15);
+    }
+    QWidget w;
+    placeTwips(&w, 1440, 720, 2880, 1440);
+    EXPECT_EQ(w.geometry(), twipsToPixels(QRect(1440, 720, 2880, 1440)));
+}
+
+TEST(ControlNames, ArraysAreNameAndIndexInParentheses) {
+    EXPECT_EQ(arrayName("mskPost", 2), "mskPost(2)");
+    struct Case {
+        const char* name;
+        int index;
+        const char* base;
+    };
+    const Case cases[] = {{"mskPost(2)", 2, "mskPost"},
+                          {"cmdSave", -1, "cmdSave"},
+                          {"cboTime(10)", 10, "cboTime"},
+                          {"odd(x)", -1, "odd(x)"}};
+    for (const Case& c : cases) {
+        EXPECT_EQ(arrayIndex(QString(c.name)), c.index) << c.name;
+        EXPECT_EQ(arrayBase(c.name), c.base) << c.name;
+    }
+    QWidget form;
+    for (int i : {0, 2, 1})
+        named(new QLineEdit(&form), "mskPost", i);
+    named(new QLineEdit(&form), "mskPostEquipPost", 0);
+    const auto members = controlArray<QLineEdit>(&form, "mskPost");
+    ASSERT_EQ(members.size(), 3u);
+    EXPECT_EQ(members.at(1)->objectName(), "mskPost(1)");
+    EXPECT_EQ(arrayMember<QLineEdit>(&form, "mskPost", 2), members.at(2));
+}
+
+namespace {
+struct DumpForm : QWidget {
+    DumpForm() {
+        setObjectName("frmPersonnel");
+        setWindowTitle("Personnel");
+        setTag(this, "P");
+        auto* name = named(new QLineEdit("SMITH", this), "txtName");
+        setTag(name, "LastName");
+        named(new QLineEdit("hunter2", this), "txtPassword")->setEchoMode(QLineEdit::Password);
+        named(new QLineEdit("123456789", this), "mskPersonnel", 7)->setProperty("mask", "###-##-####");
+        auto* ssn = named(new QLineEdit("987654321", this), "txtNumber");
+        setSensitive(ssn);
+        auto* combo = named(new QComboBox(this), "dbcPersonnel");
+        combo->addItem("SMITH, JOHN (123-45-6789) C-1");
+        named(new QCheckBox("Leader", this), "chkLeader")->setChecked(true);
+        named(new QLabel("Last &Name", this), "lblName");
+        new QLabel("unnamed", this);
+    }
+};
+} // namespace
+
+TEST(ControlDump, WritesCaptionTagVariablesAndEveryControlWithPrivateValuesMasked) {
+    DumpForm form;
+    const QStringList lines =
+        dumpLines(&form, {{"HoldMessages", false}, {"sPwd", "secret"}, {"mvarKey", "7"}});
+    const QStringList expected = {
+        "Me.Caption = Personnel",
+        "Me.Tag = P",
+        "HoldMessages = False",
+        "sPwd = ********",
+        "mvarKey = 7",
+        "txtName\tQLineEdit\tLastName\t:\tText=SMITH",
+        "txtPassword\tQLineEdit\t\t:\tText=********",
+        "mskPersonnel(7)\tQLineEdit\t\t:\tText=********",
+        "txtNumber\tQLineEdit\t\t:\tText=********",
+        "dbcPersonnel\tQComboBox\t\t:\tText=SMITH, JOHN (***-**-****) C-1",
+        "chkLeader\tQCheckBox\t\t:\tValue=True",
+        "lblName\tQLabel\t\t:\tCaption=Last &Name",
+    };
+    EXPECT_EQ(lines, expected);
+    for (const QString& l : lines)
+        EXPECT_FALSE(l.contains("hunter2") || l.contains("secret") || l.contains("6789"));
+}
+
+TEST(ControlDump, FileIsNamedAfterTheFormAndReplacedEachTime) {
+    QTemporaryDir dir;
+    DumpForm form;
+    ASSERT_TRUE(writeControlDump(&form, dir.path()));
+    form.setWindowTitle("Second");
+    ASSERT_TRUE(writeControlDump(&form, dir.path() + "/"));
+    QFile f(dir.filePath("frmPersonnel.dump.log"));
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QString text = QString::fromUtf8(f.readAll());
+    EXPECT_TRUE(text.startsWith("Me.Caption = Second\nMe.Tag = P\n")) << text.toStdString();
+    EXPECT_FALSE(writeControlDump(&form, dir.filePath("missing/folder")));
+}
+
+namespace {
+class Child : public QWidget {
+    Q_OBJECT
+public:
+    explicit Child(const QString& name) {
+        setObjectName(name);
+        setWindowTitle(name);
+    }
+    QStringList calls;
+public Q_SLOTS:
+    void tbSave() { calls << "tbSave"; }
+    void tbFormOpen() { calls << "tbFormOpen"; }
+    void tbLogDump() { throw std::runtime_error("disk full"); }
+};
+} // namespace
+
+TEST(Mdi, VerbsRunOnTheActiveChildOrEveryChildByName) {
+    MdiWindow main;
+    auto* post = new Child("frmPost");
+    auto* debits = new Child("frmDeductions");
+    main.addChild(post);
+    QMdiSubWindow* sub = main.addChild(debits);
+    main.show();
+    main.area()->setActiveSubWindow(sub);
+    EXPECT_EQ(activeChild(main.area()), debits);
+    EXPECT_TRUE(callVerbOnActive(main.area(), "tbSave"));
+    EXPECT_EQ(debits->calls, QStringList{"tbSave"});
+    EXPECT_FALSE(callVerbOnActive(main.area(), "tbDelete")); // missing verb: passed over
+    EXPECT_EQ(callVerbOnAll(main.area(), "tbFormOpen"), 2);
+    EXPECT_EQ(callVerbOnAll(main.area(), "tbFormOpen", {"frmPost"}), 1);
+    EXPECT_EQ(callVerbOnAll(main.area(), "tbLogDump"), 0); // a throwing verb is passed over
+    EXPECT_EQ(post->calls, (QStringList{"tbFormOpen"}));
+    EXPECT_EQ(findChildForm(main.area(), "frmPost"), post);
+    EXPECT_EQ(findChildForm(main.area(), "frmNone"), nullptr);
+    EXPECT_EQ(windowList(main.area()), (QStringList{"frmPost", "frmDeductions"}));
+    EXPECT_FALSE(callVerb(nullptr, "tbSave"));
+}
+
+TEST(Mdi, HourglassAndPendingEvents) {
+    EXPECT_FALSE(hourglassShown());
+    {
+        Hourglass h;
+        EXPECT_TRUE(hourglassShown());
+        EXPECT_EQ(QApplication::overrideCursor()->shape(), Qt::WaitCursor);
+    }
+    EXPECT_FALSE(hourglassShown());
+    setHourglass(true);
+    setHourglass(true);
+    setHourglass(false);
+    EXPECT_FALSE(hourglassShown());
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+
+    bool ran = false;
+    QTimer::singleShot(0, [&] { ran = true; });
+    doEvents();
+    EXPECT_TRUE(ran);
+}
+
+#include "test_kit.moc"
