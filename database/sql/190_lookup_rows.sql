@@ -182,3 +182,45 @@ INSERT INTO l_oblig (obligcode, obligdesc) VALUES
     ('KD', 'KD Resources'),
     ('FED', 'Other Federal'),
     ('CONT', 'Contracted');
+
+-- Cost-accounting codes the daily cost build and the reports cannot work without.
+-- The default rate area prices every resource whose own area has no rate.
+INSERT INTO l_ratearea (areaid, description, status, standard) VALUES (1, 'Default', 'D', 1);
+
+INSERT INTO l_rategroup (rategroupid, rategroupcode, description, standard) VALUES
+    (1, 'FED', 'Federal', 1),
+    (2, 'ST', 'State', 1),
+    (3, 'CITY', 'City', 1),
+    (4, 'CNTY', 'County', 1);
+
+-- Rate types: the daily build knows DAY, HR, WEEK and MNTH; equipment rate lines
+-- take the unit-of-measure names of the rows marked equiprate.
+INSERT INTO l_ratetype (ratetypeid, ratetypecode, description, monetary, standard, equiprate, equipexclusive,
+                        equipdescription) VALUES
+    (1, 'DAY', 'Daily', 1, 1, 1, 0, 'Daily'),
+    (2, 'HR', 'Hourly', 1, 1, 1, 0, 'Hourly'),
+    (3, 'WEEK', 'Weekly', 1, 1, 0, 0, NULL),
+    (4, 'MNTH', 'Monthly', 1, 1, 0, 0, NULL),
+    (5, 'MILE', 'Mileage', 1, 1, 1, 1, 'Mileage'),
+    (6, 'EACH', 'Each', 1, 1, 1, 1, 'Each'),
+    (7, 'UNIT', 'Units', 1, 1, 1, 1, 'Units');
+
+-- Daily forms: E and O keep daily cost rows, A, T and H aircraft days.
+INSERT INTO l_dailyform (dailyformid, dailyformcode, description) VALUES
+    (1, 'E', 'Equipment'),
+    (2, 'O', 'Overhead and Crews'),
+    (3, 'A', 'Airtanker'),
+    (4, 'T', 'Air Tactical'),
+    (6, 'H', 'Helicopter');
+
+-- The reports find overhead by these two kind-like groups.
+INSERT INTO l_kindgrouprpt (kindluid, kindrptgroup, groupcode, kdescription, standard) VALUES
+    (2, 'KindLike', 'OD', 'Overhead - Direct', -1),
+    (3, 'KindLike', 'OS', 'Overhead - Support', -1);
+
+-- Type 4 helicopter rates, one per rate group, only where that group has none.
+INSERT INTO l_rates (ratesid, kindcode, ratetypeid, rategroupid, areaid, unitcost, comment, updateddate, standard)
+SELECT v.ratesid, 'HEL4', 1, v.rategroupid, 1, 0, v.comment, '2004-08-18', 1
+FROM (VALUES (1, 4, 'Daily Rate'), (2, 3, 'Est Daily Cont Rate'), (3, 6, 'Daily Rate'), (4, 2, 'Daily Rate'))
+    AS v (ratesid, rategroupid, comment)
+WHERE NOT EXISTS (SELECT 1 FROM l_rates r WHERE r.kindcode = 'HEL4' AND r.rategroupid = v.rategroupid);

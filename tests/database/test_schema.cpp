@@ -49,7 +49,104 @@ const OrderedTable kOrderedTables[] = {
      "incidentid,incidentnumber,incidentname,incidentlocation,enddate,parentincident,incidentstate,"
      "adminname,adminaddr1,adminaddr2,admincity,adminstate,adminzip,startdate,importincid"},
     {"quals", "personid,kindcode,resourceid,trainee"},
+    {"reportrecords", "reportrun,incidentid,personid,kindcode,requestnumber,activitydt,totaldayhrs,excesshrs,"
+                      "hr20in24,hr36in48"},
+    {"l_dailyform", "dailyformid,dailyformcode,description"},
+    {"l_ratearea", "areaid,description,status,standard"},
+    {"division",
+     "divisionid,incidentid,divisioncode,shiftid,divisiondate,fedpct,statepct,otherpct,description"},
+    {"daily",
+     "dailyid,resourceid,dailydate,quantity,unitcost,units,divisionid,shiftid,ratetypeid,underutilized,"
+     "locked,costupdatelevel,accountingid"},
+    {"projection",
+     "projectionid,projectiongroupid,projectiondate,kindcode,quantity,averagecost,people,projectiontype"},
+    {"204_template",
+     "templateid,resourcedesignator,opchiefkc,divgroupsupkc,opchief2kc,airattacksupkc,branchdirkc,"
+     "safetyofficerkc,opchiefrtf,divgroupsuprtf,opchief2rtf,airattacksuprtf,branchdirrtf,"
+     "safetyofficerrtf"},
 };
+
+// Every table of the suite database but the import's staging tables, which come with
+// the import's own script.
+const char* const kTables[] = {"personspost",
+                               "contractorpost",
+                               "personsdebit",
+                               "contractoradjustments",
+                               "persons",
+                               "contractor",
+                               "agreement",
+                               "adminoffice",
+                               "equipment",
+                               "unitofmeasure",
+                               "personsinvoices",
+                               "personsinvoicesreason",
+                               "equipinvoices",
+                               "equipinvoicesreason",
+                               "reportrecords",
+                               "incidents",
+                               "accountingcodes",
+                               "resources",
+                               "quals",
+                               "defaults",
+                               "quickstats",
+                               "l_fields",
+                               "customreports",
+                               "l_shift",
+                               "l_ratetype",
+                               "l_dailyform",
+                               "l_kind",
+                               "l_kindgrouprpt",
+                               "l_rates",
+                               "l_ratearea",
+                               "l_cost",
+                               "l_agency",
+                               "l_homeunit",
+                               "nvc",
+                               "acres",
+                               "l_nvctype",
+                               "l_rategroup",
+                               "l_agencygroup",
+                               "daily",
+                               "airday",
+                               "division",
+                               "projectiongroup",
+                               "projection",
+                               "obligchange",
+                               "obligation_export",
+                               "ics202",
+                               "ics203",
+                               "203_assignments",
+                               "ics204",
+                               "204_resources",
+                               "204_com",
+                               "ics205",
+                               "205_channels",
+                               "ics206",
+                               "206_medical",
+                               "ics220",
+                               "220_persfreq",
+                               "220_helicopters",
+                               "220_task",
+                               "203_template",
+                               "204_template",
+                               "masterfrequency",
+                               "shift",
+                               "l_status",
+                               "l_state",
+                               "l_requestcat",
+                               "l_premium",
+                               "l_classrates",
+                               "l_time",
+                               "l_config",
+                               "l_jetport",
+                               "l_travelmethod",
+                               "l_209",
+                               "l_oblig",
+                               "l_section",
+                               "version",
+                               "nextnumber",
+                               "equipmentpost",
+                               "contractordebit"};
 
 } // namespace
 
@@ -57,6 +154,70 @@ class Schema : public ::testing::Test {
 protected:
     testsupport::TestDatabase db;
 };
+
+TEST_F(Schema, EveryTableExists) {
+    for (const char* t : kTables)
+        EXPECT_EQ(db.scalar(QStringLiteral("select to_regclass('public.\"%1\"') is not null").arg(t)), "t")
+            << t;
+}
+
+TEST_F(Schema, ActionPlanFormsKeepTheirPositionalColumns) {
+    const QStringList ics202 = columnsOf(db, "ics202").split(',');
+    ASSERT_GE(ics202.size(), 34);
+    EXPECT_EQ(ics202.at(11), "safetymsg");
+    for (int i = 0; i < 15; ++i)
+        EXPECT_EQ(ics202.at(12 + i), QStringLiteral("attach%1").arg(i));
+    for (int k = 0; k < 7; ++k)
+        EXPECT_EQ(ics202.at(27 + k), QStringLiteral("attachname%1").arg(k));
+
+    const QStringList ics220 = columnsOf(db, "ics220").split(',');
+    ASSERT_GE(ics220.size(), 31);
+    EXPECT_EQ(ics220.at(0), "formid");
+    EXPECT_EQ(ics220.at(14), "tfr");
+    EXPECT_EQ(ics220.mid(15, 8).join(','),
+              "frequency0,frequency1,frequency2,frequency3,frequency4,frequency5,frequency6,frequency7");
+    EXPECT_EQ(ics220.mid(23, 8).join(','), "fixedwing0,fixedwing1,fixedwing2,fixedwing3,fixedwingavail0,"
+                                           "fixedwingavail1,fixedwingavail2,fixedwingavail3");
+
+    const QStringList t203 = columnsOf(db, "203_template").split(',');
+    ASSERT_EQ(t203.size(), 135);
+    EXPECT_EQ(t203.at(1), "position0");
+    EXPECT_EQ(t203.at(67), "position66");
+    EXPECT_EQ(t203.at(68), "name0");
+    EXPECT_EQ(t203.at(134), "name66");
+}
+
+TEST_F(Schema, NewFormsAreDrafts) {
+    for (const char* t : {"ics202", "ics203", "ics204", "ics205", "ics206", "ics220"}) {
+        db.exec(QStringLiteral("insert into %1 (formid, incidentid) values (9, 1)").arg(t));
+        EXPECT_EQ(db.scalar(QStringLiteral("select final from %1 where formid = 9").arg(t)), "0") << t;
+    }
+}
+
+TEST_F(Schema, ShippedFormTemplates) {
+    EXPECT_EQ(db.scalar(R"(select count(*) from "203_template")"), "1");
+    EXPECT_EQ(db.scalar(R"(select position0 || '|' || position4 || '|' || position66 from "203_template")"),
+              "Incident Commander|Liason Officer|Cost Unit");
+    EXPECT_EQ(db.scalar(R"(select name0 || '|' || name5 || '|' || name66 from "203_template")"),
+              "ICT1;ICT2;ICT3;ICT4;ICT5;DPIC|AREP|COST");
+    // Titles are kept exactly as typed, blanks included.
+    EXPECT_EQ(db.scalar(R"(select position17 || '|' || position19 || '|' from "203_template")"),
+              "     Human Resources| |");
+    EXPECT_EQ(db.scalar(R"(select resourcedesignator || '|' || airattacksupkc || '|' || safetyofficerkc
+                           from "204_template")"),
+              "ResourceName|AAGS;AOBD;ATGS|SOF1;SOF2;SOF3");
+    EXPECT_EQ(db.scalar(R"(select opchiefrtf like '{\\rtf1%Operations Chief\\par}' from "204_template")"),
+              "t");
+}
+
+TEST_F(Schema, ReportDefinitionsNumberThemselves) {
+    db.exec(R"(insert into customreports (title, "select", report_type, line_spacing)
+               values ('A', 'status = ''C''', 'R', 1.5))");
+    db.exec("insert into customreports (title, report_type, sql_stmt, line_spacing) values ('B', 'A', "
+            "'select 1', 2)");
+    EXPECT_EQ(db.scalar("select string_agg(title::text, ',' order by report_id) from customreports"), "A,B");
+    EXPECT_EQ(db.scalar("select count(distinct report_id) from customreports"), "2");
+}
 
 TEST_F(Schema, PositionalTablesKeepTheirColumnOrder) {
     for (const auto& t : kOrderedTables)
@@ -158,4 +319,23 @@ TEST_F(Schema, ShippedLookupRows) {
         "HELICOPTER, TYPE 4/H4/47/24");
     EXPECT_EQ(db.scalar("select count(*) from l_kind where standard = 1"), "111");
     EXPECT_EQ(db.scalar("select count(*) from l_oblig"), "12");
+    EXPECT_EQ(db.scalar("select areaid from l_ratearea where status = 'D'"), "1");
+    EXPECT_EQ(db.scalar("select string_agg(rategroupcode::text, ',' order by rategroupid) from l_rategroup"),
+              "FED,ST,CITY,CNTY");
+    EXPECT_EQ(db.scalar("select string_agg(equipdescription::text, ',' order by equipdescription) "
+                        "from l_ratetype where equiprate = 1"),
+              "Daily,Each,Hourly,Mileage,Units");
+    EXPECT_EQ(db.scalar("select count(*) from l_kindgrouprpt where kindrptgroup = 'KindLike' "
+                        "and groupcode in ('OS', 'OD')"),
+              "2");
+    EXPECT_EQ(db.scalar("select count(*) || '/' || min(to_char(updateddate, 'MM/DD/YYYY')) from l_rates "
+                        "where kindcode = 'HEL4' and standard = 1"),
+              "4/08/18/2004");
+    // Rows the check-in options only ever update.
+    for (const char* id : {"mode", "mult_inc", "scanner", "enable_scn", "barprinter", "label_prt",
+                           "enable_prt", "Column 1:", "Column 7:", "Other 1:", "Other 3:", "checkout_box",
+                           "checkout1", "checkout2", "DateCheck"})
+        EXPECT_EQ(db.scalar(QStringLiteral("select count(*) from defaults where id = '%1'").arg(id)), "1")
+            << id;
+    EXPECT_EQ(db.scalar("select count(*) from l_fields where standard = 1 and standardfield = 'y'"), "33");
 }
