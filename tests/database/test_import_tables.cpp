@@ -82,3 +82,22 @@ TEST_F(ImportTables, DescriptionsAreUniqueWithoutRegardToCase) {
     EXPECT_EQ(db.scalar("select count(*) from (select upper(sendradesc) from l_sendradesc group by 1) u"),
               "178");
 }
+
+// The code rows the resource-order import relies on ship corrected.
+TEST_F(ImportTables, CodeRowsShipCorrected) {
+    EXPECT_EQ(
+        db.scalar("select string_agg(kindcode || '=' || \"209code\", ',' order by kindcode) from l_kind "
+                  "where kindcode in ('LP', 'HCMI', 'HEL4')"),
+        "HCMI=O,HEL4=H4,LP=O");
+    EXPECT_EQ(
+        db.scalar("select concat_ws(',', vehiclerpt, direct, units, ratetypeid, people, kindlike, kindgroup, "
+                  "graphgroup, cat1a, cat1b) from l_kind where kindcode = 'WAT3'"),
+        "W,1,14,5,2,38,3,10,20,27");
+    EXPECT_EQ(
+        db.scalar(
+            "select string_agg(rategroupid || ':' || comment, ',' order by rategroupid) from l_rates "
+            "where kindcode = 'HEL4' and ratetypeid = 1 and areaid = 1 and unitcost = 0 and standard = 1 "
+            "and updateddate = '2004-08-18'"),
+        "2:Daily Rate,3:Est Daily Cont Rate,4:Daily Rate,6:Daily Rate");
+    EXPECT_EQ(db.scalar("select \"209desc\" from l_209 where \"209code\" = 'H4'"), "Helicoptor Type 4");
+}

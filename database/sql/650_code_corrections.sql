@@ -1,0 +1,78 @@
+-- Code rows that the suite corrects and adds in every database: the 209 codes of
+-- the leadplane and the military crew, the state of the Jackson jetport, the water
+-- tender type 3 and the type 4 helicopter. The schema update of older databases runs
+-- these same statements one by one; each added row is added only where it is missing
+-- and a row that is there is left as it is.
+
+UPDATE l_kind SET "209code" = 'O' WHERE kindcode = 'LP';
+
+UPDATE l_kind SET "209code" = 'O' WHERE kindcode = 'HCMI';
+
+UPDATE l_jetport SET state = 'TN' WHERE code = 'JAN';
+
+UPDATE l_kind
+   SET vehiclerpt = 'W', direct = 1, units = 14.0, ratetypeid = 5, people = 2, kindlike = 38, kindgroup = 3,
+       graphgroup = 10, cat1a = 20, cat1b = 27
+ WHERE kindcode = 'WAT3';
+
+DO $$
+DECLARE
+    nextnum integer;
+BEGIN
+    IF NOT EXISTS (SELECT * FROM l_rates WHERE kindcode = 'HEL4' AND rategroupid = 4) THEN
+        nextnum := usp_getnextnumber(tablename => 'L_Rates', fieldname => 'RatesID');
+        INSERT INTO l_rates (ratesid, kindcode, ratetypeid, rategroupid, areaid, unitcost, comment, updateddate,
+                             standard)
+        VALUES (nextnum, 'HEL4', 1, 4, 1, 0, 'Daily Rate', '2004-08-18', 1);
+    END IF;
+END
+$$;
+
+DO $$
+DECLARE
+    nextnum integer;
+BEGIN
+    IF NOT EXISTS (SELECT * FROM l_rates WHERE kindcode = 'HEL4' AND rategroupid = 3) THEN
+        nextnum := usp_getnextnumber(tablename => 'L_Rates', fieldname => 'RatesID');
+        INSERT INTO l_rates (ratesid, kindcode, ratetypeid, rategroupid, areaid, unitcost, comment, updateddate,
+                             standard)
+        VALUES (nextnum, 'HEL4', 1, 3, 1, 0, 'Est Daily Cont Rate', '2004-08-18', 1);
+    END IF;
+END
+$$;
+
+DO $$
+DECLARE
+    nextnum integer;
+BEGIN
+    IF NOT EXISTS (SELECT * FROM l_rates WHERE kindcode = 'HEL4' AND rategroupid = 6) THEN
+        nextnum := usp_getnextnumber(tablename => 'L_Rates', fieldname => 'RatesID');
+        INSERT INTO l_rates (ratesid, kindcode, ratetypeid, rategroupid, areaid, unitcost, comment, updateddate,
+                             standard)
+        VALUES (nextnum, 'HEL4', 1, 6, 1, 0, 'Daily Rate', '2004-08-18', 1);
+    END IF;
+END
+$$;
+
+DO $$
+DECLARE
+    nextnum integer;
+BEGIN
+    IF NOT EXISTS (SELECT * FROM l_rates WHERE kindcode = 'HEL4' AND rategroupid = 2) THEN
+        nextnum := usp_getnextnumber(tablename => 'L_Rates', fieldname => 'RatesID');
+        INSERT INTO l_rates (ratesid, kindcode, ratetypeid, rategroupid, areaid, unitcost, comment, updateddate,
+                             standard)
+        VALUES (nextnum, 'HEL4', 1, 2, 1, 0, 'Daily Rate', '2004-08-18', 1);
+    END IF;
+END
+$$;
+
+INSERT INTO l_kind (kindcode, kinddesc, sectioncode, subsection, "209code", vehiclerpt, requestcat, direct,
+                    dailyformid, aircraft, quantity, units, ratetypeid, people, kindlike, kindgroup, graphgroup,
+                    cat1a, cat1b, customgroup, standard, lineoverhead)
+SELECT 'HEL4', 'HELICOPTER, TYPE 4', 'O', 'O1', 'H4', '', 'A', 1, 6, 1, 1, 1, 1, 1, 47, 1, 8, 19, 24, NULL, 1, NULL
+ WHERE NOT EXISTS (SELECT * FROM l_kind WHERE kindcode = 'HEL4');
+
+INSERT INTO l_209 ("209code", "209desc", standard)
+SELECT 'H4', 'Helicoptor Type 4', 1
+ WHERE NOT EXISTS (SELECT * FROM l_209 WHERE "209code" = 'H4');
