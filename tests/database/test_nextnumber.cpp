@@ -167,7 +167,7 @@ TEST(SyncNextNumber, RaisesCountersToTheKeysPresent) {
     EXPECT_EQ(db.scalar("select count(*) from nextnumber where lower(tablename) = 'gadget'"), "1");
     EXPECT_EQ(db.scalar("select nextnumber from usp_getnextnumber('Gadget', '')"), "251");
     // The update's rename of a key-column entry still applies to the table.
-    db.exec("insert into nextnumber (tablename, fieldname, maxnumber) values ('l_cost', 'L_COSTID', 2);"
+    db.exec("update nextnumber set fieldname = 'L_COSTID' where tablename = 'l_cost';"
             "Update NextNumber Set Fieldname = 'CostId' Where FieldName = 'L_COSTID'");
     EXPECT_EQ(db.scalar("select fieldname from nextnumber where tablename = 'L_COST'"), "CostId");
 }
