@@ -1,5 +1,7 @@
 #include "database/suitedb.h"
 
+#include "database/logins.h"
+
 #include <QDir>
 #include <QFile>
 
@@ -32,7 +34,11 @@ bool createSuiteDatabase(const server::LocalServer& server, const QString& datab
     if (!server.execute(QStringLiteral("postgres"),
                         QStringLiteral("CREATE DATABASE %1").arg(server::quoteIdentifier(database)), error))
         return false;
-    if (loadSchema(server, database, error)) return true;
+    // The logins' passwords live beside the server's own settings.
+    if (loadSchema(server, database, error) &&
+        ensureLogins(server, server.options().credentialsFile, error) &&
+        grantSuiteRights(server, database, error))
+        return true;
     server.execute(QStringLiteral("postgres"),
                    QStringLiteral("DROP DATABASE %1").arg(server::quoteIdentifier(database)));
     return false;

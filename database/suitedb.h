@@ -13,7 +13,8 @@ QString scriptText(const QString& name);
 
 // Loads every script into an existing, empty database.
 bool loadSchema(const server::LocalServer& server, const QString& database, QString* error = nullptr);
-// Creates the database and loads the schema; fails when the name is taken.
+// Creates the database, loads the schema and gives the suite's logins (created when
+// missing, see logins.h) their rights on it; fails when the name is taken.
 bool createSuiteDatabase(const server::LocalServer& server, const QString& database,
                          QString* error = nullptr);
 

@@ -66,8 +66,7 @@ const OrderedTable kOrderedTables[] = {
      "safetyofficerrtf"},
 };
 
-// Every table of the suite database but the import's staging tables, which come with
-// the import's own script.
+// Every table of the suite database.
 const char* const kTables[] = {"personspost",
                                "contractorpost",
                                "personsdebit",
@@ -318,6 +317,10 @@ TEST_F(Schema, ShippedLookupRows) {
                   "where kindcode = 'HEL4'"),
         "HELICOPTER, TYPE 4/H4/47/24");
     EXPECT_EQ(db.scalar("select count(*) from l_kind where standard = 1"), "111");
+    // Every kind the import's descriptions stand for exists.
+    EXPECT_EQ(db.scalar("select count(*) from l_sendradesc s where not exists "
+                        "(select 1 from l_kind k where k.kindcode = s.kindcode)"),
+              "0");
     EXPECT_EQ(db.scalar("select count(*) from l_oblig"), "12");
     EXPECT_EQ(db.scalar("select areaid from l_ratearea where status = 'D'"), "1");
     EXPECT_EQ(db.scalar("select string_agg(rategroupcode::text, ',' order by rategroupid) from l_rategroup"),

@@ -1,0 +1,322 @@
+#include "database/logins.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+#include <QTextStream>
+
+#include <libpq-fe.h>
+
+#include <cstring>
+#include <memory>
+
+namespace suitedb {
+
+namespace {
+
+const char* const kSection = "[Logins]";
+
+struct ConnCloser {
+    void operator()(PGconn* c) const { PQfinish(c); }
+};
+using Conn = std::unique_ptr<PGconn, ConnCloser>;
+
+void setError(QString* error, const QString& text) {
+    if (error) *error = text;
+}
+
+bool isSectionHeader(const QString& line) {
+    const QString t = line.trimmed();
+    return t.startsWith(QLatin1Char('[')) && t.endsWith(QLatin1Char(']'));
+}
+
+// Lines of the file outside the logins section, and the section's key/value pairs.
+bool readFile(const QString& file, QStringList* otherLines, QMap<QString, QString>* values) {
+    QFile f(file);
+    if (!f.exists()) return true;
+    if (!f.open(QIODevice::ReadOnly | QIODevice::Text)) return false;
+    QTextStream in(&f);
+    bool inLogins = false;
+    while (!in.atEnd()) {
+        const QString line = in.readLine();
+        if (isSectionHeader(line))
+            inLogins = line.trimmed().compare(QLatin1String(kSection), Qt::CaseInsensitive) == 0;
+        if (!inLogins) {
+            if (otherLines) otherLines->append(line);
+            continue;
+        }
+        const int eq = line.indexOf(QLatin1Char('='));
+        if (eq > 0 && values) values->insert(line.left(eq).trimmed().toUpper(), line.mid(eq + 1).trimmed());
+    }
+    return true;
+}
+
+bool writeFile(const QString& file, const QStringList& otherLines, const QMap<QString, QString>& values,
+               QString* error) {
+    QDir().mkpath(QFileInfo(file).absolutePath());
+    QSaveFile out(file);
+    if (!out.open(QIODevice::WriteOnly | QIODevice::Text)) {
+        setError(error, QStringLiteral("Cannot write %1.").arg(file));
+        return false;
+    }
+    out.setPermissions(QFile::ReadOwner | QFile::WriteOwner);
+    QByteArray text;
+    for (const QString& line : otherLines)
+        text += line.toUtf8() + '\n';
+    if (!text.isEmpty() && !text.endsWith("\n\n")) text += '\n';
+    text += QByteArray(kSection) + '\n';
+    for (auto it = values.cbegin(); it != values.cend(); ++it)
+        text += it.key().toUtf8() + '=' + it.value().toUtf8() + '\n';
+    out.write(text);
+    if (!out.commit()) {
+        setError(error, QStringLiteral("Cannot write %1.").arg(file));
+        return false;
+    }
+    return true;
+}
+
+QString pqError(PGconn* conn) {
+    return QString::fromUtf8(PQerrorMessage(conn)).trimmed();
+}
+
+bool exec(PGconn* conn, const QByteArray& sql, QString* error) {
+    PGresult* res = PQexec(conn, sql.constData());
+    const auto status = PQresultStatus(res);
+    const bool ok = status == PGRES_COMMAND_OK || status == PGRES_TUPLES_OK;
+    if (!ok) setError(error, pqError(conn));
+    PQclear(res);
+    return ok;
+}
+
+Conn connectAdmin(const server::LocalServer& server, const QString& database, QString* error) {
+    Conn conn(PQconnectdb(server.adminConnInfo(database).toUtf8().constData()));
+    if (PQstatus(conn.get()) != CONNECTION_OK) {
+        setError(error, pqError(conn.get()));
+        return nullptr;
+    }
+    return conn;
+}
+
+QByteArray ident(const QString& name) {
+    return server::quoteIdentifier(name).toUtf8();
+}
+
+// The password as a SCRAM verifier, so that the clear text never reaches the server
+// or its log.
+QByteArray verifierLiteral(PGconn* conn, const QString& login, const QString& password, QString* error) {
+    const QByteArray pw = password.toUtf8();
+    const QByteArray user = login.toUtf8();
+    char* verifier = PQencryptPasswordConn(conn, pw.constData(), user.constData(), "scram-sha-256");
+    if (!verifier) {
+        setError(error, QStringLiteral("Cannot prepare the password of %1: %2").arg(login, pqError(conn)));
+        return {};
+    }
+    char* literal = PQescapeLiteral(conn, verifier, std::strlen(verifier));
+    PQfreemem(verifier);
+    if (!literal) {
+        setError(error, pqError(conn));
+        return {};
+    }
+    QByteArray out(literal);
+    PQfreemem(literal);
+    return out;
+}
+
+bool roleExists(PGconn* conn, const QString& role, bool* exists, QString* error) {
+    const QByteArray name = role.toUtf8();
+    const char* values[] = {name.constData()};
+    PGresult* res = PQexecParams(conn, "select 1 from pg_roles where rolname = $1", 1, nullptr, values,
+                                 nullptr, nullptr, 0);
+    const bool ok = PQresultStatus(res) == PGRES_TUPLES_OK;
+    if (ok)
+        *exists = PQntuples(res) > 0;
+    else
+        setError(error, pqError(conn));
+    PQclear(res);
+    return ok;
+}
+
+// Rights the application logins hold on every schema of a suite database.
+const char* const kGrantSql = R"SQL(
+DO $grants$
+DECLARE
+    s name;
+    apps text := '"QDALVAPP", "QELMS", "VESAPP"';
+BEGIN
+    FOR s IN SELECT nspname FROM pg_namespace
+             WHERE nspname NOT LIKE 'pg\_%' AND nspname <> 'information_schema'
+    LOOP
+        EXECUTE format('GRANT USAGE, CREATE ON SCHEMA %I TO corvane_owner', s);
+        EXECUTE format('GRANT USAGE ON SCHEMA %I TO %s, "CTSPCTSP"', s, apps);
+        EXECUTE format('GRANT SELECT, INSERT, UPDATE, DELETE, TRUNCATE ON ALL TABLES IN SCHEMA %I TO %s', s, apps);
+        EXECUTE format('GRANT SELECT, INSERT, UPDATE, DELETE ON ALL TABLES IN SCHEMA %I TO "CTSPCTSP"', s);
+        EXECUTE format('GRANT USAGE, SELECT ON ALL SEQUENCES IN SCHEMA %I TO %s, "CTSPCTSP"', s, apps);
+        EXECUTE format('GRANT EXECUTE ON ALL FUNCTIONS IN SCHEMA %I TO %s', s, apps);
+        -- Objects the schema updates add later get the same rights.
+        EXECUTE format('ALTER DEFAULT PRIVILEGES FOR ROLE corvane_owner, "VESAPP", %I IN SCHEMA %I '
+                       'GRANT SELECT, INSERT, UPDATE, DELETE, TRUNCATE ON TABLES TO %s', current_user, s, apps);
+        EXECUTE format('ALTER DEFAULT PRIVILEGES FOR ROLE corvane_owner, "VESAPP", %I IN SCHEMA %I '
+                       'GRANT SELECT, INSERT, UPDATE, DELETE ON TABLES TO "CTSPCTSP"', current_user, s);
+        EXECUTE format('ALTER DEFAULT PRIVILEGES FOR ROLE corvane_owner, "VESAPP", %I IN SCHEMA %I '
+                       'GRANT USAGE, SELECT ON SEQUENCES TO %s, "CTSPCTSP"', current_user, s, apps);
+        EXECUTE format('ALTER DEFAULT PRIVILEGES FOR ROLE corvane_owner, "VESAPP", %I IN SCHEMA %I '
+                       'GRANT EXECUTE ON FUNCTIONS TO %s', current_user, s, apps);
+    END LOOP;
+    EXECUTE format('GRANT CONNECT, TEMPORARY ON DATABASE %I TO %s, "CTSPCTSP"', current_database(), apps);
+END
+$grants$;
+)SQL";
+
+// Hands the suite's own objects (not those of extensions) to the owner role, so that
+// the administration tool can change the schema without being a superuser.
+const char* const kOwnershipSql = R"SQL(
+DO $owner$
+DECLARE
+    r record;
+BEGIN
+    FOR r IN
+        SELECT c.oid, n.nspname, c.relname, c.relkind
+        FROM pg_class c JOIN pg_namespace n ON n.oid = c.relnamespace
+        WHERE c.relkind IN ('r', 'p', 'v', 'm', 'f', 'S')
+          AND n.nspname NOT LIKE 'pg\_%' AND n.nspname <> 'information_schema'
+          AND NOT EXISTS (SELECT 1 FROM pg_depend d WHERE d.classid = 'pg_class'::regclass AND d.objid = c.oid
+                          AND d.deptype IN ('e', 'a', 'i'))
+          AND pg_get_userbyid(c.relowner) <> 'corvane_owner'
+    LOOP
+        EXECUTE format(CASE r.relkind WHEN 'v' THEN 'ALTER VIEW %I.%I OWNER TO corvane_owner'
+                                      WHEN 'm' THEN 'ALTER MATERIALIZED VIEW %I.%I OWNER TO corvane_owner'
+                                      WHEN 'S' THEN 'ALTER SEQUENCE %I.%I OWNER TO corvane_owner'
+                                      WHEN 'f' THEN 'ALTER FOREIGN TABLE %I.%I OWNER TO corvane_owner'
+                                      ELSE 'ALTER TABLE %I.%I OWNER TO corvane_owner' END,
+                       r.nspname, r.relname);
+    END LOOP;
+    FOR r IN
+        SELECT p.oid FROM pg_proc p JOIN pg_namespace n ON n.oid = p.pronamespace
+        WHERE n.nspname NOT LIKE 'pg\_%' AND n.nspname <> 'information_schema'
+          AND p.proname <> 'set_dalvo_password'
+          AND NOT EXISTS (SELECT 1 FROM pg_depend d WHERE d.classid = 'pg_proc'::regclass AND d.objid = p.oid
+                          AND d.deptype = 'e')
+          AND pg_get_userbyid(p.proowner) <> 'corvane_owner'
+    LOOP
+        EXECUTE format('ALTER ROUTINE %s OWNER TO corvane_owner', r.oid::regprocedure);
+    END LOOP;
+    FOR r IN
+        SELECT t.oid FROM pg_type t JOIN pg_namespace n ON n.oid = t.typnamespace
+        WHERE t.typtype = 'd' AND n.nspname NOT LIKE 'pg\_%' AND n.nspname <> 'information_schema'
+          AND NOT EXISTS (SELECT 1 FROM pg_depend d WHERE d.classid = 'pg_type'::regclass AND d.objid = t.oid
+                          AND d.deptype = 'e')
+          AND pg_get_userbyid(t.typowner) <> 'corvane_owner'
+    LOOP
+        EXECUTE format('ALTER DOMAIN %s OWNER TO corvane_owner', r.oid::regtype);
+    END LOOP;
+END
+$owner$;
+)SQL";
+
+// The shared login resets the time-recording login's password (the library's "set to
+// default" and "change password"). It takes the password or its SCRAM verifier.
+const char* const kDalvoPasswordSql = R"SQL(
+CREATE OR REPLACE FUNCTION public.set_dalvo_password(newpassword text) RETURNS void
+LANGUAGE plpgsql SECURITY DEFINER SET search_path = pg_catalog AS $fn$
+BEGIN
+    IF newpassword IS NULL OR newpassword = '' THEN
+        RAISE EXCEPTION 'The new password is empty.';
+    END IF;
+    EXECUTE format('ALTER ROLE %I PASSWORD %L', 'QDALVAPP', newpassword);
+END
+$fn$;
+REVOKE ALL ON FUNCTION public.set_dalvo_password(text) FROM PUBLIC, "QDALVAPP", "VESAPP", "CTSPCTSP";
+GRANT EXECUTE ON FUNCTION public.set_dalvo_password(text) TO "QELMS";
+)SQL";
+
+} // namespace
+
+QStringList loginNames() {
+    return {QStringLiteral("QDALVAPP"), QStringLiteral("QELMS"), QStringLiteral("VESAPP"),
+            QStringLiteral("CTSPCTSP")};
+}
+
+QString ownerRole() {
+    return QStringLiteral("corvane_owner");
+}
+
+QString defaultLoginsFile() {
+    return server::LocalServer::defaultCredentialsFile();
+}
+
+QString loginPassword(const QString& login, const QString& file) {
+    QMap<QString, QString> values;
+    if (!readFile(file, nullptr, &values)) return {};
+    return values.value(login.toUpper());
+}
+
+bool ensureLoginPasswords(const QString& file, QMap<QString, QString>* passwords, QStringList* generated,
+                          QString* error) {
+    QStringList other;
+    QMap<QString, QString> values;
+    if (!readFile(file, &other, &values)) {
+        setError(error, QStringLiteral("Cannot read %1.").arg(file));
+        return false;
+    }
+    QStringList added;
+    for (const QString& login : loginNames()) {
+        if (values.value(login).isEmpty()) {
+            values.insert(login, server::generatePassword(10));
+            added << login;
+        }
+    }
+    if (!added.isEmpty() && !writeFile(file, other, values, error)) return false;
+    if (passwords) *passwords = values;
+    if (generated) *generated = added;
+    return true;
+}
+
+bool ensureLogins(const server::LocalServer& server, const QString& passwordsFile, QString* error) {
+    QMap<QString, QString> passwords;
+    QStringList generated;
+    if (!ensureLoginPasswords(passwordsFile, &passwords, &generated, error)) return false;
+    Conn conn = connectAdmin(server, QStringLiteral("postgres"), error);
+    if (!conn) return false;
+    PGconn* c = conn.get();
+    if (!exec(c,
+              "DO $r$ BEGIN CREATE ROLE corvane_owner NOLOGIN; "
+              "EXCEPTION WHEN duplicate_object THEN NULL; END $r$",
+              error))
+        return false;
+    for (const QString& login : loginNames()) {
+        bool exists = false;
+        if (!roleExists(c, login, &exists, error)) return false;
+        const QByteArray attributes = login == QLatin1String("VESAPP")
+                                          ? "LOGIN NOSUPERUSER CREATEDB NOCREATEROLE INHERIT"
+                                          : "LOGIN NOSUPERUSER NOCREATEDB NOCREATEROLE INHERIT";
+        QByteArray sql;
+        if (!exists || generated.contains(login)) {
+            const QByteArray verifier = verifierLiteral(c, login, passwords.value(login), error);
+            if (verifier.isEmpty()) return false;
+            sql = (exists ? "ALTER ROLE " : "CREATE ROLE ") + ident(login) + ' ' + attributes + " PASSWORD " +
+                  verifier;
+        } else {
+            sql = "ALTER ROLE " + ident(login) + ' ' + attributes;
+        }
+        QString why;
+        if (!exec(c, sql, &why)) {
+            // Another process created it a moment ago: bring it in line instead.
+            bool nowExists = false;
+            if (exists || !roleExists(c, login, &nowExists, error) || !nowExists) {
+                setError(error, QStringLiteral("Cannot set up the login %1: %2").arg(login, why));
+                return false;
+            }
+        }
+    }
+    return exec(c, "GRANT corvane_owner TO \"VESAPP\"", error);
+}
+
+bool grantSuiteRights(const server::LocalServer& server, const QString& database, QString* error) {
+    Conn conn = connectAdmin(server, database, error);
+    if (!conn) return false;
+    PGconn* c = conn.get();
+    return exec(c, kOwnershipSql, error) && exec(c, kGrantSql, error) && exec(c, kDalvoPasswordSql, error);
+}
+
+} // namespace suitedb

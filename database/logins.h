@@ -1,0 +1,53 @@
+#pragma once
+// The suite's server logins: one PostgreSQL role per SQL login that the programs
+// connect under, each with the least rights its programs need on a suite database.
+//
+//   QDALVAPP  time recording and its report viewer: read and write every table, run
+//             the shipped procedures, temporary tables.
+//   QELMS     check-in, cost accounting, action plan and the merge wizard's data
+//             connections: as QDALVAPP, and may reset QDALVAPP's password through
+//             set_dalvo_password().
+//   VESAPP    administration tool and merge wizard sessions: as QELMS, plus schema
+//             changes (member of the role that owns the suite's objects) and
+//             creating databases.
+//   CTSPCTSP  the incident's computer specialist: reads and writes table rows only.
+//
+// Passwords are settings of the installation, kept in the section [Logins] of the
+// suite's server settings file (readable by its owner only), generated once
+// (10 upper-case letters and digits) when missing. They are never logged or shown.
+
+#include "platform/server/localserver.h"
+
+#include <QMap>
+#include <QString>
+#include <QStringList>
+
+namespace suitedb {
+
+// The login names, as the programs spell them.
+QStringList loginNames();
+
+// The role that owns every object of a suite database.
+QString ownerRole();
+
+// The file that holds the login passwords: the local server's settings file.
+QString defaultLoginsFile();
+
+// The password the installation holds for a login; empty when it holds none.
+QString loginPassword(const QString& login, const QString& file = defaultLoginsFile());
+
+// Reads every login's password from the file, generating and saving the missing ones.
+// `generated` receives the logins whose password was new.
+bool ensureLoginPasswords(const QString& file, QMap<QString, QString>* passwords, QStringList* generated,
+                          QString* error = nullptr);
+
+// Creates the roles that are missing on the server. A role that exists keeps its
+// password (the time-recording login's may have been changed by its users) unless
+// the installation had to generate a new one.
+bool ensureLogins(const server::LocalServer& server, const QString& passwordsFile, QString* error = nullptr);
+
+// Gives the logins their rights on one suite database and hands its objects to the
+// owner role.
+bool grantSuiteRights(const server::LocalServer& server, const QString& database, QString* error = nullptr);
+
+} // namespace suitedb
