@@ -1,12 +1,6 @@
--- Key counters. Every table has one counter, whatever key-column name a caller
--- passes with it and in whatever letter case it spells the table.
-
-CREATE TABLE IF NOT EXISTS nextnumber (
-    tablename citext NOT NULL PRIMARY KEY,
-    fieldname citext,
-    maxnumber integer NOT NULL DEFAULT 0,
-    description citext
-);
+-- Key counters (table nextnumber). Every table has one counter, whatever
+-- key-column name a caller passes with it and in whatever letter case it spells
+-- the table.
 
 -- ReportRecords has no key; its counter numbers report runs.
 INSERT INTO nextnumber (tablename, fieldname, maxnumber)

@@ -112,11 +112,10 @@ class NextNumberLimit : public ::testing::TestWithParam<Limit> {};
 TEST_P(NextNumberLimit, RefusesAKeyTheProgramsCannotHold) {
     testsupport::TestDatabase db;
     const Limit l = GetParam();
-    db.exec(
-        QStringLiteral("insert into nextnumber (tablename, maxnumber) values ('%1', %2) "
-                       "on conflict (tablename) do update set maxnumber = excluded.maxnumber")
-            .arg(l.table)
-            .arg(l.largest - 1));
+    db.exec(QStringLiteral("insert into nextnumber (tablename, maxnumber) values ('%1', %2) "
+                           "on conflict (tablename) do update set maxnumber = excluded.maxnumber")
+                .arg(l.table)
+                .arg(l.largest - 1));
     Connection c(db.connInfo());
     ASSERT_TRUE(c.ok());
     EXPECT_EQ(c.value("select nextnumber from usp_getnextnumber($1, '')", {QString(l.table).toUpper()}),

@@ -1,0 +1,733 @@
+#include "bench/generator/generator.h"
+
+#include <QByteArray>
+#include <QStringList>
+#include <algorithm>
+#include <array>
+#include <libpq-fe.h>
+#include <random>
+#include <vector>
+
+namespace generator {
+namespace {
+
+// Money is carried as ten-thousandths, as the suite stores it.
+using Money = qint64;
+
+QByteArray money(Money m) {
+    const char* sign = m < 0 ? "-" : "";
+    const qint64 a = m < 0 ? -m : m;
+    return QByteArray(sign) + QByteArray::number(a / 10000) + '.' +
+           QByteArray::number(a % 10000).rightJustified(4, '0');
+}
+
+QByteArray day(const QDate& d) {
+    return d.toString(QStringLiteral("yyyy-MM-dd")).toLatin1();
+}
+
+// A time of day on the base date the postings use.
+QByteArray clock(int minutes) {
+    return QByteArray("1899-12-30 ") + QByteArray::number(minutes / 60).rightJustified(2, '0') + ':' +
+           QByteArray::number(minutes % 60).rightJustified(2, '0') + ":00";
+}
+
+// Rows for COPY ... FROM STDIN in text format.
+class CopyBuffer {
+public:
+    CopyBuffer& field(const QByteArray& v) {
+        sep();
+        for (char c : v) {
+            if (c == '\\' || c == '\t' || c == '\n' || c == '\r') m_data += '\\';
+            m_data += c == '\n' ? 'n' : c == '\r' ? 'r' : c == '\t' ? 't' : c;
+        }
+        return *this;
+    }
+    CopyBuffer& field(const QString& v) { return field(v.toUtf8()); }
+    CopyBuffer& field(const char* v) { return field(QByteArray(v)); }
+    CopyBuffer& field(qint64 v) { return field(QByteArray::number(v)); }
+    CopyBuffer& field(int v) { return field(QByteArray::number(v)); }
+    CopyBuffer& null() {
+        sep();
+        m_data += "\\N";
+        return *this;
+    }
+    void end() {
+        m_data += '\n';
+        m_first = true;
+        ++m_rows;
+    }
+    const QByteArray& data() const { return m_data; }
+    int rows() const { return m_rows; }
+
+private:
+    void sep() {
+        if (!m_first) m_data += '\t';
+        m_first = false;
+    }
+    QByteArray m_data;
+    bool m_first = true;
+    int m_rows = 0;
+};
+
+class Session {
+public:
+    explicit Session(const QString& connInfo)
+        : m_conn(PQconnectdb(connInfo.toUtf8().constData())) {}
+    ~Session() { PQfinish(m_conn); }
+    Session(const Session&) = delete;
+    Session& operator=(const Session&) = delete;
+
+    bool ok(QString* error) const {
+        if (PQstatus(m_conn) == CONNECTION_OK) return true;
+        if (error) *error = QString::fromUtf8(PQerrorMessage(m_conn)).trimmed();
+        return false;
+    }
+
+    bool exec(const QByteArray& sql, QString* error) {
+        PGresult* res = PQexec(m_conn, sql.constData());
+        const auto st = PQresultStatus(res);
+        const bool ok = st == PGRES_COMMAND_OK || st == PGRES_TUPLES_OK;
+        if (!ok && error) *error = QString::fromUtf8(PQresultErrorMessage(res)).trimmed();
+        PQclear(res);
+        return ok;
+    }
+
+    // The first column of the first row as an integer; -1 on failure.
+    qint64 number(const QByteArray& sql, QString* error) {
+        PGresult* res = PQexec(m_conn, sql.constData());
+        qint64 v = -1;
+        if (PQresultStatus(res) == PGRES_TUPLES_OK && PQntuples(res) > 0 && !PQgetisnull(res, 0, 0))
+            v = QByteArray(PQgetvalue(res, 0, 0)).toLongLong();
+        else if (error)
+            *error = QString::fromUtf8(PQresultErrorMessage(res)).trimmed();
+        PQclear(res);
+        return v;
+    }
+
+    // First key of a block of `n` keys from the table's counter.
+    qint64 keys(const char* table, qint64 n, QString* error) {
+        if (n <= 0) return 0;
+        return number(QByteArray("SELECT nextnumber_reserve('") + table + "', '', " + QByteArray::number(n) +
+                          ")",
+                      error);
+    }
+
+    bool copy(const QByteArray& target, const CopyBuffer& rows, QString* error) {
+        if (rows.rows() == 0) return true;
+        const QByteArray command = "COPY " + target + " FROM STDIN";
+        PGresult* res = PQexec(m_conn, command.constData());
+        const bool started = PQresultStatus(res) == PGRES_COPY_IN;
+        if (!started && error) *error = QString::fromUtf8(PQresultErrorMessage(res)).trimmed();
+        PQclear(res);
+        if (!started) return false;
+        const QByteArray& d = rows.data();
+        constexpr qsizetype chunk = 1 << 20;
+        for (qsizetype at = 0; at < d.size(); at += chunk) {
+            if (PQputCopyData(m_conn, d.constData() + at, int(std::min(chunk, d.size() - at))) != 1) {
+                if (error) *error = QString::fromUtf8(PQerrorMessage(m_conn)).trimmed();
+                return false;
+            }
+        }
+        if (PQputCopyEnd(m_conn, nullptr) != 1) {
+            if (error) *error = QString::fromUtf8(PQerrorMessage(m_conn)).trimmed();
+            return false;
+        }
+        bool ok = true;
+        while ((res = PQgetResult(m_conn)) != nullptr) {
+            if (PQresultStatus(res) != PGRES_COMMAND_OK) {
+                ok = false;
+                if (error) *error = target + ": " + QString::fromUtf8(PQresultErrorMessage(res)).trimmed();
+            }
+            PQclear(res);
+        }
+        return ok;
+    }
+
+private:
+    PGconn* m_conn;
+};
+
+enum class Sort { Overhead, Crew, StrikeTeam, Component, Contract, Aircraft };
+
+struct Resource {
+    Sort sort;
+    int id = 0;
+    int parent = 0; // -1 header, 0 alone, else the header's id
+    QString requestNumber;
+    QString name;
+    QByteArray kind;
+    QByteArray agency;
+    QByteArray status;
+    QDate checkin;
+    QDate release; // empty while on the incident
+    int accountingId = 0;
+    int equipmentId = 0;
+    int agreementId = 0;
+    int firstPerson = 0;
+    int personCount = 0;
+    Money dayRate = 0; // contracted equipment and aircraft
+};
+
+struct Kinds {
+    const char* code;
+    const char* description;
+    int dailyForm; // 1 E, 2 O, 6 H
+    const char* requestCat;
+    int unitCost; // whole dollars a day
+};
+
+// Kinds the incident uses; cost attributes are filled in where a shipped row lacks them.
+constexpr std::array<Kinds, 15> kKinds{{
+    {"HC1", "Crew, Type 1", 2, "C", 7200},
+    {"HC2", "Crew, Type 2", 2, "C", 5600},
+    {"ES3", "Strike Team, Engine, Type 3", 1, "E", 0},
+    {"ENG3", "Engine, Type 3", 1, "E", 2500},
+    {"DOZ2", "Dozer, Type 2", 1, "E", 1800},
+    {"WAT2", "Tender, Water, Type 2", 1, "E", 1200},
+    {"PU", "Pickup", 1, "E", 150},
+    {"HEL3", "Helicopter, Type 3", 6, "A", 9000},
+    {"HEL4", "Helicopter, Type 4", 6, "A", 5000},
+    {"DIVS", "Division/Group Supervisor", 2, "O", 900},
+    {"FBAN", "Fire Behavior Analyst", 2, "O", 900},
+    {"TLDR", "Time Unit Leader", 2, "O", 700},
+    {"EQPI", "Equipment Inspector", 2, "O", 500},
+    {"FFT2", "Firefighter Type 2", 2, "O", 300},
+    {"CRWB", "Crew Boss", 2, "O", 600},
+}};
+
+const std::array<const char*, 24> kFirst{
+    "ANNA",  "BEN",  "CARLA", "DAVID", "ELENA", "FRANK", "GRACE", "HUGO", "IRIS", "JACOB", "KAREN", "LUIS",
+    "MARIA", "NOAH", "OLIVE", "PETER", "QUINN", "ROSA",  "SAM",   "TINA", "URI",  "VERA",  "WADE",  "ZOE"};
+const std::array<const char*, 24> kLast{"ABBOTT", "BAKER",  "CRUZ",   "DIAZ",   "EVANS",  "FISHER",
+                                        "GARCIA", "HALL",   "IBARRA", "JONES",  "KELLER", "LOPEZ",
+                                        "MORGAN", "NGUYEN", "OLSEN",  "PARKER", "QUINTO", "REYES",
+                                        "SMITH",  "TAYLOR", "URBAN",  "VARGAS", "WALKER", "YOUNG"};
+const std::array<const char*, 4> kAgencies{"USFS", "BLM", "NPS", "CDF"};
+const std::array<const char*, 4> kHomeUnits{"CAKNF", "CANOD", "CAYNP", "CASHU"};
+
+// Class and hourly rate of a person: a third are casual hires (AD), the rest federal.
+QByteArray personClass(int pid) {
+    return pid % 3 == 0 ? "AD-" + QByteArray::number(1 + pid % 5) : "GS-" + QByteArray::number(3 + pid % 7);
+}
+
+Money personRate(int pid) {
+    return Money(1500 + (pid * 37) % 3000) * 100;
+}
+
+} // namespace
+
+bool Generate(const QString& connInfo, const Options& o, Result* result, QString* error) {
+    QString dummy;
+    QString* err = error ? error : &dummy;
+    if (o.resources < 1 || o.persons < 0 || o.days < 1) {
+        *err = QStringLiteral("resources and days must be at least 1, persons at least 0");
+        return false;
+    }
+    Session db(connInfo);
+    if (!db.ok(err)) return false;
+    std::mt19937 rng(o.seed);
+    auto pick = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
+
+    const QDate first = o.firstDay.isValid() ? o.firstDay : QDate::currentDate().addDays(-o.days);
+    const QDate last = first.addDays(o.days - 1);
+
+    // The mix of resources: a tenth crews, a twentieth strike teams of four
+    // engines, a fifth contracted equipment, a twentieth aircraft, the rest
+    // single persons.
+    std::vector<Resource> res;
+    res.reserve(size_t(o.resources));
+    const int teams = o.resources >= 10 ? o.resources / 25 : (o.resources >= 5 ? 1 : 0);
+    const int crews = std::max(o.resources >= 2 ? 1 : 0, o.resources * 15 / 100);
+    const int contract = o.resources * 20 / 100;
+    const int aircraft = std::max(o.resources >= 3 ? 1 : 0, o.resources * 5 / 100);
+    const int overhead = std::max(0, o.resources - teams * 5 - crews - contract - aircraft);
+    int nC = 0, nE = 0, nA = 0, nO = 0;
+    auto status = [&](Resource& r) {
+        const int s = pick(1, 100);
+        r.checkin = first.addDays(pick(0, std::min(o.days - 1, 10)));
+        r.status = "C";
+        if (s <= 10 && r.checkin < last) {
+            r.status = "D";
+            r.release = r.checkin.addDays(pick(1, int(r.checkin.daysTo(last))));
+        } else if (s <= 15) {
+            r.status = "P";
+        }
+    };
+    for (int i = 0; i < crews; ++i) {
+        Resource r{Sort::Crew};
+        r.requestNumber = QStringLiteral("C-%1").arg(++nC);
+        r.name = QStringLiteral("CREW %1").arg(nC);
+        r.kind = i % 3 == 0 ? "HC1" : "HC2";
+        status(r);
+        res.push_back(r);
+    }
+    for (int i = 0; i < teams; ++i) {
+        Resource h{Sort::StrikeTeam};
+        h.parent = -1;
+        h.requestNumber = QStringLiteral("E-%1").arg(++nE);
+        h.name = QStringLiteral("STRIKE TEAM %1").arg(nE);
+        h.kind = "ES3";
+        status(h);
+        res.push_back(h);
+        for (int c = 1; c <= 4; ++c) {
+            Resource e = h;
+            e.sort = Sort::Component;
+            e.requestNumber = QStringLiteral("E-%1.%2").arg(nE).arg(c);
+            e.name = QStringLiteral("ENGINE %1-%2").arg(nE).arg(c);
+            e.kind = "ENG3";
+            res.push_back(e);
+        }
+    }
+    for (int i = 0; i < contract; ++i) {
+        static const std::array<const char*, 4> kinds{"DOZ2", "WAT2", "PU", "ENG3"};
+        Resource r{Sort::Contract};
+        r.requestNumber = QStringLiteral("E-%1").arg(++nE);
+        r.kind = kinds[size_t(i) % kinds.size()];
+        r.name = QStringLiteral("%1 %2").arg(QString::fromLatin1(r.kind)).arg(nE);
+        r.dayRate = Money(pick(400, 2400)) * 10000;
+        status(r);
+        res.push_back(r);
+    }
+    for (int i = 0; i < aircraft; ++i) {
+        Resource r{Sort::Aircraft};
+        r.requestNumber = QStringLiteral("A-%1").arg(++nA);
+        r.kind = i % 2 ? "HEL4" : "HEL3";
+        r.name = QStringLiteral("N%1GH").arg(100 + nA);
+        r.dayRate = Money(pick(4000, 12000)) * 10000;
+        status(r);
+        res.push_back(r);
+    }
+    for (int i = 0; i < overhead; ++i) {
+        static const std::array<const char*, 4> kinds{"DIVS", "FBAN", "TLDR", "EQPI"};
+        Resource r{Sort::Overhead};
+        r.requestNumber = QStringLiteral("O-%1").arg(++nO);
+        r.kind = kinds[size_t(i) % kinds.size()];
+        r.name = QStringLiteral("OVERHEAD %1").arg(nO);
+        status(r);
+        res.push_back(r);
+    }
+    for (auto& r : res)
+        r.agency = kAgencies[size_t(pick(0, int(kAgencies.size()) - 1))];
+
+    // Persons: one for every resource but headers (while there are enough), the
+    // rest spread over the crews.
+    std::vector<int> carriers;
+    for (int i = 0; i < int(res.size()); ++i)
+        if (res[size_t(i)].sort != Sort::StrikeTeam) carriers.push_back(i);
+    int left = o.persons;
+    for (int i : carriers) {
+        if (left == 0) break;
+        res[size_t(i)].personCount = 1;
+        --left;
+    }
+    std::vector<int> crewIdx;
+    for (int i : carriers)
+        if (res[size_t(i)].sort == Sort::Crew) crewIdx.push_back(i);
+    if (crewIdx.empty()) crewIdx = carriers;
+    for (int k = 0; left > 0 && !crewIdx.empty(); ++k, --left)
+        ++res[size_t(crewIdx[size_t(k) % crewIdx.size()])].personCount;
+
+    int equipmentCount = 0, contracts = 0;
+    for (const auto& r : res) {
+        if (r.sort == Sort::Component || r.sort == Sort::Contract || r.sort == Sort::Aircraft)
+            ++equipmentCount;
+        if (r.sort == Sort::Contract || r.sort == Sort::Aircraft) ++contracts;
+    }
+    const int contractors = contracts ? std::max(1, contracts / 4) : 0;
+    constexpr int codes = 4;
+
+    if (!db.exec("BEGIN", err)) return false;
+    auto fail = [&] {
+        db.exec("ROLLBACK", nullptr);
+        return false;
+    };
+
+    // Catalogues the incident refers to; rows already there are kept.
+    QByteArray lookups = "INSERT INTO l_agency (agencycode, rategroupid, agencydesc, standard) VALUES "
+                         "('USFS', 1, 'Forest Service', 0), ('BLM', 1, 'Bureau of Land Management', 0), "
+                         "('NPS', 1, 'National Park Service', 0), ('CDF', 2, 'State Forestry', 0) "
+                         "ON CONFLICT DO NOTHING;"
+                         "INSERT INTO l_homeunit (homeunitcode, homeunitdesc, agencycode) VALUES "
+                         "('CAKNF', 'Klamath NF', 'USFS'), ('CANOD', 'Northern District', 'BLM'), "
+                         "('CAYNP', 'Yosemite NP', 'NPS'), ('CASHU', 'Shasta Unit', 'CDF') "
+                         "ON CONFLICT DO NOTHING;";
+    for (const auto& k : kKinds) {
+        lookups += QByteArray("INSERT INTO l_kind (kindcode, kinddesc, requestcat, dailyformid, ratetypeid, "
+                              "quantity, units, people) VALUES ('") +
+                   k.code + "', '" + k.description + "', '" + k.requestCat + "', " +
+                   QByteArray::number(k.dailyForm) +
+                   ", 1, 1, 1, 1) ON CONFLICT (kindcode) DO UPDATE SET dailyformid = excluded.dailyformid, "
+                   "ratetypeid = excluded.ratetypeid, quantity = excluded.quantity, units = excluded.units "
+                   "WHERE coalesce(l_kind.dailyformid, 0) = 0;";
+    }
+    if (!db.exec(lookups, err)) return fail();
+    QByteArray rates;
+    for (const auto& k : kKinds)
+        for (int group : {1, 2})
+            rates += QByteArray(
+                         "INSERT INTO l_rates (ratesid, kindcode, ratetypeid, rategroupid, areaid, unitcost, "
+                         "standard) SELECT nextnumber_reserve('l_rates', '', 1), '") +
+                     k.code + "', 1, " + QByteArray::number(group) + ", a.areaid, " +
+                     QByteArray::number(k.unitCost) +
+                     ", 0 FROM l_ratearea a WHERE a.status = 'D' AND NOT EXISTS (SELECT 1 FROM l_rates r "
+                     "WHERE r.kindcode = '" +
+                     k.code + "' AND r.ratetypeid = 1 AND r.rategroupid = " + QByteArray::number(group) +
+                     " AND r.areaid = a.areaid);";
+    if (!db.exec(rates, err)) return fail();
+
+    // Keys, in blocks from the counters.
+    const qint64 incidentId = db.keys("Incidents", 1, err);
+    const qint64 resourceKey = db.keys("Resources", qint64(res.size()), err);
+    const qint64 personKey = db.keys("Persons", o.persons, err);
+    const qint64 equipmentKey = db.keys("Equipment", equipmentCount, err);
+    const qint64 accountKey = db.keys("AccountingCodes", codes, err);
+    const qint64 contractorKey = db.keys("Contractor", contractors, err);
+    const qint64 agreementKey = db.keys("Agreement", contractors, err);
+    const qint64 uomKey = db.keys("UnitOfMeasure", qint64(contracts) * 2, err);
+    if (std::min({incidentId, resourceKey, personKey, equipmentKey, accountKey, contractorKey, agreementKey,
+                  uomKey}) < 0)
+        return fail();
+
+    // Incident and its accounting codes; the first code is the default.
+    CopyBuffer incidents, accounts;
+    const QByteArray incidentNumber = "CA-GEN-" + QByteArray::number(incidentId);
+    incidents.field(incidentId)
+        .field(incidentNumber)
+        .field("GENERATED " + QByteArray::number(incidentId))
+        .field("SIERRA")
+        .null()
+        .field("CA")
+        .field(day(first))
+        .end();
+    for (int c = 0; c < codes; ++c)
+        accounts.field(accountKey + c)
+            .field(incidentId)
+            .field("P5G" + QByteArray::number(incidentId) + "0" + QByteArray::number(c + 1))
+            .field(kAgencies[size_t(c)])
+            .field(c == 0 ? 1 : 0)
+            .field("0501")
+            .end();
+    if (!db.copy("incidents (incidentid, incidentnumber, incidentname, incidentlocation, parentincident, "
+                 "incidentstate, startdate)",
+                 incidents, err) ||
+        !db.copy("accountingcodes (accountingid, incidentid, accountingcode, agencycode, incidentdefault, "
+                 "regionunit)",
+                 accounts, err))
+        return fail();
+
+    // Contractors, one agreement each.
+    CopyBuffer contractorRows, agreementRows;
+    for (int c = 0; c < contractors; ++c) {
+        contractorRows.field(contractorKey + c)
+            .field(incidentId)
+            .field(QStringLiteral("CONTRACTOR %1").arg(c + 1))
+            .field(QByteArray::number(100000000 + c))
+            .field("1 MAIN ST")
+            .field("REDDING")
+            .field("CA")
+            .field("96001")
+            .end();
+        agreementRows.field(agreementKey + c)
+            .field(contractorKey + c)
+            .field(QStringLiteral("AG-%1-%2").arg(incidentId).arg(c + 1))
+            .field(day(first.addDays(-30)))
+            .field(day(last.addDays(365)))
+            .end();
+    }
+    if (!db.copy(
+            "contractor (contractorid, incidentid, contractorname, contractornum, addr, city, state, zip)",
+            contractorRows, err) ||
+        !db.copy("agreement (agreementid, contractorid, agreementnum, begindt, expdt)", agreementRows, err))
+        return fail();
+
+    // Resources with their equipment, rate lines and persons.
+    int nextEquipment = 0, nextContract = 0, nextPerson = 0;
+    for (size_t i = 0; i < res.size(); ++i) {
+        Resource& r = res[i];
+        r.id = int(resourceKey + qint64(i));
+        r.accountingId = int(accountKey + (i % 5 == 4 ? 1 : 0));
+        if (r.sort == Sort::Component || r.sort == Sort::Contract || r.sort == Sort::Aircraft)
+            r.equipmentId = int(equipmentKey + nextEquipment++);
+        if (r.sort == Sort::Contract || r.sort == Sort::Aircraft)
+            r.agreementId = int(agreementKey + (nextContract++ % contractors));
+        r.firstPerson = int(personKey + nextPerson);
+        nextPerson += r.personCount;
+    }
+    int header = 0;
+    for (auto& r : res) {
+        if (r.sort == Sort::StrikeTeam) header = r.id;
+        if (r.sort == Sort::Component) r.parent = header;
+    }
+
+    CopyBuffer resources, equipment, uoms, persons;
+    int nextUom = 0;
+    const QByteArray base = "1899-12-30 ";
+    for (const auto& r : res) {
+        QString leader;
+        for (int p = 0; p < r.personCount; ++p) {
+            const int pid = r.firstPerson + p;
+            const QByteArray fn = kFirst[size_t(pid) % kFirst.size()];
+            const QByteArray ln = kLast[size_t(pid / int(kFirst.size())) % kLast.size()];
+            const bool ad = pid % 3 == 0;
+            const bool isLeader = r.sort == Sort::Crew && p == 0;
+            const QByteArray kind = r.sort == Sort::Overhead ? r.kind : isLeader ? "CRWB" : "FFT2";
+            if (p == 0) leader = QString::fromLatin1(ln + ", " + fn);
+            persons.field(pid)
+                .field(r.id)
+                .field(fn)
+                .field(ln)
+                .field(QByteArray(1, char('A' + pid % 26)))
+                .field(QByteArray::number(100000000 + pick(0, 899999999)))
+                .field(r.status)
+                .field(r.agency)
+                .field(kind)
+                .field(ad ? "AD" : "FED")
+                .field(ad ? "A" : "")
+                .field(personClass(pid))
+                .field(money(personRate(pid)))
+                .field(r.accountingId)
+                .field(r.requestNumber)
+                .field(day(r.checkin));
+            if (r.sort == Sort::Crew)
+                persons.field(isLeader ? 1 : 0).field(r.firstPerson);
+            else
+                persons.field(0).null();
+            persons.end();
+        }
+        const QString name = r.sort == Sort::Overhead || r.sort == Sort::Crew
+                                 ? (r.sort == Sort::Overhead && !leader.isEmpty() ? leader : r.name)
+                                 : r.name;
+        resources.field(incidentId)
+            .field(r.id)
+            .field(name)
+            .field(r.agency)
+            .field(kHomeUnits[size_t(r.id) % kHomeUnits.size()])
+            .field(r.kind)
+            .field(day(r.checkin))
+            .field(day(r.checkin))
+            .field(base + "08:00:00");
+        if (r.release.isValid())
+            resources.field(day(r.release)).field(base + "17:00:00");
+        else
+            resources.null().null();
+        resources.field(r.status)
+            .field(r.personCount)
+            .field(r.sort == Sort::StrikeTeam  ? "S/T"
+                   : r.sort == Sort::Component ? "C"
+                                               : "S")
+            .field(r.requestNumber);
+        if (r.agreementId)
+            resources.field(r.agreementId);
+        else
+            resources.null();
+        if (r.equipmentId)
+            resources.field(r.equipmentId);
+        else
+            resources.null();
+        resources.field(day(r.checkin))
+            .field(r.parent)
+            .field(r.sort == Sort::Crew ? 1 : 0)
+            .field(r.sort == Sort::Contract || r.sort == Sort::Aircraft ? 1 : 0)
+            .field(0)
+            .field(r.accountingId);
+        if (r.sort == Sort::Aircraft)
+            resources.field(r.name);
+        else
+            resources.null();
+        if (r.sort == Sort::Crew)
+            resources.field(leader);
+        else
+            resources.null();
+        resources.end();
+
+        if (r.equipmentId) {
+            equipment.field(r.equipmentId).field(r.id);
+            if (r.agreementId)
+                equipment.field(r.agreementId);
+            else
+                equipment.null();
+            equipment.field(r.accountingId)
+                .field(QStringLiteral("%1 %2").arg(r.name).arg(r.equipmentId))
+                .field(r.sort == Sort::Aircraft ? "BELL" : "INTL")
+                .field(r.sort == Sort::Aircraft ? "206" : "4900")
+                .field(r.sort == Sort::Component ? 1 : 0)
+                .field(0)
+                .field(0)
+                .end();
+        }
+        if (r.agreementId) {
+            // The day rate is the primary rate line; an hourly line stands beside it.
+            uoms.field(uomKey + nextUom++)
+                .field(r.equipmentId)
+                .field(money(r.dayRate))
+                .field(1)
+                .field(money(r.dayRate / 2))
+                .field("Daily")
+                .field(r.id)
+                .field("DAY RATE")
+                .end();
+            uoms.field(uomKey + nextUom++)
+                .field(r.equipmentId)
+                .field(money(r.dayRate / 8))
+                .field(0)
+                .field(money(0))
+                .field("Hourly")
+                .field(r.id)
+                .field("HOURLY RATE")
+                .end();
+        }
+    }
+    if (!db.copy(
+            "resources (incidentid, resourceid, name, agencycode, homeunitcode, kindcode, assigndate, "
+            "checkindate, checkintime, releasedate, releasetime, status, numberpersonnel, configuration, "
+            "requestnumber, agreementid, equipmentid, mobdate, parentid, collection, contractedresource, "
+            "withdrawn, accountingid, tailnumber, leadername)",
+            resources, err) ||
+        !db.copy("equipment (equipmentid, resourceid, agreementid, accountingid, uniqueequipmentname, make, "
+                 "model, "
+                 "govtoperatoryn, govtsuppliesyn, withdrawn)",
+                 equipment, err) ||
+        !db.copy("unitofmeasure (unitofmeasureid, equipmentid, rate, \"primary\", guaranteeamt, ratetype, "
+                 "resourceid, description)",
+                 uoms, err) ||
+        !db.copy(
+            "persons (personid, resourceid, firstname, lastname, middleinitial, ssn, pstatus, agencycode, "
+            "kindcode, fedcode, area, class, rate, accountingid, requestnumber, mobdate, leader, leaderid)",
+            persons, err))
+        return fail();
+
+    // Postings: every person and every contracted machine works each day of its
+    // stay, but for one day off in fourteen; shifts start at 05:00-07:00 and run
+    // 10 to 14 hours in quarter-hour steps.
+    CopyBuffer pposts, cposts, pdebits, cadjust;
+    qint64 ppostCount = 0, cpostCount = 0, pdebitCount = 0, adjustCount = 0;
+    for (const auto& r : res) {
+        const QDate end = r.release.isValid() ? r.release : last;
+        const int stay = int(r.checkin.daysTo(end)) + 1;
+        if (r.personCount) ppostCount += qint64(r.personCount) * stay;
+        if (r.agreementId) cpostCount += stay;
+    }
+    const qint64 ppostKey = db.keys("PersonsPost", ppostCount, err);
+    const qint64 cpostKey = db.keys("ContractorPost", cpostCount, err);
+    if (ppostKey < 0 || cpostKey < 0) return fail();
+    qint64 pp = 0, cp = 0;
+    struct Debit {
+        int person;
+        QDate day;
+        Money amount;
+        int account;
+    };
+    std::vector<Debit> debits;
+    struct Adjust {
+        const Resource* r;
+        QDate day;
+        Money amount;
+    };
+    std::vector<Adjust> adjusts;
+    for (const auto& r : res) {
+        const QDate end = r.release.isValid() ? r.release : last;
+        for (int p = 0; p < r.personCount; ++p) {
+            const int pid = r.firstPerson + p;
+            const Money rate = personRate(pid);
+            for (QDate d = r.checkin; d <= end; d = d.addDays(1)) {
+                if ((r.checkin.daysTo(d) + pid) % 14 == 13) continue;
+                const int start = 300 + 15 * pick(0, 8);
+                const int length = 600 + 15 * pick(0, 16);
+                const Money amount = rate * length / 60;
+                pposts.field(ppostKey + pp++)
+                    .field(pid)
+                    .field(day(d))
+                    .field(clock(start))
+                    .field(clock(start + length))
+                    .field(QByteArray::number(length / 60.0, 'f', 2))
+                    .field(r.sort == Sort::Overhead ? r.kind : QByteArray("FFT2"))
+                    .field(personClass(pid))
+                    .field(money(rate))
+                    .field(money(amount))
+                    .field(r.accountingId)
+                    .field(0)
+                    .field(0)
+                    .end();
+            }
+            if (pick(1, 5) == 1)
+                debits.push_back({pid, r.checkin.addDays(pick(0, int(r.checkin.daysTo(end)))),
+                                  Money(pick(500, 8000)) * 100, r.accountingId});
+        }
+        if (r.agreementId) {
+            for (QDate d = r.checkin; d <= end; d = d.addDays(1))
+                cposts.field(cpostKey + cp++)
+                    .field(r.equipmentId)
+                    .field(r.id)
+                    .field(day(d))
+                    .field("Daily")
+                    .field("1")
+                    .field(money(r.dayRate))
+                    .field(money(r.dayRate))
+                    .field(money(r.dayRate / 2))
+                    .field(r.accountingId)
+                    .field(0)
+                    .field(r.agreementId)
+                    .end();
+            if (pick(1, 4) == 1) adjusts.push_back({&r, r.checkin, Money(pick(50, 600)) * 10000});
+        }
+    }
+    pdebitCount = qint64(debits.size());
+    adjustCount = qint64(adjusts.size());
+    const qint64 debitKey = db.keys("PersonsDebit", pdebitCount, err);
+    const qint64 adjustKey = db.keys("ContractorAdjustments", adjustCount, err);
+    if (debitKey < 0 || adjustKey < 0) return fail();
+    for (size_t k = 0; k < debits.size(); ++k)
+        pdebits.field(debitKey + qint64(k))
+            .field(debits[k].person)
+            .field(day(debits[k].day))
+            .field("COMMISSARY")
+            .field(money(debits[k].amount))
+            .field(debits[k].account)
+            .field(0)
+            .end();
+    for (size_t k = 0; k < adjusts.size(); ++k) {
+        const Resource& r = *adjusts[k].r;
+        cadjust.field(adjustKey + qint64(k))
+            .field(contractorKey + (r.agreementId - agreementKey))
+            .field(r.equipmentId)
+            .field(r.id)
+            .field(day(adjusts[k].day))
+            .field("FUEL")
+            .field(money(adjusts[k].amount))
+            .field(r.accountingId)
+            .field(0)
+            .end();
+    }
+    if (!db.copy(
+            "personspost (personspostid, personid, activitydt, starttime, stoptime, hours, kindcode, class, "
+            "rate, amt, accountingid, invoiceid, finalcol)",
+            pposts, err) ||
+        !db.copy(
+            "contractorpost (contractorpostid, equipmentid, resourceid, activitydt, uom, units, rate, amt, "
+            "guaramt, accountingid, invoiceid, agreementid)",
+            cposts, err) ||
+        !db.copy(
+            "personsdebit (personsdebitid, personid, activitydt, description, amt, accountingid, invoiceid)",
+            pdebits, err) ||
+        !db.copy("contractoradjustments (contractoradjustmentid, contractorid, equipmentid, resourceid, "
+                 "activitydt, "
+                 "description, amt, accountingid, invoiceid)",
+                 cadjust, err))
+        return fail();
+    if (!db.exec("COMMIT", err)) return fail();
+    db.exec("ANALYZE", nullptr);
+
+    if (result) {
+        result->incidentId = int(incidentId);
+        result->resources = int(res.size());
+        result->persons = o.persons;
+        result->equipment = equipmentCount;
+        result->personsPosts = int(pp);
+        result->contractorPosts = int(cp);
+        result->debits = int(pdebitCount + adjustCount);
+        result->accountingCodes = codes;
+    }
+    return true;
+}
+
+} // namespace generator

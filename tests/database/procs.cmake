@@ -1,0 +1,7 @@
+add_library(dbtest_pgconn STATIC pgconn.cpp pgconn.h)
+corvane_target(dbtest_pgconn)
+target_include_directories(dbtest_pgconn PUBLIC ${CMAKE_SOURCE_DIR})
+target_link_libraries(dbtest_pgconn PUBLIC Qt6::Core PostgreSQL::PostgreSQL)
+corvane_add_test(NAME test_database_nextnumber SOURCES test_nextnumber.cpp LIBS dbtest_pgconn DATABASE)
+corvane_add_test(NAME test_database_sortrequestnumber SOURCES test_sortrequestnumber.cpp LIBS dbtest_pgconn DATABASE)
+corvane_add_test(NAME test_database_generator SOURCES test_generator.cpp LIBS suite_generator DATABASE)

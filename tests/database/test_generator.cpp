@@ -1,0 +1,139 @@
+// The bench data generator: a small incident satisfies the schema's rules, and
+// a second incident beside it takes keys of its own.
+#include "bench/generator/generator.h"
+#include "tests/support/testsupport.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+struct Rule {
+    const char* what;
+    const char* violations; // counts the rows that break the rule
+};
+
+const Rule kRules[] = {
+    {"one default accounting code per incident",
+     "select count(*) from incidents i where (select count(*) from accountingcodes a where a.incidentid = "
+     "i.incidentid and a.incidentdefault = 1) <> 1"},
+    {"accounting codes referred to belong to the resource's incident",
+     "select count(*) from resources r left join accountingcodes a on a.accountingid = r.accountingid "
+     "where a.incidentid is distinct from r.incidentid"},
+    {"parent is -1, 0 or a header of the same incident",
+     "select count(*) from resources r where r.parentid not in (-1, 0) and not exists (select 1 from "
+     "resources h "
+     "where h.resourceid = r.parentid and h.parentid = -1 and h.incidentid = r.incidentid)"},
+    {"every header has components", "select count(*) from resources h where h.parentid = -1 and not exists "
+                                    "(select 1 from resources c where c.parentid = h.resourceid)"},
+    {"crews are collections with members", "select count(*) from resources r where r.collection = 1 and "
+                                           "(left(r.requestnumber, 1) <> 'C' or not exists "
+                                           "(select 1 from persons p where p.resourceid = r.resourceid))"},
+    {"request numbers unique per incident", "select count(*) from (select incidentid, requestnumber from "
+                                            "resources group by 1, 2 having count(*) > 1) d"},
+    {"request numbers readable",
+     "select count(*) from resources where get_byte(dbo.f_sortrequestnumber("
+     "requestnumber), 0) <> 0 or left(requestnumber, 1) not in ('A', 'C', 'E', 'O')"},
+    {"kinds, agencies and statuses exist",
+     "select count(*) from resources r where not exists (select 1 from l_kind k where k.kindcode = "
+     "r.kindcode) "
+     "or not exists (select 1 from l_agency a where a.agencycode = r.agencycode) "
+     "or not exists (select 1 from l_status s where s.code = r.status)"},
+    {"kinds of resources have a daily form",
+     "select count(*) from resources r join l_kind k using (kindcode) "
+     "where r.parentid <> -1 and coalesce(k.dailyformid, 0) = 0"},
+    {"persons belong to a resource and hold its status",
+     "select count(*) from persons p left join resources r using (resourceid) where r.resourceid is null or "
+     "p.pstatus <> r.status"},
+    {"equipment belongs to its resource and agreement",
+     "select count(*) from equipment e join resources r using (resourceid) where r.equipmentid <> "
+     "e.equipmentid "
+     "or e.agreementid is distinct from r.agreementid"},
+    {"agreements belong to contractors of the incident",
+     "select count(*) from resources r join agreement a using (agreementid) left join contractor c using "
+     "(contractorid) where c.incidentid is distinct from r.incidentid"},
+    {"one primary rate line per contracted machine",
+     "select count(*) from equipment e where e.agreementid is not null and (select count(*) from "
+     "unitofmeasure u "
+     "where u.equipmentid = e.equipmentid and u.\"primary\" = 1) <> 1"},
+    {"postings lie within the stay of a postable or released resource",
+     "select count(*) from personspost pp join persons p using (personid) join resources r using "
+     "(resourceid) "
+     "where pp.activitydt < r.checkindate or pp.activitydt > coalesce(r.releasedate, localtimestamp) "
+     "or pp.activitydt > localtimestamp"},
+    {"posted times on quarter hours, hours and amounts agree",
+     "select count(*) from personspost where extract(minute from starttime)::int % 15 <> 0 "
+     "or extract(minute from stoptime)::int % 15 <> 0 or starttime::date <> '1899-12-30' "
+     "or abs(extract(epoch from stoptime - starttime) / 3600 - hours) > 0.001 or amt <> round(rate * "
+     "hours::numeric, 4)"},
+    {"no two postings of one person overlap", "select count(*) from personspost a join personspost b on "
+                                              "a.personid = b.personid and a.activitydt = b.activitydt and "
+                                              "a.personspostid < b.personspostid"},
+    {"postings carry the person's class and rate",
+     "select count(*) from personspost pp join persons p using "
+     "(personid) where pp.class <> p.class or pp.rate <> p.rate"},
+    {"equipment postings within the stay, on the resource's equipment",
+     "select count(*) from contractorpost c join resources r using (resourceid) where c.equipmentid <> "
+     "r.equipmentid or c.activitydt < r.checkindate or c.activitydt > coalesce(r.releasedate, "
+     "localtimestamp)"},
+    {"nothing invoiced",
+     "select (select count(*) from personspost where invoiceid <> 0) + (select count(*) from "
+     "contractorpost where invoiceid <> 0) + (select count(*) from personsdebit where invoiceid "
+     "<> 0)"},
+    {"adjustments name the machine's contractor",
+     "select count(*) from contractoradjustments j join equipment e using (equipmentid) join agreement a on "
+     "a.agreementid = e.agreementid where a.contractorid <> j.contractorid"},
+    {"counters lie above every key",
+     "select count(*) from (select 'resources' t, max(resourceid) m from resources "
+     "union all select 'persons', max(personid) from persons union all select "
+     "'personspost', max(personspostid) from personspost union all select "
+     "'equipment', max(equipmentid) from equipment) k join nextnumber n on "
+     "n.tablename = k.t where n.maxnumber < k.m"},
+};
+
+TEST(Generator, SmallIncidentKeepsTheSchemasRules) {
+    testsupport::TestDatabase db;
+    generator::Options o;
+    o.resources = 60;
+    o.persons = 250;
+    o.days = 8;
+    o.seed = 7;
+    generator::Result r;
+    QString error;
+    ASSERT_TRUE(generator::Generate(db.connInfo(), o, &r, &error)) << error.toStdString();
+    EXPECT_EQ(db.scalar("select count(*) from resources"), "60");
+    EXPECT_EQ(db.scalar("select count(*) from persons"), "250");
+    EXPECT_EQ(db.scalar("select count(*) from personspost"), QString::number(r.personsPosts));
+    EXPECT_GT(r.personsPosts, 0);
+    EXPECT_GT(r.contractorPosts, 0);
+    EXPECT_GT(r.debits, 0);
+    // Every kind of resource is there.
+    for (const char* q :
+         {"select count(*) from resources where collection = 1",
+          "select count(*) from resources where parentid = -1",
+          "select count(*) from resources where parentid > 0",
+          "select count(*) from resources where contractedresource = 1 and left(requestnumber, 1) = 'E'",
+          "select count(*) from resources where left(requestnumber, 1) = 'A'",
+          "select count(*) from resources where left(requestnumber, 1) = 'O'"})
+        EXPECT_NE(db.scalar(q), "0") << q;
+    for (const Rule& rule : kRules)
+        EXPECT_EQ(db.scalar(rule.violations), "0") << rule.what;
+
+    // A second incident fits beside the first.
+    o.seed = 8;
+    ASSERT_TRUE(generator::Generate(db.connInfo(), o, &r, &error)) << error.toStdString();
+    EXPECT_EQ(db.scalar("select count(*) from incidents"), "2");
+    for (const Rule& rule : kRules)
+        EXPECT_EQ(db.scalar(rule.violations), "0") << rule.what;
+}
+
+TEST(Generator, RefusesAnEmptyIncident) {
+    testsupport::TestDatabase db;
+    generator::Options o;
+    o.resources = 0;
+    QString error;
+    EXPECT_FALSE(generator::Generate(db.connInfo(), o, nullptr, &error));
+    EXPECT_FALSE(error.isEmpty());
+    EXPECT_EQ(db.scalar("select count(*) from incidents"), "0");
+}
+
+} // namespace
