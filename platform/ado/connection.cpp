@@ -1,0 +1,210 @@
+#include "platform/ado/connection.h"
+#include "platform/ado/backend.h"
+#include "platform/ado/command.h"
+#include "platform/ado/connectionstring.h"
+#include "platform/ado/recordset.h"
+#include "platform/ado/transaction.h"
+#include "platform/server/servercatalogue.h"
+
+namespace ado {
+
+const Error& Errors::Item(int index) const {
+    static const Error none;
+    return index >= 0 && index < m_items.size() ? m_items[index] : none;
+}
+
+Connection::Connection()
+    : m_errors(std::make_shared<ado::Errors>()) {}
+
+Connection::~Connection() = default;
+
+void Connection::addError(long number, const QString& description, long nativeError, const QString& sqlState,
+                          const QString& source) {
+    m_errors->Append(
+        {number, description, nativeError, sqlState,
+         source.isEmpty() ? QStringLiteral("Microsoft OLE DB Provider for SQL Server") : source});
+}
+
+void Connection::linkLost() {
+    m_transactionLevel = 0;
+}
+
+ObjectState Connection::State() const {
+    return m_backend && m_backend->isOpen() ? ObjectState::Open : ObjectState::Closed;
+}
+
+QString Connection::ConnectionString() const {
+    const ado::ConnectionString cs(m_connectionString);
+    if (cs.value({"persist security info"}).compare(QLatin1String("true"), Qt::CaseInsensitive) == 0)
+        return m_connectionString;
+    return cs.withoutPassword();
+}
+
+void Connection::SetConnectionString(const QString& text) {
+    m_connectionString = text;
+}
+
+QString Connection::DefaultDatabase() const {
+    return m_backend ? m_backend->database() : QString();
+}
+
+ado::Engine Connection::Engine() const {
+    return m_backend ? m_backend->engine() : ado::Engine::None;
+}
+
+bool Connection::Open(const QString& connectionString, const QString& userId, const QString& password) {
+    m_errors->Clear();
+    if (State() == ObjectState::Open) {
+        addError(err::ObjectOpen, QStringLiteral("Operation is not allowed when the object is open."), 0, {},
+                 QStringLiteral("ADODB.Connection"));
+        return false;
+    }
+    m_backend.reset();
+    m_transactionLevel = 0;
+    if (!connectionString.isEmpty()) m_connectionString = connectionString;
+    const ado::ConnectionString cs(m_connectionString);
+    const QString provider = cs.value({"provider"});
+    const QString source = cs.value({"data source", "server", "address", "addr", "network address"});
+    bool ok = false;
+    if (provider.startsWith(QLatin1String("microsoft.jet.oledb"), Qt::CaseInsensitive) ||
+        provider.startsWith(QLatin1String("microsoft.ace.oledb"), Qt::CaseInsensitive)) {
+        m_backend = detail::makeSqliteBackend(*this, source, &ok);
+    } else {
+        const QString user = (userId.isEmpty() ? cs.value({"user id", "uid", "user"}) : userId).toLower();
+        const QString pwd = password.isEmpty() ? cs.value({"pwd", "password"}) : password;
+        const QString database = cs.value({"initial catalog", "database"}).toLower();
+        const QString timeout = cs.value({"connect timeout", "connection timeout", "timeout"});
+        if (!timeout.isEmpty()) m_connectTimeout = timeout.toInt();
+        const auto endpoint = server::ServerCatalogue().resolve(source);
+        if (!endpoint) {
+            addError(
+                err::ProviderFailed,
+                QStringLiteral("[DBNETLIB][ConnectionOpen (Connect()).]SQL Server does not exist or access "
+                               "denied. (No server is known by the name \"%1\".)")
+                    .arg(source),
+                native::ServerNotFound, QStringLiteral("08001"));
+            return false;
+        }
+        m_backend = detail::makePgBackend(*this, endpoint->host, endpoint->port, database, user, pwd,
+                                          m_connectTimeout, &ok);
+    }
+    if (!ok) m_backend.reset();
+    return ok;
+}
+
+void Connection::Close() {
+    if (m_backend) m_backend->close();
+    m_backend.reset();
+    m_transactionLevel = 0;
+}
+
+namespace {
+
+bool requireOpen(Connection& c) {
+    if (c.State() == ObjectState::Open) return true;
+    c.addError(err::InvalidConnection, QStringLiteral("Operation is not allowed when the object is closed."),
+               0, {}, QStringLiteral("ADODB.Connection"));
+    return false;
+}
+
+RecordsetPtr resultOf(detail::ExecResult& result, const ConnectionPtr& connection, long* recordsAffected) {
+    if (recordsAffected) *recordsAffected = result.affected;
+    auto rs = std::make_shared<Recordset>();
+    if (result.store) {
+        result.store->indexNames();
+        rs->attachResult(result.store, connection, CursorType::ForwardOnly, LockType::ReadOnly);
+    }
+    return rs;
+}
+
+} // namespace
+
+RecordsetPtr Connection::Execute(const QString& sql, long* recordsAffected, CommandType type) {
+    m_errors->Clear();
+    if (recordsAffected) *recordsAffected = -1;
+    if (type == CommandType::StoredProc) {
+        Command cmd;
+        cmd.SetActiveConnection(shared_from_this());
+        cmd.SetCommandText(sql);
+        cmd.SetCommandType(CommandType::StoredProc);
+        return cmd.Execute(recordsAffected);
+    }
+    if (!requireOpen(*this)) return nullptr;
+    const QString text = type == CommandType::Table || type == CommandType::TableDirect
+                             ? QStringLiteral("SELECT * FROM ") + sql
+                             : sql;
+    detail::ExecResult result;
+    if (!m_backend->execute(text, nullptr, false, 0, result)) return nullptr;
+    return resultOf(result, shared_from_this(), recordsAffected);
+}
+
+RecordsetPtr Connection::Execute(const QString& sql, const QVariantList& params, long* recordsAffected) {
+    m_errors->Clear();
+    if (recordsAffected) *recordsAffected = -1;
+    if (!requireOpen(*this)) return nullptr;
+    detail::ExecResult result;
+    if (!m_backend->execute(sql, &params, false, 0, result)) return nullptr;
+    return resultOf(result, shared_from_this(), recordsAffected);
+}
+
+bool Connection::BeginTrans() {
+    m_errors->Clear();
+    if (!requireOpen(*this)) return false;
+    if (!m_backend->begin(m_transactionLevel + 1)) return false;
+    ++m_transactionLevel;
+    return true;
+}
+
+bool Connection::CommitTrans() {
+    m_errors->Clear();
+    if (!requireOpen(*this)) return false;
+    if (m_transactionLevel == 0) {
+        addError(err::NoTransaction, QStringLiteral("No transaction is active."), 0, QStringLiteral("25000"),
+                 QStringLiteral("ADODB.Connection"));
+        return false;
+    }
+    const bool ok = m_backend->commit(m_transactionLevel);
+    // A failed commit has rolled back (or the link broke): the level is gone either way.
+    if (m_transactionLevel > 0) --m_transactionLevel;
+    return ok;
+}
+
+bool Connection::RollbackTrans() {
+    m_errors->Clear();
+    if (!requireOpen(*this)) return false;
+    if (m_transactionLevel == 0) {
+        addError(err::NoTransaction, QStringLiteral("No transaction is active."), 0, QStringLiteral("25000"),
+                 QStringLiteral("ADODB.Connection"));
+        return false;
+    }
+    const bool ok = m_backend->rollback(m_transactionLevel);
+    if (m_transactionLevel > 0) --m_transactionLevel;
+    return ok;
+}
+
+Transaction::Transaction(ConnectionPtr connection)
+    : m_connection(std::move(connection)) {
+    m_active = m_connection && m_connection->BeginTrans();
+}
+
+Transaction::~Transaction() {
+    if (!m_active) return;
+    // Keep the errors of the failure that made the guard roll back.
+    const ado::Errors saved = m_connection->Errors();
+    m_connection->RollbackTrans();
+    if (!saved.isEmpty()) m_connection->Errors() = saved;
+}
+
+bool Transaction::commit() {
+    if (!m_active) return false;
+    m_active = false;
+    return m_connection->CommitTrans();
+}
+
+bool Transaction::rollback() {
+    if (!m_active) return false;
+    m_active = false;
+    return m_connection->RollbackTrans();
+}
+
+} // namespace ado

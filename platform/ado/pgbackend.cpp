@@ -1,0 +1,607 @@
+// PostgreSQL standing in for SQL Server.
+
+#include "platform/ado/backend.h"
+#include "platform/ado/dialect.h"
+
+#include <QSet>
+#include <libpq-fe.h>
+
+namespace ado::detail {
+
+namespace {
+
+// Type ids of the built-in types (pg_type.h).
+enum : Oid {
+    kBool = 16,
+    kBytea = 17,
+    kName = 19,
+    kInt8 = 20,
+    kInt2 = 21,
+    kInt4 = 23,
+    kText = 25,
+    kOid = 26,
+    kJson = 114,
+    kXml = 142,
+    kFloat4 = 700,
+    kFloat8 = 701,
+    kBpchar = 1042,
+    kVarchar = 1043,
+    kDate = 1082,
+    kTime = 1083,
+    kTimestamp = 1114,
+    kTimestampTz = 1184,
+    kNumeric = 1700,
+    kUuid = 2950,
+    kJsonb = 3802,
+};
+
+struct PgResult {
+    PGresult* res;
+    explicit PgResult(PGresult* r)
+        : res(r) {}
+    ~PgResult() { PQclear(res); }
+    PgResult(const PgResult&) = delete;
+    PgResult& operator=(const PgResult&) = delete;
+};
+
+class PgSource : public Source {
+public:
+    PgSource(PGresult* res, std::vector<Kind> kinds)
+        : m_res(res)
+        , m_kinds(std::move(kinds)) {}
+    int rowCount() const override { return PQntuples(m_res.res); }
+    QVariant value(int row, int column) const override {
+        if (PQgetisnull(m_res.res, row, column)) return {};
+        return fromPgText(PQgetvalue(m_res.res, row, column), PQgetlength(m_res.res, row, column),
+                          m_kinds[static_cast<size_t>(column)]);
+    }
+    QVariant original(int row, int column) const override {
+        if (PQgetisnull(m_res.res, row, column)) return {};
+        return QVariant::fromValue(
+            RawText{QByteArray(PQgetvalue(m_res.res, row, column), PQgetlength(m_res.res, row, column))});
+    }
+
+private:
+    PgResult m_res;
+    std::vector<Kind> m_kinds;
+};
+
+struct TableMeta {
+    QString name;
+    QHash<int, QString> columns; // attnum -> name
+    QSet<int> key;               // attnums of the primary (or first unique) key
+};
+
+// Parameters in the form libpq takes them.
+struct Bound {
+    std::vector<QByteArray> text;
+    std::vector<const char*> values;
+    std::vector<int> lengths;
+    template <typename List> explicit Bound(const List& params) {
+        const size_t n = static_cast<size_t>(params.size());
+        text.resize(n);
+        values.resize(n);
+        lengths.resize(n);
+        for (size_t i = 0; i < n; ++i) {
+            if (toPgText(params[static_cast<qsizetype>(i)], &text[i])) {
+                values[i] = text[i].constData();
+                lengths[i] = static_cast<int>(text[i].size());
+            } else {
+                values[i] = nullptr;
+                lengths[i] = 0;
+            }
+        }
+    }
+    int count() const { return static_cast<int>(values.size()); }
+};
+
+class PgBackend : public Backend {
+public:
+    PgBackend(Connection& owner)
+        : m_owner(owner) {}
+    ~PgBackend() override { close(); }
+
+    bool connect(const QString& host, int port, const QString& database, const QString& user,
+                 const QString& password, int timeout) {
+        const QByteArray h = host.toUtf8(), p = QByteArray::number(port), d = database.toUtf8(),
+                         u = user.toUtf8(), pw = password.toUtf8(),
+                         t = QByteArray::number(timeout > 0 ? std::max(timeout, 2) : 0);
+        const char* keys[] = {"host",
+                              "port",
+                              "dbname",
+                              "user",
+                              "password",
+                              "connect_timeout",
+                              "application_name",
+                              "client_encoding",
+                              "options",
+                              nullptr};
+        const char* values[] = {
+            h.constData(), p.constData(),  d.constData(),
+            u.constData(), pw.constData(), t.constData(),
+            "corvane",     "UTF8",         "-c datestyle=ISO,MDY -c intervalstyle=postgres",
+            nullptr};
+        m_conn = PQconnectdbParams(keys, values, 0);
+        m_database = database;
+        if (PQstatus(m_conn) != CONNECTION_OK) {
+            reportConnectFailure(QString::fromUtf8(PQerrorMessage(m_conn)).trimmed(), user, database);
+            close();
+            return false;
+        }
+        PQsetNoticeProcessor(
+            m_conn, [](void*, const char*) {}, nullptr);
+        PGresult* res = PQexec(m_conn, "SELECT oid FROM pg_type WHERE typname = 'citext'");
+        if (PQresultStatus(res) == PGRES_TUPLES_OK && PQntuples(res) > 0)
+            m_citext = static_cast<Oid>(QByteArray(PQgetvalue(res, 0, 0)).toUInt());
+        PQclear(res);
+        return true;
+    }
+
+    ado::Engine engine() const override { return ado::Engine::PostgreSQL; }
+    bool isOpen() const override { return m_conn && PQstatus(m_conn) == CONNECTION_OK; }
+    void close() override {
+        if (m_conn) PQfinish(m_conn);
+        m_conn = nullptr;
+        m_prepared.clear();
+    }
+    QString database() const override { return m_database; }
+    QString quote(const QString& identifier) const override {
+        QString s = identifier;
+        s.replace(QLatin1Char('"'), QLatin1String("\"\""));
+        return QLatin1Char('"') + s + QLatin1Char('"');
+    }
+
+    bool execute(const QString& sql, const QVariantList* params, bool forUpdate, int maxRows,
+                 ExecResult& out) override {
+        if (!checkOpen()) return false;
+        int placeholders = 0;
+        const QByteArray text = dialect::toPostgres(sql, params != nullptr, &placeholders).toUtf8();
+        PGresult* rows = nullptr;
+        long affected = -1;
+        if (params) {
+            if (placeholders != params->size()) {
+                m_owner.addError(err::InvalidArgument,
+                                 QStringLiteral("The statement has %1 placeholders but %2 values were given.")
+                                     .arg(placeholders)
+                                     .arg(params->size()),
+                                 0, QStringLiteral("07002"), source());
+                return false;
+            }
+            const Bound b(*params);
+            PGresult* res = PQexecParams(m_conn, text.constData(), b.count(), nullptr, b.values.data(),
+                                         b.lengths.data(), nullptr, 0);
+            if (!resultOk(res)) return false;
+            if (PQresultStatus(res) == PGRES_TUPLES_OK)
+                rows = res;
+            else {
+                affected = affectedOf(res);
+                PQclear(res);
+            }
+        } else {
+            // Several statements may come in one text: the first that gives rows answers.
+            if (!PQsendQuery(m_conn, text.constData())) return resultOk(nullptr);
+            bool failed = false;
+            while (PGresult* res = PQgetResult(m_conn)) {
+                if (failed) {
+                    PQclear(res);
+                } else if (!resultOk(res, false)) {
+                    failed = true;
+                } else if (PQresultStatus(res) == PGRES_TUPLES_OK && !rows) {
+                    rows = res;
+                } else {
+                    const long n = affectedOf(res);
+                    if (n >= 0) affected = (affected < 0 ? 0 : affected) + n;
+                    PQclear(res);
+                }
+            }
+            if (failed) {
+                if (rows) PQclear(rows);
+                return false;
+            }
+        }
+        out.affected = affected;
+        if (rows) out.store = makeStore(rows, forUpdate, maxRows);
+        return true;
+    }
+
+    bool write(const QString& sql, const std::vector<QVariant>& params, const Store& store,
+               const std::vector<int>& returning, Returned* out, long* affected) override {
+        if (!checkOpen()) return false;
+        const Bound b(params);
+        QByteArray& name = m_prepared[sql];
+        if (name.isEmpty()) {
+            const QByteArray candidate = "ado_w" + QByteArray::number(m_prepared.size());
+            const QByteArray text = dialect::toPostgres(sql, true).toUtf8();
+            PGresult* res = PQprepare(m_conn, candidate.constData(), text.constData(), b.count(), nullptr);
+            if (!resultOk(res, true)) {
+                m_prepared.remove(sql);
+                return false;
+            }
+            PQclear(res);
+            name = candidate;
+        }
+        PGresult* res = PQexecPrepared(m_conn, name.constData(), b.count(), b.values.data(), b.lengths.data(),
+                                       nullptr, 0);
+        if (!resultOk(res, true)) return false;
+        if (affected) *affected = affectedOf(res);
+        if (out && PQresultStatus(res) == PGRES_TUPLES_OK && PQntuples(res) > 0) {
+            out->hasRow = true;
+            out->values.resize(returning.size());
+            out->originals.resize(returning.size());
+            for (size_t i = 0; i < returning.size() && static_cast<int>(i) < PQnfields(res); ++i) {
+                const int c = static_cast<int>(i);
+                if (PQgetisnull(res, 0, c)) continue;
+                const char* v = PQgetvalue(res, 0, c);
+                const int len = PQgetlength(res, 0, c);
+                out->values[i] = fromPgText(v, len, store.columns[static_cast<size_t>(returning[i])].kind);
+                out->originals[i] = QVariant::fromValue(RawText{QByteArray(v, len)});
+            }
+        }
+        PQclear(res);
+        return true;
+    }
+
+    bool begin(int level) override {
+        return level <= 1 ? command("BEGIN") : command("SAVEPOINT ado_" + QByteArray::number(level));
+    }
+    bool commit(int level) override {
+        if (transactionFailed()) {
+            rollback(level);
+            m_owner.addError(
+                err::ErrorsInCommand,
+                QStringLiteral("The transaction was rolled back because a statement in it failed."),
+                native::TransactionDoomed, QStringLiteral("25P02"), source());
+            return false;
+        }
+        if (level > 1) return command("RELEASE SAVEPOINT ado_" + QByteArray::number(level));
+        return command("COMMIT");
+    }
+    bool rollback(int level) override {
+        if (level <= 1) return command("ROLLBACK");
+        const QByteArray sp = "ado_" + QByteArray::number(level);
+        return command("ROLLBACK TO SAVEPOINT " + sp) && command("RELEASE SAVEPOINT " + sp);
+    }
+    bool transactionFailed() const override {
+        return m_conn && PQtransactionStatus(m_conn) == PQTRANS_INERROR;
+    }
+
+    bool procedureReturnsRows(const QString& name, bool* returnsRows) override {
+        if (!checkOpen()) return false;
+        const auto it = m_procedures.constFind(name);
+        if (it != m_procedures.constEnd()) {
+            *returnsRows = *it;
+            return true;
+        }
+        const QByteArray n = name.toUtf8();
+        const char* values[] = {n.constData()};
+        PGresult* res =
+            PQexecParams(m_conn, "SELECT coalesce(bool_or(proretset), false) FROM pg_proc WHERE proname = $1",
+                         1, nullptr, values, nullptr, nullptr, 0);
+        if (!resultOk(res)) return false;
+        *returnsRows = PQgetvalue(res, 0, 0)[0] == 't';
+        PQclear(res);
+        m_procedures.insert(name, *returnsRows);
+        return true;
+    }
+
+private:
+    QString source() const { return QStringLiteral("Microsoft OLE DB Provider for SQL Server"); }
+
+    bool checkOpen() {
+        if (isOpen()) return true;
+        m_owner.addError(err::InvalidConnection,
+                         QStringLiteral("Operation is not allowed when the object is closed."), 0, {},
+                         source());
+        return false;
+    }
+
+    bool command(const QByteArray& sql) {
+        if (!checkOpen()) return false;
+        PGresult* res = PQexec(m_conn, sql.constData());
+        if (!resultOk(res)) return false;
+        PQclear(res);
+        return true;
+    }
+
+    static long affectedOf(PGresult* res) {
+        const char* n = PQcmdTuples(res);
+        return n && *n ? QByteArray(n).toLong() : -1;
+    }
+
+    // Checks a result; on failure fills the owner's errors and frees the result.
+    bool resultOk(PGresult* res, bool fromRecordset = false) {
+        const ExecStatusType st = res ? PQresultStatus(res) : PGRES_FATAL_ERROR;
+        if (res && (st == PGRES_COMMAND_OK || st == PGRES_TUPLES_OK || st == PGRES_EMPTY_QUERY)) return true;
+        if (PQstatus(m_conn) != CONNECTION_OK) {
+            QString msg = res ? QString::fromUtf8(PQresultErrorMessage(res)).trimmed() : QString();
+            if (msg.isEmpty()) msg = QString::fromUtf8(PQerrorMessage(m_conn)).trimmed();
+            if (res) PQclear(res);
+            m_owner.addError(err::ProviderFailed, QStringLiteral("Communication link failure: ") + msg,
+                             native::CommunicationLink, QStringLiteral("08S01"), source());
+            m_owner.linkLost();
+            return false;
+        }
+        reportError(res, fromRecordset);
+        if (res) PQclear(res);
+        return false;
+    }
+
+    void reportError(PGresult* res, bool fromRecordset) {
+        const QString state = QString::fromLatin1(PQresultErrorField(res, PG_DIAG_SQLSTATE));
+        QString msg = QString::fromUtf8(PQresultErrorField(res, PG_DIAG_MESSAGE_PRIMARY));
+        if (msg.isEmpty())
+            msg = QString::fromUtf8(res ? PQresultErrorMessage(res) : PQerrorMessage(m_conn)).trimmed();
+        const QString detail = QString::fromUtf8(PQresultErrorField(res, PG_DIAG_MESSAGE_DETAIL));
+        if (!detail.isEmpty()) msg += QLatin1Char(' ') + detail;
+        long number = err::ErrorsInCommand;
+        long nativeError = 0;
+        const QString cls = state.left(2);
+        if (state == QLatin1String("23505")) {
+            const QString constraint = QString::fromUtf8(PQresultErrorField(res, PG_DIAG_CONSTRAINT_NAME));
+            nativeError = isIndexOnly(constraint) ? native::DuplicateIndexKey : native::DuplicateKey;
+        } else if (state == QLatin1String("23503") || state == QLatin1String("23514")) {
+            nativeError = native::ConstraintConflict;
+        } else if (state == QLatin1String("23502")) {
+            nativeError = native::NullNotAllowed;
+        } else if (state == QLatin1String("42P01")) {
+            nativeError = native::InvalidObject;
+        } else if (state == QLatin1String("42703")) {
+            nativeError = native::InvalidColumn;
+        } else if (state == QLatin1String("42601")) {
+            nativeError = native::SyntaxError;
+        } else if (state == QLatin1String("42883")) {
+            nativeError = native::ProcedureNotFound;
+        } else if (state == QLatin1String("22P02")) {
+            nativeError = native::ConversionFailed;
+        } else if (state == QLatin1String("22007") || state == QLatin1String("22008")) {
+            nativeError = native::DateOutOfRange;
+        } else if (state == QLatin1String("22003")) {
+            nativeError = native::ArithmeticOverflow;
+        } else if (state == QLatin1String("22012")) {
+            nativeError = native::DivideByZero;
+        } else if (state == QLatin1String("40P01")) {
+            nativeError = native::Deadlock;
+        } else if (state == QLatin1String("42501")) {
+            nativeError = native::PermissionDenied;
+        } else if (state == QLatin1String("42P07") || state == QLatin1String("42710") ||
+                   state == QLatin1String("42723")) {
+            nativeError = native::ObjectExists;
+        } else if (state == QLatin1String("25P02")) {
+            nativeError = native::TransactionDoomed;
+        } else if (state == QLatin1String("P0001")) {
+            nativeError = native::UserError;
+        }
+        if (cls == QLatin1String("23"))
+            number = fromRecordset ? err::ProviderFailed : err::IntegrityViolation;
+        m_owner.addError(number, msg, nativeError, state, source());
+    }
+
+    // A unique index that is not a constraint reports 2601 rather than 2627.
+    bool isIndexOnly(const QString& constraint) {
+        if (constraint.isEmpty() || transactionFailed()) return false;
+        const QByteArray n = constraint.toUtf8();
+        const char* values[] = {n.constData()};
+        PGresult* res = PQexecParams(m_conn, "SELECT 1 FROM pg_constraint WHERE conname = $1", 1, nullptr,
+                                     values, nullptr, nullptr, 0);
+        const bool indexOnly = PQresultStatus(res) == PGRES_TUPLES_OK && PQntuples(res) == 0;
+        PQclear(res);
+        return indexOnly;
+    }
+
+    void reportConnectFailure(const QString& message, const QString& user, const QString& database) {
+        const QString m = message.toLower();
+        if (m.contains(QLatin1String("password authentication failed")) ||
+            m.contains(QLatin1String("no password supplied")) ||
+            m.contains(QLatin1String("no pg_hba.conf entry")) ||
+            (m.contains(QLatin1String("role \"")) && m.contains(QLatin1String("does not exist")))) {
+            m_owner.addError(err::LoginFailed, QStringLiteral("Login failed for user '%1'.").arg(user),
+                             native::LoginFailed, QStringLiteral("28000"), source());
+        } else if (m.contains(QLatin1String("database \"")) && m.contains(QLatin1String("does not exist"))) {
+            m_owner.addError(
+                err::ProviderFailed,
+                QStringLiteral("Cannot open database \"%1\" requested by the login. The login failed.")
+                    .arg(database),
+                native::CannotOpenDatabase, QStringLiteral("42000"), source());
+        } else {
+            m_owner.addError(err::ProviderFailed,
+                             QStringLiteral("SQL Server does not exist or access denied. (%1)").arg(message),
+                             native::ServerNotFound, QStringLiteral("08001"), source());
+        }
+    }
+
+    Column describe(PGresult* res, int c) const {
+        Column col;
+        col.name = QString::fromUtf8(PQfname(res, c));
+        const Oid type = PQftype(res, c);
+        const int mod = PQfmod(res, c);
+        switch (type) {
+        case kInt2:
+            col.type = DataType::SmallInt, col.kind = Kind::Int16, col.definedSize = 2, col.precision = 5;
+            break;
+        case kInt4:
+        case kOid:
+            col.type = DataType::Integer, col.kind = Kind::Int32, col.definedSize = 4, col.precision = 10;
+            break;
+        case kInt8:
+            col.type = DataType::BigInt, col.kind = Kind::Int64, col.definedSize = 8, col.precision = 19;
+            break;
+        case kBool:
+            col.type = DataType::Boolean, col.kind = Kind::Bool, col.definedSize = 2;
+            break;
+        case kFloat4:
+            col.type = DataType::Single, col.kind = Kind::Double, col.definedSize = 4, col.precision = 7;
+            break;
+        case kFloat8:
+            col.type = DataType::Double, col.kind = Kind::Double, col.definedSize = 8, col.precision = 15;
+            break;
+        case kNumeric: {
+            // Money is numeric(19,4); sums and other unconstrained results are money too, as
+            // they are on the original server. More than four decimals reads as a double.
+            const int scale = mod >= 4 ? ((mod - 4) & 0xffff) : -1;
+            const int precision = mod >= 4 ? (((mod - 4) >> 16) & 0xffff) : 19;
+            if (scale <= 4) {
+                col.type = DataType::Currency, col.kind = Kind::Currency, col.definedSize = 8;
+                col.precision = 19, col.scale = 4;
+            } else {
+                col.type = DataType::Numeric, col.kind = Kind::Double, col.definedSize = 19;
+                col.precision = precision, col.scale = scale;
+            }
+            break;
+        }
+        case kDate:
+            col.type = DataType::DBDate, col.kind = Kind::Date, col.definedSize = 6;
+            break;
+        case kTime:
+            col.type = DataType::DBTime, col.kind = Kind::Time, col.definedSize = 6;
+            break;
+        case kTimestamp:
+        case kTimestampTz:
+            col.type = DataType::DBTimeStamp, col.kind = Kind::DateTime, col.definedSize = 16;
+            break;
+        case kBytea:
+            col.type = DataType::LongVarBinary, col.kind = Kind::Bytes, col.definedSize = 2147483647;
+            col.attributes |= FieldLong;
+            break;
+        case kBpchar:
+            col.type = DataType::WChar, col.kind = Kind::Text, col.definedSize = mod > 4 ? mod - 4 : 1;
+            col.attributes |= FieldFixed;
+            break;
+        case kVarchar:
+            col.type = DataType::VarWChar, col.kind = Kind::Text,
+            col.definedSize = mod > 4 ? mod - 4 : 1073741823;
+            break;
+        case kUuid:
+            col.type = DataType::GUID, col.kind = Kind::Text, col.definedSize = 16;
+            break;
+        case kJson:
+        case kJsonb:
+        case kXml:
+            col.type = DataType::LongVarWChar, col.kind = Kind::Text, col.definedSize = 1073741823;
+            col.compare = false;
+            break;
+        default:
+            // text, citext, name and anything else reads as text.
+            col.type = type == kName ? DataType::VarWChar : DataType::LongVarWChar;
+            col.kind = Kind::Text;
+            col.definedSize = type == kName ? 63 : 1073741823;
+            if (type != kText && type != kName && type != m_citext) col.compare = false;
+            break;
+        }
+        return col;
+    }
+
+    std::shared_ptr<Store> makeStore(PGresult* res, bool forUpdate, int maxRows) {
+        auto store = std::make_shared<Store>();
+        const int nf = PQnfields(res);
+        std::vector<Kind> kinds;
+        store->columns.reserve(static_cast<size_t>(nf));
+        for (int c = 0; c < nf; ++c) {
+            store->columns.push_back(describe(res, c));
+            kinds.push_back(store->columns.back().kind);
+        }
+        if (forUpdate) findBaseTables(res, *store);
+        int n = PQntuples(res);
+        if (maxRows > 0 && n > maxRows) n = maxRows;
+        store->source = std::make_shared<PgSource>(res, std::move(kinds));
+        store->rows.resize(static_cast<size_t>(n));
+        for (int i = 0; i < n; ++i)
+            store->rows[static_cast<size_t>(i)].src = i;
+        store->indexNames();
+        return store;
+    }
+
+    // Which table each column comes from, and that table's key, so that changes can be written back.
+    void findBaseTables(PGresult* res, Store& store) {
+        const int nf = PQnfields(res);
+        QList<Oid> missing;
+        for (int c = 0; c < nf; ++c) {
+            const Oid t = PQftable(res, c);
+            if (t != InvalidOid && !m_tables.contains(t) && !missing.contains(t)) missing << t;
+        }
+        if (!missing.isEmpty() && !transactionFailed()) loadTables(missing);
+        QHash<Oid, int> tableIndex;
+        for (int c = 0; c < nf; ++c) {
+            const Oid t = PQftable(res, c);
+            const int att = PQftablecol(res, c);
+            const auto meta = m_tables.constFind(t);
+            if (t == InvalidOid || att <= 0 || meta == m_tables.constEnd() || !meta->columns.contains(att))
+                continue;
+            Column& col = store.columns[static_cast<size_t>(c)];
+            int& ti = tableIndex[t];
+            if (ti == 0) {
+                store.tables.push_back({meta->name, {}});
+                ti = static_cast<int>(store.tables.size());
+            }
+            col.table = ti - 1;
+            col.baseName = meta->columns.value(att);
+            col.attributes |= FieldUpdatable;
+            if (meta->key.contains(att)) {
+                col.key = true;
+                col.attributes |= FieldKeyColumn;
+            }
+        }
+        // A table can be updated and deleted from only when every key column was read.
+        for (auto it = tableIndex.constBegin(); it != tableIndex.constEnd(); ++it) {
+            const TableMeta& meta = m_tables[it.key()];
+            BaseTable& table = store.tables[static_cast<size_t>(it.value() - 1)];
+            QSet<int> seen;
+            for (int c = 0; c < nf; ++c) {
+                if (PQftable(res, c) == it.key() && meta.key.contains(PQftablecol(res, c)) &&
+                    !seen.contains(PQftablecol(res, c))) {
+                    seen.insert(PQftablecol(res, c));
+                    table.keyColumns.push_back(c);
+                }
+            }
+            if (meta.key.isEmpty() || seen.size() != meta.key.size()) table.keyColumns.clear();
+        }
+    }
+
+    void loadTables(const QList<Oid>& oids) {
+        QByteArray list = "{";
+        for (Oid o : oids)
+            list += QByteArray::number(o) + ',';
+        list.back() = '}';
+        const char* values[] = {list.constData()};
+        PGresult* res = PQexecParams(
+            m_conn,
+            "SELECT c.oid, format('%I.%I', n.nspname, c.relname), a.attnum, a.attname, "
+            "a.attnum = ANY(coalesce("
+            "(SELECT i.indkey::int2[] FROM pg_index i WHERE i.indrelid = c.oid AND i.indisprimary),"
+            "(SELECT i.indkey::int2[] FROM pg_index i WHERE i.indrelid = c.oid AND i.indisunique "
+            "AND i.indpred IS NULL AND i.indexprs IS NULL ORDER BY i.indexrelid LIMIT 1), '{}')) "
+            "FROM pg_class c JOIN pg_namespace n ON n.oid = c.relnamespace "
+            "JOIN pg_attribute a ON a.attrelid = c.oid AND a.attnum > 0 AND NOT a.attisdropped "
+            "WHERE c.oid = ANY($1::oid[]) AND c.relkind IN ('r', 'p')",
+            1, nullptr, values, nullptr, nullptr, 0);
+        if (PQresultStatus(res) == PGRES_TUPLES_OK) {
+            for (int r = 0; r < PQntuples(res); ++r) {
+                TableMeta& meta = m_tables[static_cast<Oid>(QByteArray(PQgetvalue(res, r, 0)).toUInt())];
+                meta.name = QString::fromUtf8(PQgetvalue(res, r, 1));
+                const int att = QByteArray(PQgetvalue(res, r, 2)).toInt();
+                meta.columns.insert(att, QString::fromUtf8(PQgetvalue(res, r, 3)));
+                if (PQgetvalue(res, r, 4)[0] == 't') meta.key.insert(att);
+            }
+        }
+        PQclear(res);
+    }
+
+    Connection& m_owner;
+    PGconn* m_conn = nullptr;
+    QString m_database;
+    Oid m_citext = 0;
+    QHash<Oid, TableMeta> m_tables;
+    QHash<QString, QByteArray> m_prepared;
+    QHash<QString, bool> m_procedures;
+};
+
+} // namespace
+
+std::unique_ptr<Backend> makePgBackend(Connection& owner, const QString& host, int port,
+                                       const QString& database, const QString& user, const QString& password,
+                                       int timeout, bool* ok) {
+    auto b = std::make_unique<PgBackend>(owner);
+    *ok = b->connect(host, port, database, user, password, timeout);
+    return b;
+}
+
+} // namespace ado::detail

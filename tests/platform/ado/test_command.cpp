@@ -1,0 +1,1 @@
+#include "adotest.h"

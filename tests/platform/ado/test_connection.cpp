@@ -1,0 +1,90 @@
+#include "adotest.h"
+
+#include "platform/server/localserver.h"
+#include "platform/vb/currency.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+
+using namespace ado;
+using adotest::errorsOf;
+
+namespace {
+
+class ConnectionTest : public adotest::Db {};
+
+QString connText(const QString& user, const QString& pwd, const QString& database, const QString& server) {
+    return QStringLiteral(
+               "provider=SQLOLEDB;Persist security info=False;user id=%1;pwd=%2;initial catalog=%3;"
+               "data source=%4;connect timeout = 15")
+        .arg(user, pwd, database, server);
+}
+
+} // namespace
+
+TEST_F(ConnectionTest, OpensExecutesAndReadsForward) {
+    EXPECT_EQ(conn->State(), ObjectState::Open);
+    EXPECT_EQ(conn->Engine(), Engine::PostgreSQL);
+    EXPECT_EQ(conn->DefaultDatabase(), db.name());
+    exec("CREATE TABLE people (id int PRIMARY KEY, name citext, born date, paid numeric(19,4), flag "
+         "smallint)");
+    long affected = 0;
+    ASSERT_TRUE(conn->Execute("INSERT INTO people VALUES (1, 'Ann', '2001-02-03', 12.5, 1), "
+                              "(2, 'Bob', NULL, NULL, 0)",
+                              &affected))
+        << errorsOf(*conn);
+    EXPECT_EQ(affected, 2);
+    RecordsetPtr rs = conn->Execute("SELECT * FROM People ORDER BY id");
+    ASSERT_TRUE(rs);
+    ASSERT_EQ(rs->State(), ObjectState::Open);
+    ASSERT_FALSE(rs->Eof());
+    EXPECT_EQ(rs->Fields().Count(), 5);
+    EXPECT_EQ(rs->Value("ID").userType(), QMetaType::Int);
+    EXPECT_EQ(rs->Value("id").toInt(), 1);
+    EXPECT_EQ(rs->Value("NAME").toString(), "Ann");
+    EXPECT_EQ(rs->Value("born").toDateTime(), QDateTime(QDate(2001, 2, 3), QTime(0, 0)));
+    EXPECT_EQ(rs->Value("paid").value<vb::Currency>(), vb::Currency::fromRaw(125000));
+    EXPECT_EQ(rs->Value("flag").userType(), QMetaType::Short);
+    ASSERT_TRUE(rs->MoveNext());
+    EXPECT_EQ(rs->Value(1).toString(), "Bob");
+    EXPECT_TRUE(rs->Value("born").isNull());
+    EXPECT_TRUE(rs->Value("paid").isNull());
+    ASSERT_TRUE(rs->MoveNext());
+    EXPECT_TRUE(rs->Eof());
+    // A statement without rows answers a closed recordset.
+    RecordsetPtr none = conn->Execute("UPDATE people SET flag = 2", &affected);
+    ASSERT_TRUE(none);
+    EXPECT_EQ(none->State(), ObjectState::Closed);
+    EXPECT_EQ(affected, 2);
+}
+
+TEST_F(ConnectionTest, ReportsFailedOpensWithTheServerNumbers) {
+    const auto& c = testsupport::cluster();
+    struct Case {
+        const char* what;
+        QString text;
+        long number;
+        long nativeError;
+    };
+    const Case cases[] = {
+        {"wrong password", connText(c.adminUser(), "WRONG", db.name(), "(local)"), err::LoginFailed,
+         native::LoginFailed},
+        {"unknown user", connText("nobody_here", "x", db.name(), "(local)"), err::LoginFailed,
+         native::LoginFailed},
+        {"missing database", connText(c.adminUser(), c.adminPassword(), "no_such_db", "(local)"),
+         err::ProviderFailed, native::CannotOpenDatabase},
+        {"unknown server", connText(c.adminUser(), c.adminPassword(), db.name(), "NOWHERE\\CORVANE"),
+         err::ProviderFailed, native::ServerNotFound},
+    };
+    for (const auto& k : cases) {
+        auto other = Connection::create();
+        EXPECT_FALSE(other->Open(k.text)) << k.what;
+        EXPECT_EQ(other->State(), ObjectState::Closed) << k.what;
+        ASSERT_GE(other->Errors().Count(), 1) << k.what;
+        EXPECT_EQ(other->Errors().Number(), k.number) << k.what << "\n" << errorsOf(*other);
+        EXPECT_EQ(other->Errors().NativeError(), k.nativeError) << k.what << "\n" << errorsOf(*other);
+        // The password never shows in what the connection reports.
+        EXPECT_FALSE(other->Errors().Description().contains(c.adminPassword())) << k.what;
+        EXPECT_FALSE(other->ConnectionString().contains(c.adminPassword())) << k.what;
+    }
+}

@@ -1,0 +1,3 @@
+#include "platform/ado/ado.h"
+
+#include <gtest/gtest.h>
