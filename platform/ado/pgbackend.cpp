@@ -208,9 +208,14 @@ public:
                const std::vector<int>& returning, Returned* out, long* affected) override {
         if (!checkOpen()) return false;
         const Bound b(params);
+        if (m_prepared.size() >= 256 && !transactionFailed()) {
+            // Many shapes of statement: start the cache again rather than let it grow.
+            PQclear(PQexec(m_conn, "DEALLOCATE ALL"));
+            m_prepared.clear();
+        }
         QByteArray& name = m_prepared[sql];
         if (name.isEmpty()) {
-            const QByteArray candidate = "ado_w" + QByteArray::number(m_prepared.size());
+            const QByteArray candidate = "ado_w" + QByteArray::number(++m_statements);
             const QByteArray text = dialect::toPostgres(sql, true).toUtf8();
             PGresult* res = PQprepare(m_conn, candidate.constData(), text.constData(), b.count(), nullptr);
             if (!resultOk(res, true)) {
@@ -590,7 +595,8 @@ private:
     QString m_database;
     Oid m_citext = 0;
     QHash<Oid, TableMeta> m_tables;
-    QHash<QString, QByteArray> m_prepared;
+    QHash<QString, QByteArray> m_prepared; // write-back statement -> prepared name
+    int m_statements = 0;
     QHash<QString, bool> m_procedures;
 };
 
