@@ -119,16 +119,34 @@ RecordsetPtr Command::executeProcedure(long* recordsAffected) {
     result.store->indexNames();
     detail::Store& store = *result.store;
     if (!returnsRows) {
-        // Output parameters come back as the columns of the one row.
+        // Output parameters come back as the columns of the one row: by name, or else in order.
         const bool hasRow = !store.rows.empty();
+        std::vector<bool> used(store.columns.size(), false);
+        std::vector<std::pair<ParameterPtr, int>> outputs;
         for (const auto& p : m_parameters) {
             if (!isOutput(p->Direction())) continue;
-            QString column = dialect::foldName(p->Name());
-            if (p->Direction() == ParameterDirection::ReturnValue) column = QStringLiteral("return_value");
-            int index = store.byName.value(column, -1);
+            const QString column = p->Direction() == ParameterDirection::ReturnValue
+                                       ? QStringLiteral("return_value")
+                                       : dialect::foldName(p->Name());
+            int index = column.isEmpty() ? -1 : store.byName.value(column, -1);
             if (index < 0 && p->Direction() == ParameterDirection::ReturnValue && store.columns.size() == 1 &&
                 store.columns[0].name == name)
                 index = 0; // a function that returns a single value
+            if (index >= 0) used[static_cast<size_t>(index)] = true;
+            outputs.emplace_back(p, index);
+        }
+        const int returnValue = store.byName.value(QStringLiteral("return_value"), -1);
+        size_t next = 0;
+        for (auto& [p, index] : outputs) {
+            if (index >= 0 || p->Direction() == ParameterDirection::ReturnValue) continue;
+            while (next < used.size() && (used[next] || static_cast<int>(next) == returnValue))
+                ++next;
+            if (next < used.size()) {
+                index = static_cast<int>(next);
+                used[next] = true;
+            }
+        }
+        for (const auto& [p, index] : outputs) {
             if (index < 0) {
                 if (p->Direction() != ParameterDirection::InputOutput) p->SetValue(QVariant());
                 continue;

@@ -138,7 +138,7 @@ public:
     }
 
     ado::Engine engine() const override { return ado::Engine::PostgreSQL; }
-    bool isOpen() const override { return m_conn && PQstatus(m_conn) == CONNECTION_OK; }
+    bool isOpen() const override { return m_conn && !m_lost && PQstatus(m_conn) == CONNECTION_OK; }
     void close() override {
         if (m_conn) PQfinish(m_conn);
         m_conn = nullptr;
@@ -317,7 +317,11 @@ private:
     bool resultOk(PGresult* res, bool fromRecordset = false) {
         const ExecStatusType st = res ? PQresultStatus(res) : PGRES_FATAL_ERROR;
         if (res && (st == PGRES_COMMAND_OK || st == PGRES_TUPLES_OK || st == PGRES_EMPTY_QUERY)) return true;
-        if (PQstatus(m_conn) != CONNECTION_OK) {
+        const QByteArray state = res ? QByteArray(PQresultErrorField(res, PG_DIAG_SQLSTATE)) : QByteArray();
+        // The server went away, or is shutting down and has ended this session.
+        if (PQstatus(m_conn) != CONNECTION_OK || state.startsWith("08") || state == "57P01" ||
+            state == "57P02" || state == "57P03") {
+            m_lost = true;
             QString msg = res ? QString::fromUtf8(PQresultErrorMessage(res)).trimmed() : QString();
             if (msg.isEmpty()) msg = QString::fromUtf8(PQerrorMessage(m_conn)).trimmed();
             if (res) PQclear(res);
@@ -592,6 +596,7 @@ private:
 
     Connection& m_owner;
     PGconn* m_conn = nullptr;
+    bool m_lost = false;
     QString m_database;
     Oid m_citext = 0;
     QHash<Oid, TableMeta> m_tables;

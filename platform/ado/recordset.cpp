@@ -161,6 +161,8 @@ Recordset::Recordset()
 Recordset::~Recordset() = default;
 
 void Recordset::setError(long number, const QString& description, long nativeError, const QString& sqlState) {
+    // One failure of this layer replaces what an earlier operation left.
+    m_errors->Clear();
     m_errors->Append({number, description, nativeError, sqlState, kSource});
 }
 
@@ -594,13 +596,17 @@ bool Recordset::AddNew() {
 
 bool Recordset::AddNew(const QStringList& names, const QVariantList& values) {
     if (!AddNew()) return false;
-    for (qsizetype i = 0; i < names.size() && i < values.size(); ++i) {
-        if (!m_fields.Item(names[i]).SetValue(values[i])) {
-            CancelUpdate();
-            return false;
-        }
+    bool ok = true;
+    for (qsizetype i = 0; ok && i < names.size() && i < values.size(); ++i)
+        ok = m_fields.Item(names[i]).SetValue(values[i]);
+    ok = ok && Update();
+    if (!ok) {
+        // The row given in one call is not left half-added.
+        const ado::Errors saved = *m_errors;
+        CancelUpdate();
+        *m_errors = saved;
     }
-    return Update();
+    return ok;
 }
 
 bool Recordset::Update(const QStringList& names, const QVariantList& values) {
@@ -875,11 +881,12 @@ bool Recordset::Find(const QString& criteria, long skipRecords, SearchDirection 
             return false;
         }
         pos = static_cast<long>(it - m_view.begin());
-    } else if (m_onDeleted && direction == SearchDirection::Forward) {
-        --pos; // the next row already stands in the deleted one's place
     }
     const long n = static_cast<long>(m_view.size());
     const long step = direction == SearchDirection::Forward ? 1 : -1;
+    // From BOF forward or EOF backward the search starts at the first or last row.
+    if (step > 0 && pos < 0) pos = 0;
+    if (step < 0 && pos >= n) pos = n - 1;
     pos += step * skipRecords;
     for (; pos >= 0 && pos < n; pos += step) {
         if (crit->matches(*m_store, m_view[static_cast<size_t>(pos)])) return moveTo(pos);

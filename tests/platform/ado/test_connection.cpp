@@ -1,9 +1,12 @@
 #include "adotest.h"
 
 #include "platform/server/localserver.h"
+#include "platform/server/servercatalogue.h"
 #include "platform/vb/currency.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 using namespace ado;
@@ -87,4 +90,66 @@ TEST_F(ConnectionTest, ReportsFailedOpensWithTheServerNumbers) {
         EXPECT_FALSE(other->Errors().Description().contains(c.adminPassword())) << k.what;
         EXPECT_FALSE(other->ConnectionString().contains(c.adminPassword())) << k.what;
     }
+}
+
+TEST_F(ConnectionTest, RefusesAnotherOpenAndWorkAfterClose) {
+    EXPECT_FALSE(conn->Open(db.adoConnectionString()));
+    EXPECT_EQ(conn->Errors().Number(), err::ObjectOpen);
+    conn->Close();
+    EXPECT_EQ(conn->State(), ObjectState::Closed);
+    EXPECT_FALSE(conn->Execute("SELECT 1"));
+    EXPECT_EQ(conn->Errors().Number(), err::InvalidConnection);
+    auto rs = Recordset::create();
+    EXPECT_FALSE(rs->Open("SELECT 1", conn));
+    EXPECT_FALSE(rs->Open("SELECT 1", nullptr));
+    // Open again with the text it had.
+    ASSERT_TRUE(conn->Open()) << errorsOf(*conn);
+    EXPECT_TRUE(conn->Execute("SELECT 1"));
+    // A recordset keeps its connection alive after the caller lets go of it.
+    ASSERT_TRUE(rs->Open("SELECT 1 AS one", conn));
+    conn.reset();
+    EXPECT_EQ(rs->ActiveConnection()->State(), ObjectState::Open);
+    EXPECT_EQ(rs->Value("one").toInt(), 1);
+}
+
+TEST(ConnectionLoss, ReportsAStoppedServerAndOpensAgain) {
+    // A private server, so that stopping it disturbs no other test.
+    QTemporaryDir dir(QStringLiteral("/tmp/cva-XXXXXX"));
+    QFile::setPermissions(dir.path(),
+                          QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ExeOther);
+    server::LocalServer s({dir.path() + "/data", dir.path() + "/s.ini", true});
+    QString error;
+    ASSERT_TRUE(s.ensureRunning(&error)) << error.toStdString();
+    // The programs name it as a server of the catalogue.
+    const QString catalogue = server::ServerCatalogue::defaultFile();
+    QDir().mkpath(QFileInfo(catalogue).path());
+    QFile f(catalogue);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write(QStringLiteral("[Servers]\nPRIVATE\\CORVANE=%1:%2\n")
+                .arg(s.endpoint().host)
+                .arg(s.endpoint().port)
+                .toUtf8());
+    f.close();
+
+    auto conn = Connection::create();
+    const QString text = connText(s.adminUser(), s.adminPassword(), "postgres", "private\\corvane");
+    ASSERT_TRUE(conn->Open(text)) << errorsOf(*conn);
+    auto rs = Recordset::create();
+    ASSERT_TRUE(rs->Open("SELECT 1 AS one", conn));
+    ASSERT_TRUE(s.stop(&error)) << error.toStdString();
+
+    EXPECT_FALSE(conn->Execute("SELECT 1"));
+    EXPECT_EQ(conn->Errors().NativeError(), native::CommunicationLink) << errorsOf(*conn);
+    EXPECT_EQ(conn->State(), ObjectState::Closed);
+    // Rows already read stay readable.
+    EXPECT_EQ(rs->Value("one").toInt(), 1);
+    EXPECT_FALSE(conn->Open(text));
+    EXPECT_EQ(conn->Errors().NativeError(), native::ServerNotFound) << errorsOf(*conn);
+
+    ASSERT_TRUE(s.ensureRunning(&error)) << error.toStdString();
+    ASSERT_TRUE(conn->Open(text)) << errorsOf(*conn);
+    EXPECT_TRUE(conn->Execute("SELECT 1"));
+    EXPECT_TRUE(rs->Requery()) << errorsOf(*conn);
+    conn->Close();
+    s.destroy();
 }
