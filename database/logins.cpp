@@ -142,28 +142,28 @@ const char* const kGrantSql = R"SQL(
 DO $grants$
 DECLARE
     s name;
-    apps text := '"QDALVAPP", "QELMS", "VESAPP"';
+    apps text := 'qdalvapp, qelms, vesapp';
 BEGIN
     FOR s IN SELECT nspname FROM pg_namespace
              WHERE nspname NOT LIKE 'pg\_%' AND nspname <> 'information_schema'
     LOOP
         EXECUTE format('GRANT USAGE, CREATE ON SCHEMA %I TO corvane_owner', s);
-        EXECUTE format('GRANT USAGE ON SCHEMA %I TO %s, "CTSPCTSP"', s, apps);
+        EXECUTE format('GRANT USAGE ON SCHEMA %I TO %s, ctspctsp', s, apps);
         EXECUTE format('GRANT SELECT, INSERT, UPDATE, DELETE, TRUNCATE ON ALL TABLES IN SCHEMA %I TO %s', s, apps);
-        EXECUTE format('GRANT SELECT, INSERT, UPDATE, DELETE ON ALL TABLES IN SCHEMA %I TO "CTSPCTSP"', s);
-        EXECUTE format('GRANT USAGE, SELECT ON ALL SEQUENCES IN SCHEMA %I TO %s, "CTSPCTSP"', s, apps);
+        EXECUTE format('GRANT SELECT, INSERT, UPDATE, DELETE ON ALL TABLES IN SCHEMA %I TO ctspctsp', s);
+        EXECUTE format('GRANT USAGE, SELECT ON ALL SEQUENCES IN SCHEMA %I TO %s, ctspctsp', s, apps);
         EXECUTE format('GRANT EXECUTE ON ALL FUNCTIONS IN SCHEMA %I TO %s', s, apps);
         -- Objects the schema updates add later get the same rights.
-        EXECUTE format('ALTER DEFAULT PRIVILEGES FOR ROLE corvane_owner, "VESAPP", %I IN SCHEMA %I '
+        EXECUTE format('ALTER DEFAULT PRIVILEGES FOR ROLE corvane_owner, vesapp, %I IN SCHEMA %I '
                        'GRANT SELECT, INSERT, UPDATE, DELETE, TRUNCATE ON TABLES TO %s', current_user, s, apps);
-        EXECUTE format('ALTER DEFAULT PRIVILEGES FOR ROLE corvane_owner, "VESAPP", %I IN SCHEMA %I '
-                       'GRANT SELECT, INSERT, UPDATE, DELETE ON TABLES TO "CTSPCTSP"', current_user, s);
-        EXECUTE format('ALTER DEFAULT PRIVILEGES FOR ROLE corvane_owner, "VESAPP", %I IN SCHEMA %I '
-                       'GRANT USAGE, SELECT ON SEQUENCES TO %s, "CTSPCTSP"', current_user, s, apps);
-        EXECUTE format('ALTER DEFAULT PRIVILEGES FOR ROLE corvane_owner, "VESAPP", %I IN SCHEMA %I '
+        EXECUTE format('ALTER DEFAULT PRIVILEGES FOR ROLE corvane_owner, vesapp, %I IN SCHEMA %I '
+                       'GRANT SELECT, INSERT, UPDATE, DELETE ON TABLES TO ctspctsp', current_user, s);
+        EXECUTE format('ALTER DEFAULT PRIVILEGES FOR ROLE corvane_owner, vesapp, %I IN SCHEMA %I '
+                       'GRANT USAGE, SELECT ON SEQUENCES TO %s, ctspctsp', current_user, s, apps);
+        EXECUTE format('ALTER DEFAULT PRIVILEGES FOR ROLE corvane_owner, vesapp, %I IN SCHEMA %I '
                        'GRANT EXECUTE ON FUNCTIONS TO %s', current_user, s, apps);
     END LOOP;
-    EXECUTE format('GRANT CONNECT, TEMPORARY ON DATABASE %I TO %s, "CTSPCTSP"', current_database(), apps);
+    EXECUTE format('GRANT CONNECT, TEMPORARY ON DATABASE %I TO %s, ctspctsp', current_database(), apps);
 END
 $grants$;
 )SQL";
@@ -223,11 +223,11 @@ BEGIN
     IF newpassword IS NULL OR newpassword = '' THEN
         RAISE EXCEPTION 'The new password is empty.';
     END IF;
-    EXECUTE format('ALTER ROLE %I PASSWORD %L', 'QDALVAPP', newpassword);
+    EXECUTE format('ALTER ROLE %I PASSWORD %L', 'qdalvapp', newpassword);
 END
 $fn$;
-REVOKE ALL ON FUNCTION public.set_dalvo_password(text) FROM PUBLIC, "QDALVAPP", "VESAPP", "CTSPCTSP";
-GRANT EXECUTE ON FUNCTION public.set_dalvo_password(text) TO "QELMS";
+REVOKE ALL ON FUNCTION public.set_dalvo_password(text) FROM PUBLIC, qdalvapp, vesapp, ctspctsp;
+GRANT EXECUTE ON FUNCTION public.set_dalvo_password(text) TO qelms;
 )SQL";
 
 } // namespace
@@ -235,6 +235,10 @@ GRANT EXECUTE ON FUNCTION public.set_dalvo_password(text) TO "QELMS";
 QStringList loginNames() {
     return {QStringLiteral("QDALVAPP"), QStringLiteral("QELMS"), QStringLiteral("VESAPP"),
             QStringLiteral("CTSPCTSP")};
+}
+
+QString roleName(const QString& login) {
+    return login.toLower();
 }
 
 QString ownerRole() {
@@ -286,30 +290,31 @@ bool ensureLogins(const server::LocalServer& server, const QString& passwordsFil
         return false;
     for (const QString& login : loginNames()) {
         bool exists = false;
-        if (!roleExists(c, login, &exists, error)) return false;
+        const QString role = roleName(login);
+        if (!roleExists(c, role, &exists, error)) return false;
         const QByteArray attributes = login == QLatin1String("VESAPP")
                                           ? "LOGIN NOSUPERUSER CREATEDB NOCREATEROLE INHERIT"
                                           : "LOGIN NOSUPERUSER NOCREATEDB NOCREATEROLE INHERIT";
         QByteArray sql;
         if (!exists || generated.contains(login)) {
-            const QByteArray verifier = verifierLiteral(c, login, passwords.value(login), error);
+            const QByteArray verifier = verifierLiteral(c, role, passwords.value(login), error);
             if (verifier.isEmpty()) return false;
-            sql = (exists ? "ALTER ROLE " : "CREATE ROLE ") + ident(login) + ' ' + attributes + " PASSWORD " +
+            sql = (exists ? "ALTER ROLE " : "CREATE ROLE ") + ident(role) + ' ' + attributes + " PASSWORD " +
                   verifier;
         } else {
-            sql = "ALTER ROLE " + ident(login) + ' ' + attributes;
+            sql = "ALTER ROLE " + ident(role) + ' ' + attributes;
         }
         QString why;
         if (!exec(c, sql, &why)) {
             // Another process created it a moment ago: bring it in line instead.
             bool nowExists = false;
-            if (exists || !roleExists(c, login, &nowExists, error) || !nowExists) {
+            if (exists || !roleExists(c, role, &nowExists, error) || !nowExists) {
                 setError(error, QStringLiteral("Cannot set up the login %1: %2").arg(login, why));
                 return false;
             }
         }
     }
-    return exec(c, "GRANT corvane_owner TO \"VESAPP\"", error);
+    return exec(c, "GRANT corvane_owner TO vesapp", error);
 }
 
 bool grantSuiteRights(const server::LocalServer& server, const QString& database, QString* error) {

@@ -27,6 +27,10 @@ namespace suitedb {
 // The login names, as the programs spell them.
 QStringList loginNames();
 
+// The server role of a login: roles are created unquoted, so their names are lower
+// case, and the data-access layer folds the user id of a connection text the same way.
+QString roleName(const QString& login);
+
 // The role that owns every object of a suite database.
 QString ownerRole();
 

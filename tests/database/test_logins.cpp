@@ -21,7 +21,7 @@ struct Session {
 void connectAs(Session& s, const QString& database, const QString& login, const QString& password) {
     const QByteArray host = testsupport::cluster().endpoint().host.toUtf8();
     const QByteArray port = QByteArray::number(testsupport::cluster().endpoint().port);
-    const QByteArray db = database.toUtf8(), user = login.toUtf8(), pw = password.toUtf8();
+    const QByteArray db = database.toUtf8(), user = suitedb::roleName(login).toUtf8(), pw = password.toUtf8();
     const char* keys[] = {"host", "port", "dbname", "user", "password", nullptr};
     const char* values[] = {host.constData(), port.constData(), db.constData(),
                             user.constData(), pw.constData(),   nullptr};
@@ -142,10 +142,10 @@ TEST(Logins, OnlyTheAdministrationLoginCreatesDatabases) {
     testsupport::TestDatabase db;
     EXPECT_EQ(
         db.scalar("select string_agg(rolname::text, ',' order by rolname) from pg_roles where rolcreatedb "
-                  "and not rolsuper and rolname in ('QDALVAPP', 'QELMS', 'VESAPP', 'CTSPCTSP')"),
-        "VESAPP");
+                  "and not rolsuper and rolname in ('qdalvapp', 'qelms', 'vesapp', 'ctspctsp')"),
+        "vesapp");
     EXPECT_EQ(db.scalar("select count(*) from pg_roles where (rolsuper or rolcreaterole) "
-                        "and rolname in ('QDALVAPP', 'QELMS', 'VESAPP', 'CTSPCTSP')"),
+                        "and rolname in ('qdalvapp', 'qelms', 'vesapp', 'ctspctsp')"),
               "0");
 }
 
