@@ -14,6 +14,7 @@ LANGUAGE plpgsql AS $$
 #variable_conflict use_column
 DECLARE
     today timestamp := localtimestamp;
+    mixed integer[];
     howmany bigint;
     firstkey integer;
 BEGIN
@@ -23,23 +24,29 @@ BEGIN
     -- A resource with both kinds of rows keeps those that fit its kind's daily form,
     -- whichever resource this run builds.
     RAISE DEBUG '1. Check for Airday and Daily using the same resource';
-    DELETE FROM daily d
-     WHERE d.resourceid IN (SELECT r.resourceid
-                              FROM resources r
-                              JOIN l_kind k ON k.kindcode = r.kindcode
-                              JOIN l_dailyform f ON f.dailyformid = k.dailyformid
-                             WHERE upper(rtrim(left(f.dailyformcode::text, 2))) IN ('A', 'T', 'H')
-                               AND EXISTS (SELECT 1 FROM airday a WHERE a.resourceid = r.resourceid));
-    DELETE FROM airday a
-     WHERE a.resourceid IN (SELECT r.resourceid
-                              FROM resources r
-                              JOIN l_kind k ON k.kindcode = r.kindcode
-                              JOIN l_dailyform f ON f.dailyformid = k.dailyformid
-                             WHERE upper(rtrim(left(f.dailyformcode::text, 2))) IN ('O', 'E')
-                               AND EXISTS (SELECT 1 FROM daily d WHERE d.resourceid = r.resourceid));
+    SELECT array_agg(r.resourceid) INTO mixed
+      FROM resources r
+      JOIN l_kind k ON k.kindcode = r.kindcode
+      JOIN l_dailyform f ON f.dailyformid = k.dailyformid
+     WHERE upper(rtrim(left(f.dailyformcode::text, 2))) IN ('A', 'T', 'H')
+       AND EXISTS (SELECT 1 FROM airday a WHERE a.resourceid = r.resourceid)
+       AND EXISTS (SELECT 1 FROM daily d WHERE d.resourceid = r.resourceid);
+    IF mixed IS NOT NULL THEN
+        DELETE FROM daily d WHERE d.resourceid = ANY (mixed);
+    END IF;
+    SELECT array_agg(r.resourceid) INTO mixed
+      FROM resources r
+      JOIN l_kind k ON k.kindcode = r.kindcode
+      JOIN l_dailyform f ON f.dailyformid = k.dailyformid
+     WHERE upper(rtrim(left(f.dailyformcode::text, 2))) IN ('O', 'E')
+       AND EXISTS (SELECT 1 FROM airday a WHERE a.resourceid = r.resourceid)
+       AND EXISTS (SELECT 1 FROM daily d WHERE d.resourceid = r.resourceid);
+    IF mixed IS NOT NULL THEN
+        DELETE FROM airday a WHERE a.resourceid = ANY (mixed);
+    END IF;
 
     RAISE DEBUG '2. Create Daily';
-    -- The span of every resource this run builds.
+    -- The span of every resource this run builds, and the rows its copies start from.
     IF to_regclass('pg_temp.createdaily_span') IS NOT NULL THEN
         DROP TABLE pg_temp.createdaily_span;
     END IF;
@@ -69,24 +76,39 @@ BEGIN
          WHERE (r.parentid IS NULL OR r.parentid <> -1)
            AND btrim(r.kindcode::text) <> ''
            AND (presourceid = -1 OR r.resourceid = presourceid)
+    ),
+    -- The first time posting: postings of the resource's persons, contractor postings
+    -- of its equipment and of the resource itself. Each person's and each equipment's
+    -- first day is read from the front of its posting index.
+    personfirst AS (
+        SELECT p.resourceid, min(f.activitydt) AS postdate
+          FROM persons p
+          CROSS JOIN LATERAL (SELECT pp.activitydt FROM personspost pp
+                               WHERE pp.personid = p.personid AND pp.activitydt IS NOT NULL
+                               ORDER BY pp.activitydt LIMIT 1) f
+         WHERE presourceid = -1 OR p.resourceid = presourceid
+         GROUP BY p.resourceid
+    ), equipmentfirst AS (
+        SELECT e.resourceid, min(f.activitydt) AS postdate
+          FROM equipment e
+          CROSS JOIN LATERAL (SELECT cp.activitydt FROM contractorpost cp
+                               WHERE cp.equipmentid = e.equipmentid AND cp.activitydt IS NOT NULL
+                               ORDER BY cp.activitydt LIMIT 1) f
+         WHERE presourceid = -1 OR e.resourceid = presourceid
+         GROUP BY e.resourceid
+    ), ownfirst AS (
+        SELECT cp.resourceid, min(cp.activitydt) AS postdate
+          FROM contractorpost cp
+         WHERE presourceid = -1 OR cp.resourceid = presourceid
+         GROUP BY cp.resourceid
     ), posted AS (
-        -- The first time posting: contractor postings of the resource or of its
-        -- equipment, and the postings of its persons.
-        SELECT res.*,
-               least((SELECT min(cp.activitydt) FROM contractorpost cp WHERE cp.resourceid = res.resourceid),
-                     (SELECT min(cp.activitydt)
-                        FROM equipment e
-                        JOIN contractorpost cp ON cp.equipmentid = e.equipmentid
-                       WHERE e.resourceid = res.resourceid),
-                     (SELECT min(first.activitydt)
-                        FROM persons p
-                        CROSS JOIN LATERAL (SELECT pp.activitydt
-                                              FROM personspost pp
-                                             WHERE pp.personid = p.personid AND pp.activitydt IS NOT NULL
-                                             ORDER BY pp.activitydt
-                                             LIMIT 1) first
-                       WHERE p.resourceid = res.resourceid)) AS postdate
+        SELECT res.*, least(pf.postdate, ef.postdate, cf.postdate) AS postdate
           FROM res
+          LEFT JOIN personfirst pf ON pf.resourceid = res.resourceid
+          LEFT JOIN equipmentfirst ef ON ef.resourceid = res.resourceid
+          LEFT JOIN ownfirst cf ON cf.resourceid = res.resourceid
+         WHERE res.startdate IS NOT NULL OR pf.postdate IS NOT NULL OR ef.postdate IS NOT NULL
+            OR cf.postdate IS NOT NULL
     ), moved AS (
         -- A first posting before or after the start moves the start to it.
         SELECT posted.*,
@@ -95,68 +117,57 @@ BEGIN
                     ELSE startdate END AS firstdate,
                coalesce(enddate, today) AS lastdate
           FROM posted
-         WHERE startdate IS NOT NULL OR postdate IS NOT NULL
+    ), spans AS (
+        SELECT moved.*,
+               CASE WHEN firstdate < incidentstartdate THEN incidentstartdate ELSE firstdate END AS mindate,
+               -- The incident's end wins over today.
+               CASE WHEN lastdate > incidentenddate THEN incidentenddate
+                    WHEN lastdate > today THEN today
+                    ELSE lastdate END AS maxdate
+          FROM moved
     )
-    SELECT resourceid, incidentid, kindcode, agencycode, form, quantity, units, ratetypeid, moveassign, firstdate,
-           CASE WHEN firstdate < incidentstartdate THEN incidentstartdate ELSE firstdate END AS mindate,
-           -- The incident's end wins over today.
-           CASE WHEN lastdate > incidentenddate THEN incidentenddate
-                WHEN lastdate > today THEN today
-                ELSE lastdate END AS maxdate,
-           NULL::integer AS firstid,
-           NULL::timestamp AS firstday,
-           NULL::integer AS lastid,
-           NULL::timestamp AS lastday,
-           NULL::text AS ratetypecode,
+    -- The first and last day of the resource's run, one row of the last day (any one
+    -- where a day holds several, kept whole for copying) and that row's rate type.
+    SELECT s.resourceid, s.incidentid, s.kindcode, s.agencycode, s.form, s.quantity, s.units, s.ratetypeid,
+           s.moveassign, s.firstdate, s.mindate, s.maxdate,
+           CASE s.form WHEN 'D' THEN (SELECT min(d.dailydate) FROM daily d WHERE d.resourceid = s.resourceid)
+                       WHEN 'A' THEN (SELECT min(a.airdate) FROM airday a WHERE a.resourceid = s.resourceid)
+           END AS firstday,
+           coalesce((dl.d).dailydate, (al.a).airdate) AS lastday,
+           dl.d AS lastdaily,
+           al.a AS lastair,
+           upper(rtrim(left(rt.ratetypecode::text, 4))) AS ratetypecode,
            false AS initial
-      FROM moved;
+      FROM spans s
+      LEFT JOIN LATERAL (SELECT d FROM daily d
+                          WHERE s.form = 'D' AND d.resourceid = s.resourceid AND d.dailydate IS NOT NULL
+                          ORDER BY d.dailydate DESC LIMIT 1) dl ON true
+      LEFT JOIN l_ratetype rt ON rt.ratetypeid = (dl.d).ratetypeid
+      LEFT JOIN LATERAL (SELECT a FROM airday a
+                          WHERE s.form = 'A' AND a.resourceid = s.resourceid AND a.airdate IS NOT NULL
+                          ORDER BY a.airdate DESC LIMIT 1) al ON true;
 
     UPDATE resources r SET assigndate = s.firstdate
       FROM createdaily_span s
      WHERE s.moveassign AND r.resourceid = s.resourceid;
 
-    -- The rows that the copies start from: one row of the first and one of the last
-    -- day (the lowest key where a day holds several), with the last day's rate type.
-    UPDATE createdaily_span s
-       SET firstid = f.dailyid, firstday = f.dailydate, lastid = l.dailyid, lastday = l.dailydate,
-           ratetypecode = upper(rtrim(left(rt.ratetypecode::text, 4)))
-      FROM createdaily_span x
-      CROSS JOIN LATERAL (SELECT d.dailyid, d.dailydate FROM daily d
-                           WHERE d.resourceid = x.resourceid AND d.dailydate IS NOT NULL
-                           ORDER BY d.dailydate, d.dailyid LIMIT 1) f
-      CROSS JOIN LATERAL (SELECT d.dailyid, d.dailydate, d.ratetypeid FROM daily d
-                           WHERE d.resourceid = x.resourceid AND d.dailydate IS NOT NULL
-                           ORDER BY d.dailydate DESC, d.dailyid LIMIT 1) l
-      LEFT JOIN l_ratetype rt ON rt.ratetypeid = l.ratetypeid
-     WHERE x.form = 'D' AND s.resourceid = x.resourceid;
-    UPDATE createdaily_span s
-       SET firstid = f.airdayid, firstday = f.airdate, lastid = l.airdayid, lastday = l.airdate
-      FROM createdaily_span x
-      CROSS JOIN LATERAL (SELECT a.airdayid, a.airdate FROM airday a
-                           WHERE a.resourceid = x.resourceid AND a.airdate IS NOT NULL
-                           ORDER BY a.airdate, a.airdayid LIMIT 1) f
-      CROSS JOIN LATERAL (SELECT a.airdayid, a.airdate FROM airday a
-                           WHERE a.resourceid = x.resourceid AND a.airdate IS NOT NULL
-                           ORDER BY a.airdate DESC, a.airdayid LIMIT 1) l
-     WHERE x.form = 'A' AND s.resourceid = x.resourceid;
-
     -- Before side: rows before the span go, locked or not.
     RAISE DEBUG 'Delete Min Daily Resources';
     DELETE FROM daily d USING createdaily_span s
-     WHERE s.form = 'D' AND d.resourceid = s.resourceid AND d.dailydate < s.mindate;
+     WHERE s.form = 'D' AND s.firstday < s.mindate AND d.resourceid = s.resourceid AND d.dailydate < s.mindate;
     RAISE DEBUG 'Delete Min Airday Resources';
     DELETE FROM airday a USING createdaily_span s
-     WHERE s.form = 'A' AND a.resourceid = s.resourceid AND a.airdate < s.mindate;
+     WHERE s.form = 'A' AND s.firstday < s.mindate AND a.resourceid = s.resourceid AND a.airdate < s.mindate;
     -- When that took every row, the resource is built afresh below: there is no
     -- row of its own left to copy.
     UPDATE createdaily_span s
-       SET firstid = NULL, firstday = NULL, lastid = NULL, lastday = NULL, ratetypecode = NULL
+       SET firstday = NULL, lastday = NULL, lastdaily = NULL, lastair = NULL, ratetypecode = NULL
      WHERE s.lastday < s.mindate;
 
     -- A resource without rows (also one whose rows all lay before its span) starts
     -- with one row on its first day.
     RAISE DEBUG 'No daily records so create one';
-    SELECT count(*) INTO howmany FROM createdaily_span WHERE form = 'D' AND lastid IS NULL;
+    SELECT count(*) INTO howmany FROM createdaily_span WHERE form = 'D' AND lastday IS NULL;
     IF howmany > 0 THEN
         firstkey := nextnumber_reserve('DAILY', 'DAILYID', howmany::integer);
         WITH fresh AS (
@@ -182,22 +193,22 @@ BEGIN
                      WHERE ac.incidentid = s.incidentid AND ac.incidentdefault = 1
                      ORDER BY ac.accountingid DESC LIMIT 1) AS accountingid
               FROM createdaily_span s
-             WHERE s.form = 'D' AND s.lastid IS NULL
+             WHERE s.form = 'D' AND s.lastday IS NULL
         ), made AS (
             INSERT INTO daily (dailyid, resourceid, dailydate, quantity, unitcost, units, ratetypeid,
                                costupdatelevel, accountingid, locked)
             SELECT dailyid, resourceid, mindate, quantity, unitcost, units, ratetypeid, 'E', accountingid, 0
               FROM fresh
-            RETURNING dailyid, resourceid, dailydate
+            RETURNING daily
         )
         UPDATE createdaily_span s
-           SET lastid = m.dailyid, lastday = m.dailydate, initial = true
+           SET lastdaily = m.daily, lastday = (m.daily).dailydate, initial = true
           FROM made m
-         WHERE s.resourceid = m.resourceid;
+         WHERE s.resourceid = (m.daily).resourceid;
     END IF;
 
     RAISE DEBUG 'No air day records so create one';
-    SELECT count(*) INTO howmany FROM createdaily_span WHERE form = 'A' AND lastid IS NULL;
+    SELECT count(*) INTO howmany FROM createdaily_span WHERE form = 'A' AND lastday IS NULL;
     IF howmany > 0 THEN
         firstkey := nextnumber_reserve('AIRDAY', 'AIRDAYID', howmany::integer);
         WITH made AS (
@@ -208,102 +219,119 @@ BEGIN
                      WHERE ac.incidentid = s.incidentid AND ac.incidentdefault = 1
                      ORDER BY ac.accountingid DESC LIMIT 1)
               FROM createdaily_span s
-             WHERE s.form = 'A' AND s.lastid IS NULL
-            RETURNING airdayid, resourceid, airdate
+             WHERE s.form = 'A' AND s.lastday IS NULL
+            RETURNING airday
         )
         UPDATE createdaily_span s
-           SET lastid = m.airdayid, lastday = m.airdate, initial = true
+           SET lastair = m.airday, lastday = (m.airday).airdate, initial = true
           FROM made m
-         WHERE s.resourceid = m.resourceid;
+         WHERE s.resourceid = (m.airday).resourceid;
     END IF;
 
     -- The copies: backwards from the first row down to the span's first day, forwards
     -- from the last row up to its last day, each step a day, a week or a month as the
-    -- last day's rate type says. Day counts are whole days between the dates, divided
-    -- toward zero.
-    IF to_regclass('pg_temp.createdaily_copy') IS NOT NULL THEN
-        DROP TABLE pg_temp.createdaily_copy;
+    -- last day's rate type says (air days always by day). Day counts are whole days
+    -- between the dates, divided toward zero. One row per run edge: its source row,
+    -- its first copy, the step and the number of further copies.
+    IF to_regclass('pg_temp.createdaily_edge') IS NOT NULL THEN
+        DROP TABLE pg_temp.createdaily_edge;
     END IF;
-    CREATE TEMP TABLE createdaily_copy ON COMMIT DROP AS
+    CREATE TEMP TABLE createdaily_edge ON COMMIT DROP AS
     WITH edge AS (
-        SELECT s.form, s.firstid AS sourceid, s.firstday - interval '1 day' AS dailydate, s.mindate AS limitdate,
-               -1 AS sign, coalesce(s.ratetypecode, '') AS ratetypecode
+        SELECT s.form,
+               CASE s.form WHEN 'D' THEN (SELECT d FROM daily d
+                                           WHERE d.resourceid = s.resourceid AND d.dailydate = s.firstday LIMIT 1)
+               END AS sourcedaily,
+               CASE s.form WHEN 'A' THEN (SELECT a FROM airday a
+                                           WHERE a.resourceid = s.resourceid AND a.airdate = s.firstday LIMIT 1)
+               END AS sourceair,
+               s.firstday - interval '1 day' AS dailydate, s.mindate AS limitdate,
+               -1 AS sign, CASE WHEN s.form = 'D' THEN coalesce(s.ratetypecode, '') ELSE '' END AS ratetypecode
           FROM createdaily_span s
          WHERE s.form IS NOT NULL AND NOT s.initial AND s.firstday - interval '1 day' >= s.mindate
         UNION ALL
-        SELECT s.form, s.lastid, s.lastday + interval '1 day', s.maxdate, 1, coalesce(s.ratetypecode, '')
+        SELECT s.form, s.lastdaily, s.lastair, s.lastday + interval '1 day', s.maxdate, 1,
+               CASE WHEN s.form = 'D' THEN coalesce(s.ratetypecode, '') ELSE '' END
           FROM createdaily_span s
          WHERE s.form IS NOT NULL AND s.lastday + interval '1 day' <= s.maxdate
     ), step AS (
-        SELECT e.form, e.sourceid, e.sign,
-               CASE WHEN e.form = 'D' AND e.ratetypecode = 'WEEK' THEN 7
-                    WHEN e.form = 'D' AND e.ratetypecode = 'MNTH' THEN 30
-                    ELSE 1 END AS stride,
-               CASE WHEN e.form = 'D' AND e.ratetypecode = 'WEEK' THEN
-                        ((e.limitdate::date - (e.dailydate + e.sign * interval '7 days')::date) / 7)
-                    WHEN e.form = 'D' AND e.ratetypecode = 'MNTH' AND e.sign < 0 THEN
-                        ((e.limitdate::date - (e.dailydate - interval '7 days')::date) / 30)
-                    WHEN e.form = 'D' AND e.ratetypecode = 'MNTH' THEN
-                        ((e.limitdate::date - (e.dailydate + interval '30 days')::date) / 30)
+        SELECT e.form, e.sourcedaily, e.sourceair, e.sign,
+               CASE e.ratetypecode WHEN 'WEEK' THEN 7 WHEN 'MNTH' THEN 30 ELSE 1 END AS stride,
+               CASE WHEN e.ratetypecode = 'WEEK' THEN
+                        (e.limitdate::date - (e.dailydate + e.sign * interval '7 days')::date) / 7
+                    WHEN e.ratetypecode = 'MNTH' AND e.sign < 0 THEN
+                        (e.limitdate::date - (e.dailydate - interval '7 days')::date) / 30
+                    WHEN e.ratetypecode = 'MNTH' THEN
+                        (e.limitdate::date - (e.dailydate + interval '30 days')::date) / 30
                     ELSE e.limitdate::date - e.dailydate::date END AS days,
-               CASE WHEN e.form = 'D' AND e.ratetypecode = 'WEEK' THEN e.dailydate + e.sign * interval '6 days'
-                    WHEN e.form = 'D' AND e.ratetypecode = 'MNTH' THEN e.dailydate + e.sign * interval '29 days'
-                    ELSE e.dailydate END AS firstcopy
+               CASE e.ratetypecode WHEN 'WEEK' THEN e.dailydate + e.sign * interval '6 days'
+                                   WHEN 'MNTH' THEN e.dailydate + e.sign * interval '29 days'
+                                   ELSE e.dailydate END AS firstcopy
           FROM edge e
     )
-    SELECT st.form, st.sourceid, st.firstcopy + k * st.sign * st.stride * interval '1 day' AS dailydate
+    SELECT st.form, st.sourcedaily, st.sourceair, st.sign * st.stride AS direction, st.firstcopy,
+           abs(st.days) AS further
       FROM step st
-     CROSS JOIN LATERAL generate_series(0, abs(st.days)) k
      WHERE (st.sign < 0 AND st.days <= 0) OR (st.sign > 0 AND st.days > -1);
 
-    SELECT count(*) INTO howmany FROM createdaily_copy WHERE form = 'D';
+    SELECT sum(further + 1) INTO howmany FROM createdaily_edge WHERE form = 'D';
     IF howmany > 0 THEN
         firstkey := nextnumber_reserve('DAILY', 'DAILYID', howmany::integer);
         INSERT INTO daily (dailyid, resourceid, dailydate, quantity, unitcost, units, divisionid, shiftid,
                            ratetypeid, underutilized, locked, costupdatelevel, accountingid)
-        SELECT firstkey + (row_number() OVER (ORDER BY d.resourceid, c.dailydate))::integer - 1,
-               d.resourceid, c.dailydate, d.quantity, d.unitcost, d.units,
-               CASE WHEN d.divisionid > 0 THEN
+        SELECT firstkey + (row_number() OVER ())::integer - 1,
+               (e.sourcedaily).resourceid, c.dailydate, (e.sourcedaily).quantity, (e.sourcedaily).unitcost,
+               (e.sourcedaily).units,
+               -- A copy charges the division of the same code on its own day.
+               CASE WHEN (e.sourcedaily).divisionid > 0 THEN
                    coalesce((SELECT min(n.divisionid) FROM division o
                                JOIN division n ON n.divisioncode = o.divisioncode AND n.divisiondate = c.dailydate
-                              WHERE o.divisionid = d.divisionid), 0)
-               ELSE d.divisionid END, d.shiftid, d.ratetypeid, d.underutilized, 0, 'E',
-               d.accountingid
-          FROM createdaily_copy c
-          JOIN daily d ON d.dailyid = c.sourceid
-         WHERE c.form = 'D';
+                              WHERE o.divisionid = (e.sourcedaily).divisionid), 0)
+               ELSE (e.sourcedaily).divisionid END,
+               (e.sourcedaily).shiftid, (e.sourcedaily).ratetypeid, (e.sourcedaily).underutilized, 0, 'E',
+               (e.sourcedaily).accountingid
+          FROM createdaily_edge e
+         CROSS JOIN LATERAL (SELECT e.firstcopy + k * e.direction * interval '1 day' AS dailydate
+                               FROM generate_series(0, e.further) k) c
+         WHERE e.form = 'D';
     END IF;
 
-    SELECT count(*) INTO howmany FROM createdaily_copy WHERE form = 'A';
+    SELECT sum(further + 1) INTO howmany FROM createdaily_edge WHERE form = 'A';
     IF howmany > 0 THEN
         firstkey := nextnumber_reserve('AIRDAY', 'AIRDAYID', howmany::integer);
         INSERT INTO airday (airdayid, resourceid, divisionid, shiftid, airdate, doltotal, dolret, dolwater,
                             dolother, hrstotal, hrswater, hrsother, numtrips, numpasg, numlbscargo, galret,
                             galwater, loads, accountingid)
-        SELECT firstkey + (row_number() OVER (ORDER BY a.resourceid, c.dailydate))::integer - 1,
-               a.resourceid, CASE WHEN a.divisionid > 0 THEN
+        SELECT firstkey + (row_number() OVER ())::integer - 1,
+               (e.sourceair).resourceid,
+               CASE WHEN (e.sourceair).divisionid > 0 THEN
                    coalesce((SELECT min(n.divisionid) FROM division o
                                JOIN division n ON n.divisioncode = o.divisioncode AND n.divisiondate = c.dailydate
-                              WHERE o.divisionid = a.divisionid), 0)
-               ELSE a.divisionid END, a.shiftid, c.dailydate, a.doltotal,
-               a.dolret, a.dolwater, a.dolother, a.hrstotal, a.hrswater, a.hrsother, a.numtrips, a.numpasg,
-               a.numlbscargo, a.galret, a.galwater, a.loads, a.accountingid
-          FROM createdaily_copy c
-          JOIN airday a ON a.airdayid = c.sourceid
-         WHERE c.form = 'A';
+                              WHERE o.divisionid = (e.sourceair).divisionid), 0)
+               ELSE (e.sourceair).divisionid END,
+               (e.sourceair).shiftid, c.dailydate, (e.sourceair).doltotal, (e.sourceair).dolret,
+               (e.sourceair).dolwater, (e.sourceair).dolother, (e.sourceair).hrstotal, (e.sourceair).hrswater,
+               (e.sourceair).hrsother, (e.sourceair).numtrips, (e.sourceair).numpasg, (e.sourceair).numlbscargo,
+               (e.sourceair).galret, (e.sourceair).galwater, (e.sourceair).loads, (e.sourceair).accountingid
+          FROM createdaily_edge e
+         CROSS JOIN LATERAL (SELECT e.firstcopy + k * e.direction * interval '1 day' AS dailydate
+                               FROM generate_series(0, e.further) k) c
+         WHERE e.form = 'A';
     END IF;
 
-    -- After side: rows beyond the span go, locked or not; for daily rows this also
-    -- takes back a week or month copy that overshot the span.
+    -- After side: rows beyond the span go, locked or not. For daily rows this also
+    -- takes back a week or month copy that overshot the span; air days are cut only
+    -- where the run already reached beyond it.
     RAISE DEBUG 'Delete Max Daily Resources';
     DELETE FROM daily d USING createdaily_span s
-     WHERE s.form = 'D' AND d.resourceid = s.resourceid AND d.dailydate > s.maxdate;
+     WHERE s.form = 'D' AND (s.lastday + interval '1 day' > s.maxdate OR s.ratetypecode IN ('WEEK', 'MNTH'))
+       AND d.resourceid = s.resourceid AND d.dailydate > s.maxdate;
     RAISE DEBUG 'Delete Max Airday Resources';
     DELETE FROM airday a USING createdaily_span s
-     WHERE s.form = 'A' AND a.resourceid = s.resourceid AND a.airdate > s.maxdate
-       AND s.lastday + interval '1 day' > s.maxdate;
+     WHERE s.form = 'A' AND s.lastday + interval '1 day' > s.maxdate
+       AND a.resourceid = s.resourceid AND a.airdate > s.maxdate;
 
-    DROP TABLE pg_temp.createdaily_copy;
+    DROP TABLE pg_temp.createdaily_edge;
     DROP TABLE pg_temp.createdaily_span;
     RAISE DEBUG '**** END usp_createDaily ****';
 END
