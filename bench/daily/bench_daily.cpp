@@ -10,10 +10,12 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <benchmark/benchmark.h>
 #include <libpq-fe.h>
 #include <memory>
 #include <stdexcept>
+#include <vector>
 
 namespace {
 
@@ -46,7 +48,7 @@ public:
         const double ms = double(t.nsecsElapsed()) / 1e6;
         exec("ROLLBACK");
         // Both sides start from the same table state: the rolled-back rows go.
-        exec("VACUUM daily, airday, nextnumber");
+        exec("VACUUM daily, airday, nextnumber, resources");
         return ms;
     }
 
@@ -116,22 +118,29 @@ void captureAddedRows(Session& s) {
     s.exec("VACUUM ANALYZE");
 }
 
+double median(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    const size_t n = v.size();
+    return n == 0 ? 0 : n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
+}
+
+// The machine may be shared: the medians of the two series, taken in alternation,
+// are what the ratio compares.
 void sideBySide(benchmark::State& state, Session& s) {
-    // Warm both once.
     s.timedAndUndone(kBuild);
     s.timedAndUndone(kInsert);
-    double build = 0;
-    double insert = 0;
+    std::vector<double> build;
+    std::vector<double> insert;
     for (auto _ : state) {
-        const double b = s.timedAndUndone(kBuild);
-        const double i = s.timedAndUndone(kInsert);
-        build += b;
-        insert += i;
-        state.SetIterationTime(b / 1000);
+        build.push_back(s.timedAndUndone(kBuild));
+        insert.push_back(s.timedAndUndone(kInsert));
+        state.SetIterationTime(build.back() / 1000);
     }
-    state.counters["build_ms"] = build / double(state.iterations());
-    state.counters["insert_ms"] = insert / double(state.iterations());
-    state.counters["ratio"] = insert > 0 ? build / insert : 0;
+    const double b = median(build);
+    const double i = median(insert);
+    state.counters["build_ms"] = b;
+    state.counters["insert_ms"] = i;
+    state.counters["ratio"] = i > 0 ? b / i : 0;
 }
 
 void BM_CreateDailyFromEmpty(benchmark::State& state) {
@@ -146,7 +155,7 @@ void BM_CreateDailyFromEmpty(benchmark::State& state) {
         state.SkipWithError(e.what());
     }
 }
-BENCHMARK(BM_CreateDailyFromEmpty)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_CreateDailyFromEmpty)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(7);
 
 void BM_CreateDailyExtendBy7Days(benchmark::State& state) {
     try {
@@ -163,7 +172,7 @@ void BM_CreateDailyExtendBy7Days(benchmark::State& state) {
         state.SkipWithError(e.what());
     }
 }
-BENCHMARK(BM_CreateDailyExtendBy7Days)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK(BM_CreateDailyExtendBy7Days)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(15);
 
 } // namespace
 

@@ -47,10 +47,32 @@ BEGIN
 
     RAISE DEBUG '2. Create Daily';
     -- The span of every resource this run builds, and the rows its copies start from.
-    IF to_regclass('pg_temp.createdaily_span') IS NOT NULL THEN
-        DROP TABLE pg_temp.createdaily_span;
+    -- The work table stays for the session, so that the statements below keep their
+    -- plans from one run to the next.
+    IF to_regclass('pg_temp.createdaily_span') IS NULL THEN
+        CREATE TEMP TABLE createdaily_span (
+            resourceid integer,
+            incidentid integer,
+            kindcode text,
+            agencycode text,
+            form text,
+            quantity real,
+            units real,
+            ratetypeid integer,
+            moveassign boolean,
+            firstdate timestamp,
+            mindate timestamp,
+            maxdate timestamp,
+            firstday timestamp,
+            lastday timestamp,
+            lastdaily daily,
+            lastair airday,
+            ratetypecode text,
+            initial boolean
+        );
     END IF;
-    CREATE TEMP TABLE createdaily_span ON COMMIT DROP AS
+    DELETE FROM pg_temp.createdaily_span;
+    INSERT INTO pg_temp.createdaily_span
     WITH res AS (
         SELECT r.resourceid,
                r.incidentid,
@@ -148,26 +170,26 @@ BEGIN
                           ORDER BY a.airdate DESC LIMIT 1) al ON true;
 
     UPDATE resources r SET assigndate = s.firstdate
-      FROM createdaily_span s
+      FROM pg_temp.createdaily_span s
      WHERE s.moveassign AND r.resourceid = s.resourceid;
 
     -- Before side: rows before the span go, locked or not.
     RAISE DEBUG 'Delete Min Daily Resources';
-    DELETE FROM daily d USING createdaily_span s
+    DELETE FROM daily d USING pg_temp.createdaily_span s
      WHERE s.form = 'D' AND s.firstday < s.mindate AND d.resourceid = s.resourceid AND d.dailydate < s.mindate;
     RAISE DEBUG 'Delete Min Airday Resources';
-    DELETE FROM airday a USING createdaily_span s
+    DELETE FROM airday a USING pg_temp.createdaily_span s
      WHERE s.form = 'A' AND s.firstday < s.mindate AND a.resourceid = s.resourceid AND a.airdate < s.mindate;
     -- When that took every row, the resource is built afresh below: there is no
     -- row of its own left to copy.
-    UPDATE createdaily_span s
+    UPDATE pg_temp.createdaily_span s
        SET firstday = NULL, lastday = NULL, lastdaily = NULL, lastair = NULL, ratetypecode = NULL
      WHERE s.lastday < s.mindate;
 
     -- A resource without rows (also one whose rows all lay before its span) starts
     -- with one row on its first day.
     RAISE DEBUG 'No daily records so create one';
-    SELECT count(*) INTO howmany FROM createdaily_span WHERE form = 'D' AND lastday IS NULL;
+    SELECT count(*) INTO howmany FROM pg_temp.createdaily_span WHERE form = 'D' AND lastday IS NULL;
     IF howmany > 0 THEN
         firstkey := nextnumber_reserve('DAILY', 'DAILYID', howmany::integer);
         WITH fresh AS (
@@ -192,7 +214,7 @@ BEGIN
                    (SELECT ac.accountingid FROM accountingcodes ac
                      WHERE ac.incidentid = s.incidentid AND ac.incidentdefault = 1
                      ORDER BY ac.accountingid DESC LIMIT 1) AS accountingid
-              FROM createdaily_span s
+              FROM pg_temp.createdaily_span s
              WHERE s.form = 'D' AND s.lastday IS NULL
         ), made AS (
             INSERT INTO daily (dailyid, resourceid, dailydate, quantity, unitcost, units, ratetypeid,
@@ -201,14 +223,14 @@ BEGIN
               FROM fresh
             RETURNING daily
         )
-        UPDATE createdaily_span s
+        UPDATE pg_temp.createdaily_span s
            SET lastdaily = m.daily, lastday = (m.daily).dailydate, initial = true
           FROM made m
          WHERE s.resourceid = (m.daily).resourceid;
     END IF;
 
     RAISE DEBUG 'No air day records so create one';
-    SELECT count(*) INTO howmany FROM createdaily_span WHERE form = 'A' AND lastday IS NULL;
+    SELECT count(*) INTO howmany FROM pg_temp.createdaily_span WHERE form = 'A' AND lastday IS NULL;
     IF howmany > 0 THEN
         firstkey := nextnumber_reserve('AIRDAY', 'AIRDAYID', howmany::integer);
         WITH made AS (
@@ -218,11 +240,11 @@ BEGIN
                    (SELECT ac.accountingid FROM accountingcodes ac
                      WHERE ac.incidentid = s.incidentid AND ac.incidentdefault = 1
                      ORDER BY ac.accountingid DESC LIMIT 1)
-              FROM createdaily_span s
+              FROM pg_temp.createdaily_span s
              WHERE s.form = 'A' AND s.lastday IS NULL
             RETURNING airday
         )
-        UPDATE createdaily_span s
+        UPDATE pg_temp.createdaily_span s
            SET lastair = m.airday, lastday = (m.airday).airdate, initial = true
           FROM made m
          WHERE s.resourceid = (m.airday).resourceid;
@@ -230,109 +252,117 @@ BEGIN
 
     -- The copies: backwards from the first row down to the span's first day, forwards
     -- from the last row up to its last day, each step a day, a week or a month as the
-    -- last day's rate type says (air days always by day). Day counts are whole days
-    -- between the dates, divided toward zero. One row per run edge: its source row,
-    -- its first copy, the step and the number of further copies.
-    IF to_regclass('pg_temp.createdaily_edge') IS NOT NULL THEN
-        DROP TABLE pg_temp.createdaily_edge;
-    END IF;
-    CREATE TEMP TABLE createdaily_edge ON COMMIT DROP AS
-    WITH edge AS (
-        SELECT s.form,
-               CASE s.form WHEN 'D' THEN (SELECT d FROM daily d
-                                           WHERE d.resourceid = s.resourceid AND d.dailydate = s.firstday LIMIT 1)
-               END AS sourcedaily,
-               CASE s.form WHEN 'A' THEN (SELECT a FROM airday a
-                                           WHERE a.resourceid = s.resourceid AND a.airdate = s.firstday LIMIT 1)
-               END AS sourceair,
-               s.firstday - interval '1 day' AS dailydate, s.mindate AS limitdate,
-               -1 AS sign, CASE WHEN s.form = 'D' THEN coalesce(s.ratetypecode, '') ELSE '' END AS ratetypecode
-          FROM createdaily_span s
-         WHERE s.form IS NOT NULL AND NOT s.initial AND s.firstday - interval '1 day' >= s.mindate
-        UNION ALL
-        SELECT s.form, s.lastdaily, s.lastair, s.lastday + interval '1 day', s.maxdate, 1,
-               CASE WHEN s.form = 'D' THEN coalesce(s.ratetypecode, '') ELSE '' END
-          FROM createdaily_span s
-         WHERE s.form IS NOT NULL AND s.lastday + interval '1 day' <= s.maxdate
-    ), step AS (
-        SELECT e.form, e.sourcedaily, e.sourceair, e.sign,
-               CASE e.ratetypecode WHEN 'WEEK' THEN 7 WHEN 'MNTH' THEN 30 ELSE 1 END AS stride,
-               CASE WHEN e.ratetypecode = 'WEEK' THEN
-                        (e.limitdate::date - (e.dailydate + e.sign * interval '7 days')::date) / 7
-                    WHEN e.ratetypecode = 'MNTH' AND e.sign < 0 THEN
-                        (e.limitdate::date - (e.dailydate - interval '7 days')::date) / 30
-                    WHEN e.ratetypecode = 'MNTH' THEN
-                        (e.limitdate::date - (e.dailydate + interval '30 days')::date) / 30
-                    ELSE e.limitdate::date - e.dailydate::date END AS days,
-               CASE e.ratetypecode WHEN 'WEEK' THEN e.dailydate + e.sign * interval '6 days'
-                                   WHEN 'MNTH' THEN e.dailydate + e.sign * interval '29 days'
-                                   ELSE e.dailydate END AS firstcopy
-          FROM edge e
-    )
-    SELECT st.form, st.sourcedaily, st.sourceair, st.sign * st.stride AS direction, st.firstcopy,
-           abs(st.days) AS further
-      FROM step st
-     WHERE (st.sign < 0 AND st.days <= 0) OR (st.sign > 0 AND st.days > -1);
-
-    SELECT sum(further + 1) INTO howmany FROM createdaily_edge WHERE form = 'D';
+    -- last day's rate type says; air days always by day. Day counts are whole days
+    -- between the dates, divided toward zero. One key reservation covers every copy
+    -- of the run: a copy on each day between a run and its span's ends, which week
+    -- and month steps leave partly unused.
+    SELECT sum(CASE WHEN NOT initial AND firstday - interval '1 day' >= mindate
+                    THEN firstday::date - mindate::date + 1 ELSE 0 END
+               + CASE WHEN lastday + interval '1 day' <= maxdate THEN maxdate::date - lastday::date + 1 ELSE 0 END)
+      INTO howmany
+      FROM pg_temp.createdaily_span
+     WHERE form = 'D';
     IF howmany > 0 THEN
         firstkey := nextnumber_reserve('DAILY', 'DAILYID', howmany::integer);
         INSERT INTO daily (dailyid, resourceid, dailydate, quantity, unitcost, units, divisionid, shiftid,
                            ratetypeid, underutilized, locked, costupdatelevel, accountingid)
+        WITH edge AS (
+            SELECT (SELECT d FROM daily d WHERE d.resourceid = s.resourceid AND d.dailydate = s.firstday LIMIT 1)
+                       AS source,
+                   s.firstday - interval '1 day' AS dailydate, s.mindate AS limitdate, -1 AS sign,
+                   coalesce(s.ratetypecode, '') AS ratetypecode
+              FROM pg_temp.createdaily_span s
+             WHERE s.form = 'D' AND NOT s.initial AND s.firstday - interval '1 day' >= s.mindate
+            UNION ALL
+            SELECT s.lastdaily, s.lastday + interval '1 day', s.maxdate, 1, coalesce(s.ratetypecode, '')
+              FROM pg_temp.createdaily_span s
+             WHERE s.form = 'D' AND s.lastday + interval '1 day' <= s.maxdate
+        ), step AS (
+            SELECT e.source, e.sign,
+                   CASE e.ratetypecode WHEN 'WEEK' THEN 7 WHEN 'MNTH' THEN 30 ELSE 1 END AS stride,
+                   CASE WHEN e.ratetypecode = 'WEEK' THEN
+                            (e.limitdate::date - (e.dailydate + e.sign * interval '7 days')::date) / 7
+                        WHEN e.ratetypecode = 'MNTH' AND e.sign < 0 THEN
+                            (e.limitdate::date - (e.dailydate - interval '7 days')::date) / 30
+                        WHEN e.ratetypecode = 'MNTH' THEN
+                            (e.limitdate::date - (e.dailydate + interval '30 days')::date) / 30
+                        ELSE e.limitdate::date - e.dailydate::date END AS days,
+                   CASE e.ratetypecode WHEN 'WEEK' THEN e.dailydate + e.sign * interval '6 days'
+                                       WHEN 'MNTH' THEN e.dailydate + e.sign * interval '29 days'
+                                       ELSE e.dailydate END AS firstcopy
+              FROM edge e
+        ), run AS (
+            SELECT (st.source).*, st.firstcopy, st.sign * st.stride AS direction, abs(st.days) AS further
+              FROM step st
+             WHERE (st.sign < 0 AND st.days <= 0) OR (st.sign > 0 AND st.days > -1)
+            OFFSET 0
+        )
         SELECT firstkey + (row_number() OVER ())::integer - 1,
-               (e.sourcedaily).resourceid, c.dailydate, (e.sourcedaily).quantity, (e.sourcedaily).unitcost,
-               (e.sourcedaily).units,
+               x.resourceid, c.dailydate, x.quantity, x.unitcost, x.units,
                -- A copy charges the division of the same code on its own day.
-               CASE WHEN (e.sourcedaily).divisionid > 0 THEN
+               CASE WHEN x.divisionid > 0 THEN
                    coalesce((SELECT min(n.divisionid) FROM division o
                                JOIN division n ON n.divisioncode = o.divisioncode AND n.divisiondate = c.dailydate
-                              WHERE o.divisionid = (e.sourcedaily).divisionid), 0)
-               ELSE (e.sourcedaily).divisionid END,
-               (e.sourcedaily).shiftid, (e.sourcedaily).ratetypeid, (e.sourcedaily).underutilized, 0, 'E',
-               (e.sourcedaily).accountingid
-          FROM createdaily_edge e
-         CROSS JOIN LATERAL (SELECT e.firstcopy + k * e.direction * interval '1 day' AS dailydate
-                               FROM generate_series(0, e.further) k) c
-         WHERE e.form = 'D';
+                              WHERE o.divisionid = x.divisionid), 0)
+               ELSE x.divisionid END,
+               x.shiftid, x.ratetypeid, x.underutilized, 0, 'E', x.accountingid
+          FROM run x
+         CROSS JOIN LATERAL (SELECT x.firstcopy + k * x.direction * interval '1 day' AS dailydate
+                               FROM generate_series(0, x.further) k) c;
     END IF;
 
-    SELECT sum(further + 1) INTO howmany FROM createdaily_edge WHERE form = 'A';
+    SELECT sum(CASE WHEN NOT initial AND firstday - interval '1 day' >= mindate
+                    THEN firstday::date - mindate::date ELSE 0 END
+               + CASE WHEN lastday + interval '1 day' <= maxdate THEN maxdate::date - lastday::date ELSE 0 END)
+      INTO howmany
+      FROM pg_temp.createdaily_span
+     WHERE form = 'A';
     IF howmany > 0 THEN
         firstkey := nextnumber_reserve('AIRDAY', 'AIRDAYID', howmany::integer);
         INSERT INTO airday (airdayid, resourceid, divisionid, shiftid, airdate, doltotal, dolret, dolwater,
                             dolother, hrstotal, hrswater, hrsother, numtrips, numpasg, numlbscargo, galret,
                             galwater, loads, accountingid)
+        WITH run AS (
+            SELECT (e.source).*, e.firstcopy, e.direction, e.further
+              FROM (SELECT (SELECT a FROM airday a
+                             WHERE a.resourceid = s.resourceid AND a.airdate = s.firstday LIMIT 1) AS source,
+                           s.firstday - interval '1 day' AS firstcopy, -1 AS direction,
+                           (s.firstday - interval '1 day')::date - s.mindate::date AS further
+                      FROM pg_temp.createdaily_span s
+                     WHERE s.form = 'A' AND NOT s.initial AND s.firstday - interval '1 day' >= s.mindate
+                    UNION ALL
+                    SELECT s.lastair, s.lastday + interval '1 day', 1, s.maxdate::date - s.lastday::date - 1
+                      FROM pg_temp.createdaily_span s
+                     WHERE s.form = 'A' AND s.lastday + interval '1 day' <= s.maxdate) e
+            OFFSET 0
+        )
         SELECT firstkey + (row_number() OVER ())::integer - 1,
-               (e.sourceair).resourceid,
-               CASE WHEN (e.sourceair).divisionid > 0 THEN
+               x.resourceid,
+               CASE WHEN x.divisionid > 0 THEN
                    coalesce((SELECT min(n.divisionid) FROM division o
                                JOIN division n ON n.divisioncode = o.divisioncode AND n.divisiondate = c.dailydate
-                              WHERE o.divisionid = (e.sourceair).divisionid), 0)
-               ELSE (e.sourceair).divisionid END,
-               (e.sourceair).shiftid, c.dailydate, (e.sourceair).doltotal, (e.sourceair).dolret,
-               (e.sourceair).dolwater, (e.sourceair).dolother, (e.sourceair).hrstotal, (e.sourceair).hrswater,
-               (e.sourceair).hrsother, (e.sourceair).numtrips, (e.sourceair).numpasg, (e.sourceair).numlbscargo,
-               (e.sourceair).galret, (e.sourceair).galwater, (e.sourceair).loads, (e.sourceair).accountingid
-          FROM createdaily_edge e
-         CROSS JOIN LATERAL (SELECT e.firstcopy + k * e.direction * interval '1 day' AS dailydate
-                               FROM generate_series(0, e.further) k) c
-         WHERE e.form = 'A';
+                              WHERE o.divisionid = x.divisionid), 0)
+               ELSE x.divisionid END,
+               x.shiftid, c.dailydate, x.doltotal, x.dolret, x.dolwater, x.dolother, x.hrstotal, x.hrswater,
+               x.hrsother, x.numtrips, x.numpasg, x.numlbscargo, x.galret, x.galwater, x.loads, x.accountingid
+          FROM run x
+         CROSS JOIN LATERAL (SELECT x.firstcopy + k * x.direction * interval '1 day' AS dailydate
+                               FROM generate_series(0, x.further) k) c;
     END IF;
 
     -- After side: rows beyond the span go, locked or not. For daily rows this also
     -- takes back a week or month copy that overshot the span; air days are cut only
     -- where the run already reached beyond it.
     RAISE DEBUG 'Delete Max Daily Resources';
-    DELETE FROM daily d USING createdaily_span s
+    DELETE FROM daily d USING pg_temp.createdaily_span s
      WHERE s.form = 'D' AND (s.lastday + interval '1 day' > s.maxdate OR s.ratetypecode IN ('WEEK', 'MNTH'))
        AND d.resourceid = s.resourceid AND d.dailydate > s.maxdate;
     RAISE DEBUG 'Delete Max Airday Resources';
-    DELETE FROM airday a USING createdaily_span s
+    DELETE FROM airday a USING pg_temp.createdaily_span s
      WHERE s.form = 'A' AND s.lastday + interval '1 day' > s.maxdate
        AND a.resourceid = s.resourceid AND a.airdate > s.maxdate;
 
-    DROP TABLE pg_temp.createdaily_edge;
-    DROP TABLE pg_temp.createdaily_span;
+    DELETE FROM pg_temp.createdaily_span;
     RAISE DEBUG '**** END usp_createDaily ****';
 END
 $$;
