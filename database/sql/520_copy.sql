@@ -1,0 +1,62 @@
+-- Copies of one daily or air-day row to a run of days, for the daily cost build:
+-- ABS(pdays) + 1 copies dated pdailydate + k * pdirection days (k = 0, 1, ...),
+-- each under a new key. A copy is a built day (level E, unlocked) and points at
+-- the division of the same code on its own date, or at none (0) when that date
+-- has no such division. A row that does not exist copies nothing.
+
+-- The division with the code of `divisionid` on `day`; 0 when there is none.
+CREATE FUNCTION division_on(divisionid integer, day timestamp) RETURNS integer
+LANGUAGE sql STABLE AS $$
+    SELECT CASE WHEN coalesce($1, 0) <= 0 THEN $1
+                ELSE coalesce((SELECT min(n.divisionid)
+                               FROM division o
+                               JOIN division n ON n.divisioncode = o.divisioncode
+                                              AND n.divisiondate::date = $2::date
+                               WHERE o.divisionid = $1), 0) END
+$$;
+
+CREATE FUNCTION usp_copydaily(pdailyid integer, pdailydate timestamp, pdays integer, pdirection integer)
+RETURNS void
+LANGUAGE plpgsql AS $$
+DECLARE
+    n integer := abs(coalesce(pdays, 0)) + 1;
+    firstkey integer;
+BEGIN
+    IF pdailydate IS NULL OR NOT EXISTS (SELECT 1 FROM daily d WHERE d.dailyid = pdailyid) THEN
+        RETURN;
+    END IF;
+    firstkey := nextnumber_reserve('DAILY', 'DAILYID', n);
+    INSERT INTO daily (dailyid, resourceid, dailydate, quantity, unitcost, units, divisionid, shiftid, ratetypeid,
+                       underutilized, locked, costupdatelevel, accountingid)
+    SELECT firstkey + k, d.resourceid, c.day, d.quantity, d.unitcost, d.units, division_on(d.divisionid, c.day),
+           d.shiftid, d.ratetypeid, d.underutilized, 0, 'E', d.accountingid
+    FROM daily d
+    CROSS JOIN generate_series(0, n - 1) k
+    CROSS JOIN LATERAL (SELECT date_trunc('day', pdailydate) + k * coalesce(pdirection, 0) * interval '1 day' AS day) c
+    WHERE d.dailyid = pdailyid;
+END
+$$;
+
+CREATE FUNCTION usp_copyairday(pdailyid integer, pdailydate timestamp, pdays integer, pdirection integer)
+RETURNS void
+LANGUAGE plpgsql AS $$
+DECLARE
+    n integer := abs(coalesce(pdays, 0)) + 1;
+    firstkey integer;
+BEGIN
+    IF pdailydate IS NULL OR NOT EXISTS (SELECT 1 FROM airday a WHERE a.airdayid = pdailyid) THEN
+        RETURN;
+    END IF;
+    firstkey := nextnumber_reserve('AIRDAY', 'AIRDAYID', n);
+    INSERT INTO airday (airdayid, resourceid, divisionid, shiftid, airdate, doltotal, dolret, dolwater, dolother,
+                        hrstotal, hrswater, hrsother, numtrips, numpasg, numlbscargo, galret, galwater, loads,
+                        accountingid)
+    SELECT firstkey + k, a.resourceid, division_on(a.divisionid, c.day), a.shiftid, c.day, a.doltotal, a.dolret,
+           a.dolwater, a.dolother, a.hrstotal, a.hrswater, a.hrsother, a.numtrips, a.numpasg, a.numlbscargo,
+           a.galret, a.galwater, a.loads, a.accountingid
+    FROM airday a
+    CROSS JOIN generate_series(0, n - 1) k
+    CROSS JOIN LATERAL (SELECT date_trunc('day', pdailydate) + k * coalesce(pdirection, 0) * interval '1 day' AS day) c
+    WHERE a.airdayid = pdailyid;
+END
+$$;
