@@ -14,7 +14,7 @@ LANGUAGE plpgsql AS $$
 DECLARE
     g projectiongroup%ROWTYPE;
     curday date;
-    people bigint;
+    totalpeople bigint;
     supportcost numeric;
     howmany integer;
     firstkey integer;
@@ -59,11 +59,11 @@ BEGIN
     FROM perresource
     GROUP BY kindcode;
 
-    SELECT coalesce(sum(h.people), 0) INTO people FROM projection_heads h WHERE h.kindcode <> 'SPT';
-    SELECT CASE WHEN people > 0 THEN round(coalesce(sum(h.cost), 0) / people, 4) ELSE 0 END INTO supportcost
+    SELECT coalesce(sum(h.people), 0) INTO totalpeople FROM projection_heads h WHERE h.kindcode <> 'SPT';
+    SELECT CASE WHEN totalpeople > 0 THEN round(coalesce(sum(h.cost), 0) / totalpeople, 4) ELSE 0 END INTO supportcost
     FROM projection_heads h WHERE h.kindcode = 'SPT';
     DELETE FROM projection_heads h WHERE h.kindcode = 'SPT';
-    INSERT INTO projection_heads VALUES ('SPT', people, supportcost, people, 0);
+    INSERT INTO projection_heads VALUES ('SPT', totalpeople, supportcost, totalpeople, 0);
 
     DELETE FROM projection p WHERE p.projectiongroupid = pprojectiongroupid;
     SELECT count(*) + (count(*) FILTER (WHERE h.kindcode <> 'SPT') + 1) * greatest(coalesce(g.days, 0), 0)
@@ -82,7 +82,7 @@ BEGIN
         FROM projection_heads h CROSS JOIN generate_series(0, g.days - 1) k
         WHERE h.kindcode <> 'SPT'
         UNION ALL
-        SELECT 'S', 'SPT', date_trunc('day', g.startdate) + k * interval '1 day', people, supportcost, people
+        SELECT 'S', 'SPT', date_trunc('day', g.startdate) + k * interval '1 day', totalpeople, supportcost, totalpeople
         FROM generate_series(0, g.days - 1) k
     ) x;
     DROP TABLE projection_heads;

@@ -1,0 +1,272 @@
+// The shipped procedures on small fixtures: day copies, divisions carried to
+// today, default accounting, projections, accrual captures and their export,
+// P-codes and the designer's table list.
+#include "tests/database/pgconn.h"
+#include "tests/support/testsupport.h"
+
+#include <QDate>
+#include <gtest/gtest.h>
+
+namespace {
+
+QString daysAgo(int n) {
+    return QDate::currentDate().addDays(-n).toString(QStringLiteral("yyyy-MM-dd"));
+}
+
+struct CopyCase {
+    const char* what;
+    const char* start;
+    int days;
+    int direction;
+    const char* dates; // the copies, in date order
+};
+
+class CopyDaily : public ::testing::TestWithParam<CopyCase> {};
+
+TEST_P(CopyDaily, CopiesTheRowToEachStep) {
+    testsupport::TestDatabase db;
+    const CopyCase c = GetParam();
+    db.exec("insert into division values (10, 1, 'A', 1, '2024-07-01', 100, 0, 0, 'A'), "
+            "(11, 1, 'A', 1, '2024-07-02', 100, 0, 0, 'A'), (12, 1, 'B', 1, '2024-07-01', 100, 0, 0, 'B');"
+            "insert into nextnumber (tablename, maxnumber) values ('DAILY', 100), ('AIRDAY', 200);"
+            "insert into daily values (5, 9, '2024-07-01', 2, 150, 1, 10, 1, 1, -1, 1, 'U', 3);"
+            "insert into airday (airdayid, resourceid, divisionid, airdate, doltotal, accountingid) "
+            "values (6, 9, 12, '2024-07-01', 900, 3)");
+    db.exec(QStringLiteral(
+                "select usp_copydaily(pdailyid => 5, pdailydate => '%1', pdays => %2, pdirection => %3)")
+                .arg(c.start)
+                .arg(c.days)
+                .arg(c.direction));
+    EXPECT_EQ(db.scalar("select string_agg(to_char(dailydate, 'MM/DD'), ' ' order by dailydate) from daily "
+                        "where dailyid <> 5"),
+              c.dates)
+        << c.what;
+    // Copies are built days with new keys, unlocked, and keep the values.
+    EXPECT_EQ(db.scalar("select count(*) from daily where dailyid <> 5 and (dailyid <= 100 or locked <> 0 or "
+                        "costupdatelevel <> 'E' or unitcost <> 150 or quantity <> 2 or accountingid <> 3)"),
+              "0")
+        << c.what;
+    EXPECT_EQ(db.scalar("select count(distinct dailyid) from daily"),
+              QString::number(QString::fromLatin1(c.dates).split(' ').size() + 1));
+    db.exec(QStringLiteral("select usp_copyairday(%1, '%2', %3, %4)")
+                .arg(6)
+                .arg(c.start)
+                .arg(c.days)
+                .arg(c.direction));
+    EXPECT_EQ(db.scalar("select string_agg(to_char(airdate, 'MM/DD'), ' ' order by airdate) from airday "
+                        "where airdayid <> 6"),
+              c.dates)
+        << c.what;
+}
+
+INSTANTIATE_TEST_SUITE_P(Steps, CopyDaily,
+                         ::testing::Values(CopyCase{"forward by day", "2024-07-06", 2, 1,
+                                                    "07/06 07/07 07/08"},
+                                           CopyCase{"backward by day", "2024-06-30", -1, -1, "06/29 06/30"},
+                                           CopyCase{"one copy", "2024-07-02", 0, 1, "07/02"},
+                                           CopyCase{"weeks", "2024-07-08", 1, 7, "07/08 07/15"},
+                                           CopyCase{"months back", "2024-06-02", -1, -30, "05/03 06/02"}));
+
+TEST(CopyDaily, CopyFollowsTheDivisionCodeToTheNewDate) {
+    testsupport::TestDatabase db;
+    db.exec("insert into division values (10, 1, 'A', 1, '2024-07-01', 100, 0, 0, 'A'), "
+            "(11, 1, 'A', 1, '2024-07-02', 100, 0, 0, 'A');"
+            "insert into daily (dailyid, resourceid, dailydate, divisionid) values (5, 9, '2024-07-01', 10);"
+            "select usp_copydaily(5, '2024-07-02', 1, 1)");
+    EXPECT_EQ(
+        db.scalar(
+            "select string_agg(divisionid::text, ' ' order by dailydate) from daily where dailyid <> 5"),
+        "11 0");
+    // A row that does not exist copies nothing.
+    db.exec("select usp_copydaily(999, '2024-07-02', 3, 1)");
+    EXPECT_EQ(db.scalar("select count(*) from daily"), "3");
+}
+
+TEST(CreateDivision, CarriesDivisionsToTodayAndRepointsDays) {
+    testsupport::TestDatabase db;
+    db.exec(QStringLiteral("insert into incidents (incidentid, incidentnumber) values (1, 'X-1');"
+                           "insert into division values (10, 1, 'A', 1, '%1', 60, 40, 0, 'North'), "
+                           "(11, 1, 'B', 1, '%2', 100, 0, 0, 'South');"
+                           "insert into daily (dailyid, resourceid, dailydate, divisionid, locked) values "
+                           "(1, 9, '%3', 10, 0), (2, 9, '%3', 10, 1);"
+                           "select usp_createdivision(); select usp_createdivision()")
+                .arg(daysAgo(3), daysAgo(0), daysAgo(1)));
+    EXPECT_EQ(db.scalar("select string_agg(to_char(divisiondate, 'YYYY-MM-DD'), ' ' order by divisiondate) "
+                        "from division where divisioncode = 'A'"),
+              QStringList({daysAgo(3), daysAgo(2), daysAgo(1), daysAgo(0)}).join(' '));
+    EXPECT_EQ(db.scalar("select count(*) from division where divisioncode = 'B'"), "1");
+    EXPECT_EQ(
+        db.scalar("select fedpct || '/' || statepct || ' ' || description from division where divisioncode = "
+                  "'A' and divisiondate = current_date"),
+        "60/40 North");
+    EXPECT_EQ(db.scalar("select d.divisiondate::date = x.dailydate::date from daily x join division d on "
+                        "d.divisionid = x.divisionid where x.dailyid = 1"),
+              "t");
+    EXPECT_EQ(db.scalar("select divisionid from daily where dailyid = 2"), "10")
+        << "a locked day keeps its division";
+}
+
+TEST(DefaultAccounting, GivesIncidentsResourcesAndDaysADefaultCode) {
+    testsupport::TestDatabase db;
+    db.exec(
+        "insert into accountingcodes (accountingid, incidentid, accountingcode, incidentdefault) values "
+        "(1, 1, 'P5A', 0), (2, 1, 'P5B', 0), (3, 2, 'X1', 0), (4, 2, 'X2', 1);"
+        "insert into resources (resourceid, incidentid, accountingid) values (10, 1, null), (11, 1, 2), "
+        "(12, 2, 1), (13, 2, 3);"
+        "insert into daily (dailyid, resourceid, accountingid) values (1, 10, null), (2, 11, 0), (3, 13, 4);"
+        "select usp_defaultaccounting()");
+    EXPECT_EQ(
+        db.scalar("select string_agg(accountingid::text, ' ' order by accountingid) from accountingcodes "
+                  "where incidentdefault = 1"),
+        "1 4");
+    EXPECT_EQ(db.scalar("select string_agg(accountingid::text, ' ' order by resourceid) from resources"),
+              "1 2 4 3");
+    EXPECT_EQ(db.scalar("select string_agg(accountingid::text, ' ' order by dailyid) from daily"), "1 2 4");
+}
+
+TEST(ProjectionManager, BuildsHeadDayAndSupportRowsFromTheCurrentDay) {
+    testsupport::TestDatabase db;
+    db.exec(
+        QStringLiteral("insert into resources (resourceid, incidentid, kindcode, status, parentid, "
+                       "numberpersonnel) values "
+                       "(1, 1, 'HC2', 'C', 0, 20), (2, 1, 'HC2', 'C', 0, 18), (3, 1, 'ENG3', 'C', 0, 3), "
+                       "(4, 1, 'SPT', 'C', 0, 0), (5, 1, 'ES3', 'C', -1, 0), (6, 2, 'HC1', 'C', 0, 20);"
+                       "insert into daily (dailyid, resourceid, dailydate, quantity, unitcost, units) values "
+                       "(1, 1, '%1', 1, 5000, 1), (2, 2, '%1', 1, 4000, 1), (3, 3, '%1', 1, 2500, 1), "
+                       "(4, 4, '%1', 1, 820, 1), (5, 1, '%2', 1, 9999, 1), (6, 6, '%1', 1, 1, 1);"
+                       "insert into projectiongroup values (7, 1, '%3', 3, 'Next days');"
+                       "select usp_projection_manager(7, 'INSERT')")
+            .arg(daysAgo(1), daysAgo(2), daysAgo(-1)));
+    EXPECT_EQ(
+        db.scalar("select string_agg(kindcode || ':' || quantity || ':' || averagecost || ':' || people, ' ' "
+                  "order by kindcode) from projection where projectiontype = 'H'"),
+        "ENG3:1:2500.0000:3 HC2:2:4500.0000:38 SPT:41:20.0000:41");
+    EXPECT_EQ(db.scalar("select count(*) from projection where projectiontype = 'D'"), "6");
+    EXPECT_EQ(
+        db.scalar("select string_agg(distinct kindcode, ' ') from projection where projectiontype = 'S'"),
+        "SPT");
+    EXPECT_EQ(
+        db.scalar("select string_agg(to_char(projectiondate, 'YYYY-MM-DD'), ' ' order by projectiondate) "
+                  "from projection where projectiontype = 'S'"),
+        QStringList({daysAgo(-1), daysAgo(-2), daysAgo(-3)}).join(' '));
+    EXPECT_EQ(db.scalar("select sum(quantity * averagecost) from projection where projectiontype = 'D' and "
+                        "kindcode = 'HC2'"),
+              "27000");
+
+    // Renewed for two days from a new first day; keys stay unique.
+    db.exec(
+        QStringLiteral("update projectiongroup set startdate = '%1', days = 2 where projectiongroupid = 7;"
+                       "select usp_projection_manager(7, 'UPDATEFORWARD')")
+            .arg(daysAgo(-5)));
+    EXPECT_EQ(db.scalar("select count(*) from projection where projectiontype = 'D'"), "4");
+    EXPECT_EQ(db.scalar("select min(projectiondate)::date = current_date + 5 from projection where "
+                        "projectiontype = 'S'"),
+              "t");
+    EXPECT_EQ(db.scalar("select count(*) = count(distinct projectionid) from projection"), "t");
+
+    dbtest::Connection c(db.connInfo());
+    ASSERT_TRUE(c.ok());
+    EXPECT_FALSE(c.value("select usp_projection_manager(7, 'DELETE')"));
+    EXPECT_FALSE(c.value("select usp_projection_manager(99, 'INSERT')"));
+    EXPECT_TRUE(c.lastError().contains("99")) << c.lastError().toStdString();
+}
+
+TEST(Obligation, CaptureReplacesOpenCapturesAndKeepsFinalizedDays) {
+    testsupport::TestDatabase db;
+    db.exec(
+        QStringLiteral(
+            "insert into accountingcodes (accountingid, incidentid, accountingcode, incidentdefault, "
+            "regionunit, "
+            "accrualaccountingcode) values (1, 1, 'P5AB12', 1, '0501', null), (2, 1, 'LOCAL', 0, '0502', "
+            "'P5AB12'), (3, 1, 'OTHER', 0, '0503', null);"
+            "insert into resources (resourceid, incidentid, name, requestnumber, kindcode, accountingid, "
+            "obligcode) values (1, 1, 'CREW 1', 'C-1', 'HC2', 1, 'FED'), (2, 1, 'DOZER', 'E-1', 'DOZ2', 3, "
+            "'CONT');"
+            "insert into daily (dailyid, resourceid, dailydate, quantity, unitcost, units, accountingid) "
+            "values "
+            "(1, 1, '%1', 1, 100, 1, 1), (2, 1, '%2', 1, 100, 2, 2), (3, 2, '%2', 1, 50, 1, null);"
+            "insert into obligchange (capturedate, accountingcode, name, requestnumber, kindcode, obligcode, "
+            "totalamt, change, initial, finalized) values ('%3 10:00', 'P5AB12', 'CREW 1', 'C-1', 'HC2', "
+            "'FED', "
+            "80, 80, 1, 1), ('%1 10:00', 'X', 'OPEN', 'O-1', 'X', 'FED', 1, 1, 1, null);"
+            "select usp_obligchange(); select usp_obligchange()")
+            .arg(daysAgo(2), daysAgo(1), daysAgo(3)));
+    // One open capture of today; the earlier open one is gone, the finalized one stays.
+    EXPECT_EQ(db.scalar("select count(distinct capturedate) from obligchange where finalized is null"), "1");
+    EXPECT_EQ(db.scalar("select count(*) from obligchange where name = 'OPEN'"), "0");
+    EXPECT_EQ(db.scalar("select count(*) from obligchange where finalized = 1"), "1");
+    // Cost under the override code, change against the last finalized capture.
+    EXPECT_EQ(
+        db.scalar("select totalamt || ' ' || change || ' ' || initial from obligchange where finalized is "
+                  "null and accountingcode = 'P5AB12'"),
+        "300.0000 220.0000 0");
+    EXPECT_EQ(db.scalar("select totalamt || ' ' || initial from obligchange where finalized is null and "
+                        "accountingcode = 'OTHER'"),
+              "50.0000 1");
+
+    // Once today is finalized another run changes nothing.
+    db.exec("update obligchange set finalized = 2 where finalized is null;"
+            "update daily set unitcost = 1000;"
+            "select usp_obligchange()");
+    EXPECT_EQ(db.scalar("select count(*) from obligchange where finalized is null"), "0");
+
+    db.exec(QStringLiteral("select usp_obligexport('%1')")
+                .arg(QDate::currentDate().toString(QStringLiteral("MM/dd/yyyy"))));
+    EXPECT_EQ(db.scalar("select count(*) from obligation_export"), "2");
+    EXPECT_EQ(db.scalar("select string_agg(substr(\"row\", 1, 30), '|' order by substr(\"row\", 1, 36)) from "
+                        "obligation_export"),
+              "OTHER               CONT  0503|P5AB12              FED   0501");
+    EXPECT_EQ(db.scalar("select count(*) from obligchange where exportdate is not null"), "2");
+    dbtest::Connection c(db.connInfo());
+    ASSERT_TRUE(c.ok());
+    EXPECT_FALSE(c.value("select usp_obligexport('not a day')"));
+}
+
+struct PcodeCase {
+    const char* code;
+    const char* date;
+    const char* pcode; // "" for none
+};
+
+class PcodeFy : public ::testing::TestWithParam<PcodeCase> {};
+
+TEST_P(PcodeFy, GivesThePcodeForTheDate) {
+    static testsupport::TestDatabase db;
+    static bool filled = false;
+    if (!filled) {
+        db.exec("insert into l_pcodefy values ('LOCAL1', 2006, 'P5XY99'), ('LOCAL1', 2005, 'P5OLD1')");
+        filled = true;
+    }
+    const PcodeCase p = GetParam();
+    EXPECT_EQ(db.scalar(QStringLiteral("select dbo.f_getPcodeFY('%1', '%2')").arg(p.code, p.date)), p.pcode)
+        << p.code << " " << p.date;
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, PcodeFy,
+                         ::testing::Values(PcodeCase{"LOCAL1", "12/14/2005 10:31:00 AM", "P5XY99"},
+                                           PcodeCase{"LOCAL1", "09/30/2005", "P5OLD1"},
+                                           PcodeCase{"LOCAL1", "2005-10-01", "P5XY99"},
+                                           PcodeCase{"local1", "01/02/2006", "P5XY99"},
+                                           PcodeCase{"LOCAL1", "06/01/2007", ""},
+                                           PcodeCase{"p5ab12", "06/01/2007", "P5AB12"},
+                                           PcodeCase{"P5AB12-0501", "06/01/2007", "P5AB12"},
+                                           PcodeCase{"P5AB123", "06/01/2007", ""},
+                                           PcodeCase{"P5AB12", "no date", ""},
+                                           PcodeCase{"LOCAL2", "06/01/2007", ""}));
+
+TEST(PcodeFy, TakesACaptureDateColumn) {
+    testsupport::TestDatabase db;
+    db.exec("insert into l_pcodefy values ('LOCAL1', 2006, 'P5XY99');"
+            "insert into obligchange (capturedate, accountingcode) values ('2005-12-14 10:31', 'LOCAL1')");
+    EXPECT_EQ(db.scalar("select dbo.f_getPcodeFY(accountingcode, capturedate) from obligchange"), "P5XY99");
+}
+
+TEST(TableNames, ListsTablesAndViewsWithTheirKeys) {
+    testsupport::TestDatabase db;
+    EXPECT_EQ(db.scalar("select key_fields from usp_gettablenames() where table_name = 'resources'"),
+              "resourceid");
+    EXPECT_EQ(db.scalar("select count(*) from usp_gettablenames() where table_name = 'q_basic_rpts'"), "1");
+    EXPECT_EQ(db.scalar("select count(*) from usp_gettablenames() where description = ''"), "0");
+}
+
+} // namespace
