@@ -133,7 +133,7 @@ const Right kRights[] = {
     {"create temporary table tmp (personid int, invoiceid int default 0)", "", "", "", ""},
     {"create table scratch_t (i int)", "42501", "42501", "", "42501"},
     {"alter table resources add column scratch_c int", "42501", "42501", "", "42501"},
-    {"drop table l_section", "42501", "42501", "", "42501"},
+    {"drop table acres", "42501", "42501", "", "42501"},
     {"create role scratch_r", "42501", "42501", "42501", "42501"},
     {"select set_dalvo_password(null)", "42501", "P0001", "42501", "42501"},
 };
