@@ -2,6 +2,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QSaveFile>
 #include <QSysInfo>
 #include <QTemporaryFile>
 
@@ -74,5 +75,47 @@ bool CopyFile(const QString& existingFile, const QString& newFile, bool failIfEx
     tmp.setAutoRemove(false);
     return true;
 }
+
+bool writeFileAtomically(const QString& path, const QByteArray& data, QString* error,
+                         QFile::Permissions newFilePermissions) {
+    const bool existed = QFileInfo::exists(path);
+    QSaveFile f(path);
+    if (!f.open(QIODevice::WriteOnly)) {
+        if (error) *error = QStringLiteral("Cannot write %1: %2").arg(path, f.errorString());
+        return false;
+    }
+    if (!existed) f.setPermissions(newFilePermissions);
+    if (f.write(data) != data.size() || !f.flush() || fsync(f.handle()) != 0) {
+        if (error) *error = QStringLiteral("Cannot write %1: %2").arg(path, f.errorString());
+        f.cancelWriting();
+        return false;
+    }
+    if (!f.commit()) {
+        if (error) *error = QStringLiteral("Cannot write %1: %2").arg(path, f.errorString());
+        return false;
+    }
+    return true;
+}
+
+namespace {
+
+QRecursiveMutex& updateMutex() {
+    static QRecursiveMutex m;
+    return m;
+}
+
+} // namespace
+
+FileUpdateLock::FileUpdateLock(const QString& path)
+    : m_inProcess(&updateMutex()) {
+    const QFileInfo info(path);
+    if (!QFileInfo(info.absolutePath()).isDir()) return;
+    m_file = std::make_unique<QLockFile>(info.absoluteFilePath() + QStringLiteral(".lock"));
+    m_file->setStaleLockTime(10000);
+    // A holder never keeps the lock for long; give up after a while rather than hang.
+    if (!m_file->tryLock(10000)) m_file.reset();
+}
+
+FileUpdateLock::~FileUpdateLock() = default;
 
 } // namespace vb

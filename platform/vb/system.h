@@ -2,8 +2,13 @@
 // The few operating-system calls the programs make directly: a millisecond
 // clock, the computer's name and copying a file.
 
+#include <QByteArray>
+#include <QFile>
+#include <QLockFile>
+#include <QMutexLocker>
 #include <QString>
 #include <cstdint>
+#include <memory>
 
 namespace vb {
 
@@ -19,5 +24,28 @@ QString GetComputerName();
 // On failure returns false and, when `error` is given, says why.
 bool CopyFile(const QString& existingFile, const QString& newFile, bool failIfExists,
               QString* error = nullptr);
+
+// Replaces a file's contents in one step: the data goes to a temporary file
+// beside it that is renamed into place, so a crash or a full disk leaves the old
+// contents. A new file gets `newFilePermissions` (an existing one keeps its own).
+bool writeFileAtomically(const QString& path, const QByteArray& data, QString* error = nullptr,
+                         QFile::Permissions newFilePermissions = QFile::ReadOwner | QFile::WriteOwner |
+                                                                 QFile::ReadGroup | QFile::ReadOther);
+
+// Holds off other threads and processes that update the same file (read, change,
+// write back) for as long as it lives. Where no lock file can be made beside the
+// file (a folder that cannot be written), it locks within the process only: the
+// write that follows fails there anyway.
+class FileUpdateLock {
+public:
+    explicit FileUpdateLock(const QString& path);
+    ~FileUpdateLock();
+    FileUpdateLock(const FileUpdateLock&) = delete;
+    FileUpdateLock& operator=(const FileUpdateLock&) = delete;
+
+private:
+    QMutexLocker<QRecursiveMutex> m_inProcess;
+    std::unique_ptr<QLockFile> m_file;
+};
 
 } // namespace vb

@@ -1,0 +1,88 @@
+#pragma once
+// Private profile (settings) files with the platform's semantics.
+//
+// A file is lines of "[Section]", "key=value", "; comment" and blanks. Sections
+// and keys compare without regard to case; the first of duplicates counts. A
+// value is read trimmed of blanks and tabs, and a value wholly enclosed in one
+// kind of quotes ("x" or 'x') loses them. Writes change only the lines they
+// touch: order, comments, blank lines and lines that are not understood stay.
+// A file is replaced in one step (written beside it and renamed), so a crash or
+// a full disk never leaves it cut short.
+//
+// A file that is missing, unreadable, a folder, too large, or has lines that are
+// not understood reads as far as it can (defaults for the rest) and leaves a
+// clear message in lastError(); nothing throws. A file that cannot be read whole
+// is never written over.
+//
+// Where the platform takes a null pointer, these take std::nullopt: a missing
+// section lists the section names, a missing key lists the keys or removes the
+// section, a missing value removes the key. A null QString is an empty text.
+//
+// A relative file name lies in the user's settings folder (settingsFolder());
+// an absolute path is taken as it stands.
+
+#include <QString>
+#include <QStringList>
+#include <optional>
+
+namespace profile {
+
+using OptionalText = std::optional<QString>;
+
+// The per-user folder of the suite's settings files: $XDG_CONFIG_HOME/corvane.
+QString settingsFolder();
+// The file a name leads to. An existing file whose name differs only in case is
+// found ("fennic.ini" finds "Fennic.INI"), as the platform's file names do.
+QString resolvePath(const QString& fileName);
+
+// Codes as the platform reports them.
+enum ErrorCode {
+    NoError = 0,
+    FileNotFound = 2,
+    PathNotFound = 3,
+    AccessDenied = 5,
+    InvalidData = 13,
+    WriteFault = 29,
+    InvalidParameter = 87,
+    FileTooLarge = 223,
+};
+
+struct Error {
+    int code = NoError;
+    QString message; // empty when the last call met no problem
+};
+// The last problem met by a call of this thread; cleared by a call that meets none.
+Error lastError();
+
+// Copies the key's value, or the default (trailing blanks removed) when the
+// file, section or key is missing, into `returned`, at most size - 1 characters;
+// answers the number of characters copied. With no key: the section's key names,
+// with no section: the section names, each followed by "\0" and the list by a
+// second "\0"; cut short, the answer is size - 2.
+quint32 GetPrivateProfileString(const OptionalText& section, const OptionalText& key,
+                                const QString& defaultValue, QString* returned, quint32 size,
+                                const QString& fileName);
+// The key's value read as a whole number (leading blanks, an optional sign, the
+// digits up to the first other character); 0 when it holds no number or is
+// negative, the default when the key is missing or its value empty.
+quint32 GetPrivateProfileInt(const QString& section, const QString& key, qint32 defaultValue,
+                             const QString& fileName);
+// The section's "key=value" lines, each followed by "\0", the list by a second
+// "\0"; answers the characters copied without the last "\0" (size - 2 when cut short).
+quint32 GetPrivateProfileSection(const QString& section, QString* returned, quint32 size,
+                                 const QString& fileName);
+
+// Writes a key (creating the section and the file when needed); with no value
+// removes the key, with no key removes the section. False when it could not.
+bool WritePrivateProfileString(const OptionalText& section, const OptionalText& key,
+                               const OptionalText& value, const QString& fileName);
+// Replaces the whole section by the given "key=value" lines ("\0" after each);
+// with no lines removes the section.
+bool WritePrivateProfileSection(const QString& section, const OptionalText& keysAndValues,
+                                const QString& fileName);
+
+// The strings of a "\0"-separated list as the functions above give and take them.
+QStringList splitList(const QString& list);
+QString joinList(const QStringList& items);
+
+} // namespace profile
