@@ -37,6 +37,8 @@ function(corvane_add_test)
           "CORVANE_SOURCE_DIR=${CMAKE_SOURCE_DIR}"
           "CORVANE_CLUSTER_DIR=${CORVANE_TEST_CLUSTER_DIR}/data"
           "CORVANE_CLUSTER_CREDENTIALS=${CORVANE_TEST_CLUSTER_DIR}/server.ini"
+          "CORVANE_REGISTRY_MACHINE=${CMAKE_BINARY_DIR}/test-home/${T_NAME}/machine-registry.json"
+          "CORVANE_REGISTRY_USER=${CMAKE_BINARY_DIR}/test-home/${T_NAME}/user-registry.json"
           "CORVANE_SERVER_CATALOGUE=${CMAKE_BINARY_DIR}/test-home/${T_NAME}/servers.ini" "XDG_CONFIG_HOME=${CMAKE_BINARY_DIR}/test-home/${T_NAME}/config"
           "XDG_DATA_HOME=${CMAKE_BINARY_DIR}/test-home/${T_NAME}/data" "QT_LOGGING_RULES=qt.qpa.*=false")
   set_tests_properties(${T_NAME} PROPERTIES ENVIRONMENT "${env}" TIMEOUT 600)
