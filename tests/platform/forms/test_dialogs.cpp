@@ -1,6 +1,8 @@
 #include "platform/forms/dialogs.h"
 
+#include "formstest.h"
 #include <QPrinter>
+
 #include <gtest/gtest.h>
 
 using namespace forms;

@@ -1,6 +1,7 @@
 // Twips, control names, the diagnostic dump and the multi-document helpers.
 #include "platform/forms/forms.h"
 
+#include "formstest.h"
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
@@ -10,6 +11,7 @@
 #include <QMdiSubWindow>
 #include <QTemporaryDir>
 #include <QTimer>
+
 #include <gtest/gtest.h>
 
 using namespace forms;

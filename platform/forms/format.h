@@ -1,0 +1,16 @@
+#pragma once
+// Display text of a value under a number or date format ("Currency", "mm/dd/yyyy", "HH:mm",
+// "$#,##0.00;($#,##0.00)", "Short Time", ...), as grids, lists and masked boxes show it.
+
+#include <QString>
+#include <QVariant>
+
+namespace forms {
+
+// An empty format gives the value's plain text; Null gives "".
+QString formatValue(const QVariant& value, const QString& format);
+
+// The date or time a text or value holds, if it holds one ("3/1/2024", "07:45", a QDate...).
+std::optional<QDateTime> toDateTime(const QVariant& value);
+
+} // namespace forms

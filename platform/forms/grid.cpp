@@ -1,0 +1,1071 @@
+#include "platform/forms/grid.h"
+
+#include "platform/forms/dialogs.h"
+#include "platform/forms/format.h"
+#include "platform/forms/keys.h"
+#include "platform/forms/maskededit.h"
+#include "platform/forms/twips.h"
+#include "platform/vb/currency.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QPagedPaintDevice>
+#include <QPainter>
+#include <QPrinter>
+#include <QStyledItemDelegate>
+#include <QTimer>
+
+namespace forms {
+
+namespace {
+
+bool sameText(const QVariant& a, const QVariant& b) {
+    if (a.isNull() != b.isNull()) return formatValue(a, {}).isEmpty() && formatValue(b, {}).isEmpty();
+    return formatValue(a, {}) == formatValue(b, {});
+}
+
+bool isDateFormat(const QString& f) {
+    const QString l = f.toLower();
+    return l.contains(QLatin1String("yy")) || l.contains(QLatin1String("hh")) ||
+           l.contains(QLatin1String("nn")) || l.contains(QLatin1String("time")) ||
+           l.contains(QLatin1String("date")) || l.contains(QLatin1String("dd/"));
+}
+
+// The rows of a drop-down as a table: its shown columns, then its list field last.
+class DropDownModel : public QAbstractTableModel {
+public:
+    explicit DropDownModel(GridDropDown* dd, QObject* parent)
+        : QAbstractTableModel(parent)
+        , m_dd(dd) {}
+    int rowCount(const QModelIndex& = {}) const override {
+        return m_dd->rowSource() ? m_dd->rowSource()->rowCount() : 0;
+    }
+    int columnCount(const QModelIndex& = {}) const override {
+        return static_cast<int>(m_dd->columns().size()) + 1;
+    }
+    QVariant data(const QModelIndex& i, int role) const override {
+        if (role != Qt::DisplayRole && role != Qt::EditRole) return {};
+        RowSource* s = m_dd->rowSource();
+        if (!s) return {};
+        if (i.column() == static_cast<int>(m_dd->columns().size()))
+            return formatValue(m_dd->listValue(i.row()), {});
+        return formatValue(
+            s->value(i.row(), s->fieldIndex(m_dd->columns()[static_cast<size_t>(i.column())].field)), {});
+    }
+    QVariant headerData(int section, Qt::Orientation o, int role) const override {
+        if (o != Qt::Horizontal || role != Qt::DisplayRole) return {};
+        if (section < static_cast<int>(m_dd->columns().size()))
+            return m_dd->columns()[static_cast<size_t>(section)].caption;
+        return m_dd->listField();
+    }
+
+private:
+    GridDropDown* m_dd;
+};
+
+} // namespace
+
+// ---- column ----
+
+void GridColumn::changed() {
+    if (m_grid && m_grid->m_model) {
+        m_grid->m_model->m_styleRow = -1;
+        Q_EMIT m_grid->m_model->headerDataChanged(Qt::Horizontal, m_index, m_index);
+        m_grid->viewport()->update();
+    }
+}
+
+void GridColumn::setCaption(const QString& caption) {
+    m_caption = caption;
+    changed();
+}
+
+void GridColumn::setDataField(const QString& field) {
+    m_dataField = field;
+    m_field = -2;
+    changed();
+}
+
+int GridColumn::fieldIndex() const {
+    if (m_field != -2) return m_field;
+    RowSource* s = m_grid->rowSource();
+    if (!s) return -1;
+    if (!m_dataField.isEmpty())
+        m_field = s->fieldIndex(m_dataField);
+    else
+        m_field = qobject_cast<ArrayRowSource*>(s) && m_index < s->fieldCount() ? m_index : -1;
+    return m_field;
+}
+
+double GridColumn::width() const {
+    return pixelsToTwipsX(m_grid->horizontalHeader()->sectionSize(m_index), m_grid);
+}
+
+void GridColumn::setWidth(double twips) {
+    m_grid->horizontalHeader()->resizeSection(m_index,
+                                              std::max(0, twipsToPixelsX(static_cast<int>(twips), m_grid)));
+}
+
+bool GridColumn::isVisible() const {
+    return !m_grid->isColumnHidden(m_index);
+}
+void GridColumn::setVisible(bool visible) {
+    m_grid->setColumnHidden(m_index, !visible);
+}
+
+void GridColumn::setResizable(bool resizable) {
+    m_resizable = resizable;
+    m_grid->horizontalHeader()->setSectionResizeMode(m_index, resizable ? QHeaderView::Interactive
+                                                                        : QHeaderView::Fixed);
+}
+
+void GridColumn::setAlignment(Align align) {
+    m_align = align;
+    changed();
+}
+
+void GridColumn::setNumberFormat(const QString& format) {
+    m_format = format;
+    changed();
+}
+
+void GridColumn::setBackColor(const QColor& c) {
+    m_back = c;
+    changed();
+}
+
+void GridColumn::setForeColor(const QColor& c) {
+    m_fore = c;
+    changed();
+}
+
+void GridColumn::setValueItems(std::vector<ValueItem> items) {
+    m_items = std::move(items);
+    changed();
+}
+
+void GridColumn::setTranslate(bool on) {
+    m_translate = on;
+    changed();
+}
+
+void GridColumn::setButton(bool on) {
+    m_button = on;
+    changed();
+}
+
+QString GridColumn::translated(const QVariant& value) const {
+    const QString v = formatValue(value, {});
+    for (const ValueItem& item : m_items)
+        if (formatValue(item.value, {}) == v) return item.display;
+    return v;
+}
+
+QVariant GridColumn::value() const {
+    return m_grid->cellValue(m_grid->row(), m_index);
+}
+QString GridColumn::text() const {
+    return m_grid->cellText(m_grid->row(), m_index);
+}
+void GridColumn::setValue(const QVariant& value) {
+    m_grid->setColumnValue(m_index, value);
+}
+QVariant GridColumn::cellValue(int row) const {
+    return m_grid->cellValue(row, m_index);
+}
+QString GridColumn::cellText(int row) const {
+    return m_grid->cellText(row, m_index);
+}
+
+// ---- model ----
+
+GridModel::GridModel(Grid* grid)
+    : QAbstractTableModel(grid)
+    , m_grid(grid) {}
+
+int GridModel::sourceRows() const {
+    return m_grid->m_source ? m_grid->m_source->rowCount() : 0;
+}
+
+int GridModel::rowCount(const QModelIndex& parent) const {
+    if (parent.isValid()) return 0;
+    return sourceRows() + (m_addRow ? 1 : 0);
+}
+
+int GridModel::columnCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : m_grid->columnCount();
+}
+
+QVariant GridModel::cellValue(int row, int column) const {
+    if (row < 0 || column < 0 || column >= m_grid->columnCount()) return {};
+    if (row == m_grid->m_pendingRow) {
+        auto it = m_grid->m_pending.find(column);
+        if (it != m_grid->m_pending.end()) return it->second;
+    }
+    if (row >= sourceRows()) return {};
+    const int field = m_grid->m_columns[static_cast<size_t>(column)]->fieldIndex();
+    return field >= 0 ? m_grid->m_source->value(row, field) : QVariant();
+}
+
+QString GridModel::cellText(int row, int column) const {
+    if (column < 0 || column >= m_grid->columnCount()) return {};
+    const GridColumn* c = m_grid->m_columns[static_cast<size_t>(column)].get();
+    const QVariant v = cellValue(row, column);
+    if (c->m_translate && !c->m_items.empty()) return c->translated(v);
+    if (GridDropDown* dd = c->m_dropDown; dd && !dd->displayField().isEmpty()) {
+        const int r = dd->findRow(v);
+        if (r >= 0 && dd->rowSource())
+            return formatValue(dd->rowSource()->value(r, dd->rowSource()->fieldIndex(dd->displayField())),
+                               {});
+    }
+    return formatValue(v, c->m_format);
+}
+
+RowStyle GridModel::styleOf(int row) const {
+    if (row == m_styleRow) return m_style;
+    RowStyle s;
+    if (m_grid->m_rowStyle && row < sourceRows()) m_grid->m_rowStyle(row, s);
+    m_styleRow = row;
+    m_style = s;
+    return s;
+}
+
+void GridModel::refreshAll() {
+    m_styleRow = -1;
+    beginResetModel();
+    endResetModel();
+}
+
+QVariant GridModel::data(const QModelIndex& index, int role) const {
+    if (!index.isValid()) return {};
+    const GridColumn* c = m_grid->m_columns[static_cast<size_t>(index.column())].get();
+    switch (role) {
+    case Qt::DisplayRole:
+        return cellText(index.row(), index.column());
+    case Qt::EditRole:
+        return cellValue(index.row(), index.column());
+    case Qt::TextAlignmentRole: {
+        switch (c->m_align) {
+        case GridColumn::Align::Left:
+            return int(Qt::AlignLeft | Qt::AlignVCenter);
+        case GridColumn::Align::Right:
+            return int(Qt::AlignRight | Qt::AlignVCenter);
+        case GridColumn::Align::Center:
+            return int(Qt::AlignHCenter | Qt::AlignVCenter);
+        case GridColumn::Align::General:
+            break;
+        }
+        const QVariant v = cellValue(index.row(), index.column());
+        const bool number = v.typeId() == QMetaType::Int || v.typeId() == QMetaType::LongLong ||
+                            v.typeId() == QMetaType::Double || v.typeId() == qMetaTypeId<vb::Currency>();
+        return int((number && !c->m_translate ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter);
+    }
+    case Qt::BackgroundRole: {
+        const RowStyle s = styleOf(index.row());
+        if (s.backColor.isValid()) return s.backColor;
+        if (c->m_back.isValid()) return c->m_back;
+        const QColor alt = index.row() % 2 == 0 ? m_grid->m_evenBack : m_grid->m_oddBack;
+        if (alt.isValid()) return alt;
+        if (m_grid->m_back.isValid()) return m_grid->m_back;
+        return {};
+    }
+    case Qt::ForegroundRole: {
+        const RowStyle s = styleOf(index.row());
+        if (s.foreColor.isValid()) return s.foreColor;
+        if (c->m_fore.isValid()) return c->m_fore;
+        const QColor alt = index.row() % 2 == 0 ? m_grid->m_evenFore : m_grid->m_oddFore;
+        if (alt.isValid()) return alt;
+        if (m_grid->m_fore.isValid()) return m_grid->m_fore;
+        return {};
+    }
+    case Qt::FontRole: {
+        if (!styleOf(index.row()).bold) return {};
+        QFont f = m_grid->font();
+        f.setBold(true);
+        return f;
+    }
+    default:
+        return {};
+    }
+}
+
+bool GridModel::setData(const QModelIndex& index, const QVariant& value, int role) {
+    if (!index.isValid() || role != Qt::EditRole) return false;
+    return m_grid->editCell(index.row(), index.column(), value);
+}
+
+QVariant GridModel::headerData(int section, Qt::Orientation orientation, int role) const {
+    if (role != Qt::DisplayRole) return {};
+    if (orientation == Qt::Vertical) return isNewRow(section) ? QStringLiteral("*") : QString();
+    if (section < 0 || section >= m_grid->columnCount()) return {};
+    return m_grid->m_columns[static_cast<size_t>(section)]->m_caption;
+}
+
+Qt::ItemFlags GridModel::flags(const QModelIndex& index) const {
+    if (!index.isValid()) return Qt::NoItemFlags;
+    Qt::ItemFlags f = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
+    const GridColumn* c = m_grid->m_columns[static_cast<size_t>(index.column())].get();
+    const bool sourceWritable = m_grid->m_source && m_grid->m_source->isUpdatable();
+    if (m_grid->m_allowUpdate && sourceWritable && !c->m_locked && !styleOf(index.row()).locked)
+        f |= Qt::ItemIsEditable;
+    return f;
+}
+
+// ---- delegate: editors by column ----
+
+class GridDelegate : public QStyledItemDelegate {
+public:
+    explicit GridDelegate(Grid* grid)
+        : QStyledItemDelegate(grid)
+        , m_grid(grid) {}
+
+    QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option,
+                          const QModelIndex& index) const override {
+        GridColumn* c = m_grid->column(index.column());
+        QWidget* editor = nullptr;
+        if (GridDropDown* dd = c->dropDown()) {
+            auto* combo = new QComboBox(parent);
+            combo->setEditable(true);
+            auto* model = new DropDownModel(dd, combo);
+            auto* view = new QTableView(combo);
+            combo->setModel(model);
+            combo->setView(view);
+            combo->setModelColumn(model->columnCount() - 1);
+            view->setColumnHidden(model->columnCount() - 1, true);
+            view->setSelectionBehavior(QAbstractItemView::SelectRows);
+            view->verticalHeader()->hide();
+            int total = 0;
+            for (int i = 0; i < static_cast<int>(dd->columns().size()); ++i) {
+                const int w =
+                    twipsToPixelsX(static_cast<int>(dd->columns()[static_cast<size_t>(i)].width), m_grid);
+                view->setColumnWidth(i, w);
+                total += w;
+            }
+            const int width = dd->dropDownWidth() > 0
+                                  ? twipsToPixelsX(static_cast<int>(dd->dropDownWidth()), m_grid)
+                                  : total + 20;
+            view->setMinimumWidth(width);
+            editor = combo;
+        } else if (c->translate() && !c->valueItems().empty()) {
+            auto* combo = new QComboBox(parent);
+            combo->setEditable(!c->valueItemsAsList());
+            combo->setMaxVisibleItems(c->valueItemsMaxRows());
+            for (const ValueItem& item : c->valueItems())
+                combo->addItem(item.display, item.value);
+            editor = combo;
+        } else if (!c->editMask().isEmpty()) {
+            editor = new MaskedEdit(c->editMask(), QString(), parent);
+        } else {
+            auto* line = new QLineEdit(parent);
+            int limit = c->dataWidth();
+            if (limit <= 0 && m_grid->rowSource() && c->fieldIndex() >= 0)
+                limit = m_grid->rowSource()->fieldSize(c->fieldIndex());
+            if (limit > 0) line->setMaxLength(limit);
+            editor = line;
+        }
+        if (m_grid->m_editBack.isValid() || m_grid->m_editFore.isValid()) {
+            QPalette p = editor->palette();
+            if (m_grid->m_editBack.isValid()) p.setColor(QPalette::Base, m_grid->m_editBack);
+            if (m_grid->m_editFore.isValid()) p.setColor(QPalette::Text, m_grid->m_editFore);
+            editor->setPalette(p);
+        }
+        editor->installEventFilter(m_grid);
+        Q_UNUSED(option);
+        return editor;
+    }
+
+    void setEditorData(QWidget* editor, const QModelIndex& index) const override {
+        GridColumn* c = m_grid->column(index.column());
+        const QVariant v = m_grid->cellValue(index.row(), index.column());
+        if (auto* combo = qobject_cast<QComboBox*>(editor)) {
+            if (GridDropDown* dd = c->dropDown()) {
+                const int r = dd->findRow(v);
+                combo->setCurrentIndex(r);
+                if (r < 0) combo->setEditText(formatValue(v, {}));
+            } else {
+                const int i = combo->findData(v);
+                if (i >= 0)
+                    combo->setCurrentIndex(i);
+                else
+                    combo->setEditText(formatValue(v, {}));
+            }
+            return;
+        }
+        // Dates and times are edited as shown; numbers and text as stored.
+        const QString text =
+            isDateFormat(c->numberFormat()) ? formatValue(v, c->numberFormat()) : formatValue(v, {});
+        if (auto* masked = qobject_cast<MaskedEdit*>(editor))
+            masked->setText(text);
+        else if (auto* line = qobject_cast<QLineEdit*>(editor))
+            line->setText(text);
+    }
+
+    void setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const override {
+        GridColumn* c = m_grid->column(index.column());
+        QVariant value;
+        if (auto* combo = qobject_cast<QComboBox*>(editor)) {
+            if (GridDropDown* dd = c->dropDown()) {
+                int r = combo->currentIndex();
+                if (r < 0 || combo->currentText() != combo->itemText(r))
+                    r = dd->findRow(combo->currentText());
+                dd->setRow(r);
+                value = r >= 0 ? dd->listValue(r) : QVariant(combo->currentText());
+            } else {
+                const int i = combo->findText(combo->currentText());
+                value = i >= 0 ? combo->itemData(i) : QVariant(combo->currentText());
+            }
+        } else if (auto* masked = qobject_cast<MaskedEdit*>(editor)) {
+            value = masked->isEmpty() ? QVariant() : QVariant(masked->text());
+        } else if (auto* line = qobject_cast<QLineEdit*>(editor)) {
+            value = line->text();
+        }
+        model->setData(index, value, Qt::EditRole);
+    }
+
+    void paint(QPainter* painter, const QStyleOptionViewItem& option,
+               const QModelIndex& index) const override {
+        QStyledItemDelegate::paint(painter, option, index);
+        if (m_grid->column(index.column())->hasButton()) {
+            QStyleOptionButton b;
+            b.rect = buttonRect(option.rect);
+            b.text = QStringLiteral("...");
+            b.state = QStyle::State_Enabled | QStyle::State_Raised;
+            m_grid->style()->drawControl(QStyle::CE_PushButton, &b, painter, m_grid);
+        }
+    }
+
+    bool editorEvent(QEvent* event, QAbstractItemModel* model, const QStyleOptionViewItem& option,
+                     const QModelIndex& index) override {
+        if (event->type() == QEvent::MouseButtonRelease && m_grid->column(index.column())->hasButton()) {
+            auto* me = static_cast<QMouseEvent*>(event);
+            if (buttonRect(option.rect).contains(me->position().toPoint())) {
+                Q_EMIT m_grid->buttonClick(index.column());
+                return true;
+            }
+        }
+        return QStyledItemDelegate::editorEvent(event, model, option, index);
+    }
+
+    static QRect buttonRect(const QRect& cell) {
+        const int w = std::min(cell.height() + 4, cell.width());
+        return QRect(cell.right() - w + 1, cell.top(), w, cell.height());
+    }
+
+private:
+    Grid* m_grid;
+};
+
+// ---- grid ----
+
+Grid::Grid(QWidget* parent)
+    : QTableView(parent)
+    , m_model(new GridModel(this)) {
+    setModel(m_model);
+    setItemDelegate(new GridDelegate(this));
+    setSelectionBehavior(QAbstractItemView::SelectItems);
+    setSelectionMode(QAbstractItemView::SingleSelection);
+    setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
+                    QAbstractItemView::AnyKeyPressed | QAbstractItemView::SelectedClicked);
+    setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
+    setWordWrap(false);
+    setProperty("dumpProperty", QStringLiteral("Row"));
+    setProperty("Row", -1);
+    QHeaderView* v = verticalHeader();
+    v->setSectionResizeMode(QHeaderView::Fixed);
+    v->setMinimumSectionSize(1);
+    v->setDefaultSectionSize(fontMetrics().height() + 6);
+    v->setFixedWidth(16);
+    v->setSectionsClickable(true);
+    QHeaderView* h = horizontalHeader();
+    h->setSectionsClickable(true);
+    h->setHighlightSections(false);
+    h->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    h->viewport()->installEventFilter(this);
+    connect(h, &QHeaderView::sectionClicked, this, [this](int section) { Q_EMIT headClick(section); });
+    connect(h, &QHeaderView::sectionResized, this,
+            [this](int section, int, int) { Q_EMIT colResize(section); });
+    connect(selectionModel(), &QItemSelectionModel::selectionChanged, this, &Grid::onSelectionChanged);
+}
+
+Grid::~Grid() = default;
+
+void Grid::setRowSource(RowSource* source) {
+    if (m_source) disconnect(m_source, nullptr, this, nullptr);
+    m_pendingRow = -1;
+    m_pending.clear();
+    m_source = source;
+    for (auto& c : m_columns)
+        c->m_field = -2;
+    if (source) {
+        connect(source, &RowSource::reset, this, &Grid::sourceReset);
+        connect(source, &RowSource::rowsChanged, this, &Grid::sourceRowsChanged);
+        connect(source, &RowSource::currentRowChanged, this, [this](int row) {
+            if (!m_settingRow && row != this->row()) setRow(row);
+        });
+        connect(source, &QObject::destroyed, this, [this] { setRowSource(nullptr); });
+    }
+    sourceReset();
+}
+
+void Grid::rebind() {
+    for (auto& c : m_columns)
+        c->m_field = -2;
+    sourceReset();
+}
+
+void Grid::sourceReset() {
+    const int keepCol = std::max(0, col());
+    m_pendingRow = -1;
+    m_pending.clear();
+    m_selectedOrder.clear();
+    for (auto& c : m_columns)
+        c->m_field = -2;
+    m_model->refreshAll();
+    int row = m_source ? m_source->currentRow() : -1;
+    if (row < 0 && rowCount() > 0) row = 0;
+    m_settingRow = true;
+    if (row >= 0 && row < m_model->rowCount())
+        setCurrentIndex(m_model->index(row, std::min(keepCol, std::max(0, columnCount() - 1))));
+    m_settingRow = false;
+    setProperty("Row", this->row());
+}
+
+void Grid::sourceRowsChanged(int first, int last) {
+    m_model->m_styleRow = -1;
+    Q_EMIT m_model->dataChanged(m_model->index(first, 0),
+                                m_model->index(last, std::max(0, columnCount() - 1)));
+}
+
+GridColumn* Grid::column(int index) const {
+    return index >= 0 && index < columnCount() ? m_columns[static_cast<size_t>(index)].get() : nullptr;
+}
+
+GridColumn* Grid::column(const QString& name) const {
+    for (const auto& c : m_columns)
+        if (c->m_caption.compare(name, Qt::CaseInsensitive) == 0) return c.get();
+    for (const auto& c : m_columns)
+        if (c->m_dataField.compare(name, Qt::CaseInsensitive) == 0) return c.get();
+    return nullptr;
+}
+
+GridColumn* Grid::addColumn(const QString& caption, const QString& dataField) {
+    const int index = columnCount();
+    m_model->beginInsertColumns({}, index, index);
+    m_columns.push_back(std::unique_ptr<GridColumn>(new GridColumn(this, index)));
+    GridColumn* c = m_columns.back().get();
+    c->m_caption = caption;
+    c->m_dataField = dataField;
+    m_model->endInsertColumns();
+    c->setWidth(1200);
+    return c;
+}
+
+void Grid::removeColumns() {
+    if (m_columns.empty()) return;
+    m_model->beginRemoveColumns({}, 0, columnCount() - 1);
+    m_columns.clear();
+    m_model->endRemoveColumns();
+}
+
+void Grid::addColumnsFromSource() {
+    if (!m_source) return;
+    for (int i = 0; i < m_source->fieldCount(); ++i)
+        addColumn(m_source->fieldName(i), m_source->fieldName(i));
+}
+
+int Grid::rowCount() const {
+    return m_model->sourceRows();
+}
+int Grid::row() const {
+    return currentIndex().isValid() ? currentIndex().row() : -1;
+}
+int Grid::col() const {
+    return currentIndex().isValid() ? currentIndex().column() : -1;
+}
+
+void Grid::setRow(int row) {
+    if (row < 0 || row >= m_model->rowCount()) return;
+    setCurrentIndex(m_model->index(row, std::max(0, col())));
+    scrollTo(currentIndex());
+}
+
+void Grid::setCol(int col) {
+    if (col < 0 || col >= columnCount()) return;
+    setCurrentIndex(m_model->index(std::max(0, row()), col));
+}
+
+QVariant Grid::rowBookmark(int row) const {
+    if (!m_source || row < 0 || row >= rowCount()) return {};
+    return m_source->bookmark(row);
+}
+
+QVariant Grid::bookmark() const {
+    return rowBookmark(row());
+}
+
+int Grid::rowOfBookmark(const QVariant& bookmark) const {
+    return m_source ? m_source->rowOfBookmark(bookmark) : -1;
+}
+
+bool Grid::setBookmark(const QVariant& bookmark) {
+    const int r = rowOfBookmark(bookmark);
+    if (r < 0) return false;
+    setRow(r);
+    return true;
+}
+
+QVariant Grid::cellValue(int row, int column) const {
+    return m_model->cellValue(row, column);
+}
+QString Grid::cellText(int row, int column) const {
+    return m_model->cellText(row, column);
+}
+
+QVariantList Grid::selectedBookmarks() const {
+    return m_selectedOrder;
+}
+
+void Grid::onSelectionChanged() {
+    QSet<int> rows;
+    for (const QModelIndex& i : selectionModel()->selectedRows())
+        rows.insert(i.row());
+    QVariantList order;
+    // Keep the earlier selections in their order, then the new ones in row order.
+    for (const QVariant& b : std::as_const(m_selectedOrder)) {
+        const int r = rowOfBookmark(b);
+        if (rows.remove(r)) order << b;
+    }
+    QList<int> added(rows.begin(), rows.end());
+    std::sort(added.begin(), added.end());
+    for (int r : added)
+        if (r < rowCount()) order << rowBookmark(r);
+    m_selectedOrder = order;
+    Q_EMIT selChange();
+}
+
+void Grid::selectBookmark(const QVariant& bookmark, bool selected) {
+    const int r = rowOfBookmark(bookmark);
+    if (r < 0) return;
+    const QItemSelection range(m_model->index(r, 0), m_model->index(r, std::max(0, columnCount() - 1)));
+    selectionModel()->select(range, selected ? QItemSelectionModel::Select : QItemSelectionModel::Deselect);
+}
+
+void Grid::clearSelectedRows() {
+    selectionModel()->clearSelection();
+}
+
+int Grid::selectedIndex(const QVariant& bookmark) const {
+    for (int i = 0; i < m_selectedOrder.size(); ++i)
+        if (m_selectedOrder[i] == bookmark) return i;
+    return -1;
+}
+
+void Grid::setAllowAddNew(bool on) {
+    if (on == m_model->m_addRow) return;
+    m_model->beginResetModel();
+    m_model->m_addRow = on;
+    m_model->endResetModel();
+}
+
+bool Grid::allowAddNew() const {
+    return m_model->m_addRow;
+}
+
+void Grid::setRecordSelectors(bool on) {
+    verticalHeader()->setVisible(on);
+}
+
+void Grid::setMultiSelect(bool on) {
+    setSelectionMode(on ? QAbstractItemView::ExtendedSelection : QAbstractItemView::SingleSelection);
+}
+
+void Grid::setMarqueeStyle(Marquee style) {
+    setSelectionBehavior(style == Marquee::HighlightRow ? QAbstractItemView::SelectRows
+                                                        : QAbstractItemView::SelectItems);
+}
+
+double Grid::rowHeight() const {
+    return pixelsToTwipsY(verticalHeader()->defaultSectionSize(), this);
+}
+
+void Grid::setRowHeight(double twips) {
+    verticalHeader()->setDefaultSectionSize(std::max(1, twipsToPixelsY(static_cast<int>(twips), this)));
+}
+
+void Grid::setGridColors(const QColor& back, const QColor& fore) {
+    m_back = back;
+    m_fore = fore;
+    viewport()->update();
+}
+
+void Grid::setRowColors(const QColor& evenBack, const QColor& evenFore, const QColor& oddBack,
+                        const QColor& oddFore) {
+    m_evenBack = evenBack;
+    m_evenFore = evenFore;
+    m_oddBack = oddBack;
+    m_oddFore = oddFore;
+    viewport()->update();
+}
+
+void Grid::setEditColors(const QColor& back, const QColor& fore) {
+    m_editBack = back;
+    m_editFore = fore;
+}
+
+int Grid::columnPosition(int column) const {
+    return horizontalHeader()->visualIndex(column);
+}
+
+void Grid::setColumnPosition(int column, int position) {
+    QHeaderView* h = horizontalHeader();
+    if (column < 0 || column >= columnCount() || position < 0 || position >= columnCount()) return;
+    h->moveSection(h->visualIndex(column), position);
+}
+
+void Grid::setRowStyleHandler(RowStyleHandler handler) {
+    m_rowStyle = std::move(handler);
+    refreshRowStyles();
+}
+
+void Grid::refreshRowStyles() {
+    m_model->m_styleRow = -1;
+    viewport()->update();
+}
+
+// ---- editing ----
+
+namespace {
+struct ActiveUpdate {
+    Grid* grid = nullptr;
+    ColumnUpdate* update = nullptr;
+};
+ActiveUpdate g_active;
+} // namespace
+
+void Grid::setColumnValue(int column, const QVariant& value) {
+    if (column < 0 || column >= columnCount() || row() < 0) return;
+    // Inside beforeColUpdate the edited column's value is the value about to be stored.
+    if (g_active.grid == this && g_active.update && g_active.update->column == column) {
+        g_active.update->newValue = value;
+        return;
+    }
+    const int r = row();
+    if (m_pendingRow >= 0 && m_pendingRow != r && !commitRow()) return;
+    m_pendingRow = r;
+    m_pending[column] = value;
+    m_model->m_styleRow = -1;
+    Q_EMIT m_model->dataChanged(m_model->index(r, 0), m_model->index(r, columnCount() - 1));
+}
+
+bool Grid::editCell(int row, int column, const QVariant& value) {
+    GridColumn* c = this->column(column);
+    if (!c || !m_allowUpdate || c->isLocked()) return false;
+    const QVariant old = cellValue(row, column);
+    if (sameText(old, value)) return true;
+    if (m_pendingRow >= 0 && m_pendingRow != row && !commitRow()) return false;
+
+    ColumnUpdate u{column, old, value, false};
+    const ActiveUpdate outer = g_active;
+    g_active = {this, &u};
+    Q_EMIT beforeColUpdate(u);
+    g_active = outer;
+
+    m_pendingRow = row;
+    m_pending[column] = u.cancel ? u.oldValue : u.newValue;
+    // A cell back at its stored value is no change.
+    if (row < rowCount() && c->fieldIndex() >= 0 &&
+        sameText(m_pending[column], m_source->value(row, c->fieldIndex())))
+        m_pending.erase(column);
+    if (m_pending.empty()) m_pendingRow = -1;
+    m_model->m_styleRow = -1;
+    Q_EMIT m_model->dataChanged(m_model->index(row, 0), m_model->index(row, columnCount() - 1));
+    if (!u.cancel) Q_EMIT afterColUpdate(column);
+    return true;
+}
+
+bool Grid::commitRow() {
+    if (m_pendingRow < 0 || m_committing || !m_source) return true;
+    m_committing = true;
+    bool cancel = false;
+    Q_EMIT beforeUpdate(cancel);
+    if (cancel) {
+        cancelUpdate();
+        m_committing = false;
+        return false;
+    }
+    RowValues values;
+    for (const auto& [col, v] : m_pending) {
+        const int field = m_columns[static_cast<size_t>(col)]->fieldIndex();
+        if (field >= 0) values[field] = v;
+    }
+    const int row = m_pendingRow;
+    const bool isNew = m_model->isNewRow(row);
+    m_pendingRow = -1;
+    m_pending.clear();
+    QString error;
+    bool ok = true;
+    if (isNew) {
+        const int added = m_source->insertRow(values, &error);
+        ok = added >= 0;
+        if (ok) setRow(added);
+    } else if (!values.empty()) {
+        ok = m_source->writeRow(row, values, &error);
+    }
+    if (!ok) {
+        bool cancelDisplay = false;
+        Q_EMIT writeError(error, cancelDisplay);
+        if (!cancelDisplay) msgBox(error, Buttons::OK, Icon::Exclamation, window()->windowTitle());
+        m_model->m_styleRow = -1;
+        viewport()->update();
+    } else {
+        Q_EMIT(isNew ? afterInsert() : afterUpdate());
+    }
+    m_committing = false;
+    return ok;
+}
+
+bool Grid::update() {
+    if (state() == QAbstractItemView::EditingState) {
+        // Take what the open editor holds first.
+        if (QWidget* editor = indexWidget(currentIndex()); editor)
+            commitData(editor);
+        else if (QWidget* fw = QApplication::focusWidget(); fw && isAncestorOf(fw))
+            commitData(fw);
+        closePersistentEditor(currentIndex());
+    }
+    return commitRow();
+}
+
+void Grid::cancelUpdate() {
+    const int r = m_pendingRow;
+    m_pendingRow = -1;
+    m_pending.clear();
+    if (r >= 0 && r < m_model->rowCount()) {
+        m_model->m_styleRow = -1;
+        Q_EMIT m_model->dataChanged(m_model->index(r, 0), m_model->index(r, columnCount() - 1));
+    }
+}
+
+bool Grid::deleteCurrentRow() {
+    const int r = row();
+    if (!m_source || r < 0 || r >= rowCount()) return false;
+    cancelUpdate();
+    bool cancel = false;
+    Q_EMIT beforeDelete(cancel);
+    if (cancel) return false;
+    QString error;
+    if (!m_source->deleteRow(r, &error)) {
+        bool cancelDisplay = false;
+        Q_EMIT writeError(error, cancelDisplay);
+        if (!cancelDisplay) msgBox(error, Buttons::OK, Icon::Exclamation, window()->windowTitle());
+        return false;
+    }
+    if (rowCount() > 0) setRow(std::min(r, rowCount() - 1));
+    Q_EMIT afterDelete();
+    return true;
+}
+
+void Grid::currentChanged(const QModelIndex& current, const QModelIndex& previous) {
+    QTableView::currentChanged(current, previous);
+    const int lastRow = previous.isValid() ? previous.row() : -1;
+    const int lastCol = previous.isValid() ? previous.column() : -1;
+    if (current.row() != lastRow) {
+        if (m_pendingRow >= 0 && m_pendingRow != current.row()) commitRow();
+        if (m_source && current.isValid() && current.row() < rowCount()) {
+            m_settingRow = true;
+            m_source->setCurrentRow(current.row());
+            m_settingRow = false;
+        }
+    }
+    setProperty("Row", current.isValid() ? current.row() : -1);
+    if (current.row() != lastRow || current.column() != lastCol) Q_EMIT rowColChange(lastRow, lastCol);
+}
+
+void Grid::postMsg(int message) {
+    QTimer::singleShot(0, this, [this, message] { Q_EMIT postMessage(message); });
+}
+
+// ---- keys and mouse ----
+
+bool Grid::routeKey(QKeyEvent* e) {
+    return routeKeyEvent(
+        this, e, [this](int& code, int shift) { Q_EMIT keyDown(code, shift); },
+        [this](int& ascii) { Q_EMIT keyPress(ascii); });
+}
+
+void Grid::keyPressEvent(QKeyEvent* e) {
+    if (routeKey(e)) return;
+    if (e->key() == Qt::Key_Delete && m_allowDelete && state() != QAbstractItemView::EditingState) {
+        deleteCurrentRow();
+        return;
+    }
+    QTableView::keyPressEvent(e);
+}
+
+void Grid::keyReleaseEvent(QKeyEvent* e) {
+    Q_EMIT keyUp(keyCode(e), shiftState(e->modifiers()));
+    QTableView::keyReleaseEvent(e);
+}
+
+bool Grid::eventFilter(QObject* watched, QEvent* event) {
+    // Keys typed into a cell editor go through the same handlers as keys on the grid.
+    if (event->type() == QEvent::KeyPress && watched != horizontalHeader()->viewport()) {
+        auto* w = qobject_cast<QWidget*>(watched);
+        if (w && isAncestorOf(w) && routeKey(static_cast<QKeyEvent*>(event))) return true;
+    }
+    if (watched == horizontalHeader()->viewport() &&
+        (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonRelease)) {
+        auto* me = static_cast<QMouseEvent*>(event);
+        const QPoint p = horizontalHeader()->viewport()->mapTo(this, me->position().toPoint());
+        const int button = me->button() == Qt::LeftButton ? 1 : me->button() == Qt::RightButton ? 2 : 4;
+        const double x = pixelsToTwipsX(p.x(), this), y = pixelsToTwipsY(p.y(), this);
+        if (event->type() == QEvent::MouseButtonPress)
+            Q_EMIT mouseDown(button, shiftState(me->modifiers()), x, y);
+        else
+            Q_EMIT mouseUp(button, shiftState(me->modifiers()), x, y);
+    }
+    return QTableView::eventFilter(watched, event);
+}
+
+void Grid::mousePressEvent(QMouseEvent* e) {
+    const QPoint p = viewport()->mapTo(this, e->position().toPoint());
+    const int button = e->button() == Qt::LeftButton ? 1 : e->button() == Qt::RightButton ? 2 : 4;
+    Q_EMIT mouseDown(button, shiftState(e->modifiers()), pixelsToTwipsX(p.x(), this),
+                     pixelsToTwipsY(p.y(), this));
+    QTableView::mousePressEvent(e);
+}
+
+void Grid::mouseReleaseEvent(QMouseEvent* e) {
+    const QPoint p = viewport()->mapTo(this, e->position().toPoint());
+    const int button = e->button() == Qt::LeftButton ? 1 : e->button() == Qt::RightButton ? 2 : 4;
+    Q_EMIT mouseUp(button, shiftState(e->modifiers()), pixelsToTwipsX(p.x(), this),
+                   pixelsToTwipsY(p.y(), this));
+    QTableView::mouseReleaseEvent(e);
+}
+
+void Grid::mouseDoubleClickEvent(QMouseEvent* e) {
+    Q_EMIT dblClick();
+    QTableView::mouseDoubleClickEvent(e);
+}
+
+// ---- printing ----
+
+void Grid::printTo(QPagedPaintDevice* device) {
+    QPainter p(device);
+    if (!p.isActive()) return;
+    const QRect page = p.viewport();
+    QFont font = this->font();
+    font.setPointSizeF(9);
+    p.setFont(font);
+    const QFontMetrics fm(font, device);
+    const int line = fm.height() + 4;
+    std::vector<int> cols;
+    int total = 0;
+    for (int v = 0; v < columnCount(); ++v) {
+        const int c = horizontalHeader()->logicalIndex(v);
+        if (isColumnHidden(c)) continue;
+        cols.push_back(c);
+        total += std::max(1, columnWidth(c));
+    }
+    if (cols.empty()) return;
+    const double scale = static_cast<double>(page.width()) / total;
+    std::vector<int> widths;
+    for (int c : cols)
+        widths.push_back(static_cast<int>(std::max(1, columnWidth(c)) * scale));
+
+    int y = 0;
+    auto header = [&] {
+        QFont bold = font;
+        bold.setBold(true);
+        p.setFont(bold);
+        p.drawText(QRect(0, y, page.width(), line), Qt::AlignLeft | Qt::AlignVCenter, m_printCaption);
+        y += line;
+        int x = 0;
+        for (size_t i = 0; i < cols.size(); ++i) {
+            p.drawText(QRect(x + 2, y, widths[i] - 4, line), Qt::AlignLeft | Qt::AlignVCenter,
+                       m_columns[static_cast<size_t>(cols[i])]->caption());
+            x += widths[i];
+        }
+        y += line;
+        p.drawLine(0, y, page.width(), y);
+        p.setFont(font);
+    };
+    header();
+    for (int r = 0; r < rowCount(); ++r) {
+        if (y + line > page.height()) {
+            device->newPage();
+            y = 0;
+            header();
+        }
+        int x = 0;
+        for (size_t i = 0; i < cols.size(); ++i) {
+            const int align = m_model->data(m_model->index(r, cols[i]), Qt::TextAlignmentRole).toInt();
+            p.drawText(QRect(x + 2, y, widths[i] - 4, line), align, cellText(r, cols[i]));
+            x += widths[i];
+        }
+        y += line;
+    }
+}
+
+bool Grid::print() {
+    QPrinter printer(QPrinter::HighResolution);
+    if (!printDialog(printer, m_printCaption)) return false;
+    printTo(&printer);
+    return true;
+}
+
+// ---- drop-down ----
+
+GridDropDown::GridDropDown(const QString& name, QObject* parent)
+    : QObject(parent) {
+    setObjectName(name);
+}
+
+void GridDropDown::setRowSource(RowSource* source) {
+    if (m_source) disconnect(m_source, nullptr, this, nullptr);
+    m_source = source;
+    m_index.clear();
+    m_row = -1;
+    if (source) {
+        connect(source, &RowSource::reset, this, [this] {
+            m_index.clear();
+            m_row = -1;
+        });
+        connect(source, &RowSource::rowsChanged, this, [this] { m_index.clear(); });
+    }
+}
+
+void GridDropDown::addColumn(const QString& caption, const QString& field, double widthTwips) {
+    m_columns.push_back({caption, field, widthTwips});
+}
+
+void GridDropDown::setRow(int row) {
+    m_row = m_source && row >= 0 && row < m_source->rowCount() ? row : -1;
+    Q_EMIT rowChanged(m_row);
+}
+
+QVariant GridDropDown::listValue(int row) const {
+    if (!m_source) return {};
+    return m_source->value(row, m_source->fieldIndex(m_listField));
+}
+
+int GridDropDown::findRow(const QVariant& value) const {
+    if (!m_source || value.isNull()) return -1;
+    if (m_index.isEmpty()) {
+        const int field = m_source->fieldIndex(m_listField);
+        if (field < 0) return -1;
+        for (int r = m_source->rowCount() - 1; r >= 0; --r)
+            m_index.insert(formatValue(m_source->value(r, field), {}).toLower(), r);
+    }
+    return m_index.value(formatValue(value, {}).toLower(), -1);
+}
+
+QVariant GridDropDown::columnValue(const QString& field) const {
+    if (!m_source || m_row < 0) return {};
+    return m_source->value(m_row, m_source->fieldIndex(field));
+}
+
+} // namespace forms

@@ -1,0 +1,389 @@
+#pragma once
+// The data grid ("dbg...", "tdbg..."): rows of a RowSource (a data control's recordset or an
+// unbound XArray) in columns, on Qt's model/view, so only the rows on screen are read and
+// painted. Also the grid drop-down that a column opens for its choices ("ddc...", "tdbDD...").
+//
+// Editing: a changed cell first raises beforeColUpdate (column, old value, new value, cancel);
+// a cancelled edit puts the old value back. Accepted cells wait in the row's pending changes
+// until the row is left (or update() is called); then beforeUpdate (cancel) runs and the row
+// is written through its source, followed by afterUpdate or afterInsert. Nothing reaches the
+// source before its checks passed.
+
+#include "platform/forms/rowsource.h"
+
+#include <QAbstractTableModel>
+#include <QColor>
+#include <QHash>
+#include <QPointer>
+#include <QTableView>
+
+#include <functional>
+#include <memory>
+
+class QPagedPaintDevice;
+class QPrinter;
+
+namespace forms {
+
+class Grid;
+class GridModel;
+class GridDropDown;
+
+struct ValueItem {
+    QVariant value;  // stored
+    QString display; // shown when the column translates
+};
+
+class GridColumn {
+public:
+    enum class Align { General, Left, Right, Center };
+
+    int index() const { return m_index; }
+    QString caption() const { return m_caption; }
+    void setCaption(const QString& caption);
+    // The source field the column shows (by name); for an array, empty means the field of the
+    // column's own index.
+    QString dataField() const { return m_dataField; }
+    void setDataField(const QString& field);
+    int fieldIndex() const;
+
+    double width() const; // twips
+    void setWidth(double twips);
+    bool isVisible() const;
+    void setVisible(bool visible);
+    bool isLocked() const { return m_locked; }
+    void setLocked(bool locked) { m_locked = locked; }
+    bool isResizable() const { return m_resizable; }
+    void setResizable(bool resizable);
+    Align alignment() const { return m_align; }
+    void setAlignment(Align align);
+    QString numberFormat() const { return m_format; }
+    void setNumberFormat(const QString& format);
+    QString editMask() const { return m_editMask; }
+    void setEditMask(const QString& mask) { m_editMask = mask; }
+    // Most characters an edit may hold (0: the field's own size, or no limit).
+    int dataWidth() const { return m_dataWidth; }
+    void setDataWidth(int chars) { m_dataWidth = chars; }
+    QColor backColor() const { return m_back; }
+    void setBackColor(const QColor& c);
+    QColor foreColor() const { return m_fore; }
+    void setForeColor(const QColor& c);
+
+    // Value items: with translation on, a stored value shows as its description and the editor
+    // offers the descriptions; as a drop-down list the editor shows at most maxRows at once.
+    std::vector<ValueItem>& valueItems() { return m_items; }
+    void setValueItems(std::vector<ValueItem> items);
+    void clearValueItems() { setValueItems({}); }
+    bool translate() const { return m_translate; }
+    void setTranslate(bool on);
+    bool valueItemsAsList() const { return m_itemsAsList; }
+    void setValueItemsAsList(bool on, int maxRows = 8) {
+        m_itemsAsList = on;
+        m_itemsMaxRows = maxRows;
+    }
+    int valueItemsMaxRows() const { return m_itemsMaxRows; }
+    // The description of a stored value (the value's text when none matches).
+    QString translated(const QVariant& value) const;
+
+    // A drop-down grid that the column's editor opens; the chosen row's list field becomes
+    // the cell value.
+    GridDropDown* dropDown() const { return m_dropDown; }
+    void setDropDown(GridDropDown* dropDown) { m_dropDown = dropDown; }
+    // A button in the cell; pressing it raises Grid::buttonClick.
+    bool hasButton() const { return m_button; }
+    void setButton(bool on);
+
+    // The value and text of this column in the grid's current row (pending changes included).
+    QVariant value() const;
+    QString text() const;
+    // Sets the current row's cell (a pending change, written with the row).
+    void setValue(const QVariant& value);
+    // The value in any row.
+    QVariant cellValue(int row) const;
+    QString cellText(int row) const;
+
+private:
+    friend class Grid;
+    friend class GridModel;
+    GridColumn(Grid* grid, int index)
+        : m_grid(grid)
+        , m_index(index) {}
+    void changed();
+    Grid* m_grid;
+    int m_index;
+    QString m_caption;
+    QString m_dataField;
+    mutable int m_field = -2; // resolved field index; -2 not yet
+    bool m_locked = false;
+    bool m_resizable = true;
+    Align m_align = Align::General;
+    QString m_format;
+    QString m_editMask;
+    int m_dataWidth = 0;
+    QColor m_back, m_fore;
+    std::vector<ValueItem> m_items;
+    bool m_translate = false;
+    bool m_itemsAsList = false;
+    int m_itemsMaxRows = 8;
+    GridDropDown* m_dropDown = nullptr;
+    bool m_button = false;
+};
+
+// How one row is drawn; the rowStyle handler fills it for every row painted.
+struct RowStyle {
+    bool locked = false;
+    QColor backColor;
+    QColor foreColor;
+    bool bold = false;
+};
+
+struct ColumnUpdate {
+    int column = -1;
+    QVariant oldValue; // put back when cancelled (a handler may change it)
+    QVariant newValue; // stored when not cancelled (a handler may change it)
+    bool cancel = false;
+};
+
+class GridModel : public QAbstractTableModel {
+    Q_OBJECT
+public:
+    explicit GridModel(Grid* grid);
+    int rowCount(const QModelIndex& parent = {}) const override;
+    int columnCount(const QModelIndex& parent = {}) const override;
+    QVariant data(const QModelIndex& index, int role) const override;
+    bool setData(const QModelIndex& index, const QVariant& value, int role) override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
+    Qt::ItemFlags flags(const QModelIndex& index) const override;
+
+    // The value shown in a cell: the pending change of the row, else the source's.
+    QVariant cellValue(int row, int column) const;
+    QString cellText(int row, int column) const;
+    int sourceRows() const;
+    bool isNewRow(int row) const { return m_addRow && row == sourceRows(); }
+    void refreshAll();
+
+private:
+    friend class Grid;
+    friend class GridColumn;
+    RowStyle styleOf(int row) const;
+    Grid* m_grid;
+    bool m_addRow = false;
+    mutable int m_styleRow = -1; // the last row style asked, reused for the row's other cells
+    mutable RowStyle m_style;
+};
+
+class Grid : public QTableView {
+    Q_OBJECT
+public:
+    enum class Marquee { HighlightCell, HighlightRow };
+
+    explicit Grid(QWidget* parent = nullptr);
+    ~Grid() override;
+
+    // Binds the grid to rows (null unbinds). The grid does not own the source.
+    void setRowSource(RowSource* source);
+    RowSource* rowSource() const { return m_source; }
+    // Rebinds and repaints, keeping the columns (after the source was reloaded).
+    void rebind();
+
+    // Columns.
+    int columnCount() const { return static_cast<int>(m_columns.size()); }
+    GridColumn* column(int index) const;
+    GridColumn* column(const QString& captionOrField) const; // caption first, then data field
+    GridColumn* addColumn(const QString& caption, const QString& dataField = {});
+    void removeColumns();
+    // One column per field of the source, captioned with the field names.
+    void addColumnsFromSource();
+
+    // Rows.
+    int rowCount() const; // the source's rows
+    int row() const;      // current row, -1 none
+    void setRow(int row);
+    int col() const;
+    void setCol(int col);
+    QVariant bookmark() const; // of the current row
+    bool setBookmark(const QVariant& bookmark);
+    QVariant rowBookmark(int row) const;
+    int rowOfBookmark(const QVariant& bookmark) const;
+    void moveFirst() { setRow(0); }
+    void moveLast() { setRow(rowCount() - 1); }
+    QVariant cellValue(int row, int column) const;
+    QString cellText(int row, int column) const;
+
+    // Selected rows as bookmarks, in the order they were selected.
+    QVariantList selectedBookmarks() const;
+    void selectBookmark(const QVariant& bookmark, bool selected = true);
+    void clearSelectedRows();
+    // Position among the selected bookmarks, -1 when not selected.
+    int selectedIndex(const QVariant& bookmark) const;
+
+    // Behaviour.
+    void setAllowUpdate(bool on) { m_allowUpdate = on; }
+    bool allowUpdate() const { return m_allowUpdate; }
+    void setAllowAddNew(bool on);
+    bool allowAddNew() const;
+    void setAllowDelete(bool on) { m_allowDelete = on; }
+    void setRecordSelectors(bool on);
+    void setMultiSelect(bool on);
+    void setMarqueeStyle(Marquee style);
+    // Row height in twips.
+    double rowHeight() const;
+    void setRowHeight(double twips);
+    QString printCaption() const { return m_printCaption; }
+    void setPrintCaption(const QString& caption) { m_printCaption = caption; }
+    // A sort description a window keeps with the grid (saved with its layout).
+    QString sortText() const { return m_sortText; }
+    void setSortText(const QString& text) { m_sortText = text; }
+
+    // Colours: whole grid, even and odd rows (alternating), editor.
+    void setGridColors(const QColor& back, const QColor& fore);
+    void setRowColors(const QColor& evenBack, const QColor& evenFore, const QColor& oddBack,
+                      const QColor& oddFore);
+    void setEditColors(const QColor& back, const QColor& fore);
+    QColor evenBackColor() const { return m_evenBack; }
+    QColor oddBackColor() const { return m_oddBack; }
+
+    // Column display positions (visual order), by column index.
+    int columnPosition(int column) const;
+    void setColumnPosition(int column, int position);
+
+    // The row style of every row painted.
+    using RowStyleHandler = std::function<void(int row, RowStyle& style)>;
+    void setRowStyleHandler(RowStyleHandler handler);
+    // Asks for the row styles again (after the data behind them changed).
+    void refreshRowStyles();
+
+    // Writes the current row's pending changes (beforeUpdate first); true when nothing was
+    // pending or the row was written.
+    bool update();
+    // Drops the current row's pending changes.
+    void cancelUpdate();
+    bool hasPendingChanges() const { return m_pendingRow >= 0; }
+    // Deletes the current row (beforeDelete first); true when deleted.
+    bool deleteCurrentRow();
+    // Sets a cell of the current row as a pending change.
+    void setColumnValue(int column, const QVariant& value);
+
+    // Queues a message that the grid raises as postMessage after the current event.
+    void postMsg(int message);
+
+    // Prints every row under the print caption, fitting the columns to the page width.
+    void printTo(QPagedPaintDevice* device);
+    // Through the print dialog; false when cancelled.
+    bool print();
+
+Q_SIGNALS:
+    void beforeColUpdate(forms::ColumnUpdate& update);
+    void afterColUpdate(int column);
+    void beforeUpdate(bool& cancel);
+    void afterUpdate();
+    void afterInsert();
+    void beforeDelete(bool& cancel);
+    void afterDelete();
+    // A write the source refused; the row's changes are dropped.
+    void writeError(const QString& message, bool& cancelDisplay);
+    void headClick(int column);
+    // keyCode set to 0 swallows the key; ascii set to 0 swallows the character, another
+    // character replaces it.
+    void keyDown(int& keyCode, int shift);
+    void keyPress(int& ascii);
+    void keyUp(int keyCode, int shift);
+    void rowColChange(int lastRow, int lastCol);
+    void selChange();
+    void buttonClick(int column);
+    void postMessage(int message);
+    // Positions in twips inside the grid.
+    void mouseDown(int button, int shift, double x, double y);
+    void mouseUp(int button, int shift, double x, double y);
+    void dblClick();
+    void colResize(int column);
+
+protected:
+    void keyPressEvent(QKeyEvent* e) override;
+    void keyReleaseEvent(QKeyEvent* e) override;
+    void mousePressEvent(QMouseEvent* e) override;
+    void mouseReleaseEvent(QMouseEvent* e) override;
+    void mouseDoubleClickEvent(QMouseEvent* e) override;
+    void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    friend class GridColumn;
+    friend class GridModel;
+    friend class GridDelegate;
+    bool editCell(int row, int column, const QVariant& value);
+    bool commitRow();
+    void sourceReset();
+    void sourceRowsChanged(int first, int last);
+    void onSelectionChanged();
+    bool routeKey(QKeyEvent* e); // true when the key was swallowed
+
+    GridModel* m_model;
+    QPointer<RowSource> m_source;
+    std::vector<std::unique_ptr<GridColumn>> m_columns;
+    RowStyleHandler m_rowStyle;
+    // Pending changes of one row, by column index.
+    int m_pendingRow = -1;
+    std::map<int, QVariant> m_pending;
+    QVariantList m_selectedOrder;
+    bool m_allowUpdate = true;
+    bool m_allowDelete = false;
+    bool m_committing = false;
+    bool m_settingRow = false;
+    QString m_printCaption;
+    QString m_sortText;
+    QColor m_back, m_fore, m_evenBack, m_evenFore, m_oddBack, m_oddFore, m_editBack, m_editFore;
+    int m_lastRow = -1, m_lastCol = -1;
+};
+
+// The drop-down grid attached to columns: a list of rows with columns of its own; the column's
+// editor shows it, and the chosen row's list field becomes the cell's value. row() and
+// columnValue() then give the chosen row.
+class GridDropDown : public QObject {
+    Q_OBJECT
+public:
+    explicit GridDropDown(const QString& name, QObject* parent = nullptr);
+    void setRowSource(RowSource* source);
+    RowSource* rowSource() const { return m_source; }
+    // The field whose value the column receives.
+    QString listField() const { return m_listField; }
+    void setListField(const QString& field) {
+        m_listField = field;
+        m_index.clear();
+    }
+    // When set, a column holding a list value shows this field of the matching row instead.
+    QString displayField() const { return m_displayField; }
+    void setDisplayField(const QString& field) { m_displayField = field; }
+    // Shown columns: caption and field; hidden fields are still readable by columnValue.
+    void addColumn(const QString& caption, const QString& field, double widthTwips = 1200);
+    void removeColumns() { m_columns.clear(); }
+    struct Column {
+        QString caption;
+        QString field;
+        double width;
+    };
+    const std::vector<Column>& columns() const { return m_columns; }
+    double dropDownWidth() const { return m_width; } // twips, 0 sizes to the columns
+    void setDropDownWidth(double twips) { m_width = twips; }
+
+    int row() const { return m_row; }
+    void setRow(int row);
+    // The row whose list field equals the value (text without regard to case), -1 when none.
+    int findRow(const QVariant& value) const;
+    QVariant columnValue(const QString& field) const;
+    QVariant listValue(int row) const;
+
+Q_SIGNALS:
+    void rowChanged(int row);
+
+private:
+    QPointer<RowSource> m_source;
+    QString m_listField;
+    QString m_displayField;
+    mutable QHash<QString, int> m_index; // list value (lower case) -> row
+    std::vector<Column> m_columns;
+    double m_width = 0;
+    int m_row = -1;
+};
+
+} // namespace forms

@@ -1,0 +1,51 @@
+#pragma once
+// Keys as the event handlers of the Parts see them: key codes of the platform (Enter 13,
+// Tab 9, Delete 46, F1 112, letters and digits their upper-case character), the shift state
+// (1 Shift, 2 Ctrl, 4 Alt) and the typed character's code, and a form's key preview, which
+// sees every key before the control with the focus.
+
+#include <QObject>
+#include <functional>
+
+class QKeyEvent;
+class QWidget;
+
+namespace forms {
+
+int keyCode(const QKeyEvent* e);
+int shiftState(Qt::KeyboardModifiers modifiers);
+// The typed character's code, 0 when the key types none.
+int asciiOf(const QKeyEvent* e);
+// The Qt key of a platform key code (0 when unknown).
+int qtKey(int keyCode);
+
+// Sends a key press and release to a widget, as if typed ("one Tab keystroke is sent").
+void sendKey(QWidget* target, int qtKey, Qt::KeyboardModifiers modifiers = Qt::NoModifier,
+             const QString& text = {});
+// Lets pending events run, then moves the focus on as Tab would.
+void sendTab(QWidget* form);
+
+// The form's key preview. keyDown may set the code to 0 to swallow the key; keyPress may set
+// the character to 0 to swallow it or change it to another character.
+class KeyPreview : public QObject {
+    Q_OBJECT
+public:
+    explicit KeyPreview(QWidget* form);
+    std::function<void(int& keyCode, int shift)> keyDown;
+    std::function<void(int& ascii)> keyPress;
+    std::function<void(int keyCode, int shift)> keyUp;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    QWidget* m_form;
+    bool m_sending = false;
+};
+
+// Routes one key event through keyDown/keyPress handlers. Answers true when the event was
+// swallowed or replaced (the caller must not deliver it), false to deliver it unchanged.
+bool routeKeyEvent(QWidget* target, QKeyEvent* e, const std::function<void(int&, int)>& keyDown,
+                   const std::function<void(int&)>& keyPress);
+
+} // namespace forms

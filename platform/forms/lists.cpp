@@ -1,0 +1,233 @@
+#include "platform/forms/lists.h"
+
+#include "platform/forms/format.h"
+#include "platform/forms/keys.h"
+#include "platform/forms/twips.h"
+
+#include <QFocusEvent>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLineEdit>
+
+namespace forms {
+
+// ---- list ----
+
+DataList::DataList(QWidget* parent)
+    : Grid(parent) {
+    setAllowUpdate(false);
+    setRecordSelectors(false);
+    setMarqueeStyle(Marquee::HighlightRow);
+    setEditTriggers(QAbstractItemView::NoEditTriggers);
+    setShowGrid(false);
+    setProperty("dumpProperty", QStringLiteral("Row"));
+    connect(this, &Grid::rowColChange, this, [this](int lastRow, int) {
+        if (!m_quiet && lastRow != row()) Q_EMIT itemChange();
+    });
+}
+
+QVariant DataList::fieldValue(int row, const QString& field) const {
+    RowSource* s = rowSource();
+    if (!s || row < 0 || row >= s->rowCount()) return {};
+    const int f = s->fieldIndex(field);
+    return f >= 0 ? s->value(row, f) : QVariant();
+}
+
+QVariant DataList::fieldValue(const QString& field) const {
+    return fieldValue(row(), field);
+}
+
+QVariant DataList::boundText() const {
+    return fieldValue(m_boundColumn);
+}
+
+QString DataList::text() const {
+    return formatValue(fieldValue(m_listField), {});
+}
+
+int DataList::findRow(const QString& field, const QVariant& value) const {
+    RowSource* s = rowSource();
+    if (!s) return -1;
+    const int f = s->fieldIndex(field);
+    if (f < 0) return -1;
+    const QString wanted = formatValue(value, {});
+    for (int r = 0; r < s->rowCount(); ++r)
+        if (formatValue(s->value(r, f), {}).compare(wanted, Qt::CaseInsensitive) == 0) return r;
+    return -1;
+}
+
+bool DataList::setBoundText(const QVariant& value) {
+    m_quiet = true;
+    const int r = formatValue(value, {}).isEmpty() ? -1 : findRow(m_boundColumn, value);
+    if (r >= 0)
+        setRow(r);
+    else
+        setCurrentIndex(QModelIndex());
+    m_quiet = false;
+    return r >= 0;
+}
+
+// ---- combo ----
+
+DataCombo::DataCombo(QWidget* parent)
+    : QComboBox(parent)
+    , m_list(new DataList(this)) {
+    setEditable(true);
+    setInsertPolicy(QComboBox::NoInsert);
+    setCompleter(nullptr);
+    setModel(m_list->model());
+    setView(m_list);
+    m_list->horizontalHeader()->setVisible(true);
+    setProperty("dumpProperty", QStringLiteral("Text"));
+    lineEdit()->installEventFilter(this);
+    connect(this, qOverload<int>(&QComboBox::activated), this, [this](int row) {
+        m_chosen = row;
+        if (row != m_lastItem) {
+            m_lastItem = row;
+            Q_EMIT itemChange();
+        }
+    });
+    connect(lineEdit(), &QLineEdit::textEdited, this, [this] { m_chosen = -1; });
+}
+
+void DataCombo::setRowSource(RowSource* source) {
+    m_list->setRowSource(source);
+    m_chosen = m_lastItem = -1;
+    setListField(m_list->listField());
+    // A new list starts with nothing chosen.
+    setCurrentIndex(-1);
+    setEditText(QString());
+}
+
+void DataCombo::rebind() {
+    const QString t = currentText();
+    m_list->rebind();
+    m_chosen = -1;
+    setEditText(t);
+}
+
+void DataCombo::setListField(const QString& field) {
+    m_list->setListField(field);
+    if (field.isEmpty()) return;
+    GridColumn* c = m_list->column(field);
+    if (!c) {
+        c = m_list->addColumn(field, field);
+        c->setVisible(false);
+    }
+    setModelColumn(c->index());
+    setCurrentIndex(-1);
+    setEditText(QString());
+}
+
+void DataCombo::setDropDownWidth(double twips) {
+    m_list->setMinimumWidth(twips > 0 ? twipsToPixelsX(static_cast<int>(twips), this) : 0);
+}
+
+void DataCombo::setText(const QString& text) {
+    m_chosen = -1;
+    setCurrentIndex(-1);
+    setEditText(text);
+}
+
+int DataCombo::rowOfText(const QString& text) const {
+    if (text.isEmpty()) return -1;
+    return m_list->findRow(m_list->listField(), text);
+}
+
+int DataCombo::selectedRow() const {
+    if (m_chosen >= 0 && m_chosen < m_list->rowCount() &&
+        formatValue(m_list->fieldValue(m_chosen, m_list->listField()), {}) == currentText())
+        return m_chosen;
+    return rowOfText(currentText());
+}
+
+QVariant DataCombo::boundText() const {
+    return m_list->fieldValue(selectedRow(), m_list->boundColumn());
+}
+
+QVariant DataCombo::columnValue(const QString& field) const {
+    return m_list->fieldValue(selectedRow(), field);
+}
+
+bool DataCombo::setBoundText(const QVariant& value) {
+    if (formatValue(value, {}).isEmpty()) {
+        setText(QString());
+        m_lastItem = -1;
+        return true;
+    }
+    const int r = m_list->findRow(m_list->boundColumn(), value);
+    if (r < 0) {
+        setText(QString());
+        return false;
+    }
+    setCurrentIndex(r);
+    m_chosen = m_lastItem = r;
+    return true;
+}
+
+void DataCombo::setSelection(int start, int length) {
+    lineEdit()->setSelection(start, length);
+}
+
+void DataCombo::checkEntry() {
+    const QString t = currentText();
+    if (t.isEmpty()) return;
+    const int r = selectedRow();
+    if (r < 0) {
+        if (!m_limitToList) return;
+        bool keep = false;
+        Q_EMIT notInList(t, keep);
+        if (!keep) setText(QString());
+        return;
+    }
+    m_chosen = r;
+    if (r != m_lastItem) {
+        m_lastItem = r;
+        Q_EMIT itemChange();
+    }
+}
+
+void DataCombo::focusOutEvent(QFocusEvent* e) {
+    QComboBox::focusOutEvent(e);
+    // Opening the list takes the focus without leaving the combo.
+    if (e->reason() != Qt::PopupFocusReason) checkEntry();
+}
+
+bool DataCombo::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == lineEdit()) {
+        if (event->type() == QEvent::KeyPress) {
+            auto* ke = static_cast<QKeyEvent*>(event);
+            if (routeKeyEvent(
+                    lineEdit(), ke, [this](int& code, int shift) { Q_EMIT keyDown(code, shift); },
+                    [this](int& ascii) { Q_EMIT keyPress(ascii); }))
+                return true;
+            if (ke->key() == Qt::Key_Return || ke->key() == Qt::Key_Enter) checkEntry();
+        } else if (event->type() == QEvent::KeyRelease) {
+            auto* ke = static_cast<QKeyEvent*>(event);
+            Q_EMIT keyUp(keyCode(ke), shiftState(ke->modifiers()));
+        }
+    }
+    return QComboBox::eventFilter(watched, event);
+}
+
+// ---- plain combo ----
+
+ComboBox::ComboBox(QWidget* parent)
+    : QComboBox(parent) {
+    setProperty("dumpProperty", QStringLiteral("Text"));
+    setProperty("Text", QString());
+    connect(this, &QComboBox::currentTextChanged, this, [this](const QString& t) { setProperty("Text", t); });
+}
+
+int ComboBox::addItem(const QString& text, const QVariant& data) {
+    int at = count();
+    if (m_sorted) {
+        at = 0;
+        while (at < count() && itemText(at).compare(text, Qt::CaseInsensitive) <= 0)
+            ++at;
+    }
+    insertItem(at, text, data);
+    return at;
+}
+
+} // namespace forms

@@ -1,0 +1,121 @@
+#pragma once
+// Lists and combos over rows: the multi-column data list ("dbl...", also the list of a
+// multi-select list box) and the data combo ("dbc...": typed text plus a drop-down list), both
+// over a RowSource; and the plain sorted combo box.
+//
+// listField is the field the list shows as the item's text, boundColumn the field whose value
+// is the control's value (boundText). A combo's text() is what is typed or shown; boundText()
+// is the value of the row that text chose, Null while the text matches no row.
+
+#include "platform/forms/grid.h"
+
+#include <QComboBox>
+
+namespace forms {
+
+class DataList : public Grid {
+    Q_OBJECT
+public:
+    explicit DataList(QWidget* parent = nullptr);
+    QString listField() const { return m_listField; }
+    void setListField(const QString& field) { m_listField = field; }
+    QString boundColumn() const { return m_boundColumn; }
+    void setBoundColumn(const QString& field) { m_boundColumn = field; }
+
+    // The bound column's value in the current row; Null when there is none.
+    QVariant boundText() const;
+    // Makes the row holding the value current; an empty value leaves no row current.
+    bool setBoundText(const QVariant& value);
+    // The list field's text of the current row.
+    QString text() const;
+    // A field's value in the current row (any field of the source, shown or not).
+    QVariant fieldValue(const QString& field) const;
+    QVariant fieldValue(int row, const QString& field) const;
+    // The row whose field holds the value (text compared without regard to case), -1 when none.
+    int findRow(const QString& field, const QVariant& value) const;
+
+Q_SIGNALS:
+    // The user made another row current.
+    void itemChange();
+
+private:
+    QString m_listField;
+    QString m_boundColumn;
+    bool m_quiet = false;
+};
+
+class DataCombo : public QComboBox {
+    Q_OBJECT
+    Q_PROPERTY(QString Text READ text)
+public:
+    explicit DataCombo(QWidget* parent = nullptr);
+
+    // The rows and their columns live in the combo's list.
+    DataList* list() const { return m_list; }
+    void setRowSource(RowSource* source);
+    RowSource* rowSource() const { return m_list->rowSource(); }
+    // Shown as the text; a field not among the columns is added as a hidden column.
+    void setListField(const QString& field);
+    QString listField() const { return m_list->listField(); }
+    void setBoundColumn(const QString& field) { m_list->setBoundColumn(field); }
+    QString boundColumn() const { return m_list->boundColumn(); }
+    // Width of the open list in twips (0: the combo's own width).
+    void setDropDownWidth(double twips);
+    // Typed text that matches no row is refused when the combo is left (notInList).
+    void setLimitToList(bool on) { m_limitToList = on; }
+
+    QString text() const { return currentText(); }
+    void setText(const QString& text);
+    // The row the text chose: the one picked from the list, or the first whose list field
+    // equals the text; -1 when none.
+    int selectedRow() const;
+    QVariant boundText() const;
+    // Chooses the row holding the value in the bound column; an empty value empties the text.
+    bool setBoundText(const QVariant& value);
+    // A field of the chosen row.
+    QVariant columnValue(const QString& field) const;
+    // Selects part of the text (after completing it) and opens or closes the list.
+    void setSelection(int start, int length);
+    void dropDown() { showPopup(); }
+    // Re-reads the rows, keeping the columns.
+    void rebind();
+
+Q_SIGNALS:
+    // The user chose another row (from the list, or by typing its text and leaving).
+    void itemChange();
+    // The typed text matches no row. The text is emptied unless a handler sets keepText.
+    void notInList(const QString& text, bool& keepText);
+    void keyDown(int& keyCode, int shift);
+    void keyPress(int& ascii);
+    void keyUp(int keyCode, int shift);
+
+protected:
+    void focusOutEvent(QFocusEvent* e) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    int rowOfText(const QString& text) const;
+    void checkEntry();
+    DataList* m_list;
+    int m_chosen = -1;
+    bool m_limitToList = true;
+    int m_lastItem = -1;
+    bool m_quiet = false;
+};
+
+// A plain combo box whose items stay in order of their text when sorted (as lists whose
+// empty entry always comes first rely on).
+class ComboBox : public QComboBox {
+    Q_OBJECT
+public:
+    explicit ComboBox(QWidget* parent = nullptr);
+    void setSorted(bool on) { m_sorted = on; }
+    bool isSorted() const { return m_sorted; }
+    // Adds in sorted place when sorted, else at the end; answers the index.
+    int addItem(const QString& text, const QVariant& data = {});
+
+private:
+    bool m_sorted = false;
+};
+
+} // namespace forms

@@ -1,0 +1,291 @@
+#include "platform/forms/maskededit.h"
+
+#include "platform/forms/format.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QKeyEvent>
+#include <QTimer>
+
+namespace forms {
+
+MaskedEdit::MaskedEdit(QWidget* parent)
+    : QLineEdit(parent) {
+    setProperty("dumpProperty", QStringLiteral("Text"));
+    connect(this, &QLineEdit::textEdited, this, &MaskedEdit::freeTextEdited);
+}
+
+MaskedEdit::MaskedEdit(const QString& mask, const QString& format, QWidget* parent)
+    : MaskedEdit(parent) {
+    setMask(mask);
+    setFormat(format);
+}
+
+void MaskedEdit::setMask(const QString& mask) {
+    m_mask = mask;
+    m_places.clear();
+    m_freeCase = 0;
+    int caseMode = 0;
+    for (int i = 0; i < mask.size(); ++i) {
+        const QChar c = mask[i];
+        if (c == QLatin1Char('>'))
+            caseMode = 1;
+        else if (c == QLatin1Char('<'))
+            caseMode = -1;
+        else if (c == QLatin1Char('\\') && i + 1 < mask.size())
+            m_places.push_back({mask[++i], QChar(), 0});
+        else if (QStringLiteral("#9?Aa&C").contains(c))
+            m_places.push_back({QChar(), c, caseMode});
+        else
+            m_places.push_back({c, QChar(), 0});
+    }
+    // Literals alone make no template: the box takes free text.
+    if (std::none_of(m_places.begin(), m_places.end(), [](const Place& p) { return p.literal.isNull(); })) {
+        m_places.clear();
+        m_freeCase = caseMode;
+    }
+    m_values.assign(m_places.size(), QChar());
+    m_free.clear();
+    QLineEdit::setMaxLength(hasPlaces() ? static_cast<int>(m_places.size()) : 32767);
+    render();
+    Q_EMIT changed();
+}
+
+void MaskedEdit::setFormat(const QString& format) {
+    m_format = format;
+    render();
+}
+
+void MaskedEdit::setPromptChar(QChar prompt) {
+    m_prompt = prompt;
+    render();
+}
+
+void MaskedEdit::setMaxLength(int length) {
+    if (!hasPlaces()) QLineEdit::setMaxLength(length > 0 ? length : 32767);
+}
+
+bool MaskedEdit::accepts(const Place& p, QChar c) const {
+    switch (p.kind.toLatin1()) {
+    case '#':
+        return c.isDigit() || c == QLatin1Char('+') || c == QLatin1Char('-');
+    case '9':
+        return c.isDigit() || c == QLatin1Char(' ');
+    case '?':
+        return c.isLetter();
+    case 'A':
+    case 'a':
+        return c.isLetterOrNumber();
+    case '&':
+    case 'C':
+        return c.isPrint();
+    default:
+        return false;
+    }
+}
+
+QChar MaskedEdit::converted(const Place& p, QChar c) const {
+    if (p.caseMode > 0) return c.toUpper();
+    if (p.caseMode < 0) return c.toLower();
+    return c;
+}
+
+QString MaskedEdit::templateText() const {
+    QString t;
+    for (size_t i = 0; i < m_places.size(); ++i)
+        t += m_places[i].literal.isNull() ? (m_values[i].isNull() ? m_prompt : m_values[i])
+                                          : m_places[i].literal;
+    return t;
+}
+
+QString MaskedEdit::text() const {
+    return hasPlaces() ? templateText() : m_free;
+}
+
+QString MaskedEdit::clipText() const {
+    if (!hasPlaces()) return m_free;
+    QString t;
+    for (size_t i = 0; i < m_places.size(); ++i)
+        if (m_places[i].literal.isNull() && !m_values[i].isNull()) t += m_values[i];
+    return t;
+}
+
+QString MaskedEdit::formattedText() const {
+    const QString t = text();
+    if (m_format.isEmpty() || clipText().trimmed().isEmpty()) return t;
+    // A date or number is shown under the format; anything else as it stands.
+    if (auto dt = toDateTime(t); dt && hasPlaces()) return formatValue(*dt, m_format);
+    bool ok = false;
+    const double v = QString(t).remove(QLatin1Char(',')).remove(QLatin1Char('$')).toDouble(&ok);
+    if (ok) return formatValue(v, m_format);
+    if (auto dt = toDateTime(t)) return formatValue(*dt, m_format);
+    return t;
+}
+
+bool MaskedEdit::setText(const QString& text) {
+    if (!hasPlaces()) {
+        QString t = text;
+        if (m_freeCase > 0) t = t.toUpper();
+        if (m_freeCase < 0) t = t.toLower();
+        m_free = t.left(maxLength());
+        render();
+        Q_EMIT changed();
+        return true;
+    }
+    std::vector<QChar> values(m_places.size());
+    size_t place = 0;
+    for (QChar c : text) {
+        while (place < m_places.size() && !m_places[place].literal.isNull() && m_places[place].literal != c)
+            ++place;
+        if (place >= m_places.size()) return false;
+        const Place& p = m_places[place];
+        if (!p.literal.isNull()) { // the literal itself
+            ++place;
+            continue;
+        }
+        if (c == m_prompt) {
+            ++place;
+            continue;
+        }
+        if (!accepts(p, c)) return false;
+        values[place++] = converted(p, c);
+    }
+    m_values = std::move(values);
+    render();
+    Q_EMIT changed();
+    return true;
+}
+
+void MaskedEdit::clearText() {
+    m_values.assign(m_places.size(), QChar());
+    m_free.clear();
+    render();
+    Q_EMIT changed();
+}
+
+int MaskedEdit::nextPlace(int from) const {
+    for (int i = std::max(0, from); i < static_cast<int>(m_places.size()); ++i)
+        if (m_places[static_cast<size_t>(i)].literal.isNull()) return i;
+    return -1;
+}
+
+void MaskedEdit::render() {
+    m_rendering = true;
+    const int cursor = cursorPosition();
+    if (!hasFocus() && !m_format.isEmpty())
+        QLineEdit::setText(formattedText());
+    else
+        QLineEdit::setText(text());
+    setCursorPosition(std::min(cursor, static_cast<int>(QLineEdit::text().size())));
+    m_rendering = false;
+}
+
+void MaskedEdit::freeTextEdited(const QString& t) {
+    if (m_rendering || hasPlaces()) return;
+    const int cursor = cursorPosition();
+    m_free = m_freeCase > 0 ? t.toUpper() : m_freeCase < 0 ? t.toLower() : t;
+    if (m_free != t) {
+        m_rendering = true;
+        QLineEdit::setText(m_free);
+        setCursorPosition(cursor);
+        m_rendering = false;
+    }
+    Q_EMIT changed();
+}
+
+void MaskedEdit::clearRange(int from, int to) {
+    for (int i = from; i < to && i < static_cast<int>(m_places.size()); ++i)
+        m_values[static_cast<size_t>(i)] = QChar();
+}
+
+void MaskedEdit::typeText(const QString& typed) {
+    int pos = cursorPosition();
+    if (hasSelectedText()) {
+        pos = selectionStart();
+        clearRange(pos, pos + static_cast<int>(selectedText().size()));
+    }
+    bool any = false;
+    for (QChar c : typed) {
+        // A typed literal moves past the same literal.
+        if (pos < static_cast<int>(m_places.size()) && m_places[static_cast<size_t>(pos)].literal == c) {
+            ++pos;
+            continue;
+        }
+        const int place = nextPlace(pos);
+        if (place < 0) break;
+        const Place& p = m_places[static_cast<size_t>(place)];
+        if (!accepts(p, c)) break;
+        m_values[static_cast<size_t>(place)] = converted(p, c);
+        any = true;
+        pos = place + 1;
+        while (pos < static_cast<int>(m_places.size()) &&
+               !m_places[static_cast<size_t>(pos)].literal.isNull())
+            ++pos;
+    }
+    render();
+    setCursorPosition(pos);
+    if (any) Q_EMIT changed();
+}
+
+void MaskedEdit::keyPressEvent(QKeyEvent* e) {
+    if (!hasPlaces() || isReadOnly()) {
+        QLineEdit::keyPressEvent(e);
+        return;
+    }
+    if (e->matches(QKeySequence::Paste)) {
+        typeText(QApplication::clipboard()->text());
+        return;
+    }
+    if (e->matches(QKeySequence::Cut) || e->matches(QKeySequence::Undo) || e->matches(QKeySequence::Redo))
+        return;
+    switch (e->key()) {
+    case Qt::Key_Backspace: {
+        if (hasSelectedText()) {
+            const int from = selectionStart();
+            clearRange(from, from + static_cast<int>(selectedText().size()));
+            render();
+            setCursorPosition(from);
+        } else {
+            int pos = cursorPosition() - 1;
+            while (pos >= 0 && !m_places[static_cast<size_t>(pos)].literal.isNull())
+                --pos;
+            if (pos < 0) return;
+            m_values[static_cast<size_t>(pos)] = QChar();
+            render();
+            setCursorPosition(pos);
+        }
+        Q_EMIT changed();
+        return;
+    }
+    case Qt::Key_Delete: {
+        const int from = hasSelectedText() ? selectionStart() : cursorPosition();
+        const int to = hasSelectedText() ? from + static_cast<int>(selectedText().size()) : from + 1;
+        clearRange(from, to);
+        render();
+        setCursorPosition(from);
+        Q_EMIT changed();
+        return;
+    }
+    default:
+        break;
+    }
+    const QString t = e->text();
+    if (!t.isEmpty() && t[0].isPrint() && !(e->modifiers() & (Qt::ControlModifier | Qt::AltModifier))) {
+        typeText(t);
+        return;
+    }
+    QLineEdit::keyPressEvent(e);
+}
+
+void MaskedEdit::focusInEvent(QFocusEvent* e) {
+    QLineEdit::focusInEvent(e);
+    render();
+    if (m_selectAllOnEntry) QTimer::singleShot(0, this, [this] { selectAll(); });
+}
+
+void MaskedEdit::focusOutEvent(QFocusEvent* e) {
+    QLineEdit::focusOutEvent(e);
+    render();
+}
+
+} // namespace forms

@@ -1,0 +1,87 @@
+#pragma once
+// The masked edit box ("msk..."): a text box that takes input through a mask.
+//
+// Mask characters: # a digit, 9 a digit or blank, ? a letter, A/a a letter or digit, & and C
+// any character, > and < turn the letters after them to upper or lower case, \ makes the next
+// character a literal; every other character is a literal (/ : - ( ) . , and blank). A mask of
+// case signs only (">") takes free text in that case. Unfilled places show the prompt
+// character ("_").
+//
+// text() is the content with literals and prompt characters ("03/__/____"), clipText() only
+// what was typed ("03"), formattedText() the content under the display format, which the box
+// shows while it does not have the focus. These hide QLineEdit's own text()/setText(): use
+// the box through its own type.
+
+#include <QLineEdit>
+
+namespace forms {
+
+class MaskedEdit : public QLineEdit {
+    Q_OBJECT
+    Q_PROPERTY(QString Text READ text WRITE setText)
+    Q_PROPERTY(QString mask READ mask WRITE setMask)
+    Q_PROPERTY(QString format READ format WRITE setFormat)
+public:
+    explicit MaskedEdit(QWidget* parent = nullptr);
+    MaskedEdit(const QString& mask, const QString& format, QWidget* parent = nullptr);
+
+    QString mask() const { return m_mask; }
+    // Setting a mask empties the box.
+    void setMask(const QString& mask);
+    QString format() const { return m_format; }
+    void setFormat(const QString& format);
+    QChar promptChar() const { return m_prompt; }
+    void setPromptChar(QChar prompt);
+    // Text of at most this many characters in a box without placeholders (0: no limit).
+    void setMaxLength(int length);
+
+    QString text() const;
+    // Puts text in under the mask: literals in the text may be given or left out, the prompt
+    // character leaves a place empty. False, and the box unchanged, when the text does not fit.
+    bool setText(const QString& text);
+    QString clipText() const;
+    QString formattedText() const;
+    // Every place empty (the mask stays).
+    void clearText();
+    bool isEmpty() const { return clipText().isEmpty(); }
+
+    // Selects the whole content whenever the box gets the focus.
+    void setSelectAllOnEntry(bool on) { m_selectAllOnEntry = on; }
+
+Q_SIGNALS:
+    // The content changed, by typing or by code.
+    void changed();
+
+protected:
+    void keyPressEvent(QKeyEvent* e) override;
+    void focusInEvent(QFocusEvent* e) override;
+    void focusOutEvent(QFocusEvent* e) override;
+
+private:
+    struct Place {
+        QChar literal;    // null for a placeholder
+        QChar kind;       // # 9 ? A a & C
+        int caseMode = 0; // 1 upper, -1 lower
+    };
+    bool hasPlaces() const { return !m_places.empty(); }
+    bool accepts(const Place& p, QChar c) const;
+    QChar converted(const Place& p, QChar c) const;
+    void typeText(const QString& typed);
+    void clearRange(int from, int to);
+    void render();
+    QString templateText() const;
+    int nextPlace(int from) const; // first placeholder at or after from; -1 none
+    void freeTextEdited(const QString& t);
+
+    QString m_mask;
+    QString m_format;
+    QChar m_prompt = QLatin1Char('_');
+    int m_freeCase = 0; // case of a mask of case signs only
+    std::vector<Place> m_places;
+    std::vector<QChar> m_values; // per place; null when empty
+    QString m_free;              // content when the mask has no placeholders
+    bool m_selectAllOnEntry = false;
+    bool m_rendering = false;
+};
+
+} // namespace forms

@@ -1,0 +1,246 @@
+#include "platform/forms/widgets.h"
+
+#include "platform/forms/format.h"
+#include "platform/forms/twips.h"
+
+#include <QAction>
+#include <QActionGroup>
+#include <QApplication>
+#include <QFocusEvent>
+#include <QPointer>
+#include <QTimer>
+
+namespace forms {
+
+void setTabCaptions(QTabWidget* tabs, const QString& captions) {
+    const QStringList list = captions.split(QLatin1Char('|'));
+    for (int i = 0; i < list.size(); ++i) {
+        if (i < tabs->count())
+            tabs->setTabText(i, list[i]);
+        else
+            tabs->addTab(new QWidget(tabs), list[i]);
+    }
+}
+
+namespace {
+class ValidateFilter : public QObject {
+public:
+    ValidateFilter(QWidget* control, std::function<void(bool&)> check)
+        : QObject(control)
+        , m_control(control)
+        , m_check(std::move(check)) {}
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (watched != m_control || event->type() != QEvent::FocusOut || m_running) return false;
+        const auto reason = static_cast<QFocusEvent*>(event)->reason();
+        // Switching windows or opening a list is not leaving the control.
+        if (reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason) return false;
+        m_running = true;
+        bool cancel = false;
+        m_check(cancel);
+        m_running = false;
+        if (cancel) {
+            QPointer<QWidget> c = m_control;
+            QTimer::singleShot(0, c, [c] {
+                if (c) c->setFocus(Qt::OtherFocusReason);
+            });
+        }
+        return false;
+    }
+
+private:
+    QWidget* m_control;
+    std::function<void(bool&)> m_check;
+    bool m_running = false;
+};
+} // namespace
+
+void onValidate(QWidget* control, std::function<void(bool& cancel)> check) {
+    control->installEventFilter(new ValidateFilter(control, std::move(check)));
+}
+
+// ---- toolbar ----
+
+Toolbar::Toolbar(QWidget* parent)
+    : QToolBar(parent) {
+    setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+}
+
+QAction* Toolbar::addButton(const QString& key, const QString& caption, Style style, const QIcon& icon) {
+    QAction* a = nullptr;
+    if (style == Style::Separator) {
+        a = addSeparator();
+    } else {
+        a = addAction(icon, caption);
+        if (style == Style::Placeholder) a->setEnabled(false);
+        if (style == Style::Check || style == Style::ButtonGroup) a->setCheckable(true);
+        if (style == Style::ButtonGroup) {
+            if (!m_group) {
+                m_group = new QActionGroup(this);
+                m_group->setExclusionPolicy(QActionGroup::ExclusionPolicy::ExclusiveOptional);
+            }
+            m_group->addAction(a);
+        }
+        a->setObjectName(key);
+        connect(a, &QAction::triggered, this, [this, a] { Q_EMIT buttonClick(indexOf(a), keyOf(a)); });
+    }
+    m_buttons.emplace_back(key, a);
+    return a;
+}
+
+QAction* Toolbar::button(const QString& key) const {
+    for (const auto& [k, a] : m_buttons)
+        if (!key.isEmpty() && k.compare(key, Qt::CaseInsensitive) == 0) return a;
+    return nullptr;
+}
+
+QAction* Toolbar::button(int index) const {
+    return index >= 1 && index <= buttonCount() ? m_buttons[static_cast<size_t>(index - 1)].second : nullptr;
+}
+
+int Toolbar::indexOf(const QAction* button) const {
+    for (size_t i = 0; i < m_buttons.size(); ++i)
+        if (m_buttons[i].second == button) return static_cast<int>(i) + 1;
+    return 0;
+}
+
+QString Toolbar::keyOf(const QAction* button) const {
+    const int i = indexOf(button);
+    return i > 0 ? m_buttons[static_cast<size_t>(i - 1)].first : QString();
+}
+
+bool Toolbar::isPressed(int index) const {
+    const QAction* a = button(index);
+    return a && a->isChecked();
+}
+
+void Toolbar::setPressed(int index, bool pressed) {
+    if (QAction* a = button(index); a && a->isCheckable()) a->setChecked(pressed);
+}
+
+// ---- status bar ----
+
+StatusBar::StatusBar(QWidget* parent)
+    : QStatusBar(parent) {}
+
+QLabel* StatusBar::addPanel(const QString& key, const QString& text, double widthTwips) {
+    auto* label = new QLabel(text, this);
+    label->setObjectName(key);
+    label->setFrameShape(QFrame::StyledPanel);
+    label->setFrameShadow(QFrame::Sunken);
+    if (widthTwips > 0) label->setMinimumWidth(twipsToPixelsX(static_cast<int>(widthTwips), this));
+    addPermanentWidget(label, m_panels.empty() ? 1 : 0);
+    m_panels.emplace_back(key, label);
+    return label;
+}
+
+QLabel* StatusBar::panel(int index) const {
+    return index >= 1 && index <= panelCount() ? m_panels[static_cast<size_t>(index - 1)].second : nullptr;
+}
+
+QLabel* StatusBar::panel(const QString& key) const {
+    for (const auto& [k, l] : m_panels)
+        if (!key.isEmpty() && k.compare(key, Qt::CaseInsensitive) == 0) return l;
+    return nullptr;
+}
+
+void StatusBar::setSimpleText(const QString& text) {
+    for (const auto& p : m_panels)
+        p.second->setVisible(text.isEmpty());
+    if (text.isEmpty())
+        clearMessage();
+    else
+        showMessage(text);
+}
+
+// ---- tree ----
+
+TreeView::TreeView(QWidget* parent)
+    : QTreeWidget(parent) {
+    setHeaderHidden(true);
+    setColumnCount(1);
+    connect(this, &QTreeWidget::itemClicked, this,
+            [this](QTreeWidgetItem* item) { Q_EMIT nodeClick(keyOf(item)); });
+}
+
+QTreeWidgetItem* TreeView::addNode(const QString& relativeKey, const QString& key, const QString& text) {
+    if (!key.isEmpty() && m_nodes.contains(key)) return nullptr;
+    QTreeWidgetItem* item = nullptr;
+    if (relativeKey.isEmpty()) {
+        item = new QTreeWidgetItem(this, QStringList{text});
+    } else {
+        QTreeWidgetItem* parent = m_nodes.value(relativeKey);
+        if (!parent) return nullptr;
+        item = new QTreeWidgetItem(parent, QStringList{text});
+    }
+    item->setData(0, Qt::UserRole, key);
+    if (!key.isEmpty()) m_nodes.insert(key, item);
+    return item;
+}
+
+QTreeWidgetItem* TreeView::node(const QString& key) const {
+    return m_nodes.value(key);
+}
+
+QString TreeView::keyOf(const QTreeWidgetItem* node) const {
+    return node ? node->data(0, Qt::UserRole).toString() : QString();
+}
+
+bool TreeView::removeNode(const QString& key) {
+    QTreeWidgetItem* item = m_nodes.value(key);
+    if (!item) return false;
+    // Forget the keys of the node and everything under it.
+    std::function<void(QTreeWidgetItem*)> forget = [&](QTreeWidgetItem* n) {
+        m_nodes.remove(keyOf(n));
+        for (int i = 0; i < n->childCount(); ++i)
+            forget(n->child(i));
+    };
+    forget(item);
+    delete item;
+    return true;
+}
+
+void TreeView::clearNodes() {
+    m_nodes.clear();
+    clear();
+}
+
+QString TreeView::selectedKey() const {
+    return keyOf(currentItem());
+}
+
+bool TreeView::selectNode(const QString& key) {
+    QTreeWidgetItem* item = m_nodes.value(key);
+    if (!item) return false;
+    setCurrentItem(item);
+    return true;
+}
+
+// ---- date picker ----
+
+DatePicker::DatePicker(QWidget* parent)
+    : QDateEdit(parent) {
+    setCalendarPopup(true);
+    setDisplayFormat(QStringLiteral("MM/dd/yyyy"));
+    // The lowest date stands for no date and shows as an empty box.
+    setMinimumDate(QDate(1752, 9, 14));
+    setSpecialValueText(QStringLiteral(" "));
+    setDate(minimumDate());
+    setProperty("dumpProperty", QStringLiteral("Value"));
+    connect(this, &QDateEdit::dateChanged, this, &DatePicker::changed);
+}
+
+QVariant DatePicker::value() const {
+    return isNull() ? QVariant() : QVariant(date());
+}
+
+void DatePicker::setValue(const QVariant& value) {
+    if (value.isNull() || formatValue(value, {}).trimmed().isEmpty()) {
+        setDate(minimumDate());
+        return;
+    }
+    if (auto dt = toDateTime(value)) setDate(dt->date());
+}
+
+} // namespace forms

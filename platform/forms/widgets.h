@@ -1,0 +1,106 @@
+#pragma once
+// The common controls where Qt's own lacks what the screens rely on: index tabs with the
+// captions in one "|" list, a toolbar of keyed buttons, a status bar of panels, a tree of
+// keyed nodes, a date picker that can hold no date, and the validate step when a control is
+// left. List views, progress bars, timers and the clipboard are Qt's own (QTreeWidget,
+// QProgressBar, QTimer, QClipboard).
+
+#include <QDateEdit>
+#include <QLabel>
+#include <QStatusBar>
+#include <QTabWidget>
+#include <QToolBar>
+#include <QTreeWidget>
+
+#include <functional>
+
+class QAction;
+class QToolButton;
+
+namespace forms {
+
+// Gives a tab widget one page per caption of "A|B|C" (existing pages are renamed, missing
+// ones added as empty pages). "&&" stands for an "&".
+void setTabCaptions(QTabWidget* tabs, const QString& captions);
+
+// Runs check when the control loses the focus to another control of its window; a check
+// that sets cancel keeps the focus in the control.
+void onValidate(QWidget* control, std::function<void(bool& cancel)> check);
+
+class Toolbar : public QToolBar {
+    Q_OBJECT
+public:
+    enum class Style { Default, Check, ButtonGroup, Separator, Placeholder };
+    explicit Toolbar(QWidget* parent = nullptr);
+    // Buttons are numbered from 1 in the order added; key may be empty.
+    QAction* addButton(const QString& key, const QString& caption, Style style = Style::Default,
+                       const QIcon& icon = {});
+    QAction* button(const QString& key) const;
+    QAction* button(int index) const;
+    int buttonCount() const { return static_cast<int>(m_buttons.size()); }
+    int indexOf(const QAction* button) const;
+    QString keyOf(const QAction* button) const;
+    // Pressed state of a check or group button.
+    bool isPressed(int index) const;
+    void setPressed(int index, bool pressed);
+
+Q_SIGNALS:
+    void buttonClick(int index, const QString& key);
+
+private:
+    std::vector<std::pair<QString, QAction*>> m_buttons;
+    QActionGroup* m_group = nullptr;
+};
+
+class StatusBar : public QStatusBar {
+    Q_OBJECT
+public:
+    explicit StatusBar(QWidget* parent = nullptr);
+    // Panels are numbered from 1; the first stretches.
+    QLabel* addPanel(const QString& key = {}, const QString& text = {}, double widthTwips = 0);
+    QLabel* panel(int index) const;
+    QLabel* panel(const QString& key) const;
+    int panelCount() const { return static_cast<int>(m_panels.size()); }
+    // One text across the bar instead of the panels (empty returns to the panels).
+    void setSimpleText(const QString& text);
+
+private:
+    std::vector<std::pair<QString, QLabel*>> m_panels;
+};
+
+class TreeView : public QTreeWidget {
+    Q_OBJECT
+public:
+    explicit TreeView(QWidget* parent = nullptr);
+    // Adds a node under the node of relativeKey (top level when empty); null when the key is
+    // taken or the parent does not exist.
+    QTreeWidgetItem* addNode(const QString& relativeKey, const QString& key, const QString& text);
+    QTreeWidgetItem* node(const QString& key) const;
+    QString keyOf(const QTreeWidgetItem* node) const;
+    bool removeNode(const QString& key);
+    void clearNodes();
+    QString selectedKey() const;
+    bool selectNode(const QString& key);
+
+Q_SIGNALS:
+    void nodeClick(const QString& key);
+
+private:
+    QHash<QString, QTreeWidgetItem*> m_nodes;
+};
+
+// A date box with a calendar that may also hold no date (value() Null, shown empty).
+class DatePicker : public QDateEdit {
+    Q_OBJECT
+    Q_PROPERTY(QVariant Value READ value WRITE setValue)
+public:
+    explicit DatePicker(QWidget* parent = nullptr);
+    QVariant value() const;
+    void setValue(const QVariant& value); // a date, a text date, or Null
+    bool isNull() const { return date() == minimumDate(); }
+
+Q_SIGNALS:
+    void changed();
+};
+
+} // namespace forms

@@ -1,0 +1,314 @@
+// Masked edit, lists and combos, keys and the small common controls.
+#include "platform/forms/keys.h"
+#include "platform/forms/lists.h"
+#include "platform/forms/maskededit.h"
+#include "platform/forms/widgets.h"
+
+#include "formstest.h"
+#include <QLineEdit>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+using namespace forms;
+
+TEST(MaskedEdit, TypingFillsThePlacesAndSkipsLiterals) {
+    struct Case {
+        const char* mask;
+        const char* typed;
+        const char* text;
+        const char* clip;
+    };
+    const Case cases[] = {
+        {"99/99/9999", "03012024", "03/01/2024", "03012024"},
+        {"99/99/9999", "03/1", "03/1_/____", "031"},
+        {"99:99", "0745", "07:45", "0745"},
+        {"##:##", "7a45", "74:5_", "745"}, // a letter is refused, typing goes on
+        {"###-##-####", "123456789", "123-45-6789", "123456789"},
+        {"(999) 999-9999", "5551234567", "(555) 123-4567", "5551234567"},
+        {">", "o-12", "O-12", "O-12"},
+        {"", "free text", "free text", "free text"},
+    };
+    for (const Case& c : cases) {
+        MaskedEdit box(c.mask, {});
+        formstest::showActive(&box);
+        box.setFocus();
+        QTest::keyClicks(&box, c.typed);
+        EXPECT_EQ(box.text(), c.text) << c.mask << " " << c.typed;
+        EXPECT_EQ(box.clipText(), c.clip) << c.mask << " " << c.typed;
+    }
+}
+
+TEST(MaskedEdit, SetTextClearAndBackspace) {
+    MaskedEdit box("99/99/9999", "mm/dd/yyyy");
+    EXPECT_EQ(box.text(), "__/__/____");
+    EXPECT_TRUE(box.isEmpty());
+    EXPECT_TRUE(box.setText("12/31/2023"));
+    EXPECT_EQ(box.clipText(), "12312023");
+    EXPECT_TRUE(box.setText("01022024"));
+    EXPECT_EQ(box.text(), "01/02/2024");
+    EXPECT_FALSE(box.setText("ab/cd/efgh"));
+    EXPECT_EQ(box.text(), "01/02/2024"); // unchanged
+    EXPECT_EQ(box.formattedText(), "01/02/2024");
+    box.clearText();
+    EXPECT_EQ(box.text(), "__/__/____");
+    EXPECT_EQ(box.mask(), "99/99/9999");
+
+    formstest::showActive(&box);
+    box.setFocus();
+    QTest::keyClicks(&box, "0102");
+    QTest::keyClick(&box, Qt::Key_Backspace);
+    EXPECT_EQ(box.text(), "01/0_/____");
+    box.setPromptChar(' ');
+    EXPECT_EQ(box.text(), "01/0 /    ");
+}
+
+TEST(MaskedEdit, ShowsTheFormatWhileItHasNoFocus) {
+    QWidget form;
+    auto* rate = new MaskedEdit("", "$#,##0.00;($#,##0.00)", &form);
+    auto* other = new QLineEdit(&form);
+    formstest::showActive(&form);
+    rate->setText("1234.5");
+    other->setFocus();
+    EXPECT_EQ(rate->displayText(), "$1,234.50");
+    EXPECT_EQ(rate->text(), "1234.5");
+    rate->setFocus();
+    EXPECT_EQ(rate->displayText(), "1234.5");
+}
+
+TEST(MaskedEdit, SelectsAllOnEntryWhenAsked) {
+    QWidget form;
+    auto* box = new MaskedEdit("99:99", {}, &form);
+    auto* other = new QLineEdit(&form);
+    box->setSelectAllOnEntry(true);
+    box->setText("0800");
+    formstest::showActive(&form);
+    other->setFocus();
+    box->setFocus();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(box->selectedText(), "08:00");
+}
+
+namespace {
+// Persons: PersonID, LnFn, PStatus.
+struct People : ::testing::Test {
+    XArray rows{0, 2, 0, 2};
+    ArrayRowSource source{&rows};
+    void SetUp() override {
+        const char* data[3][3] = {
+            {"11", "ADAMS, ANN", "A"}, {"12", "BAKER, BOB", "D"}, {"13", "BAKER, BEN", "A"}};
+        for (int r = 0; r < 3; ++r)
+            for (int c = 0; c < 3; ++c)
+                rows.setValue(r, c, data[r][c]);
+        source.setFieldNames({"PersonID", "LnFn", "PStatus"});
+    }
+};
+} // namespace
+
+TEST_F(People, DataListBindsValuesAndSelectsManyRows) {
+    DataList list;
+    list.addColumn("Name", "LnFn");
+    list.addColumn("Status", "PStatus")->setValueItems({{"A", "Available"}, {"D", "Demobed"}});
+    list.column(1)->setTranslate(true);
+    list.setRowSource(&source);
+    list.setListField("LnFn");
+    list.setBoundColumn("PersonID");
+    list.setMultiSelect(true);
+    EXPECT_EQ(list.cellText(1, 1), "Demobed");
+    int changes = 0;
+    QObject::connect(&list, &DataList::itemChange, [&] { ++changes; });
+    list.setRow(2);
+    EXPECT_EQ(changes, 1);
+    EXPECT_EQ(list.boundText(), "13");
+    EXPECT_EQ(list.text(), "BAKER, BEN");
+    EXPECT_TRUE(list.setBoundText("11"));
+    EXPECT_EQ(list.row(), 0);
+    EXPECT_EQ(changes, 1); // set by code: no item change
+    EXPECT_FALSE(list.setBoundText(""));
+    EXPECT_TRUE(list.boundText().isNull());
+    list.selectBookmark(1);
+    list.selectBookmark(2);
+    EXPECT_EQ(list.selectedBookmarks(), (QVariantList{1, 2}));
+}
+
+TEST_F(People, DataComboTellsTypedFromChosenAndRejectsTextNotInTheList) {
+    QWidget form;
+    auto* combo = new DataCombo(&form);
+    combo->setObjectName("dbcPersonnel");
+    combo->list()->addColumn("Name", "LnFn");
+    combo->list()->addColumn("ID", "PersonID");
+    combo->setRowSource(&source);
+    combo->setListField("LnFn");
+    combo->setBoundColumn("PersonID");
+    auto* other = new QLineEdit(&form);
+    formstest::showActive(&form);
+
+    int items = 0;
+    QObject::connect(combo, &DataCombo::itemChange, [&] { ++items; });
+    QStringList rejected;
+    QObject::connect(combo, &DataCombo::notInList, [&](const QString& t, bool&) { rejected << t; });
+
+    combo->setFocus();
+    QTest::keyClicks(combo->lineEdit(), "baker, bob");
+    EXPECT_EQ(combo->text(), "baker, bob");
+    EXPECT_EQ(combo->boundText(), "12"); // typed text matches a row
+    other->setFocus();
+    EXPECT_EQ(items, 1);
+
+    combo->setFocus();
+    combo->lineEdit()->selectAll();
+    QTest::keyClicks(combo->lineEdit(), "NOBODY");
+    EXPECT_TRUE(combo->boundText().isNull());
+    other->setFocus();
+    EXPECT_EQ(rejected, QStringList{"NOBODY"});
+    EXPECT_EQ(combo->text(), "");
+
+    EXPECT_TRUE(combo->setBoundText("13"));
+    EXPECT_EQ(combo->text(), "BAKER, BEN");
+    EXPECT_EQ(combo->columnValue("PStatus"), "A");
+    combo->setBoundText(QVariant());
+    EXPECT_EQ(combo->text(), "");
+    EXPECT_EQ(items, 1);
+
+    // The user picking from the list is an item change.
+    combo->setCurrentIndex(0); // what picking row 0 does, then the signal
+    Q_EMIT combo->activated(0);
+    EXPECT_EQ(items, 2);
+    EXPECT_EQ(combo->boundText(), "11");
+}
+
+TEST_F(People, DataComboKeysReachTheAutoCompleteHook) {
+    DataCombo combo;
+    combo.setRowSource(&source);
+    combo.setListField("LnFn");
+    formstest::showActive(&combo);
+    combo.setFocus();
+    // A type-ahead handler as the screens write it: complete from the first row that begins
+    // with the typed text and select the completed part.
+    QObject::connect(&combo, &DataCombo::keyUp, [&](int code, int) {
+        if (code < 48) return;
+        const QString typed = combo.text();
+        for (int r = 0; r < source.rowCount(); ++r) {
+            const QString item = source.value(r, 1).toString();
+            if (item.startsWith(typed, Qt::CaseInsensitive)) {
+                combo.setText(item);
+                combo.setSelection(typed.size(), item.size() - typed.size());
+                return;
+            }
+        }
+    });
+    QTest::keyClicks(combo.lineEdit(), "ba");
+    EXPECT_EQ(combo.text(), "BAKER, BOB");
+    EXPECT_EQ(combo.lineEdit()->selectedText(), "KER, BOB");
+}
+
+TEST(ComboBox, SortedKeepsTheEmptyEntryFirst) {
+    ComboBox box;
+    box.setSorted(true);
+    for (const char* code : {"RT", "HP", "", "CO"})
+        box.addItem(code);
+    EXPECT_EQ(box.itemText(0), "");
+    EXPECT_EQ(box.itemText(1), "CO");
+    EXPECT_EQ(box.itemText(box.count() - 1), "RT");
+}
+
+TEST(Keys, PlatformKeyCodesAndKeyPreview) {
+    struct Case {
+        int qt;
+        int code;
+    };
+    for (const Case& c : {Case{Qt::Key_Return, 13}, Case{Qt::Key_Tab, 9}, Case{Qt::Key_Delete, 46},
+                          Case{Qt::Key_F1, 112}, Case{Qt::Key_A, 65}, Case{Qt::Key_5, 53}}) {
+        QKeyEvent e(QEvent::KeyPress, c.qt, Qt::NoModifier);
+        EXPECT_EQ(keyCode(&e), c.code);
+        EXPECT_EQ(qtKey(c.code), c.qt == Qt::Key_Return ? int(Qt::Key_Return) : c.qt);
+    }
+    EXPECT_EQ(shiftState(Qt::ShiftModifier | Qt::AltModifier), 5);
+
+    QWidget form;
+    auto* a = new QLineEdit(&form);
+    auto* b = new QLineEdit(&form);
+    KeyPreview preview(&form);
+    bool enterAsTab = true;
+    preview.keyDown = [&](int& code, int) {
+        if (enterAsTab && code == 13) {
+            code = 0;
+            sendTab(&form);
+        }
+    };
+    preview.keyPress = [&](int& ascii) {
+        if (ascii == '+') ascii = 0;                          // discarded
+        if (ascii >= 'a' && ascii <= 'z') ascii -= 'a' - 'A'; // upper case
+    };
+    formstest::showActive(&form);
+    a->setFocus();
+    QTest::keyClicks(a, "ab+c");
+    EXPECT_EQ(a->text(), "ABC");
+    QTest::keyClick(a, Qt::Key_Return);
+    EXPECT_TRUE(b->hasFocus());
+}
+
+TEST(Widgets, ToolbarStatusBarTreeTabsAndDatePicker) {
+    Toolbar bar;
+    bar.addButton("Aircraft", "Aircraft", Toolbar::Style::ButtonGroup);
+    bar.addButton("", "", Toolbar::Style::Placeholder);
+    bar.addButton("All", "All Resources", Toolbar::Style::ButtonGroup);
+    std::pair<int, QString> clicked;
+    QObject::connect(&bar, &Toolbar::buttonClick, [&](int i, const QString& k) { clicked = {i, k}; });
+    bar.button("all")->trigger();
+    EXPECT_EQ(clicked, (std::pair<int, QString>{3, "All"}));
+    EXPECT_TRUE(bar.isPressed(3));
+    bar.setPressed(1, true);
+    EXPECT_FALSE(bar.isPressed(3)); // one group
+    EXPECT_FALSE(bar.button(2)->isEnabled());
+
+    StatusBar status;
+    status.addPanel("Msg", "Ready");
+    status.addPanel("Db", "Incident", 2000);
+    EXPECT_EQ(status.panel(2)->text(), "Incident");
+    EXPECT_EQ(status.panel("msg"), status.panel(1));
+    EXPECT_EQ(status.panel(3), nullptr);
+
+    TreeView tree;
+    ASSERT_NE(tree.addNode("", "I1", "Incident 1"), nullptr);
+    ASSERT_NE(tree.addNode("I1", "P1", "Period 1"), nullptr);
+    EXPECT_EQ(tree.addNode("I1", "P1", "again"), nullptr);
+    EXPECT_EQ(tree.addNode("none", "P2", "orphan"), nullptr);
+    EXPECT_TRUE(tree.selectNode("P1"));
+    EXPECT_EQ(tree.selectedKey(), "P1");
+    EXPECT_TRUE(tree.removeNode("I1"));
+    EXPECT_EQ(tree.node("P1"), nullptr);
+
+    QTabWidget tabs;
+    setTabCaptions(&tabs, "Perso&nnel|Cr&ews && Operators|Contract Equip&ment, Crews and Other");
+    EXPECT_EQ(tabs.count(), 3);
+    EXPECT_EQ(tabs.tabText(1), "Cr&ews && Operators");
+
+    DatePicker date;
+    EXPECT_TRUE(date.value().isNull());
+    date.setValue("3/1/2024");
+    EXPECT_EQ(date.value().toDate(), QDate(2024, 3, 1));
+    date.setValue(QVariant());
+    EXPECT_TRUE(date.isNull());
+}
+
+TEST(Widgets, ValidateKeepsTheFocusWhenCancelled) {
+    QWidget form;
+    auto* a = new QLineEdit(&form);
+    auto* b = new QLineEdit(&form);
+    int runs = 0;
+    onValidate(a, [&](bool& cancel) {
+        ++runs;
+        cancel = a->text().isEmpty();
+    });
+    formstest::showActive(&form);
+    a->setFocus();
+    b->setFocus();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(runs, 1);
+    EXPECT_TRUE(a->hasFocus());
+    a->setText("x");
+    b->setFocus();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(b->hasFocus());
+}

@@ -1,0 +1,309 @@
+// The grid over the unbound array: display, editing with its checks, row styles, selection,
+// keys, drop-downs and printing.
+#include "platform/forms/dialogs.h"
+#include "platform/forms/grid.h"
+#include "platform/forms/maskededit.h"
+#include "platform/vb/currency.h"
+
+#include "formstest.h"
+#include <QComboBox>
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QPrinter>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+using namespace forms;
+
+namespace {
+
+// Postings: id, date, hours, rate, invoice.
+struct PostGrid : ::testing::Test {
+    XArray rows{0, 2, 0, 4};
+    ArrayRowSource source{&rows};
+    Grid grid;
+    void SetUp() override {
+        const QVariant data[3][5] = {
+            {101, QDate(2024, 3, 1), 8, QVariant::fromValue(vb::Currency::fromRaw(182000)), 0},
+            {102, QDate(2024, 3, 2), 10, QVariant::fromValue(vb::Currency::fromRaw(182000)), 5},
+            {103, QDate(2024, 3, 3), 4, QVariant::fromValue(vb::Currency::fromRaw(200000)), QVariant()},
+        };
+        for (int r = 0; r < 3; ++r)
+            for (int c = 0; c < 5; ++c)
+                rows.setValue(r, c, data[r][c]);
+        grid.setObjectName("dbgPersonnelPost");
+        for (const char* caption : {"PersonsPostID", "Date", "Hours", "Rate", "InvoiceID"})
+            grid.addColumn(caption);
+        grid.column(1)->setNumberFormat("mm/dd/yyyy");
+        grid.column(3)->setNumberFormat("Currency");
+        grid.setRowSource(&source);
+        grid.resize(600, 200);
+    }
+    QModelIndex at(int r, int c) { return grid.model()->index(r, c); }
+};
+
+} // namespace
+
+TEST_F(PostGrid, ShowsFormattedCellsOfTheArray) {
+    EXPECT_EQ(grid.rowCount(), 3);
+    EXPECT_EQ(grid.cellText(0, 1), "03/01/2024");
+    EXPECT_EQ(grid.cellText(1, 3), "$18.20");
+    EXPECT_EQ(grid.cellText(2, 3), "$20.00");
+    EXPECT_EQ(grid.cellText(2, 4), "");
+    EXPECT_EQ(grid.column("Rate")->index(), 3);
+    EXPECT_EQ(grid.row(), 0);
+    grid.moveLast();
+    EXPECT_EQ(grid.row(), 2);
+    EXPECT_EQ(grid.bookmark(), 2);
+    EXPECT_EQ(grid.column(0)->value(), 103);
+}
+
+TEST_F(PostGrid, ValueItemsShowTheDescriptionOfTheStoredValue) {
+    grid.column(0)->setValueItems({{101, "First"}, {102, "Second"}});
+    grid.column(0)->setTranslate(true);
+    EXPECT_EQ(grid.cellText(0, 0), "First");
+    EXPECT_EQ(grid.cellText(2, 0), "103"); // no item: the value itself
+    EXPECT_EQ(grid.cellValue(1, 0), 102);
+}
+
+TEST_F(PostGrid, AcceptedEditsWaitForTheRowAndCancelledOnesRestoreTheOldValue) {
+    std::vector<std::pair<int, QVariant>> seen;
+    QObject::connect(&grid, &Grid::beforeColUpdate, [&](ColumnUpdate& u) {
+        seen.emplace_back(u.column, u.oldValue);
+        if (u.column == 1) u.cancel = true; // the date cannot be changed
+    });
+    int afterCol = 0, afterUpdate = 0;
+    QObject::connect(&grid, &Grid::afterColUpdate, [&](int) { ++afterCol; });
+    QObject::connect(&grid, &Grid::afterUpdate, [&] { ++afterUpdate; });
+
+    EXPECT_TRUE(grid.model()->setData(at(0, 1), "03/09/2024"));
+    EXPECT_EQ(grid.cellText(0, 1), "03/01/2024");
+    EXPECT_FALSE(grid.hasPendingChanges());
+    EXPECT_TRUE(grid.model()->setData(at(0, 2), "9"));
+    EXPECT_EQ(grid.cellValue(0, 2), "9");
+    EXPECT_EQ(rows.value(0, 2), 8); // not yet written
+    ASSERT_EQ(seen.size(), 2u);
+    EXPECT_EQ(seen[1].second, 8);
+    EXPECT_EQ(afterCol, 1);
+
+    grid.setRow(1); // leaving the row writes it
+    EXPECT_EQ(rows.value(0, 2), "9");
+    EXPECT_EQ(afterUpdate, 1);
+    // An unchanged value raises nothing.
+    EXPECT_TRUE(grid.model()->setData(at(1, 2), "10"));
+    EXPECT_EQ(seen.size(), 2u);
+}
+
+TEST_F(PostGrid, HandlersMaySetTheNewValueAndOtherCellsOfTheRow) {
+    QObject::connect(&grid, &Grid::beforeColUpdate, [&](ColumnUpdate& u) {
+        if (u.column != 2) return;
+        grid.column(2)->setValue(QString(u.newValue.toString() + "0")); // the edited cell itself
+        grid.column(3)->setValue(QVariant::fromValue(vb::Currency::fromUnits(1)));
+    });
+    grid.model()->setData(at(0, 2), "1");
+    EXPECT_EQ(grid.cellValue(0, 2), "10");
+    EXPECT_EQ(grid.cellText(0, 3), "$1.00");
+    EXPECT_TRUE(grid.update());
+    EXPECT_EQ(rows.value(0, 2), "10");
+    EXPECT_EQ(rows.value(0, 3).value<vb::Currency>(), vb::Currency::fromUnits(1));
+}
+
+TEST_F(PostGrid, CancelledRowUpdateWritesNothing) {
+    QObject::connect(&grid, &Grid::beforeUpdate, [](bool& cancel) { cancel = true; });
+    grid.model()->setData(at(0, 2), "12");
+    EXPECT_FALSE(grid.update());
+    EXPECT_EQ(rows.value(0, 2), 8);
+    EXPECT_EQ(grid.cellValue(0, 2), 8);
+}
+
+TEST_F(PostGrid, EditorTypingGoesThroughTheSameChecks) {
+    formstest::showActive(&grid);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&grid));
+    bool asked = false;
+    QObject::connect(&grid, &Grid::beforeColUpdate, [&](ColumnUpdate& u) {
+        asked = true;
+        EXPECT_EQ(u.newValue, "7");
+    });
+    grid.setCurrentIndex(at(2, 2));
+    grid.edit(at(2, 2));
+    auto* editor = grid.findChild<QLineEdit*>();
+    ASSERT_NE(editor, nullptr);
+    editor->selectAll();
+    QTest::keyClicks(editor, "7");
+    QTest::keyClick(editor, Qt::Key_Return);
+    QCoreApplication::processEvents(); // the view commits after the key
+    EXPECT_TRUE(asked);
+    EXPECT_EQ(grid.cellValue(2, 2), "7");
+}
+
+TEST_F(PostGrid, RowStylesLockAndColourInvoicedRows) {
+    grid.setRowStyleHandler([&](int row, RowStyle& s) {
+        if (grid.cellValue(row, 4).toInt() > 0) {
+            s.locked = true;
+            s.backColor = QColor(224, 224, 224);
+            s.foreColor = QColor(255, 0, 0);
+        }
+    });
+    EXPECT_FALSE(grid.model()->flags(at(1, 2)) & Qt::ItemIsEditable);
+    EXPECT_TRUE(grid.model()->flags(at(0, 2)) & Qt::ItemIsEditable);
+    EXPECT_TRUE(grid.model()->flags(at(2, 2)) & Qt::ItemIsEditable); // Null invoice
+    EXPECT_EQ(grid.model()->data(at(1, 0), Qt::BackgroundRole).value<QColor>(), QColor(224, 224, 224));
+    EXPECT_EQ(grid.model()->data(at(1, 3), Qt::ForegroundRole).value<QColor>(), QColor(255, 0, 0));
+    EXPECT_FALSE(grid.model()->data(at(0, 0), Qt::BackgroundRole).isValid());
+    grid.column(2)->setLocked(true);
+    EXPECT_FALSE(grid.model()->flags(at(0, 2)) & Qt::ItemIsEditable);
+}
+
+TEST_F(PostGrid, SelectedBookmarksKeepTheOrderOfSelection) {
+    grid.setMultiSelect(true);
+    int changes = 0;
+    QObject::connect(&grid, &Grid::selChange, [&] { ++changes; });
+    grid.selectBookmark(2);
+    grid.selectBookmark(0);
+    EXPECT_EQ(grid.selectedBookmarks(), (QVariantList{2, 0}));
+    EXPECT_EQ(grid.selectedIndex(0), 1);
+    EXPECT_EQ(grid.selectedIndex(1), -1);
+    grid.selectBookmark(2, false);
+    EXPECT_EQ(grid.selectedBookmarks(), QVariantList{0});
+    grid.clearSelectedRows();
+    EXPECT_TRUE(grid.selectedBookmarks().isEmpty());
+    EXPECT_GE(changes, 4);
+}
+
+TEST_F(PostGrid, KeysGoThroughKeyDownAndKeyPressAndPostedMessagesComeAfter) {
+    formstest::showActive(&grid);
+    std::vector<QString> order;
+    QObject::connect(&grid, &Grid::keyDown, [&](int& code, int) {
+        order.push_back(QString("down %1").arg(code));
+        if (code == 46) code = 0; // Delete swallowed
+    });
+    QObject::connect(&grid, &Grid::keyPress, [&](int& ascii) {
+        order.push_back(QString("press %1").arg(ascii));
+        grid.postMsg(1);
+    });
+    QObject::connect(&grid, &Grid::postMessage, [&](int m) { order.push_back(QString("msg %1").arg(m)); });
+    QTest::keyClick(&grid, Qt::Key_Delete);
+    QTest::keyClick(&grid, Qt::Key_Escape);
+    order.push_back("handled");
+    QCoreApplication::processEvents();
+    EXPECT_EQ(order, (std::vector<QString>{"down 46", "down 27", "press 27", "handled", "msg 1"}));
+}
+
+TEST_F(PostGrid, HeadClickColumnsAndLayout) {
+    int clicked = -1;
+    QObject::connect(&grid, &Grid::headClick, [&](int c) { clicked = c; });
+    Q_EMIT grid.horizontalHeader()->sectionClicked(3);
+    EXPECT_EQ(clicked, 3);
+    grid.column(2)->setWidth(1500);
+    EXPECT_NEAR(grid.column(2)->width(), 1500, 15);
+    grid.column(4)->setVisible(false);
+    EXPECT_FALSE(grid.column(4)->isVisible());
+    grid.setColumnPosition(0, 3);
+    EXPECT_EQ(grid.columnPosition(0), 3);
+    grid.setRowHeight(300);
+    EXPECT_NEAR(grid.rowHeight(), 300, 15);
+}
+
+TEST_F(PostGrid, DropDownColumnTakesTheChosenRowsListField) {
+    XArray kinds(0, 2, 0, 1);
+    const char* k[3][2] = {{"CRW1", "Crew type 1"}, {"ENG3", "Engine type 3"}, {"OH", "Overhead"}};
+    for (int r = 0; r < 3; ++r)
+        for (int c = 0; c < 2; ++c)
+            kinds.setValue(r, c, k[r][c]);
+    ArrayRowSource kindSource(&kinds);
+    kindSource.setFieldNames({"KindCode", "KindDesc"});
+    GridDropDown dd("ddcKindCode");
+    dd.setRowSource(&kindSource);
+    dd.setListField("KindCode");
+    dd.addColumn("KindCode", "KindCode", 900);
+    dd.addColumn("KindDesc", "KindDesc", 2000);
+    GridColumn* col = grid.column(0);
+    col->setDropDown(&dd);
+
+    formstest::showActive(&grid);
+    grid.setCurrentIndex(at(0, 0));
+    grid.edit(at(0, 0));
+    auto* combo = grid.findChild<QComboBox*>();
+    ASSERT_NE(combo, nullptr);
+    EXPECT_EQ(combo->count(), 3);
+    combo->setCurrentIndex(1);
+    QTest::keyClick(combo, Qt::Key_Return);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(dd.row(), 1);
+    EXPECT_EQ(dd.columnValue("KindDesc"), "Engine type 3");
+    EXPECT_EQ(grid.cellValue(0, 0), "ENG3");
+    EXPECT_EQ(dd.findRow("oh"), 2);
+
+    // A drop-down may show another field for the stored value.
+    dd.setDisplayField("KindDesc");
+    EXPECT_EQ(grid.cellText(0, 0), "Engine type 3");
+}
+
+TEST_F(PostGrid, AddsAndDeletesRowsOfTheArray) {
+    grid.setAllowAddNew(true);
+    EXPECT_EQ(grid.model()->rowCount(), 4);
+    int inserted = 0, deleted = 0;
+    QObject::connect(&grid, &Grid::afterInsert, [&] { ++inserted; });
+    QObject::connect(&grid, &Grid::afterDelete, [&] { ++deleted; });
+    grid.setRow(3);
+    grid.model()->setData(at(3, 0), 104);
+    EXPECT_TRUE(grid.update());
+    EXPECT_EQ(inserted, 1);
+    EXPECT_EQ(rows.upperBound(1), 3);
+    EXPECT_EQ(rows.value(3, 0), 104);
+    grid.setRow(0);
+    bool refuse = true;
+    QObject::connect(&grid, &Grid::beforeDelete, [&](bool& cancel) { cancel = refuse; });
+    EXPECT_FALSE(grid.deleteCurrentRow());
+    refuse = false;
+    EXPECT_TRUE(grid.deleteCurrentRow());
+    EXPECT_EQ(deleted, 1);
+    EXPECT_EQ(rows.value(0, 0), 102);
+}
+
+TEST_F(PostGrid, PrintsEveryRowUnderItsPrintCaption) {
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath("grid.pdf");
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(pdf);
+    grid.setPrintCaption("Personnel Post Detail");
+    grid.printTo(&printer);
+    QProcess text;
+    text.start("pdftotext", {pdf, "-"});
+    ASSERT_TRUE(text.waitForFinished());
+    const QString out = QString::fromUtf8(text.readAllStandardOutput());
+    EXPECT_TRUE(out.contains("Personnel Post Detail")) << out.toStdString();
+    EXPECT_TRUE(out.contains("03/02/2024"));
+    EXPECT_TRUE(out.contains("$20.00"));
+
+    DialogScript script;
+    script.cancel();
+    EXPECT_FALSE(grid.print());
+    EXPECT_EQ(script.last().kind, DialogKind::Print);
+}
+
+TEST(XArray, RedimKeepsValuesAndFindsAndSorts) {
+    XArray a(1, 3, 0, 1);
+    a.setValue(1, 0, "b");
+    a.setValue(2, 0, "A");
+    a.setValue(3, 0, "c");
+    a.setValue(3, 1, 3);
+    EXPECT_FALSE(a.setValue(4, 0, "x"));
+    EXPECT_TRUE(a.value(0, 0).isNull());
+    a.redim(1, 4, 0, 2);
+    EXPECT_EQ(a.value(3, 1), 3);
+    EXPECT_EQ(a.upperBound(1), 4);
+    EXPECT_EQ(a.upperBound(2), 2);
+    EXPECT_EQ(a.find(0, "a", 1), 2);
+    EXPECT_EQ(a.find(0, "zz", 1), 0);
+    a.quickSort(1, 3, 0);
+    EXPECT_EQ(a.value(1, 0), "A");
+    EXPECT_EQ(a.value(3, 0), "c");
+    EXPECT_EQ(a.value(3, 1), 3);
+    a.redim(0, -1, 0, 0);
+    EXPECT_EQ(a.rowCount(), 0);
+}
