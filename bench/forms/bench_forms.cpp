@@ -1,0 +1,180 @@
+// A grid bound to a data control over 50,000 posting rows: opening it up to its first paint
+// (the bound is 300 ms), and paging through it. Runs on a throwaway server of its own.
+#include "database/suitedb.h"
+#include "platform/forms/datacontrol.h"
+#include "platform/forms/grid.h"
+#include "platform/server/localserver.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QScrollBar>
+#include <QTemporaryDir>
+#include <benchmark/benchmark.h>
+#include <sys/resource.h>
+
+namespace {
+
+constexpr int kRows = 50000;
+
+struct Fixture {
+    QTemporaryDir dir{QStringLiteral("/tmp/cvf-XXXXXX")};
+    std::unique_ptr<server::LocalServer> server;
+    QString connection;
+    QString error;
+
+    Fixture() {
+        QFile::setPermissions(dir.path(),
+                              QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ExeOther);
+        const QString data = dir.path() + QStringLiteral("/d"),
+                      credentials = dir.path() + QStringLiteral("/s.ini");
+        // "(local)" in a connection string finds this server.
+        qputenv("CORVANE_CLUSTER_DIR", data.toUtf8());
+        qputenv("CORVANE_CLUSTER_CREDENTIALS", credentials.toUtf8());
+        server = std::make_unique<server::LocalServer>(server::LocalServer::Options{data, credentials, true});
+        if (!server->ensureRunning(&error) ||
+            !suitedb::createSuiteDatabase(*server, QStringLiteral("bench"), &error))
+            return;
+        const QString rows =
+            QStringLiteral("INSERT INTO personspost (personspostid, personid, activitydt, starttime, "
+                           "stoptime, kindcode, class, rate, "
+                           "hours, amt, invoiceid, remarks) "
+                           "SELECT g, g % 997, DATE '2024-01-01' + (g % 90), TIMESTAMP '1899-12-30 07:00', "
+                           "TIMESTAMP '1899-12-30 07:00' + (g % 12 + 1) * INTERVAL '1 hour', 'CRW1', 'AD-' "
+                           "|| (g % 5 + 1), "
+                           "18.2 + (g % 7), g % 12 + 1, (18.2 + (g % 7)) * (g % 12 + 1), CASE WHEN g % 10 = "
+                           "0 THEN g ELSE 0 END, "
+                           "'row ' || g FROM generate_series(1, %1) g")
+                .arg(kRows);
+        if (!server->execute(QStringLiteral("bench"), rows, &error)) return;
+        connection =
+            QStringLiteral("provider=SQLOLEDB;user id=%1;pwd=%2;initial catalog=bench;data source=(local)")
+                .arg(server->adminUser(), server->adminPassword());
+    }
+    ~Fixture() {
+        if (server) server->destroy();
+    }
+};
+
+Fixture& fixture() {
+    static Fixture f;
+    return f;
+}
+
+void addColumns(forms::Grid& grid) {
+    for (const char* field : {"personspostid", "personid", "activitydt", "starttime", "stoptime", "kindcode",
+                              "class", "rate", "hours", "amt", "invoiceid", "remarks"})
+        grid.addColumn(QString::fromLatin1(field), QString::fromLatin1(field));
+    grid.column(2)->setNumberFormat(QStringLiteral("mm/dd/yyyy"));
+    grid.column(3)->setNumberFormat(QStringLiteral("HH:mm"));
+    grid.column(4)->setNumberFormat(QStringLiteral("HH:mm"));
+    grid.column(7)->setNumberFormat(QStringLiteral("Currency"));
+    grid.column(9)->setNumberFormat(QStringLiteral("Currency"));
+    grid.setRowStyleHandler([&grid](int row, forms::RowStyle& s) {
+        if (grid.cellValue(row, 10).toInt() > 0) {
+            s.locked = true;
+            s.backColor = QColor(224, 224, 224);
+            s.foreColor = QColor(255, 0, 0);
+        }
+    });
+}
+
+long peakMegabytes() {
+    rusage u{};
+    getrusage(RUSAGE_SELF, &u);
+    return u.ru_maxrss / 1024;
+}
+
+// From refreshing the data control to the grid's first painted frame.
+void BM_OpenBoundGrid(benchmark::State& state) {
+    Fixture& f = fixture();
+    if (f.connection.isEmpty()) {
+        state.SkipWithError(qPrintable(f.error));
+        return;
+    }
+    double worstMs = 0, openMs = 0;
+    for (auto _ : state) {
+        QElapsedTimer t;
+        t.start();
+        forms::DataControl dc;
+        dc.setConnectionString(f.connection);
+        dc.setRecordSource(QStringLiteral("SELECT * FROM personspost ORDER BY personspostid"));
+        if (!dc.refresh()) state.SkipWithError("refresh failed");
+        openMs += t.nsecsElapsed() / 1e6;
+        forms::Grid grid;
+        addColumns(grid);
+        grid.setRowSource(dc.rows());
+        grid.resize(1200, 800);
+        grid.show();
+        const QImage frame = grid.grab().toImage();
+        benchmark::DoNotOptimize(frame.constBits());
+        worstMs = std::max(worstMs, t.nsecsElapsed() / 1e6);
+        state.counters["rows"] = grid.rowCount();
+    }
+    state.counters["worst_ms"] = worstMs;
+    // Of which the data control's query and fetch.
+    state.counters["query_ms"] = openMs / static_cast<double>(state.iterations());
+    state.counters["peak_MB"] = static_cast<double>(peakMegabytes());
+}
+BENCHMARK(BM_OpenBoundGrid)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+// The grid's own part: binding to rows already fetched, up to the first painted frame.
+void BM_BindGridToOpenRows(benchmark::State& state) {
+    Fixture& f = fixture();
+    if (f.connection.isEmpty()) {
+        state.SkipWithError(qPrintable(f.error));
+        return;
+    }
+    forms::DataControl dc;
+    dc.setConnectionString(f.connection);
+    dc.setRecordSource(QStringLiteral("SELECT * FROM personspost ORDER BY personspostid"));
+    dc.refresh();
+    for (auto _ : state) {
+        dc.rows()->reload();
+        forms::Grid grid;
+        addColumns(grid);
+        grid.setRowSource(dc.rows());
+        grid.resize(1200, 800);
+        grid.show();
+        const QImage frame = grid.grab().toImage();
+        benchmark::DoNotOptimize(frame.constBits());
+    }
+}
+BENCHMARK(BM_BindGridToOpenRows)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+// One page down and its repaint, over the whole grid.
+void BM_ScrollBoundGrid(benchmark::State& state) {
+    Fixture& f = fixture();
+    if (f.connection.isEmpty()) {
+        state.SkipWithError(qPrintable(f.error));
+        return;
+    }
+    forms::DataControl dc;
+    dc.setConnectionString(f.connection);
+    dc.setRecordSource(QStringLiteral("SELECT * FROM personspost ORDER BY personspostid"));
+    dc.refresh();
+    forms::Grid grid;
+    addColumns(grid);
+    grid.setRowSource(dc.rows());
+    grid.resize(1200, 800);
+    grid.show();
+    QScrollBar* bar = grid.verticalScrollBar();
+    for (auto _ : state) {
+        bar->setValue(bar->value() + bar->pageStep() > bar->maximum() ? 0 : bar->value() + bar->pageStep());
+        const QImage frame = grid.grab().toImage();
+        benchmark::DoNotOptimize(frame.constBits());
+    }
+    state.counters["peak_MB"] = static_cast<double>(peakMegabytes());
+}
+BENCHMARK(BM_ScrollBoundGrid)->Unit(benchmark::kMicrosecond);
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
