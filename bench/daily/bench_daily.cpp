@@ -141,6 +141,10 @@ void sideBySide(benchmark::State& state, Session& s) {
     state.counters["build_ms"] = b;
     state.counters["insert_ms"] = i;
     state.counters["ratio"] = i > 0 ? b / i : 0;
+    // The fastest of each, the least disturbed by other work on the machine.
+    const double bMin = *std::min_element(build.begin(), build.end());
+    const double iMin = *std::min_element(insert.begin(), insert.end());
+    state.counters["ratio_min"] = iMin > 0 ? bMin / iMin : 0;
 }
 
 void BM_CreateDailyFromEmpty(benchmark::State& state) {

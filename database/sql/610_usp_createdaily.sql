@@ -48,7 +48,7 @@ BEGIN
     RAISE DEBUG '2. Create Daily';
     -- The span of every resource this run builds, and the rows its copies start from.
     -- The work table stays for the session, so that the statements below keep their
-    -- plans from one run to the next.
+    -- plans from one run to the next; its rows go at the end of the transaction.
     IF to_regclass('pg_temp.createdaily_span') IS NULL THEN
         CREATE TEMP TABLE createdaily_span (
             resourceid integer,
@@ -69,7 +69,7 @@ BEGIN
             lastair airday,
             ratetypecode text,
             initial boolean
-        );
+        ) ON COMMIT DELETE ROWS;
     END IF;
     DELETE FROM pg_temp.createdaily_span;
     INSERT INTO pg_temp.createdaily_span
@@ -253,7 +253,9 @@ BEGIN
     -- The copies: backwards from the first row down to the span's first day, forwards
     -- from the last row up to its last day, each step a day, a week or a month as the
     -- last day's rate type says; air days always by day. Day counts are whole days
-    -- between the dates, divided toward zero. One key reservation covers every copy
+    -- between the dates, divided toward zero. Copies are what usp_copydaily and
+    -- usp_copyairday make of a row: built days on their own date, unlocked, charged to
+    -- the division of the same code on that date. One key reservation covers every copy
     -- of the run: a copy on each day between a run and its span's ends, which week
     -- and month steps leave partly unused.
     SELECT sum(CASE WHEN NOT initial AND firstday - interval '1 day' >= mindate
@@ -299,15 +301,10 @@ BEGIN
         )
         SELECT firstkey + (row_number() OVER ())::integer - 1,
                x.resourceid, c.dailydate, x.quantity, x.unitcost, x.units,
-               -- A copy charges the division of the same code on its own day.
-               CASE WHEN x.divisionid > 0 THEN
-                   coalesce((SELECT min(n.divisionid) FROM division o
-                               JOIN division n ON n.divisioncode = o.divisioncode AND n.divisiondate = c.dailydate
-                              WHERE o.divisionid = x.divisionid), 0)
-               ELSE x.divisionid END,
+               CASE WHEN x.divisionid > 0 THEN division_on(x.divisionid, c.dailydate) ELSE x.divisionid END,
                x.shiftid, x.ratetypeid, x.underutilized, 0, 'E', x.accountingid
           FROM run x
-         CROSS JOIN LATERAL (SELECT x.firstcopy + k * x.direction * interval '1 day' AS dailydate
+         CROSS JOIN LATERAL (SELECT date_trunc('day', x.firstcopy) + k * x.direction * interval '1 day' AS dailydate
                                FROM generate_series(0, x.further) k) c;
     END IF;
 
@@ -338,15 +335,11 @@ BEGIN
         )
         SELECT firstkey + (row_number() OVER ())::integer - 1,
                x.resourceid,
-               CASE WHEN x.divisionid > 0 THEN
-                   coalesce((SELECT min(n.divisionid) FROM division o
-                               JOIN division n ON n.divisioncode = o.divisioncode AND n.divisiondate = c.dailydate
-                              WHERE o.divisionid = x.divisionid), 0)
-               ELSE x.divisionid END,
+               CASE WHEN x.divisionid > 0 THEN division_on(x.divisionid, c.dailydate) ELSE x.divisionid END,
                x.shiftid, c.dailydate, x.doltotal, x.dolret, x.dolwater, x.dolother, x.hrstotal, x.hrswater,
                x.hrsother, x.numtrips, x.numpasg, x.numlbscargo, x.galret, x.galwater, x.loads, x.accountingid
           FROM run x
-         CROSS JOIN LATERAL (SELECT x.firstcopy + k * x.direction * interval '1 day' AS dailydate
+         CROSS JOIN LATERAL (SELECT date_trunc('day', x.firstcopy) + k * x.direction * interval '1 day' AS dailydate
                                FROM generate_series(0, x.further) k) c;
     END IF;
 
@@ -362,7 +355,6 @@ BEGIN
      WHERE s.form = 'A' AND s.lastday + interval '1 day' > s.maxdate
        AND a.resourceid = s.resourceid AND a.airdate > s.maxdate;
 
-    DELETE FROM pg_temp.createdaily_span;
     RAISE DEBUG '**** END usp_createDaily ****';
 END
 $$;

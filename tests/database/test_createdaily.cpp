@@ -311,3 +311,34 @@ TEST_F(CreateDaily, CopiesMoveToTheDivisionOfTheirDay) {
         scalar("select string_agg(divisionid::text, ',' order by dailydate) from daily where resourceid = 1"),
         "1,2,0");
 }
+
+TEST_F(CreateDaily, CopiesAreWhatTheCopyProceduresMake) {
+    // Twins: the build extends the first, the copy procedures the second from the same row.
+    exec("insert into division (divisionid, incidentid, divisioncode, divisiondate) values "
+         "(1, 1, 'A1', '2024-07-01'), (2, 1, 'A1', '2024-07-03')");
+    for (int id : {1, 2}) {
+        resource(id, "XENG", "2024-07-01", "2024-07-04");
+        rows(id, 1, 1, 77);
+        resource(id + 10, "XHEL", "2024-07-01", "2024-07-03", "PVT");
+        exec(QStringLiteral(
+                 "insert into airday (airdayid, resourceid, divisionid, shiftid, airdate, doltotal, "
+                 "hrstotal, numtrips, accountingid) values (%1, %1, 1, 3, '2024-07-01', 450.5, 1.5, 2, 12)")
+                 .arg(id + 10));
+    }
+    exec("update daily set divisionid = 1");
+    build(1);
+    build(11);
+    scalar("select usp_copydaily(2001, '2024-07-02', 2, 1)");
+    scalar("select usp_copyairday(12, '2024-07-02', 1, 1)");
+    const QString dailyRows =
+        "select string_agg(concat_ws('/', to_char(dailydate, 'MM/DD HH24:MI'), quantity, "
+        "unitcost, units, divisionid, shiftid, ratetypeid, underutilized, locked, "
+        "costupdatelevel, accountingid), ';' order by dailydate) from daily where resourceid = ";
+    EXPECT_EQ(scalar(dailyRows + "1"), scalar(dailyRows + "2"));
+    EXPECT_EQ(scalar(dailyRows + "1 and dailydate = '2024-07-03'"), "07/03 00:00/3/77/2/2/4/1/-1/0/E/12");
+    const QString airRows = "select string_agg(concat_ws('/', to_char(airdate, 'MM/DD HH24:MI'), divisionid, "
+                            "shiftid, doltotal, hrstotal, numtrips, accountingid), ';' order by airdate) "
+                            "from airday where resourceid = ";
+    EXPECT_EQ(scalar(airRows + "11"), scalar(airRows + "12"));
+    EXPECT_EQ(scalar(airRows + "11 and airdate = '2024-07-03'"), "07/03 00:00/2/3/450.5000/1.5/2/12");
+}

@@ -180,34 +180,27 @@ TEST(SchemaUpdate, OneObjectUpdatesEveryAttachedDatabaseAfterAFailure) {
 }
 
 TEST(SchemaUpdate, VersionsThatCannotBeRead) {
-    keystead::clsUpdateDb u;
-    {
-        testsupport::TestDatabase db;
-        db.exec("delete from version where module = 'Database'");
-        const Outcome o = update(u, db);
-        EXPECT_FALSE(o.result);
-        EXPECT_EQ(o.number, 99999);
-        EXPECT_EQ(o.text, "There were no records returned");
-    }
-    {
+    struct Case {
+        const char* setup;
+        int number;
+        const char* text;
+    };
+    const Case cases[] = {
+        {"delete from version where module = 'Database'", 99999, "There were no records returned"},
         // An empty version text is no error of the version reader.
+        {"update version set version = '' where module = 'Database'", 0, ""},
+        {"update version set version = NULL where module = 'Database'", 94, "Invalid use of Null"},
+    };
+    keystead::clsUpdateDb u;
+    for (const Case& c : cases) {
         testsupport::TestDatabase db;
-        db.exec("update version set version = '' where module = 'Database'");
+        db.exec(QString::fromLatin1(c.setup));
         const Outcome o = update(u, db);
-        EXPECT_FALSE(o.result);
-        EXPECT_EQ(o.number, 0);
-        EXPECT_EQ(o.text, "");
+        EXPECT_FALSE(o.result) << c.setup;
+        EXPECT_EQ(o.number, c.number) << c.setup;
+        EXPECT_EQ(o.text, QString::fromLatin1(c.text)) << c.setup;
     }
-    {
-        testsupport::TestDatabase db;
-        db.exec("update version set version = NULL where module = 'Database'");
-        const Outcome o = update(u, db);
-        EXPECT_FALSE(o.result);
-        EXPECT_EQ(o.number, 94);
-        EXPECT_EQ(o.text, "Invalid use of Null");
-    }
-    const bool ok = u.ExecuteUpdate(kServer, "no_such_database_here");
-    EXPECT_FALSE(ok);
+    EXPECT_FALSE(u.ExecuteUpdate(kServer, "no_such_database_here"));
     EXPECT_NE(u.GetErrorCode().toInt(), 0);
     EXPECT_FALSE(u.GetErrorDescription().toString().isEmpty());
 }
