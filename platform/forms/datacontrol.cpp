@@ -121,6 +121,13 @@ QString RecordsetRowSource::lastError() const {
     return d.isEmpty() ? QStringLiteral("The row could not be written.") : d;
 }
 
+bool RecordsetRowSource::refused(int reason, QString* error) {
+    bool cancel = false;
+    if (willChange) willChange(reason, cancel);
+    if (cancel && error) *error = QStringLiteral("Operation was canceled.");
+    return cancel;
+}
+
 bool RecordsetRowSource::positionMain(int row, QString* error) {
     if (!m_rs || !m_rs->SetAbsolutePosition(row + 1)) {
         if (error) *error = lastError();
@@ -130,12 +137,7 @@ bool RecordsetRowSource::positionMain(int row, QString* error) {
 }
 
 bool RecordsetRowSource::writeRow(int row, const RowValues& values, QString* error) {
-    bool cancel = false;
-    if (willChange) willChange(1, cancel);
-    if (cancel) {
-        if (error) *error = QStringLiteral("Operation was canceled.");
-        return false;
-    }
+    if (refused(1, error)) return false;
     if (!positionMain(row, error)) return false;
     for (const auto& [field, v] : values) {
         if (!m_rs->Fields().Item(field).SetValue(v)) {
@@ -157,12 +159,7 @@ bool RecordsetRowSource::writeRow(int row, const RowValues& values, QString* err
 }
 
 int RecordsetRowSource::insertRow(const RowValues& values, QString* error) {
-    bool cancel = false;
-    if (willChange) willChange(2, cancel);
-    if (cancel) {
-        if (error) *error = QStringLiteral("Operation was canceled.");
-        return -1;
-    }
+    if (refused(2, error)) return -1;
     if (!m_rs || !m_rs->AddNew()) {
         if (error) *error = lastError();
         return -1;
@@ -185,12 +182,7 @@ int RecordsetRowSource::insertRow(const RowValues& values, QString* error) {
 }
 
 bool RecordsetRowSource::deleteRow(int row, QString* error) {
-    bool cancel = false;
-    if (willChange) willChange(3, cancel);
-    if (cancel) {
-        if (error) *error = QStringLiteral("Operation was canceled.");
-        return false;
-    }
+    if (refused(3, error)) return false;
     if (!positionMain(row, error)) return false;
     if (!m_rs->Delete()) {
         if (error) *error = lastError();
@@ -324,11 +316,11 @@ bool DataControl::hasRecords() const {
     return rs && rs->State() == ado::ObjectState::Open && rs->RecordCount() > 0;
 }
 
-bool DataControl::setFilter(const QString& criteria) {
+bool DataControl::changeView(const std::function<bool(ado::Recordset&)>& change) {
     ado::RecordsetPtr rs = recordset();
     if (!rs) return false;
     commitBound();
-    if (!rs->SetFilter(criteria)) {
+    if (!change(*rs)) {
         reportRecordsetError();
         return false;
     }
@@ -339,19 +331,12 @@ bool DataControl::setFilter(const QString& criteria) {
     return true;
 }
 
+bool DataControl::setFilter(const QString& criteria) {
+    return changeView([&](ado::Recordset& rs) { return rs.SetFilter(criteria); });
+}
+
 bool DataControl::setSort(const QString& fields) {
-    ado::RecordsetPtr rs = recordset();
-    if (!rs) return false;
-    commitBound();
-    if (!rs->SetSort(fields)) {
-        reportRecordsetError();
-        return false;
-    }
-    rs->MoveFirst();
-    m_rows->reload();
-    showCurrent();
-    Q_EMIT moveComplete();
-    return true;
+    return changeView([&](ado::Recordset& rs) { return rs.SetSort(fields); });
 }
 
 void DataControl::close() {

@@ -53,6 +53,8 @@ public:
 private:
     const std::vector<QVariant>* rowValues(int row) const;
     bool positionMain(int row, QString* error);
+    // Asks willChange; true (with the reason in error) when the change is refused.
+    bool refused(int reason, QString* error);
     QString lastError() const;
     ado::RecordsetPtr m_rs;
     mutable ado::RecordsetPtr m_reader;
@@ -130,6 +132,8 @@ private:
     void reportRecordsetError();
     bool commitBound();
     void showCurrent();
+    // Refilters or reorders the open rows, then starts them at the first row.
+    bool changeView(const std::function<bool(ado::Recordset&)>& change);
 
     QString m_connectionString, m_user, m_password, m_recordSource;
     ado::ConnectionPtr m_connection;

@@ -437,19 +437,6 @@ QStringList qtNameFilters(const QString& filter) {
 
 namespace {
 
-ShownDialog fileBox(DialogKind kind, const FileDialogOptions& o) {
-    ShownDialog box;
-    box.kind = kind;
-    box.title = o.title;
-    box.text = o.initDir;
-    box.defaultText = o.fileName;
-    box.filter = o.filter;
-    box.buttons = {kind == DialogKind::SaveFile ? QStringLiteral("Save") : QStringLiteral("Open"),
-                   QStringLiteral("Cancel")};
-    box.defaultButton = 0;
-    return box;
-}
-
 // A scripted common dialog: the queued value, or nothing when cancelled or unscripted.
 std::optional<QVariant> scripted(DialogScript* s, ShownDialog box) {
     std::optional<QVariant> result;
@@ -459,8 +446,24 @@ std::optional<QVariant> scripted(DialogScript* s, ShownDialog box) {
     return result;
 }
 
+// A common dialog that answers with OK or Cancel.
+ShownDialog okCancelBox(DialogKind kind, const QString& title, const QString& text,
+                        const QString& defaultText, const QString& ok = QStringLiteral("OK")) {
+    ShownDialog box;
+    box.kind = kind;
+    box.title = title;
+    box.text = text;
+    box.defaultText = defaultText;
+    box.buttons = {ok, QStringLiteral("Cancel")};
+    box.defaultButton = 0;
+    return box;
+}
+
 QString runFileDialog(DialogKind kind, const FileDialogOptions& o) {
-    const ShownDialog box = fileBox(kind, o);
+    ShownDialog box =
+        okCancelBox(kind, o.title, o.initDir, o.fileName,
+                    kind == DialogKind::SaveFile ? QStringLiteral("Save") : QStringLiteral("Open"));
+    box.filter = o.filter;
     if (DialogScript* s = DialogScript::current()) return scripted(s, box).value_or(QVariant()).toString();
     refuseHeadless(box);
     QFileDialog dlg(parentWindow(), o.title);
@@ -487,24 +490,14 @@ QString saveFileDialog(const FileDialogOptions& options) {
 }
 
 QString folderDialog(const QString& title, const QString& initDir) {
-    ShownDialog box;
-    box.kind = DialogKind::Folder;
-    box.title = title;
-    box.text = initDir;
-    box.buttons = {QStringLiteral("OK"), QStringLiteral("Cancel")};
-    box.defaultButton = 0;
+    const ShownDialog box = okCancelBox(DialogKind::Folder, title, initDir, {});
     if (DialogScript* s = DialogScript::current()) return scripted(s, box).value_or(QVariant()).toString();
     refuseHeadless(box);
     return QFileDialog::getExistingDirectory(parentWindow(), title, initDir);
 }
 
 std::optional<QColor> colourDialog(const QColor& initial, const QString& title) {
-    ShownDialog box;
-    box.kind = DialogKind::Colour;
-    box.title = title;
-    box.defaultText = initial.name();
-    box.buttons = {QStringLiteral("OK"), QStringLiteral("Cancel")};
-    box.defaultButton = 0;
+    const ShownDialog box = okCancelBox(DialogKind::Colour, title, {}, initial.name());
     if (DialogScript* s = DialogScript::current()) {
         if (auto v = scripted(s, box)) return v->value<QColor>();
         return std::nullopt;
@@ -516,12 +509,7 @@ std::optional<QColor> colourDialog(const QColor& initial, const QString& title) 
 }
 
 std::optional<QFont> fontDialog(const QFont& initial, const QString& title) {
-    ShownDialog box;
-    box.kind = DialogKind::Font;
-    box.title = title;
-    box.defaultText = initial.toString();
-    box.buttons = {QStringLiteral("OK"), QStringLiteral("Cancel")};
-    box.defaultButton = 0;
+    const ShownDialog box = okCancelBox(DialogKind::Font, title, {}, initial.toString());
     if (DialogScript* s = DialogScript::current()) {
         if (auto v = scripted(s, box)) return v->value<QFont>();
         return std::nullopt;
@@ -534,12 +522,8 @@ std::optional<QFont> fontDialog(const QFont& initial, const QString& title) {
 }
 
 bool printDialog(QPrinter& printer, const QString& title) {
-    ShownDialog box;
-    box.kind = DialogKind::Print;
-    box.title = title;
-    box.defaultText = printer.printerName();
-    box.buttons = {QStringLiteral("Print"), QStringLiteral("Cancel")};
-    box.defaultButton = 0;
+    const ShownDialog box =
+        okCancelBox(DialogKind::Print, title, {}, printer.printerName(), QStringLiteral("Print"));
     if (DialogScript* s = DialogScript::current()) {
         const auto v = scripted(s, box);
         if (!v) return false;

@@ -27,6 +27,12 @@ bool sameText(const QVariant& a, const QVariant& b) {
     return formatValue(a, {}) == formatValue(b, {});
 }
 
+QVariant firstColour(std::initializer_list<QColor> colours) {
+    for (const QColor& c : colours)
+        if (c.isValid()) return c;
+    return {};
+}
+
 bool isDateFormat(const QString& f) {
     const QString l = f.toLower();
     return l.contains(QLatin1String("yy")) || l.contains(QLatin1String("hh")) ||
@@ -263,23 +269,16 @@ QVariant GridModel::data(const QModelIndex& index, int role) const {
                             v.typeId() == QMetaType::Double || v.typeId() == qMetaTypeId<vb::Currency>();
         return int((number && !c->m_translate ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter);
     }
+    // The row's style first, then the column's colour, the even or odd rows', the grid's.
     case Qt::BackgroundRole: {
-        const RowStyle s = styleOf(index.row());
-        if (s.backColor.isValid()) return s.backColor;
-        if (c->m_back.isValid()) return c->m_back;
-        const QColor alt = index.row() % 2 == 0 ? m_grid->m_evenBack : m_grid->m_oddBack;
-        if (alt.isValid()) return alt;
-        if (m_grid->m_back.isValid()) return m_grid->m_back;
-        return {};
+        const bool even = index.row() % 2 == 0;
+        return firstColour({styleOf(index.row()).backColor, c->m_back,
+                            even ? m_grid->m_evenBack : m_grid->m_oddBack, m_grid->m_back});
     }
     case Qt::ForegroundRole: {
-        const RowStyle s = styleOf(index.row());
-        if (s.foreColor.isValid()) return s.foreColor;
-        if (c->m_fore.isValid()) return c->m_fore;
-        const QColor alt = index.row() % 2 == 0 ? m_grid->m_evenFore : m_grid->m_oddFore;
-        if (alt.isValid()) return alt;
-        if (m_grid->m_fore.isValid()) return m_grid->m_fore;
-        return {};
+        const bool even = index.row() % 2 == 0;
+        return firstColour({styleOf(index.row()).foreColor, c->m_fore,
+                            even ? m_grid->m_evenFore : m_grid->m_oddFore, m_grid->m_fore});
     }
     case Qt::FontRole: {
         if (!styleOf(index.row()).bold) return {};

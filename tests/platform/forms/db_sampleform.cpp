@@ -9,6 +9,7 @@
 
 #include <QComboBox>
 #include <QDir>
+#include <QLabel>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -203,4 +204,28 @@ TEST_F(SampleFormTest, RendersTheFormAndTheGridToPng) {
         for (int x = 0; x < gridImage.width() && !grey; ++x)
             grey = gridImage.pixelColor(x, y) == QColor(224, 224, 224);
     EXPECT_TRUE(grey);
+}
+
+TEST_F(SampleFormTest, WillChangeRecordMayRefuseTheWriteAndBoundFieldsFollowTheRow) {
+    QObject::connect(form->adoPost, &DataControl::willChangeRecord,
+                     [](int reason, bool& cancel) { cancel = reason == 1; });
+    QString reported;
+    QObject::connect(grid, &Grid::writeError, [&](const QString& message, bool& cancelDisplay) {
+        reported = message;
+        cancelDisplay = true;
+    });
+    grid->setRow(0);
+    grid->model()->setData(at(0, "Class"), "AD-7");
+    EXPECT_FALSE(grid->update());
+    EXPECT_FALSE(reported.isEmpty());
+    EXPECT_EQ(stored("SELECT class FROM personspost WHERE personspostid = 1"), "AD-1");
+    EXPECT_EQ(grid->cellText(0, col("Class")), "AD-1");
+
+    QLabel shown;
+    form->adoPost->bindField(&shown, "class");
+    grid->setRow(2);
+    EXPECT_EQ(shown.text(), "AD-2");
+    form->adoPost->moveFirst();
+    EXPECT_EQ(shown.text(), "AD-1");
+    EXPECT_EQ(grid->row(), 0);
 }
