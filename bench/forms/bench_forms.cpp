@@ -11,6 +11,7 @@
 #include <QScrollBar>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
+#include <libpq-fe.h>
 #include <sys/resource.h>
 
 namespace {
@@ -85,19 +86,27 @@ long peakMegabytes() {
     return u.ru_maxrss / 1024;
 }
 
-// From refreshing the data control to the grid's first painted frame.
+// From refreshing the data control to the grid's first painted frame. With a connection the
+// program holds open (as the posting grids' recordsets are opened on the program's
+// connection), or with a connection the data control opens itself (arg 1).
 void BM_OpenBoundGrid(benchmark::State& state) {
     Fixture& f = fixture();
     if (f.connection.isEmpty()) {
         state.SkipWithError(qPrintable(f.error));
         return;
     }
+    const bool ownConnection = state.range(0) == 1;
+    ado::ConnectionPtr shared = ado::Connection::create();
+    if (!ownConnection && !shared->Open(f.connection)) state.SkipWithError("connect failed");
     double worstMs = 0, openMs = 0;
     for (auto _ : state) {
         QElapsedTimer t;
         t.start();
         forms::DataControl dc;
-        dc.setConnectionString(f.connection);
+        if (ownConnection)
+            dc.setConnectionString(f.connection);
+        else
+            dc.setConnection(shared);
         dc.setRecordSource(QStringLiteral("SELECT * FROM personspost ORDER BY personspostid"));
         if (!dc.refresh()) state.SkipWithError("refresh failed");
         openMs += t.nsecsElapsed() / 1e6;
@@ -112,11 +121,28 @@ void BM_OpenBoundGrid(benchmark::State& state) {
         state.counters["rows"] = grid.rowCount();
     }
     state.counters["worst_ms"] = worstMs;
-    // Of which the data control's query and fetch.
+    // Of which the data control's connect, query and fetch.
     state.counters["query_ms"] = openMs / static_cast<double>(state.iterations());
     state.counters["peak_MB"] = static_cast<double>(peakMegabytes());
 }
-BENCHMARK(BM_OpenBoundGrid)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_OpenBoundGrid)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+// The floor: the same rows fetched with the database client library alone.
+void BM_RawQuery(benchmark::State& state) {
+    Fixture& f = fixture();
+    if (f.connection.isEmpty()) {
+        state.SkipWithError(qPrintable(f.error));
+        return;
+    }
+    PGconn* conn = PQconnectdb(f.server->adminConnInfo(QStringLiteral("bench")).toUtf8().constData());
+    for (auto _ : state) {
+        PGresult* res = PQexec(conn, "SELECT * FROM personspost ORDER BY personspostid");
+        benchmark::DoNotOptimize(PQntuples(res));
+        PQclear(res);
+    }
+    PQfinish(conn);
+}
+BENCHMARK(BM_RawQuery)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 // The grid's own part: binding to rows already fetched, up to the first painted frame.
 void BM_BindGridToOpenRows(benchmark::State& state) {
