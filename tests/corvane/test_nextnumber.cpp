@@ -1,0 +1,98 @@
+// The one next-number routine in every program's argument form, against the real procedure.
+
+#include "corvane/nextnumber.h"
+#include "platform/ado/ado.h"
+#include "platform/vb/error.h"
+#include "tests/support/testsupport.h"
+
+#include <gtest/gtest.h>
+
+using namespace corvane;
+
+namespace {
+
+class NextNumber : public ::testing::Test {
+protected:
+    void SetUp() override {
+        conn = ado::Connection::create();
+        ASSERT_TRUE(conn->Open(db.adoConnectionString())) << conn->Errors().Description().toStdString();
+    }
+    testsupport::TestDatabase db;
+    ado::ConnectionPtr conn;
+};
+
+int errorOf(const std::function<void()>& call) {
+    try {
+        call();
+    } catch (const vb::Error& e) {
+        return e.number();
+    }
+    return 0;
+}
+
+} // namespace
+
+TEST_F(NextNumber, EveryProgramsPairsDrawFreshKeys) {
+    // Rows already in some tables: their counters must start above them.
+    db.exec("INSERT INTO persons (personid) VALUES (700)");
+    db.exec("INSERT INTO incidents (incidentid, incidentname) VALUES (40, 'Bear Ridge')");
+    struct Case {
+        const char* program;
+        const char* table;
+        const char* field;
+        int fieldSize;
+        int above;
+    };
+    const Case cases[] = {
+        {"time recording", "Persons", "", kWideFieldName, 700},
+        {"time recording", "Resources", "", kWideFieldName, 0},
+        {"time recording", "Equipment", "", kWideFieldName, 0},
+        {"report viewer", "PersonsInvoices", "PersonsInvoicesID", kWideFieldName, 0},
+        {"report viewer", "EquipInvoicesReason", "EquipInvoiceReasonID", kWideFieldName, 0},
+        {"report viewer", "ReportRecords", "", kWideFieldName, 0},
+        {"cost accounting", "DAILY", "", kNarrowFieldName, 0},
+        {"cost accounting", "PROJECTIONGROUP", "", kNarrowFieldName, 0},
+        {"check-in", "PERSONS", "PERSONID", kNarrowFieldName, 700},
+        {"check-in", "ACCOUNTINGCODES", "ACCOUNTINGID", kNarrowFieldName, 0},
+        {"action plan", "Incidents", "", kWideFieldName, 40},
+        {"action plan", "Shift", "ShiftID", kWideFieldName, 0},
+        {"action plan", "220_Helicopters", "", kWideFieldName, 0},
+        {"administration import", "INCIDENTS", "INCIDENTID", kNarrowFieldName, 40},
+    };
+    for (const Case& c : cases) {
+        const qint32 first = GetNextNumber(conn, c.table, c.field, c.fieldSize);
+        const qint32 second = GetNextNumber(conn, c.table, c.field, c.fieldSize);
+        EXPECT_GT(first, c.above) << c.program << " " << c.table;
+        EXPECT_GT(second, first) << c.program << " " << c.table;
+    }
+}
+
+TEST_F(NextNumber, PairsOfOneTableShareItsCounter) {
+    // The report viewer asks for one table under two field names; the cost accounting program
+    // spells table names in capitals.
+    const qint32 a = GetNextNumber(conn, "PersonsInvoicesReason");
+    const qint32 b = GetNextNumber(conn, "PersonsInvoicesReason", "PersonsInvoiceReasonID");
+    const qint32 c = GetNextNumber(conn, "PERSONSINVOICESREASON", "", kNarrowFieldName);
+    EXPECT_EQ(b, a + 1);
+    EXPECT_EQ(c, b + 1);
+}
+
+TEST_F(NextNumber, FailuresReachTheCaller) {
+    // The field name fits the wide form but not the narrow one; names are never cut short.
+    const QString field26 = QString(26, QLatin1Char('F'));
+    EXPECT_EQ(errorOf([&] { GetNextNumber(conn, "Persons", field26, kNarrowFieldName); }),
+              int(ado::err::InvalidArgument));
+    EXPECT_GT(GetNextNumber(conn, "Persons", field26, kWideFieldName), 0);
+    EXPECT_EQ(errorOf([&] { GetNextNumber(conn, QString(41, QLatin1Char('T'))); }),
+              int(ado::err::InvalidArgument));
+    // The procedure refuses an empty table name.
+    try {
+        GetNextNumber(conn, "");
+        ADD_FAILURE() << "no error for an empty table name";
+    } catch (const vb::Error& e) {
+        EXPECT_TRUE(e.description().contains("no table name")) << e.description().toStdString();
+    }
+    EXPECT_EQ(errorOf([&] { GetNextNumber(nullptr, "Persons"); }), int(ado::err::InvalidConnection));
+    conn->Close();
+    EXPECT_EQ(errorOf([&] { GetNextNumber(conn, "Persons"); }), int(ado::err::InvalidConnection));
+}

@@ -1,0 +1,91 @@
+#include "dalvo/shell/confirm.h"
+#include "dalvo/shell/globals.h"
+#include "dalvo/shell/stopwatch.h"
+#include "platform/forms/dialogs.h"
+
+#include <QThread>
+#include <gtest/gtest.h>
+
+using namespace dalvo;
+
+namespace {
+struct Script : forms::DialogScript {
+    Script()
+        : forms::DialogScript([](const QString& m) { ADD_FAILURE() << m.toStdString(); }) {}
+};
+} // namespace
+
+TEST(ConfirmBox, AnswersAreKeptInvYNMS) {
+    struct Case {
+        bool equipmentSet;
+        bool yesNoOnly;
+        int icon;
+        int defaultButton;
+        int pressed;
+        QStringList buttons;
+    };
+    const Case cases[] = {
+        {false, false, 2, 0, cbYesToAll, {"&Yes", "Yes to &All", "&No", "N&o to All"}},
+        {false, false, 3, 2, cbNoToAll, {"&Yes", "Yes to &All", "&No", "N&o to All"}},
+        {false, true, 2, 2, cbNo, {"&Yes", "&No"}},
+        {true, false, 3, 1, cbOverwrite, {"Post Anyway", "Overwrite", "Cancel Post"}},
+        {true, false, 4, 3, cbCancelPost, {"Post Anyway", "Overwrite", "Cancel Post"}},
+        {false, false, 1, 0, -1, {"&Yes", "Yes to &All", "&No", "N&o to All"}},
+    };
+    for (const Case& c : cases) {
+        vYNMS = 99;
+        Script script;
+        script.confirm(c.pressed);
+        EXPECT_EQ(ConfirmBox("Dalvo: Overlapping Hours", "Baker, Bob 07/01/2024", "Overwrite the posting?",
+                             c.icon, c.defaultButton, c.equipmentSet, c.yesNoOnly),
+                  c.pressed);
+        EXPECT_EQ(vYNMS, c.pressed);
+        ASSERT_EQ(script.shown().size(), 1u);
+        const forms::ShownDialog& box = script.last();
+        EXPECT_EQ(box.kind, forms::DialogKind::Confirm);
+        EXPECT_EQ(box.title, QString("Dalvo: Overlapping Hours"));
+        EXPECT_EQ(box.text, QString("Baker, Bob 07/01/2024"));
+        EXPECT_EQ(box.question, QString("Overwrite the posting?"));
+        EXPECT_EQ(box.confirmIcon, c.icon);
+        EXPECT_EQ(box.defaultButton, c.defaultButton);
+        EXPECT_EQ(box.buttons, c.buttons);
+    }
+}
+
+TEST(StopWatch, ShowsTheTimeOnlyWhenSwitchedOn) {
+    clsStopWatch watch;
+    Script script;
+    watch.StartTimer();
+    QThread::msleep(30);
+    const qint32 quiet = watch.StopTimer();
+    EXPECT_GE(quiet, 25);
+    EXPECT_TRUE(script.shown().empty());
+
+    for (int which = 0; which < 2; ++which) {
+        clsStopWatch shown;
+        (which == 0 ? shown.ScreenEnabled : shown.DetailsEnabled) = true;
+        script.answer(forms::Answer::OK);
+        shown.StartTimer();
+        const qint32 ms = shown.StopTimer();
+        EXPECT_GE(ms, 0);
+        EXPECT_EQ(script.last().text, QString::number(ms) + " milliseconds");
+        EXPECT_EQ(script.last().title, QString("Time Results"));
+        EXPECT_EQ(script.last().icon, forms::Icon::Information);
+    }
+}
+
+TEST(Flags, SetWorkingAndSetReloading) {
+    Working = false;
+    SetWorking(true);
+    EXPECT_TRUE(Working);
+    SetWorking();
+    EXPECT_FALSE(Working);
+    SetWorking();
+    EXPECT_TRUE(Working);
+    SetWorking(false);
+    EXPECT_FALSE(Working);
+    SetReloading();
+    EXPECT_TRUE(Reloading);
+    SetReloading(false);
+    EXPECT_FALSE(Reloading);
+}
