@@ -1,15 +1,10 @@
 #include "platform/forms/format.h"
 
 #include "platform/vb/currency.h"
+#include "platform/vb/format.h"
 #include "platform/vb/vbdate.h"
 
-#if __has_include("platform/vb/format.h")
-#include "platform/vb/format.h"
-#define FORMS_HAVE_VB_FORMAT 1
-#endif
-
 #include <QDateTime>
-#include <QLocale>
 
 namespace forms {
 
@@ -40,62 +35,6 @@ std::optional<QDateTime> toDateTime(const QVariant& value) {
     }
 }
 
-#ifndef FORMS_HAVE_VB_FORMAT
-namespace {
-
-// Until the platform's Format is at hand: the formats the screens use.
-QString numberText(double v, int decimals, bool grouping) {
-    QLocale c(QLocale::English, QLocale::UnitedStates);
-    if (!grouping) c.setNumberOptions(QLocale::OmitGroupSeparator);
-    return c.toString(v, 'f', decimals);
-}
-
-QString fallbackFormat(const QVariant& value, const QString& format) {
-    const QString f = format.trimmed();
-    const QString lower = f.toLower();
-    const bool isDatePattern = lower.contains(QLatin1String("yy")) || lower.contains(QLatin1String("dd")) ||
-                               lower.contains(QLatin1String("hh")) || lower.contains(QLatin1String("nn")) ||
-                               lower == QLatin1String("short time") || lower == QLatin1String("short date");
-    if (isDatePattern) {
-        const auto dt = toDateTime(value);
-        if (!dt) return value.toString();
-        if (lower == QLatin1String("short time")) return dt->toString(QStringLiteral("HH:mm"));
-        if (lower == QLatin1String("short date")) return dt->toString(QStringLiteral("M/d/yyyy"));
-        QString q = f;
-        // The platform writes minutes as "nn" or "mm" after hours; months as "mm"/"MM".
-        q.replace(QStringLiteral("nn"), QStringLiteral("mm"));
-        if (lower.contains(QLatin1String("h"))) {
-            q.replace(QStringLiteral("hh"), QStringLiteral("HH"));
-            q.replace(QStringLiteral("HH:MM"), QStringLiteral("HH:mm"));
-            return dt->toString(q);
-        }
-        q.replace(QStringLiteral("mm"), QStringLiteral("MM"));
-        q.replace(QStringLiteral("DD"), QStringLiteral("dd"));
-        q.replace(QStringLiteral("YYYY"), QStringLiteral("yyyy"));
-        return dt->toString(q);
-    }
-    double v = 0;
-    bool ok = false;
-    if (value.canConvert<vb::Currency>() && value.typeId() == qMetaTypeId<vb::Currency>()) {
-        v = value.value<vb::Currency>().toDouble();
-        ok = true;
-    } else {
-        v = value.toDouble(&ok);
-    }
-    if (!ok) return value.toString();
-    if (lower == QLatin1String("currency") || lower.startsWith(QLatin1String("$#,##0.00"))) {
-        const QString t = QStringLiteral("$") + numberText(std::abs(v), 2, true);
-        return v < 0 ? QStringLiteral("(") + t + QStringLiteral(")") : t;
-    }
-    if (lower == QLatin1String("standard") || lower == QLatin1String("#,##0.00"))
-        return numberText(v, 2, true);
-    if (lower == QLatin1String("fixed") || lower == QLatin1String("0.00")) return numberText(v, 2, false);
-    return value.toString();
-}
-
-} // namespace
-#endif
-
 QString formatValue(const QVariant& value, const QString& format) {
     if (!value.isValid() || value.isNull()) return {};
     if (format.isEmpty()) {
@@ -111,12 +50,8 @@ QString formatValue(const QVariant& value, const QString& format) {
         }
         return value.toString();
     }
-#ifdef FORMS_HAVE_VB_FORMAT
     if (value.typeId() == qMetaTypeId<vb::Currency>()) return vb::Format(value.value<vb::Currency>(), format);
     return vb::Format(value, format);
-#else
-    return fallbackFormat(value, format);
-#endif
 }
 
 } // namespace forms
