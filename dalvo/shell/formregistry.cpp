@@ -1,5 +1,6 @@
 #include "dalvo/shell/formregistry.h"
 
+#include <QApplication>
 #include <QWidget>
 #include <map>
 
@@ -37,6 +38,12 @@ QStringList RegisteredForms() {
     for (const auto& [name, factory] : factories())
         names << name;
     return names;
+}
+
+QWidget* FindLoadedForm(const QString& name) {
+    for (QWidget* widget : QApplication::allWidgets())
+        if (widget->objectName() == name) return widget;
+    return nullptr;
 }
 
 } // namespace dalvo

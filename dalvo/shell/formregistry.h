@@ -20,5 +20,7 @@ bool IsFormRegistered(const QString& name);
 // A new window of that name; null when none is registered.
 QWidget* CreateForm(const QString& name);
 QStringList RegisteredForms();
+// A loaded window of that name (a child of the main window or one of its own); null when none.
+QWidget* FindLoadedForm(const QString& name);
 
 } // namespace dalvo

@@ -1,0 +1,66 @@
+#pragma once
+// Lookup arrays on the forms kit's combos and lists: the row source over an array, each
+// kind's column layout, typing completion, and rebinding that keeps the chosen value.
+
+#include "dalvo/shell/lookups.h"
+#include "platform/forms/rowsource.h"
+
+#include <QPointer>
+#include <functional>
+
+class QComboBox;
+
+namespace forms {
+class DataCombo;
+class DataList;
+class Grid;
+} // namespace forms
+
+namespace dalvo {
+
+// A lookup array as rows (read only). reload() after the array was loaded again.
+class LookupRowSource : public forms::RowSource {
+    Q_OBJECT
+public:
+    explicit LookupRowSource(const LookupArray* array, QObject* parent = nullptr);
+    const LookupArray* array() const { return m_array; }
+    void reload() { Q_EMIT reset(); }
+
+    int rowCount() const override;
+    int fieldCount() const override;
+    QString fieldName(int field) const override;
+    QVariant value(int row, int field) const override;
+    bool isUpdatable() const override { return false; }
+    bool writeRow(int, const forms::RowValues&, QString* error) override;
+    int insertRow(const forms::RowValues&, QString* error) override;
+    bool deleteRow(int, QString* error) override;
+
+private:
+    const LookupArray* m_array;
+};
+
+// Lays the combo out for the kind and binds it to the array, with no row chosen.
+// Kind 1: "AcctCode" 1200, "AcctID" and "IncID" hidden, "Agency" and "Default" 800, drop-down
+// 2900 wide; for all incidents "Incident" 1800 first and a drop-down 5200 wide.
+// Kind 4: "Code" 520, "Description" 1349. Kind 5: IncidentID hidden, IncidentName 2000,
+// IncidentNumber 1349; style 0 by name, 1 by number, 3 by name with both, 5200 wide.
+// Kind 7: "Agency" 750, "Agency Description" 2700. Other kinds show every field.
+void SetupLookupCombo(forms::DataCombo* combo, const LookupArray& array, LookupKind kind, int style = 0,
+                      bool oneIncident = true);
+
+// On a key-up from code 48: the first row whose cell in the column begins with the typed text
+// (ignoring case) completes it, opens the list and selects the completed tail; with none the
+// last typed character is taken back.
+void ComboAutoComplete(QComboBox* combo, int keyCode, const LookupArray& array, int column);
+
+// Re-reads the control's rows keeping its column layout.
+void RebindCombo(forms::DataCombo* combo);
+void RebindCombo(forms::DataList* list);
+void RebindCombo(forms::Grid* grid);
+// The same, choosing the value that was chosen before again (or emptying the text). reload,
+// when given, changes the rows in between (after the chosen value was taken).
+void RebindComboKeepValue(forms::DataCombo* combo, const std::function<void()>& reload = {});
+// The chosen row's bound value; "" when none is chosen.
+QVariant GetComboBoundText(const forms::DataCombo* combo);
+
+} // namespace dalvo
