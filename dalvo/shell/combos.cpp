@@ -1,10 +1,12 @@
 #include "dalvo/shell/combos.h"
 
+#include "platform/forms/grid.h"
 #include "platform/forms/lists.h"
 #include "platform/forms/mdi.h"
 #include "platform/vb/value.h"
 
 #include <QLineEdit>
+#include <tuple>
 
 namespace dalvo {
 
@@ -45,25 +47,90 @@ bool LookupRowSource::deleteRow(int, QString* error) {
     return false;
 }
 
+LookupLayout lookupLayout(LookupKind kind, int style, bool oneIncident, const QStringList& fields) {
+    const auto field = [&](int index) {
+        const QString name = fields.value(index);
+        return name.isEmpty() ? QString::number(index) : name;
+    };
+    LookupLayout layout;
+    const auto columns = [&](std::initializer_list<std::tuple<const char*, int, double>> list) {
+        for (const auto& [caption, index, width] : list)
+            layout.columns.push_back({QString::fromLatin1(caption), field(index), width});
+    };
+    switch (kind) {
+    case LookupKind::AccountingCodes:
+    case LookupKind::AllAccountingCodes:
+        if (oneIncident && kind == LookupKind::AccountingCodes) {
+            columns({{"AcctCode", 0, 1200},
+                     {"AcctID", 1, 0},
+                     {"IncID", 2, 0},
+                     {"Agency", 3, 800},
+                     {"Default", 4, 800}});
+            layout.listField = field(0);
+            layout.boundField = field(1);
+            layout.dropDownWidth = 2900;
+        } else {
+            columns({{"Incident", 0, 1800},
+                     {"AcctCode", 1, 1200},
+                     {"AcctID", 2, 0},
+                     {"IncID", 3, 0},
+                     {"Agency", 4, 800},
+                     {"Default", 5, 800}});
+            layout.listField = field(1);
+            layout.boundField = field(2);
+            layout.dropDownWidth = 5200;
+        }
+        break;
+    case LookupKind::States:
+        columns({{"Code", 0, 520}, {"Description", 1, 1349}});
+        layout.listField = layout.boundField = field(0);
+        break;
+    case LookupKind::Incidents:
+        if (style == 1) {
+            columns({{"IncidentID", incIncidentID, 0}, {"IncidentNumber", incIncidentNumber, 1349}});
+            layout.listField = field(incIncidentNumber);
+        } else if (style == 3) {
+            columns({{"IncidentID", incIncidentID, 0},
+                     {"IncidentName", incIncidentName, 2000},
+                     {"IncidentNumber", incIncidentNumber, 1349}});
+            layout.listField = field(incIncidentName);
+            layout.dropDownWidth = 5200;
+        } else {
+            columns({{"IncidentID", incIncidentID, 0}, {"IncidentName", incIncidentName, 2000}});
+            layout.listField = field(incIncidentName);
+        }
+        layout.boundField = field(incIncidentID);
+        break;
+    case LookupKind::Agencies:
+        columns({{"Agency", 0, 750}, {"Agency Description", 1, 2700}});
+        layout.listField = layout.boundField = field(0);
+        break;
+    default:
+        for (int f = 0; f < std::max<int>(1, static_cast<int>(fields.size())); ++f)
+            layout.columns.push_back({field(f), field(f), 1200});
+        layout.listField = layout.boundField = field(0);
+        break;
+    }
+    return layout;
+}
+
 namespace {
 
-struct Column {
-    const char* caption;
-    int field;
-    double width; // twips; 0 hidden
-};
-
-void addColumns(forms::DataCombo* combo, const LookupRowSource* source,
-                std::initializer_list<Column> columns) {
-    forms::DataList* list = combo->list();
-    for (const Column& c : columns) {
-        forms::GridColumn* column =
-            list->addColumn(QString::fromLatin1(c.caption), source->fieldName(c.field));
-        if (c.width > 0)
-            column->setWidth(c.width);
-        else
-            column->setVisible(false);
+// The source of a control lives as long as the control, or until its next layout.
+template <class Control> LookupRowSource* freshSource(Control* control, const LookupArray& array) {
+    for (auto* old :
+         control->template findChildren<LookupRowSource*>(QString(), Qt::FindDirectChildrenOnly)) {
+        control->setRowSource(nullptr);
+        old->deleteLater();
     }
+    return new LookupRowSource(&array, control);
+}
+
+QStringList fieldNames(const LookupRowSource* source) {
+    QStringList names;
+    for (int f = 0; f < source->fieldCount(); ++f)
+        names << source->fieldName(f);
+    return names;
 }
 
 } // namespace
@@ -71,81 +138,38 @@ void addColumns(forms::DataCombo* combo, const LookupRowSource* source,
 void SetupLookupCombo(forms::DataCombo* combo, const LookupArray& array, LookupKind kind, int style,
                       bool oneIncident) {
     if (!combo) return;
-    // The source lives as long as the combo, or until the next layout.
-    for (auto* old : combo->findChildren<LookupRowSource*>(QString(), Qt::FindDirectChildrenOnly)) {
-        combo->setRowSource(nullptr);
-        old->deleteLater();
-    }
-    auto* source = new LookupRowSource(&array, combo);
+    LookupRowSource* source = freshSource(combo, array);
     combo->list()->removeColumns();
     combo->setRowSource(source);
     combo->list()->removeColumns();
-    const auto field = [&](int index) { return source->fieldName(index); };
-
-    switch (kind) {
-    case LookupKind::AccountingCodes:
-    case LookupKind::AllAccountingCodes:
-        if (oneIncident && kind == LookupKind::AccountingCodes) {
-            addColumns(combo, source,
-                       {{"AcctCode", 0, 1200},
-                        {"AcctID", 1, 0},
-                        {"IncID", 2, 0},
-                        {"Agency", 3, 800},
-                        {"Default", 4, 800}});
-            combo->setListField(field(0));
-            combo->setBoundColumn(field(1));
-            combo->setDropDownWidth(2900);
-        } else {
-            addColumns(combo, source,
-                       {{"Incident", 0, 1800},
-                        {"AcctCode", 1, 1200},
-                        {"AcctID", 2, 0},
-                        {"IncID", 3, 0},
-                        {"Agency", 4, 800},
-                        {"Default", 5, 800}});
-            combo->setListField(field(1));
-            combo->setBoundColumn(field(2));
-            combo->setDropDownWidth(5200);
-        }
-        break;
-    case LookupKind::States:
-        addColumns(combo, source, {{"Code", 0, 520}, {"Description", 1, 1349}});
-        combo->setListField(field(0));
-        combo->setBoundColumn(field(0));
-        break;
-    case LookupKind::Incidents:
-        if (style == 1) {
-            addColumns(combo, source,
-                       {{"IncidentID", incIncidentID, 0}, {"IncidentNumber", incIncidentNumber, 1349}});
-            combo->setListField(field(incIncidentNumber));
-        } else if (style == 3) {
-            addColumns(combo, source,
-                       {{"IncidentID", incIncidentID, 0},
-                        {"IncidentName", incIncidentName, 2000},
-                        {"IncidentNumber", incIncidentNumber, 1349}});
-            combo->setListField(field(incIncidentName));
-            combo->setDropDownWidth(5200);
-        } else {
-            addColumns(combo, source,
-                       {{"IncidentID", incIncidentID, 0}, {"IncidentName", incIncidentName, 2000}});
-            combo->setListField(field(incIncidentName));
-        }
-        combo->setBoundColumn(field(incIncidentID));
-        break;
-    case LookupKind::Agencies:
-        addColumns(combo, source, {{"Agency", 0, 750}, {"Agency Description", 1, 2700}});
-        combo->setListField(field(0));
-        combo->setBoundColumn(field(0));
-        break;
-    default:
-        for (int f = 0; f < source->fieldCount(); ++f)
-            combo->list()->addColumn(field(f), field(f))->setWidth(1200);
-        combo->setListField(field(0));
-        combo->setBoundColumn(field(0));
-        break;
+    const LookupLayout layout = lookupLayout(kind, style, oneIncident, fieldNames(source));
+    for (const LookupLayout::Column& c : layout.columns) {
+        forms::GridColumn* column = combo->list()->addColumn(c.caption, c.field);
+        if (c.width > 0)
+            column->setWidth(c.width);
+        else
+            column->setVisible(false);
     }
+    combo->setListField(layout.listField);
+    combo->setBoundColumn(layout.boundField);
+    if (layout.dropDownWidth > 0) combo->setDropDownWidth(layout.dropDownWidth);
     combo->setBoundText(QVariant());
     combo->rebind();
+}
+
+void SetupLookupCombo(forms::GridDropDown* dropDown, const LookupArray& array, LookupKind kind, int style,
+                      bool oneIncident) {
+    if (!dropDown) return;
+    LookupRowSource* source = freshSource(dropDown, array);
+    dropDown->removeColumns();
+    dropDown->setRowSource(source);
+    const LookupLayout layout = lookupLayout(kind, style, oneIncident, fieldNames(source));
+    // A hidden field stays readable through the chosen row without a column.
+    for (const LookupLayout::Column& c : layout.columns)
+        if (c.width > 0) dropDown->addColumn(c.caption, c.field, c.width);
+    dropDown->setListField(layout.listField);
+    dropDown->setDropDownWidth(layout.dropDownWidth);
+    dropDown->setRow(-1);
 }
 
 void ComboAutoComplete(QComboBox* combo, int keyCode, const LookupArray& array, int column) {

@@ -5,8 +5,9 @@
 #include "dalvo/shell/lookups.h"
 #include "platform/forms/rowsource.h"
 
-#include <QPointer>
+#include <QStringList>
 #include <functional>
+#include <vector>
 
 class QComboBox;
 
@@ -14,6 +15,7 @@ namespace forms {
 class DataCombo;
 class DataList;
 class Grid;
+class GridDropDown;
 } // namespace forms
 
 namespace dalvo {
@@ -39,13 +41,30 @@ private:
     const LookupArray* m_array;
 };
 
-// Lays the combo out for the kind and binds it to the array, with no row chosen.
+// The columns, list field and bound field of a kind's combo (fields: the array's field names).
 // Kind 1: "AcctCode" 1200, "AcctID" and "IncID" hidden, "Agency" and "Default" 800, drop-down
 // 2900 wide; for all incidents "Incident" 1800 first and a drop-down 5200 wide.
 // Kind 4: "Code" 520, "Description" 1349. Kind 5: IncidentID hidden, IncidentName 2000,
 // IncidentNumber 1349; style 0 by name, 1 by number, 3 by name with both, 5200 wide.
 // Kind 7: "Agency" 750, "Agency Description" 2700. Other kinds show every field.
+struct LookupLayout {
+    struct Column {
+        QString caption;
+        QString field;
+        double width; // twips; 0 hidden
+    };
+    std::vector<Column> columns;
+    QString listField;
+    QString boundField;
+    double dropDownWidth = 0; // 0: the control's own width
+};
+LookupLayout lookupLayout(LookupKind kind, int style, bool oneIncident, const QStringList& fields);
+
+// Lays the combo (or a grid's drop-down) out for the kind and binds it to the array, with no
+// row chosen.
 void SetupLookupCombo(forms::DataCombo* combo, const LookupArray& array, LookupKind kind, int style = 0,
+                      bool oneIncident = true);
+void SetupLookupCombo(forms::GridDropDown* dropDown, const LookupArray& array, LookupKind kind, int style = 0,
                       bool oneIncident = true);
 
 // On a key-up from code 48: the first row whose cell in the column begins with the typed text

@@ -201,6 +201,47 @@ TEST(SetupLookupCombo, ColumnsOfEachKind) {
     EXPECT_EQ(byNumber.text(), QString("OR-MAF-009"));
 }
 
+TEST(SetupLookupCombo, GridDropDownShowsTheKindsColumns) {
+    const LookupArray incidents = incidentArray();
+    struct Case {
+        int style;
+        QStringList shown;
+        const char* listField;
+        double dropDownWidth;
+    };
+    const Case cases[] = {
+        {0, {"IncidentName"}, "IncidentName", 0},
+        {1, {"IncidentNumber"}, "IncidentNumber", 0},
+        {3, {"IncidentName", "IncidentNumber"}, "IncidentName", 5200},
+    };
+    for (const Case& c : cases) {
+        forms::GridDropDown dropDown("tdbDDIncident");
+        SetupLookupCombo(&dropDown, incidents, LookupKind::Incidents, c.style);
+        QStringList shown;
+        for (const auto& column : dropDown.columns())
+            shown << column.caption;
+        EXPECT_EQ(shown, c.shown) << c.style;
+        EXPECT_EQ(dropDown.listField(), QString(c.listField));
+        EXPECT_EQ(dropDown.dropDownWidth(), c.dropDownWidth);
+        EXPECT_EQ(dropDown.row(), -1);
+        // The hidden key is still read from the chosen row.
+        const int row = dropDown.findRow(QString(c.style == 1 ? "or-def-001" : "bear ridge"));
+        ASSERT_EQ(row, 1) << c.style;
+        dropDown.setRow(row);
+        EXPECT_EQ(dropDown.columnValue("IncidentID").toInt(), 2);
+    }
+    // Laid out again for another kind, the columns are replaced.
+    LookupArray states;
+    states.resize(1, 2);
+    states.setFieldNames({"Code", "Description"});
+    forms::GridDropDown dropDown("tdbDDState");
+    SetupLookupCombo(&dropDown, incidents, LookupKind::Incidents, 3);
+    SetupLookupCombo(&dropDown, states, LookupKind::States);
+    ASSERT_EQ(dropDown.columns().size(), 2u);
+    EXPECT_EQ(dropDown.columns()[0].width, 520);
+    EXPECT_EQ(dropDown.listField(), QString("Code"));
+}
+
 TEST(RebindComboKeepValue, TheChosenRowStaysChosen) {
     LookupArray incidents = incidentArray();
     forms::DataCombo combo;

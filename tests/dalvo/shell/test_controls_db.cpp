@@ -14,8 +14,8 @@
 
 using namespace dalvo;
 
-TEST_F(ShellDatabase, ValueListsOfGridColumns) {
-    db.exec("INSERT INTO l_premium (premiumcode, description) VALUES ('A1', 'First'), ('HP', 'Hazard')");
+TEST_P(BothDialects, ValueListsOfGridColumns) {
+    exec("INSERT INTO l_premium (premiumcode, description) VALUES ('A1', 'First'), ('HP', 'Hazard')");
     forms::Grid grid;
     grid.addColumn("Status");
     grid.addColumn("Code");
@@ -43,9 +43,9 @@ TEST_F(ShellDatabase, ValueListsOfGridColumns) {
     EXPECT_FALSE(grid.column("Other")->isResizable());
 }
 
-TEST_F(ShellDatabase, SpecialCodesOfferHazardPayByThePostingPage) {
-    db.exec("INSERT INTO l_premium (premiumcode, description) VALUES ('A1', 'First'), ('HP', 'Hazard'), "
-            "('Z9', 'Last')");
+TEST_P(BothDialects, SpecialCodesOfferHazardPayByThePostingPage) {
+    exec("INSERT INTO l_premium (premiumcode, description) VALUES ('A1', 'First'), ('HP', 'Hazard'), "
+         "('Z9', 'Last')");
     const auto items = [](const QComboBox& c) {
         QStringList out;
         for (int i = 0; i < c.count(); ++i)
@@ -116,7 +116,7 @@ TEST_F(ShellDatabase, DataControlsOnTheProgramsConnection) {
     EXPECT_FALSE(AdodcHasRecords(people, true));
 }
 
-TEST_F(ShellDatabase, SortingListsAndGrids) {
+TEST_P(BothDialects, SortingListsAndGrids) {
     QWidget form;
     auto* people = forms::named(new forms::DataControl(&form), "AdoPeople");
     people->setConnection(conn);

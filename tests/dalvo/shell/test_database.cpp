@@ -47,7 +47,7 @@ TEST_F(ShellDatabase, StartUpLookupsLoad) {
     EXPECT_EQ(FindInLookupArray(postable, 0, QString("D")), -1);
 }
 
-TEST_F(ShellDatabase, IncidentsLookupKeepsDefaultCodesAndIncidentsWithout) {
+TEST_P(BothDialects, IncidentsLookupKeepsDefaultCodesAndIncidentsWithout) {
     LookupArray a;
     LoadLookupArray(LookupKind::Incidents, a, true);
     ASSERT_EQ(a.columnCount(), 19);
@@ -64,7 +64,7 @@ TEST_F(ShellDatabase, IncidentsLookupKeepsDefaultCodesAndIncidentsWithout) {
     EXPECT_EQ(a.value(1, incStartDate).toDateTime().date(), QDate(2024, 7, 1));
 }
 
-TEST_F(ShellDatabase, AccountingCodesOfOneOrAllIncidents) {
+TEST_P(BothDialects, AccountingCodesOfOneOrAllIncidents) {
     LookupArray one;
     LoadLookupArray(LookupKind::AccountingCodes, one, true);
     ASSERT_EQ(one.rowCount(), 2);
@@ -88,7 +88,7 @@ TEST_F(ShellDatabase, AccountingCodesOfOneOrAllIncidents) {
     EXPECT_EQ(one.value(0, 0), QVariant(QString()));
 }
 
-TEST_F(ShellDatabase, RateLinesOfTheEquipment) {
+TEST_P(BothDialects, RateLinesOfTheEquipment) {
     gEquipmentID = 500;
     gResourceID = 101;
     LookupArray lines;
@@ -103,7 +103,9 @@ TEST_F(ShellDatabase, RateLinesOfTheEquipment) {
     LoadLookupArray(LookupKind::PrimaryUOM, primary, true);
     ASSERT_EQ(primary.rowCount(), 1);
     EXPECT_EQ(primary.columnCount(), 7);
-    EXPECT_EQ(primary.value(0, 0), QVariant(QString("Daily  |  $1250.50  |  $300.00")));
+    // The desktop dialect writes the rate as a standard number.
+    EXPECT_EQ(primary.value(0, 0), QVariant(QString(legacy() ? "Daily  |  $1,250.50  |  $300.00"
+                                                             : "Daily  |  $1250.50  |  $300.00")));
     EXPECT_EQ(primary.value(0, 4).toInt(), 1);
     LookupArray special;
     LoadLookupArray(LookupKind::SpecialUOM, special, true);
@@ -121,7 +123,7 @@ TEST_F(ShellDatabase, LookupFailureReachesTheCaller) {
     EXPECT_THROW(LoadLookupArray(LookupKind::States, a, true), vb::Error);
 }
 
-TEST_F(ShellDatabase, FieldValuesAndValueLists) {
+TEST_P(BothDialects, FieldValuesAndValueLists) {
     EXPECT_EQ(GetFieldValue("LastName", "Persons", "PersonID = ?", false, std::nullopt, {1000}),
               QVariant(QString("O'Neil")));
     EXPECT_EQ(GetFieldValue("PersonID", "Persons", "LastName = ?", false, std::nullopt, {QString("O'Neil")})
@@ -137,7 +139,7 @@ TEST_F(ShellDatabase, FieldValuesAndValueLists) {
     // A new value is written first.
     EXPECT_EQ(GetFieldValue("FirstName", "Persons", "PersonID = ?", false, QVariant(QString("Anne")), {1000}),
               QVariant(QString("Anne")));
-    EXPECT_EQ(db.scalar("SELECT firstname FROM persons WHERE personid = 1000"), QString("Anne"));
+    EXPECT_EQ(scalar("SELECT firstname FROM persons WHERE personid = 1000"), QString("Anne"));
     // A statement as the source.
     EXPECT_EQ(GetFieldValue("n", "SELECT COUNT(*) AS n FROM Persons", {}).toInt(), 2);
 
@@ -147,7 +149,7 @@ TEST_F(ShellDatabase, FieldValuesAndValueLists) {
     EXPECT_EQ(gRequestCategories, QString(",A,C,E,I,O,S"));
 }
 
-TEST_F(ShellDatabase, NamesMustExistAndValuesNeverChangeTheStatement) {
+TEST_P(BothDialects, NamesMustExistAndValuesNeverChangeTheStatement) {
     struct Case {
         const char* field;
         const char* source;
@@ -163,10 +165,10 @@ TEST_F(ShellDatabase, NamesMustExistAndValuesNeverChangeTheStatement) {
     EXPECT_THROW(CountRecords("Persons--"), vb::Error);
     // Typed text is a value, whatever it holds.
     EXPECT_EQ(CountRecords("Persons", "LastName = ?", {QString("x' OR '1'='1")}), 0);
-    EXPECT_EQ(db.scalar("SELECT count(*) FROM persons"), QString("2"));
+    EXPECT_EQ(scalar("SELECT count(*) FROM persons"), QString("2"));
 }
 
-TEST_F(ShellDatabase, CountsAndKeys) {
+TEST_P(BothDialects, CountsAndKeys) {
     EXPECT_EQ(CountRecords("Persons"), 2);
     EXPECT_EQ(CountRecords("[Persons]", "ResourceID = ?", {100}), 2);
     EXPECT_EQ(CountRecords("Persons", "ResourceID = ?", {101}), 0);
@@ -180,18 +182,18 @@ TEST_F(ShellDatabase, CountsAndKeys) {
     EXPECT_EQ(GetKeyList("Persons", "LastName"), 0); // not a number
 }
 
-TEST_F(ShellDatabase, Deletes) {
+TEST_P(BothDialects, Deletes) {
     EXPECT_EQ(DeleteRecordById("Persons", 0, "PersonID"), 0);
     EXPECT_EQ(DeleteRecordById("", 1000, "PersonID"), 0);
-    EXPECT_EQ(db.scalar("SELECT count(*) FROM persons"), QString("2"));
+    EXPECT_EQ(scalar("SELECT count(*) FROM persons"), QString("2"));
     EXPECT_EQ(DeleteRecordById("Persons", 1001, "PersonID"), 0);
-    EXPECT_EQ(db.scalar("SELECT count(*) FROM persons"), QString("1"));
+    EXPECT_EQ(scalar("SELECT count(*) FROM persons"), QString("1"));
     EXPECT_THROW(DeleteRecordById("Persons", 1000, "PersonID = PersonID OR 1"), vb::Error);
-    EXPECT_EQ(db.scalar("SELECT count(*) FROM persons"), QString("1"));
+    EXPECT_EQ(scalar("SELECT count(*) FROM persons"), QString("1"));
 
     // A dependent table holding the key keeps the row.
     EXPECT_FALSE(DeleteRecordsByKey("Resources", 100, "ResourceID", {"Equipment", "Persons"}));
-    EXPECT_EQ(db.scalar("SELECT count(*) FROM resources WHERE resourceid = 100"), QString("1"));
+    EXPECT_EQ(scalar("SELECT count(*) FROM resources WHERE resourceid = 100"), QString("1"));
     EXPECT_TRUE(DeleteRecordsByKey("Resources", 102, "ResourceID", {"Equipment", "Persons"}));
     EXPECT_FALSE(DeleteRecordsByKey("Resources", 102, "ResourceID"));
     EXPECT_FALSE(DeleteRecordsByKey("Nowhere", 1, "ResourceID"));
@@ -199,17 +201,17 @@ TEST_F(ShellDatabase, Deletes) {
     EXPECT_TRUE(DeleteRecordWhere("EquipInvoices", 3, "EquipInvoiceID"));
     EXPECT_FALSE(DeleteRecordWhere("EquipInvoices", 3, "EquipInvoiceID"));
     EXPECT_FALSE(DeleteRecordWhere("EquipInvoices", QString("1 OR 1=1"), "EquipInvoiceID"));
-    EXPECT_EQ(db.scalar("SELECT count(*) FROM equipinvoices"), QString("2"));
+    EXPECT_EQ(scalar("SELECT count(*) FROM equipinvoices"), QString("2"));
 }
 
-TEST_F(ShellDatabase, DeleteInListKeepsTheRecordsetPlaced) {
-    db.exec("INSERT INTO l_premium (premiumcode, description) VALUES ('A1', 'a'), ('B2', 'b'), ('C3', 'c')");
+TEST_P(BothDialects, DeleteInListKeepsTheRecordsetPlaced) {
+    exec("INSERT INTO l_premium (premiumcode, description) VALUES ('A1', 'a'), ('B2', 'b'), ('C3', 'c')");
     auto rs = ado::Recordset::create();
     ASSERT_TRUE(rs->Open("SELECT * FROM L_Premium ORDER BY PremiumCode", conn, ado::CursorType::Keyset,
                          ado::LockType::Optimistic));
     const int before = rs->RecordCount();
     // A dependent holding the key refuses.
-    db.exec("INSERT INTO personspost (personspostid, personid, premiumcode) VALUES (1, 1000, 'B2')");
+    exec("INSERT INTO personspost (personspostid, personid, premiumcode) VALUES (1, 1000, 'B2')");
     EXPECT_FALSE(DeleteRecordsInList(rs, QString("B2"), "PremiumCode", {"PersonsPost"}));
     EXPECT_FALSE(DeleteRecordsInList(rs, QString("B2"), "PremiumCode", {"Nowhere"}));
     EXPECT_TRUE(DeleteRecordsInList(rs, QString("C3"), "PremiumCode", {"PersonsPost"}));
@@ -222,7 +224,7 @@ TEST_F(ShellDatabase, DeleteInListKeepsTheRecordsetPlaced) {
     EXPECT_FALSE(DeleteRecordsInList(rs, QString("ZZ"), "PremiumCode", {}));
 }
 
-TEST_F(ShellDatabase, FindRecordMovesOnlyWhenFound) {
+TEST_P(BothDialects, FindRecordMovesOnlyWhenFound) {
     auto rs = ado::Recordset::create();
     ASSERT_TRUE(rs->Open("SELECT * FROM Persons ORDER BY PersonID", conn, ado::CursorType::Keyset,
                          ado::LockType::Optimistic));
@@ -236,7 +238,7 @@ TEST_F(ShellDatabase, FindRecordMovesOnlyWhenFound) {
     EXPECT_FALSE(FindRecord(nullptr, "PersonID", 1));
 }
 
-TEST_F(ShellDatabase, CloseRecordsetSavesPendingEdits) {
+TEST_P(BothDialects, CloseRecordsetSavesPendingEdits) {
     ado::RecordsetPtr none;
     CloseRecordset(none);
     ASSERT_TRUE(none);
@@ -248,7 +250,7 @@ TEST_F(ShellDatabase, CloseRecordsetSavesPendingEdits) {
     rs->SetValue("FirstName", QString("Robert"));
     CloseRecordset(rs);
     EXPECT_EQ(rs->State(), ado::ObjectState::Closed);
-    EXPECT_EQ(db.scalar("SELECT firstname FROM persons WHERE personid = 1001"), QString("Robert"));
+    EXPECT_EQ(scalar("SELECT firstname FROM persons WHERE personid = 1001"), QString("Robert"));
 
     // A row the database refuses: the edit is cancelled and the failure shown.
     ASSERT_TRUE(rs->Open("SELECT * FROM Persons WHERE PersonID = 1001", conn, ado::CursorType::Keyset,
@@ -263,10 +265,10 @@ TEST_F(ShellDatabase, CloseRecordsetSavesPendingEdits) {
     EXPECT_TRUE(script.last().text.contains("\r\nDescription: "));
     EXPECT_EQ(script.last().title, QString("Dalvo: RSClose Error"));
     EXPECT_EQ(script.last().icon, forms::Icon::Information);
-    EXPECT_EQ(db.scalar("SELECT count(*) FROM persons"), QString("2"));
+    EXPECT_EQ(scalar("SELECT count(*) FROM persons"), QString("2"));
 }
 
-TEST_F(ShellDatabase, LastEquipmentInvoiceDate) {
+TEST_P(BothDialects, LastEquipmentInvoiceDate) {
     EXPECT_EQ(GetLastEquipInvoiceDate(500), QString("7/9/2024"));
     EXPECT_EQ(GetLastEquipInvoiceDate(501), QString());
     EXPECT_EQ(GetLastEquipInvoiceDate(0), QString());
@@ -292,7 +294,7 @@ TEST_F(ShellDatabase, AddEquipmentRecord) {
     EXPECT_EQ(db.scalar("SELECT count(*) FROM equipment WHERE resourceid = 101"), QString("2"));
 }
 
-TEST_F(ShellDatabase, DuplicateRequestNumbers) {
+TEST_P(BothDialects, DuplicateRequestNumbers) {
     Script script;
     EXPECT_EQ(CheckDuplicateRequestNumber("RequestNumber", ""), 0);
     EXPECT_EQ(CheckDuplicateRequestNumber("RequestNumber", "_-____"), 0);
@@ -322,61 +324,20 @@ TEST_F(ShellDatabase, NextNumbersOnTheProgramsConnection) {
     EXPECT_THROW(GetNextNumber("Persons"), vb::Error);
 }
 
-// The legacy desktop database (its own dialect: True and False) gives the same lookups.
-TEST(LegacyDatabase, LookupsInTheDesktopDialect) {
-    ResetGlobals();
-    QTemporaryDir dir;
-    QFile file(dir.filePath("legacy.mdb"));
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly)); // an empty file is a new desktop database
-    file.close();
-    auto conn = ado::Connection::create();
-    ASSERT_TRUE(conn->Open("Provider=Microsoft.Jet.OLEDB.4.0;Data Source=" + dir.filePath("legacy.mdb")))
-        << conn->Errors().Description().toStdString();
-    for (const char* sql :
-         {"CREATE TABLE L_Status (Code TEXT PRIMARY KEY, Description TEXT, Postable INTEGER, Dalvo INTEGER)",
-          "INSERT INTO L_Status VALUES ('C', 'Checked In', True, True), ('D', 'Demobed', False, True), "
-          "('S', 'Staging', False, False)",
-          "CREATE TABLE UnitOfMeasure (UnitOfMeasureID INTEGER PRIMARY KEY, EquipmentID INTEGER, Rate REAL, "
-          "[Primary] INTEGER, GuaranteeAmt REAL, RateType TEXT, ResourceID INTEGER, Description TEXT)",
-          "INSERT INTO UnitOfMeasure VALUES (1, 500, 1250.5, True, 300, 'Daily', 101, NULL), "
-          "(2, 500, 95.25, False, 0, 'Hourly', 101, 'Standby')",
-          "CREATE TABLE Incidents (IncidentID INTEGER PRIMARY KEY, IncidentNumber TEXT, IncidentName TEXT, "
-          "IncidentLocation TEXT, EndDate TEXT, ParentIncident INTEGER, IncidentState TEXT, AdminName TEXT, "
-          "AdminAddr1 TEXT, AdminAddr2 TEXT, AdminCity TEXT, AdminState TEXT, AdminZip TEXT, StartDate TEXT)",
-          "CREATE TABLE AccountingCodes (AccountingID INTEGER PRIMARY KEY, IncidentID INTEGER, "
-          "AccountingCode "
-          "TEXT, AgencyCode TEXT, IncidentDefault INTEGER)",
-          "INSERT INTO Incidents (IncidentID, IncidentName) VALUES (1, 'Bear Ridge'), (2, 'Alder Creek')",
-          "INSERT INTO AccountingCodes VALUES (10, 1, 'P1AB12', 'USFS', True), (11, 1, 'P1AB13', 'BLM', "
-          "False)"})
-        ASSERT_TRUE(conn->Execute(sql)) << sql << ": " << conn->Errors().Description().toStdString();
-    gConnection = conn;
-    gMSDE = false;
-    gEquipmentID = 500;
-
+TEST_P(BothDialects, StatusLookupsOfEitherDialect) {
     LookupArray statuses;
     LoadLookupArray(LookupKind::Statuses, statuses, true);
-    EXPECT_EQ(statuses.rowCount(), 2);
+    ASSERT_EQ(statuses.rowCount(), 4);
+    EXPECT_EQ(statuses.value(0, 0), QVariant(QString("Checked In")));
     LookupArray postable;
     LoadLookupArray(LookupKind::PostableStatuses, postable, true);
-    ASSERT_EQ(postable.rowCount(), 1);
+    ASSERT_EQ(postable.rowCount(), 2);
     EXPECT_EQ(postable.value(0, 0), QVariant(QString("C")));
-    LookupArray incidents;
-    LoadLookupArray(LookupKind::Incidents, incidents, true);
-    ASSERT_EQ(incidents.rowCount(), 2);
-    EXPECT_EQ(incidents.value(1, incAccountingCode), QVariant(QString("P1AB12")));
-    // The desktop dialect writes the rate as a standard number.
-    LookupArray primary;
-    LoadLookupArray(LookupKind::PrimaryUOM, primary, true);
-    ASSERT_EQ(primary.rowCount(), 1);
-    EXPECT_EQ(primary.value(0, 0).toString().left(19), QString("Daily  |  $1,250.50"));
-    LookupArray special;
-    LoadLookupArray(LookupKind::SpecialUOM, special, true);
-    ASSERT_EQ(special.rowCount(), 1);
-    EXPECT_EQ(special.value(0, 0), QVariant(QString("Hourly  |  $95.25  |  Standby")));
-    // Names are checked in the desktop database too.
+    EXPECT_GE(FindInLookupArray(postable, 0, QString("p")), 0);
+    EXPECT_EQ(FindInLookupArray(postable, 0, QString("D")), -1);
+    // A truth value bound as a parameter reads the same in both.
     EXPECT_EQ(CountRecords("UnitOfMeasure", "[Primary] = ?", {true}), 1);
     EXPECT_THROW(CountRecords("NoSuchTable"), vb::Error);
-    conn->Close();
-    ResetGlobals();
 }
+
+INSTANTIATE_TEST_SUITE_P(Dialects, BothDialects, ::testing::Bool(), dalvo::test::dialectName);
