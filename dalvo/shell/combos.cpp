@@ -59,28 +59,20 @@ LookupLayout lookupLayout(LookupKind kind, int style, bool oneIncident, const QS
     };
     switch (kind) {
     case LookupKind::AccountingCodes:
-    case LookupKind::AllAccountingCodes:
-        if (oneIncident && kind == LookupKind::AccountingCodes) {
-            columns({{"AcctCode", 0, 1200},
-                     {"AcctID", 1, 0},
-                     {"IncID", 2, 0},
-                     {"Agency", 3, 800},
-                     {"Default", 4, 800}});
-            layout.listField = field(0);
-            layout.boundField = field(1);
-            layout.dropDownWidth = 2900;
-        } else {
-            columns({{"Incident", 0, 1800},
-                     {"AcctCode", 1, 1200},
-                     {"AcctID", 2, 0},
-                     {"IncID", 3, 0},
-                     {"Agency", 4, 800},
-                     {"Default", 5, 800}});
-            layout.listField = field(1);
-            layout.boundField = field(2);
-            layout.dropDownWidth = 5200;
-        }
-        break;
+    case LookupKind::AllAccountingCodes: {
+        // Every incident's codes come with the incident name in front.
+        const bool allIncidents = !oneIncident || kind == LookupKind::AllAccountingCodes;
+        const int o = allIncidents ? 1 : 0;
+        if (allIncidents) columns({{"Incident", 0, 1800}});
+        columns({{"AcctCode", o, 1200},
+                 {"AcctID", o + 1, 0},
+                 {"IncID", o + 2, 0},
+                 {"Agency", o + 3, 800},
+                 {"Default", o + 4, 800}});
+        layout.listField = field(o);
+        layout.boundField = field(o + 1);
+        layout.dropDownWidth = allIncidents ? 5200 : 2900;
+    } break;
     case LookupKind::States:
         columns({{"Code", 0, 520}, {"Description", 1, 1349}});
         layout.listField = layout.boundField = field(0);
