@@ -1,0 +1,82 @@
+#include "corvane/passwords.h"
+
+#include <QCryptographicHash>
+#include <QMessageAuthenticationCode>
+#include <QRandomGenerator>
+#include <QStringList>
+
+namespace corvane {
+
+namespace {
+
+// Code-page 1252 codes of the characters above U+00FF that it holds.
+int ansiCode(QChar c) {
+    const ushort u = c.unicode();
+    if (u < 0x100) return u;
+    static const struct {
+        ushort unicode;
+        int code;
+    } kTable[] = {{0x20AC, 0x80}, {0x201A, 0x82}, {0x0192, 0x83}, {0x201E, 0x84}, {0x2026, 0x85},
+                  {0x2020, 0x86}, {0x2021, 0x87}, {0x02C6, 0x88}, {0x2030, 0x89}, {0x0160, 0x8A},
+                  {0x2039, 0x8B}, {0x0152, 0x8C}, {0x017D, 0x8E}, {0x2018, 0x91}, {0x2019, 0x92},
+                  {0x201C, 0x93}, {0x201D, 0x94}, {0x2022, 0x95}, {0x2013, 0x96}, {0x2014, 0x97},
+                  {0x02DC, 0x98}, {0x2122, 0x99}, {0x0161, 0x9A}, {0x203A, 0x9B}, {0x0153, 0x9C},
+                  {0x017E, 0x9E}, {0x0178, 0x9F}};
+    for (const auto& e : kTable)
+        if (e.unicode == u) return e.code;
+    return '?'; // what the code page conversion writes for a character it lacks
+}
+
+constexpr int kIterations = 100000;
+constexpr int kSaltBytes = 16;
+
+QByteArray pbkdf2Sha256(const QByteArray& password, const QByteArray& salt, int iterations) {
+    QMessageAuthenticationCode mac(QCryptographicHash::Sha256, password);
+    mac.addData(salt);
+    mac.addData(QByteArray::fromHex("00000001"));
+    QByteArray u = mac.result();
+    QByteArray out = u;
+    for (int i = 1; i < iterations; ++i) {
+        mac.reset();
+        mac.addData(u);
+        u = mac.result();
+        for (int j = 0; j < out.size(); ++j)
+            out[j] = char(out[j] ^ u[j]);
+    }
+    return out;
+}
+
+} // namespace
+
+QString sqlFormOfPassword(const QString& typed) {
+    if (typed.isEmpty()) return {};
+    return QString::number(ansiCode(typed.at(0).toUpper())) + typed.mid(1);
+}
+
+QString hashPassword(const QString& password) {
+    QByteArray salt(kSaltBytes, Qt::Uninitialized);
+    QRandomGenerator::system()->generate(salt.begin(), salt.end());
+    const QByteArray hash = pbkdf2Sha256(password.toUtf8(), salt, kIterations);
+    return QStringLiteral("pbkdf2-sha256$%1$%2$%3")
+        .arg(kIterations)
+        .arg(QString::fromLatin1(salt.toBase64()), QString::fromLatin1(hash.toBase64()));
+}
+
+bool verifyPasswordHash(const QString& password, const QString& stored) {
+    const QStringList parts = stored.split(QLatin1Char('$'));
+    if (parts.size() != 4 || parts.at(0) != QLatin1String("pbkdf2-sha256")) return false;
+    bool ok = false;
+    const int iterations = parts.at(1).toInt(&ok);
+    if (!ok || iterations < 1) return false;
+    const QByteArray salt = QByteArray::fromBase64(parts.at(2).toLatin1());
+    const QByteArray expected = QByteArray::fromBase64(parts.at(3).toLatin1());
+    const QByteArray actual = pbkdf2Sha256(password.toUtf8(), salt, iterations);
+    // Compare in constant time.
+    if (actual.size() != expected.size()) return false;
+    int diff = 0;
+    for (int i = 0; i < actual.size(); ++i)
+        diff |= actual[i] ^ expected[i];
+    return diff == 0;
+}
+
+} // namespace corvane

@@ -1,0 +1,18 @@
+#pragma once
+// Password forms the suite's logins use, and the salted hash the library stores
+// for the administration tool's password.
+
+#include <QString>
+
+namespace corvane {
+
+// The SQL form of a typed password: the code of its first character, taken in upper
+// case, in the Windows ANSI code page, as decimal digits, then the rest as typed.
+QString sqlFormOfPassword(const QString& typed);
+
+// A salted, slow one-way hash ("pbkdf2-sha256$<iterations>$<salt>$<hash>", base64);
+// the password can be checked against it but never recovered from it.
+QString hashPassword(const QString& password);
+bool verifyPasswordHash(const QString& password, const QString& stored);
+
+} // namespace corvane

@@ -1,0 +1,106 @@
+#include "corvane/serverpicker.h"
+
+#include "platform/forms/dialogs.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+namespace corvane {
+
+QString ServerPicker::captionFor(const QString& appCode) {
+    return appCode.toUpper() + QStringLiteral(" Server and Database Selection");
+}
+
+ServerPicker::ServerPicker(const QString& appCode, const QStringList& servers, DatabaseLister lister,
+                           QWidget* parent)
+    : QDialog(parent)
+    , m_lister(std::move(lister)) {
+    setObjectName(QStringLiteral("frmLogin"));
+    setWindowTitle(captionFor(appCode));
+    setModal(true);
+
+    m_server = new QComboBox(this);
+    m_server->setObjectName(QStringLiteral("cboServer"));
+    m_server->setEditable(true);
+    m_server->setInsertPolicy(QComboBox::NoInsert);
+    m_server->addItems(servers);
+    m_server->setMinimumWidth(260);
+
+    m_database = new QComboBox(this);
+    m_database->setObjectName(QStringLiteral("cboDatabase"));
+    m_database->setEditable(true);
+    m_database->setInsertPolicy(QComboBox::NoInsert);
+
+    auto* serverLabel = new QLabel(QStringLiteral("&Server:"), this);
+    serverLabel->setBuddy(m_server);
+    auto* databaseLabel = new QLabel(QStringLiteral("&Database:"), this);
+    databaseLabel->setBuddy(m_database);
+
+    auto* ok = new QPushButton(QStringLiteral("&OK"), this);
+    ok->setObjectName(QStringLiteral("cmdOK"));
+    ok->setDefault(true);
+    auto* cancel = new QPushButton(QStringLiteral("&Cancel"), this);
+    cancel->setObjectName(QStringLiteral("cmdCancel"));
+
+    auto* grid = new QGridLayout(this);
+    grid->addWidget(serverLabel, 0, 0);
+    grid->addWidget(m_server, 0, 1);
+    grid->addWidget(databaseLabel, 1, 0);
+    grid->addWidget(m_database, 1, 1);
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(ok);
+    buttons->addWidget(cancel);
+    grid->addLayout(buttons, 2, 0, 1, 2);
+
+    connect(ok, &QPushButton::clicked, this, &ServerPicker::tryAccept);
+    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+    // The database list follows the server once a server is chosen or typed in full.
+    connect(m_server, &QComboBox::activated, this, [this] { fillDatabases(); });
+    connect(m_server->lineEdit(), &QLineEdit::editingFinished, this, [this] { fillDatabases(); });
+    m_server->setCurrentIndex(-1);
+}
+
+void ServerPicker::preset(const QString& server, const QString& database) {
+    m_server->setCurrentText(server);
+    fillDatabases();
+    m_database->setCurrentText(database);
+}
+
+QString ServerPicker::server() const {
+    return m_server->currentText().trimmed();
+}
+
+QString ServerPicker::database() const {
+    return m_database->currentText().trimmed();
+}
+
+void ServerPicker::fillDatabases() {
+    const QString s = server();
+    if (s.compare(m_listedFor, Qt::CaseInsensitive) == 0 && !m_listedFor.isEmpty()) return;
+    m_listedFor = s;
+    const QString typed = m_database->currentText();
+    m_database->clear();
+    if (!s.isEmpty() && m_lister) {
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+        m_database->addItems(m_lister(s));
+        QApplication::restoreOverrideCursor();
+    }
+    m_database->setCurrentText(typed);
+}
+
+void ServerPicker::tryAccept() {
+    if (server().isEmpty() || database().isEmpty()) {
+        forms::msgBox(QStringLiteral("Please select a Server and Database"), forms::Buttons::OK,
+                      forms::Icon::Exclamation, windowTitle());
+        return;
+    }
+    accept();
+}
+
+} // namespace corvane

@@ -1,0 +1,41 @@
+#pragma once
+// The library's server and database picker: the servers it was offered, the suite
+// databases of the server chosen, OK and Cancel.
+
+#include <QDialog>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+
+class QComboBox;
+
+namespace corvane {
+
+class ServerPicker : public QDialog {
+    Q_OBJECT
+public:
+    // Lists the suite databases of a server (may take a moment; empty when it answers none).
+    using DatabaseLister = std::function<QStringList(const QString& server)>;
+
+    ServerPicker(const QString& appCode, const QStringList& servers, DatabaseLister lister,
+                 QWidget* parent = nullptr);
+
+    // Presets the two fields (the database list follows the server).
+    void preset(const QString& server, const QString& database);
+    QString server() const;
+    QString database() const;
+
+    static QString captionFor(const QString& appCode);
+
+private:
+    void fillDatabases();
+    void tryAccept();
+
+    DatabaseLister m_lister;
+    QComboBox* m_server = nullptr;
+    QComboBox* m_database = nullptr;
+    QString m_listedFor;
+};
+
+} // namespace corvane

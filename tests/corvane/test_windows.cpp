@@ -1,0 +1,166 @@
+// The library's windows and the password rules behind them.
+#include "corvane/passworddialog.h"
+#include "corvane/passwords.h"
+#include "corvane/serverpicker.h"
+#include "corvane/waitbox.h"
+#include "platform/forms/dialogs.h"
+#include "tests/corvane/modal.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <gtest/gtest.h>
+
+using corvanetest::whenModal;
+
+TEST(Passwords, SqlFormTakesTheCodeOfTheFirstCharacterInUpperCase) {
+    struct Case {
+        QString typed;
+        QString sqlForm;
+    } const cases[] = {
+        {"abc123", "65bc123"}, {"Abc123", "65bc123"}, {"9XYZ", "57XYZ"},  {"z", "90"}, {"", ""},
+        {"éte", "201te"},      {"€uro", "128uro"},    {"\u4e2dx", "63x"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(corvane::sqlFormOfPassword(c.typed), c.sqlForm) << c.typed.toStdString();
+}
+
+TEST(Passwords, StoredHashIsSaltedAndVerifies) {
+    const QString a = corvane::hashPassword("SECRET1");
+    const QString b = corvane::hashPassword("SECRET1");
+    EXPECT_NE(a, b); // a fresh salt each time
+    EXPECT_FALSE(a.contains("SECRET1"));
+    EXPECT_TRUE(a.startsWith("pbkdf2-sha256$"));
+    EXPECT_TRUE(corvane::verifyPasswordHash("SECRET1", a));
+    EXPECT_TRUE(corvane::verifyPasswordHash("SECRET1", b));
+    EXPECT_FALSE(corvane::verifyPasswordHash("SECRET2", a));
+    EXPECT_FALSE(corvane::verifyPasswordHash("SECRET1", "garbage"));
+    EXPECT_FALSE(corvane::verifyPasswordHash("SECRET1", "pbkdf2-sha256$0$$"));
+}
+
+TEST(PasswordDialog, RefusesUnfitNewPasswords) {
+    struct Case {
+        QString password, confirmation;
+        bool fit;
+    } const cases[] = {
+        {"", "", false},
+        {"abc", "", false},
+        {"ABCDEFGHIJKL", "ABCDEFGHIJKL", true},
+        {"ABCDEFGHIJKLM", "ABCDEFGHIJKLM", false},
+        {"abc 12", "abc 12", false},
+        {"abc-12", "abc-12", false},
+        {"abcé", "abcé", false},
+        {"abc12", "abc13", false},
+        {"abc12", "ABC12", false},
+        {"Abc12", "Abc12", true},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(corvane::newPasswordProblem(c.password, c.confirmation).isEmpty(), c.fit)
+            << c.password.toStdString() << " / " << c.confirmation.toStdString();
+}
+
+TEST(PasswordDialog, SetModeAsksNoOldPasswordAndClosesAfterTheChange) {
+    QString gotOld, gotNew;
+    corvane::PasswordDialog dialog(corvane::PasswordDialog::Mode::Set,
+                                   [&](const QString& o, const QString& n) {
+                                       gotOld = o;
+                                       gotNew = n;
+                                       return QString();
+                                   });
+    EXPECT_EQ(dialog.windowTitle(), "Set Dalvo Password");
+    whenModal([](QDialog* d) {
+        EXPECT_FALSE(d->findChild<QLineEdit*>("txtOldPassword")->isVisible());
+        d->findChild<QLineEdit*>("txtNewPassword")->setText("New1");
+        d->findChild<QLineEdit*>("txtConfirmPassword")->setText("New1");
+        d->findChild<QPushButton*>("cmdOK")->click();
+    });
+    EXPECT_EQ(dialog.exec(), QDialog::Accepted);
+    EXPECT_EQ(gotOld, "");
+    EXPECT_EQ(gotNew, "New1");
+}
+
+TEST(PasswordDialog, ChangeModeReportsARefusedChangeAndStaysOpen) {
+    forms::DialogScript script;
+    script.answer(forms::Answer::OK).answer(forms::Answer::OK);
+    int calls = 0;
+    corvane::PasswordDialog dialog(corvane::PasswordDialog::Mode::Change, [&](const QString& o,
+                                                                              const QString&) {
+        ++calls;
+        return o == "right" ? QString()
+                            : QStringLiteral("The old password is incorrect.  The password was not changed.");
+    });
+    EXPECT_EQ(dialog.windowTitle(), "Change Dalvo Password");
+    whenModal([](QDialog* d) {
+        EXPECT_TRUE(d->findChild<QLineEdit*>("txtOldPassword")->isVisible());
+        auto* ok = d->findChild<QPushButton*>("cmdOK");
+        d->findChild<QLineEdit*>("txtNewPassword")->setText("New1");
+        d->findChild<QLineEdit*>("txtConfirmPassword")->setText("New2");
+        ok->click(); // refused before any change is tried
+        d->findChild<QLineEdit*>("txtConfirmPassword")->setText("New1");
+        d->findChild<QLineEdit*>("txtOldPassword")->setText("wrong");
+        ok->click(); // the change is refused
+        EXPECT_TRUE(d->isVisible());
+        d->findChild<QLineEdit*>("txtOldPassword")->setText("right");
+        ok->click();
+    });
+    EXPECT_EQ(dialog.exec(), QDialog::Accepted);
+    EXPECT_EQ(calls, 2);
+    ASSERT_EQ(script.shown().size(), 2u);
+    EXPECT_EQ(script.shown()[1].text, "The old password is incorrect.  The password was not changed.");
+    EXPECT_EQ(script.shown()[1].title, "Change Dalvo Password");
+}
+
+TEST(ServerPicker, ListsTheDatabasesOfTheChosenServerAndInsistsOnBoth) {
+    forms::DialogScript script;
+    script.answer(forms::Answer::OK);
+    QStringList asked;
+    corvane::ServerPicker picker("Rusko", {"HOST\\CORVANE", "FIRE1"}, [&](const QString& server) {
+        asked << server;
+        return server == "FIRE1" ? QStringList{"fire_a", "fire_b"} : QStringList{"local_db"};
+    });
+    EXPECT_EQ(picker.windowTitle(), "RUSKO Server and Database Selection");
+    whenModal([](QDialog* d) {
+        auto* server = d->findChild<QComboBox*>("cboServer");
+        auto* database = d->findChild<QComboBox*>("cboDatabase");
+        EXPECT_EQ(server->count(), 2);
+        server->setCurrentIndex(1);
+        Q_EMIT server->activated(1);
+        ASSERT_EQ(database->count(), 2);
+        EXPECT_EQ(database->itemText(1), "fire_b");
+        database->setCurrentText("");
+        d->findChild<QPushButton*>("cmdOK")->click(); // no database yet
+        EXPECT_TRUE(d->isVisible());
+        database->setCurrentIndex(1);
+        d->findChild<QPushButton*>("cmdOK")->click();
+    });
+    EXPECT_EQ(picker.exec(), QDialog::Accepted);
+    EXPECT_EQ(picker.server(), "FIRE1");
+    EXPECT_EQ(picker.database(), "fire_b");
+    EXPECT_EQ(asked, QStringList{"FIRE1"});
+    ASSERT_EQ(script.shown().size(), 1u);
+    EXPECT_EQ(script.shown()[0].text, "Please select a Server and Database");
+}
+
+TEST(ServerPicker, PresetFillsBothFields) {
+    corvane::ServerPicker picker("Tovan", {"A"}, [](const QString&) { return QStringList{"x", "y"}; });
+    picker.preset("B", "y");
+    EXPECT_EQ(picker.server(), "B");
+    EXPECT_EQ(picker.database(), "y");
+    whenModal([](QDialog* d) { d->findChild<QPushButton*>("cmdCancel")->click(); });
+    EXPECT_EQ(picker.exec(), QDialog::Rejected);
+}
+
+TEST(WaitBox, ShowsTheTextUntilHidden) {
+    corvane::showWaitBox("Processing Request Please Wait...");
+    ASSERT_NE(corvane::waitBox(), nullptr);
+    EXPECT_TRUE(corvane::waitBox()->isVisible());
+    EXPECT_EQ(corvane::waitBox()->findChild<QLabel*>("lblMessage")->text(),
+              "Processing Request Please Wait...");
+    corvane::showWaitBox("Saving New Resources Please Wait...");
+    EXPECT_EQ(corvane::waitBox()->findChild<QLabel*>("lblMessage")->text(),
+              "Saving New Resources Please Wait...");
+    corvane::hideWaitBox();
+    EXPECT_EQ(corvane::waitBox(), nullptr);
+    corvane::hideWaitBox(); // nothing loaded: nothing happens
+}
