@@ -30,6 +30,12 @@ int ansiCode(QChar c) {
 constexpr int kIterations = 100000;
 constexpr int kSaltBytes = 16;
 
+QByteArray randomBytes(int n) {
+    QByteArray out(n, Qt::Uninitialized);
+    QRandomGenerator::system()->generate(out.begin(), out.end());
+    return out;
+}
+
 QByteArray pbkdf2Sha256(const QByteArray& password, const QByteArray& salt, int iterations) {
     QMessageAuthenticationCode mac(QCryptographicHash::Sha256, password);
     mac.addData(salt);
@@ -54,8 +60,7 @@ QString sqlFormOfPassword(const QString& typed) {
 }
 
 QString hashPassword(const QString& password) {
-    QByteArray salt(kSaltBytes, Qt::Uninitialized);
-    QRandomGenerator::system()->generate(salt.begin(), salt.end());
+    const QByteArray salt = randomBytes(kSaltBytes);
     const QByteArray hash = pbkdf2Sha256(password.toUtf8(), salt, kIterations);
     return QStringLiteral("pbkdf2-sha256$%1$%2$%3")
         .arg(kIterations)
@@ -77,6 +82,23 @@ bool verifyPasswordHash(const QString& password, const QString& stored) {
     for (int i = 0; i < actual.size(); ++i)
         diff |= actual[i] ^ expected[i];
     return diff == 0;
+}
+
+QString scramVerifier(const QString& password) {
+    for (QChar c : password)
+        if (c.unicode() < 0x20 || c.unicode() > 0x7E) return {};
+    constexpr int kScramIterations = 4096;
+    const QByteArray salt = randomBytes(kSaltBytes);
+    const QByteArray salted = pbkdf2Sha256(password.toLatin1(), salt, kScramIterations);
+    const QByteArray clientKey =
+        QMessageAuthenticationCode::hash(QByteArrayLiteral("Client Key"), salted, QCryptographicHash::Sha256);
+    const QByteArray storedKey = QCryptographicHash::hash(clientKey, QCryptographicHash::Sha256);
+    const QByteArray serverKey =
+        QMessageAuthenticationCode::hash(QByteArrayLiteral("Server Key"), salted, QCryptographicHash::Sha256);
+    return QStringLiteral("SCRAM-SHA-256$%1:%2$%3:%4")
+        .arg(kScramIterations)
+        .arg(QString::fromLatin1(salt.toBase64()), QString::fromLatin1(storedKey.toBase64()),
+             QString::fromLatin1(serverKey.toBase64()));
 }
 
 } // namespace corvane

@@ -15,4 +15,9 @@ QString sqlFormOfPassword(const QString& typed);
 QString hashPassword(const QString& password);
 bool verifyPasswordHash(const QString& password, const QString& stored);
 
+// The SCRAM-SHA-256 verifier of a password, as the database server stores it, so that a
+// password can be set without its clear text reaching the server or its log. Empty for a
+// password outside printable ASCII (which would need normalising first).
+QString scramVerifier(const QString& password);
+
 } // namespace corvane
