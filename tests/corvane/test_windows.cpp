@@ -81,7 +81,7 @@ TEST(PasswordDialog, SetModeAsksNoOldPasswordAndClosesAfterTheChange) {
 }
 
 TEST(PasswordDialog, ChangeModeReportsARefusedChangeAndStaysOpen) {
-    forms::DialogScript script;
+    corvanetest::Script script;
     script.answer(forms::Answer::OK).answer(forms::Answer::OK);
     int calls = 0;
     corvane::PasswordDialog dialog(corvane::PasswordDialog::Mode::Change, [&](const QString& o,
@@ -112,7 +112,7 @@ TEST(PasswordDialog, ChangeModeReportsARefusedChangeAndStaysOpen) {
 }
 
 TEST(ServerPicker, ListsTheDatabasesOfTheChosenServerAndInsistsOnBoth) {
-    forms::DialogScript script;
+    corvanetest::Script script;
     script.answer(forms::Answer::OK);
     QStringList asked;
     corvane::ServerPicker picker("Rusko", {"HOST\\CORVANE", "FIRE1"}, [&](const QString& server) {
