@@ -22,55 +22,36 @@ const QString kMessageTitle = QStringLiteral("Corvane Message");
 const char* const kPersonsOf = "(SELECT PersonID FROM Persons WHERE ResourceID IN {R})";
 const char* const kEquipmentOf = "(SELECT EquipmentID FROM Equipment WHERE ResourceID IN {R})";
 
-// Everything that hangs on resources, children before what they hang on, the
-// Resources rows last.
-const char* const kResourceCascade[] = {
+// What hangs on resources, in groups, children before what they hang on; a cascade runs
+// the groups in the order of kResourceGroups, the Resources rows last. {S} is a set of
+// persons: the resources' persons, or one person.
+const char* const kContractRows[] = {
     "DELETE FROM ContractorPost WHERE ResourceID IN {R} OR EquipmentID IN {E}",
     "DELETE FROM ContractorAdjustments WHERE ResourceID IN {R} OR EquipmentID IN {E}",
     "DELETE FROM UnitOfMeasure WHERE ResourceID IN {R} OR EquipmentID IN {E}",
-    "DELETE FROM Quals WHERE ResourceID IN {R} OR PersonID IN {P}",
+};
+const char* const kPersonRows[] = {
+    "DELETE FROM Quals WHERE PersonID IN {S}",
     "DELETE FROM PersonsInvoicesReason WHERE PersonsInvoiceID IN "
-    "(SELECT PersonsInvoiceID FROM PersonsInvoices WHERE PersonID IN {P})",
-    "DELETE FROM PersonsInvoices WHERE PersonID IN {P}",
-    "DELETE FROM ReportRecords WHERE PersonID IN {P}",
-    "DELETE FROM PersonsDebit WHERE PersonID IN {P}",
-    "DELETE FROM PersonsPost WHERE PersonID IN {P}",
-    "DELETE FROM Persons WHERE ResourceID IN {R}",
+    "(SELECT PersonsInvoiceID FROM PersonsInvoices WHERE PersonID IN {S})",
+    "DELETE FROM PersonsInvoices WHERE PersonID IN {S}",
+    "DELETE FROM ReportRecords WHERE PersonID IN {S}",
+    "DELETE FROM PersonsDebit WHERE PersonID IN {S}",
+    "DELETE FROM PersonsPost WHERE PersonID IN {S}",
+    "DELETE FROM Persons WHERE PersonID IN {S}",
+};
+const char* const kEquipmentRows[] = {
     "DELETE FROM EquipInvoicesReason WHERE EquipInvoiceID IN "
     "(SELECT EquipInvoiceID FROM EquipInvoices WHERE EquipmentID IN {E})",
     "DELETE FROM EquipInvoices WHERE EquipmentID IN {E}",
     "DELETE FROM EquipmentPost WHERE EquipmentID IN {E}",
     "DELETE FROM ContractorDebit WHERE EquipmentID IN {E}",
     "DELETE FROM Equipment WHERE ResourceID IN {R}",
-    "DELETE FROM daily WHERE ResourceID IN {R}",
-    "DELETE FROM airday WHERE ResourceID IN {R}",
-    "DELETE FROM [204_Resources] WHERE ResourceID IN {R}",
+};
+const char* const kResourceRows[] = {
+    "DELETE FROM Quals WHERE ResourceID IN {R}",     "DELETE FROM daily WHERE ResourceID IN {R}",
+    "DELETE FROM airday WHERE ResourceID IN {R}",    "DELETE FROM [204_Resources] WHERE ResourceID IN {R}",
     "DELETE FROM Resources WHERE ResourceID IN {R}",
-};
-
-// The equipment of resources with what hangs on it (when an operator's equipment goes too).
-const char* const kEquipmentCascade[] = {
-    "DELETE FROM ContractorPost WHERE EquipmentID IN {E}",
-    "DELETE FROM ContractorAdjustments WHERE EquipmentID IN {E}",
-    "DELETE FROM UnitOfMeasure WHERE EquipmentID IN {E}",
-    "DELETE FROM EquipInvoicesReason WHERE EquipInvoiceID IN "
-    "(SELECT EquipInvoiceID FROM EquipInvoices WHERE EquipmentID IN {E})",
-    "DELETE FROM EquipInvoices WHERE EquipmentID IN {E}",
-    "DELETE FROM EquipmentPost WHERE EquipmentID IN {E}",
-    "DELETE FROM ContractorDebit WHERE EquipmentID IN {E}",
-    "DELETE FROM Equipment WHERE ResourceID IN {R}",
-};
-
-// One person; {X} is the person.
-const char* const kPersonCascade[] = {
-    "DELETE FROM Quals WHERE PersonID IN {X}",
-    "DELETE FROM PersonsInvoicesReason WHERE PersonsInvoiceID IN "
-    "(SELECT PersonsInvoiceID FROM PersonsInvoices WHERE PersonID IN {X})",
-    "DELETE FROM PersonsInvoices WHERE PersonID IN {X}",
-    "DELETE FROM ReportRecords WHERE PersonID IN {X}",
-    "DELETE FROM PersonsDebit WHERE PersonID IN {X}",
-    "DELETE FROM PersonsPost WHERE PersonID IN {X}",
-    "DELETE FROM Persons WHERE PersonID IN {X}",
 };
 
 // What hangs on an incident besides its resources; {I} is the incident. The accrual
@@ -119,8 +100,10 @@ const char* const kIncidentAfter[] = {
 };
 
 // A statement of a cascade with its sets written out for one kind of target.
-QString expand(const char* statement, const QString& resources) {
+QString expand(const char* statement, const QString& resources,
+               const QString& persons = QStringLiteral("{P}")) {
     QString sql = QString::fromLatin1(statement);
+    sql.replace(QLatin1String("{S}"), persons);
     sql.replace(QLatin1String("{P}"), QString::fromLatin1(kPersonsOf));
     sql.replace(QLatin1String("{E}"), QString::fromLatin1(kEquipmentOf));
     sql.replace(QLatin1String("{R}"), resources);
@@ -130,6 +113,23 @@ QString expand(const char* statement, const QString& resources) {
 }
 
 const QString kOneResource = QStringLiteral("(?)");
+
+using Statements = std::vector<std::pair<QString, qint32>>;
+
+template <size_t N>
+void append(Statements& out, const char* const (&group)[N], const QString& resources, qint32 id,
+            const QString& persons = QStringLiteral("{P}")) {
+    for (const char* s : group)
+        out.emplace_back(expand(s, resources, persons), id);
+}
+
+// A resource (or the resources of an incident) with everything that hangs on it.
+void appendResourceCascade(Statements& out, const QString& resources, qint32 id) {
+    append(out, kContractRows, resources, id);
+    append(out, kPersonRows, resources, id);
+    append(out, kEquipmentRows, resources, id);
+    append(out, kResourceRows, resources, id);
+}
 const QString kResourcesOfIncident =
     QStringLiteral("(SELECT ResourceID FROM Resources WHERE IncidentID = ?)");
 
@@ -188,8 +188,7 @@ bool askYes(const QString& text) {
 }
 
 // Runs statements in one transaction, each for the id; everything or nothing.
-bool runAll(const ado::ConnectionPtr& conn, const std::vector<std::pair<QString, qint32>>& statements,
-            Failure* failure) {
+bool runAll(const ado::ConnectionPtr& conn, const Statements& statements, Failure* failure) {
     ado::Transaction tx(conn);
     if (!tx.ok()) {
         *failure = failureOf(conn);
@@ -217,12 +216,12 @@ struct ResourceRow {
     bool crew = false;
 };
 
-// Counts of a resource's dependent rows, by table, as the question lists them.
-struct Dependent {
-    const char* table;
+// Rows the questions name: a label and the statement that counts them.
+struct Counted {
+    const char* label;
     const char* countSql;
 };
-const Dependent kResourceDependents[] = {
+const Counted kResourceDependents[] = {
     {"PersonsPost", "SELECT COUNT(*) FROM PersonsPost WHERE PersonID IN {P}"},
     {"PersonsDebit", "SELECT COUNT(*) FROM PersonsDebit WHERE PersonID IN {P}"},
     {"ContractorPost", "SELECT COUNT(*) FROM ContractorPost WHERE ResourceID IN {R} OR EquipmentID IN {E}"},
@@ -235,30 +234,37 @@ const Dependent kResourceDependents[] = {
     {"Equipment", "SELECT COUNT(*) FROM Equipment WHERE ResourceID IN {R}"},
     {"Quals", "SELECT COUNT(*) FROM Quals WHERE ResourceID IN {R} OR PersonID IN {P}"},
 };
-const Dependent kPersonDependents[] = {
+const Counted kPersonDependents[] = {
     {"PersonsPost", "SELECT COUNT(*) FROM PersonsPost WHERE PersonID IN {X}"},
     {"PersonsDebit", "SELECT COUNT(*) FROM PersonsDebit WHERE PersonID IN {X}"},
     {"Quals", "SELECT COUNT(*) FROM Quals WHERE PersonID IN {X}"},
 };
 
-// "PersonsPost (12 rows)" lines for every table that holds rows; nothing when a count fails.
+// The labels whose rows exist for the id, with their counts; nothing when a count fails.
 template <size_t N>
-std::optional<QStringList> dependentLines(const ado::ConnectionPtr& conn, const Dependent (&tables)[N],
-                                          const QList<qint32>& ids) {
-    QStringList lines;
-    for (const Dependent& d : tables) {
-        qint64 total = 0;
-        for (qint32 id : ids) {
-            const auto n = count(conn, expand(d.countSql, kOneResource), id);
-            if (!n) return std::nullopt;
-            total += *n;
-        }
-        if (total > 0)
-            lines << QStringLiteral("    %1 (%2 %3)")
-                         .arg(QString::fromLatin1(d.table))
-                         .arg(total)
-                         .arg(total == 1 ? QStringLiteral("row") : QStringLiteral("rows"));
+std::optional<std::vector<std::pair<QString, qint64>>>
+countRows(const ado::ConnectionPtr& conn, const Counted (&items)[N], const QString& resources, qint32 id) {
+    std::vector<std::pair<QString, qint64>> out;
+    for (const Counted& c : items) {
+        const auto n = count(conn, expand(c.countSql, resources), id);
+        if (!n) return std::nullopt;
+        if (*n > 0) out.emplace_back(QString::fromLatin1(c.label), *n);
     }
+    return out;
+}
+
+// "    PersonsPost (12 rows)" for every table that holds rows of the resource or person.
+template <size_t N>
+std::optional<QStringList> dependentLines(const ado::ConnectionPtr& conn, const Counted (&tables)[N],
+                                          qint32 id) {
+    const auto counts = countRows(conn, tables, kOneResource, id);
+    if (!counts) return std::nullopt;
+    QStringList lines;
+    for (const auto& [table, n] : *counts)
+        lines << QStringLiteral("    %1 (%2 %3)")
+                     .arg(table)
+                     .arg(n)
+                     .arg(n == 1 ? QStringLiteral("row") : QStringLiteral("rows"));
     return lines;
 }
 
@@ -338,7 +344,7 @@ Outcome deletePerson(const ado::ConnectionPtr& conn, const ResourceRow& resource
     }
     const auto equipment =
         count(conn, QStringLiteral("SELECT COUNT(*) FROM Equipment WHERE ResourceID = ?"), resource.id);
-    const auto lines = dependentLines(conn, kPersonDependents, {personId});
+    const auto lines = dependentLines(conn, kPersonDependents, personId);
     if (!equipment || !lines) return failed(conn);
 
     bool equipmentToo = false;
@@ -362,12 +368,12 @@ Outcome deletePerson(const ado::ConnectionPtr& conn, const ResourceRow& resource
     if (!askYes(question)) return Outcome::NotDeleted;
 
     forms::Hourglass working;
-    std::vector<std::pair<QString, qint32>> statements;
-    if (equipmentToo)
-        for (const char* s : kEquipmentCascade)
-            statements.emplace_back(expand(s, kOneResource), resource.id);
-    for (const char* s : kPersonCascade)
-        statements.emplace_back(expand(s, kOneResource), personId);
+    Statements statements;
+    if (equipmentToo) {
+        append(statements, kContractRows, kOneResource, resource.id);
+        append(statements, kEquipmentRows, kOneResource, resource.id);
+    }
+    append(statements, kPersonRows, kOneResource, personId, QStringLiteral("(?)"));
     statements.emplace_back(QStringLiteral("UPDATE Resources SET NumberPersonnel = NumberPersonnel - 1 "
                                            "WHERE ResourceID = ? AND NumberPersonnel > 0"),
                             resource.id);
@@ -412,7 +418,7 @@ Outcome deleteResource(const ado::ConnectionPtr& conn, const ResourceRow& resour
         return Outcome::NotDeleted;
     }
     if (!team) {
-        const auto lines = dependentLines(conn, kResourceDependents, {resource.id});
+        const auto lines = dependentLines(conn, kResourceDependents, resource.id);
         if (!lines) return failed(conn);
         if (!lines->isEmpty()) {
             const QString intro =
@@ -428,11 +434,10 @@ Outcome deleteResource(const ado::ConnectionPtr& conn, const ResourceRow& resour
         }
     }
     forms::Hourglass working;
-    std::vector<std::pair<QString, qint32>> statements;
+    Statements statements;
     // Components first, the header last.
     for (auto it = unit.crbegin(); it != unit.crend(); ++it)
-        for (const char* s : kResourceCascade)
-            statements.emplace_back(expand(s, kOneResource), it->id);
+        appendResourceCascade(statements, kOneResource, it->id);
     Failure failure;
     if (!runAll(conn, statements, &failure)) {
         failureBox(failure);
@@ -445,12 +450,8 @@ Outcome deleteResource(const ado::ConnectionPtr& conn, const ResourceRow& resour
 
 // --- Incidents ---------------------------------------------------------------------
 
-// "PersonsPost 12, ..." of what the incident holds, for the two questions.
-struct Found {
-    const char* label;
-    const char* countSql;
-};
-const Found kPayData[] = {
+// What the incident holds, for the two questions.
+const Counted kPayData[] = {
     {"personnel time postings", "SELECT COUNT(*) FROM PersonsPost WHERE PersonID IN {P}"},
     {"personnel debits", "SELECT COUNT(*) FROM PersonsDebit WHERE PersonID IN {P}"},
     {"personnel invoices", "SELECT COUNT(*) FROM PersonsInvoices WHERE PersonID IN {P}"},
@@ -460,7 +461,7 @@ const Found kPayData[] = {
      "SELECT COUNT(*) FROM ContractorAdjustments WHERE ResourceID IN {R} OR EquipmentID IN {E}"},
     {"equipment invoices", "SELECT COUNT(*) FROM EquipInvoices WHERE EquipmentID IN {E}"},
 };
-const Found kPlanDocuments[] = {
+const Counted kPlanDocuments[] = {
     {"ICS 202 forms", "SELECT COUNT(*) FROM ICS202 WHERE IncidentID IN {I}"},
     {"ICS 203 forms", "SELECT COUNT(*) FROM ICS203 WHERE IncidentID IN {I}"},
     {"ICS 204 forms", "SELECT COUNT(*) FROM ICS204 WHERE IncidentID IN {I}"},
@@ -469,14 +470,14 @@ const Found kPlanDocuments[] = {
     {"ICS 220 forms", "SELECT COUNT(*) FROM ICS220 WHERE IncidentID IN {I}"},
 };
 
+// "6 personnel time postings, 1 personnel debits" of what the incident holds, or "none".
 template <size_t N>
-std::optional<QString> foundText(const ado::ConnectionPtr& conn, const Found (&items)[N], qint32 incident) {
+std::optional<QString> foundText(const ado::ConnectionPtr& conn, const Counted (&items)[N], qint32 incident) {
+    const auto counts = countRows(conn, items, kResourcesOfIncident, incident);
+    if (!counts) return std::nullopt;
     QStringList parts;
-    for (const Found& f : items) {
-        const auto n = count(conn, expand(f.countSql, kResourcesOfIncident), incident);
-        if (!n) return std::nullopt;
-        if (*n > 0) parts << QStringLiteral("%1 %2").arg(*n).arg(QString::fromLatin1(f.label));
-    }
+    for (const auto& [label, n] : *counts)
+        parts << QStringLiteral("%1 %2").arg(n).arg(label);
     return parts.isEmpty() ? QStringLiteral("none") : parts.join(QStringLiteral(", "));
 }
 
@@ -574,13 +575,10 @@ bool Delete::Incident(const ado::ConnectionPtr& mvarCN, qint32& vIncID) {
             return false;
     }
     forms::Hourglass working;
-    std::vector<std::pair<QString, qint32>> statements;
-    for (const char* s : kIncidentBefore)
-        statements.emplace_back(expand(s, kResourcesOfIncident), vIncID);
-    for (const char* s : kResourceCascade)
-        statements.emplace_back(expand(s, kResourcesOfIncident), vIncID);
-    for (const char* s : kIncidentAfter)
-        statements.emplace_back(expand(s, kResourcesOfIncident), vIncID);
+    Statements statements;
+    append(statements, kIncidentBefore, kResourcesOfIncident, vIncID);
+    appendResourceCascade(statements, kResourcesOfIncident, vIncID);
+    append(statements, kIncidentAfter, kResourcesOfIncident, vIncID);
     Failure failure;
     if (!runAll(mvarCN, statements, &failure)) {
         forms::setHourglass(false);

@@ -2,6 +2,7 @@
 #include "corvane/passworddialog.h"
 #include "corvane/passwords.h"
 #include "corvane/serverpicker.h"
+#include "corvane/supportbox.h"
 #include "corvane/waitbox.h"
 #include "platform/forms/dialogs.h"
 #include "tests/corvane/modal.h"
@@ -163,4 +164,23 @@ TEST(WaitBox, ShowsTheTextUntilHidden) {
     corvane::hideWaitBox();
     EXPECT_EQ(corvane::waitBox(), nullptr);
     corvane::hideWaitBox(); // nothing loaded: nothing happens
+}
+
+// The library's windows drawn to PNG beside the test, for a person to look at.
+TEST(Windows, RenderForALook) {
+    corvane::ServerPicker picker("Tovan", {"HOST\\CORVANE", "FIRE1\\CORVANE"}, [](const QString&) {
+        return QStringList{"cx_fire_2024", "cx_complex"};
+    });
+    picker.preset("HOST\\CORVANE", "cx_fire_2024");
+    corvane::PasswordDialog change(corvane::PasswordDialog::Mode::Change, {});
+    corvane::PasswordDialog set(corvane::PasswordDialog::Mode::Set, {});
+    corvane::SupportBox support(corvane::supportInfo());
+    const std::pair<QWidget*, const char*> windows[] = {
+        {&picker, "picker"}, {&change, "password-change"}, {&set, "password-set"}, {&support, "support"}};
+    for (const auto& [w, name] : windows) {
+        w->adjustSize();
+        const QPixmap image = w->grab();
+        EXPECT_GT(image.width(), 100) << name;
+        EXPECT_TRUE(image.save(QString("corvane-%1.png").arg(name))) << name;
+    }
 }

@@ -1,0 +1,54 @@
+#include "corvane/logins.h"
+
+#include "corvane/librarysettings.h"
+
+namespace corvane {
+
+namespace {
+
+// A value of the connection text, quoted when it holds a character the text's own
+// syntax uses, so that a name cannot add or change a setting.
+QString textValue(const QString& v) {
+    const bool plain = !v.contains(QLatin1Char(';')) && !v.contains(QLatin1Char('=')) &&
+                       !v.contains(QLatin1Char('"')) && !v.contains(QLatin1Char('\'')) && v == v.trimmed();
+    if (plain) return v;
+    QString q = v;
+    q.replace(QLatin1Char('"'), QLatin1String("\"\""));
+    return QLatin1Char('"') + q + QLatin1Char('"');
+}
+
+std::optional<SqlLogin> libraryLogin(const QString& server, const QString& login) {
+    const QString password = loginPassword(server, login);
+    if (password.isEmpty()) return std::nullopt;
+    return SqlLogin{login, password};
+}
+
+} // namespace
+
+QString connectionValue(const QString& v) {
+    return textValue(v);
+}
+
+std::optional<SqlLogin> loginFor(const QString& appCode, const QString& server, const QString& userId,
+                                 const QString& password) {
+    const QString code = appCode.toUpper();
+    if (code == QLatin1String("DALVO")) {
+        if (!userId.isEmpty() && !password.isEmpty()) return SqlLogin{userId, password};
+        return libraryLogin(server, kDalvoLogin);
+    }
+    if (code == QLatin1String("FENNIC") || code == QLatin1String("TOVAN") || code == QLatin1String("RUSKO") ||
+        code == QLatin1String("LURRA"))
+        return libraryLogin(server, kSharedLogin);
+    if (code == QLatin1String("CORVANEKEYSTEAD") && !userId.isEmpty() && !password.isEmpty())
+        return SqlLogin{userId, password};
+    return std::nullopt;
+}
+
+QString connectionText(const SqlLogin& login, const QString& server, const QString& database) {
+    return QStringLiteral("provider=SQLOLEDB;Persist security info=False;user id=") + textValue(login.user) +
+           QStringLiteral(";pwd=") + textValue(login.password) + QStringLiteral(";initial catalog=") +
+           textValue(database) + QStringLiteral(";data source=") + textValue(server) +
+           QStringLiteral(";connect timeout = 15");
+}
+
+} // namespace corvane

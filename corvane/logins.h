@@ -1,0 +1,34 @@
+#pragma once
+// Which SQL login an application code connects under, and the connection text for it.
+
+#include <QString>
+
+#include <optional>
+
+namespace corvane {
+
+struct SqlLogin {
+    QString user;
+    QString password;
+};
+
+// The suite's server logins.
+inline const QString kDalvoLogin = QStringLiteral("QDALVAPP");
+inline const QString kSharedLogin = QStringLiteral("QELMS");
+
+// The login for an application code (compared upper-cased) on a server: "Dalvo" the
+// user id and password given, or QDALVAPP with its default password when either is
+// empty; "Fennic", "Tovan", "Rusko" and "Lurra" the shared login QELMS, whatever they
+// pass; "CorvaneKeystead" the user id and password given, nothing without them; any
+// other code nothing. Nothing as well when the library holds no password for a login.
+std::optional<SqlLogin> loginFor(const QString& appCode, const QString& server, const QString& userId,
+                                 const QString& password);
+
+// A value of a connection text, quoted when it holds the text's own punctuation, so
+// that a name cannot add or change a setting.
+QString connectionValue(const QString& value);
+
+// The connection text for a login on a database of a server, as the callers open it.
+QString connectionText(const SqlLogin& login, const QString& server, const QString& database);
+
+} // namespace corvane

@@ -1,0 +1,373 @@
+#include "corvane/security.h"
+
+#include "corvane/companion.h"
+#include "corvane/librarysettings.h"
+#include "corvane/libstate.h"
+#include "corvane/loginhistory.h"
+#include "corvane/logins.h"
+#include "corvane/passworddialog.h"
+#include "corvane/passwords.h"
+#include "corvane/serverpicker.h"
+#include "corvane/servers.h"
+#include "corvane/waitbox.h"
+#include "platform/ado/ado.h"
+#include "platform/forms/dialogs.h"
+#include "platform/forms/mdi.h"
+#include "platform/profile/profile.h"
+#include "platform/registry/registry.h"
+#include "platform/server/servercatalogue.h"
+#include "platform/vb/value.h"
+
+#include <QApplication>
+
+#include <optional>
+
+namespace corvane {
+
+namespace {
+
+using detail::libraryState;
+
+const QString kConnectionErrorTitle = QStringLiteral("Corvane Connection Error");
+
+bool isSuiteCode(const QString& code) {
+    static const QStringList codes{QStringLiteral("DALVO"), QStringLiteral("FENNIC"),
+                                   QStringLiteral("TOVAN"), QStringLiteral("RUSKO"),
+                                   QStringLiteral("LURRA"), QStringLiteral("CORVANEKEYSTEAD")};
+    return codes.contains(code);
+}
+
+// Why an open failed, in the words the users know. A server that is known by its name
+// but does not answer is closed.
+QString failureText(const ado::Errors& errors, const QString& server) {
+    switch (errors.NativeError()) {
+    case ado::native::ServerNotFound:
+        if (server::ServerCatalogue().resolve(server)) return QStringLiteral("The server is closed.");
+        return QStringLiteral("Server or database does not exist or access denied.");
+    case ado::native::CannotOpenDatabase:
+        return QStringLiteral("Server or database does not exist or access denied.");
+    case ado::native::LoginFailed:
+        return QStringLiteral("Login failed for user.");
+    default:
+        break;
+    }
+    const QString state = errors.SQLState();
+    // Shutting down, starting up, or out of connection slots.
+    if (state.startsWith(QLatin1String("57P")) || state == QLatin1String("53300"))
+        return QStringLiteral("The server is closed.");
+    return QStringLiteral("Error: ") + QString::number(errors.Number());
+}
+
+struct Attempt {
+    ado::ConnectionPtr connection;
+    QString failure; // in the users' words
+    long number = 0; // the error as it came
+    QString description;
+};
+
+Attempt tryOpen(const std::optional<SqlLogin>& login, const QString& server, const QString& database) {
+    if (!login) {
+        // No password is kept for this server: say so only of a server that exists.
+        if (!server::ServerCatalogue().resolve(server))
+            return {nullptr, QStringLiteral("Server or database does not exist or access denied."),
+                    ado::err::ProviderFailed, QStringLiteral("No server is known by the name ") + server};
+        return {nullptr, QStringLiteral("Login failed for user."), ado::err::LoginFailed,
+                QStringLiteral("Login failed for user.")};
+    }
+    auto conn = ado::Connection::create();
+    conn->SetConnectionTimeout(15);
+    forms::Hourglass hourglass;
+    if (conn->Open(connectionText(*login, server, database))) return {conn, {}, 0, {}};
+    const auto& e = conn->Errors();
+    return {nullptr, failureText(e, server), e.Number(), e.Description()};
+}
+
+struct Choice {
+    QString server;
+    QString database;
+};
+
+// The picker, over the servers found while the wait box shows.
+std::optional<Choice> pick(const QString& app, const QString& iniPath, const QString& server,
+                           const QString& database, const QString& userId, const QString& password) {
+    showWaitBox(QStringLiteral("Looking for database servers, please wait..."));
+    forms::doEvents();
+    const QStringList servers = offeredServers(iniPath);
+    hideWaitBox();
+    ServerPicker picker(
+        app, servers,
+        [&](const QString& s) {
+            const auto login = loginFor(app, s, userId, password);
+            return login ? suiteDatabases(s, *login) : QStringList();
+        },
+        QApplication::activeWindow());
+    QString presetServer = server;
+    QString presetDatabase = database;
+    if (presetServer.isEmpty() && !iniPath.isEmpty()) {
+        const auto recent = recentLogins(iniPath);
+        if (!recent.isEmpty()) {
+            presetServer = recent.first().server;
+            if (presetDatabase.isEmpty()) presetDatabase = recent.first().catalog;
+        }
+    }
+    if (!presetServer.isEmpty()) picker.preset(presetServer, presetDatabase);
+    if (picker.exec() != QDialog::Accepted) return std::nullopt;
+    return Choice{picker.server(), picker.database()};
+}
+
+void noConnectionBox(const QString& server, const QString& database) {
+    forms::msgBox(QStringLiteral("Cannot connect to ...\nServer: ") + server +
+                      QStringLiteral("\nDatabase: ") + database,
+                  forms::Buttons::OK, forms::Icon::Critical, QStringLiteral("No Connection"));
+}
+
+// A suite database of the server where the shared login may set the time-recording
+// login's password, with the shared login connected to it; the current database first.
+struct PasswordSite {
+    QString database;
+    ado::ConnectionPtr shared;
+    long number = 0;
+    QString description;
+};
+
+PasswordSite passwordSite(const QString& server) {
+    PasswordSite site;
+    const auto login = loginFor(QStringLiteral("Lurra"), server, {}, {});
+    if (!login) {
+        site.number = ado::err::LoginFailed;
+        site.description = QStringLiteral("Login failed for user.");
+        return site;
+    }
+    QStringList candidates;
+    const auto& state = libraryState();
+    if (!state.database.isEmpty() && state.server.compare(server, Qt::CaseInsensitive) == 0)
+        candidates << state.database;
+    for (const QString& db : suiteDatabases(server, *login))
+        if (!candidates.contains(db)) candidates << db;
+    if (candidates.isEmpty()) {
+        site.number = ado::err::ProviderFailed;
+        site.description = QStringLiteral("Server or database does not exist or access denied.");
+    }
+    for (const QString& db : candidates) {
+        const Attempt a = tryOpen(login, server, db);
+        if (!a.connection) {
+            site.number = a.number;
+            site.description = a.description;
+            continue;
+        }
+        auto rs = a.connection->Execute(
+            QStringLiteral("SELECT 1 FROM pg_proc WHERE proname = 'set_dalvo_password'"));
+        if (rs && rs->State() == ado::ObjectState::Open && !rs->Eof()) {
+            site.database = db;
+            site.shared = a.connection;
+            return site;
+        }
+        a.connection->Close();
+    }
+    return site;
+}
+
+bool loginWorks(const QString& server, const QString& database, const QString& user,
+                const QString& password) {
+    if (database.isEmpty() || password.isEmpty()) return false;
+    const Attempt a = tryOpen(SqlLogin{user, password}, server, database);
+    if (a.connection) a.connection->Close();
+    return a.connection != nullptr;
+}
+
+// Sets the time-recording login's password through the shared login; the server gets
+// only the password's verifier.
+bool setDalvoPassword(const ado::ConnectionPtr& shared, const QString& password, long* number,
+                      QString* description) {
+    const QString verifier = scramVerifier(password);
+    if (verifier.isEmpty()) {
+        *number = ado::err::InvalidArgument;
+        *description = QStringLiteral("The password holds characters a login password cannot.");
+        return false;
+    }
+    shared->Errors().Clear();
+    if (shared->Execute(QStringLiteral("SELECT set_dalvo_password(?)"), QVariantList{verifier})) return true;
+    *number = shared->Errors().Number();
+    *description = shared->Errors().Description();
+    return false;
+}
+
+} // namespace
+
+QString Security::dbConnStrMSDE(const QString& sApp, const QString& sIniPath, QString& sServer,
+                                QString& sDBName, bool bOpen, const QString& sUserID, const QString& sPwd,
+                                const QString& sVer) {
+    auto& state = libraryState();
+    state.version = sVer;
+    const QString code = sApp.toUpper();
+    if (!isSuiteCode(code)) return {};
+    // The administration tool connects only with the login it gives.
+    if (code == QLatin1String("CORVANEKEYSTEAD") && (sUserID.isEmpty() || sPwd.isEmpty())) return {};
+
+    QString server = sServer.trimmed();
+    QString database = sDBName.trimmed();
+    bool showPicker = bOpen || server.isEmpty() || database.isEmpty();
+    bool fellBack = false;
+    for (;;) {
+        if (showPicker) {
+            const auto choice = pick(sApp, sIniPath, server, database, sUserID, sPwd);
+            if (!choice) {
+                // Giving up with the open flag set keeps the names passed in, when there are both.
+                if (!bOpen || sServer.trimmed().isEmpty() || sDBName.trimmed().isEmpty()) return {};
+                server = sServer.trimmed();
+                database = sDBName.trimmed();
+                fellBack = true;
+            } else {
+                server = choice->server;
+                database = choice->database;
+            }
+        }
+        const auto login = loginFor(sApp, server, sUserID, sPwd);
+        const Attempt attempt = tryOpen(login, server, database);
+        if (attempt.connection) {
+            state.connection = attempt.connection;
+            state.server = server;
+            state.database = database;
+            state.user = login->user;
+            state.password = login->password;
+            if (!sIniPath.isEmpty()) recordLogin(sIniPath, server, database, QDateTime::currentDateTime());
+            sServer = server;
+            sDBName = database;
+            startCompanion();
+            return connectionText(*login, server, database);
+        }
+        if (fellBack) {
+            noConnectionBox(server, database);
+            return {};
+        }
+        forms::msgBox(attempt.failure, forms::Buttons::OK, forms::Icon::Exclamation, kConnectionErrorTitle);
+        server.clear();
+        database.clear();
+        showPicker = true;
+    }
+}
+
+QString Security::dbConnStr(const QString& sPath) {
+    auto conn = ado::Connection::create();
+    const QString text =
+        QStringLiteral("Provider=Microsoft.Jet.OLEDB.4.0;Data Source=") + connectionValue(sPath);
+    if (sPath.trimmed().isEmpty() || !conn->Open(text)) return {};
+    auto& state = libraryState();
+    state.connection = conn;
+    state.server.clear();
+    state.database = sPath;
+    state.user.clear();
+    state.password.clear();
+    return text;
+}
+
+ado::ConnectionPtr Security::dbConn() const {
+    return libraryState().connection;
+}
+
+void Security::CloseDBConn() {
+    auto& state = libraryState();
+    if (state.connection) state.connection->Close();
+    state.connection.reset();
+}
+
+QString Security::CurPwd() const {
+    return libraryState().password;
+}
+
+QString Security::CurUserID() const {
+    return libraryState().user;
+}
+
+void Security::ChangePassword(const QString& server) {
+    PasswordSite site;
+    QString defaultPassword;
+    bool stillDefault = false;
+    {
+        forms::Hourglass hourglass;
+        site = passwordSite(server);
+        defaultPassword = loginPassword(server, kDalvoLogin);
+        stillDefault = loginWorks(server, site.database, kDalvoLogin, defaultPassword);
+    }
+    const auto mode = stillDefault ? PasswordDialog::Mode::Set : PasswordDialog::Mode::Change;
+    PasswordDialog dialog(
+        mode,
+        [&](const QString& typedOld, const QString& typedNew) -> QString {
+            forms::Hourglass hourglass;
+            if (!site.shared)
+                return QStringLiteral("Cannot connect to ") + server +
+                       QStringLiteral(".  The password was not changed.");
+            if (!stillDefault && !loginWorks(server, site.database, kDalvoLogin, sqlFormOfPassword(typedOld)))
+                return QStringLiteral("The old password is incorrect.  The password was not changed.");
+            long number = 0;
+            QString description;
+            if (!setDalvoPassword(site.shared, sqlFormOfPassword(typedNew), &number, &description))
+                return description + QStringLiteral(" ") + QString::number(number);
+            return {};
+        },
+        QApplication::activeWindow());
+    dialog.exec();
+    if (site.shared) site.shared->Close();
+}
+
+void Security::SetPasswordToDefault(const QString& server) {
+    long number = 0;
+    QString description;
+    bool ok = false;
+    {
+        forms::Hourglass hourglass;
+        const PasswordSite site = passwordSite(server);
+        const QString defaultPassword = loginPassword(server, kDalvoLogin);
+        if (!site.shared) {
+            number = site.number;
+            description = site.description;
+        } else if (defaultPassword.isEmpty()) {
+            number = ado::err::InvalidArgument;
+            description = QStringLiteral("No default password is set for the login QDALVAPP.");
+        } else {
+            ok = setDalvoPassword(site.shared, defaultPassword, &number, &description);
+        }
+        if (site.shared) site.shared->Close();
+    }
+    if (!ok) forms::msgBox(description + QStringLiteral(" ") + QString::number(number));
+}
+
+void Security::SetIniPath(const QString& folder) {
+    QString path = folder;
+    if (!path.isEmpty() && !path.endsWith(QLatin1Char('/')) && !path.endsWith(QLatin1Char('\\')))
+        path += QLatin1Char('/');
+    libraryState().settingsFile = path + QStringLiteral("corvanekeystead.ini");
+}
+
+QString Security::IniPath() const {
+    return libraryState().settingsFile;
+}
+
+void Security::Keystead(const QString& password) {
+    forms::Hourglass hourglass;
+    QString file = libraryState().settingsFile;
+    if (file.isEmpty()) file = QStringLiteral("corvanekeystead.ini");
+    // Only a salted hash is kept: the tool never reads it back, so nothing can recover it.
+    const QString serial = hashPassword(password);
+    const QString build = vb::DateText(QDateTime::currentDateTime());
+    const QString section = QStringLiteral("Corvane");
+    if (!profile::WritePrivateProfileString(section, QStringLiteral("Serial#"), serial, file) ||
+        !profile::WritePrivateProfileString(section, QStringLiteral("Build"), build, file)) {
+        const profile::Error e = profile::lastError();
+        forms::setHourglass(false);
+        forms::msgBox(QStringLiteral("Err: ") + QString::number(e.code ? e.code : profile::WriteFault) +
+                      QStringLiteral("Desc: ") + e.message);
+        return;
+    }
+    // The machine-wide copy is a courtesy: a store the user may not write is passed over.
+    registry::HKEY key{};
+    if (registry::RegCreateKeyEx(registry::HKEY_LOCAL_MACHINE, QStringLiteral("Software\\Corvane"),
+                                 registry::KEY_WRITE, &key) == registry::ERROR_SUCCESS) {
+        registry::RegSetValueEx(key, QStringLiteral("Serial#"), registry::REG_SZ,
+                                registry::stringData(serial));
+        registry::RegSetValueEx(key, QStringLiteral("Build"), registry::REG_SZ, registry::stringData(build));
+        registry::RegCloseKey(key);
+    }
+}
+
+} // namespace corvane

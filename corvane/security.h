@@ -1,0 +1,44 @@
+#pragma once
+// The library's connection class. Every Security object of a process shares one
+// connection, server, database, user and password: a new object sees what an earlier
+// one connected. Members never throw; they answer an empty text or nothing on failure.
+
+#include "platform/ado/types.h"
+
+#include <QString>
+
+namespace corvane {
+
+class Security {
+public:
+    // Connects the process's one connection for the program whose application code is
+    // given and answers the connection text ("" when no connection was made). The code
+    // selects the SQL login. The picker shows when bOpen is true, when server or database
+    // is empty, and again after a failed attempt; the names used come back in sServer and
+    // sDBName, and the choice is kept in the log-in history of the settings file sIniPath.
+    QString dbConnStrMSDE(const QString& sApp, const QString& sIniPath, QString& sServer, QString& sDBName,
+                          bool bOpen, const QString& sUserID, const QString& sPwd, const QString& sVer);
+    // Opens the legacy single-file database at sPath as the process's connection and
+    // answers its connection text ("" when it cannot be opened).
+    QString dbConnStr(const QString& sPath);
+    // The connection opened by the last successful connect; null before it and after
+    // CloseDBConn.
+    ado::ConnectionPtr dbConn() const;
+    // Closes the library's connection, passing over every error, and forgets it.
+    void CloseDBConn();
+    // The password and user id of the current log-in.
+    QString CurPwd() const;
+    QString CurUserID() const;
+    // The password dialog for the time-recording program's login on that server.
+    void ChangePassword(const QString& server);
+    // Puts the time-recording program's login on that server back to its default password.
+    void SetPasswordToDefault(const QString& server);
+    // The folder (ending in a separator) whose corvanekeystead.ini holds the library's own keys.
+    void SetIniPath(const QString& folder);
+    QString IniPath() const;
+    // Stores the administration tool's password, as a salted hash, in that settings file
+    // and in the library's machine-wide key.
+    void Keystead(const QString& password);
+};
+
+} // namespace corvane

@@ -1,0 +1,68 @@
+#include "corvane/servers.h"
+
+#include "corvane/loginhistory.h"
+#include "platform/ado/ado.h"
+#include "platform/server/localserver.h"
+#include "platform/server/servercatalogue.h"
+
+namespace corvane {
+
+namespace {
+
+void addOnce(QStringList& list, const QString& name) {
+    if (name.trimmed().isEmpty()) return;
+    for (const QString& s : list)
+        if (s.compare(name, Qt::CaseInsensitive) == 0) return;
+    list << name.trimmed();
+}
+
+// A short wait: the picker lists while the user looks at it.
+constexpr int kListTimeout = 5;
+
+ado::ConnectionPtr openQuietly(const SqlLogin& login, const QString& server, const QString& database) {
+    auto conn = ado::Connection::create();
+    conn->SetConnectionTimeout(kListTimeout);
+    const QString text = connectionText(login, server, database)
+                             .replace(QStringLiteral("connect timeout = 15"),
+                                      QStringLiteral("connect timeout = %1").arg(kListTimeout));
+    if (!conn->Open(text)) return nullptr;
+    return conn;
+}
+
+} // namespace
+
+QStringList offeredServers(const QString& iniPath) {
+    QStringList out;
+    addOnce(out, server::LocalServer::instanceName());
+    for (const QString& name : server::ServerCatalogue().names())
+        addOnce(out, name);
+    if (!iniPath.isEmpty())
+        for (const LoginEntry& e : recentLogins(iniPath))
+            addOnce(out, e.server);
+    return out;
+}
+
+QStringList suiteDatabases(const QString& server, const SqlLogin& login) {
+    QStringList out;
+    auto catalogue = openQuietly(login, server, QStringLiteral("postgres"));
+    if (!catalogue) return out;
+    auto rs = catalogue->Execute(QStringLiteral(
+        "SELECT datname FROM pg_database WHERE datallowconn AND NOT datistemplate "
+        "AND datname <> 'postgres' AND has_database_privilege(datname, 'CONNECT') ORDER BY datname"));
+    QStringList names;
+    for (; rs && rs->State() == ado::ObjectState::Open && !rs->Eof(); rs->MoveNext())
+        names << rs->Value(0).toString();
+    catalogue->Close();
+    for (const QString& name : names) {
+        auto conn = openQuietly(login, server, name);
+        if (!conn) continue;
+        auto v = conn->Execute(
+            QStringLiteral("SELECT 1 FROM information_schema.tables WHERE table_name = 'version' "
+                           "AND table_type = 'BASE TABLE'"));
+        if (v && v->State() == ado::ObjectState::Open && !v->Eof()) out << name;
+        conn->Close();
+    }
+    return out;
+}
+
+} // namespace corvane

@@ -1,0 +1,305 @@
+// Connecting through the library: the login by application code, the picker, the
+// failure boxes, the one connection per process, the log-in history.
+#include "corvane/loginhistory.h"
+#include "corvane/security.h"
+#include "database/logins.h"
+#include "database/suitedb.h"
+#include "platform/ado/ado.h"
+#include "platform/forms/dialogs.h"
+#include "platform/server/localserver.h"
+#include "platform/server/servercatalogue.h"
+#include "tests/corvane/modal.h"
+#include "tests/corvane/privateserver.h"
+#include "tests/support/testsupport.h"
+
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QPushButton>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+using corvanetest::whenModal;
+
+namespace {
+
+const QString kConnectionError = "Corvane Connection Error";
+
+// Fills the picker with a server and database and presses OK; an empty server cancels.
+void pickerChooses(const QString& server, const QString& database, QStringList* offered = nullptr,
+                   QStringList* databases = nullptr) {
+    whenModal([=](QDialog* d) {
+        auto* s = d->findChild<QComboBox*>("cboServer");
+        auto* db = d->findChild<QComboBox*>("cboDatabase");
+        if (offered)
+            for (int i = 0; i < s->count(); ++i)
+                *offered << s->itemText(i);
+        if (server.isEmpty()) {
+            d->findChild<QPushButton*>("cmdCancel")->click();
+            return;
+        }
+        s->setCurrentText(server);
+        Q_EMIT s->activated(0);
+        if (databases)
+            for (int i = 0; i < db->count(); ++i)
+                *databases << db->itemText(i);
+        db->setCurrentText(database);
+        d->findChild<QPushButton*>("cmdOK")->click();
+    });
+}
+
+void pickerCancels() {
+    pickerChooses({}, {});
+}
+
+QString localServer() {
+    return server::LocalServer::instanceName();
+}
+
+class SecurityTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ini = dir.path() + "/rusko.ini";
+        corvane::Security().CloseDBConn();
+    }
+    void TearDown() override { corvane::Security().CloseDBConn(); }
+
+    testsupport::TestDatabase db;
+    QTemporaryDir dir;
+    QString ini;
+    corvanetest::ModalGuard guard;
+};
+
+} // namespace
+
+TEST_F(SecurityTest, NamesGivenAndRightConnectWithoutAQuestion) {
+    corvanetest::Script script;
+    QString server = "(local)", database = db.name();
+    corvane::Security security;
+    const QString text =
+        security.dbConnStrMSDE("Rusko", ini, server, database, false, "someone", "secret", "5.1");
+    ASSERT_FALSE(text.isEmpty());
+    EXPECT_TRUE(text.contains("data source=(local);")) << text.toStdString();
+    EXPECT_TRUE(script.shown().empty());
+    EXPECT_EQ(server, "(local)");
+    EXPECT_EQ(database, db.name());
+    // The shared login, whatever the program passed.
+    EXPECT_EQ(security.CurUserID(), "QELMS");
+    EXPECT_EQ(security.CurPwd(), suitedb::loginPassword("QELMS"));
+    ASSERT_NE(security.dbConn(), nullptr);
+    EXPECT_EQ(security.dbConn()->State(), ado::ObjectState::Open);
+
+    // The caller can open a connection of its own with the text.
+    auto own = ado::Connection::create();
+    EXPECT_TRUE(own->Open(text));
+
+    // Every object of the process shares the connection; closing forgets it.
+    corvane::Security other;
+    EXPECT_EQ(other.dbConn(), security.dbConn());
+    other.CloseDBConn();
+    EXPECT_EQ(security.dbConn(), nullptr);
+    auto again = ado::Connection::create();
+    EXPECT_TRUE(again->Open(text)); // the text stays usable
+
+    const auto history = corvane::readLoginHistory(ini);
+    ASSERT_EQ(history.size(), 1);
+    EXPECT_EQ(history[0].server, "(local)");
+    EXPECT_EQ(history[0].catalog, db.name());
+}
+
+TEST_F(SecurityTest, ApplicationCodeChoosesTheLogin) {
+    struct Case {
+        QString app, user, password;
+        QString expectedUser; // empty: no connection
+    };
+    const QString dalvo = suitedb::loginPassword("QDALVAPP");
+    const Case cases[] = {
+        {"Dalvo", "", "", "QDALVAPP"},
+        {"DALVO", "QDALVAPP", "", "QDALVAPP"},
+        {"dalvo", "QDALVAPP", dalvo, "QDALVAPP"},
+        {"Fennic", "", "", "QELMS"},
+        {"Tovan", "", "", "QELMS"},
+        {"Lurra", "QDALVAPP", dalvo, "QELMS"},
+        {"CorvaneKeystead", "QDALVAPP", dalvo, "QDALVAPP"},
+        {"CorvaneKeystead", "", "", ""},
+        {"Sendra", "", "", ""},
+        {"", "", "", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.app.toStdString() + " " + c.user.toStdString());
+        corvanetest::Script script;
+        corvane::Security security;
+        security.CloseDBConn();
+        QString server = "(local)", database = db.name();
+        const QString text =
+            security.dbConnStrMSDE(c.app, ini, server, database, false, c.user, c.password, "");
+        EXPECT_EQ(text.isEmpty(), c.expectedUser.isEmpty()) << c.app.toStdString();
+        EXPECT_TRUE(script.shown().empty()) << c.app.toStdString();
+        if (c.expectedUser.isEmpty()) {
+            EXPECT_EQ(security.dbConn(), nullptr) << c.app.toStdString();
+            continue;
+        }
+        EXPECT_EQ(security.CurUserID(), c.expectedUser) << c.app.toStdString();
+        EXPECT_TRUE(text.contains("user id=" + c.expectedUser + ";")) << c.app.toStdString();
+    }
+}
+
+TEST_F(SecurityTest, WrongDatabaseIsReportedAndThePickerOffersTheSuiteDatabases) {
+    corvanetest::Script script;
+    script.answer(forms::Answer::OK);
+    QStringList offered, databases;
+    pickerChooses(localServer(), db.name(), &offered, &databases);
+    QString server = "(local)", database = "no_such_database";
+    corvane::Security security;
+    const QString text = security.dbConnStrMSDE("Tovan", ini, server, database, false, "", "", "");
+    ASSERT_FALSE(text.isEmpty());
+    ASSERT_EQ(script.shown().size(), 1u);
+    EXPECT_EQ(script.shown()[0].title, kConnectionError);
+    EXPECT_EQ(script.shown()[0].text, "Server or database does not exist or access denied.");
+    EXPECT_EQ(server, localServer());
+    EXPECT_EQ(database, db.name());
+    EXPECT_TRUE(offered.contains(localServer()));
+    EXPECT_TRUE(databases.contains(db.name()));
+    EXPECT_FALSE(databases.contains("postgres"));
+}
+
+TEST_F(SecurityTest, WrongPasswordIsReportedAndCancelGivesNothing) {
+    corvanetest::Script script;
+    script.answer(forms::Answer::OK);
+    pickerCancels();
+    QString server = "(local)", database = db.name();
+    corvane::Security security;
+    const QString text =
+        security.dbConnStrMSDE("Dalvo", ini, server, database, false, "QDALVAPP", "WRONG", "");
+    EXPECT_TRUE(text.isEmpty());
+    ASSERT_EQ(script.shown().size(), 1u);
+    EXPECT_EQ(script.shown()[0].text, "Login failed for user.");
+    EXPECT_EQ(script.shown()[0].title, kConnectionError);
+    EXPECT_EQ(security.dbConn(), nullptr);
+    EXPECT_TRUE(corvane::readLoginHistory(ini).isEmpty());
+}
+
+TEST_F(SecurityTest, EmptyNamesShowThePickerAndBringTheChoiceBack) {
+    corvanetest::Script script;
+    QString caption;
+    whenModal([&](QDialog* d) {
+        caption = d->windowTitle();
+        d->findChild<QComboBox*>("cboServer")->setCurrentText(localServer());
+        d->findChild<QComboBox*>("cboDatabase")->setCurrentText(db.name());
+        d->findChild<QPushButton*>("cmdOK")->click();
+    });
+    QString server, database;
+    corvane::Security security;
+    EXPECT_FALSE(security.dbConnStrMSDE("Rusko", ini, server, database, false, "", "", "").isEmpty());
+    EXPECT_EQ(caption, "RUSKO Server and Database Selection");
+    EXPECT_EQ(server, localServer());
+    EXPECT_EQ(database, db.name());
+    EXPECT_TRUE(script.shown().empty());
+
+    // The next time the picker starts from the last log-in.
+    security.CloseDBConn();
+    QString presetServer, presetDatabase;
+    whenModal([&](QDialog* d) {
+        presetServer = d->findChild<QComboBox*>("cboServer")->currentText();
+        presetDatabase = d->findChild<QComboBox*>("cboDatabase")->currentText();
+        d->findChild<QPushButton*>("cmdCancel")->click();
+    });
+    server.clear();
+    database.clear();
+    EXPECT_TRUE(security.dbConnStrMSDE("Rusko", ini, server, database, false, "", "", "").isEmpty());
+    EXPECT_EQ(presetServer, localServer());
+    EXPECT_EQ(presetDatabase, db.name());
+    EXPECT_TRUE(server.isEmpty());
+}
+
+TEST_F(SecurityTest, CancelWithTheOpenFlagFallsBackToTheNamesPassedIn) {
+    corvanetest::Script script;
+    pickerCancels();
+    QString server = "(local)", database = db.name();
+    corvane::Security security;
+    EXPECT_FALSE(security.dbConnStrMSDE("Tovan", ini, server, database, true, "", "", "").isEmpty());
+    EXPECT_EQ(server, "(local)");
+    EXPECT_EQ(database, db.name());
+    EXPECT_TRUE(script.shown().empty());
+    ASSERT_NE(security.dbConn(), nullptr);
+
+    // Names passed in that do not connect end with the "No Connection" box.
+    security.CloseDBConn();
+    script.answer(forms::Answer::OK);
+    pickerCancels();
+    server = "(local)";
+    database = "no_such_database";
+    EXPECT_TRUE(security.dbConnStrMSDE("Tovan", ini, server, database, true, "", "", "").isEmpty());
+    ASSERT_EQ(script.shown().size(), 1u);
+    EXPECT_EQ(script.shown()[0].title, "No Connection");
+    EXPECT_EQ(script.shown()[0].text, "Cannot connect to ...\nServer: (local)\nDatabase: no_such_database");
+    EXPECT_EQ(security.dbConn(), nullptr);
+
+    // With an empty database name, giving up gives nothing.
+    pickerCancels();
+    server = "(local)";
+    database.clear();
+    EXPECT_TRUE(security.dbConnStrMSDE("Tovan", ini, server, database, true, "", "", "").isEmpty());
+}
+
+TEST_F(SecurityTest, AFailedConnectLeavesTheEarlierConnection) {
+    corvanetest::Script script;
+    QString server = "(local)", database = db.name();
+    corvane::Security security;
+    ASSERT_FALSE(security.dbConnStrMSDE("Fennic", ini, server, database, false, "", "", "").isEmpty());
+    const auto first = security.dbConn();
+    script.answer(forms::Answer::OK);
+    pickerCancels();
+    database = "no_such_database";
+    EXPECT_TRUE(security.dbConnStrMSDE("Fennic", ini, server, database, false, "", "", "").isEmpty());
+    EXPECT_EQ(security.dbConn(), first);
+}
+
+// A server of its own, named in the server catalogue as a network server would be, that
+// the test can stop.
+TEST_F(SecurityTest, ANetworkServerThatIsDownIsClosed) {
+    corvanetest::PrivateServer own("FIRELINE\\CORVANE", "fireline");
+    ASSERT_TRUE(own.ok());
+    const QString name = own.name();
+    QString error;
+
+    corvanetest::Script script;
+    corvane::Security security;
+    QString server = name, database = "fireline";
+    EXPECT_FALSE(security.dbConnStrMSDE("Rusko", ini, server, database, false, "", "", "").isEmpty());
+    security.CloseDBConn();
+
+    ASSERT_TRUE(own.server().stop(&error)) << error.toStdString();
+    script.answer(forms::Answer::OK);
+    pickerCancels();
+    EXPECT_TRUE(security.dbConnStrMSDE("Rusko", ini, server, database, false, "", "", "").isEmpty());
+    ASSERT_EQ(script.shown().size(), 1u);
+    EXPECT_EQ(script.shown()[0].text, "The server is closed.");
+
+    // A server nobody knows does not exist.
+    script.answer(forms::Answer::OK);
+    pickerCancels();
+    server = "NOWHERE\\CORVANE";
+    EXPECT_TRUE(security.dbConnStrMSDE("Rusko", ini, server, database, false, "", "", "").isEmpty());
+    ASSERT_EQ(script.shown().size(), 2u);
+    EXPECT_EQ(script.shown()[1].text, "Server or database does not exist or access denied.");
+}
+
+TEST_F(SecurityTest, LoginHistoryIsWrittenAndRewritten) {
+    corvanetest::Script script;
+    testsupport::TestDatabase second;
+    corvane::Security security;
+    const QString names[][2] = {
+        {"(local)", db.name()}, {"(local)", second.name()}, {"(LOCAL)", db.name().toUpper()}};
+    for (const auto& n : names) {
+        QString server = n[0], database = n[1];
+        ASSERT_FALSE(security.dbConnStrMSDE("Rusko", ini, server, database, false, "", "", "").isEmpty());
+    }
+    const auto history = corvane::readLoginHistory(ini);
+    ASSERT_EQ(history.size(), 2); // the third is the first again, compared without regard to case
+    EXPECT_EQ(history[0].catalog, db.name());
+    EXPECT_EQ(history[1].catalog, second.name());
+    EXPECT_TRUE(history[0].when.isValid());
+    EXPECT_GE(history[0].when, history[1].when);
+}
