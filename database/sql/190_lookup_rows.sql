@@ -31,16 +31,6 @@ SELECT to_char(h, 'FM00') || to_char(m, 'FM00')
 FROM generate_series(0, 23) AS h, generate_series(0, 45, 15) AS m
 ORDER BY 1;
 
-INSERT INTO l_209 ("209code", "209desc", standard) VALUES ('H4', 'Helicoptor Type 4', 1)
-ON CONFLICT ("209code") DO NOTHING;
-
-INSERT INTO l_kind (kindcode, kinddesc, sectioncode, subsection, "209code", vehiclerpt, requestcat, direct,
-                    dailyformid, aircraft, quantity, units, ratetypeid, people, kindlike, kindgroup, graphgroup,
-                    cat1a, cat1b, customgroup, standard, lineoverhead)
-VALUES ('HEL4', 'HELICOPTER, TYPE 4', 'O', 'O1', 'H4', '', 'A', 1, 6, 1, 1, 1, 1, 1, 47, 1, 8, 19, 24, NULL, 1,
-        NULL)
-ON CONFLICT (kindcode) DO NOTHING;
-
 -- The kinds that the resource-order import's descriptions map to.
 INSERT INTO l_kind (kindcode, kinddesc, standard) VALUES
     ('DOZ1', 'Dozer, Type 1', 1),
@@ -217,10 +207,3 @@ INSERT INTO l_dailyform (dailyformid, dailyformcode, description) VALUES
 INSERT INTO l_kindgrouprpt (kindluid, kindrptgroup, groupcode, kdescription, standard) VALUES
     (2, 'KindLike', 'OD', 'Overhead - Direct', -1),
     (3, 'KindLike', 'OS', 'Overhead - Support', -1);
-
--- Type 4 helicopter rates, one per rate group, only where that group has none.
-INSERT INTO l_rates (ratesid, kindcode, ratetypeid, rategroupid, areaid, unitcost, comment, updateddate, standard)
-SELECT v.ratesid, 'HEL4', 1, v.rategroupid, 1, 0, v.comment, '2004-08-18', 1
-FROM (VALUES (1, 4, 'Daily Rate'), (2, 3, 'Est Daily Cont Rate'), (3, 6, 'Daily Rate'), (4, 2, 'Daily Rate'))
-    AS v (ratesid, rategroupid, comment)
-WHERE NOT EXISTS (SELECT 1 FROM l_rates r WHERE r.kindcode = 'HEL4' AND r.rategroupid = v.rategroupid);

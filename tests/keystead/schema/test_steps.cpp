@@ -136,11 +136,11 @@ TEST(UpdateSteps, ReferenceRowsAreAddedOnlyWhereMissing) {
     EXPECT_EQ(
         db.scalar("select string_agg(concat(rategroupid, ':', areaid, ':', comment), ',' order by ratesid) "
                   "from l_rates where kindcode = 'HEL4'"),
-        "3:2:,4:1:Daily Rate,6:1:Daily Rate,2:1:Daily Rate");
+        "4:1:Daily Rate,6:1:Daily Rate,2:1:Daily Rate,3:2:");
     // The new rates take their keys from the key counter, in the order 4, 6, 2.
     EXPECT_EQ(
-        db.scalar("select count(*) from l_rates where kindcode = 'HEL4' and ratesid > 9001 and ratesid <= "
-                  "(select maxnumber from nextnumber where lower(tablename) = 'l_rates')"),
+        db.scalar("select count(*) from l_rates where kindcode = 'HEL4' and ratesid > " + keyBefore +
+                  " and ratesid <= (select maxnumber from nextnumber where lower(tablename) = 'l_rates')"),
         "3");
     EXPECT_NE(db.scalar("select maxnumber from nextnumber where lower(tablename) = 'l_rates'"), keyBefore);
     EXPECT_EQ(db.scalar("select kinddesc || '/' || dailyformid from l_kind where kindcode = 'HEL4'"),
