@@ -183,4 +183,9 @@ TEST(Windows, RenderForALook) {
         EXPECT_GT(image.width(), 100) << name;
         EXPECT_TRUE(image.save(QString("corvane-%1.png").arg(name))) << name;
     }
+    corvane::showWaitBox("Processing Request Please Wait...");
+    const QPixmap wait = corvane::waitBox()->grab();
+    corvane::hideWaitBox();
+    EXPECT_GT(wait.width(), 100);
+    EXPECT_TRUE(wait.save("corvane-wait.png"));
 }
