@@ -111,6 +111,27 @@ TEST_F(DeleteTest, IncidentFailureInTheMiddleRollsEverythingBack) {
     EXPECT_NE(conn->Execute("SELECT 1"), nullptr);
 }
 
+TEST_F(DeleteTest, KeyCountersFollowFromDatabaseVersionThreeOn) {
+    // A key above its table's counter, as a merge leaves it.
+    db.exec("INSERT INTO acres (acresid, incidentid, acres) VALUES (900001, 1000, 1)");
+    const struct {
+        const char* version;
+        bool synced;
+    } cases[] = {{"5.01.00", true}, {"3.00", true}, {"2.50", false}};
+    int base = B;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.version);
+        db.exec(QString("UPDATE version SET version = '%1' WHERE module = 'Database'").arg(c.version));
+        db.exec("DELETE FROM nextnumber WHERE tablename = 'acres'");
+        corvanetest::addIncident(db, base);
+        qint32 id = 2000000000 + base;
+        EXPECT_TRUE(corvane::Delete().Incident(conn, id));
+        EXPECT_TRUE(script.shown().empty());
+        EXPECT_EQ(rows(db, "nextnumber", "tablename = 'acres' AND maxnumber >= 900001"), c.synced ? 1 : 0);
+        base += 1000;
+    }
+}
+
 TEST_F(DeleteTest, AccrualCapturesOfOtherIncidentsStay) {
     corvanetest::addIncident(db, B);
     // A code both incidents use cannot be told apart: its rows stay.
