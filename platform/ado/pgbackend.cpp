@@ -70,7 +70,56 @@ struct TableMeta {
     QString name;
     QHash<int, QString> columns; // attnum -> name
     QSet<int> key;               // attnums of the primary (or first unique) key
+    bool view = false;
+    QHash<int, QPair<Oid, int>> origin; // a view's column -> the table column it shows
 };
+
+// The table column behind each output column of a view, from the view's stored
+// query tree: the top query's target entries carry :resorigtbl and :resorigcol.
+QHash<int, QPair<Oid, int>> viewOrigins(const QByteArray& tree) {
+    QHash<int, QPair<Oid, int>> out;
+    int depth = 0;
+    int listDepth = -1; // depth of the top query's target list, once found
+    int resno = 0;
+    Oid table = 0;
+    int column = 0;
+    const qsizetype n = tree.size();
+    for (qsizetype i = 0; i < n; ++i) {
+        const char c = tree[i];
+        if (c == '\\') {
+            ++i;
+        } else if (c == '(' || c == '{') {
+            ++depth;
+            if (listDepth >= 0 && depth == listDepth + 1) resno = 0, table = 0, column = 0;
+        } else if (c == ')' || c == '}') {
+            if (listDepth >= 0 && depth == listDepth + 1 && c == '}' && resno > 0 && table != 0 && column > 0)
+                out.insert(resno, {table, column});
+            if (listDepth >= 0 && depth == listDepth) break; // end of the target list
+            --depth;
+        } else if (c == ':') {
+            qsizetype j = i + 1;
+            while (j < n && tree[j] != ' ')
+                ++j;
+            const QByteArray key = tree.mid(i + 1, j - i - 1);
+            qsizetype k = j + 1;
+            while (k < n && tree[k] != ' ' && tree[k] != '}' && tree[k] != ')')
+                ++k;
+            const QByteArray value = tree.mid(j + 1, k - j - 1);
+            if (depth == 2 && key == "targetList" && listDepth < 0) {
+                listDepth = 3;
+            } else if (listDepth >= 0 && depth == listDepth + 1) {
+                if (key == "resno")
+                    resno = value.toInt();
+                else if (key == "resorigtbl")
+                    table = value.toUInt();
+                else if (key == "resorigcol")
+                    column = value.toInt();
+            }
+            i = j - 1;
+        }
+    }
+    return out;
+}
 
 // Parameters in the form libpq takes them.
 struct Bound {
@@ -519,45 +568,74 @@ private:
         return store;
     }
 
-    // Which table each column comes from, and that table's key, so that changes can be written back.
+    // The table column a result column shows, through views; invalid when it is no plain column.
+    QPair<Oid, int> baseColumn(Oid table, int att) const {
+        for (int hops = 0; hops < 8 && table != InvalidOid && att > 0; ++hops) {
+            const auto meta = m_tables.constFind(table);
+            if (meta == m_tables.constEnd()) break;
+            if (!meta->view)
+                return meta->columns.contains(att) ? qMakePair(table, att) : qMakePair(Oid(0), 0);
+            const auto origin = meta->origin.value(att, {0, 0});
+            table = origin.first;
+            att = origin.second;
+        }
+        return {0, 0};
+    }
+
+    // Which table each column comes from (through views, as the original server reports it), and
+    // that table's key, so that changes can be written back.
     void findBaseTables(PGresult* res, Store& store) {
         const int nf = PQnfields(res);
-        QList<Oid> missing;
-        for (int c = 0; c < nf; ++c) {
-            const Oid t = PQftable(res, c);
-            if (t != InvalidOid && !m_tables.contains(t) && !missing.contains(t)) missing << t;
+        for (int round = 0; round < 8 && !transactionFailed(); ++round) {
+            // Load what is still unknown: the tables of the result, then the tables behind views.
+            QList<Oid> missing;
+            auto need = [&](Oid t) {
+                if (t != InvalidOid && !m_tables.contains(t) && !missing.contains(t)) missing << t;
+            };
+            for (int c = 0; c < nf; ++c) {
+                Oid t = PQftable(res, c);
+                int att = PQftablecol(res, c);
+                for (int hops = 0; hops < 8 && m_tables.contains(t) && m_tables[t].view; ++hops) {
+                    const auto origin = m_tables[t].origin.value(att, {0, 0});
+                    t = origin.first;
+                    att = origin.second;
+                }
+                need(t);
+            }
+            if (missing.isEmpty()) break;
+            loadTables(missing);
         }
-        if (!missing.isEmpty() && !transactionFailed()) loadTables(missing);
         QHash<Oid, int> tableIndex;
+        std::vector<QPair<Oid, int>> bases(static_cast<size_t>(nf));
         for (int c = 0; c < nf; ++c) {
-            const Oid t = PQftable(res, c);
-            const int att = PQftablecol(res, c);
-            const auto meta = m_tables.constFind(t);
-            if (t == InvalidOid || att <= 0 || meta == m_tables.constEnd() || !meta->columns.contains(att))
-                continue;
+            const auto [t, att] = baseColumn(PQftable(res, c), PQftablecol(res, c));
+            bases[static_cast<size_t>(c)] = {t, att};
+            if (t == InvalidOid) continue;
+            const TableMeta& meta = m_tables[t];
             Column& col = store.columns[static_cast<size_t>(c)];
             int& ti = tableIndex[t];
             if (ti == 0) {
-                store.tables.push_back({meta->name, {}});
+                store.tables.push_back({meta.name, {}});
                 ti = static_cast<int>(store.tables.size());
             }
             col.table = ti - 1;
-            col.baseName = meta->columns.value(att);
+            col.baseName = meta.columns.value(att);
             col.attributes |= FieldUpdatable;
-            if (meta->key.contains(att)) {
+            if (meta.key.contains(att)) {
                 col.key = true;
                 col.attributes |= FieldKeyColumn;
             }
         }
-        // A table can be updated and deleted from only when every key column was read.
+        // A table can be updated and deleted from only when every key column was read. A column
+        // read twice (a join on it) is written once.
         for (auto it = tableIndex.constBegin(); it != tableIndex.constEnd(); ++it) {
             const TableMeta& meta = m_tables[it.key()];
             BaseTable& table = store.tables[static_cast<size_t>(it.value() - 1)];
             QSet<int> seen;
             for (int c = 0; c < nf; ++c) {
-                if (PQftable(res, c) == it.key() && meta.key.contains(PQftablecol(res, c)) &&
-                    !seen.contains(PQftablecol(res, c))) {
-                    seen.insert(PQftablecol(res, c));
+                const auto& [t, att] = bases[static_cast<size_t>(c)];
+                if (t == it.key() && meta.key.contains(att) && !seen.contains(att)) {
+                    seen.insert(att);
                     table.keyColumns.push_back(c);
                 }
             }
@@ -571,16 +649,22 @@ private:
             list += QByteArray::number(o) + ',';
         list.back() = '}';
         const char* values[] = {list.constData()};
+        // Mark every asked-for relation as known, so that what is no table is not asked again.
+        for (Oid o : oids)
+            m_tables[o];
         PGresult* res = PQexecParams(
             m_conn,
             "SELECT c.oid, format('%I.%I', n.nspname, c.relname), a.attnum, a.attname, "
             "a.attnum = ANY(coalesce("
             "(SELECT i.indkey::int2[] FROM pg_index i WHERE i.indrelid = c.oid AND i.indisprimary),"
             "(SELECT i.indkey::int2[] FROM pg_index i WHERE i.indrelid = c.oid AND i.indisunique "
-            "AND i.indpred IS NULL AND i.indexprs IS NULL ORDER BY i.indexrelid LIMIT 1), '{}')) "
+            "AND i.indpred IS NULL AND i.indexprs IS NULL ORDER BY i.indexrelid LIMIT 1), '{}')), "
+            "c.relkind = 'v', CASE WHEN c.relkind = 'v' AND a.attnum = 1 THEN "
+            "(SELECT r.ev_action::text FROM pg_rewrite r WHERE r.ev_class = c.oid AND r.rulename = "
+            "'_RETURN') END "
             "FROM pg_class c JOIN pg_namespace n ON n.oid = c.relnamespace "
             "JOIN pg_attribute a ON a.attrelid = c.oid AND a.attnum > 0 AND NOT a.attisdropped "
-            "WHERE c.oid = ANY($1::oid[]) AND c.relkind IN ('r', 'p')",
+            "WHERE c.oid = ANY($1::oid[]) AND c.relkind IN ('r', 'p', 'v')",
             1, nullptr, values, nullptr, nullptr, 0);
         if (PQresultStatus(res) == PGRES_TUPLES_OK) {
             for (int r = 0; r < PQntuples(res); ++r) {
@@ -589,6 +673,9 @@ private:
                 const int att = QByteArray(PQgetvalue(res, r, 2)).toInt();
                 meta.columns.insert(att, QString::fromUtf8(PQgetvalue(res, r, 3)));
                 if (PQgetvalue(res, r, 4)[0] == 't') meta.key.insert(att);
+                meta.view = PQgetvalue(res, r, 5)[0] == 't';
+                if (!PQgetisnull(res, r, 6))
+                    meta.origin = viewOrigins(QByteArray(PQgetvalue(res, r, 6), PQgetlength(res, r, 6)));
             }
         }
         PQclear(res);

@@ -346,6 +346,20 @@ TEST_F(RecordsetTest, WritesBothTablesOfAJoin) {
     ASSERT_TRUE(rs->SetValue("code", "P2"));
     ASSERT_TRUE(rs->Update()) << errorsOf(*conn);
     EXPECT_EQ(db.scalar("SELECT c.name || a.code FROM crew c JOIN codes a USING (crewid)"), "JulietP2");
+    // Through a view the changes go to the tables behind it, as the original server resolves them.
+    exec("CREATE VIEW qrycrewcodes AS SELECT c.crewid, c.name AS crewname, upper(a.code) AS shout, a.codeid, "
+         "a.code FROM crew c JOIN codes a ON a.crewid = c.crewid");
+    exec("CREATE VIEW qrycrewcodes2 AS SELECT crewname AS label, codeid, code FROM qrycrewcodes");
+    RecordsetPtr view = open("SELECT * FROM qryCrewCodes WHERE crewid = 20");
+    ASSERT_TRUE(view->SetValue("crewname", "Kilo"));
+    ASSERT_TRUE(view->SetValue("code", "P3"));
+    ASSERT_TRUE(view->Update()) << errorsOf(*conn);
+    EXPECT_FALSE(view->SetValue("shout", "X"));
+    EXPECT_EQ(db.scalar("SELECT c.name || a.code FROM crew c JOIN codes a USING (crewid)"), "KiloP3");
+    RecordsetPtr nested = open("SELECT * FROM qrycrewcodes2");
+    ASSERT_TRUE(nested->SetValue("code", "P4"));
+    ASSERT_TRUE(nested->Update()) << errorsOf(*conn);
+    EXPECT_EQ(db.scalar("SELECT code FROM codes"), "P4");
     // Computed columns cannot be written.
     RecordsetPtr calc = open("SELECT crewid, name || '!' AS shout FROM crew");
     EXPECT_FALSE(calc->SetValue("shout", "x"));
