@@ -128,7 +128,8 @@ public:
     // like those store columns.
     virtual bool write(const QString& sql, const std::vector<QVariant>& params, const Store& store,
                        const std::vector<int>& returning, Returned* out, long* affected) = 0;
-    virtual QString quote(const QString& identifier) const = 0;
+    // Both engines quote names the standard way.
+    static QString quote(const QString& identifier);
 
     virtual bool begin(int level) = 0;
     virtual bool commit(int level) = 0;
@@ -144,6 +145,9 @@ std::unique_ptr<Backend> makePgBackend(Connection& owner, const QString& host, i
                                        const QString& database, const QString& user, const QString& password,
                                        int timeout, bool* ok);
 std::unique_ptr<Backend> makeSqliteBackend(Connection& owner, const QString& file, bool* ok);
+
+// Whether the values given match the placeholders found; records the error when not.
+bool placeholdersMatch(Connection& owner, int found, qsizetype given, const QString& source);
 
 // Converts a value to the kind of a column (Null stays Null); false when it cannot.
 bool coerce(const QVariant& in, Kind kind, QVariant* out);

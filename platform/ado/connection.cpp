@@ -156,20 +156,14 @@ bool Connection::BeginTrans() {
 }
 
 bool Connection::CommitTrans() {
-    m_errors->Clear();
-    if (!requireOpen(*this)) return false;
-    if (m_transactionLevel == 0) {
-        addError(err::NoTransaction, QStringLiteral("No transaction is active."), 0, QStringLiteral("25000"),
-                 QStringLiteral("ADODB.Connection"));
-        return false;
-    }
-    const bool ok = m_backend->commit(m_transactionLevel);
-    // A failed commit has rolled back (or the link broke): the level is gone either way.
-    if (m_transactionLevel > 0) --m_transactionLevel;
-    return ok;
+    return endTransaction(true);
 }
 
 bool Connection::RollbackTrans() {
+    return endTransaction(false);
+}
+
+bool Connection::endTransaction(bool commit) {
     m_errors->Clear();
     if (!requireOpen(*this)) return false;
     if (m_transactionLevel == 0) {
@@ -177,7 +171,8 @@ bool Connection::RollbackTrans() {
                  QStringLiteral("ADODB.Connection"));
         return false;
     }
-    const bool ok = m_backend->rollback(m_transactionLevel);
+    const bool ok = commit ? m_backend->commit(m_transactionLevel) : m_backend->rollback(m_transactionLevel);
+    // A failed commit has rolled back (or the link broke): the level is gone either way.
     if (m_transactionLevel > 0) --m_transactionLevel;
     return ok;
 }

@@ -71,6 +71,7 @@ public:
     void linkLost();
 
 private:
+    bool endTransaction(bool commit);
     std::unique_ptr<detail::Backend> m_backend;
     std::shared_ptr<ado::Errors> m_errors;
     QString m_connectionString;

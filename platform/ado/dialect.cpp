@@ -80,19 +80,43 @@ QString jetDateLiteral(const QString& inner) {
 
 } // namespace
 
-QString toPostgres(const QString& sql, bool numberPlaceholders, int* placeholderCount) {
+namespace {
+
+// Walks SQL text: comments, literals and quoted names pass through; everything else goes to
+// step, which appends what it read and answers where it stopped (-1: copy one character).
+template <typename Step> QString walk(const QString& sql, bool dollarQuotes, Step step) {
     QString out;
     out.reserve(sql.size() + 16);
-    int placeholders = 0;
     qsizetype i = 0;
-    const qsizetype n = sql.size();
-    while (i < n) {
-        const QChar c = sql[i];
-        const qsizetype end = endOfPassThrough(sql, i, true);
+    while (i < sql.size()) {
+        const qsizetype end = endOfPassThrough(sql, i, dollarQuotes);
+        const qsizetype next = end >= 0 ? end : step(i, out);
         if (end >= 0) {
             out += QStringView(sql).mid(i, end - i);
-            i = end;
-        } else if (c == QLatin1Char('[')) {
+        } else if (next < 0) {
+            out += sql[i];
+            ++i;
+            continue;
+        }
+        i = next;
+    }
+    return out;
+}
+
+qsizetype endOfWord(const QString& s, qsizetype i) {
+    while (i < s.size() && isWordChar(s[i]))
+        ++i;
+    return i;
+}
+
+} // namespace
+
+QString toPostgres(const QString& sql, bool numberPlaceholders, int* placeholderCount) {
+    int placeholders = 0;
+    const qsizetype n = sql.size();
+    const QString out = walk(sql, true, [&](qsizetype i, QString& out) -> qsizetype {
+        const QChar c = sql[i];
+        if (c == QLatin1Char('[')) {
             qsizetype j = i + 1;
             QString name;
             while (j < n) {
@@ -109,91 +133,69 @@ QString toPostgres(const QString& sql, bool numberPlaceholders, int* placeholder
             name = name.toLower();
             name.replace(QLatin1Char('"'), QLatin1String("\"\""));
             out += QLatin1Char('"') + name + QLatin1Char('"');
-            i = j + 1;
-        } else if (c == QLatin1Char('?') && numberPlaceholders) {
-            out += QLatin1Char('$') + QString::number(++placeholders);
-            ++i;
-        } else if (isWordChar(c) && c != QLatin1Char('$')) {
-            qsizetype j = i;
-            while (j < n && isWordChar(sql[j]))
-                ++j;
-            const QStringView word = QStringView(sql).mid(i, j - i);
-            const qsizetype after = skipSpaces(sql, j);
-            const bool call = after < n && sql[after] == QLatin1Char('(');
-            const bool afterDot = i > 0 && sql[i - 1] == QLatin1Char('.');
-            if (call && word.compare(QLatin1String("isnull"), Qt::CaseInsensitive) == 0) {
-                out += QLatin1String("COALESCE");
-                i = j;
-            } else if (call && word.compare(QLatin1String("getdate"), Qt::CaseInsensitive) == 0 &&
-                       skipSpaces(sql, after + 1) < n &&
-                       sql[skipSpaces(sql, after + 1)] == QLatin1Char(')')) {
-                out += QLatin1String("LOCALTIMESTAMP");
-                i = skipSpaces(sql, after + 1) + 1;
-            } else if (!afterDot && j < n && sql[j] == QLatin1Char('.') &&
-                       word.compare(QLatin1String("dbo"), Qt::CaseInsensitive) == 0) {
-                i = j + 1;
-            } else {
-                out += word;
-                i = j;
-            }
-        } else {
-            out += c;
-            ++i;
+            return j + 1;
         }
-    }
+        if (c == QLatin1Char('?') && numberPlaceholders) {
+            out += QLatin1Char('$') + QString::number(++placeholders);
+            return i + 1;
+        }
+        if (!isWordChar(c) || c == QLatin1Char('$')) return -1;
+        const qsizetype j = endOfWord(sql, i);
+        const QStringView word = QStringView(sql).mid(i, j - i);
+        const qsizetype after = skipSpaces(sql, j);
+        const bool call = after < n && sql[after] == QLatin1Char('(');
+        const qsizetype close = call ? skipSpaces(sql, after + 1) : n;
+        const bool afterDot = i > 0 && sql[i - 1] == QLatin1Char('.');
+        if (call && word.compare(QLatin1String("isnull"), Qt::CaseInsensitive) == 0) {
+            out += QLatin1String("COALESCE");
+            return j;
+        }
+        if (call && close < n && sql[close] == QLatin1Char(')') &&
+            word.compare(QLatin1String("getdate"), Qt::CaseInsensitive) == 0) {
+            out += QLatin1String("LOCALTIMESTAMP");
+            return close + 1;
+        }
+        if (!afterDot && j < n && sql[j] == QLatin1Char('.') &&
+            word.compare(QLatin1String("dbo"), Qt::CaseInsensitive) == 0)
+            return j + 1;
+        out += word;
+        return j;
+    });
     if (placeholderCount) *placeholderCount = placeholders;
     return out;
 }
 
 QString toSqlite(const QString& sql, int* placeholderCount) {
-    QString out;
-    out.reserve(sql.size() + 16);
     int placeholders = 0;
-    qsizetype i = 0;
     const qsizetype n = sql.size();
-    while (i < n) {
+    const QString out = walk(sql, false, [&](qsizetype i, QString& out) -> qsizetype {
         const QChar c = sql[i];
-        const qsizetype end = endOfPassThrough(sql, i, false);
-        if (end >= 0) {
-            out += QStringView(sql).mid(i, end - i);
-            i = end;
-        } else if (c == QLatin1Char('[')) {
+        if (c == QLatin1Char('[')) {
             const qsizetype close = sql.indexOf(QLatin1Char(']'), i);
             const qsizetype stop = close < 0 ? n : close + 1;
             out += QStringView(sql).mid(i, stop - i);
-            i = stop;
-        } else if (c == QLatin1Char('#')) {
+            return stop;
+        }
+        if (c == QLatin1Char('#')) {
             const qsizetype close = sql.indexOf(QLatin1Char('#'), i + 1);
             const QString literal = close < 0 ? QString() : jetDateLiteral(sql.mid(i + 1, close - i - 1));
-            if (literal.isEmpty()) {
-                out += c;
-                ++i;
-            } else {
-                out += literal;
-                i = close + 1;
-            }
-        } else if (c == QLatin1Char('?')) {
-            ++placeholders;
-            out += c;
-            ++i;
-        } else if (isWordChar(c)) {
-            qsizetype j = i;
-            while (j < n && isWordChar(sql[j]))
-                ++j;
-            const QStringView word = QStringView(sql).mid(i, j - i);
-            const bool afterDot = i > 0 && sql[i - 1] == QLatin1Char('.');
-            if (!afterDot && word.compare(QLatin1String("true"), Qt::CaseInsensitive) == 0)
-                out += QLatin1Char('1');
-            else if (!afterDot && word.compare(QLatin1String("false"), Qt::CaseInsensitive) == 0)
-                out += QLatin1Char('0');
-            else
-                out += word;
-            i = j;
-        } else {
-            out += c;
-            ++i;
+            if (literal.isEmpty()) return -1;
+            out += literal;
+            return close + 1;
         }
-    }
+        if (c == QLatin1Char('?')) ++placeholders;
+        if (!isWordChar(c)) return -1;
+        const qsizetype j = endOfWord(sql, i);
+        const QStringView word = QStringView(sql).mid(i, j - i);
+        const bool afterDot = i > 0 && sql[i - 1] == QLatin1Char('.');
+        if (!afterDot && word.compare(QLatin1String("true"), Qt::CaseInsensitive) == 0)
+            out += QLatin1Char('1');
+        else if (!afterDot && word.compare(QLatin1String("false"), Qt::CaseInsensitive) == 0)
+            out += QLatin1Char('0');
+        else
+            out += word;
+        return j;
+    });
     if (placeholderCount) *placeholderCount = placeholders;
     return out;
 }

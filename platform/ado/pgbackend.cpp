@@ -194,11 +194,6 @@ public:
         m_prepared.clear();
     }
     QString database() const override { return m_database; }
-    QString quote(const QString& identifier) const override {
-        QString s = identifier;
-        s.replace(QLatin1Char('"'), QLatin1String("\"\""));
-        return QLatin1Char('"') + s + QLatin1Char('"');
-    }
 
     bool execute(const QString& sql, const QVariantList* params, bool forUpdate, int maxRows,
                  ExecResult& out) override {
@@ -208,14 +203,7 @@ public:
         PGresult* rows = nullptr;
         long affected = -1;
         if (params) {
-            if (placeholders != params->size()) {
-                m_owner.addError(err::InvalidArgument,
-                                 QStringLiteral("The statement has %1 placeholders but %2 values were given.")
-                                     .arg(placeholders)
-                                     .arg(params->size()),
-                                 0, QStringLiteral("07002"), source());
-                return false;
-            }
+            if (!placeholdersMatch(m_owner, placeholders, params->size(), source())) return false;
             const Bound b(*params);
             PGresult* res = PQexecParams(m_conn, text.constData(), b.count(), nullptr, b.values.data(),
                                          b.lengths.data(), nullptr, 0);

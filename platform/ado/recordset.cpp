@@ -40,6 +40,21 @@ void Store::indexNames() {
 namespace {
 
 const QString kSource = QStringLiteral("ADODB.Recordset");
+const QString kNoCurrentRecord = QStringLiteral("Either BOF or EOF is True, or the current record has been "
+                                                "deleted. Requested operation requires a current record.");
+const QString kNotUpdatable = QStringLiteral("Current Recordset does not support updating. This may be a "
+                                             "limitation of the provider, or of the selected locktype.");
+const QString kConnectionUnusable = QStringLiteral("The connection cannot be used to perform this operation. "
+                                                   "It is either closed or invalid in this context.");
+const QString kRowChanged = QStringLiteral(
+    "Row cannot be located for updating. Some values may have been changed since it was last read.");
+const QString kNoKey = QStringLiteral("Insufficient key column information for updating or refreshing.");
+const QString kObjectClosed = QStringLiteral("Operation is not allowed when the object is closed.");
+const QString kObjectOpen = QStringLiteral("Operation is not allowed when the object is open.");
+const QString kBadArguments = QStringLiteral(
+    "Arguments are of the wrong type, are out of acceptable range, or are in conflict with one another.");
+const QString kItemNotFound =
+    QStringLiteral("Item cannot be found in the collection corresponding to the requested name or ordinal.");
 
 } // namespace
 
@@ -75,10 +90,7 @@ QVariant Field::Value() const {
 }
 bool Field::SetValue(const QVariant& value) {
     if (!isValid()) {
-        m_rs->setError(
-            err::ItemNotFound,
-            QStringLiteral("Item cannot be found in the collection corresponding to the requested name "
-                           "or ordinal."));
+        m_rs->setError(err::ItemNotFound, kItemNotFound);
         return false;
     }
     return m_rs->setValueAt(m_index, value);
@@ -93,22 +105,14 @@ int Fields::Count() const {
 
 Field& Fields::Item(int index) {
     if (index >= 0 && index < static_cast<int>(m_items.size())) return m_items[static_cast<size_t>(index)];
-    m_rs->setError(
-        err::ItemNotFound,
-        QStringLiteral("Item cannot be found in the collection corresponding to the requested name or "
-                       "ordinal. (%1)")
-            .arg(index));
+    m_rs->setError(err::ItemNotFound, kItemNotFound + QStringLiteral(" (%1)").arg(index));
     return m_missing;
 }
 
 Field& Fields::Item(const QString& name) {
     const int index = indexOf(name);
     if (index >= 0) return m_items[static_cast<size_t>(index)];
-    m_rs->setError(
-        err::ItemNotFound,
-        QStringLiteral("Item cannot be found in the collection corresponding to the requested name or "
-                       "ordinal. (%1)")
-            .arg(name));
+    m_rs->setError(err::ItemNotFound, kItemNotFound + QStringLiteral(" (%1)").arg(name));
     return m_missing;
 }
 
@@ -121,15 +125,14 @@ int Fields::indexOf(const QString& name) const {
 
 bool Fields::Append(const QString& name, DataType type, long definedSize, long attributes) {
     if (m_rs->m_open) {
-        m_rs->setError(err::ObjectOpen, QStringLiteral("Operation is not allowed when the object is open."));
+        m_rs->setError(err::ObjectOpen, kObjectOpen);
         return false;
     }
     if (name.isEmpty() || indexOf(name) >= 0) {
-        m_rs->setError(
-            err::InvalidArgument,
-            QStringLiteral("Arguments are of the wrong type, are out of acceptable range, or are in "
-                           "conflict with one another. (field %1)")
-                .arg(name));
+        m_rs->setError(err::InvalidArgument,
+                       QStringLiteral("Arguments are of the wrong type, are out of acceptable range, or are "
+                                      "in conflict with one another. (field %1)")
+                           .arg(name));
         return false;
     }
     detail::Column col;
@@ -173,7 +176,7 @@ bool Recordset::beginOperation() {
 
 bool Recordset::checkOpen() {
     if (m_open) return true;
-    setError(err::ObjectClosed, QStringLiteral("Operation is not allowed when the object is closed."));
+    setError(err::ObjectClosed, kObjectClosed);
     return false;
 }
 
@@ -204,14 +207,11 @@ bool Recordset::openWith(const QString& source, const ConnectionPtr& connection,
     if (connection) m_errors = connection->errorsPtr();
     m_errors->Clear();
     if (m_open) {
-        setError(err::ObjectOpen, QStringLiteral("Operation is not allowed when the object is open."));
+        setError(err::ObjectOpen, kObjectOpen);
         return false;
     }
     if (!connection || connection->State() != ObjectState::Open) {
-        setError(
-            err::InvalidConnection,
-            QStringLiteral("The connection cannot be used to perform this operation. It is either closed or "
-                           "invalid in this context."));
+        setError(err::InvalidConnection, kConnectionUnusable);
         return false;
     }
     if (cursor == CursorType::Unspecified) cursor = m_cursorType;
@@ -263,7 +263,7 @@ bool Recordset::attachResult(std::shared_ptr<detail::Store> store, const Connect
 bool Recordset::Open() {
     m_errors->Clear();
     if (m_open) {
-        setError(err::ObjectOpen, QStringLiteral("Operation is not allowed when the object is open."));
+        setError(err::ObjectOpen, kObjectOpen);
         return false;
     }
     if (m_store->columns.empty()) {
@@ -397,9 +397,7 @@ bool Recordset::MoveNext() {
         return true;
     }
     if (m_pos >= static_cast<long>(m_view.size())) {
-        setError(err::NoCurrentRecord,
-                 QStringLiteral("Either BOF or EOF is True, or the current record has been "
-                                "deleted. Requested operation requires a current record."));
+        setError(err::NoCurrentRecord, kNoCurrentRecord);
         return false;
     }
     ++m_pos;
@@ -411,9 +409,7 @@ bool Recordset::MovePrevious() {
     syncView();
     m_onDeleted = false;
     if (m_pos < 0) {
-        setError(err::NoCurrentRecord,
-                 QStringLiteral("Either BOF or EOF is True, or the current record has been "
-                                "deleted. Requested operation requires a current record."));
+        setError(err::NoCurrentRecord, kNoCurrentRecord);
         return false;
     }
     --m_pos;
@@ -456,9 +452,7 @@ bool Recordset::SetAbsolutePosition(long position) {
     if (!beginOperation() || !saveBeforeMove()) return false;
     syncView();
     if (position < 1 || position > static_cast<long>(m_view.size())) {
-        setError(err::InvalidArgument,
-                 QStringLiteral("Arguments are of the wrong type, are out of acceptable "
-                                "range, or are in conflict with one another."));
+        setError(err::InvalidArgument, kBadArguments);
         return false;
     }
     return moveTo(position - 1);
@@ -499,16 +493,13 @@ QVariant Recordset::valueAt(int column) const {
     if (row < 0) {
         auto* self = const_cast<Recordset*>(this);
         if (!m_open)
-            self->setError(err::ObjectClosed, QStringLiteral("Operation is not allowed when the object "
-                                                             "is closed."));
+            self->setError(err::ObjectClosed, kObjectClosed);
         else if (m_onDeleted)
-            self->setError(err::RowDeleted, QStringLiteral("Row handle referred to a deleted row "
-                                                           "or a row marked for deletion."));
+            self->setError(
+                err::RowDeleted,
+                QStringLiteral("Row handle referred to a deleted row or a row marked for deletion."));
         else
-            self->setError(err::NoCurrentRecord,
-                           QStringLiteral("Either BOF or EOF is True, or the current record "
-                                          "has been deleted. Requested operation requires "
-                                          "a current record."));
+            self->setError(err::NoCurrentRecord, kNoCurrentRecord);
         return {};
     }
     return m_store->value(row, column);
@@ -534,34 +525,26 @@ bool Recordset::isUpdatable() const {
 bool Recordset::setValueAt(int column, const QVariant& value) {
     if (!checkOpen()) return false;
     if (!isUpdatable()) {
-        setError(
-            err::FeatureNotAvailable,
-            QStringLiteral("Current Recordset does not support updating. This may be a limitation of the "
-                           "provider, or of the selected locktype."));
+        setError(err::FeatureNotAvailable, kNotUpdatable);
         return false;
     }
     const detail::Column& col = m_store->columns[static_cast<size_t>(column)];
     if (m_connection && col.table < 0) {
-        setError(-2147217887,
-                 QStringLiteral("Multiple-step operation generated errors. Check each status value. "
-                                "(field %1 cannot be changed)")
-                     .arg(col.name));
+        setError(-2147217887, QStringLiteral("Multiple-step operation generated errors. Check each status "
+                                             "value. (field %1 cannot be changed)")
+                                  .arg(col.name));
         return false;
     }
     QVariant converted;
     if (!detail::coerce(value, col.kind, &converted)) {
-        setError(-2147217887,
-                 QStringLiteral("Multiple-step operation generated errors. Check each status value. "
-                                "(a value of the wrong type for field %1)")
-                     .arg(col.name));
+        setError(-2147217887, QStringLiteral("Multiple-step operation generated errors. Check each status "
+                                             "value. (a value of the wrong type for field %1)")
+                                  .arg(col.name));
         return false;
     }
     if (m_editMode == ado::EditMode::None) {
         if (currentRow() < 0) {
-            setError(err::NoCurrentRecord,
-                     QStringLiteral("Either BOF or EOF is True, or the current record has "
-                                    "been deleted. Requested operation requires a current "
-                                    "record."));
+            setError(err::NoCurrentRecord, kNoCurrentRecord);
             return false;
         }
         m_editMode = ado::EditMode::InProgress;
@@ -582,10 +565,7 @@ ado::EditMode Recordset::EditMode() const {
 bool Recordset::AddNew() {
     if (!beginOperation() || !saveBeforeMove()) return false;
     if (!isUpdatable()) {
-        setError(
-            err::FeatureNotAvailable,
-            QStringLiteral("Current Recordset does not support updating. This may be a limitation of the "
-                           "provider, or of the selected locktype."));
+        setError(err::FeatureNotAvailable, kNotUpdatable);
         return false;
     }
     m_editMode = ado::EditMode::Add;
@@ -632,9 +612,7 @@ bool Recordset::Update() {
     const bool isNew = m_editMode == ado::EditMode::Add;
     const int row = isNew ? -1 : currentRow();
     if (!isNew && row < 0) {
-        setError(err::NoCurrentRecord,
-                 QStringLiteral("Either BOF or EOF is True, or the current record has been "
-                                "deleted. Requested operation requires a current record."));
+        setError(err::NoCurrentRecord, kNoCurrentRecord);
         return false;
     }
     if (!writeRow(row, isNew)) return false;
@@ -713,10 +691,7 @@ bool Recordset::writeRow(int row, bool isNew) {
     }
     if (m_connection) {
         if (m_connection->State() != ObjectState::Open) {
-            setError(
-                err::InvalidConnection,
-                QStringLiteral("The connection cannot be used to perform this operation. It is either closed "
-                               "or invalid in this context."));
+            setError(err::InvalidConnection, kConnectionUnusable);
             return false;
         }
         detail::Backend& backend = *m_connection->backend();
@@ -747,8 +722,7 @@ bool Recordset::writeRow(int row, bool isNew) {
                 }
             } else {
                 if (s.tables[static_cast<size_t>(t)].keyColumns.empty()) {
-                    setError(err::ProviderFailed, QStringLiteral("Insufficient key column information for "
-                                                                 "updating or refreshing."));
+                    setError(err::ProviderFailed, kNoKey);
                     return false;
                 }
                 QStringList sets;
@@ -765,10 +739,7 @@ bool Recordset::writeRow(int row, bool isNew) {
             long affected = -1;
             if (!backend.write(sql, params, s, cols, &returned, &affected)) return false;
             if (!isNew && affected == 0) {
-                setError(
-                    err::RowChangedSinceRead,
-                    QStringLiteral("Row cannot be located for updating. Some values may have been changed "
-                                   "since it was last read."));
+                setError(err::RowChangedSinceRead, kRowChanged);
                 return false;
             }
             if (returned.hasRow) {
@@ -802,17 +773,12 @@ bool Recordset::Delete() {
     if (!beginOperation()) return false;
     if (m_editMode == ado::EditMode::Add) return CancelUpdate();
     if (!isUpdatable()) {
-        setError(
-            err::FeatureNotAvailable,
-            QStringLiteral("Current Recordset does not support updating. This may be a limitation of the "
-                           "provider, or of the selected locktype."));
+        setError(err::FeatureNotAvailable, kNotUpdatable);
         return false;
     }
     const int row = currentRow();
     if (row < 0) {
-        setError(err::NoCurrentRecord,
-                 QStringLiteral("Either BOF or EOF is True, or the current record has been "
-                                "deleted. Requested operation requires a current record."));
+        setError(err::NoCurrentRecord, kNoCurrentRecord);
         return false;
     }
     detail::Store& s = *m_store;
@@ -821,15 +787,11 @@ bool Recordset::Delete() {
         for (size_t t = 0; t < s.tables.size() && table < 0; ++t)
             if (!s.tables[t].keyColumns.empty()) table = static_cast<int>(t);
         if (table < 0) {
-            setError(err::ProviderFailed,
-                     QStringLiteral("Insufficient key column information for updating or refreshing."));
+            setError(err::ProviderFailed, kNoKey);
             return false;
         }
         if (m_connection->State() != ObjectState::Open) {
-            setError(
-                err::InvalidConnection,
-                QStringLiteral("The connection cannot be used to perform this operation. It is either closed "
-                               "or invalid in this context."));
+            setError(err::InvalidConnection, kConnectionUnusable);
             return false;
         }
         detail::Backend& backend = *m_connection->backend();
@@ -841,10 +803,7 @@ bool Recordset::Delete() {
         long affected = -1;
         if (!backend.write(sql, params, s, {}, nullptr, &affected)) return false;
         if (affected == 0) {
-            setError(
-                err::RowChangedSinceRead,
-                QStringLiteral("Row cannot be located for updating. Some values may have been changed since "
-                               "it was last read."));
+            setError(err::RowChangedSinceRead, kRowChanged);
             return false;
         }
     }
@@ -866,10 +825,7 @@ bool Recordset::Find(const QString& criteria, long skipRecords, SearchDirection 
     QString error;
     const auto crit = Criteria::parse(criteria, *m_store, &error);
     if (!crit) {
-        setError(err::InvalidArgument,
-                 QStringLiteral("Arguments are of the wrong type, are out of acceptable "
-                                "range, or are in conflict with one another. (%1)")
-                     .arg(error));
+        setError(err::InvalidArgument, kBadArguments + QStringLiteral(" (%1)").arg(error));
         return false;
     }
     syncView();
@@ -906,10 +862,7 @@ bool Recordset::SetFilter(const QString& criteria) {
         QString error;
         crit = Criteria::parse(criteria, *m_store, &error);
         if (!crit) {
-            setError(err::InvalidArgument,
-                     QStringLiteral("Arguments are of the wrong type, are out of acceptable "
-                                    "range, or are in conflict with one another. (%1)")
-                         .arg(error));
+            setError(err::InvalidArgument, kBadArguments + QStringLiteral(" (%1)").arg(error));
             return false;
         }
     }
@@ -947,10 +900,7 @@ bool Recordset::SetSort(const QString& fields) {
             item = item.mid(1, item.size() - 2);
         const int column = m_fields.indexOf(item);
         if (column < 0) {
-            setError(err::ItemNotFound,
-                     QStringLiteral("Item cannot be found in the collection corresponding to "
-                                    "the requested name or ordinal. (%1)")
-                         .arg(item));
+            setError(err::ItemNotFound, kItemNotFound + QStringLiteral(" (%1)").arg(item));
             return false;
         }
         keys.emplace_back(column, descending);

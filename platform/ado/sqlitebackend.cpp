@@ -164,25 +164,13 @@ public:
         m_db = nullptr;
     }
     QString database() const override { return m_file; }
-    QString quote(const QString& identifier) const override {
-        QString s = identifier;
-        s.replace(QLatin1Char('"'), QLatin1String("\"\""));
-        return QLatin1Char('"') + s + QLatin1Char('"');
-    }
 
     bool execute(const QString& sql, const QVariantList* params, bool forUpdate, int maxRows,
                  ExecResult& out) override {
         if (!checkOpen()) return false;
         int placeholders = 0;
         const QByteArray text = dialect::toSqlite(sql, &placeholders).toUtf8();
-        if (params && placeholders != params->size()) {
-            m_owner.addError(err::InvalidArgument,
-                             QStringLiteral("The statement has %1 placeholders but %2 values were given.")
-                                 .arg(placeholders)
-                                 .arg(params->size()),
-                             0, QStringLiteral("07002"), kSource);
-            return false;
-        }
+        if (params && !placeholdersMatch(m_owner, placeholders, params->size(), kSource)) return false;
         const char* tail = text.constData();
         const char* end = tail + text.size();
         int nextParam = 0;

@@ -421,4 +421,19 @@ bool coerce(const QVariant& in, Kind kind, QVariant* out) {
     return false;
 }
 
+QString Backend::quote(const QString& identifier) {
+    QString s = identifier;
+    s.replace(QLatin1Char('"'), QLatin1String("\"\""));
+    return QLatin1Char('"') + s + QLatin1Char('"');
+}
+
+bool placeholdersMatch(Connection& owner, int found, qsizetype given, const QString& source) {
+    if (found == given) return true;
+    owner.addError(
+        err::InvalidArgument,
+        QStringLiteral("The statement has %1 placeholders but %2 values were given.").arg(found).arg(given),
+        0, QStringLiteral("07002"), source);
+    return false;
+}
+
 } // namespace ado::detail
