@@ -41,6 +41,8 @@ struct Column {
     QString baseName;    // the column's name in its table
     bool key = false;    // part of the table's key
     bool compare = true; // takes part in the optimistic check
+    bool exact = true;   // the engine stores a value of its kind as given (no rounding, no precision lost)
+    int digits = -1;     // decimals the engine keeps (money, seconds); -1 for all
 };
 
 struct BaseTable {
@@ -76,8 +78,9 @@ struct Store {
     std::vector<BaseTable> tables;
     std::shared_ptr<Source> source;
     std::vector<Row> rows;
-    QHash<QString, int> byName; // lower-case name -> first column of that name
-    quint64 version = 1;        // raised when rows are added or deleted
+    QHash<QString, int> byName;            // lower-case name -> first column of that name
+    QHash<QByteArray, QString> statements; // write-back statements by shape
+    quint64 version = 1;                   // raised when rows are added or deleted
     // What was run, for Requery.
     QString sql;
     QVariantList params;
@@ -104,11 +107,14 @@ struct ExecResult {
     long affected = -1;
 };
 
-// The values a write-back statement returned, for the columns it was asked for.
+// The values a write-back statement returned, for the columns it was asked for. Only the
+// values the caller does not know already (wanted, when given) are converted.
 struct Returned {
+    std::vector<bool> wanted;
     std::vector<QVariant> values;
     std::vector<QVariant> originals;
     bool hasRow = false;
+    bool want(size_t i) const { return wanted.empty() || wanted[i]; }
 };
 
 class Backend {
@@ -128,6 +134,9 @@ public:
     // like those store columns.
     virtual bool write(const QString& sql, const std::vector<QVariant>& params, const Store& store,
                        const std::vector<int>& returning, Returned* out, long* affected) = 0;
+    // The engine's own form of a value just written to a column, when it can be known without
+    // reading the row back (false: ask for it with RETURNING).
+    virtual bool originalOf(const Column&, const QVariant&, QVariant*) const { return false; }
     // Both engines quote names the standard way.
     static QString quote(const QString& identifier);
 

@@ -2,7 +2,9 @@
 
 #include "platform/ado/backend.h"
 #include "platform/ado/dialect.h"
+#include "platform/vb/currency.h"
 
+#include <QRegularExpression>
 #include <QSet>
 #include <libpq-fe.h>
 
@@ -72,6 +74,9 @@ struct TableMeta {
     QSet<int> key;               // attnums of the primary (or first unique) key
     bool view = false;
     QHash<int, QPair<Oid, int>> origin; // a view's column -> the table column it shows
+    bool writeThrough = false;          // a view with INSTEAD OF triggers: changes go to the view
+    bool keyKnown = false;              // a write-through view's key has been worked out
+    QHash<int, int> width;              // text columns of a sized type -> their width
 };
 
 // The table column behind each output column of a view, from the view's stored
@@ -200,6 +205,9 @@ public:
         if (!checkOpen()) return false;
         int placeholders = 0;
         const QByteArray text = dialect::toPostgres(sql, params != nullptr, &placeholders).toUtf8();
+        static const QRegularExpression ddl(QStringLiteral("\\b(alter|drop|create)\\b"),
+                                            QRegularExpression::CaseInsensitiveOption);
+        if (ddl.match(sql).hasMatch()) forgetCatalogue(); // what was learnt of tables may be out of date
         PGresult* rows = nullptr;
         long affected = -1;
         if (params) {
@@ -275,11 +283,34 @@ public:
                 if (PQgetisnull(res, 0, c)) continue;
                 const char* v = PQgetvalue(res, 0, c);
                 const int len = PQgetlength(res, 0, c);
-                out->values[i] = fromPgText(v, len, store.columns[static_cast<size_t>(returning[i])].kind);
+                if (out->want(i))
+                    out->values[i] =
+                        fromPgText(v, len, store.columns[static_cast<size_t>(returning[i])].kind);
                 out->originals[i] = QVariant::fromValue(RawText{QByteArray(v, len)});
             }
         }
         PQclear(res);
+        return true;
+    }
+
+    bool originalOf(const Column& col, const QVariant& value, QVariant* original) const override {
+        if (!col.exact || col.kind == Kind::Variant) return false;
+        if (value.isNull() || !value.isValid()) {
+            *original = QVariant();
+            return true;
+        }
+        // Values that the column would round must be read back.
+        if (col.kind == Kind::Currency && col.digits >= 0 && col.digits < 4) {
+            static const qint64 unit[] = {10000, 1000, 100, 10};
+            if (value.value<vb::Currency>().raw() % unit[col.digits] != 0) return false;
+        }
+        if ((col.kind == Kind::DateTime || col.kind == Kind::Time) && col.digits >= 0 && col.digits < 3) {
+            static const int unit[] = {1000, 100, 10};
+            if (value.toDateTime().time().msec() % unit[col.digits] != 0) return false;
+        }
+        QByteArray text;
+        toPgText(value, &text);
+        *original = QVariant::fromValue(RawText{text});
         return true;
     }
 
@@ -455,11 +486,17 @@ private:
         }
     }
 
-    Column describe(PGresult* res, int c) const {
+    Column describe(PGresult* res, int c) {
         Column col;
         col.name = QString::fromUtf8(PQfname(res, c));
-        const Oid type = PQftype(res, c);
-        const int mod = PQfmod(res, c);
+        Oid type = PQftype(res, c);
+        int mod = PQfmod(res, c);
+        // A domain reads as its base type; a text domain's width is its defined size.
+        const Domain* domain = domainOf(type);
+        if (domain) {
+            type = domain->base;
+            if (mod < 0) mod = domain->typmod;
+        }
         switch (type) {
         case kInt2:
             col.type = DataType::SmallInt, col.kind = Kind::Int16, col.definedSize = 2, col.precision = 5;
@@ -476,6 +513,7 @@ private:
             break;
         case kFloat4:
             col.type = DataType::Single, col.kind = Kind::Double, col.definedSize = 4, col.precision = 7;
+            col.exact = false;
             break;
         case kFloat8:
             col.type = DataType::Double, col.kind = Kind::Double, col.definedSize = 8, col.precision = 15;
@@ -487,7 +525,7 @@ private:
             const int precision = mod >= 4 ? (((mod - 4) >> 16) & 0xffff) : 19;
             if (scale <= 4) {
                 col.type = DataType::Currency, col.kind = Kind::Currency, col.definedSize = 8;
-                col.precision = 19, col.scale = 4;
+                col.precision = 19, col.scale = 4, col.digits = scale;
             } else {
                 col.type = DataType::Numeric, col.kind = Kind::Double, col.definedSize = 19;
                 col.precision = precision, col.scale = scale;
@@ -498,11 +536,12 @@ private:
             col.type = DataType::DBDate, col.kind = Kind::Date, col.definedSize = 6;
             break;
         case kTime:
-            col.type = DataType::DBTime, col.kind = Kind::Time, col.definedSize = 6;
+            col.type = DataType::DBTime, col.kind = Kind::Time, col.definedSize = 6, col.digits = mod;
             break;
         case kTimestamp:
         case kTimestampTz:
-            col.type = DataType::DBTimeStamp, col.kind = Kind::DateTime, col.definedSize = 16;
+            col.type = DataType::DBTimeStamp, col.kind = Kind::DateTime, col.definedSize = 16,
+            col.digits = mod;
             break;
         case kBytea:
             col.type = DataType::LongVarBinary, col.kind = Kind::Bytes, col.definedSize = 2147483647;
@@ -523,17 +562,61 @@ private:
         case kJsonb:
         case kXml:
             col.type = DataType::LongVarWChar, col.kind = Kind::Text, col.definedSize = 1073741823;
-            col.compare = false;
+            col.compare = col.exact = false;
             break;
         default:
             // text, citext, name and anything else reads as text.
             col.type = type == kName ? DataType::VarWChar : DataType::LongVarWChar;
             col.kind = Kind::Text;
             col.definedSize = type == kName ? 63 : 1073741823;
-            if (type != kText && type != kName && type != m_citext) col.compare = false;
+            if (type != kText && type != kName && type != m_citext) col.compare = col.exact = false;
             break;
         }
+        if (domain && domain->width > 0 && col.kind == Kind::Text) {
+            col.type = DataType::VarWChar;
+            col.definedSize = domain->width;
+        }
         return col;
+    }
+
+    struct Domain {
+        Oid base = 0;
+        int typmod = -1;
+        int width = 0; // from a check "char_length(VALUE) <= width"
+    };
+
+    const Domain* domainOf(Oid type) {
+        if (type < 16384) return nullptr; // built-in types are no domains
+        if (!m_domainsLoaded && !transactionFailed()) {
+            m_domainsLoaded = true;
+            PGresult* res = PQexec(
+                m_conn, "SELECT t.oid, t.typbasetype, t.typtypmod, (SELECT string_agg("
+                        "pg_get_constraintdef(k.oid), ' ') FROM pg_constraint k WHERE k.contypid = t.oid) "
+                        "FROM pg_type t WHERE t.typtype = 'd'");
+            if (PQresultStatus(res) == PGRES_TUPLES_OK) {
+                static const QRegularExpression width(QStringLiteral("char_length\\(.*\\)\\s*<=\\s*(\\d+)"));
+                for (int r = 0; r < PQntuples(res); ++r) {
+                    Domain d;
+                    d.base = static_cast<Oid>(QByteArray(PQgetvalue(res, r, 1)).toUInt());
+                    d.typmod = QByteArray(PQgetvalue(res, r, 2)).toInt();
+                    const auto m = width.match(QString::fromUtf8(PQgetvalue(res, r, 3)));
+                    if (m.hasMatch()) d.width = m.captured(1).toInt();
+                    m_domains.insert(static_cast<Oid>(QByteArray(PQgetvalue(res, r, 0)).toUInt()), d);
+                }
+            }
+            PQclear(res);
+            // A domain over a domain reads as the type at the bottom.
+            for (Domain& d : m_domains) {
+                for (int hops = 0; hops < 8 && m_domains.contains(d.base); ++hops) {
+                    const Domain& under = m_domains[d.base];
+                    if (d.width == 0) d.width = under.width;
+                    if (d.typmod < 0) d.typmod = under.typmod;
+                    d.base = under.base;
+                }
+            }
+        }
+        const auto it = m_domains.constFind(type);
+        return it == m_domains.constEnd() ? nullptr : &*it;
     }
 
     std::shared_ptr<Store> makeStore(PGresult* res, bool forUpdate, int maxRows) {
@@ -544,6 +627,21 @@ private:
         for (int c = 0; c < nf; ++c) {
             store->columns.push_back(describe(res, c));
             kinds.push_back(store->columns.back().kind);
+        }
+        // The width of a sized text column lies in the catalogue: the protocol gives the base type.
+        bool textFromTables = false;
+        for (int c = 0; c < nf; ++c)
+            textFromTables |= kinds[static_cast<size_t>(c)] == Kind::Text && PQftable(res, c) != InvalidOid;
+        if (textFromTables || forUpdate) loadRelations(res, forUpdate);
+        for (int c = 0; c < nf; ++c) {
+            Column& col = store->columns[static_cast<size_t>(c)];
+            const auto meta = m_tables.constFind(PQftable(res, c));
+            if (col.kind != Kind::Text || meta == m_tables.constEnd()) continue;
+            const int width = meta->width.value(PQftablecol(res, c));
+            if (width > 0) {
+                col.type = col.type == DataType::WChar ? DataType::WChar : DataType::VarWChar;
+                col.definedSize = width;
+            }
         }
         if (forUpdate) findBaseTables(res, *store);
         int n = PQntuples(res);
@@ -556,13 +654,28 @@ private:
         return store;
     }
 
+    void forgetCatalogue() {
+        m_tables.clear();
+        m_domains.clear();
+        m_domainsLoaded = false;
+        m_procedures.clear();
+        if (!m_prepared.isEmpty() && !transactionFailed()) {
+            PQclear(PQexec(m_conn, "DEALLOCATE ALL"));
+            m_prepared.clear();
+        }
+    }
+
     // The table column a result column shows, through views; invalid when it is no plain column.
-    QPair<Oid, int> baseColumn(Oid table, int att) const {
+    // With stopAtWriteThrough a view that writes its own rows through triggers is the answer.
+    QPair<Oid, int> baseColumn(Oid table, int att, bool stopAtWriteThrough = true) {
         for (int hops = 0; hops < 8 && table != InvalidOid && att > 0; ++hops) {
-            const auto meta = m_tables.constFind(table);
-            if (meta == m_tables.constEnd()) break;
-            if (!meta->view)
-                return meta->columns.contains(att) ? qMakePair(table, att) : qMakePair(Oid(0), 0);
+            const auto meta = m_tables.find(table);
+            if (meta == m_tables.end() || !meta->columns.contains(att)) break;
+            if (!meta->view) return {table, att};
+            if (meta->writeThrough && stopAtWriteThrough) {
+                viewKey(table);
+                return {table, att};
+            }
             const auto origin = meta->origin.value(att, {0, 0});
             table = origin.first;
             att = origin.second;
@@ -570,29 +683,60 @@ private:
         return {0, 0};
     }
 
+    // The key of a write-through view: its columns that show the key of the first table whose
+    // whole key it shows.
+    void viewKey(Oid view) {
+        TableMeta& meta = m_tables[view];
+        if (meta.keyKnown) return;
+        meta.keyKnown = true;
+        QList<int> atts = meta.columns.keys();
+        std::sort(atts.begin(), atts.end());
+        Oid chosen = 0;
+        for (int att : atts) {
+            const auto [t, a] = baseColumn(view, att, false);
+            if (t != InvalidOid && m_tables[t].key.contains(a)) {
+                chosen = t;
+                break;
+            }
+        }
+        if (chosen == InvalidOid) return;
+        QSet<int> covered;
+        for (int att : atts) {
+            const auto [t, a] = baseColumn(view, att, false);
+            if (t == chosen && m_tables[t].key.contains(a) && !covered.contains(a)) {
+                covered.insert(a);
+                m_tables[view].key.insert(att);
+            }
+        }
+        if (covered.size() != m_tables[chosen].key.size()) m_tables[view].key.clear();
+    }
+
     // Which table each column comes from (through views, as the original server reports it), and
     // that table's key, so that changes can be written back.
-    void findBaseTables(PGresult* res, Store& store) {
+    // Loads what is still unknown of the result's tables (and of the tables behind its views).
+    void loadRelations(PGresult* res, bool throughViews) {
         const int nf = PQnfields(res);
         for (int round = 0; round < 8 && !transactionFailed(); ++round) {
-            // Load what is still unknown: the tables of the result, then the tables behind views.
             QList<Oid> missing;
-            auto need = [&](Oid t) {
-                if (t != InvalidOid && !m_tables.contains(t) && !missing.contains(t)) missing << t;
-            };
             for (int c = 0; c < nf; ++c) {
                 Oid t = PQftable(res, c);
                 int att = PQftablecol(res, c);
-                for (int hops = 0; hops < 8 && m_tables.contains(t) && m_tables[t].view; ++hops) {
+                for (int hops = 0; throughViews && hops < 8 && m_tables.contains(t) && m_tables[t].view;
+                     ++hops) {
                     const auto origin = m_tables[t].origin.value(att, {0, 0});
                     t = origin.first;
                     att = origin.second;
                 }
-                need(t);
+                if (t != InvalidOid && !m_tables.contains(t) && !missing.contains(t)) missing << t;
             }
             if (missing.isEmpty()) break;
             loadTables(missing);
         }
+    }
+
+    void findBaseTables(PGresult* res, Store& store) {
+        const int nf = PQnfields(res);
+        loadRelations(res, true);
         QHash<Oid, int> tableIndex;
         std::vector<QPair<Oid, int>> bases(static_cast<size_t>(nf));
         for (int c = 0; c < nf; ++c) {
@@ -649,7 +793,9 @@ private:
             "AND i.indpred IS NULL AND i.indexprs IS NULL ORDER BY i.indexrelid LIMIT 1), '{}')), "
             "c.relkind = 'v', CASE WHEN c.relkind = 'v' AND a.attnum = 1 THEN "
             "(SELECT r.ev_action::text FROM pg_rewrite r WHERE r.ev_class = c.oid AND r.rulename = "
-            "'_RETURN') END "
+            "'_RETURN') END, "
+            "EXISTS (SELECT 1 FROM pg_trigger t WHERE t.tgrelid = c.oid AND (t.tgtype & 64) <> 0), "
+            "a.atttypid, a.atttypmod "
             "FROM pg_class c JOIN pg_namespace n ON n.oid = c.relnamespace "
             "JOIN pg_attribute a ON a.attrelid = c.oid AND a.attnum > 0 AND NOT a.attisdropped "
             "WHERE c.oid = ANY($1::oid[]) AND c.relkind IN ('r', 'p', 'v')",
@@ -662,6 +808,13 @@ private:
                 meta.columns.insert(att, QString::fromUtf8(PQgetvalue(res, r, 3)));
                 if (PQgetvalue(res, r, 4)[0] == 't') meta.key.insert(att);
                 meta.view = PQgetvalue(res, r, 5)[0] == 't';
+                meta.writeThrough = PQgetvalue(res, r, 7)[0] == 't';
+                const Oid type = static_cast<Oid>(QByteArray(PQgetvalue(res, r, 8)).toUInt());
+                const int mod = QByteArray(PQgetvalue(res, r, 9)).toInt();
+                if (const Domain* d = domainOf(type); d && d->width > 0)
+                    meta.width.insert(att, d->width);
+                else if ((type == kVarchar || type == kBpchar) && mod > 4)
+                    meta.width.insert(att, mod - 4);
                 if (!PQgetisnull(res, r, 6))
                     meta.origin = viewOrigins(QByteArray(PQgetvalue(res, r, 6), PQgetlength(res, r, 6)));
             }
@@ -674,6 +827,8 @@ private:
     bool m_lost = false;
     QString m_database;
     Oid m_citext = 0;
+    QHash<Oid, Domain> m_domains;
+    bool m_domainsLoaded = false;
     QHash<Oid, TableMeta> m_tables;
     QHash<QString, QByteArray> m_prepared; // write-back statement -> prepared name
     int m_statements = 0;

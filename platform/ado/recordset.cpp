@@ -624,12 +624,11 @@ bool Recordset::Update() {
 
 namespace {
 
-// Builds and runs the write-back statements of one row, table by table.
+// Builds the write-back statements of one row, table by table. A statement's text depends only
+// on its shape (which columns are written, checked and read back), so each shape is built once.
 struct RowWriter {
     detail::Backend& backend;
-    const detail::Store& store;
-    const std::vector<QVariant>& pending;
-    const std::vector<bool>& pendingSet;
+    detail::Store& store;
     const detail::RowData* current; // the row as read (null for a new row)
 
     QString name(int column) const {
@@ -641,33 +640,77 @@ struct RowWriter {
             if (store.columns[c].table == table) out.push_back(static_cast<int>(c));
         return out;
     }
-    // The optimistic check: the key and every comparable column as read.
-    void whereClause(int table, QString* sql, std::vector<QVariant>* params) const {
-        QStringList parts;
-        for (int c : store.tables[static_cast<size_t>(table)].keyColumns) {
-            parts << name(c) + QStringLiteral(" = ?");
+    // The optimistic check compares the key and every comparable column with the row as read.
+    bool checked(const detail::Column& col) const { return !col.key && col.compare; }
+    void whereParams(int table, const std::vector<int>& cols, std::vector<QVariant>* params) const {
+        for (int c : store.tables[static_cast<size_t>(table)].keyColumns)
             params->push_back(current->originals[static_cast<size_t>(c)]);
-        }
-        for (int c : columnsOf(table)) {
-            const detail::Column& col = store.columns[static_cast<size_t>(c)];
-            if (col.key || !col.compare) continue;
+        for (int c : cols) {
             const QVariant& orig = current->originals[static_cast<size_t>(c)];
-            if (orig.isNull()) {
+            if (checked(store.columns[static_cast<size_t>(c)]) && !orig.isNull()) params->push_back(orig);
+        }
+    }
+    QString whereClause(int table, const std::vector<int>& cols) const {
+        QStringList parts;
+        for (int c : store.tables[static_cast<size_t>(table)].keyColumns)
+            parts << name(c) + QStringLiteral(" = ?");
+        for (int c : cols) {
+            if (!checked(store.columns[static_cast<size_t>(c)])) continue;
+            if (current->originals[static_cast<size_t>(c)].isNull())
                 parts << name(c) + QStringLiteral(" IS NULL");
-            } else {
+            else
                 parts << name(c) + (backend.engine() == ado::Engine::SQLite
                                         ? QStringLiteral(" IS ?")
                                         : QStringLiteral(" IS NOT DISTINCT FROM ?"));
-                params->push_back(orig);
-            }
         }
-        *sql += QStringLiteral(" WHERE ") + parts.join(QStringLiteral(" AND "));
+        return QStringLiteral(" WHERE ") + parts.join(QStringLiteral(" AND "));
     }
-    QString returningClause(const std::vector<int>& cols) const {
-        QStringList names;
-        for (int c : cols)
-            names << name(c);
-        return QStringLiteral(" RETURNING ") + names.join(QStringLiteral(", "));
+    QString build(char kind, int table, const std::vector<int>& cols, const std::vector<int>& changed,
+                  const std::vector<int>& back) const {
+        const QString target = store.tables[static_cast<size_t>(table)].name;
+        QStringList names, marks;
+        for (int c : changed) {
+            names << name(c) + (kind == 'U' ? QStringLiteral(" = ?") : QString());
+            marks << QStringLiteral("?");
+        }
+        QString sql;
+        if (kind == 'D')
+            sql = QStringLiteral("DELETE FROM ") + target + whereClause(table, cols);
+        else if (kind == 'U')
+            sql = QStringLiteral("UPDATE ") + target + QStringLiteral(" SET ") +
+                  names.join(QStringLiteral(", ")) + whereClause(table, cols);
+        else if (changed.empty())
+            sql = QStringLiteral("INSERT INTO ") + target + QStringLiteral(" DEFAULT VALUES");
+        else
+            sql = QStringLiteral("INSERT INTO ") + target + QStringLiteral(" (") +
+                  names.join(QStringLiteral(", ")) + QStringLiteral(") VALUES (") +
+                  marks.join(QStringLiteral(", ")) + QLatin1Char(')');
+        if (!back.empty()) {
+            QStringList returning;
+            for (int c : back)
+                returning << name(c);
+            sql += QStringLiteral(" RETURNING ") + returning.join(QStringLiteral(", "));
+        }
+        return sql;
+    }
+    // The statement of a shape: kind 'I', 'U' or 'D'; per column whether it is written, read back,
+    // and Null as read (which changes the check).
+    QString statement(char kind, int table, const std::vector<int>& cols, const std::vector<int>& changed,
+                      const std::vector<int>& back, const std::vector<bool>& set) {
+        QByteArray key;
+        key.reserve(static_cast<qsizetype>(cols.size()) + 2);
+        key += kind;
+        key += static_cast<char>(table);
+        for (int c : cols) {
+            const size_t k = static_cast<size_t>(c);
+            const bool isBack = std::find(back.begin(), back.end(), c) != back.end();
+            const bool wasNull = current && current->originals[k].isNull();
+            key += static_cast<char>('a' + (set[k] ? 1 : 0) + (isBack ? 2 : 0) + (wasNull ? 4 : 0));
+        }
+        auto it = store.statements.constFind(key);
+        if (it == store.statements.constEnd())
+            it = store.statements.insert(key, build(kind, table, cols, changed, back));
+        return *it;
     }
 };
 
@@ -696,56 +739,47 @@ bool Recordset::writeRow(int row, bool isNew) {
         }
         detail::Backend& backend = *m_connection->backend();
         const detail::RowData* current = isNew ? nullptr : s.rows[static_cast<size_t>(row)].data.get();
-        RowWriter w{backend, s, m_pending, m_pendingSet, current};
+        RowWriter w{backend, s, current};
         for (int t = 0; t < static_cast<int>(s.tables.size()); ++t) {
             const std::vector<int> cols = w.columnsOf(t);
             std::vector<int> changed;
             for (int c : cols)
                 if (m_pendingSet[static_cast<size_t>(c)]) changed.push_back(c);
             if (changed.empty() && !(isNew && s.tables.size() == 1)) continue;
-            const QString table = s.tables[static_cast<size_t>(t)].name;
-            QString sql;
-            std::vector<QVariant> params;
-            if (isNew) {
-                if (changed.empty()) {
-                    sql = QStringLiteral("INSERT INTO ") + table + QStringLiteral(" DEFAULT VALUES");
-                } else {
-                    QStringList names, marks;
-                    for (int c : changed) {
-                        names << w.name(c);
-                        marks << QStringLiteral("?");
-                        params.push_back(m_pending[static_cast<size_t>(c)]);
-                    }
-                    sql = QStringLiteral("INSERT INTO ") + table + QStringLiteral(" (") +
-                          names.join(QStringLiteral(", ")) + QStringLiteral(") VALUES (") +
-                          marks.join(QStringLiteral(", ")) + QLatin1Char(')');
-                }
-            } else {
-                if (s.tables[static_cast<size_t>(t)].keyColumns.empty()) {
-                    setError(err::ProviderFailed, kNoKey);
-                    return false;
-                }
-                QStringList sets;
-                for (int c : changed) {
-                    sets << w.name(c) + QStringLiteral(" = ?");
-                    params.push_back(m_pending[static_cast<size_t>(c)]);
-                }
-                sql = QStringLiteral("UPDATE ") + table + QStringLiteral(" SET ") +
-                      sets.join(QStringLiteral(", "));
-                w.whereClause(t, &sql, &params);
+            if (!isNew && s.tables[static_cast<size_t>(t)].keyColumns.empty()) {
+                setError(err::ProviderFailed, kNoKey);
+                return false;
             }
-            sql += w.returningClause(cols);
+            std::vector<QVariant> params;
+            for (int c : changed)
+                params.push_back(m_pending[static_cast<size_t>(c)]);
+            if (!isNew) w.whereParams(t, cols, &params);
+            // Read back only what is not known already: a new row's defaults, and written values that
+            // the engine may have rounded.
+            std::vector<int> back;
+            for (int c : cols) {
+                const size_t k = static_cast<size_t>(c);
+                QVariant original;
+                if (m_pendingSet[k] && backend.originalOf(s.columns[k], m_pending[k], &original))
+                    originals[k] = original;
+                else if (m_pendingSet[k] || isNew)
+                    back.push_back(c);
+            }
+            const QString sql = w.statement(isNew ? 'I' : 'U', t, cols, changed, back, m_pendingSet);
             detail::Returned returned;
+            for (int c : back)
+                returned.wanted.push_back(!m_pendingSet[static_cast<size_t>(c)]);
             long affected = -1;
-            if (!backend.write(sql, params, s, cols, &returned, &affected)) return false;
+            if (!backend.write(sql, params, s, back, &returned, &affected)) return false;
             if (!isNew && affected == 0) {
                 setError(err::RowChangedSinceRead, kRowChanged);
                 return false;
             }
             if (returned.hasRow) {
-                for (size_t i = 0; i < cols.size(); ++i) {
-                    values[static_cast<size_t>(cols[i])] = returned.values[i];
-                    originals[static_cast<size_t>(cols[i])] = returned.originals[i];
+                for (size_t i = 0; i < back.size(); ++i) {
+                    const size_t k = static_cast<size_t>(back[i]);
+                    if (returned.want(i)) values[k] = returned.values[i];
+                    originals[k] = returned.originals[i];
                 }
             }
         }
@@ -796,10 +830,11 @@ bool Recordset::Delete() {
         }
         detail::Backend& backend = *m_connection->backend();
         const detail::RowData& current = s.materialize(row);
-        RowWriter w{backend, s, m_pending, m_pendingSet, &current};
-        QString sql = QStringLiteral("DELETE FROM ") + s.tables[static_cast<size_t>(table)].name;
+        RowWriter w{backend, s, &current};
+        const std::vector<int> cols = w.columnsOf(table);
         std::vector<QVariant> params;
-        w.whereClause(table, &sql, &params);
+        w.whereParams(table, cols, &params);
+        const QString sql = w.statement('D', table, cols, {}, {}, std::vector<bool>(s.columns.size(), false));
         long affected = -1;
         if (!backend.write(sql, params, s, {}, nullptr, &affected)) return false;
         if (affected == 0) {

@@ -246,8 +246,9 @@ public:
             out->originals.resize(returning.size());
             for (size_t i = 0; i < returning.size(); ++i) {
                 out->originals[i] = readRaw(st, static_cast<int>(i));
-                out->values[i] =
-                    fromRaw(out->originals[i], store.columns[static_cast<size_t>(returning[i])].kind);
+                if (out->want(i))
+                    out->values[i] =
+                        fromRaw(out->originals[i], store.columns[static_cast<size_t>(returning[i])].kind);
             }
         }
         if (rc != SQLITE_DONE) {

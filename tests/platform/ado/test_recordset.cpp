@@ -37,10 +37,10 @@ protected:
 TEST_F(RecordsetTest, ConvertsEachColumnType) {
     exec("CREATE TABLE kinds (id int PRIMARY KEY, s smallint, b bigint, f boolean, m numeric(19,4), "
          "d6 numeric(12,6), r real, dp double precision, t citext, v varchar(12), c char(3), dt date, "
-         "ts timestamp, tz timestamptz, tm time, by bytea)");
+         "ts timestamp, tz timestamptz, tm time, by bytea, w citext_12)");
     exec("INSERT INTO kinds VALUES (1, -3, 9000000000, true, -1234.5678, 1.123456, 1.5, 2.25, 'Text', 'vc', "
          "'ab', "
-         "'2024-02-29', '2024-02-29 23:59:58.5', '2024-02-29 12:00:00+00', '08:30:00', '\\x00ff')");
+         "'2024-02-29', '2024-02-29 23:59:58.5', '2024-02-29 12:00:00+00', '08:30:00', '\\x00ff', 'Domain')");
     struct Case {
         const char* field;
         int type;
@@ -67,6 +67,7 @@ TEST_F(RecordsetTest, ConvertsEachColumnType) {
         {"tz", QMetaType::QDateTime, DataType::DBTimeStamp, noon},
         {"tm", QMetaType::QDateTime, DataType::DBTime, QDateTime(QDate(1899, 12, 30), QTime(8, 30))},
         {"by", QMetaType::QByteArray, DataType::LongVarBinary, QByteArray("\x00\xff", 2)},
+        {"w", QMetaType::QString, DataType::VarWChar, QString("Domain")},
     };
     RecordsetPtr rs = conn->Execute("SELECT * FROM kinds");
     ASSERT_TRUE(rs) << errorsOf(*conn);
@@ -77,6 +78,8 @@ TEST_F(RecordsetTest, ConvertsEachColumnType) {
         EXPECT_EQ(v, c.value) << c.field << " " << v.toString().toStdString();
     }
     EXPECT_EQ(rs->Fields("v").DefinedSize(), 12);
+    // The suite's sized text domains read as text of their width.
+    EXPECT_EQ(rs->Fields("w").DefinedSize(), 12);
     // Sums of money stay exact money; more than four decimals round half to even.
     struct Sum {
         const char* sql;
@@ -181,6 +184,13 @@ TEST_F(RecordsetTest, WritesChangesBackByKey) {
     // AddNew with lists.
     ASSERT_TRUE(rs->AddNew({"crewid", "name"}, {10, "Foxtrot"})) << errorsOf(*conn);
     EXPECT_EQ(db.scalar("SELECT name FROM crew WHERE crewid = 10"), "Foxtrot");
+    // A column added meanwhile is known at once.
+    exec("ALTER TABLE crew ADD COLUMN extra citext_10");
+    RecordsetPtr again = open("SELECT crewid, extra FROM crew WHERE crewid = 3");
+    EXPECT_EQ(again->Fields("extra").DefinedSize(), 10);
+    ASSERT_TRUE(again->SetValue("extra", "x"));
+    ASSERT_TRUE(again->Update()) << errorsOf(*conn);
+    EXPECT_EQ(db.scalar("SELECT extra FROM crew WHERE crewid = 3"), "x");
 }
 
 TEST_F(RecordsetTest, NeverOverwritesARowChangedSinceItWasRead) {
@@ -360,6 +370,20 @@ TEST_F(RecordsetTest, WritesBothTablesOfAJoin) {
     ASSERT_TRUE(nested->SetValue("code", "P4"));
     ASSERT_TRUE(nested->Update()) << errorsOf(*conn);
     EXPECT_EQ(db.scalar("SELECT code FROM codes"), "P4");
+    // A view that writes its own rows through triggers gets the changes itself, keyed by the key it shows.
+    exec("CREATE VIEW qrycrewlabels AS SELECT crewid, name, name || '!' AS label FROM crew");
+    exec("CREATE FUNCTION crew_label_update() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN "
+         "UPDATE crew SET name = upper(NEW.label) WHERE crewid = OLD.crewid; RETURN NEW; END $$");
+    exec("CREATE TRIGGER crew_label INSTEAD OF UPDATE ON qrycrewlabels FOR EACH ROW "
+         "EXECUTE FUNCTION crew_label_update()");
+    RecordsetPtr labels = open("SELECT * FROM qrycrewlabels WHERE crewid = 20");
+    ASSERT_TRUE(labels->SetValue("label", "lima"));
+    ASSERT_TRUE(labels->Update()) << errorsOf(*conn);
+    EXPECT_EQ(db.scalar("SELECT name FROM crew WHERE crewid = 20"), "LIMA");
+    ASSERT_TRUE(conn->Execute("UPDATE crew SET name = 'Mike' WHERE crewid = 20"));
+    ASSERT_TRUE(labels->SetValue("label", "november"));
+    EXPECT_FALSE(labels->Update());
+    EXPECT_EQ(conn->Errors().Number(), err::RowChangedSinceRead);
     // Computed columns cannot be written.
     RecordsetPtr calc = open("SELECT crewid, name || '!' AS shout FROM crew");
     EXPECT_FALSE(calc->SetValue("shout", "x"));
