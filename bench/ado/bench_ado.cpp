@@ -92,7 +92,7 @@ void BM_RecordsetRead(benchmark::State& state) {
         if (rows != kReadRows) state.SkipWithError("wrong row count");
     }
 }
-BENCHMARK(BM_RecordsetRead)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_RecordsetRead)->Unit(benchmark::kMillisecond)->MinTime(1.0)->Repetitions(5);
 
 // The same rows and the same conversions to values, straight from libpq.
 void BM_LibpqRead(benchmark::State& state) {
@@ -118,7 +118,7 @@ void BM_LibpqRead(benchmark::State& state) {
     }
     PQfinish(conn);
 }
-BENCHMARK(BM_LibpqRead)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_LibpqRead)->Unit(benchmark::kMillisecond)->MinTime(1.0)->Repetitions(5);
 
 // The values of one inserted row.
 struct RowValues {
@@ -172,7 +172,7 @@ void BM_RecordsetInsert(benchmark::State& state) {
     }
     PQfinish(admin);
 }
-BENCHMARK(BM_RecordsetInsert)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_RecordsetInsert)->Unit(benchmark::kMillisecond)->MinTime(1.0)->Repetitions(5);
 
 // Plain prepared inserts of the same values, turned into text the same way.
 void BM_PreparedInsert(benchmark::State& state) {
@@ -209,14 +209,19 @@ void BM_PreparedInsert(benchmark::State& state) {
     }
     PQfinish(conn);
 }
-BENCHMARK(BM_PreparedInsert)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_PreparedInsert)->Unit(benchmark::kMillisecond)->MinTime(1.0)->Repetitions(5);
 
-// Keeps each benchmark's time per iteration, to print the ratios at the end.
+// Keeps each benchmark's best time per iteration over its repetitions (the least disturbed by
+// other work on the machine), to print the ratios at the end.
 class RatioReporter : public benchmark::ConsoleReporter {
 public:
     void ReportRuns(const std::vector<Run>& runs) override {
-        for (const auto& run : runs)
-            if (!run.error_occurred) times[run.benchmark_name()] = run.GetAdjustedRealTime();
+        for (const auto& run : runs) {
+            if (run.error_occurred || run.run_type != Run::RT_Iteration) continue;
+            const std::string name = run.benchmark_name().substr(0, run.benchmark_name().find('/'));
+            const double t = run.GetAdjustedRealTime();
+            if (!times.count(name) || t < times[name]) times[name] = t;
+        }
         ConsoleReporter::ReportRuns(runs);
     }
     std::map<std::string, double> times;
@@ -228,14 +233,10 @@ int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    auto time = [&](const std::string& prefix) {
-        for (const auto& [name, t] : reporter.times)
-            if (name.rfind(prefix, 0) == 0) return t;
-        return 0.0;
-    };
     auto ratio = [&](const char* a, const char* b, const char* what) {
-        const double x = time(a), y = time(b);
-        if (x > 0 && y > 0) std::printf("%s: %.2fx plain libpq (target at most 1.5x)\n", what, x / y);
+        const double x = reporter.times[a], y = reporter.times[b];
+        if (x > 0 && y > 0)
+            std::printf("%s: %.2fx plain libpq, best of five (target at most 1.5x)\n", what, x / y);
     };
     ratio("BM_RecordsetRead", "BM_LibpqRead", "Read 100,000 rows through Recordset");
     ratio("BM_RecordsetInsert", "BM_PreparedInsert", "Insert 10,000 rows through AddNew/Update");
