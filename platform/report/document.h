@@ -1,0 +1,83 @@
+#pragma once
+// A formatted report: a template bound to its rows, formulas, parameters and
+// section flags, sorted, grouped, summarised and cut into pages. One engine
+// draws every page, whether to the screen, a printer or a PDF file, so that
+// preview and print agree.
+//
+// Memory stays flat: a page is kept as the place in the row stream where it
+// starts and is laid out again when it is drawn; no page image is kept.
+
+#include "platform/report/rowsource.h"
+#include "platform/report/template.h"
+
+#include <QDateTime>
+#include <QPageLayout>
+#include <QRect>
+#include <memory>
+#include <vector>
+
+class QPainter;
+class QIODevice;
+
+namespace report {
+
+// What a report hands the engine to format.
+struct DocumentInput {
+    std::shared_ptr<const Template> definition;
+    std::vector<QString> formulaTexts;     // one per template formula
+    std::vector<bool> suppressed;          // one per template section
+    std::vector<Value> parameters;         // one per template parameter
+    std::shared_ptr<RowSource> rows;       // may be null: no rows
+    std::vector<DocumentInput> subreports; // one per template subreport
+    std::shared_ptr<StatementRunner> statements;
+    bool landscape = false;
+    QDateTime printTime;
+};
+
+struct DelimitedOptions {
+    QChar delimiter = QLatin1Char(',');
+    QChar quote = QLatin1Char('"');
+};
+
+namespace detail {
+struct Engine;
+}
+
+class Document {
+public:
+    // Binds and paginates; throws report::Error naming the template and the
+    // formula, field or section at fault.
+    static std::shared_ptr<Document> create(DocumentInput input);
+    ~Document();
+
+    const QString& templateOrigin() const;
+    int pageCount() const;
+    QPageLayout pageLayout() const;
+    QSize pageSizeTwips() const;
+
+    // Draws one page (0-based). The painter's coordinates must be twips from
+    // the page's top left corner. Throws report::Error when a formula fails.
+    void renderPage(QPainter& painter, int page) const;
+
+    // One text on a page, in twips from the page's top left corner.
+    struct PageText {
+        QRect rect;
+        QString text;
+    };
+    // Texts of a page in reading order (top to bottom, left to right).
+    std::vector<PageText> pageTexts(int page) const;
+
+    // Exports; each throws report::Error (ExportFailed) when the file cannot be written.
+    void exportPdf(const QString& path) const;
+    void exportRichText(const QString& path) const;
+    // One line per band of the report that shows values (page header once,
+    // group headers, details, group footers, report header and footer), the
+    // band's texts from left to right; CR LF line ends.
+    void exportDelimited(const QString& path, const DelimitedOptions& options = {}) const;
+
+private:
+    Document();
+    std::unique_ptr<detail::Engine> m_engine;
+};
+
+} // namespace report

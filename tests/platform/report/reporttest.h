@@ -1,0 +1,31 @@
+#pragma once
+// What the report tests share: sample rows, the templates beside the tests,
+// reading a PDF back as text and comparing with golden files.
+
+#include "platform/report/report.h"
+
+#include <QString>
+#include <memory>
+
+namespace reporttest {
+
+// The folder of the test templates and of the golden texts.
+QString templatePath(const QString& file);
+QString goldenPath(const QString& file);
+
+// Seven cost rows of three codes over two weeks from 2004-07-12.
+std::shared_ptr<report::MemoryRowSource> costRows();
+// Notes per code for the subreport.
+std::shared_ptr<report::MemoryRowSource> noteRows();
+
+// The text of a PDF as pdftotext lays it out (trailing blanks removed).
+QString pdfText(const QString& pdfPath);
+// Compares with a golden file; CORVANE_UPDATE_GOLDEN=1 writes it instead.
+// Returns an empty string when equal, else a description of the first difference.
+QString compareGolden(const QString& actual, const QString& goldenFile);
+
+// Sets a formula as the programs do: the first field whose name in formula
+// syntax equals "{@" + name + "}" exactly; false when none.
+bool setFormula(report::Report& r, const QString& name, const QString& text);
+
+} // namespace reporttest
