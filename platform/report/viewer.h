@@ -1,0 +1,106 @@
+#pragma once
+// The report viewer: a control that shows a formatted report a page at a time,
+// with page navigation, zoom, print and export; and the window that holds it.
+// Only the page in view is drawn, straight from the engine; no page image is kept.
+
+#include "platform/report/document.h"
+#include "platform/report/report.h"
+
+#include <QWidget>
+#include <functional>
+#include <memory>
+
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QScrollArea;
+class QToolButton;
+
+namespace report {
+
+class PageView;
+
+class ReportViewer : public QWidget {
+    Q_OBJECT
+public:
+    explicit ReportViewer(QWidget* parent = nullptr);
+    ~ReportViewer() override;
+
+    // The report to show; the viewer keeps its own copy, so later changes to
+    // the caller's report leave the view alone.
+    void setReportSource(const Report& report);
+    // Formats the report set by setReportSource and shows its first page.
+    // Throws report::Error when the report cannot be formatted.
+    void viewReport();
+    // Shows a report that is formatted already.
+    void setDocument(std::shared_ptr<const Document> document, std::shared_ptr<const Report> report = {});
+    std::shared_ptr<const Document> document() const { return m_doc; }
+    // Formatting happens at once, so the viewer is never busy afterwards.
+    bool isBusy() const { return false; }
+
+    int pageCount() const;
+    int currentPage() const { return m_page; } // 1-based; 0 with no report
+    void showPage(int page);                   // clamps to the report's pages
+    void showFirstPage() { showPage(1); }
+    void showNextPage() { showPage(m_page + 1); }
+    void showPreviousPage() { showPage(m_page - 1); }
+    void showLastPage() { showPage(pageCount()); }
+
+    int zoom() const { return m_zoom; } // percent
+    void setZoom(int percent);          // 10 to 400
+    void zoomToPageWidth();
+    void zoomToWholePage();
+
+    // The print button: asks the handler first when one is set; it answers
+    // whether the viewer goes on with its own printing (print dialog, then print).
+    void setPrintButtonHandler(std::function<bool()> handler) { m_printHandler = std::move(handler); }
+    // As if the user pressed the buttons.
+    void printReport();
+    void exportReport();
+
+    // What the page area draws, for tests: the current page as an image at the current zoom.
+    QImage grabPage() const;
+
+Q_SIGNALS:
+    void pageChanged(int page);
+    // A page could not be drawn or an output failed; the viewer has told the user.
+    void failed(const QString& description);
+
+private:
+    void updateControls();
+    void showError(const QString& text);
+
+    std::shared_ptr<const Report> m_report;
+    std::shared_ptr<const Document> m_doc;
+    int m_page = 0;
+    int m_zoom = 100;
+    std::function<bool()> m_printHandler;
+    QToolButton *m_first, *m_prev, *m_next, *m_last, *m_print, *m_export;
+    QLineEdit* m_pageBox;
+    QLabel* m_pageCount;
+    QComboBox* m_zoomBox;
+    QScrollArea* m_scroll;
+    PageView* m_view;
+};
+
+// A window holding one viewer: the program's report viewer window, shown as a
+// child of the main window's document area or on its own.
+class ViewerWindow : public QWidget {
+    Q_OBJECT
+public:
+    explicit ViewerWindow(const QString& objectName = QStringLiteral("frmReportViewer"),
+                          const QString& viewerName = QStringLiteral("crViewer"), QWidget* parent = nullptr);
+    ReportViewer* viewer() const { return m_viewer; }
+
+Q_SIGNALS:
+    // The window came to the front (the programs put its caption in the status bar).
+    void activated(const QString& caption);
+
+protected:
+    bool event(QEvent* e) override;
+
+private:
+    ReportViewer* m_viewer;
+};
+
+} // namespace report
