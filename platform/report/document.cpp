@@ -1151,11 +1151,17 @@ QPageLayout Document::pageLayout() const {
 void Document::renderPage(QPainter& painter, int page) const {
     if (page < 0 || page >= pageCount())
         throw Error(ErrorCode::InvalidArgument, QStringLiteral("The report has no page %1").arg(page + 1));
-    painter.save();
+    struct Saved {
+        QPainter& p;
+        explicit Saved(QPainter& painter)
+            : p(painter) {
+            p.save();
+        }
+        ~Saved() { p.restore(); }
+    } saved(painter);
     painter.setRenderHint(QPainter::Antialiasing, true);
     painter.setRenderHint(QPainter::TextAntialiasing, true);
     m_engine->visitPage(page, [&](const Engine::ObjectVisit& v) { m_engine->drawObject(painter, v); });
-    painter.restore();
 }
 
 std::vector<Document::PageText> Document::pageTexts(int page) const {
@@ -1257,8 +1263,8 @@ void Document::exportDelimited(const QString& path, const DelimitedOptions& opti
         });
         if (cells.empty()) return;
         std::stable_sort(cells.begin(), cells.end(), [](const auto& a, const auto& b) {
-            if (a.first.x() != b.first.x()) return a.first.x() < b.first.x();
-            return a.first.y() < b.first.y();
+            if (a.first.y() != b.first.y()) return a.first.y() < b.first.y();
+            return a.first.x() < b.first.x();
         });
         QStringList parts;
         for (const auto& c : cells)

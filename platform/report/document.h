@@ -72,7 +72,7 @@ public:
     void exportRichText(const QString& path) const;
     // One line per band of the report that shows values (page header once,
     // group headers, details, group footers, report header and footer), the
-    // band's texts from left to right; CR LF line ends.
+    // band's texts top to bottom and left to right; CR LF line ends.
     void exportDelimited(const QString& path, const DelimitedOptions& options = {}) const;
 
 private:

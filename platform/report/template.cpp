@@ -341,6 +341,9 @@ private:
             fail(QStringLiteral("only group headers and footers belong to a group"));
         }
         s.name = attr("name");
+        if (!s.name.isEmpty())
+            for (const Section& other : t.m_sections)
+                if (other.name == s.name) fail(QStringLiteral("two sections are named %1").arg(s.name));
         s.height = size("height", 0);
         s.suppress = flag("suppress");
         s.suppressIf = attr("suppress-if");

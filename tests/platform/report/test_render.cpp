@@ -4,6 +4,8 @@
 
 #include "platform/report/error.h"
 
+#include <QFileInfo>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -55,4 +57,262 @@ TEST(Render, TemplateTextsStandWhenTheProgramSetsNothing) {
     EXPECT_TRUE(text.contains(QLatin1String("Footer that the program hides")));
     EXPECT_EQ(text.count(QLatin1String("Week 0 total")), 3) << text.toStdString();
     EXPECT_FALSE(text.contains(QLatin1String("Week 1")));
+}
+
+namespace {
+
+// Answers the statement of the debits subreport from fixed rows and keeps
+// every statement and value it was given.
+class DebitStatements : public report::StatementRunner {
+public:
+    std::shared_ptr<report::RowSource> run(const QString& statement,
+                                           const std::vector<Value>& values) override {
+        calls.emplace_back(statement, values);
+        auto rows = std::make_shared<report::MemoryRowSource>(QStringList{"amount", "note"});
+        if (values.at(0).toDouble() == 1) {
+            rows->addRow(
+                {Value::currency(*vb::Currency::parse("12.50")), Value::string(QStringLiteral("Boots"))});
+            rows->addRow(
+                {Value::currency(*vb::Currency::parse("3.25")), Value::string(QStringLiteral("Gloves"))});
+        }
+        return rows;
+    }
+    std::vector<std::pair<QString, std::vector<Value>>> calls;
+};
+
+std::shared_ptr<report::MemoryRowSource> hourRows() {
+    auto rows =
+        std::make_shared<report::MemoryRowSource>(QStringList{"PersonID", "Name", "ActivityDate", "Hours"});
+    auto add = [&](int id, const char* name, int day, double hours) {
+        rows->addRow({Value::number(id), Value::string(QString::fromLatin1(name)),
+                      Value::dateTime(QDateTime(QDate(2004, 7, day), QTime(0, 0))), Value::number(hours)});
+    };
+    add(2, "Baker, Ann", 13, 14.5);
+    add(1, "Adams, Joe", 14, 12);
+    add(1, "Adams, Joe", 12, 16.25);
+    add(2, "Baker, Ann", 12, 9);
+    return rows;
+}
+
+} // namespace
+
+TEST(Render, ParametersAndSubreportsFedByStatementAndByRows) {
+    auto r = Report::open(templatePath(QStringLiteral("hours.rpt")));
+    r->setDataSource(hourRows());
+    r->setParameterValue(QStringLiteral("StartDate"), Value::date(QDate(2004, 7, 12)));
+    r->setParameterValue(QStringLiteral("enddate"),
+                         Value::dateTime(QDateTime(QDate(2004, 7, 18), QTime(0, 0))));
+    r->setParameterValue(QStringLiteral("MinValue"), Value::number(14));
+    auto statements = std::make_shared<DebitStatements>();
+    r->setStatementRunner(statements);
+    // The summary rows go to the subreport in the report footer, section 6.
+    auto summary = std::make_shared<report::MemoryRowSource>(QStringList{"Name", "Days"});
+    summary->addRow({Value::string(QStringLiteral("Adams, Joe")), Value::number(2)});
+    summary->addRow({Value::string(QStringLiteral("Baker, Ann")), Value::number(2)});
+    r->openSubreportInSection(6, QStringLiteral("subreport1")).setDataSource(summary);
+    r->setPrintTime(kPrinted);
+    const QString text = renderText(*r, QStringLiteral("hours.pdf"));
+    EXPECT_EQ(compareGolden(text, QStringLiteral("hours.txt")).toStdString(), "");
+
+    // The statement ran once per person with the values bound, never spliced in.
+    ASSERT_EQ(statements->calls.size(), 2u);
+    for (const auto& [sql, values] : statements->calls) {
+        EXPECT_EQ(sql.toStdString(), "SELECT amount, note FROM debits WHERE personid = ? AND debitdate <= ?");
+        ASSERT_EQ(values.size(), 2u);
+        EXPECT_EQ(values[1].type(), Value::Type::Date);
+        EXPECT_EQ(values[1].toDate(), QDate(2004, 7, 18));
+    }
+    EXPECT_EQ(statements->calls[0].second[0].toDouble(), 1);
+    EXPECT_EQ(statements->calls[1].second[0].toDouble(), 2);
+}
+
+TEST(Render, ParameterFieldsAndSubreportsAreFoundOrRefused) {
+    auto r = Report::open(templatePath(QStringLiteral("hours.rpt")));
+    struct Case {
+        std::function<void()> call;
+        report::ErrorCode code;
+        const char* message;
+    };
+    const Case cases[] = {
+        {[&] { r->setParameterValue(QStringLiteral("Leader"), Value::string(QStringLiteral("x"))); },
+         report::ErrorCode::ParameterNotFound,
+         "The report template hours.rpt has no parameter field named Leader"},
+        {[&] {
+             r->setParameterValue(QStringLiteral("StartDate"), Value::string(QStringLiteral("07/12/2004")));
+         },
+         report::ErrorCode::InvalidArgument,
+         "The parameter field StartDate takes a date value, not a string"},
+        {[&] { r->setParameterValue(QStringLiteral("MinValue"), Value::boolean(true)); },
+         report::ErrorCode::InvalidArgument,
+         "The parameter field MinValue takes a number value, not a boolean"},
+        {[&] { r->openSubreportInSection(8, QStringLiteral("subreport1")); },
+         report::ErrorCode::SectionNotFound, "The report template hours.rpt has no section number 8"},
+        {[&] { r->openSubreportInSection(5, QStringLiteral("subreport1")); },
+         report::ErrorCode::SubreportNotFound,
+         "Section 5 (GroupFooterSection2) of the report template hours.rpt holds no subreport subreport1"},
+        {[&] { r->openSubreport(QStringLiteral("other")); }, report::ErrorCode::SubreportNotFound,
+         "The report template hours.rpt has no subreport named other"},
+        {[&] { r->setDataSource(hourRows(), 2); }, report::ErrorCode::TableNotFound,
+         "The report template hours.rpt reads one table; it has no table 2"},
+        {[&] { r->setPaperOrientation(3); }, report::ErrorCode::InvalidArgument,
+         "The paper orientation must be 1 (portrait) or 2 (landscape), not 3"},
+        // Formatting without a connection for the statement-fed subreport.
+        {[&] {
+             r->setDataSource(hourRows());
+             r->openSubreport(QStringLiteral("subreport1"))
+                 .setDataSource(std::make_shared<report::MemoryRowSource>(QStringList{"Name", "Days"}));
+             r->format();
+         },
+         report::ErrorCode::DataSourceFailed,
+         "The subreport debits of the report template hours.rpt reads a statement, but the report has no "
+         "connection "
+         "to run it on"},
+    };
+    for (const Case& c : cases) {
+        try {
+            c.call();
+            ADD_FAILURE() << "no error: " << c.message;
+        } catch (const report::Error& e) {
+            EXPECT_EQ(e.code(), c.code) << c.message;
+            EXPECT_EQ(e.description().toStdString(), c.message);
+        }
+    }
+    EXPECT_EQ(r->parameterValue(QStringLiteral("SortField")).toString().toStdString(),
+              "P"); // the template's default
+    r->clearParameterValue(QStringLiteral("SortField"));
+    EXPECT_TRUE(r->parameterValue(QStringLiteral("SortField")).isNull());
+}
+
+TEST(Render, PagesBreakAtSectionsKeepGroupsTogetherAndRepeatThePageHeader) {
+    // 12 codes of 9 rows each: 2 codes fit a page; no code may start on one page and end on another.
+    auto rows = std::make_shared<report::MemoryRowSource>(
+        QStringList{"Code", "CodeDescription", "Description", "ResDate", "ResQuantity", "Cost"});
+    for (int c = 0; c < 12; ++c)
+        for (int i = 0; i < 9; ++i)
+            rows->addRow({Value::string(QStringLiteral("K%1").arg(c, 2, 10, QLatin1Char('0'))),
+                          Value::string(QStringLiteral("Code %1").arg(c)),
+                          Value::string(QStringLiteral("Item %1").arg(i)),
+                          Value::dateTime(QDateTime(QDate(2004, 7, 12 + i), QTime(0, 0))), Value::number(1),
+                          Value::currency(vb::Currency::fromUnits(100 + i))});
+    auto t = report::Template::load(templatePath(QStringLiteral("costsummary.rpt")));
+    // The same template with keep-together on the code group.
+    QFile f(templatePath(QStringLiteral("costsummary.rpt")));
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    QByteArray xml = f.readAll();
+    xml.replace("<group on=\"{qryWeeklySummary.Code}\"/>",
+                "<group on=\"{qryWeeklySummary.Code}\" keep-together=\"true\"/>");
+    for (const bool keep : {false, true}) {
+        Report r(keep ? report::Template::parse(xml, QStringLiteral("keep.rpt"), QFileInfo(f).absolutePath())
+                      : t);
+        r.setDataSource(rows);
+        r.openSubreport(QStringLiteral("notes")).setDataSource(noteRows());
+        r.suppressSection(QStringLiteral("ReportHeaderSection1"), true);
+        const auto doc = r.format();
+        ASSERT_GT(doc->pageCount(), 3);
+        int split = 0;
+        for (int p = 0; p < doc->pageCount(); ++p) {
+            QStringList texts;
+            for (const auto& pt : doc->pageTexts(p))
+                texts << pt.text;
+            EXPECT_TRUE(texts.contains(QStringLiteral("Kind"))) << "page header on page " << p + 1;
+            EXPECT_TRUE(texts.contains(QStringLiteral("Page %1 of %2").arg(p + 1).arg(doc->pageCount())));
+            // A code whose header is on this page but whose total is not.
+            for (const QString& s : texts)
+                if (s.startsWith(QLatin1String("Code ")) &&
+                    !texts.contains(QStringLiteral("Total K") + s.mid(5).rightJustified(2, QLatin1Char('0'))))
+                    ++split;
+        }
+        if (keep)
+            EXPECT_EQ(split, 0);
+        else
+            EXPECT_GT(split, 0);
+    }
+}
+
+TEST(Render, ReportWithoutRowsPrintsItsHeadersAndZeroTotals) {
+    auto r = Report::open(templatePath(QStringLiteral("costsummary.rpt")));
+    r->setDataSource(std::make_shared<report::MemoryRowSource>(
+        QStringList{"Code", "CodeDescription", "Description", "ResDate", "ResQuantity", "Cost"}));
+    r->openSubreport(QStringLiteral("notes")).setDataSource(noteRows());
+    const auto doc = r->format();
+    ASSERT_EQ(doc->pageCount(), 1);
+    QStringList texts;
+    for (const auto& pt : doc->pageTexts(0))
+        texts << pt.text;
+    EXPECT_EQ(
+        texts.join(QLatin1Char('|')).toStdString(),
+        "Cost Summary|All Dates|Code|Kind|Date|Qty|Cost|Grand total|0|$0.00|Footer that the program hides|" +
+            QDate::currentDate().toString(QStringLiteral("MM/dd/yyyy")).toStdString() + "|Page 1 of 1");
+}
+
+TEST(Render, OrientationSetByTheProgramTurnsThePage) {
+    auto r = costSummary();
+    EXPECT_EQ(r->paperOrientation(), 1);
+    r->setPaperOrientation(2);
+    const auto doc = r->format();
+    EXPECT_EQ(doc->pageSizeTwips(), QSize(15840, 12240));
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath(QStringLiteral("wide.pdf"));
+    doc->exportPdf(pdf);
+    QProcess info;
+    info.start(QStringLiteral("pdfinfo"), {pdf});
+    ASSERT_TRUE(info.waitForFinished(30000));
+    EXPECT_TRUE(QString::fromUtf8(info.readAllStandardOutput())
+                    .contains(QLatin1String("Page size:       792 x 612 pts")));
+}
+
+TEST(Render, AFormulaThatFailsOnARowStopsTheExportAndLeavesNoFile) {
+    QFile f(templatePath(QStringLiteral("costsummary.rpt")));
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    QByteArray xml = f.readAll();
+    xml.replace("source=\"{qryWeeklySummary.ResQuantity}\" x=\"6200\" y=\"0\"",
+                "name=\"Rate\" source=\"{qryWeeklySummary.Cost} / ({qryWeeklySummary.ResQuantity} - 2)\" "
+                "x=\"6200\" y=\"0\"");
+    Report r(report::Template::parse(xml, QStringLiteral("/t/rate.rpt"), QFileInfo(f).absolutePath()));
+    r.setDataSource(costRows());
+    r.openSubreport(QStringLiteral("notes")).setDataSource(noteRows());
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath(QStringLiteral("rate.pdf"));
+    try {
+        r.exportTo(report::ExportFormat::Pdf, pdf);
+        FAIL() << "exported";
+    } catch (const report::Error& e) {
+        EXPECT_EQ(e.description().toStdString(), "The field Rate in section DetailSection1 in the report "
+                                                 "template rate.rpt fails: Division by zero");
+    }
+    EXPECT_FALSE(QFile::exists(pdf));
+}
+
+TEST(Render, DelimitedAndRichTextExportsCarryWhatThePageShows) {
+    auto r = costSummary();
+    ASSERT_TRUE(setFormula(*r, "Title", "'Agency, \"Weekly\"'"));
+    r->suppressSection(QStringLiteral("ReportFooterSection2"), true);
+    QTemporaryDir dir;
+    const QString csv = dir.filePath(QStringLiteral("out.csv"));
+    r->exportTo(report::ExportFormat::DelimitedText, csv);
+    QFile c(csv);
+    ASSERT_TRUE(c.open(QIODevice::ReadOnly));
+    const QString text = QString::fromUtf8(c.readAll());
+    EXPECT_EQ(compareGolden(text, QStringLiteral("costsummary.csv")).toStdString(), "");
+
+    const QString rtf = dir.filePath(QStringLiteral("out.rtf"));
+    r->setPaperOrientation(2);
+    r->exportTo(report::ExportFormat::RichText, rtf);
+    QFile rf(rtf);
+    ASSERT_TRUE(rf.open(QIODevice::ReadOnly));
+    const QString body = QString::fromLatin1(rf.readAll());
+    EXPECT_TRUE(body.startsWith(QLatin1String("{\\rtf1\\ansi")));
+    EXPECT_TRUE(body.contains(QLatin1String("\\paperw15840\\paperh12240")));
+    EXPECT_TRUE(body.contains(QLatin1String("\\landscape")));
+    EXPECT_TRUE(body.contains(QLatin1String("Agency, \"Weekly\"")));
+    EXPECT_TRUE(body.contains(QLatin1String("Dozer\\tab 07/14/2004\\tab 1\\tab 2,100.25")));
+    EXPECT_EQ(body.count(QLatin1Char('{')), body.count(QLatin1Char('}')));
+
+    // A file that cannot be written is a failure, not a silent loss.
+    try {
+        r->exportTo(report::ExportFormat::DelimitedText, QStringLiteral("/nonexistent/dir/out.csv"));
+        FAIL() << "exported";
+    } catch (const report::Error& e) {
+        EXPECT_EQ(e.code(), report::ErrorCode::ExportFailed);
+    }
 }
