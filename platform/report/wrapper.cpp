@@ -1,5 +1,6 @@
 #include "platform/report/wrapper.h"
 
+#include "platform/report/adosource.h"
 #include "platform/report/formula.h"
 #include "platform/report/viewer.h"
 
@@ -42,6 +43,10 @@ bool ReportWrapper::openReport(const QString& templatePath, std::shared_ptr<RowS
         fail(e);
         return false;
     }
+}
+
+bool ReportWrapper::openReport(const QString& templatePath, ado::RecordsetPtr recordset) {
+    return openReport(templatePath, recordsetRows(std::move(recordset)));
 }
 
 bool ReportWrapper::setFormula(const QString& name, const QString& text) {

@@ -4,6 +4,7 @@
 // and previews it in a new viewer window per call or prints it. Failures are
 // shown at once through the error hook and answered with false.
 
+#include "platform/ado/types.h"
 #include "platform/report/error.h"
 #include "platform/report/report.h"
 
@@ -40,6 +41,8 @@ public:
     // Opens a template and keeps the rows; on failure the report and rows kept
     // before stay as they were.
     bool openReport(const QString& templatePath, std::shared_ptr<RowSource> rows);
+    // The same with a recordset: the wrapper keeps it until the next open.
+    bool openReport(const QString& templatePath, ado::RecordsetPtr recordset);
     // The first formula field named exactly "{@" + name + "}" takes the text;
     // false without a message when there is none. A text that is not a formula
     // is a failure (message, false).
