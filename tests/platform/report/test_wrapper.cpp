@@ -139,7 +139,7 @@ TEST(Wrapper, FailuresAreShownOnceAndAnsweredFalse) {
     // A missing template: the message names the file; the report opened before stays.
     ASSERT_TRUE(f.wrapper.openReport(templatePath(QStringLiteral("costsummary.rpt")), costRows()));
     f.wrapper.currentReport().openSubreport(QStringLiteral("notes")).setDataSource(noteRows());
-    EXPECT_FALSE(f.wrapper.openReport(templatePath(QStringLiteral("missing.rpt")), nullptr));
+    EXPECT_FALSE(f.wrapper.openReport(templatePath(QStringLiteral("missing.rpt")), costRows()));
     ASSERT_EQ(f.errors.size(), 2u);
     EXPECT_EQ(f.errors[1].number(), static_cast<int>(report::ErrorCode::FileNotFound));
     EXPECT_TRUE(f.lastError().contains(QLatin1String("missing.rpt"))) << f.lastError().toStdString();
