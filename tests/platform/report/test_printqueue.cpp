@@ -64,7 +64,8 @@ public:
             QStringLiteral("lpadmin"), {QStringLiteral("/usr/sbin"), QStringLiteral("/sbin")});
         if (m_cupsd.isEmpty() || lpadmin.isEmpty() ||
             !QFileInfo::exists(QStringLiteral("/usr/lib/cups/daemon/cups-exec"))) {
-            m_why = QStringLiteral("the print service (cups-daemon, cups-client) is not installed");
+            m_why = QStringLiteral(
+                "the print service (cups-daemon, cups-client) is not installed; run scripts/setup");
             return;
         }
         const QString d = m_dir.path();
@@ -175,7 +176,8 @@ private:
 
 TEST(PrintQueue, TheDefaultPrinterReceivesTheReportAsThePreviewShowsIt) {
     PrintQueue queue;
-    if (!queue.ready()) GTEST_SKIP() << queue.why().toStdString();
+    // Printing is part of what the writer must do: no print service is a failure, not a skip.
+    ASSERT_TRUE(queue.ready()) << queue.why().toStdString();
     ASSERT_EQ(QPrinterInfo::defaultPrinterName().toStdString(), "corvanetest");
 
     std::vector<report::Error> errors;
@@ -202,6 +204,16 @@ TEST(PrintQueue, TheDefaultPrinterReceivesTheReportAsThePreviewShowsIt) {
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
     f.write(job);
     f.close();
-    // The same text as the PDF export of the same report.
-    EXPECT_EQ(compareGolden(pdfText(path), QStringLiteral("costsummary.txt")).toStdString(), "");
+    // The same texts on the same lines as the PDF export of the same report; the
+    // printer's resolution may move a column by a character in the text layout.
+    const auto words = [](const QString& text) {
+        QStringList lines = text.split(QLatin1Char('\n'));
+        for (QString& l : lines)
+            l = l.simplified();
+        lines.removeAll(QString());
+        return lines.join(QLatin1Char('\n')).toStdString();
+    };
+    QFile golden(goldenPath(QStringLiteral("costsummary.txt")));
+    ASSERT_TRUE(golden.open(QIODevice::ReadOnly));
+    EXPECT_EQ(words(pdfText(path)), words(QString::fromUtf8(golden.readAll())));
 }

@@ -25,12 +25,27 @@ std::unique_ptr<Report> costSummary() {
     return r;
 }
 
-QString renderText(const Report& r, const QString& file) {
+// The pictures of a PDF as pdfimages lists them: "page width height" each.
+QStringList pdfPictures(const QString& pdf) {
+    QProcess p;
+    p.start(QStringLiteral("pdfimages"), {QStringLiteral("-list"), pdf});
+    if (!p.waitForFinished(60000) || p.exitCode() != 0) return {QStringLiteral("<pdfimages failed>")};
+    QStringList out;
+    const QStringList lines = QString::fromUtf8(p.readAllStandardOutput()).split(QLatin1Char('\n'));
+    for (const QString& l : lines.mid(2)) { // two heading lines
+        const QStringList f = l.simplified().split(QLatin1Char(' '));
+        if (f.size() > 4) out << f[0] + QLatin1Char(' ') + f[3] + QLatin1Char(' ') + f[4];
+    }
+    return out;
+}
+
+QString renderText(const Report& r, const QString& file, QStringList* pictures = nullptr) {
     QTemporaryDir dir;
     const QString pdf = dir.filePath(file);
     r.exportTo(report::ExportFormat::Pdf, pdf);
     if (qEnvironmentVariableIsSet("CORVANE_KEEP_PDF"))
         QFile::copy(pdf, qEnvironmentVariable("CORVANE_KEEP_PDF") + QLatin1Char('/') + file);
+    if (pictures) *pictures = pdfPictures(pdf);
     return pdfText(pdf);
 }
 
@@ -44,9 +59,12 @@ TEST(Render, GroupsSummariesFormulasSubreportAndHiddenSection) {
     ASSERT_TRUE(setFormula(*r, "DateRange", "'Date Range: 07/12/2004 To 07/25/2004'"));
     ASSERT_TRUE(setFormula(*r, "GroupByDate", "truncate(({qryWeeklySummary.ResDate} - Date(2004,07,12))/7)"));
     r->suppressSection(QStringLiteral("ReportFooterSection2"), true);
-    const QString text = renderText(*r, QStringLiteral("costsummary.pdf"));
+    QStringList pictures;
+    const QString text = renderText(*r, QStringLiteral("costsummary.pdf"), &pictures);
     EXPECT_EQ(compareGolden(text, QStringLiteral("costsummary.txt")).toStdString(), "");
     EXPECT_FALSE(text.contains(QLatin1String("Footer that the program hides")));
+    // The badge of the report header, once, on the first page, at its own size.
+    EXPECT_EQ(pictures.join(QLatin1Char('|')).toStdString(), "1 64 64");
 }
 
 TEST(Render, TemplateTextsStandWhenTheProgramSetsNothing) {
@@ -234,15 +252,16 @@ TEST(Render, ReportWithoutRowsPrintsItsHeadersAndZeroTotals) {
     r->setDataSource(std::make_shared<report::MemoryRowSource>(
         QStringList{"Code", "CodeDescription", "Description", "ResDate", "ResQuantity", "Cost"}));
     r->openSubreport(QStringLiteral("notes")).setDataSource(noteRows());
+    r->setPrintTime(kPrinted);
     const auto doc = r->format();
     ASSERT_EQ(doc->pageCount(), 1);
     QStringList texts;
     for (const auto& pt : doc->pageTexts(0))
         texts << pt.text;
-    EXPECT_EQ(
-        texts.join(QLatin1Char('|')).toStdString(),
-        "Cost Summary|All Dates|Code|Kind|Date|Qty|Cost|Grand total|0|$0.00|Footer that the program hides|" +
-            QDate::currentDate().toString(QStringLiteral("MM/dd/yyyy")).toStdString() + "|Page 1 of 1");
+    // Sums and counts are zero; the smallest, average and latest of nothing stay blank.
+    EXPECT_EQ(texts.join(QLatin1Char('|')).toStdString(),
+              "Cost Summary|All Dates|Code|Kind|Date|Qty|Cost|Grand total|0|$0.00|0 rows|Smallest|Average|"
+              "Footer that the program hides|08/02/2004|Page 1 of 1");
 }
 
 TEST(Render, OrientationSetByTheProgramTurnsThePage) {
