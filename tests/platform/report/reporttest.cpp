@@ -4,6 +4,8 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QPrinter>
 #include <QProcess>
 #include <QStringList>
 
@@ -108,6 +110,30 @@ bool setFormula(report::Report& r, const QString& name, const QString& text) {
         }
     }
     return false;
+}
+
+std::shared_ptr<const report::Template> costSummaryWithRate(const QString& source, const QString& origin) {
+    QFile f(templatePath(QStringLiteral("costsummary.rpt")));
+    if (!f.open(QIODevice::ReadOnly)) return {};
+    QByteArray xml = f.readAll();
+    const QByteArray patched =
+        QByteArray("name=\"Rate\" source=\"") + source.toHtmlEscaped().toUtf8() + "\" x=\"6200\" y=\"0\"";
+    xml.replace("source=\"{qryWeeklySummary.ResQuantity}\" x=\"6200\" y=\"0\"", patched);
+    return report::Template::parse(xml, origin, QFileInfo(f).absolutePath());
+}
+
+PrintToFile::PrintToFile(bool printerPresent) {
+    report::setPrinterFactory([this, printerPresent]() -> std::unique_ptr<QPrinter> {
+        if (!printerPresent) return nullptr;
+        auto p = std::make_unique<QPrinter>(QPrinter::HighResolution);
+        p->setOutputFormat(QPrinter::PdfFormat);
+        p->setOutputFileName(path);
+        return p;
+    });
+}
+
+PrintToFile::~PrintToFile() {
+    report::setPrinterFactory(nullptr);
 }
 
 } // namespace reporttest

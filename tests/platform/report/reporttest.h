@@ -5,6 +5,7 @@
 #include "platform/report/report.h"
 
 #include <QString>
+#include <QTemporaryDir>
 #include <memory>
 
 namespace reporttest {
@@ -27,5 +28,18 @@ QString compareGolden(const QString& actual, const QString& goldenFile);
 // Sets a formula as the programs do: the first field whose name in formula
 // syntax equals "{@" + name + "}" exactly; false when none.
 bool setFormula(report::Report& r, const QString& name, const QString& text);
+
+// The cost summary template with the Qty field of its details showing `source`
+// instead, named "Rate"; `origin` names it in messages.
+std::shared_ptr<const report::Template> costSummaryWithRate(const QString& source, const QString& origin);
+
+// Prints into a PDF file in place of the default printer while it lives; with
+// printerPresent false there is no printer at all.
+struct PrintToFile {
+    QTemporaryDir dir;
+    QString path = dir.filePath(QStringLiteral("printed.pdf"));
+    explicit PrintToFile(bool printerPresent = true);
+    ~PrintToFile();
+};
 
 } // namespace reporttest

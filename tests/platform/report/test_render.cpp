@@ -281,13 +281,9 @@ TEST(Render, OrientationSetByTheProgramTurnsThePage) {
 }
 
 TEST(Render, AFormulaThatFailsOnARowStopsTheExportAndLeavesNoFile) {
-    QFile f(templatePath(QStringLiteral("costsummary.rpt")));
-    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
-    QByteArray xml = f.readAll();
-    xml.replace("source=\"{qryWeeklySummary.ResQuantity}\" x=\"6200\" y=\"0\"",
-                "name=\"Rate\" source=\"{qryWeeklySummary.Cost} / ({qryWeeklySummary.ResQuantity} - 2)\" "
-                "x=\"6200\" y=\"0\"");
-    Report r(report::Template::parse(xml, QStringLiteral("/t/rate.rpt"), QFileInfo(f).absolutePath()));
+    Report r(
+        costSummaryWithRate(QStringLiteral("{qryWeeklySummary.Cost} / ({qryWeeklySummary.ResQuantity} - 2)"),
+                            QStringLiteral("/t/rate.rpt")));
     r.setDataSource(costRows());
     r.openSubreport(QStringLiteral("notes")).setDataSource(noteRows());
     QTemporaryDir dir;

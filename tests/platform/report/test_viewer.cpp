@@ -59,20 +59,6 @@ QRect inkBox(const QImage& img) {
     return box;
 }
 
-struct PrintToFile {
-    QTemporaryDir dir;
-    QString path = dir.filePath(QStringLiteral("printed.pdf"));
-    PrintToFile() {
-        report::setPrinterFactory([this] {
-            auto p = std::make_unique<QPrinter>(QPrinter::HighResolution);
-            p->setOutputFormat(QPrinter::PdfFormat);
-            p->setOutputFileName(path);
-            return p;
-        });
-    }
-    ~PrintToFile() { report::setPrinterFactory(nullptr); }
-};
-
 } // namespace
 
 TEST(Viewer, PagesAndZoom) {
@@ -206,13 +192,8 @@ TEST(Viewer, ExportButtonWritesTheChosenFormat) {
 }
 
 TEST(Viewer, APageThatCannotBeDrawnIsToldOnce) {
-    QFile f(templatePath(QStringLiteral("costsummary.rpt")));
-    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
-    QByteArray xml = f.readAll();
-    xml.replace("source=\"{qryWeeklySummary.ResQuantity}\" x=\"6200\" y=\"0\"",
-                "name=\"Rate\" source=\"{qryWeeklySummary.Cost} / {qryWeeklySummary.ResQuantity}\" "
-                "x=\"6200\" y=\"0\"");
-    Report r(report::Template::parse(xml, QStringLiteral("/t/rate.rpt"), QFileInfo(f).absolutePath()));
+    Report r(costSummaryWithRate(QStringLiteral("{qryWeeklySummary.Cost} / {qryWeeklySummary.ResQuantity}"),
+                                 QStringLiteral("/t/rate.rpt")));
     r.setDataSource(manyRows()); // quantities of 0 on some rows
     r.openSubreport(QStringLiteral("notes")).setDataSource(noteRows());
     report::ReportViewer v;

@@ -43,22 +43,6 @@ struct Fixture {
     }
 };
 
-// Prints into a PDF file in place of the default printer while it lives.
-struct PrintToFile {
-    QTemporaryDir dir;
-    QString path = dir.filePath(QStringLiteral("printed.pdf"));
-    explicit PrintToFile(bool printerPresent = true) {
-        report::setPrinterFactory([this, printerPresent]() -> std::unique_ptr<QPrinter> {
-            if (!printerPresent) return nullptr;
-            auto p = std::make_unique<QPrinter>(QPrinter::HighResolution);
-            p->setOutputFormat(QPrinter::PdfFormat);
-            p->setOutputFileName(path);
-            return p;
-        });
-    }
-    ~PrintToFile() { report::setPrinterFactory(nullptr); }
-};
-
 } // namespace
 
 TEST(Wrapper, FormulaNamesMatchExactlyAndTheFirstOfTwoIsSet) {
