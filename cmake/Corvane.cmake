@@ -47,10 +47,14 @@ function(corvane_add_test)
   endif()
 endfunction()
 
-# corvane_add_bench(NAME <name> SOURCES ... [LIBS ...]): a Google Benchmark program,
-# built with the suite but never run by ctest.
+# corvane_add_bench(NAME <name> SOURCES ... [LIBS ...] [WIDGETS]): a Google Benchmark
+# program, built with the suite but never run by ctest. WIDGETS gives it a main() that
+# runs the benchmarks inside a QApplication.
 function(corvane_add_bench)
-  cmake_parse_arguments(B "" "NAME" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(B "WIDGETS" "NAME" "SOURCES;LIBS" ${ARGN})
+  if(B_WIDGETS)
+    list(APPEND B_SOURCES ${CMAKE_SOURCE_DIR}/tests/support/benchmain.cpp)
+  endif()
   add_executable(${B_NAME} ${B_SOURCES})
   corvane_target(${B_NAME})
   target_link_libraries(${B_NAME} PRIVATE corvane_testsupport ${B_LIBS} benchmark::benchmark)
