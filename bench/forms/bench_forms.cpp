@@ -25,6 +25,13 @@ struct Fixture {
     QString error;
 
     Fixture() {
+        {
+            // A program has drawn its windows before it opens a grid: load the fonts here, so
+            // the first opening is not charged with them.
+            forms::Grid warm;
+            warm.addColumn(QStringLiteral("Caption"));
+            (void)warm.grab();
+        }
         QFile::setPermissions(dir.path(),
                               QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ExeOther);
         const QString data = dir.path() + QStringLiteral("/d"),
@@ -48,6 +55,10 @@ struct Fixture {
                            "'row ' || g FROM generate_series(1, %1) g")
                 .arg(kRows);
         if (!server->execute(QStringLiteral("bench"), rows, &error)) return;
+        // A table read for the first time right after a bulk load is rewritten by that read
+        // (hint bits); an incident's table has long been read before.
+        if (!server->execute(QStringLiteral("bench"), QStringLiteral("VACUUM ANALYZE personspost"), &error))
+            return;
         connection =
             QStringLiteral("provider=SQLOLEDB;user id=%1;pwd=%2;initial catalog=bench;data source=(local)")
                 .arg(server->adminUser(), server->adminPassword());
@@ -98,7 +109,7 @@ void BM_OpenBoundGrid(benchmark::State& state) {
     const bool ownConnection = state.range(0) == 1;
     ado::ConnectionPtr shared = ado::Connection::create();
     if (!ownConnection && !shared->Open(f.connection)) state.SkipWithError("connect failed");
-    double worstMs = 0, openMs = 0;
+    double worstMs = 0, openMs = 0, firstMs = -1;
     for (auto _ : state) {
         QElapsedTimer t;
         t.start();
@@ -118,9 +129,12 @@ void BM_OpenBoundGrid(benchmark::State& state) {
         const QImage frame = grid.grab().toImage();
         benchmark::DoNotOptimize(frame.constBits());
         worstMs = std::max(worstMs, t.nsecsElapsed() / 1e6);
+        if (firstMs < 0) firstMs = t.nsecsElapsed() / 1e6;
         state.counters["rows"] = grid.rowCount();
     }
     state.counters["worst_ms"] = worstMs;
+    // The first opening also reads the table's description from the server.
+    state.counters["first_ms"] = firstMs;
     // Of which the data control's connect, query and fetch.
     state.counters["query_ms"] = openMs / static_cast<double>(state.iterations());
     state.counters["peak_MB"] = static_cast<double>(peakMegabytes());

@@ -297,8 +297,15 @@ bool GridModel::setData(const QModelIndex& index, const QVariant& value, int rol
 }
 
 QVariant GridModel::headerData(int section, Qt::Orientation orientation, int role) const {
+    if (orientation == Qt::Vertical && role == Qt::TextAlignmentRole) return int(Qt::AlignCenter);
     if (role != Qt::DisplayRole) return {};
-    if (orientation == Qt::Vertical) return isNewRow(section) ? QStringLiteral("*") : QString();
+    if (orientation == Qt::Vertical) {
+        // The record selector marks the new-row line, the row being edited and the current row.
+        if (isNewRow(section)) return QStringLiteral("*");
+        if (section == m_grid->m_pendingRow) return QStringLiteral("\u270E");
+        if (section == m_grid->row()) return QStringLiteral("\u25B8");
+        return QString();
+    }
     if (section < 0 || section >= m_grid->columnCount()) return {};
     return m_grid->m_columns[static_cast<size_t>(section)]->m_caption;
 }
@@ -487,6 +494,8 @@ Grid::Grid(QWidget* parent)
     connect(h, &QHeaderView::sectionResized, this,
             [this](int section, int, int) { Q_EMIT colResize(section); });
     connect(selectionModel(), &QItemSelectionModel::selectionChanged, this, &Grid::onSelectionChanged);
+    // Edits change the record selector's mark too.
+    connect(m_model, &QAbstractItemModel::dataChanged, v->viewport(), qOverload<>(&QWidget::update));
 }
 
 Grid::~Grid() = default;
@@ -677,6 +686,10 @@ void Grid::setRecordSelectors(bool on) {
     verticalHeader()->setVisible(on);
 }
 
+void Grid::setRecordSelectorWidth(double twips) {
+    verticalHeader()->setFixedWidth(twipsToPixelsX(static_cast<int>(twips), this));
+}
+
 void Grid::setMultiSelect(bool on) {
     setSelectionMode(on ? QAbstractItemView::ExtendedSelection : QAbstractItemView::SingleSelection);
 }
@@ -819,6 +832,7 @@ bool Grid::commitRow() {
         if (!cancelDisplay) msgBox(error, Buttons::OK, Icon::Exclamation, window()->windowTitle());
         m_model->m_styleRow = -1;
         viewport()->update();
+        verticalHeader()->viewport()->update();
     } else {
         Q_EMIT(isNew ? afterInsert() : afterUpdate());
     }
@@ -880,6 +894,7 @@ void Grid::currentChanged(const QModelIndex& current, const QModelIndex& previou
         }
     }
     setProperty("Row", current.isValid() ? current.row() : -1);
+    verticalHeader()->viewport()->update();
     if (current.row() != lastRow || current.column() != lastCol) Q_EMIT rowColChange(lastRow, lastCol);
 }
 

@@ -224,6 +224,7 @@ public:
     bool allowAddNew() const;
     void setAllowDelete(bool on) { m_allowDelete = on; }
     void setRecordSelectors(bool on);
+    void setRecordSelectorWidth(double twips);
     void setMultiSelect(bool on);
     void setMarqueeStyle(Marquee style);
     // Row height in twips.

@@ -90,11 +90,16 @@ SampleForm::SampleForm(const QString& connectionString, QWidget* parent)
     adoPost->addBoundCommit(dbgPersonnelPost, [this] { return dbgPersonnelPost->update(); });
 
     auto* personLayout = new QGridLayout(personPage);
-    personLayout->addWidget(named(new QLabel("* &Date", personPage), "lblPost", 1), 0, 0);
+    auto* dateLabel = named(new QLabel("* &Date", personPage), "lblPost", 1);
+    dateLabel->setBuddy(mskPost0); // the access key moves to the date box
+    personLayout->addWidget(dateLabel, 0, 0);
     personLayout->addWidget(mskPost0, 0, 1);
     personLayout->addWidget(named(new QLabel("Select Personnel", personPage), "lblPost", 0), 0, 2);
     personLayout->addWidget(dbcPersonnel, 0, 3);
     personLayout->addWidget(dbgPersonnelPost, 1, 0, 1, 4);
+    mskPost0->setFixedWidth(twipsToPixelsX(1200, mskPost0));
+    dbcPersonnel->setMinimumWidth(twipsToPixelsX(2800, dbcPersonnel));
+    personLayout->setColumnStretch(3, 1);
 
     // Crew page: a multi-select member list, a password and a social security box.
     dblCrewMembers = named(new DataList(crewPage), "dblCrewMembers");

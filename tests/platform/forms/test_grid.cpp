@@ -3,6 +3,7 @@
 #include "platform/forms/dialogs.h"
 #include "platform/forms/grid.h"
 #include "platform/forms/maskededit.h"
+#include "platform/forms/twips.h"
 #include "platform/vb/currency.h"
 
 #include "formstest.h"
@@ -262,6 +263,29 @@ TEST_F(PostGrid, AddsAndDeletesRowsOfTheArray) {
     EXPECT_TRUE(grid.deleteCurrentRow());
     EXPECT_EQ(deleted, 1);
     EXPECT_EQ(rows.value(0, 0), 102);
+}
+
+TEST_F(PostGrid, RecordSelectorsMarkTheCurrentRowTheRowBeingEditedAndTheNewRow) {
+    grid.setAllowAddNew(true);
+    auto marks = [&] {
+        QString out;
+        for (int r = 0; r < grid.model()->rowCount(); ++r) {
+            const QString m = grid.model()->headerData(r, Qt::Vertical, Qt::DisplayRole).toString();
+            out += m.isEmpty() ? QStringLiteral(".") : m;
+        }
+        return out;
+    };
+    const QString current = QStringLiteral("\u25B8"), editing = QStringLiteral("\u270E");
+    grid.setRow(0);
+    EXPECT_EQ(marks(), QString(current + "..*"));
+    grid.setRow(1);
+    EXPECT_EQ(marks(), QString("." + current + ".*"));
+    grid.model()->setData(at(1, 2), "11");
+    EXPECT_EQ(marks(), QString("." + editing + ".*"));
+    grid.cancelUpdate();
+    EXPECT_EQ(marks(), QString("." + current + ".*"));
+    grid.setRecordSelectorWidth(688);
+    EXPECT_EQ(grid.verticalHeader()->width(), twipsToPixelsX(688, &grid));
 }
 
 TEST_F(PostGrid, PrintsEveryRowUnderItsPrintCaption) {
