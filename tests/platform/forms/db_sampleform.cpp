@@ -162,6 +162,19 @@ TEST_F(SampleFormTest, FilterSortAndMovesReachTheBoundGrid) {
     EXPECT_EQ(grid->selectedBookmarks().size(), 1);
 }
 
+TEST_F(SampleFormTest, RequeryStoresThePendingEditThenShowsRowsAddedElsewhere) {
+    grid->setRow(0);
+    ASSERT_TRUE(grid->model()->setData(at(0, "Class"), "AD-3"));
+    db.exec(
+        "INSERT INTO personspost (personspostid, personid, activitydt, kindcode, class, rate, hours, amt) "
+        "VALUES (4, 12, '2024-03-03', 'ENG3', 'AD-2', 20, 2, 40)");
+    ASSERT_TRUE(form->adoPost->requery());
+    EXPECT_EQ(stored("SELECT class FROM personspost WHERE personspostid = 1"), "AD-3");
+    ASSERT_EQ(grid->rowCount(), 4);
+    EXPECT_EQ(grid->cellText(3, col("Amt")), "$40.00");
+    EXPECT_FALSE(grid->hasPendingChanges());
+}
+
 TEST_F(SampleFormTest, MaskedDateBoxPersonComboAndTimer) {
     form->mskPost0->setFocus();
     QTest::keyClicks(form->mskPost0, "03152024");

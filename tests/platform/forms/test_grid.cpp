@@ -208,6 +208,27 @@ TEST_F(PostGrid, HeadClickColumnsAndLayout) {
     EXPECT_NEAR(grid.rowHeight(), 300, 15);
 }
 
+TEST_F(PostGrid, ButtonColumnsAndRowColChangeReportWhereTheUserWas) {
+    formstest::showActive(&grid);
+    grid.column(4)->setButton(true);
+    std::vector<int> buttons;
+    std::vector<std::pair<int, int>> left;
+    QObject::connect(&grid, &Grid::buttonClick, [&](int c) { buttons.push_back(c); });
+    QObject::connect(&grid, &Grid::rowColChange, [&](int r, int c) { left.emplace_back(r, c); });
+    grid.setRow(0);
+    grid.setCol(0);
+    left.clear();
+    // Inside the cell's button, beside it in the same cell, and on a column without one.
+    const QRect cell = grid.visualRect(at(1, 4));
+    QTest::mouseClick(grid.viewport(), Qt::LeftButton, {}, QPoint(cell.right() - 2, cell.center().y()));
+    QTest::mouseClick(grid.viewport(), Qt::LeftButton, {}, QPoint(cell.left() + 2, cell.center().y()));
+    QTest::mouseClick(grid.viewport(), Qt::LeftButton, {}, grid.visualRect(at(2, 3)).center());
+    EXPECT_EQ(buttons, std::vector<int>{4});
+    EXPECT_EQ(grid.row(), 2);
+    EXPECT_EQ(grid.col(), 3);
+    EXPECT_EQ(left, (std::vector<std::pair<int, int>>{{0, 0}, {1, 4}}));
+}
+
 TEST_F(PostGrid, DropDownColumnTakesTheChosenRowsListField) {
     XArray kinds(0, 2, 0, 1);
     const char* k[3][2] = {{"CRW1", "Crew type 1"}, {"ENG3", "Engine type 3"}, {"OH", "Overhead"}};
