@@ -1,11 +1,14 @@
-#include "corvane/version.h"
+#include "dalvo/shell/mainwindow.h"
+#include "dalvo/shell/startup.h"
 
 #include <QApplication>
-#include <cstdio>
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Dalvo"));
-    std::printf("%s %s\n", "Dalvo", qPrintable(corvane::suiteRelease()));
-    return 0;
+    const std::unique_ptr<dalvo::frmMain> main =
+        dalvo::StartDalvo(dalvo::CommandLineText(QApplication::arguments().mid(1)));
+    if (!main) return 1;
+    // Closing the main window unloads every other window, which ends the program.
+    return app.exec();
 }

@@ -1,0 +1,87 @@
+// The time-recording program from its start to the main window with the lookups loaded,
+// on a generated incident of 10,000 persons. Bound: under 1 s.
+#include "bench/generator/generator.h"
+#include "corvane/security.h"
+#include "dalvo/shell/globals.h"
+#include "dalvo/shell/mainwindow.h"
+#include "dalvo/shell/settings.h"
+#include "dalvo/shell/startup.h"
+#include "database/suitedb.h"
+#include "platform/profile/profile.h"
+#include "platform/server/localserver.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QTemporaryDir>
+#include <benchmark/benchmark.h>
+
+namespace {
+
+QString g_database;
+
+void BM_StartToMainWindow(benchmark::State& state) {
+    double worstMs = 0;
+    for (auto _ : state) {
+        QElapsedTimer t;
+        t.start();
+        std::unique_ptr<dalvo::frmMain> main = dalvo::StartDalvo({});
+        if (!main) {
+            state.SkipWithError("the program did not start");
+            break;
+        }
+        QApplication::processEvents();
+        const QImage frame = main->grab().toImage();
+        benchmark::DoNotOptimize(frame.constBits());
+        worstMs = std::max(worstMs, t.nsecsElapsed() / 1e6);
+        state.PauseTiming();
+        state.counters["incident"] = dalvo::gIncidentID;
+        main->close();
+        main.reset();
+        dalvo::ResetGlobals();
+        state.ResumeTiming();
+    }
+    state.counters["worst_ms"] = worstMs;
+}
+BENCHMARK(BM_StartToMainWindow)->Unit(benchmark::kMillisecond)->Iterations(10);
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    // A local server of the benchmark's own, so that the user's is left alone.
+    QTemporaryDir place(QStringLiteral("/tmp/cvd-XXXXXX"));
+    QFile::setPermissions(place.path(),
+                          QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ExeOther);
+    qputenv("CORVANE_CLUSTER_DIR", (place.path() + QStringLiteral("/d")).toUtf8());
+    qputenv("CORVANE_CLUSTER_CREDENTIALS", (place.path() + QStringLiteral("/s.ini")).toUtf8());
+    qputenv("XDG_CONFIG_HOME", (place.path() + QStringLiteral("/config")).toUtf8());
+    QApplication app(argc, argv);
+    server::LocalServer local(
+        {place.path() + QStringLiteral("/d"), place.path() + QStringLiteral("/s.ini"), true});
+    QString error;
+    g_database = QStringLiteral("bench");
+    generator::Options options;
+    options.persons = 10000;
+    generator::Result made;
+    if (!local.ensureRunning(&error) || !suitedb::createSuiteDatabase(local, g_database, &error) ||
+        !generator::Generate(local.adminConnInfo(g_database), options, &made, &error)) {
+        std::fprintf(stderr, "bench_dalvo_startup: %s\n", qPrintable(error));
+        local.destroy();
+        return 1;
+    }
+    std::fprintf(stderr, "incident %d: %d resources, %d persons, %d person postings\n", made.incidentId,
+                 made.resources, made.persons, made.personsPosts);
+    const QString ini = dalvo::SettingsFilePath();
+    profile::WritePrivateProfileString(dalvo::kSettingsSection, QStringLiteral("Server"),
+                                       QStringLiteral("(local)"), ini);
+    profile::WritePrivateProfileString(dalvo::kSettingsSection, QStringLiteral("Database"), g_database, ini);
+    profile::WritePrivateProfileString(dalvo::kSettingsSection, QStringLiteral("Incident"),
+                                       QString::number(made.incidentId), ini);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    corvane::Security().CloseDBConn();
+    local.destroy();
+    return 0;
+}

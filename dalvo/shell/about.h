@@ -1,0 +1,19 @@
+#pragma once
+// The about box: the program's name, the suite build read from the build-version file and
+// the version of the open database.
+
+#include <QString>
+
+namespace dalvo {
+
+// The suite's folder: CORVANE_SUITE_DIR when set, else the folder above the program's.
+QString SuiteFolder();
+// "bin/corvane_version" of the suite folder.
+QString BuildVersionFilePath();
+// The build the file holds (its first line, trimmed); empty when it is missing.
+QString SuiteBuild();
+// The lines of the about box.
+QString AboutText();
+void ShowAboutBox();
+
+} // namespace dalvo

@@ -1,0 +1,140 @@
+// The program's start and end on the shared library's connection.
+
+#include "corvane/security.h"
+#include "corvane/version.h"
+#include "dalvo/shell/debuglog.h"
+#include "dalvo/shell/globals.h"
+#include "dalvo/shell/lookups.h"
+#include "dalvo/shell/mainwindow.h"
+#include "dalvo/shell/settings.h"
+#include "dalvo/shell/startup.h"
+#include "platform/ado/connection.h"
+#include "platform/ado/recordset.h"
+#include "platform/forms/dialogs.h"
+#include "platform/vb/value.h"
+
+#include <exception>
+
+namespace dalvo {
+
+namespace {
+
+const QString kApplicationCode = QStringLiteral("Dalvo");
+
+// The version text of the database's 'Database' row; empty when it has none.
+QString readDatabaseVersion(const ado::ConnectionPtr& connection) {
+    auto rs = ado::Recordset::create();
+    if (!rs->Open(QStringLiteral("SELECT Version FROM Version WHERE Module = ?"), connection,
+                  QVariantList{QStringLiteral("Database")}, ado::CursorType::ForwardOnly,
+                  ado::LockType::ReadOnly))
+        return {};
+    const QString version = rs->Eof() ? QString() : vb::CStr(vb::Nz(rs->Value(0), QString()));
+    rs->Close();
+    return version;
+}
+
+void say(const QString& text) {
+    forms::msgBox(text, forms::Buttons::OK, forms::Icon::Exclamation, ProgramTitle());
+}
+
+// Connects to a server database, offering the picker again after a refused one. False when
+// the user gave up.
+bool connectServer(corvane::Security& security, const DalvoSettings& settings) {
+    QString server = settings.server;
+    QString database = settings.database;
+    bool openPicker = false;
+    for (;;) {
+        const QString text = security.dbConnStrMSDE(kApplicationCode, gIniPath, server, database, openPicker,
+                                                    {}, {}, corvane::suiteRelease());
+        if (text.isEmpty()) return false;
+        const ado::ConnectionPtr connection = security.dbConn();
+        const QString version = connection ? readDatabaseVersion(connection) : QString();
+        DebugLog(QStringLiteral("connected to %1 on %2, version %3").arg(database, server, version));
+        if (connection && VersionGeneration(version) >= kMinimumGeneration) {
+            gConnection = connection;
+            gConnectionString = text;
+            gServer = server;
+            gDatabase = database;
+            gDatabaseVersion = version;
+            return true;
+        }
+        say(OldDatabaseMessage(version));
+        security.CloseDBConn();
+        // Back to the picker; giving up there ends the program.
+        database.clear();
+        openPicker = true;
+    }
+}
+
+bool connectLegacy(corvane::Security& security, const QString& path) {
+    const QString text = security.dbConnStr(path);
+    const ado::ConnectionPtr connection = security.dbConn();
+    if (text.isEmpty() || !connection) {
+        say(QStringLiteral("The database ") + path + QStringLiteral(" cannot be opened."));
+        return false;
+    }
+    const QString version = readDatabaseVersion(connection);
+    DebugLog(QStringLiteral("opened the desktop database %1, version %2").arg(path, version));
+    if (VersionGeneration(version) < kMinimumGeneration) {
+        say(OldDatabaseMessage(version));
+        security.CloseDBConn();
+        return false;
+    }
+    gConnection = connection;
+    gConnectionString = text;
+    gServer.clear();
+    gDatabase = path;
+    gDatabaseVersion = version;
+    return true;
+}
+
+} // namespace
+
+std::unique_ptr<frmMain> StartDalvo(const QString& commandLine) {
+    InitGlobals();
+    const CommandLine line = ParseCommandLine(commandLine);
+    if (!line.valid) {
+        say(QStringLiteral("The command line is not understood: ") + commandLine +
+            QStringLiteral(
+                "\r\nStart the program without one, or with False and the path of a desktop database."));
+        return nullptr;
+    }
+    gMSDE = line.msde;
+    const DalvoSettings settings = ReadSettings(gIniPath);
+    corvane::Security security;
+    if (!(line.msde ? connectServer(security, settings) : connectLegacy(security, line.legacyPath)))
+        return nullptr;
+    try {
+        LoadStartUpLookups();
+        LoadCurrentIncident(-1);
+    } catch (const std::exception& e) {
+        say(QStringLiteral("The lookup lists could not be loaded:\r\n") + QString::fromUtf8(e.what()));
+        ExitDalvo();
+        return nullptr;
+    }
+    auto main = std::make_unique<frmMain>();
+    main->onExit = [] { ExitDalvo(); };
+    main->ShowIncidentAndStatus();
+    main->show();
+    return main;
+}
+
+void ExitDalvo() {
+    if (!gIniPath.isEmpty() && gConnection) {
+        if (gMSDE) {
+            DalvoSettings run;
+            run.server = gServer;
+            run.database = gDatabase;
+            run.incident = gIncidentID;
+            WriteRunSettings(gIniPath, run);
+        } else {
+            // The desktop database's path is no server database to come back to.
+            WriteIncidentSetting(gIniPath, gIncidentID);
+        }
+    }
+    DebugLog(QStringLiteral("program ends"));
+    corvane::Security().CloseDBConn();
+    gConnection.reset();
+}
+
+} // namespace dalvo

@@ -1,0 +1,625 @@
+#include "dalvo/shell/mainwindow.h"
+
+#include "dalvo/shell/about.h"
+#include "dalvo/shell/combos.h"
+#include "dalvo/shell/debuglog.h"
+#include "dalvo/shell/formregistry.h"
+#include "dalvo/shell/globals.h"
+#include "dalvo/shell/lookups.h"
+#include "dalvo/shell/reports.h"
+#include "dalvo/shell/screenkeys.h"
+#include "dalvo/shell/settings.h"
+#include "dalvo/shell/startup.h"
+#include "platform/forms/controls.h"
+#include "platform/forms/dialogs.h"
+#include "platform/forms/dump.h"
+#include "platform/forms/lists.h"
+#include "platform/forms/widgets.h"
+#include "platform/vb/value.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QButtonGroup>
+#include <QCloseEvent>
+#include <QDir>
+#include <QFile>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMdiSubWindow>
+#include <QMenuBar>
+#include <QStyle>
+#include <QTabWidget>
+#include <QTimer>
+#include <QToolButton>
+
+#include <exception>
+
+namespace dalvo {
+
+namespace {
+
+frmMain* g_main = nullptr;
+
+// The request file is written outside the suite: never read more of it than a box can show.
+constexpr qint64 kRequestTextLimit = 4096;
+
+// A page control of a screen: the one of that name, else the screen's first.
+QTabWidget* tabsOf(QWidget* form, const char* name) {
+    if (!form) return nullptr;
+    if (auto* t = form->findChild<QTabWidget*>(QLatin1String(name))) return t;
+    return nullptr;
+}
+
+void setPage(QWidget* form, const char* name, int page) {
+    if (QTabWidget* t = tabsOf(form, name); t && page >= 0 && page < t->count()) t->setCurrentIndex(page);
+}
+
+// The first box of a screen that takes the focus (its first search or filter box).
+void focusFirstBox(QWidget* form) {
+    if (!form) return;
+    for (QWidget* w = form->nextInFocusChain(); w && w != form; w = w->nextInFocusChain()) {
+        if (!form->isAncestorOf(w)) break;
+        if (w->isVisibleTo(form) && w->isEnabled() && (w->focusPolicy() & Qt::TabFocus) &&
+            !qobject_cast<QTabBar*>(w)) {
+            w->setFocus();
+            return;
+        }
+    }
+}
+
+void focusNamed(QWidget* form, const QString& name) {
+    if (!form) return;
+    if (auto* w = form->findChild<QWidget*>(name)) w->setFocus();
+}
+
+// A step of the opener or a verb that throws is passed over, as the screens expect.
+template <typename F> void passOver(F&& step) {
+    try {
+        step();
+    } catch (const std::exception& e) {
+        DebugLog(QStringLiteral("step passed over: ") + QString::fromUtf8(e.what()));
+    }
+}
+
+QAction* item(QMenu* menu, const QString& name, const QString& caption, std::function<void()> click,
+              const QKeySequence& shortcut = {}) {
+    QAction* a = menu->addAction(caption);
+    a->setObjectName(name);
+    if (!shortcut.isEmpty()) a->setShortcut(shortcut);
+    QObject::connect(a, &QAction::triggered, menu, [click = std::move(click)] {
+        passOver([&] { click(); });
+        forms::setHourglass(false);
+    });
+    return a;
+}
+
+} // namespace
+
+frmMain* MainForm() {
+    return g_main;
+}
+
+frmMain::frmMain(QWidget* parent)
+    : forms::MdiWindow(parent) {
+    setObjectName(QStringLiteral("frmMain"));
+    setWindowTitle(ProgramTitle());
+    g_main = this;
+    buildMenus();
+    buildToolbars();
+    m_status = new forms::StatusBar(this);
+    m_status->setObjectName(QStringLiteral("sbStatusBar"));
+    m_status->addPanel(QStringLiteral("Status"));
+    setStatusBar(m_status);
+    m_tmrMinute = new QTimer(this);
+    m_tmrMinute->setObjectName(QStringLiteral("tmrMinute"));
+    m_tmrMinute->setInterval(60 * 1000);
+    connect(m_tmrMinute, &QTimer::timeout, this, [this] { tmrMinute_Timer(); });
+    m_tmrMinute->start();
+    resize(1024, 720);
+}
+
+frmMain::~frmMain() {
+    if (g_main == this) g_main = nullptr;
+}
+
+void frmMain::buildMenus() {
+    QMenuBar* bar = menuBar();
+    QMenu* file = bar->addMenu(QStringLiteral("&File"));
+    file->setObjectName(QStringLiteral("mnuFile"));
+    item(
+        file, QStringLiteral("mnuFileRefresh"), QStringLiteral("&Refresh"),
+        [this] { mnuFileRefresh_Click(); }, QKeySequence(Qt::Key_F5));
+    QAction* manageAll =
+        item(file, QStringLiteral("mnuManageAll"), QStringLiteral("Manage All Incidents as One"), [] {});
+    manageAll->setCheckable(true);
+    connect(manageAll, &QAction::toggled, this, [this](bool on) {
+        gManageAll = on;
+        passOver([&] { mnuFileRefresh_Click(); });
+    });
+    file->addSeparator();
+    item(file, QStringLiteral("mnuExit"), QStringLiteral("E&xit"), [this] { close(); });
+
+    QMenu* personnel = bar->addMenu(QStringLiteral("&Personnel"));
+    personnel->setObjectName(QStringLiteral("mnuPersonnel"));
+    item(personnel, QStringLiteral("mnuPersonnelAddEdit"), QStringLiteral("&Personnel Add/Edit"),
+         [this] { OpenForm(QStringLiteral("Personnel"), true, 0); });
+    item(personnel, QStringLiteral("mnuCrewRoster"), QStringLiteral("Crew/Operator &Roster"),
+         [this] { OpenForm(QStringLiteral("Roster"), true, 0); });
+    item(personnel, QStringLiteral("mnuCrewAddEdit"), QStringLiteral("&Crews/ Operators Add/Edit"),
+         [this] { OpenForm(QStringLiteral("Crews"), true, 0); });
+    item(personnel, QStringLiteral("mnuPersonnelSearch"), QStringLiteral("Personnel &Search"),
+         [this] { OpenForm(QStringLiteral("Filter"), true, 0); });
+    item(personnel, QStringLiteral("mnuPersonnelDebits"), QStringLiteral("Personnel &Debits"),
+         [this] { OpenForm(QStringLiteral("Deductions"), true, 0); });
+
+    QMenu* posting = bar->addMenu(QStringLiteral("P&osting"));
+    posting->setObjectName(QStringLiteral("mnuPosting"));
+    item(posting, QStringLiteral("mnuPostPersonnel"), QStringLiteral("&Personnel Time"),
+         [this] { OpenForm(QStringLiteral("Post"), true, 0); });
+    item(posting, QStringLiteral("mnuPostCrews"), QStringLiteral("&Crews and Operators Time"),
+         [this] { OpenForm(QStringLiteral("Post"), true, 1); });
+    item(posting, QStringLiteral("mnuPostContracts"), QStringLiteral("C&ontracts Time"),
+         [this] { OpenForm(QStringLiteral("Post"), true, 2); });
+
+    QMenu* contracts = bar->addMenu(QStringLiteral("&Contracts"));
+    contracts->setObjectName(QStringLiteral("mnuContracts"));
+    item(contracts, QStringLiteral("mnuContractorInfo"), QStringLiteral("&Contractor/Equipment Info"),
+         [this] { OpenForm(QStringLiteral("Contractor"), true, 0); });
+    item(contracts, QStringLiteral("mnuContractorDebits"), QStringLiteral("Contractor &Debits"),
+         [this] { OpenForm(QStringLiteral("Deductions"), true, 1); });
+    item(contracts, QStringLiteral("mnuEquipmentSearch"), QStringLiteral("&Equipment Search"),
+         [this] { OpenForm(QStringLiteral("SearchEquip"), true, 0); });
+    QAction* findResource =
+        item(contracts, QStringLiteral("mnuFindResource"), QStringLiteral("Find Resource"),
+             [this] { OpenForm(QStringLiteral("Resources"), true, 0); });
+    findResource->setVisible(false);
+    findResource->setEnabled(false);
+
+    QMenu* incident = bar->addMenu(QStringLiteral("&Incident Data"));
+    incident->setObjectName(QStringLiteral("mnuIncidentData"));
+    item(incident, QStringLiteral("mnuIncidentAddEdit"), QStringLiteral("Incident &Add/Edit"),
+         [this] { OpenForm(QStringLiteral("Incidents"), true, 0); });
+    item(incident, QStringLiteral("mnuAdminOffice"), QStringLiteral("Admin Office for Payment"),
+         [this] { OpenForm(QStringLiteral("AdminOffice"), true, 0); });
+    item(incident, QStringLiteral("mnuIncidentAccounts"), QStringLiteral("Incident Accounts"),
+         [this] { OpenForm(QStringLiteral("Accounts"), true, 0); });
+
+    QMenu* reports = bar->addMenu(QStringLiteral("&Reports"));
+    reports->setObjectName(QStringLiteral("mnuReports"));
+    struct ReportItem {
+        int number;
+        const char* name;
+        const char* caption;
+    };
+    static const ReportItem kReports[] = {
+        {1, "mnuRep1", "Work/Rest Ratio"},
+        {2, "mnuRep2", "Commissary Charges by Date"},
+        {3, "mnuRep3", "Summary of Hours for Personnel"},
+        {4, "mnuRep4", "Payment Summary of Equipment Usage"},
+        {5, "mnuRep5", "Shifts in Excess of Standard Hours"},
+        {6, "mnuRep288", "OF-288"},
+        {7, "mnuRep286", "OF-286 and/or Itemized Deductions"},
+        {10, "mnuRep10", "Contractor Debits"},
+        {9, "mnuRep9", "Commissary Authorization"},
+        {11, "mnuRep11", "Equipment Management"},
+        {12, "mnuRep12", "Crew Roster"},
+        {15, "mnuRep15", "Personnel Time Report (Print / Fax)"},
+    };
+    for (const ReportItem& r : kReports) {
+        const int number = r.number;
+        if (number == 6)
+            item(reports, QLatin1String(r.name), QLatin1String(r.caption), [this] { mnuRep288_Click(); });
+        else if (number == 7)
+            item(reports, QLatin1String(r.name), QLatin1String(r.caption), [this] { mnuRep286_Click(); });
+        else
+            item(reports, QLatin1String(r.name), QLatin1String(r.caption), [number] { RunReport(number); });
+    }
+
+    QMenu* help = bar->addMenu(QStringLiteral("&Help"));
+    help->setObjectName(QStringLiteral("mnuHelp"));
+    item(help, QStringLiteral("mnuHelpAbout"), QStringLiteral("&About Dalvo..."),
+         [this] { mnuHelpAbout_Click(); });
+
+    // Hidden menus: their items work by shortcut or when a screen pops them up.
+    auto* status = new QMenu(QStringLiteral("&Status"), this);
+    status->setObjectName(QStringLiteral("mnuStatus"));
+    QAction* logDump = item(
+        status, QStringLiteral("mnuLogDump"), QStringLiteral("&Log Current Status"), [this] { tbLogDump(); },
+        QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_F1));
+    addAction(logDump);
+
+    m_postCrewPopUp = new QMenu(QStringLiteral("PostCrewPopUp"), this);
+    m_postCrewPopUp->setObjectName(QStringLiteral("mnuPostCrewPopUp"));
+    item(m_postCrewPopUp, QStringLiteral("mnuPostCrewPopUpCopy"), QStringLiteral("Copy Selected Postings"),
+         [this] {
+             forms::callVerb(forms::findChildForm(area(), QStringLiteral("frmPost")), "fCopyPostings");
+         });
+    item(m_postCrewPopUp, QStringLiteral("mnuPostCrewPopUpPaste"),
+         QStringLiteral("Paste Copied Posting to Selected Mbrs"), [this] {
+             forms::callVerb(forms::findChildForm(area(), QStringLiteral("frmPost")), "fAddPostings");
+         });
+}
+
+void frmMain::buildToolbars() {
+    m_toolbar = new forms::Toolbar(this);
+    m_toolbar->setObjectName(QStringLiteral("tbToolBar"));
+    m_toolbar->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    m_toolbar->addButton(QStringLiteral("Save"), QStringLiteral("Save"), forms::Toolbar::Style::Default,
+                         style()->standardIcon(QStyle::SP_DialogSaveButton));
+    m_toolbar->addButton(QStringLiteral("Delete"), QStringLiteral("Delete"), forms::Toolbar::Style::Default,
+                         style()->standardIcon(QStyle::SP_TrashIcon));
+    m_toolbar->addButton({}, {}, forms::Toolbar::Style::Separator);
+    m_toolbar->addButton(QStringLiteral("Refresh"), QStringLiteral("Refresh"), forms::Toolbar::Style::Default,
+                         style()->standardIcon(QStyle::SP_BrowserReload));
+    connect(m_toolbar, &forms::Toolbar::buttonClick, this,
+            [this](int, const QString& key) { toolbarClick(key); });
+    addToolBar(Qt::TopToolBarArea, m_toolbar);
+
+    // The incident selectors: by name and by number.
+    auto* selectors = new QToolBar(QStringLiteral("Incident"), this);
+    selectors->setObjectName(QStringLiteral("tbIncident"));
+    auto* box = new QWidget(selectors);
+    auto* row = new QHBoxLayout(box);
+    row->setContentsMargins(8, 0, 8, 0);
+    row->addWidget(new QLabel(QStringLiteral("Incident:"), box));
+    for (int i = 0; i < 2; ++i) {
+        auto* combo = forms::named(new forms::DataCombo(box), QStringLiteral("dbcIncident"), i);
+        combo->setMinimumWidth(i == 0 ? 220 : 140);
+        m_incident[i] = combo;
+        if (i == 1) row->addWidget(new QLabel(QStringLiteral("Number:"), box));
+        row->addWidget(combo);
+        connect(combo, &forms::DataCombo::itemChange, this,
+                [this, i] { passOver([&] { dbcIncident_ItemChange(i); }); });
+        connect(combo, &QComboBox::editTextChanged, this, [this](const QString& text) {
+            if (text.isEmpty() && !Working) passOver([&] { dbcIncident_Cleared(); });
+        });
+    }
+    selectors->addWidget(box);
+    addToolBar(Qt::TopToolBarArea, selectors);
+
+    // The icon bar: one option button per screen.
+    auto* icons = new QToolBar(QStringLiteral("Navigate"), this);
+    icons->setObjectName(QStringLiteral("tbIconBar"));
+    icons->setOrientation(Qt::Vertical);
+    icons->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+    icons->setIconSize(QSize(32, 32));
+    m_iconBar = new QButtonGroup(this);
+    m_iconBar->setExclusive(true);
+    static const QStyle::StandardPixmap kIcons[ibCount] = {QStyle::SP_FileDialogContentsView,
+                                                           QStyle::SP_DirHomeIcon,
+                                                           QStyle::SP_FileDialogDetailedView,
+                                                           QStyle::SP_DialogApplyButton,
+                                                           QStyle::SP_FileIcon,
+                                                           QStyle::SP_FileDialogInfoView,
+                                                           QStyle::SP_DriveHDIcon};
+    for (int i = 0; i < ibCount; ++i) {
+        const IconBarEntry entry = IconBarOptionEntry(i);
+        auto* b = forms::named(new QToolButton(icons), QStringLiteral("optIconBar"), i);
+        b->setText(entry.caption);
+        b->setIcon(style()->standardIcon(kIcons[i]));
+        b->setCheckable(true);
+        b->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+        b->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+        m_iconBar->addButton(b, i);
+        icons->addWidget(b);
+        connect(b, &QToolButton::clicked, this, [this, i, entry] {
+            // The equipment search opens only when no change is being processed.
+            if (i == ibEquipmentSearch && Working) return;
+            passOver([&] { OpenForm(entry.key, true, entry.tab); });
+            forms::setHourglass(false);
+        });
+    }
+    addToolBar(Qt::LeftToolBarArea, icons);
+}
+
+forms::DataCombo* frmMain::dbcIncident(int index) const {
+    return index == 0 || index == 1 ? m_incident[index] : nullptr;
+}
+
+QToolButton* frmMain::iconBarButton(int option) const {
+    return qobject_cast<QToolButton*>(m_iconBar->button(option));
+}
+
+int frmMain::iconBarOption() const {
+    return m_iconBar->checkedId();
+}
+
+QAction* frmMain::menuItem(const QString& name) const {
+    return findChild<QAction*>(name);
+}
+
+void frmMain::setIconBarOption(int option) {
+    if (option < 0) {
+        m_iconBar->setExclusive(false);
+        for (QAbstractButton* b : m_iconBar->buttons())
+            b->setChecked(false);
+        m_iconBar->setExclusive(true);
+        return;
+    }
+    if (QAbstractButton* b = m_iconBar->button(option)) b->setChecked(true);
+}
+
+void frmMain::toolbarClick(const QString& key) {
+    if (key == QLatin1String("Save"))
+        forms::callVerbOnActive(area(), "tbSave");
+    else if (key == QLatin1String("Delete"))
+        forms::callVerbOnActive(area(), "tbDelete");
+    else if (key == QLatin1String("Refresh"))
+        passOver([&] { mnuFileRefresh_Click(); });
+    forms::setHourglass(false);
+}
+
+QWidget* frmMain::loadForm(const QString& name) {
+    if (QWidget* loaded = forms::findChildForm(area(), name)) {
+        if (auto* sub = qobject_cast<QMdiSubWindow*>(loaded->parentWidget())) area()->setActiveSubWindow(sub);
+        return loaded;
+    }
+    QWidget* form = CreateForm(name);
+    if (!form) {
+        DebugLog(QStringLiteral("no window registered as ") + name);
+        return nullptr;
+    }
+    QMdiSubWindow* sub = addChild(form, true);
+    area()->setActiveSubWindow(sub);
+    return form;
+}
+
+void frmMain::OpenForm(const QString& key, bool closeOthers, int tab) {
+    forms::setHourglass(true);
+    DebugLog(QStringLiteral("OpenForm %1 close=%2 tab=%3").arg(key).arg(closeOthers).arg(tab));
+    if (closeOthers) passOver([&] { CloseChildForms(); });
+    const std::optional<ScreenTarget> target = ScreenForKey(key);
+    if (!target) {
+        forms::setHourglass(false);
+        return;
+    }
+    if (target->iconBar >= 0) setIconBarOption(target->iconBar);
+    if (target->screen == Screen::Deductions || target->screen == Screen::SearchEquip) forms::doEvents();
+
+    QWidget* form = nullptr;
+    passOver([&] { form = loadForm(target->form); });
+    if (!form) {
+        forms::setHourglass(false);
+        return;
+    }
+    const auto formOpen = [&] { passOver([&] { forms::callVerb(form, "tbFormOpen"); }); };
+    switch (target->screen) {
+    case Screen::Post:
+        formOpen();
+        setPage(form, "tabPosting", tab);
+        if (tab == 0) focusNamed(form, QStringLiteral("dbcPersonnel"));
+        break;
+    case Screen::Deductions:
+        formOpen();
+        setPage(form, "TabDebits", tab);
+        break;
+    case Screen::Personnel:
+        formOpen();
+        if (tab == 1) setPage(form, "tabAE", 1);
+        break;
+    case Screen::Crews: {
+        // Pages by tab: 0 crew add, 1 member add, 2 crew edit, 3 member edit.
+        if (tab >= 0 && tab <= 3) {
+            setPage(form, "tabAE", tab / 2);
+            setPage(form, tab < 2 ? "tabAdd" : "tabEdit", tab % 2);
+        }
+        const QVariant code = lookupArray(LookupKind::Incidents).value(gIncidentRow, incAccountingCode);
+        const QString text = vb::IsNull(code) ? QString() : vb::CStr(code);
+        for (int i : {0, 2})
+            if (auto* acct = forms::arrayMember<QComboBox>(form, QStringLiteral("dbcAcct"), i))
+                acct->setEditText(text);
+        break;
+    }
+    case Screen::Roster:
+    case Screen::Accounts:
+    case Screen::AdminOffice:
+        break;
+    case Screen::Filter:
+    case Screen::Resources:
+    case Screen::SearchEquip:
+        focusFirstBox(form);
+        formOpen();
+        break;
+    case Screen::Incidents:
+        formOpen();
+        if (tab == 1) setPage(form, "tabAE", 1);
+        break;
+    case Screen::Contracts:
+        if (QTabWidget* pages = form->findChild<QTabWidget*>(); pages && pages->count() > 0)
+            pages->setCurrentIndex(0);
+        break;
+    }
+    forms::setHourglass(false);
+}
+
+void frmMain::CloseChildForms() {
+    for (QMdiSubWindow* sub : area()->subWindowList(QMdiArea::CreationOrder))
+        sub->close();
+    setIconBarOption(-1);
+}
+
+void frmMain::layOutSelectors() {
+    const bool was = Working;
+    SetWorking(true);
+    LookupArray& incidents = lookupArray(LookupKind::Incidents);
+    SetupLookupCombo(m_incident[0], incidents, LookupKind::Incidents, 0);
+    SetupLookupCombo(m_incident[1], incidents, LookupKind::Incidents, 1);
+    SetWorking(was);
+}
+
+void frmMain::showIncidentInSelectors() {
+    const bool was = Working;
+    SetWorking(true);
+    const LookupArray& incidents = lookupArray(LookupKind::Incidents);
+    if (gIncidentID <= 0 || gIncidentRow < 0) {
+        m_incident[0]->setText(QString());
+        m_incident[1]->setText(QString());
+    } else {
+        m_incident[0]->setBoundText(incidents.value(gIncidentRow, incIncidentID));
+        m_incident[1]->setBoundText(incidents.value(gIncidentRow, incIncidentID));
+    }
+    SetWorking(was);
+}
+
+void frmMain::showStatus() {
+    if (QLabel* line = m_status->panel(1))
+        line->setText(QStringLiteral("Server: ") + gServer + QStringLiteral(" Database: ") + gDatabase);
+}
+
+void frmMain::ShowIncidentAndStatus() {
+    layOutSelectors();
+    showIncidentInSelectors();
+    showStatus();
+}
+
+void frmMain::mnuFileRefresh_Click() {
+    gRefreshing = true;
+    forms::Hourglass hourglass;
+    DebugLog(QStringLiteral("File/Refresh incident %1").arg(gIncidentID));
+    QPointer<QMdiSubWindow> active = area()->activeSubWindow();
+    passOver([] { LoadStartUpLookups(); });
+    LoadCurrentIncident(gIncidentID);
+    layOutSelectors();
+    showIncidentInSelectors();
+    if (!Working) forms::callVerbOnAll(area(), "tbFormOpen");
+    SetWorking(false);
+    if (active) area()->setActiveSubWindow(active);
+    if (gIncidentID == -1) OpenForm(QStringLiteral("Incidents"), false, 0);
+    showStatus();
+    gRefreshing = false;
+}
+
+void frmMain::dbcIncident_ItemChange(int index) {
+    if (Working) return;
+    forms::DataCombo* combo = dbcIncident(index);
+    if (!combo) return;
+    const int row = combo->selectedRow();
+    const LookupArray& incidents = lookupArray(LookupKind::Incidents);
+    if (row < 0 || row >= incidents.rowCount()) return;
+    gIncidentRow = row;
+    gIncidentID = vb::CLng(incidents.value(row, incIncidentID));
+    const QVariant account = incidents.value(row, incAccountingID);
+    gAccountingID = vb::IsNull(account) || vb::CStr(account).isEmpty() ? -1 : vb::CLng(account);
+    DebugLog(QStringLiteral("incident chosen %1").arg(gIncidentID));
+    passOver(
+        [] { LoadLookupArray(LookupKind::AccountingCodes, lookupArray(LookupKind::AccountingCodes), true); });
+    showIncidentInSelectors();
+    if (QWidget* incidentsForm = forms::findChildForm(area(), QStringLiteral("frmIncidents")))
+        forms::callVerb(incidentsForm, "tbFormOpen");
+    mnuFileRefresh_Click();
+    if (QWidget* personnel = forms::findChildForm(area(), QStringLiteral("frmPersonnel"))) {
+        auto* person = personnel->findChild<QComboBox*>(QStringLiteral("dbcPersonnel"));
+        if (person && person->currentText().isEmpty()) forms::callVerb(personnel, "fClearPersonUpdate");
+    }
+}
+
+void frmMain::dbcIncident_Cleared() {
+    gIncidentID = -1;
+    gIncidentRow = -1;
+    gAccountingID = -1;
+}
+
+void frmMain::tbLogDump() {
+    if (gDumpFolder.isEmpty()) {
+        const QString folder =
+            forms::folderDialog(QStringLiteral("Folder for the diagnostic dumps"), QDir::homePath());
+        if (folder.isEmpty()) return;
+        gDumpFolder = QDir(folder).absolutePath() + QLatin1Char('/');
+    }
+    const forms::DumpVariables variables{
+        {QStringLiteral("gIncidentID"), gIncidentID},
+        {QStringLiteral("gIncidentRow"), gIncidentRow},
+        {QStringLiteral("gAccountingID"), gAccountingID},
+        {QStringLiteral("gIncidentStartDate"), gIncidentStartDate},
+        {QStringLiteral("gManageAll"), gManageAll},
+        {QStringLiteral("gMSDE"), gMSDE},
+        {QStringLiteral("gServer"), gServer},
+        {QStringLiteral("gDatabase"), gDatabase},
+        {QStringLiteral("gDatabaseVersion"), gDatabaseVersion},
+        {QStringLiteral("gEquipmentID"), gEquipmentID},
+        {QStringLiteral("gResourceID"), gResourceID},
+        {QStringLiteral("gPersonID"), gPersonID},
+        {QStringLiteral("gContractType"), gContractType},
+        {QStringLiteral("gLastInvoiceDate"), gLastInvoiceDate},
+        {QStringLiteral("gHireDate"), gHireDate},
+        {QStringLiteral("gRequestCategories"), gRequestCategories},
+        {QStringLiteral("Working"), Working},
+        {QStringLiteral("Reloading"), Reloading},
+        {QStringLiteral("gRefreshing"), gRefreshing},
+        {QStringLiteral("vYNMS"), vYNMS},
+        {QStringLiteral("vYNMSa"), vYNMSa},
+        {QStringLiteral("vYNMSc"), vYNMSc},
+        {QStringLiteral("ErrMsg"), ErrMsg},
+        {QStringLiteral("sID"), sID},
+    };
+    forms::writeControlDump(this, gDumpFolder, variables);
+    // Every other loaded window: the screens and any window of their own.
+    QList<QPointer<QWidget>> windows;
+    for (QWidget* w : forms::childForms(area()))
+        windows << w;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w != this && !windows.contains(w)) windows << w;
+    for (const QPointer<QWidget>& w : windows)
+        if (w) forms::callVerb(w, "tbLogDump");
+}
+
+void frmMain::mnuRep288_Click() {
+    RunReport(6);
+    forms::setHourglass(false);
+}
+
+void frmMain::mnuRep286_Click() {
+    RunReport(7);
+    forms::setHourglass(false);
+}
+
+void frmMain::setCardReader(QIODevice* device) {
+    m_cardReader = device;
+}
+
+void frmMain::CloseScan() {
+    if (m_cardReader && m_cardReader->isOpen()) m_cardReader->close();
+    m_cardReader = nullptr;
+}
+
+bool frmMain::tmrMinute_Timer() {
+    const QString path = RequestFilePath();
+    if (!QFile::exists(path)) return false;
+    m_tmrMinute->stop();
+    QFile file(path);
+    QString text;
+    if (file.open(QIODevice::ReadOnly | QIODevice::Text))
+        text = QString::fromUtf8(file.read(kRequestTextLimit)).trimmed();
+    if (text.isEmpty()) text = QStringLiteral("Please leave the database now.");
+    DebugLog(QStringLiteral("request file found: the program ends"));
+    forms::msgBox(text, forms::Buttons::OK, forms::Icon::Exclamation, ProgramTitle());
+    close();
+    return true;
+}
+
+void frmMain::mnuHelpAbout_Click() {
+    ShowAboutBox();
+}
+
+void frmMain::closeEvent(QCloseEvent* event) {
+    if (m_exiting) {
+        event->accept();
+        return;
+    }
+    CloseChildForms();
+    // A screen that refused to close keeps the program open.
+    if (!area()->subWindowList().isEmpty()) {
+        event->ignore();
+        m_tmrMinute->start();
+        return;
+    }
+    m_exiting = true;
+    m_tmrMinute->stop();
+    CloseScan();
+    if (onExit) passOver([&] { onExit(); });
+    event->accept();
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w != this && w->isVisible()) w->close();
+}
+
+} // namespace dalvo

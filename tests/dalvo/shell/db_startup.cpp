@@ -1,0 +1,296 @@
+// The program started headless against a suite database: connect, version check, lookups,
+// current incident, main window, refresh and incident change, exit write-back.
+
+#include "corvane/security.h"
+#include "dalvo/shell/globals.h"
+#include "dalvo/shell/lookups.h"
+#include "dalvo/shell/mainwindow.h"
+#include "dalvo/shell/screenkeys.h"
+#include "dalvo/shell/settings.h"
+#include "dalvo/shell/startup.h"
+#include "platform/ado/ado.h"
+#include "platform/forms/dialogs.h"
+#include "platform/forms/lists.h"
+#include "platform/forms/widgets.h"
+#include "platform/profile/profile.h"
+#include "tests/corvane/modal.h"
+#include "tests/dalvo/shell/testscreens.h"
+#include "tests/support/testsupport.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QToolButton>
+#include <gtest/gtest.h>
+
+using namespace dalvo;
+using dalvotest::verbLog;
+
+namespace {
+
+void writeSetting(const QString& key, const QString& value) {
+    profile::WritePrivateProfileString(kSettingsSection, key, value, SettingsFilePath());
+}
+
+QString setting(const QString& key) {
+    QString value;
+    profile::GetPrivateProfileString(kSettingsSection, key, {}, &value, 256, SettingsFilePath());
+    return value;
+}
+
+// Three incidents (one without any account code) with default accounts, persons and debits.
+class StartUpTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ResetGlobals();
+        verbLog().clear();
+        dalvotest::registerTestScreens();
+        QFile::remove(SettingsFilePath());
+        corvane::Security().CloseDBConn();
+        db.exec(
+            "INSERT INTO incidents (incidentid, incidentname, incidentnumber, startdate) VALUES "
+            "(1, 'Bear Ridge', 'OR-DEF-001', '2024-07-01'), (2, 'Alder Creek', 'CA-KNF-002', '2024-08-02'), "
+            "(4, 'Dry Gulch', 'NV-ELD-004', NULL)");
+        db.exec("INSERT INTO accountingcodes (accountingid, incidentid, accountingcode, agencycode, "
+                "incidentdefault) VALUES (10, 1, 'P1AB12', 'USFS', 1), (11, 1, 'P1AB13', 'BLM', 0), "
+                "(20, 2, 'P2CD34', 'CDF', 1)");
+        writeSetting("Server", "(local)");
+        writeSetting("Database", db.name());
+    }
+    void TearDown() override {
+        main.reset();
+        corvane::Security().CloseDBConn();
+        ResetGlobals();
+        QFile::remove(SettingsFilePath());
+    }
+
+    void start(const QString& commandLine = {}) {
+        main = StartDalvo(commandLine);
+        ASSERT_NE(main, nullptr);
+    }
+
+    testsupport::TestDatabase db;
+    corvanetest::ModalGuard guard;
+    std::unique_ptr<frmMain> main;
+};
+
+} // namespace
+
+TEST_F(StartUpTest, ShowsTheMainWindowWithLookupsLoaded) {
+    writeSetting("Incident", "2");
+    start();
+    EXPECT_TRUE(main->isVisible());
+    EXPECT_EQ(main->windowTitle(), "Dalvo");
+    ASSERT_NE(gConnection, nullptr);
+    EXPECT_EQ(gDatabaseVersion, "5.01.00");
+    EXPECT_TRUE(gMSDE);
+    EXPECT_EQ(gServer, "(local)");
+    EXPECT_EQ(gDatabase, db.name());
+
+    // The incident kept in the settings file is current and shown in both selectors.
+    EXPECT_EQ(gIncidentID, 2);
+    EXPECT_EQ(gAccountingID, 20);
+    EXPECT_EQ(gIncidentStartDate.toString(), "8/2/2024");
+    EXPECT_EQ(main->dbcIncident(0)->text(), "Alder Creek");
+    EXPECT_EQ(main->dbcIncident(1)->text(), "CA-KNF-002");
+    EXPECT_EQ(main->dbcIncident(0)->list()->rowCount(), 3);
+    for (LookupKind kind : {LookupKind::Kinds, LookupKind::States, LookupKind::Statuses,
+                            LookupKind::RateTypes, LookupKind::PostableStatuses})
+        EXPECT_GT(lookupArray(kind).rowCount(), 0) << static_cast<int>(kind);
+    EXPECT_FALSE(gRequestCategories.isEmpty());
+    EXPECT_EQ(main->statusLine()->panel(1)->text(), "Server: (local) Database: " + db.name());
+
+    QStringList menus;
+    for (QAction* a : main->menuBar()->actions())
+        menus << a->text();
+    EXPECT_EQ(menus, (QStringList{"&File", "&Personnel", "P&osting", "&Contracts", "&Incident Data",
+                                  "&Reports", "&Help"}));
+    for (int i = 0; i < ibCount; ++i)
+        EXPECT_TRUE(main->iconBarButton(i)->isVisible()) << i;
+
+    // The window as a user sees it.
+    main->resize(1100, 700);
+    QApplication::processEvents();
+    const QDir out(QCoreApplication::applicationDirPath());
+    ASSERT_TRUE(main->grab().toImage().save(out.filePath("dalvo_main.png")));
+
+    // On exit the incident, server and database go back into the settings file.
+    writeSetting("Server", "");
+    writeSetting("Incident", "");
+    main->close();
+    EXPECT_EQ(setting("Server"), "(local)");
+    EXPECT_EQ(setting("Database"), db.name());
+    EXPECT_EQ(setting("Incident"), "2");
+    EXPECT_EQ(gConnection, nullptr);
+    EXPECT_EQ(corvane::Security().dbConn(), nullptr);
+}
+
+TEST_F(StartUpTest, OlderDatabaseIsRefusedAndThePickerOffered) {
+    db.exec("UPDATE version SET version = '4.25' WHERE module = 'Database'");
+    corvanetest::Script script;
+    script.answer(forms::Answer::OK);
+    bool pickerShown = false;
+    corvanetest::whenModal([&](QDialog* d) {
+        pickerShown = true;
+        d->findChild<QPushButton*>("cmdCancel")->click();
+    });
+    main = StartDalvo({});
+    EXPECT_EQ(main, nullptr);
+    ASSERT_GE(script.shown().size(), 1u);
+    EXPECT_EQ(script.shown()[0].text, OldDatabaseMessage("4.25"));
+    EXPECT_TRUE(script.shown()[0].text.contains("merge and split wizard"));
+    EXPECT_TRUE(pickerShown);
+    EXPECT_EQ(gConnection, nullptr);
+    EXPECT_EQ(corvane::Security().dbConn(), nullptr);
+}
+
+TEST_F(StartUpTest, LoadCurrentIncidentFallsBack) {
+    start();
+    struct Case {
+        const char* kept; // the settings file's Incident before the call
+        qint32 key;
+        qint32 current;
+        int row; // incidents are ordered by name: Alder Creek, Bear Ridge, Dry Gulch
+        qint32 account;
+        const char* keptAfter;
+    };
+    const Case cases[] = {
+        {"", 1, 1, 1, 10, "1"},     // found: written back
+        {"4", -1, 4, 2, -1, "4"},   // the settings file's key; no account code
+        {"2", 99, 2, 0, 20, "2"},   // not found: the settings file's key
+        {"77", 99, 2, 0, 20, "77"}, // neither: the first row, not written
+        {"", 99, 2, 0, 20, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.key) + " kept " + c.kept);
+        writeSetting("Incident", QLatin1String(c.kept));
+        EXPECT_EQ(LoadCurrentIncident(c.key), c.current);
+        EXPECT_EQ(gIncidentID, c.current);
+        EXPECT_EQ(gIncidentRow, c.row);
+        EXPECT_EQ(gAccountingID, c.account);
+        EXPECT_EQ(setting("Incident"), QLatin1String(c.keptAfter));
+    }
+    // No incident at all.
+    db.exec("DELETE FROM accountingcodes; DELETE FROM incidents");
+    EXPECT_EQ(LoadCurrentIncident(1), -1);
+    EXPECT_EQ(gIncidentRow, -1);
+    EXPECT_TRUE(gIncidentStartDate.isNull());
+    // A failure: 0 and no row.
+    gConnection->Close();
+    EXPECT_EQ(LoadCurrentIncident(1), 0);
+    EXPECT_EQ(gIncidentRow, -1);
+}
+
+TEST_F(StartUpTest, IncidentChangeAndRefresh) {
+    writeSetting("Incident", "1");
+    start();
+    main->OpenForm("Accounts", false, 0);
+    main->OpenForm("Personnel", false, 0);
+    verbLog().clear();
+
+    // Choosing by number makes that incident current everywhere and refreshes every screen.
+    forms::DataCombo* byNumber = main->dbcIncident(1);
+    const int row = byNumber->list()->findRow("IncidentNumber", "CA-KNF-002");
+    ASSERT_GE(row, 0);
+    byNumber->setCurrentIndex(row);
+    Q_EMIT byNumber->activated(row);
+    main->dbcIncident_ItemChange(1);
+    EXPECT_EQ(gIncidentID, 2);
+    EXPECT_EQ(gAccountingID, 20);
+    EXPECT_EQ(main->dbcIncident(0)->text(), "Alder Creek");
+    EXPECT_EQ(lookupArray(LookupKind::AccountingCodes).value(0, 0), QVariant("P2CD34"));
+    EXPECT_EQ(setting("Incident"), "2");
+    EXPECT_TRUE(verbLog().contains("frmAccounts.tbFormOpen"));
+    EXPECT_TRUE(verbLog().contains("frmPersonnel.tbFormOpen"));
+    EXPECT_TRUE(verbLog().contains("frmPersonnel.fClearPersonUpdate")); // its person combo is empty
+
+    // While Working is set the choice is ignored, and Refresh leaves the screens alone.
+    SetWorking(true);
+    verbLog().clear();
+    main->dbcIncident_ItemChange(0);
+    EXPECT_EQ(gIncidentID, 2);
+    main->menuItem("mnuFileRefresh")->trigger();
+    EXPECT_TRUE(verbLog().isEmpty());
+    EXPECT_FALSE(Working); // Refresh clears it
+    EXPECT_FALSE(gRefreshing);
+
+    // An incident added elsewhere appears after Refresh.
+    db.exec("INSERT INTO incidents (incidentid, incidentname, incidentnumber) VALUES (5, 'Elk Bend', "
+            "'ID-PAF-005')");
+    main->toolbar()->button("Refresh")->trigger();
+    EXPECT_EQ(main->dbcIncident(0)->list()->rowCount(), 4);
+    EXPECT_EQ(verbLog().count("frmAccounts.tbFormOpen"), 1);
+
+    // Emptying a selector leaves no incident current.
+    main->dbcIncident(0)->setEditText(QString());
+    EXPECT_EQ(gIncidentID, -1);
+    EXPECT_EQ(gIncidentRow, -1);
+    EXPECT_EQ(gAccountingID, -1);
+
+    // Manage All Incidents as One is the global flag.
+    main->menuItem("mnuManageAll")->trigger();
+    EXPECT_TRUE(gManageAll);
+    main->menuItem("mnuManageAll")->trigger();
+    EXPECT_FALSE(gManageAll);
+}
+
+TEST(LegacyStartUp, DesktopDatabaseFromTheCommandLine) {
+    ResetGlobals();
+    QTemporaryDir dir;
+    const QString path = dir.filePath("fire.mdb");
+    struct Case {
+        const char* version;
+        bool starts;
+    };
+    for (const Case& c : {Case{"5.01.00", true}, Case{"4.25", false}}) {
+        SCOPED_TRACE(c.version);
+        QFile::remove(path);
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.close();
+        {
+            auto conn = ado::Connection::create();
+            ASSERT_TRUE(conn->Open("Provider=Microsoft.Jet.OLEDB.4.0;Data Source=" + path));
+            for (const QString& sql : QStringList{
+                     "CREATE TABLE Version (Module TEXT, Version TEXT)",
+                     QString("INSERT INTO Version VALUES ('Database', '%1')").arg(c.version),
+                     "CREATE TABLE L_Status (Code TEXT, Description TEXT, Postable INTEGER, Dalvo INTEGER)",
+                     "INSERT INTO L_Status VALUES ('C', 'Checked In', True, True)",
+                     "CREATE TABLE L_Kind (KindCode TEXT, KindDesc TEXT, RequestCat TEXT)",
+                     "CREATE TABLE L_State (Code TEXT, Description TEXT)",
+                     "CREATE TABLE L_RateType (EquipDescription TEXT, EquipRate INTEGER)",
+                     "CREATE TABLE L_RequestCat (Code TEXT)", "INSERT INTO L_RequestCat VALUES ('C'), ('O')",
+                     "CREATE TABLE Incidents (IncidentID INTEGER PRIMARY KEY, IncidentNumber TEXT, "
+                     "IncidentName TEXT, "
+                     "IncidentLocation TEXT, EndDate TEXT, ParentIncident INTEGER, IncidentState TEXT, "
+                     "AdminName TEXT, "
+                     "AdminAddr1 TEXT, AdminAddr2 TEXT, AdminCity TEXT, AdminState TEXT, AdminZip TEXT, "
+                     "StartDate TEXT)",
+                     "CREATE TABLE AccountingCodes (AccountingID INTEGER PRIMARY KEY, IncidentID INTEGER, "
+                     "AccountingCode TEXT, AgencyCode TEXT, IncidentDefault INTEGER)",
+                     "INSERT INTO Incidents (IncidentID, IncidentName, IncidentNumber) VALUES (1, 'Bear "
+                     "Ridge', 'B-1')"})
+                ASSERT_TRUE(conn->Execute(sql)) << sql.toStdString();
+            conn->Close();
+        }
+        corvanetest::Script script;
+        if (!c.starts) script.answer(forms::Answer::OK);
+        std::unique_ptr<frmMain> main = StartDalvo("False," + path);
+        EXPECT_EQ(main != nullptr, c.starts);
+        if (main) {
+            EXPECT_FALSE(gMSDE);
+            EXPECT_EQ(gIncidentID, 1);
+            EXPECT_EQ(main->dbcIncident(0)->text(), "Bear Ridge");
+            EXPECT_EQ(main->statusLine()->panel(1)->text(), "Server:  Database: " + path);
+            main->close();
+        } else {
+            EXPECT_EQ(script.last().text, OldDatabaseMessage(c.version));
+        }
+        corvane::Security().CloseDBConn();
+        ResetGlobals();
+    }
+}
