@@ -83,9 +83,17 @@ std::pair<QString, QVariant> valueOf(const QWidget* c) {
 } // namespace
 
 QString maskSsnNumbers(QString text) {
-    static const QRegularExpression re(QStringLiteral("(?<!\\d)\\d{3}-\\d{2}-\\d{4}(?!\\d)"));
-    text.replace(re, QStringLiteral("***-**-****"));
+    static const QRegularExpression ssn(QStringLiteral("(?<!\\d)\\d{3}-\\d{2}-\\d{4}(?!\\d)"));
+    text.replace(ssn, QStringLiteral("***-**-****"));
     return text;
+}
+
+QString maskPrivateText(QString text) {
+    // The password of a connection text shown in a box or held in a variable.
+    static const QRegularExpression password(QStringLiteral("\\b(pwd|password)(\\s*=\\s*)[^;]*"),
+                                             QRegularExpression::CaseInsensitiveOption);
+    text.replace(password, QStringLiteral("\\1\\2") + kMasked);
+    return maskSsnNumbers(text);
 }
 
 QString dumpText(const QVariant& value) {
@@ -106,7 +114,7 @@ QString dumpText(const QVariant& value) {
 QString controlDumpLine(const QWidget* c) {
     if (!c || c->objectName().isEmpty()) return {};
     const auto [property, value] = valueOf(c);
-    const QString text = holdsPrivateValue(c) ? kMasked : maskSsnNumbers(dumpText(value));
+    const QString text = holdsPrivateValue(c) ? kMasked : maskPrivateText(dumpText(value));
     return c->objectName() % QLatin1Char('\t') % typeName(c) % QLatin1Char('\t') % tag(c) %
            QStringLiteral("\t:\t") % property % QLatin1Char('=') % text;
 }
@@ -117,7 +125,7 @@ QStringList dumpLines(const QWidget* form, const DumpVariables& variables) {
     lines << QStringLiteral("Me.Caption = ") % form->windowTitle();
     lines << QStringLiteral("Me.Tag = ") % tag(form);
     for (const auto& [name, value] : variables) {
-        const QString text = nameLooksPrivate(name) ? kMasked : maskSsnNumbers(dumpText(value));
+        const QString text = nameLooksPrivate(name) ? kMasked : maskPrivateText(dumpText(value));
         lines << name % QStringLiteral(" = ") % text;
     }
     // Controls are the named widgets; Qt's own parts carry "qt_" names or none.

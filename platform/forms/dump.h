@@ -28,5 +28,7 @@ bool writeControlDump(const QWidget* form, const QString& folder, const DumpVari
 QString dumpText(const QVariant& value);
 // Text with every social-security-shaped number (123-45-6789) masked.
 QString maskSsnNumbers(QString text);
+// Also the password of a connection text ("pwd=...", "password=...").
+QString maskPrivateText(QString text);
 
 } // namespace forms

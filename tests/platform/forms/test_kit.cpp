@@ -81,13 +81,19 @@ struct DumpForm : QWidget {
 TEST(ControlDump, WritesCaptionTagVariablesAndEveryControlWithPrivateValuesMasked) {
     DumpForm form;
     const QStringList lines =
-        dumpLines(&form, {{"HoldMessages", false}, {"sPwd", "secret"}, {"mvarKey", "7"}});
+        dumpLines(&form, {{"HoldMessages", false},
+                          {"sPwd", "secret"},
+                          {"mvarKey", "7"},
+                          {"gConnect", "provider=SQLOLEDB;user id=sa;PWD = hunter3;data source=(local)"},
+                          {"gOdbc", "DSN=suite;Password=hunter4"}});
     const QStringList expected = {
         "Me.Caption = Personnel",
         "Me.Tag = P",
         "HoldMessages = False",
         "sPwd = ********",
         "mvarKey = 7",
+        "gConnect = provider=SQLOLEDB;user id=sa;PWD = ********;data source=(local)",
+        "gOdbc = DSN=suite;Password=********",
         "txtName\tQLineEdit\tLastName\t:\tText=SMITH",
         "txtPassword\tQLineEdit\t\t:\tText=********",
         "mskPersonnel(7)\tQLineEdit\t\t:\tText=********",
@@ -98,7 +104,7 @@ TEST(ControlDump, WritesCaptionTagVariablesAndEveryControlWithPrivateValuesMaske
     };
     EXPECT_EQ(lines, expected);
     for (const QString& l : lines)
-        EXPECT_FALSE(l.contains("hunter2") || l.contains("secret") || l.contains("6789"));
+        EXPECT_FALSE(l.contains("hunter") || l.contains("secret") || l.contains("6789"));
 }
 
 TEST(ControlDump, FileIsNamedAfterTheFormAndReplacedEachTime) {
