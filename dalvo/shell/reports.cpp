@@ -4,6 +4,7 @@
 #include "dalvo/shell/debuglog.h"
 #include "dalvo/shell/globals.h"
 #include "dalvo/shell/mainwindow.h"
+#include "dalvo/shell/modrpt.h"
 #include "dalvo/shell/stopwatch.h"
 #include "platform/forms/dialogs.h"
 #include "platform/forms/mdi.h"
@@ -58,6 +59,11 @@ void RunReport(int reportNumber) {
     if (viewer.isEmpty()) {
         forms::msgBox(QStringLiteral("Corvane Reporting module not found.\r\nPlease install Scrivo!"),
                       forms::Buttons::OK, forms::Icon::Exclamation, ProgramTitle());
+        return;
+    }
+    if (reportNumber == 2 || (reportNumber == 11 && gMSDE)) {
+        forms::Hourglass hourglass;
+        if (ModRpt::GetSQL(reportNumber)) ModRpt::ShowReport(true, false);
         return;
     }
     const corvane::ViewerRequest request = ViewerRequestFor(reportNumber);

@@ -19,7 +19,8 @@ QString ViewerProgram();
 // the posting screen (frmMain.sID), server and database, the log-in, and the three flags.
 corvane::ViewerRequest ViewerRequestFor(int reportNumber);
 
-// Runs report n in the viewer; without the viewer the user is told so.
+// Runs report n: with the viewer present, reports 2 and 11 (11 only on a server database)
+// run here and every other number starts the viewer; without it the user is told so.
 void RunReport(int reportNumber);
 
 } // namespace dalvo
