@@ -5,6 +5,7 @@
 #include "dalvo/shell/globals.h"
 #include "dalvo/shell/lookups.h"
 #include "dalvo/shell/mainwindow.h"
+#include "dalvo/shell/reports.h"
 #include "dalvo/shell/screenkeys.h"
 #include "dalvo/shell/settings.h"
 #include "dalvo/shell/startup.h"
@@ -111,6 +112,14 @@ TEST_F(StartUpTest, ShowsTheMainWindowWithLookupsLoaded) {
                                   "&Reports", "&Help"}));
     for (int i = 0; i < ibCount; ++i)
         EXPECT_TRUE(main->iconBarButton(i)->isVisible()) << i;
+
+    // The viewer gets the library's log-in, the password never on its command line.
+    const corvane::ViewerRequest request = ViewerRequestFor(1);
+    EXPECT_EQ(request.userID, corvane::Security().CurUserID());
+    EXPECT_FALSE(request.password.isEmpty());
+    EXPECT_EQ(request.password, corvane::Security().CurPwd());
+    EXPECT_FALSE(corvane::viewerArgument(request).contains(request.password));
+    EXPECT_TRUE(corvane::viewerArgument(request).startsWith("2,1,0,(local)/" + db.name() + ","));
 
     // The window as a user sees it.
     main->resize(1100, 700);
