@@ -154,6 +154,10 @@ void SetColumnFormat(int kind, forms::Grid* grid, const QString& columnName) {
     case cfTime:
         column->setEditMask(QStringLiteral("##:##"));
         column->setNumberFormat(QStringLiteral("HH:mm"));
+        // Midnight ends a shift here, so it reads as the end of the day.
+        column->setDisplayHook([](const QVariant&, const QString& text) {
+            return text == QLatin1String("00:00") ? QStringLiteral("24:00") : text;
+        });
         break;
     case cfDate:
         column->setEditMask(QStringLiteral("##/##/####"));

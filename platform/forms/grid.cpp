@@ -138,6 +138,11 @@ void GridColumn::setNumberFormat(const QString& format) {
     changed();
 }
 
+void GridColumn::setDisplayHook(DisplayHook hook) {
+    m_displayHook = std::move(hook);
+    changed();
+}
+
 void GridColumn::setBackColor(const QColor& c) {
     m_back = c;
     changed();
@@ -220,6 +225,11 @@ QString GridModel::cellText(int row, int column) const {
     if (column < 0 || column >= m_grid->columnCount()) return {};
     const GridColumn* c = m_grid->m_columns[static_cast<size_t>(column)].get();
     const QVariant v = cellValue(row, column);
+    if (c->m_displayHook) return c->m_displayHook(v, plainCellText(c, v));
+    return plainCellText(c, v);
+}
+
+QString GridModel::plainCellText(const GridColumn* c, const QVariant& v) const {
     if (c->m_translate && !c->m_items.empty()) return c->translated(v);
     if (GridDropDown* dd = c->m_dropDown; dd && !dd->displayField().isEmpty()) {
         const int r = dd->findRow(v);

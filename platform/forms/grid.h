@@ -61,6 +61,10 @@ public:
     void setNumberFormat(const QString& format);
     QString editMask() const { return m_editMask; }
     void setEditMask(const QString& mask) { m_editMask = mask; }
+    // A last say over the shown text of a cell (given the stored value and the formatted
+    // text), for display rules a number format cannot express.
+    using DisplayHook = std::function<QString(const QVariant& value, const QString& text)>;
+    void setDisplayHook(DisplayHook hook);
     // Most characters an edit may hold (0: the field's own size, or no limit).
     int dataWidth() const { return m_dataWidth; }
     void setDataWidth(int chars) { m_dataWidth = chars; }
@@ -119,6 +123,7 @@ private:
     Align m_align = Align::General;
     QString m_format;
     QString m_editMask;
+    DisplayHook m_displayHook;
     int m_dataWidth = 0;
     QColor m_back, m_fore;
     std::vector<ValueItem> m_items;
@@ -166,6 +171,7 @@ private:
     friend class Grid;
     friend class GridColumn;
     RowStyle styleOf(int row) const;
+    QString plainCellText(const GridColumn* c, const QVariant& v) const;
     Grid* m_grid;
     bool m_addRow = false;
     mutable int m_styleRow = -1; // the last row style asked, reused for the row's other cells

@@ -121,6 +121,20 @@ TEST(GridRoutines, FormatsMarqueeAndQuietErrors) {
     EXPECT_EQ(grid.column("Date")->numberFormat(), QString("MM/DD/YYYY"));
     EXPECT_EQ(grid.column("SSN")->editMask(), QString("###-##-####"));
 
+    // A stored midnight shows as the end of the day; other times as they are.
+    forms::XArray times(0, 2, 0, 0);
+    times.setValue(0, 0, QDateTime(QDate(1899, 12, 30), QTime(0, 0)));
+    times.setValue(1, 0, QDateTime(QDate(1899, 12, 30), QTime(7, 30)));
+    times.setValue(2, 0, QDateTime(QDate(2024, 7, 4), QTime(23, 45)));
+    forms::ArrayRowSource timeSource(&times);
+    forms::Grid timeGrid;
+    timeGrid.addColumn("Stop");
+    timeGrid.setRowSource(&timeSource);
+    SetColumnFormat(cfTime, &timeGrid, "Stop");
+    EXPECT_EQ(timeGrid.cellText(0, 0), "24:00");
+    EXPECT_EQ(timeGrid.cellText(1, 0), "07:30");
+    EXPECT_EQ(timeGrid.cellText(2, 0), "23:45");
+
     for (long n : {3639L, 16389L, 3604L, 3661L})
         EXPECT_TRUE(IgnoreAdodcError(n)) << n;
     for (long n : {0L, 3021L, 3640L, -2147217900L})
