@@ -1,19 +1,16 @@
 // The time-recording program from its start to the main window with the lookups loaded,
 // on a generated incident of 10,000 persons. Bound: under 1 s.
 #include "bench/generator/generator.h"
+#include "bench/support/benchserver.h"
 #include "corvane/security.h"
 #include "dalvo/shell/globals.h"
 #include "dalvo/shell/mainwindow.h"
 #include "dalvo/shell/settings.h"
 #include "dalvo/shell/startup.h"
-#include "database/suitedb.h"
 #include "platform/profile/profile.h"
-#include "platform/server/localserver.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
-#include <QFile>
-#include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 
 namespace {
@@ -49,25 +46,16 @@ BENCHMARK(BM_StartToMainWindow)->Unit(benchmark::kMillisecond)->Iterations(10);
 
 int main(int argc, char** argv) {
     if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    // A local server of the benchmark's own, so that the user's is left alone.
-    QTemporaryDir place(QStringLiteral("/tmp/cvd-XXXXXX"));
-    QFile::setPermissions(place.path(),
-                          QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ExeOther);
-    qputenv("CORVANE_CLUSTER_DIR", (place.path() + QStringLiteral("/d")).toUtf8());
-    qputenv("CORVANE_CLUSTER_CREDENTIALS", (place.path() + QStringLiteral("/s.ini")).toUtf8());
-    qputenv("XDG_CONFIG_HOME", (place.path() + QStringLiteral("/config")).toUtf8());
+    benchsupport::BenchServer server;
     QApplication app(argc, argv);
-    server::LocalServer local(
-        {place.path() + QStringLiteral("/d"), place.path() + QStringLiteral("/s.ini"), true});
     QString error;
     g_database = QStringLiteral("bench");
     generator::Options options;
     options.persons = 10000;
     generator::Result made;
-    if (!local.ensureRunning(&error) || !suitedb::createSuiteDatabase(local, g_database, &error) ||
-        !generator::Generate(local.adminConnInfo(g_database), options, &made, &error)) {
+    if (!server.start(g_database, &error) ||
+        !generator::Generate(server.local().adminConnInfo(g_database), options, &made, &error)) {
         std::fprintf(stderr, "bench_dalvo_startup: %s\n", qPrintable(error));
-        local.destroy();
         return 1;
     }
     std::fprintf(stderr, "incident %d: %d resources, %d persons, %d person postings\n", made.incidentId,
@@ -82,6 +70,5 @@ int main(int argc, char** argv) {
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     corvane::Security().CloseDBConn();
-    local.destroy();
     return 0;
 }

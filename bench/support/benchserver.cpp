@@ -1,0 +1,30 @@
+#include "bench/support/benchserver.h"
+
+#include "database/suitedb.h"
+
+#include <QFile>
+
+namespace benchsupport {
+
+BenchServer::BenchServer()
+    : m_place(QStringLiteral("/tmp/cvb-XXXXXX")) {
+    // The server runs as another user when we are root; it must reach its folder.
+    QFile::setPermissions(m_place.path(),
+                          QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ExeOther);
+    const QString cluster = m_place.path() + QStringLiteral("/d");
+    const QString credentials = m_place.path() + QStringLiteral("/s.ini");
+    qputenv("CORVANE_CLUSTER_DIR", cluster.toUtf8());
+    qputenv("CORVANE_CLUSTER_CREDENTIALS", credentials.toUtf8());
+    qputenv("XDG_CONFIG_HOME", (m_place.path() + QStringLiteral("/config")).toUtf8());
+    m_local = std::make_unique<server::LocalServer>(server::LocalServer::Options{cluster, credentials, true});
+}
+
+BenchServer::~BenchServer() {
+    m_local->destroy();
+}
+
+bool BenchServer::start(const QString& database, QString* error) {
+    return m_local->ensureRunning(error) && suitedb::createSuiteDatabase(*m_local, database, error);
+}
+
+} // namespace benchsupport
