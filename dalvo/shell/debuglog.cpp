@@ -28,12 +28,10 @@ QString DebugLogPath() {
 }
 
 QString ScrubLogLine(QString line) {
-    static const QRegularExpression password(QStringLiteral("\\b(password|pwd)\\s*=\\s*[^;]*"),
-                                             QRegularExpression::CaseInsensitiveOption);
-    line.replace(password, QStringLiteral("\\1=***"));
+    // Nine digits in a row may be a social security number typed without its dashes.
     static const QRegularExpression bareSsn(QStringLiteral("(?<!\\d)\\d{9}(?!\\d)"));
     line.replace(bareSsn, QStringLiteral("*********"));
-    return forms::maskSsnNumbers(line);
+    return forms::maskPrivateText(line);
 }
 
 void DebugLog(const QString& line) {

@@ -383,8 +383,8 @@ TEST(DebugLog, NeverWritesPasswordsOrSocialSecurityNumbers) {
     };
     const Case cases[] = {
         {"Provider=SQLOLEDB;Data Source=(local);User ID=QDALVAPP;Password=s3cret;Initial Catalog=fire",
-         "Provider=SQLOLEDB;Data Source=(local);User ID=QDALVAPP;Password=***;Initial Catalog=fire"},
-        {"pwd = hunter2; uid=x", "pwd=***; uid=x"},
+         "Provider=SQLOLEDB;Data Source=(local);User ID=QDALVAPP;Password=********;Initial Catalog=fire"},
+        {"pwd = hunter2; uid=x", "pwd = ********; uid=x"},
         {"person 123-45-6789 saved", "person ***-**-**** saved"},
         {"ssn 123456789 typed", "ssn ********* typed"},
         {"incident 12345678 and 1234567890", "incident 12345678 and 1234567890"},
@@ -407,7 +407,7 @@ TEST(DebugLog, NeverWritesPasswordsOrSocialSecurityNumbers) {
     EXPECT_TRUE(QRegularExpression("^\\d{4}-\\d\\d-\\d\\d \\d\\d:\\d\\d:\\d\\d\\.\\d{3}\\t")
                     .match(lines[0])
                     .hasMatch());
-    EXPECT_TRUE(lines[0].endsWith("Password=***;SSN ***-**-****")) << lines[0].toStdString();
+    EXPECT_TRUE(lines[0].endsWith("Password=********;SSN ***-**-****")) << lines[0].toStdString();
     SetDebugLog(false, {});
 }
 
