@@ -1,25 +1,10 @@
 #include "keystead/schema/sqlscript.h"
 
+#include "platform/ado/dialect.h"
+
 namespace keystead {
 
 namespace {
-
-// End (exclusive) of the quoted text that opens at i; a doubled quote stays inside.
-qsizetype endOfQuoted(const QString& s, qsizetype i) {
-    const QChar q = s[i];
-    qsizetype j = i + 1;
-    while (j < s.size()) {
-        if (s[j] == q) {
-            if (j + 1 < s.size() && s[j + 1] == q) {
-                j += 2;
-                continue;
-            }
-            return j + 1;
-        }
-        ++j;
-    }
-    return s.size();
-}
 
 // End of a dollar-quoted body opening at i ("$$" or "$tag$"), or -1 when none opens there.
 qsizetype endOfDollarQuoted(const QString& s, qsizetype i) {
@@ -52,7 +37,7 @@ QStringList splitSqlStatements(const QString& script) {
         const QChar c = script[i];
         const QChar next = i + 1 < n ? script[i + 1] : QChar();
         if (c == QLatin1Char('\'') || c == QLatin1Char('"')) {
-            i = endOfQuoted(script, i);
+            i = ado::dialect::endOfQuoted(script, i, script[i]);
         } else if (c == QLatin1Char('-') && next == QLatin1Char('-')) {
             const qsizetype nl = script.indexOf(QLatin1Char('\n'), i);
             i = nl < 0 ? n : nl;

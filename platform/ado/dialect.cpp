@@ -4,14 +4,6 @@
 
 namespace ado::dialect {
 
-namespace {
-
-bool isWordChar(QChar c) {
-    return c.isLetterOrNumber() || c == QLatin1Char('_') || c == QLatin1Char('@') || c == QLatin1Char('#') ||
-           c == QLatin1Char('$');
-}
-
-// End (exclusive) of a literal that opens at i with quote q; a doubled quote stays inside.
 qsizetype endOfQuoted(const QString& s, qsizetype i, QChar q) {
     qsizetype j = i + 1;
     while (j < s.size()) {
@@ -25,6 +17,13 @@ qsizetype endOfQuoted(const QString& s, qsizetype i, QChar q) {
         ++j;
     }
     return s.size();
+}
+
+namespace {
+
+bool isWordChar(QChar c) {
+    return c.isLetterOrNumber() || c == QLatin1Char('_') || c == QLatin1Char('@') || c == QLatin1Char('#') ||
+           c == QLatin1Char('$');
 }
 
 // Comments and literals that pass through as they stand; answers their end or -1.

@@ -21,4 +21,8 @@ QString toSqlite(const QString& sql, int* placeholderCount = nullptr);
 // prefix and a leading "@" go, the rest is lower case.
 QString foldName(const QString& name);
 
+// End (exclusive) of a literal or quoted name that opens at i with quote q; a doubled quote
+// stays inside. The text's end when it never closes.
+qsizetype endOfQuoted(const QString& s, qsizetype i, QChar q);
+
 } // namespace ado::dialect
