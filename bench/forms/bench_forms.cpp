@@ -73,7 +73,8 @@ Fixture& fixture() {
     return f;
 }
 
-void addColumns(forms::Grid& grid) {
+// The posting grid of the time-recording program, bound to the rows, sized and shown.
+void showPostingGrid(forms::Grid& grid, forms::RowSource* rows) {
     for (const char* field : {"personspostid", "personid", "activitydt", "starttime", "stoptime", "kindcode",
                               "class", "rate", "hours", "amt", "invoiceid", "remarks"})
         grid.addColumn(QString::fromLatin1(field), QString::fromLatin1(field));
@@ -89,6 +90,9 @@ void addColumns(forms::Grid& grid) {
             s.foreColor = QColor(255, 0, 0);
         }
     });
+    grid.setRowSource(rows);
+    grid.resize(1200, 800);
+    grid.show();
 }
 
 long peakMegabytes() {
@@ -122,10 +126,7 @@ void BM_OpenBoundGrid(benchmark::State& state) {
         if (!dc.refresh()) state.SkipWithError("refresh failed");
         openMs += t.nsecsElapsed() / 1e6;
         forms::Grid grid;
-        addColumns(grid);
-        grid.setRowSource(dc.rows());
-        grid.resize(1200, 800);
-        grid.show();
+        showPostingGrid(grid, dc.rows());
         const QImage frame = grid.grab().toImage();
         benchmark::DoNotOptimize(frame.constBits());
         worstMs = std::max(worstMs, t.nsecsElapsed() / 1e6);
@@ -172,10 +173,7 @@ void BM_BindGridToOpenRows(benchmark::State& state) {
     for (auto _ : state) {
         dc.rows()->reload();
         forms::Grid grid;
-        addColumns(grid);
-        grid.setRowSource(dc.rows());
-        grid.resize(1200, 800);
-        grid.show();
+        showPostingGrid(grid, dc.rows());
         const QImage frame = grid.grab().toImage();
         benchmark::DoNotOptimize(frame.constBits());
     }
@@ -194,10 +192,7 @@ void BM_ScrollBoundGrid(benchmark::State& state) {
     dc.setRecordSource(QStringLiteral("SELECT * FROM personspost ORDER BY personspostid"));
     dc.refresh();
     forms::Grid grid;
-    addColumns(grid);
-    grid.setRowSource(dc.rows());
-    grid.resize(1200, 800);
-    grid.show();
+    showPostingGrid(grid, dc.rows());
     QScrollBar* bar = grid.verticalScrollBar();
     for (auto _ : state) {
         bar->setValue(bar->value() + bar->pageStep() > bar->maximum() ? 0 : bar->value() + bar->pageStep());
