@@ -6,16 +6,19 @@ target_compile_options(corvane_warnings INTERFACE -Wall -Wextra -Wpedantic -Werr
 target_compile_definitions(corvane_warnings INTERFACE QT_NO_KEYWORDS QT_NO_CAST_FROM_BYTEARRAY
                                                       QT_USE_QSTRINGBUILDER)
 
-# One precompiled header shared by every target that uses Qt Widgets.
-add_library(corvane_pch STATIC ${CMAKE_SOURCE_DIR}/cmake/pch.cpp)
-target_link_libraries(corvane_pch PUBLIC Qt6::Widgets Qt6::PrintSupport corvane_warnings)
-target_precompile_headers(corvane_pch PUBLIC ${CMAKE_SOURCE_DIR}/cmake/pch.h)
+# Every target sees Qt Widgets and Print Support; each file includes the headers it uses. No
+# precompiled header: it cost more to load than it saved and kept the compiler cache from being
+# shared between clones.
+add_library(corvane_qt INTERFACE)
+target_link_libraries(corvane_qt INTERFACE Qt6::Widgets Qt6::PrintSupport corvane_warnings)
 
-# corvane_target(<target>): warnings and the shared precompiled header.
+# Paths in objects and debug information are relative to the checkout, so that another clone
+# (CI builds a fresh one every time) hits the same compiler-cache entries.
+add_compile_options(-ffile-prefix-map=${CMAKE_SOURCE_DIR}/=)
+
+# corvane_target(<target>): warnings and the common Qt modules.
 function(corvane_target target)
-  target_link_libraries(${target} PRIVATE corvane_warnings)
-  target_precompile_headers(${target} REUSE_FROM corvane_pch)
-  target_link_libraries(${target} PRIVATE corvane_pch)
+  target_link_libraries(${target} PRIVATE corvane_warnings corvane_qt)
 endfunction()
 
 # Where the throwaway test cluster lives while ctest runs; short, because a Unix
@@ -59,3 +62,8 @@ function(corvane_add_bench)
   corvane_target(${B_NAME})
   target_link_libraries(${B_NAME} PRIVATE corvane_testsupport ${B_LIBS} benchmark::benchmark)
 endfunction()
+
+# Qt Test puts each test target's absolute folders into its compile definitions, so every test
+# object would differ between clones and miss the compiler cache; the tests find their files
+# through CORVANE_SOURCE_DIR instead.
+set_property(TARGET Qt6::Test PROPERTY INTERFACE_COMPILE_DEFINITIONS QT_TESTLIB_LIB)

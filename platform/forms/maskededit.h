@@ -12,7 +12,10 @@
 // shows while it does not have the focus. These hide QLineEdit's own text()/setText(): use
 // the box through its own type.
 
+#include <QDateTime>
 #include <QLineEdit>
+
+#include <optional>
 
 namespace forms {
 

@@ -2,6 +2,8 @@
 
 #include <QApplication>
 #include <QMdiSubWindow>
+#include <QMetaMethod>
+#include <QPointer>
 
 #include <exception>
 

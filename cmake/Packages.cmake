@@ -1,0 +1,9 @@
+# Every outside package the suite builds against. The top-level project and scripts/setup's
+# check both include this file, so the package list and the build cannot drift apart.
+find_package(Qt6 REQUIRED COMPONENTS Core Gui Widgets PrintSupport SerialPort Charts Test)
+find_package(PostgreSQL REQUIRED)
+find_package(SQLite3 REQUIRED)
+find_package(GTest REQUIRED)
+find_package(benchmark REQUIRED)
+find_package(PkgConfig REQUIRED)
+pkg_check_modules(HUNSPELL REQUIRED IMPORTED_TARGET hunspell)
