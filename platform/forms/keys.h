@@ -1,5 +1,5 @@
 #pragma once
-// Keys as the event handlers of the Parts see them: key codes of the platform (Enter 13,
+// Keys as the forms' event handlers see them: key codes of the platform (Enter 13,
 // Tab 9, Delete 46, F1 112, letters and digits their upper-case character), the shift state
 // (1 Shift, 2 Ctrl, 4 Alt) and the typed character's code, and a form's key preview, which
 // sees every key before the control with the focus.

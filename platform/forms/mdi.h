@@ -49,7 +49,8 @@ int callVerbOnAll(const QMdiArea* area, const char* verb, const QStringList& exc
 void doEvents();
 
 // The hourglass pointer: on while an Hourglass lives. setHourglass(false) puts back the
-// normal pointer at once, however many were turned on (as the Parts' "normal pointer").
+// normal pointer at once, however many were turned on, as a window that ends a long task
+// with "pointer back to normal" expects.
 class Hourglass {
 public:
     Hourglass();
