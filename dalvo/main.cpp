@@ -1,11 +1,11 @@
+#include "dalvo/shell/debuglog.h"
 #include "dalvo/shell/mainwindow.h"
 #include "dalvo/shell/startup.h"
-
-#include <QApplication>
+#include "platform/forms/application.h"
 
 int main(int argc, char** argv) {
-    QApplication app(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("Dalvo"));
+    forms::Application app(argc, argv, QStringLiteral("Dalvo"));
+    forms::setDebugLogWriter(dalvo::DebugLog);
     const std::unique_ptr<dalvo::frmMain> main =
         dalvo::StartDalvo(dalvo::CommandLineText(QApplication::arguments().mid(1)));
     if (!main) return 1;

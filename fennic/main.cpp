@@ -1,11 +1,10 @@
 #include "corvane/version.h"
+#include "platform/forms/application.h"
 
-#include <QApplication>
 #include <cstdio>
 
 int main(int argc, char** argv) {
-    QApplication app(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("Fennic"));
+    forms::Application app(argc, argv, QStringLiteral("Fennic"));
     std::printf("%s %s\n", "Fennic", qPrintable(corvane::suiteRelease()));
     return 0;
 }

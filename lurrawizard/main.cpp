@@ -1,11 +1,10 @@
 #include "corvane/version.h"
+#include "platform/forms/application.h"
 
-#include <QApplication>
 #include <cstdio>
 
 int main(int argc, char** argv) {
-    QApplication app(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("LurraWizard"));
+    forms::Application app(argc, argv, QStringLiteral("LurraWizard"));
     std::printf("%s %s\n", "LurraWizard", qPrintable(corvane::suiteRelease()));
     return 0;
 }

@@ -1,11 +1,10 @@
 #include "corvane/version.h"
+#include "platform/forms/application.h"
 
-#include <QApplication>
 #include <cstdio>
 
 int main(int argc, char** argv) {
-    QApplication app(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("Rusko"));
+    forms::Application app(argc, argv, QStringLiteral("Rusko"));
     std::printf("%s %s\n", "Rusko", qPrintable(corvane::suiteRelease()));
     return 0;
 }

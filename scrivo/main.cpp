@@ -1,11 +1,10 @@
 #include "corvane/version.h"
+#include "platform/forms/application.h"
 
-#include <QApplication>
 #include <cstdio>
 
 int main(int argc, char** argv) {
-    QApplication app(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("Scrivo"));
+    forms::Application app(argc, argv, QStringLiteral("Scrivo"));
     std::printf("%s %s\n", "Scrivo", qPrintable(corvane::suiteRelease()));
     return 0;
 }

@@ -1,11 +1,10 @@
 #include "corvane/version.h"
+#include "platform/forms/application.h"
 
-#include <QApplication>
 #include <cstdio>
 
 int main(int argc, char** argv) {
-    QApplication app(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("Tovan"));
+    forms::Application app(argc, argv, QStringLiteral("Tovan"));
     std::printf("%s %s\n", "Tovan", qPrintable(corvane::suiteRelease()));
     return 0;
 }

@@ -1,0 +1,56 @@
+#pragma once
+// The programs' application object and their debug log.
+//
+// An error that leaves an event handler (a slot, a timer, a key or mouse handler) would
+// otherwise end the program with its unsaved work. Application::notify catches it, shows
+// "Error: " number ": " description in a box titled with the program's name, writes the
+// program's debug-log line and goes on with the next event. A window that must undo or
+// finish something after a failure still catches it itself; this is the last net.
+//
+// Which routines raise and which answer a result, so a window knows when to catch:
+//
+//   platform/ado     never raises. Open, Execute, Update, Move... answer False (or an empty
+//                    or closed recordset) and leave the number and text in the connection's
+//                    or recordset's Errors; an unknown field name answers an empty field.
+//                    The Transaction guard rolls back unless commit() succeeded.
+//   platform/vb      conversions raise vb::Error where the language does: Null (94), text
+//                    that is no number or date (13), out of range (6), bad argument (5).
+//   corvane          GetNextNumber and raiseDbError/requireOpen raise vb::Error. Security,
+//                    clsApi, Delete and Functions never raise: they answer an empty text,
+//                    0 or False and show their own box where the user must know.
+//   dalvo/shell      routines that read or write rows for a window raise vb::Error on a
+//                    database failure: GetNextNumber, GetFieldValue, GetValueList,
+//                    DeleteRecordById, GetLastEquipInvoiceDate, AddEquipmentRecord,
+//                    LoadLookupArray, LoadStartUpLookups, ModRpt::GetSQL, the schema-name
+//                    checks, the grid value lists (LoadValueItems, LoadStatusValueItems,
+//                    LoadColumnValueList, FillPremiumCombo), and CountRecords when its
+//                    statement cannot be opened. The delete-by-key, find and key-list
+//                    routines answer False, 0 or -1 instead; CloseRecordset shows its own box.
+//   platform/report  the report writer raises report::Error (a number from 501 and a text).
+
+#include <QApplication>
+#include <QString>
+
+#include <functional>
+
+namespace forms {
+
+// Where the program's debug-log lines go. A program with a log of its own installs its
+// writer; until then (and after an empty writer) lines go to standard error.
+using DebugLogWriter = std::function<void(const QString& line)>;
+void setDebugLogWriter(DebugLogWriter writer);
+void debugLog(const QString& line);
+
+class Application : public QApplication {
+    Q_OBJECT
+public:
+    // name is the program's name: the title of its boxes.
+    Application(int& argc, char** argv, const QString& name);
+
+    // Delivers the event; an error the handler let out is logged and shown (number 0 for
+    // one that carries no number). While that box is open a further error is logged only,
+    // so a failing timer cannot stack boxes.
+    bool notify(QObject* receiver, QEvent* event) override;
+};
+
+} // namespace forms
