@@ -11,6 +11,7 @@
 #include "corvane/servers.h"
 #include "corvane/waitbox.h"
 #include "platform/ado/ado.h"
+#include "platform/forms/application.h"
 #include "platform/forms/dialogs.h"
 #include "platform/forms/mdi.h"
 #include "platform/profile/profile.h"
@@ -55,7 +56,8 @@ QString failureText(const ado::Errors& errors, const QString& server) {
     // Shutting down, starting up, or out of connection slots.
     if (state.startsWith(QLatin1String("57P")) || state == QLatin1String("53300"))
         return QStringLiteral("The server is closed.");
-    return QStringLiteral("Error: ") + QString::number(errors.Number());
+    return QStringLiteral("Error: ") + QString::number(errors.Number()) + QStringLiteral(": ") +
+           errors.Description();
 }
 
 struct Attempt {
@@ -230,7 +232,9 @@ QString Security::dbConnStrMSDE(const QString& sApp, const QString& sIniPath, QS
             state.database = database;
             state.user = login->user;
             state.password = login->password;
-            if (!sIniPath.isEmpty()) recordLogin(sIniPath, server, database, QDateTime::currentDateTime());
+            // The connection stands without the history; only the next picker misses it.
+            if (!sIniPath.isEmpty() && !recordLogin(sIniPath, server, database, QDateTime::currentDateTime()))
+                forms::debugLog(QStringLiteral("the log-in history could not be written to ") + sIniPath);
             sServer = server;
             sDBName = database;
             startCompanion();

@@ -121,16 +121,18 @@ std::unique_ptr<frmMain> StartDalvo(const QString& commandLine) {
 
 void ExitDalvo() {
     if (!gIniPath.isEmpty() && gConnection) {
+        bool written = false;
         if (gMSDE) {
             DalvoSettings run;
             run.server = gServer;
             run.database = gDatabase;
             run.incident = gIncidentID;
-            WriteRunSettings(gIniPath, run);
+            written = WriteRunSettings(gIniPath, run);
         } else {
             // The desktop database's path is no server database to come back to.
-            WriteIncidentSetting(gIniPath, gIncidentID);
+            written = WriteIncidentSetting(gIniPath, gIncidentID);
         }
+        if (!written) DebugLog(QStringLiteral("the settings could not be written back to ") + gIniPath);
     }
     DebugLog(QStringLiteral("program ends"));
     corvane::Security().CloseDBConn();

@@ -5,6 +5,7 @@
 #include "database/logins.h"
 #include "database/suitedb.h"
 #include "platform/ado/ado.h"
+#include "platform/forms/application.h"
 #include "platform/forms/dialogs.h"
 #include "platform/server/localserver.h"
 #include "platform/server/servercatalogue.h"
@@ -302,4 +303,22 @@ TEST_F(SecurityTest, LoginHistoryIsWrittenAndRewritten) {
     EXPECT_EQ(history[1].catalog, second.name());
     EXPECT_TRUE(history[0].when.isValid());
     EXPECT_GE(history[0].when, history[1].when);
+}
+
+TEST_F(SecurityTest, AHistoryThatCannotBeWrittenIsLoggedAndTheConnectionStands) {
+    corvanetest::Script script;
+    // A settings file whose folder is a plain file cannot be written, also by root.
+    QFile blocker(dir.path() + "/notafolder");
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    const QString unwritable = blocker.fileName() + "/rusko.ini";
+    QStringList log;
+    forms::setDebugLogWriter([&](const QString& line) { log << line; });
+    QString server = "(local)", database = db.name();
+    corvane::Security security;
+    const QString text = security.dbConnStrMSDE("Rusko", unwritable, server, database, false, "", "", "");
+    forms::setDebugLogWriter({});
+    EXPECT_FALSE(text.isEmpty());
+    EXPECT_NE(security.dbConn(), nullptr);
+    EXPECT_EQ(log, QStringList{QString("the log-in history could not be written to " + unwritable)});
 }

@@ -2,6 +2,7 @@
 // current incident, main window, refresh and incident change, exit write-back.
 
 #include "corvane/security.h"
+#include "dalvo/shell/debuglog.h"
 #include "dalvo/shell/globals.h"
 #include "dalvo/shell/lookups.h"
 #include "dalvo/shell/mainwindow.h"
@@ -245,6 +246,25 @@ TEST_F(StartUpTest, IncidentChangeAndRefresh) {
     EXPECT_TRUE(gManageAll);
     main->menuItem("mnuManageAll")->trigger();
     EXPECT_FALSE(gManageAll);
+}
+
+TEST_F(StartUpTest, ASettingsWriteBackThatFailsIsLogged) {
+    start();
+    QTemporaryDir logs;
+    SetDebugLog(true, logs.path());
+    // A settings file whose folder is a plain file cannot be written, also by root.
+    QFile blocker(logs.filePath("notafolder"));
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    gIniPath = blocker.fileName() + "/dalvo.ini";
+    const QString unwritable = gIniPath;
+    main->close();
+    SetDebugLog(false, {});
+    QFile log(logs.filePath("dalvo.debug.log"));
+    ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(
+        QString::fromUtf8(log.readAll()).contains("the settings could not be written back to " + unwritable));
+    EXPECT_EQ(gConnection, nullptr);
 }
 
 TEST(LegacyStartUp, DesktopDatabaseFromTheCommandLine) {
