@@ -1177,7 +1177,13 @@ std::vector<Document::PageText> Document::pageTexts(int page) const {
 }
 
 void Document::exportPdf(const QString& path) const {
-    QPdfWriter writer(path);
+    // Written beside the target and renamed over it at the end, so a failed export leaves an
+    // earlier file whole.
+    QSaveFile f(path);
+    if (!f.open(QIODevice::WriteOnly))
+        throw Error(ErrorCode::ExportFailed,
+                    QStringLiteral("The file %1 cannot be written: %2").arg(path, f.errorString()));
+    QPdfWriter writer(&f);
     writer.setCreator(QStringLiteral("Corvane"));
     writer.setTitle(QFileInfo(m_engine->main->t->origin()).completeBaseName());
     writer.setResolution(1440); // device units are twips
@@ -1192,11 +1198,11 @@ void Document::exportPdf(const QString& path) const {
         }
     } catch (...) {
         painter.end();
-        QFile::remove(path);
-        throw;
+        throw; // the unfinished file goes with f
     }
-    if (!painter.end())
-        throw Error(ErrorCode::ExportFailed, QStringLiteral("The file %1 cannot be written").arg(path));
+    if (!painter.end() || !f.commit())
+        throw Error(ErrorCode::ExportFailed,
+                    QStringLiteral("The file %1 cannot be written: %2").arg(path, f.errorString()));
 }
 
 namespace {

@@ -4,6 +4,7 @@
 
 #include "platform/report/error.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -280,22 +281,40 @@ TEST(Render, OrientationSetByTheProgramTurnsThePage) {
                     .contains(QLatin1String("Page size:       792 x 612 pts")));
 }
 
-TEST(Render, AFormulaThatFailsOnARowStopsTheExportAndLeavesNoFile) {
+TEST(Render, AFormulaThatFailsOnARowStopsTheExportAndLosesNoFile) {
     Report r(
         costSummaryWithRate(QStringLiteral("{qryWeeklySummary.Cost} / ({qryWeeklySummary.ResQuantity} - 2)"),
                             QStringLiteral("/t/rate.rpt")));
     r.setDataSource(costRows());
     r.openSubreport(QStringLiteral("notes")).setDataSource(noteRows());
-    QTemporaryDir dir;
-    const QString pdf = dir.filePath(QStringLiteral("rate.pdf"));
-    try {
-        r.exportTo(report::ExportFormat::Pdf, pdf);
-        FAIL() << "exported";
-    } catch (const report::Error& e) {
-        EXPECT_EQ(e.description().toStdString(), "The field Rate in section DetailSection1 in the report "
-                                                 "template rate.rpt fails: Division by zero");
+    for (const bool earlier : {false, true}) {
+        SCOPED_TRACE(earlier ? "over an earlier export" : "new file");
+        QTemporaryDir dir;
+        const QString pdf = dir.filePath(QStringLiteral("rate.pdf"));
+        QByteArray before;
+        if (earlier) {
+            costSummary()->exportTo(report::ExportFormat::Pdf, pdf);
+            QFile f(pdf);
+            ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+            before = f.readAll();
+            ASSERT_TRUE(before.startsWith("%PDF"));
+        }
+        try {
+            r.exportTo(report::ExportFormat::Pdf, pdf);
+            FAIL() << "exported";
+        } catch (const report::Error& e) {
+            EXPECT_EQ(e.description().toStdString(), "The field Rate in section DetailSection1 in the report "
+                                                     "template rate.rpt fails: Division by zero");
+        }
+        // The earlier file stays as it was, a new one is not made, and no unfinished file is left.
+        QFile f(pdf);
+        EXPECT_EQ(f.exists(), earlier);
+        if (earlier) {
+            ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+            EXPECT_EQ(f.readAll(), before);
+        }
+        EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(), earlier ? 1 : 0);
     }
-    EXPECT_FALSE(QFile::exists(pdf));
 }
 
 TEST(Render, DelimitedAndRichTextExportsCarryWhatThePageShows) {
