@@ -1,0 +1,277 @@
+#include "platform/report/paginator.h"
+
+#include "platform/report/error.h"
+
+namespace report::detail {
+
+bool Paginator::visible(const Instance& in, int section, int p) const {
+    const SectionRt& rt = in.b->sections[section];
+    if (rt.suppressed) return false;
+    if (rt.suppressIf.isEmpty()) return true;
+    Ctx c(in, in.rowAt(p), binder.now);
+    const Value v = evaluate(
+        *in.b, rt.suppressIf, c,
+        QStringLiteral("The suppression condition of section %1").arg(in.b->t->sections()[section].name));
+    return !(v.type() == Value::Type::Boolean && v.toBool());
+}
+
+void Paginator::sequence(const Instance& in, int p, std::vector<int>& out) const {
+    const Bound& b = *in.b;
+    out.clear();
+    const int n = in.n();
+    if (p < 0) {
+        out = b.rh;
+        return;
+    }
+    if (p >= n) {
+        out = b.rf;
+        return;
+    }
+    const int G = static_cast<int>(b.gh.size());
+    int first = G;
+    for (int g = 0; g < G; ++g) {
+        if (in.startsAt(g + 1, p)) {
+            first = g;
+            break;
+        }
+    }
+    for (int g = first; g < G; ++g)
+        out.insert(out.end(), b.gh[g].begin(), b.gh[g].end());
+    out.insert(out.end(), b.d.begin(), b.d.end());
+    int endLevel = G;
+    for (int g = 0; g < G; ++g) {
+        if (p + 1 == n || in.startsAt(g + 1, p + 1)) {
+            endLevel = g;
+            break;
+        }
+    }
+    for (int g = G - 1; g >= endLevel; --g)
+        out.insert(out.end(), b.gf[g].begin(), b.gf[g].end());
+}
+
+// Next band of an instance whose sections hold no subreport.
+bool Paginator::nextPlain(const Instance& in, int& p, int& i, Unit& u) const {
+    std::vector<int> local;
+    for (;;) {
+        sequence(in, p, local);
+        if (i >= static_cast<int>(local.size())) {
+            if (p >= in.n()) return false;
+            ++p;
+            i = 0;
+            continue;
+        }
+        const int s = local[i++];
+        const Section& sec = in.b->t->sections()[s];
+        if (!visible(in, s, p)) continue;
+        if (sec.height == 0 && !sec.newPageBefore && !sec.newPageAfter) continue;
+        u = Unit();
+        u.inst = &in;
+        u.section = s;
+        u.p = p;
+        u.height = sec.height;
+        u.holderP = p;
+        return true;
+    }
+}
+
+bool Paginator::next(Cursor& c, Unit& u) const {
+    const Instance& in = *mainInst;
+    for (;;) {
+        sequence(in, c.p, seq);
+        if (c.i >= static_cast<int>(seq.size())) {
+            if (c.p >= in.n()) return false;
+            ++c.p;
+            c.i = 0;
+            c.part = 0;
+            continue;
+        }
+        const int s = seq[c.i];
+        const Section& sec = in.b->t->sections()[s];
+        const SectionRt& rt = in.b->sections[s];
+        if (c.part == 0 && !visible(in, s, c.p)) {
+            ++c.i;
+            continue;
+        }
+        if (rt.subObject < 0) {
+            ++c.i;
+            if (sec.height == 0 && !sec.newPageBefore && !sec.newPageAfter) continue;
+            u = Unit();
+            u.inst = &in;
+            u.section = s;
+            u.p = c.p;
+            u.height = sec.height;
+            u.holderP = c.p;
+            return true;
+        }
+        const ReportObject& so = sec.objects[rt.subObject];
+        if (c.part == 0) {
+            c.part = 1;
+            c.sp = -1;
+            c.si = 0;
+            u = Unit();
+            u.inst = &in;
+            u.section = s;
+            u.p = c.p;
+            u.part = 1;
+            u.height = std::max(0, so.y);
+            u.holderP = c.p;
+            return true;
+        }
+        if (c.part == 1) {
+            auto sub = binder.subInstance(in, s, c.p);
+            if (nextPlain(*sub, c.sp, c.si, u)) {
+                u.keep = sub;
+                u.x = so.x;
+                u.sub = true;
+                u.holderP = c.p;
+                return true;
+            }
+            c.part = 2;
+        }
+        // The part below the subreport.
+        c.part = 0;
+        ++c.i;
+        u = Unit();
+        u.inst = &in;
+        u.section = s;
+        u.p = c.p;
+        u.part = 2;
+        u.height = std::max(0, sec.height - so.y - so.height);
+        u.holderP = c.p;
+        return true;
+    }
+}
+
+PageLayout Paginator::layoutPage(Cursor& c, int page) const {
+    PageLayout pl;
+    const Template& t = *main->t;
+    const Instance& in = *mainInst;
+    const int top = t.page().top;
+    // The row the page starts with decides the page header's and footer's conditions.
+    {
+        Cursor peek = c;
+        Unit u;
+        pl.firstP =
+            next(peek, u) ? std::clamp(u.holderP, 0, std::max(0, in.n() - 1)) : std::max(0, in.n() - 1);
+        pl.lastP = pl.firstP;
+    }
+    int pfHeight = 0;
+    for (int s : main->pf)
+        if (visible(in, s, pl.firstP)) pfHeight += t.sections()[s].height;
+    const int bodyBottom = pageH - t.page().bottom - pfHeight;
+    int y = top;
+    bool phDone = false, content = false;
+    auto placeHeader = [&] {
+        for (int s : main->ph) {
+            if (!visible(in, s, pl.firstP)) continue;
+            Placed pu;
+            pu.u.inst = &in;
+            pu.u.section = s;
+            pu.u.p = pl.firstP;
+            pu.u.height = t.sections()[s].height;
+            pu.y = y;
+            y += pu.u.height;
+            pl.header.push_back(pu);
+        }
+        phDone = true;
+    };
+    if (page > 0) placeHeader();
+    std::pair<int, int> keepChecked(-1, -1);
+    for (;;) {
+        Cursor save = c;
+        Unit u;
+        if (!next(c, u)) break;
+        const bool inReportHeader = !u.sub && u.p < 0;
+        if (!phDone && !inReportHeader) placeHeader();
+        const Section& sec = u.inst->b->t->sections()[u.section];
+        if (sec.newPageBefore && content && u.part != 2) {
+            c = save;
+            break;
+        }
+        if (!u.sub && sec.area == Area::GroupHeader && t.groups()[sec.group - 1].keepTogether &&
+            keepChecked != std::make_pair(sec.group, u.p) && content) {
+            keepChecked = {sec.group, u.p};
+            const int h = groupHeight(save, sec.group, u.p, bodyBottom - top);
+            if (h > bodyBottom - y && h <= bodyBottom - top) {
+                c = save;
+                break;
+            }
+        }
+        if (y + u.height > bodyBottom && content) {
+            c = save;
+            break;
+        }
+        Placed pu;
+        pu.u = u;
+        pu.y = y;
+        y += u.height;
+        pl.body.push_back(pu);
+        pl.lastP = std::clamp(u.holderP, 0, std::max(0, in.n() - 1));
+        content = true;
+        if (sec.newPageAfter && u.part != 1) break;
+    }
+    if (!phDone) placeHeader();
+    int fy = bodyBottom;
+    for (int s : main->pf) {
+        if (!visible(in, s, pl.firstP)) continue;
+        Placed pu;
+        pu.u.inst = &in;
+        pu.u.section = s;
+        pu.u.p = pl.lastP;
+        pu.u.height = t.sections()[s].height;
+        pu.y = fy;
+        fy += pu.u.height;
+        pl.footer.push_back(pu);
+    }
+    return pl;
+}
+
+// Height of the group of `level` that starts at position p, from cursor c;
+// stops counting once it passes `limit`.
+int Paginator::groupHeight(Cursor c, int level, int p, int limit) const {
+    const Instance& in = *mainInst;
+    const auto& st = in.starts[level - 1];
+    const auto it = std::upper_bound(st.begin(), st.end(), p);
+    const int last = it == st.end() ? in.n() - 1 : *it - 1;
+    int h = 0;
+    Unit u;
+    while (next(c, u)) {
+        if (u.holderP > last) break;
+        h += u.height;
+        if (h > limit) break;
+    }
+    return h;
+}
+
+void Paginator::paginate() {
+    pages.clear();
+    Cursor c;
+    for (int page = 0;; ++page) {
+        if (page > 0) {
+            Cursor peek = c;
+            Unit u;
+            if (!next(peek, u)) break;
+        }
+        pages.push_back(c);
+        const Cursor before = c;
+        layoutPage(c, page);
+        if (c.p == before.p && c.i == before.i && c.part == before.part && c.sp == before.sp &&
+            c.si == before.si) {
+            // Nothing fitted and nothing moved: the stream is at its end.
+            Cursor peek = c;
+            Unit u;
+            if (!next(peek, u)) break;
+            throw Error(ErrorCode::InvalidTemplate,
+                        QStringLiteral("The report template %1 cannot be laid out on its page")
+                            .arg(shortName(main->origin)));
+        }
+    }
+    if (pages.empty()) pages.push_back(Cursor());
+}
+
+PageLayout Paginator::pageLayout(int page) const {
+    Cursor c = pages.at(page);
+    return layoutPage(c, page);
+}
+
+} // namespace report::detail

@@ -1,0 +1,70 @@
+#pragma once
+// The report's paginator: the bands of a bound report in print order (report header,
+// group headers, details, group footers, report footer, with the bands of a section's
+// subreport between the parts above and below it), cut into pages. A page is kept as the
+// cursor where it starts and is laid out again when it is drawn.
+
+#include "platform/report/binder.h"
+
+#include <memory>
+#include <vector>
+
+namespace report::detail {
+
+struct Cursor {
+    int p = -1, i = 0, part = 0;
+    int sp = -1, si = 0;
+};
+
+struct Unit {
+    const Instance* inst = nullptr;
+    std::shared_ptr<const Instance> keep; // holds a subreport's rows while the unit lives
+    int section = -1;
+    int p = 0;
+    int part = 0; // 0 the whole section, 1 the part above its subreport, 2 the part below
+    int height = 0;
+    int x = 0;
+    int holderP = 0;
+    bool sub = false;
+};
+
+struct Placed {
+    Unit u;
+    int y = 0;
+};
+
+struct PageLayout {
+    std::vector<Placed> header, body, footer;
+    int firstP = 0, lastP = 0;
+};
+
+struct Paginator {
+    explicit Paginator(const Binder& b)
+        : binder(b) {}
+
+    const Binder& binder;
+    const Bound* main = nullptr;
+    const Instance* mainInst = nullptr;
+    int pageW = 0, pageH = 0; // twips
+    std::vector<Cursor> pages;
+
+    // Whether the section shows for the row at position p.
+    bool visible(const Instance& in, int section, int p) const;
+    // The next band of the main report from the cursor; false at the end.
+    bool next(Cursor& c, Unit& u) const;
+    // Cuts the report into pages; raises report::Error when a band fits no page.
+    void paginate();
+    // The bands of a page and where they stand.
+    PageLayout pageLayout(int page) const;
+
+private:
+    // The sections that print at position p (-1 before the rows, n after them).
+    void sequence(const Instance& in, int p, std::vector<int>& out) const;
+    bool nextPlain(const Instance& in, int& p, int& i, Unit& u) const;
+    PageLayout layoutPage(Cursor& c, int page) const;
+    int groupHeight(Cursor c, int level, int p, int limit) const;
+
+    mutable std::vector<int> seq;
+};
+
+} // namespace report::detail

@@ -1,0 +1,114 @@
+#pragma once
+// The report's painter: the objects of a page's bands with their texts, and each drawn
+// the same way whether to the screen, a printer or a PDF file.
+
+#include "platform/report/paginator.h"
+#include "platform/report/textformat.h"
+
+#include <QFont>
+#include <QFontMetricsF>
+#include <QHash>
+#include <QRect>
+#include <memory>
+
+class QPainter;
+
+namespace report::detail {
+
+struct FontEntry {
+    QFont font;
+    QFontMetricsF metrics;
+};
+
+struct Painter {
+    Painter(const Binder& b, const Paginator& p)
+        : binder(b)
+        , paginator(p) {}
+
+    const Binder& binder;
+    const Paginator& paginator;
+
+    struct ObjectVisit {
+        const ReportObject* o;
+        QRect rect; // page twips
+        QString text;
+        bool hasText;
+    };
+
+    // The objects of a placed band that show, with their texts.
+    template <typename F> void visitBand(const Placed& pl, int page, const PageLayout& layout, F&& f) const {
+        const Unit& u = pl.u;
+        const Instance& in = *u.inst;
+        const Bound& b = *in.b;
+        const Section& sec = b.t->sections()[u.section];
+        const SectionRt& rt = b.sections[u.section];
+        int cut = 0, shift = 0;
+        if (rt.subObject >= 0) {
+            const ReportObject& so = sec.objects[rt.subObject];
+            cut = so.y + so.height;
+            shift = u.part == 2 ? cut : 0;
+        }
+        const int row = in.rowAt(u.p);
+        Ctx c(in, row, binder.now);
+        for (std::size_t oi = 0; oi < sec.objects.size(); ++oi) {
+            const ReportObject& o = sec.objects[oi];
+            if (o.kind == ReportObject::Kind::Subreport) continue;
+            if (rt.subObject >= 0) {
+                if (u.part == 1 && o.y >= cut) continue;
+                if (u.part == 2 && o.y < cut) continue;
+            }
+            const ObjectRt& ort = rt.objects[oi];
+            if (!ort.suppressIf.isEmpty()) {
+                const Value v = evaluate(
+                    b, ort.suppressIf, c,
+                    QStringLiteral("The suppression condition of an object in section %1").arg(sec.name));
+                if (v.type() == Value::Type::Boolean && v.toBool()) continue;
+            }
+            ObjectVisit ov;
+            ov.o = &o;
+            ov.rect = QRect(marginLeft() + u.x + o.x, pl.y + o.y - shift, o.width, o.height);
+            ov.hasText = true;
+            switch (o.kind) {
+            case ReportObject::Kind::Text:
+                ov.text = o.text;
+                break;
+            case ReportObject::Kind::Field:
+                ov.text = formatValue(evaluate(b, ort.source, c, objectLabel(sec, o)), o.format);
+                break;
+            case ReportObject::Kind::Summary: {
+                const SummaryRt& sr = b.summaries[ort.summary];
+                const int inst = sr.level == 0 ? 0 : in.instanceOf(sr.level, u.p);
+                const auto& vals = in.sums[ort.summary];
+                const Value v = inst >= 0 && inst < static_cast<int>(vals.size()) ? vals[inst] : Value();
+                ov.text = formatValue(v, o.format);
+                break;
+            }
+            case ReportObject::Kind::Special:
+                ov.text = specialText(o, page, u, layout);
+                break;
+            default:
+                ov.hasText = false;
+                break;
+            }
+            f(ov);
+        }
+    }
+
+    template <typename F> void visitPage(int page, F&& f) const {
+        const PageLayout layout = paginator.pageLayout(page);
+        for (const auto* list : {&layout.header, &layout.body, &layout.footer})
+            for (const Placed& pl : *list)
+                visitBand(pl, page, layout, f);
+    }
+
+    void drawObject(QPainter& painter, const ObjectVisit& v) const;
+
+private:
+    int marginLeft() const { return paginator.main->t->page().left; }
+    QString specialText(const ReportObject& o, int page, const Unit& u, const PageLayout&) const;
+    const FontEntry& fontFor(const FontSpec& f) const;
+
+    mutable QHash<QString, std::shared_ptr<FontEntry>> fonts;
+};
+
+} // namespace report::detail
