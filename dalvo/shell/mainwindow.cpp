@@ -33,6 +33,7 @@
 #include <QToolButton>
 
 #include <exception>
+#include <vector>
 
 namespace dalvo {
 
@@ -93,6 +94,129 @@ QAction* item(QMenu* menu, const QString& name, const QString& caption, std::fun
     return a;
 }
 
+// The menus: what each item is called and does. An item without a name is a separator.
+using MenuAction = std::function<void(frmMain&)>;
+
+struct MenuItemSpec {
+    const char* name;
+    const char* caption;
+    MenuAction run;
+    QKeySequence shortcut = {};
+    bool checkable = false;
+    bool hidden = false; // neither shown nor enabled
+};
+
+struct MenuSpec {
+    const char* name;
+    const char* caption;
+    bool onBar; // otherwise its items work by shortcut or when a screen pops it up
+    std::vector<MenuItemSpec> items;
+};
+
+// Opens a screen by key on a page, closing the others.
+MenuAction screen(const char* key, int tab = 0) {
+    return [key, tab](frmMain& m) { m.OpenForm(QLatin1String(key), true, tab); };
+}
+
+MenuAction report(int number) {
+    return [number](frmMain&) { RunReport(number); };
+}
+
+// Calls a verb of a loaded screen.
+MenuAction verb(const char* form, const char* name) {
+    return [form, name](frmMain& m) {
+        forms::callVerb(forms::findChildForm(m.area(), QLatin1String(form)), name);
+    };
+}
+
+const std::vector<MenuSpec>& menuTable() {
+    static const std::vector<MenuSpec> table = {
+        {"mnuFile",
+         "&File",
+         true,
+         {
+             {"mnuFileRefresh", "&Refresh", &frmMain::mnuFileRefresh_Click, QKeySequence(Qt::Key_F5)},
+             {"mnuManageAll",
+              "Manage All Incidents as One",
+              [](frmMain& m) {
+                  gManageAll = m.menuItem(QStringLiteral("mnuManageAll"))->isChecked();
+                  m.mnuFileRefresh_Click();
+              },
+              {},
+              true},
+             {nullptr, nullptr, {}},
+             {"mnuExit", "E&xit", [](frmMain& m) { m.close(); }},
+         }},
+        {"mnuPersonnel",
+         "&Personnel",
+         true,
+         {
+             {"mnuPersonnelAddEdit", "&Personnel Add/Edit", screen("Personnel")},
+             {"mnuCrewRoster", "Crew/Operator &Roster", screen("Roster")},
+             {"mnuCrewAddEdit", "&Crews/ Operators Add/Edit", screen("Crews")},
+             {"mnuPersonnelSearch", "Personnel &Search", screen("Filter")},
+             {"mnuPersonnelDebits", "Personnel &Debits", screen("Deductions")},
+         }},
+        {"mnuPosting",
+         "P&osting",
+         true,
+         {
+             {"mnuPostPersonnel", "&Personnel Time", screen("Post", 0)},
+             {"mnuPostCrews", "&Crews and Operators Time", screen("Post", 1)},
+             {"mnuPostContracts", "C&ontracts Time", screen("Post", 2)},
+         }},
+        {"mnuContracts",
+         "&Contracts",
+         true,
+         {
+             {"mnuContractorInfo", "&Contractor/Equipment Info", screen("Contractor")},
+             {"mnuContractorDebits", "Contractor &Debits", screen("Deductions", 1)},
+             {"mnuEquipmentSearch", "&Equipment Search", screen("SearchEquip")},
+             {"mnuFindResource", "Find Resource", screen("Resources"), {}, false, true},
+         }},
+        {"mnuIncidentData",
+         "&Incident Data",
+         true,
+         {
+             {"mnuIncidentAddEdit", "Incident &Add/Edit", screen("Incidents")},
+             {"mnuAdminOffice", "Admin Office for Payment", screen("AdminOffice")},
+             {"mnuIncidentAccounts", "Incident Accounts", screen("Accounts")},
+         }},
+        {"mnuReports",
+         "&Reports",
+         true,
+         {
+             {"mnuRep1", "Work/Rest Ratio", report(1)},
+             {"mnuRep2", "Commissary Charges by Date", report(2)},
+             {"mnuRep3", "Summary of Hours for Personnel", report(3)},
+             {"mnuRep4", "Payment Summary of Equipment Usage", report(4)},
+             {"mnuRep5", "Shifts in Excess of Standard Hours", report(5)},
+             {"mnuRep288", "OF-288", &frmMain::mnuRep288_Click},
+             {"mnuRep286", "OF-286 and/or Itemized Deductions", &frmMain::mnuRep286_Click},
+             {"mnuRep10", "Contractor Debits", report(10)},
+             {"mnuRep9", "Commissary Authorization", report(9)},
+             {"mnuRep11", "Equipment Management", report(11)},
+             {"mnuRep12", "Crew Roster", report(12)},
+             {"mnuRep15", "Personnel Time Report (Print / Fax)", report(15)},
+         }},
+        {"mnuHelp", "&Help", true, {{"mnuHelpAbout", "&About Dalvo...", &frmMain::mnuHelpAbout_Click}}},
+        {"mnuStatus",
+         "&Status",
+         false,
+         {{"mnuLogDump", "&Log Current Status", &frmMain::tbLogDump,
+           QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_F1)}}},
+        {"mnuPostCrewPopUp",
+         "PostCrewPopUp",
+         false,
+         {
+             {"mnuPostCrewPopUpCopy", "Copy Selected Postings", verb("frmPost", "fCopyPostings")},
+             {"mnuPostCrewPopUpPaste", "Paste Copied Posting to Selected Mbrs",
+              verb("frmPost", "fAddPostings")},
+         }},
+    };
+    return table;
+}
+
 } // namespace
 
 frmMain* MainForm() {
@@ -123,121 +247,28 @@ frmMain::~frmMain() {
 }
 
 void frmMain::buildMenus() {
-    QMenuBar* bar = menuBar();
-    QMenu* file = bar->addMenu(QStringLiteral("&File"));
-    file->setObjectName(QStringLiteral("mnuFile"));
-    item(
-        file, QStringLiteral("mnuFileRefresh"), QStringLiteral("&Refresh"),
-        [this] { mnuFileRefresh_Click(); }, QKeySequence(Qt::Key_F5));
-    QAction* manageAll =
-        item(file, QStringLiteral("mnuManageAll"), QStringLiteral("Manage All Incidents as One"), [] {});
-    manageAll->setCheckable(true);
-    connect(manageAll, &QAction::toggled, this, [this](bool on) {
-        gManageAll = on;
-        passOver([&] { mnuFileRefresh_Click(); });
-    });
-    file->addSeparator();
-    item(file, QStringLiteral("mnuExit"), QStringLiteral("E&xit"), [this] { close(); });
-
-    QMenu* personnel = bar->addMenu(QStringLiteral("&Personnel"));
-    personnel->setObjectName(QStringLiteral("mnuPersonnel"));
-    item(personnel, QStringLiteral("mnuPersonnelAddEdit"), QStringLiteral("&Personnel Add/Edit"),
-         [this] { OpenForm(QStringLiteral("Personnel"), true, 0); });
-    item(personnel, QStringLiteral("mnuCrewRoster"), QStringLiteral("Crew/Operator &Roster"),
-         [this] { OpenForm(QStringLiteral("Roster"), true, 0); });
-    item(personnel, QStringLiteral("mnuCrewAddEdit"), QStringLiteral("&Crews/ Operators Add/Edit"),
-         [this] { OpenForm(QStringLiteral("Crews"), true, 0); });
-    item(personnel, QStringLiteral("mnuPersonnelSearch"), QStringLiteral("Personnel &Search"),
-         [this] { OpenForm(QStringLiteral("Filter"), true, 0); });
-    item(personnel, QStringLiteral("mnuPersonnelDebits"), QStringLiteral("Personnel &Debits"),
-         [this] { OpenForm(QStringLiteral("Deductions"), true, 0); });
-
-    QMenu* posting = bar->addMenu(QStringLiteral("P&osting"));
-    posting->setObjectName(QStringLiteral("mnuPosting"));
-    item(posting, QStringLiteral("mnuPostPersonnel"), QStringLiteral("&Personnel Time"),
-         [this] { OpenForm(QStringLiteral("Post"), true, 0); });
-    item(posting, QStringLiteral("mnuPostCrews"), QStringLiteral("&Crews and Operators Time"),
-         [this] { OpenForm(QStringLiteral("Post"), true, 1); });
-    item(posting, QStringLiteral("mnuPostContracts"), QStringLiteral("C&ontracts Time"),
-         [this] { OpenForm(QStringLiteral("Post"), true, 2); });
-
-    QMenu* contracts = bar->addMenu(QStringLiteral("&Contracts"));
-    contracts->setObjectName(QStringLiteral("mnuContracts"));
-    item(contracts, QStringLiteral("mnuContractorInfo"), QStringLiteral("&Contractor/Equipment Info"),
-         [this] { OpenForm(QStringLiteral("Contractor"), true, 0); });
-    item(contracts, QStringLiteral("mnuContractorDebits"), QStringLiteral("Contractor &Debits"),
-         [this] { OpenForm(QStringLiteral("Deductions"), true, 1); });
-    item(contracts, QStringLiteral("mnuEquipmentSearch"), QStringLiteral("&Equipment Search"),
-         [this] { OpenForm(QStringLiteral("SearchEquip"), true, 0); });
-    QAction* findResource =
-        item(contracts, QStringLiteral("mnuFindResource"), QStringLiteral("Find Resource"),
-             [this] { OpenForm(QStringLiteral("Resources"), true, 0); });
-    findResource->setVisible(false);
-    findResource->setEnabled(false);
-
-    QMenu* incident = bar->addMenu(QStringLiteral("&Incident Data"));
-    incident->setObjectName(QStringLiteral("mnuIncidentData"));
-    item(incident, QStringLiteral("mnuIncidentAddEdit"), QStringLiteral("Incident &Add/Edit"),
-         [this] { OpenForm(QStringLiteral("Incidents"), true, 0); });
-    item(incident, QStringLiteral("mnuAdminOffice"), QStringLiteral("Admin Office for Payment"),
-         [this] { OpenForm(QStringLiteral("AdminOffice"), true, 0); });
-    item(incident, QStringLiteral("mnuIncidentAccounts"), QStringLiteral("Incident Accounts"),
-         [this] { OpenForm(QStringLiteral("Accounts"), true, 0); });
-
-    QMenu* reports = bar->addMenu(QStringLiteral("&Reports"));
-    reports->setObjectName(QStringLiteral("mnuReports"));
-    struct ReportItem {
-        int number;
-        const char* name;
-        const char* caption;
-    };
-    static const ReportItem kReports[] = {
-        {1, "mnuRep1", "Work/Rest Ratio"},
-        {2, "mnuRep2", "Commissary Charges by Date"},
-        {3, "mnuRep3", "Summary of Hours for Personnel"},
-        {4, "mnuRep4", "Payment Summary of Equipment Usage"},
-        {5, "mnuRep5", "Shifts in Excess of Standard Hours"},
-        {6, "mnuRep288", "OF-288"},
-        {7, "mnuRep286", "OF-286 and/or Itemized Deductions"},
-        {10, "mnuRep10", "Contractor Debits"},
-        {9, "mnuRep9", "Commissary Authorization"},
-        {11, "mnuRep11", "Equipment Management"},
-        {12, "mnuRep12", "Crew Roster"},
-        {15, "mnuRep15", "Personnel Time Report (Print / Fax)"},
-    };
-    for (const ReportItem& r : kReports) {
-        const int number = r.number;
-        if (number == 6)
-            item(reports, QLatin1String(r.name), QLatin1String(r.caption), [this] { mnuRep288_Click(); });
-        else if (number == 7)
-            item(reports, QLatin1String(r.name), QLatin1String(r.caption), [this] { mnuRep286_Click(); });
-        else
-            item(reports, QLatin1String(r.name), QLatin1String(r.caption), [number] { RunReport(number); });
+    for (const MenuSpec& spec : menuTable()) {
+        QMenu* menu = spec.onBar ? menuBar()->addMenu(QLatin1String(spec.caption))
+                                 : new QMenu(QLatin1String(spec.caption), this);
+        menu->setObjectName(QLatin1String(spec.name));
+        for (const MenuItemSpec& i : spec.items) {
+            if (!i.name) {
+                menu->addSeparator();
+                continue;
+            }
+            QAction* a = item(
+                menu, QLatin1String(i.name), QLatin1String(i.caption), [this, run = i.run] { run(*this); },
+                i.shortcut);
+            a->setCheckable(i.checkable);
+            if (i.hidden) {
+                a->setVisible(false);
+                a->setEnabled(false);
+            }
+            // The shortcut of a menu that is not on the bar works through the window.
+            if (!spec.onBar && !i.shortcut.isEmpty()) addAction(a);
+        }
     }
-
-    QMenu* help = bar->addMenu(QStringLiteral("&Help"));
-    help->setObjectName(QStringLiteral("mnuHelp"));
-    item(help, QStringLiteral("mnuHelpAbout"), QStringLiteral("&About Dalvo..."),
-         [this] { mnuHelpAbout_Click(); });
-
-    // Hidden menus: their items work by shortcut or when a screen pops them up.
-    auto* status = new QMenu(QStringLiteral("&Status"), this);
-    status->setObjectName(QStringLiteral("mnuStatus"));
-    QAction* logDump = item(
-        status, QStringLiteral("mnuLogDump"), QStringLiteral("&Log Current Status"), [this] { tbLogDump(); },
-        QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_F1));
-    addAction(logDump);
-
-    m_postCrewPopUp = new QMenu(QStringLiteral("PostCrewPopUp"), this);
-    m_postCrewPopUp->setObjectName(QStringLiteral("mnuPostCrewPopUp"));
-    item(m_postCrewPopUp, QStringLiteral("mnuPostCrewPopUpCopy"), QStringLiteral("Copy Selected Postings"),
-         [this] {
-             forms::callVerb(forms::findChildForm(area(), QStringLiteral("frmPost")), "fCopyPostings");
-         });
-    item(m_postCrewPopUp, QStringLiteral("mnuPostCrewPopUpPaste"),
-         QStringLiteral("Paste Copied Posting to Selected Mbrs"), [this] {
-             forms::callVerb(forms::findChildForm(area(), QStringLiteral("frmPost")), "fAddPostings");
-         });
+    m_postCrewPopUp = findChild<QMenu*>(QStringLiteral("mnuPostCrewPopUp"), Qt::FindDirectChildrenOnly);
 }
 
 void frmMain::buildToolbars() {
