@@ -4,6 +4,8 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <sqlite3.h>
 
 namespace suitedb {
 
@@ -42,6 +44,62 @@ bool createSuiteDatabase(const server::LocalServer& server, const QString& datab
     server.execute(QStringLiteral("postgres"),
                    QStringLiteral("DROP DATABASE %1").arg(server::quoteIdentifier(database)));
     return false;
+}
+
+QStringList legacyScriptNames() {
+    return QDir(QStringLiteral(":/suitedb/legacy"))
+        .entryList({QStringLiteral("*.sql")}, QDir::Files, QDir::Name);
+}
+
+QString legacyScriptText(const QString& name) {
+    QFile f(QStringLiteral(":/suitedb/legacy/") + name);
+    if (!f.open(QIODevice::ReadOnly)) return {};
+    return QString::fromUtf8(f.readAll());
+}
+
+bool createLegacyDatabase(const QString& file, QString* error) {
+    auto fail = [&](const QString& why) {
+        if (error) *error = why;
+        return false;
+    };
+    if (QFileInfo::exists(file)) return fail(QStringLiteral("%1 exists already.").arg(file));
+    // Built under a name of its own beside the target, then renamed into place.
+    const QString building = file + QStringLiteral(".new");
+    QFile::remove(building);
+    sqlite3* db = nullptr;
+    if (sqlite3_open_v2(building.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE,
+                        nullptr) != SQLITE_OK) {
+        const QString why = QString::fromUtf8(sqlite3_errmsg(db));
+        sqlite3_close(db);
+        return fail(QStringLiteral("%1: %2").arg(building, why));
+    }
+    QString why;
+    bool ok = sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr) == SQLITE_OK;
+    for (const QString& name : legacyScriptNames()) {
+        if (!ok) break;
+        char* message = nullptr;
+        ok = sqlite3_exec(db, legacyScriptText(name).toUtf8().constData(), nullptr, nullptr, &message) ==
+             SQLITE_OK;
+        if (!ok) why = name + QStringLiteral(": ") + QString::fromUtf8(message);
+        sqlite3_free(message);
+    }
+    if (ok && sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK) {
+        ok = false;
+        why = QString::fromUtf8(sqlite3_errmsg(db));
+    }
+    if (sqlite3_close(db) != SQLITE_OK && ok) {
+        ok = false;
+        why = QStringLiteral("%1 could not be closed.").arg(building);
+    }
+    if (ok && !QFile::rename(building, file)) {
+        ok = false;
+        why = QStringLiteral("%1 could not be renamed to %2.").arg(building, file);
+    }
+    if (!ok) {
+        QFile::remove(building);
+        return fail(why.isEmpty() ? QStringLiteral("the legacy scripts could not be run") : why);
+    }
+    return true;
 }
 
 } // namespace suitedb

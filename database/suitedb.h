@@ -1,5 +1,6 @@
 #pragma once
-// Creation of a new, empty suite database from the scripts that ship with the suite.
+// Creation of a new, empty suite database (or legacy database file) from the scripts that
+// ship with the suite.
 
 #include "platform/server/localserver.h"
 
@@ -17,5 +18,11 @@ bool loadSchema(const server::LocalServer& server, const QString& database, QStr
 // missing, see logins.h) their rights on it; fails when the name is taken.
 bool createSuiteDatabase(const server::LocalServer& server, const QString& database,
                          QString* error = nullptr);
+
+// The legacy single-file database: its scripts in the order they run, and a new file made
+// from them. The file appears whole or not at all; an existing file is never touched.
+QStringList legacyScriptNames();
+QString legacyScriptText(const QString& name);
+bool createLegacyDatabase(const QString& file, QString* error = nullptr);
 
 } // namespace suitedb

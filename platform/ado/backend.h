@@ -160,6 +160,13 @@ bool placeholdersMatch(Connection& owner, int found, qsizetype given, const QStr
 
 // Converts a value to the kind of a column (Null stays Null); false when it cannot.
 bool coerce(const QVariant& in, Kind kind, QVariant* out);
+// Whether text set into a column of this kind is read as a value (dates, times, numbers,
+// truth values), and that reading: blank is Null, a date or time as vb::parseDate reads it, a
+// number or truth value as the language's conversions read it; false when the text is none.
+bool readsText(Kind kind);
+bool readText(const QString& text, Kind kind, QVariant* out);
+// "date or time", "whole number", ... for messages.
+QString kindName(Kind kind);
 Kind kindOf(DataType type);
 
 } // namespace ado::detail

@@ -187,6 +187,17 @@ QString toSqlite(const QString& sql, int* placeholderCount) {
         const qsizetype j = endOfWord(sql, i);
         const QStringView word = QStringView(sql).mid(i, j - i);
         const bool afterDot = i > 0 && sql[i - 1] == QLatin1Char('.');
+        if (!afterDot && j < n && sql[j] == QLatin1Char('.') &&
+            word.compare(QLatin1String("dbo"), Qt::CaseInsensitive) == 0)
+            return j + 1;
+        // LEFT and RIGHT are join words to SQLite; quoted, they name the connection's functions.
+        const qsizetype after = skipSpaces(sql, j);
+        if (!afterDot && after < n && sql[after] == QLatin1Char('(') &&
+            (word.compare(QLatin1String("left"), Qt::CaseInsensitive) == 0 ||
+             word.compare(QLatin1String("right"), Qt::CaseInsensitive) == 0)) {
+            out += QLatin1Char('"') + word.toString().toLower() + QLatin1Char('"');
+            return j;
+        }
         if (!afterDot && word.compare(QLatin1String("true"), Qt::CaseInsensitive) == 0)
             out += QLatin1Char('1');
         else if (!afterDot && word.compare(QLatin1String("false"), Qt::CaseInsensitive) == 0)

@@ -77,6 +77,7 @@ struct TableMeta {
     bool writeThrough = false;          // a view with INSTEAD OF triggers: changes go to the view
     bool keyKnown = false;              // a write-through view's key has been worked out
     QHash<int, int> width;              // text columns of a sized type -> their width
+    QSet<int> notNull;                  // columns that take no Null
 };
 
 // The table column behind each output column of a view, from the view's stored
@@ -170,11 +171,12 @@ public:
                               "client_encoding",
                               "options",
                               nullptr};
-        const char* values[] = {
-            h.constData(), p.constData(),  d.constData(),
-            u.constData(), pw.constData(), t.constData(),
-            "corvane",     "UTF8",         "-c datestyle=ISO,MDY -c intervalstyle=postgres",
-            nullptr};
+        const char* values[] = {h.constData(), p.constData(), d.constData(), u.constData(), pw.constData(),
+                                t.constData(), "corvane", "UTF8",
+                                // Statements lose their owner prefix (dbo.f_x becomes f_x): the suite's
+                                // functions made under dbo are found through the search path.
+                                "-c datestyle=ISO,MDY -c intervalstyle=postgres -c search_path=public,dbo",
+                                nullptr};
         m_conn = PQconnectdbParams(keys, values, 0);
         m_database = database;
         if (PQstatus(m_conn) != CONNECTION_OK) {
@@ -753,6 +755,7 @@ private:
             col.table = ti - 1;
             col.baseName = meta.columns.value(att);
             col.attributes |= FieldUpdatable;
+            if (meta.notNull.contains(att)) col.attributes &= ~FieldIsNullable;
             if (meta.key.contains(att)) {
                 col.key = true;
                 col.attributes |= FieldKeyColumn;
@@ -795,7 +798,7 @@ private:
             "(SELECT r.ev_action::text FROM pg_rewrite r WHERE r.ev_class = c.oid AND r.rulename = "
             "'_RETURN') END, "
             "EXISTS (SELECT 1 FROM pg_trigger t WHERE t.tgrelid = c.oid AND (t.tgtype & 64) <> 0), "
-            "a.atttypid, a.atttypmod "
+            "a.atttypid, a.atttypmod, a.attnotnull "
             "FROM pg_class c JOIN pg_namespace n ON n.oid = c.relnamespace "
             "JOIN pg_attribute a ON a.attrelid = c.oid AND a.attnum > 0 AND NOT a.attisdropped "
             "WHERE c.oid = ANY($1::oid[]) AND c.relkind IN ('r', 'p', 'v')",
@@ -815,6 +818,7 @@ private:
                     meta.width.insert(att, d->width);
                 else if ((type == kVarchar || type == kBpchar) && mod > 4)
                     meta.width.insert(att, mod - 4);
+                if (PQgetvalue(res, r, 10)[0] == 't') meta.notNull.insert(att);
                 if (!PQgetisnull(res, r, 6))
                     meta.origin = viewOrigins(QByteArray(PQgetvalue(res, r, 6), PQgetlength(res, r, 6)));
             }

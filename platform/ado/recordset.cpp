@@ -285,6 +285,7 @@ void Recordset::Close() {
     m_editMode = ado::EditMode::None;
     m_pending.clear();
     m_pendingSet.clear();
+    m_refused.clear();
     m_view.clear();
     auto fresh = std::make_shared<detail::Store>();
     if (m_store->sql.isEmpty() && !m_connection) {
@@ -536,7 +537,22 @@ bool Recordset::setValueAt(int column, const QVariant& value) {
         return false;
     }
     QVariant converted;
-    if (!detail::coerce(value, col.kind, &converted)) {
+    if (value.userType() == QMetaType::QString && detail::readsText(col.kind)) {
+        // Text typed into a column that is not text, read as the language reads it.
+        const QString text = value.toString();
+        QString refusal;
+        if (!detail::readText(text, col.kind, &converted))
+            refusal = QStringLiteral("The text \"%1\" is no %2 for field %3.")
+                          .arg(text, detail::kindName(col.kind), col.name);
+        else if (converted.isNull() && !(col.attributes & FieldIsNullable))
+            refusal = QStringLiteral("Field %1 cannot be empty.").arg(col.name);
+        if (!refusal.isEmpty()) {
+            setError(err::DataConversion, refusal);
+            // A pending edit with a refused value is not written until the value is set anew.
+            if (m_editMode != ado::EditMode::None) m_refused.insert(column, refusal);
+            return false;
+        }
+    } else if (!detail::coerce(value, col.kind, &converted)) {
         setError(-2147217887, QStringLiteral("Multiple-step operation generated errors. Check each status "
                                              "value. (a value of the wrong type for field %1)")
                                   .arg(col.name));
@@ -550,9 +566,11 @@ bool Recordset::setValueAt(int column, const QVariant& value) {
         m_editMode = ado::EditMode::InProgress;
         m_pending.assign(m_store->columns.size(), QVariant());
         m_pendingSet.assign(m_store->columns.size(), false);
+        m_refused.clear();
     }
     m_pending[static_cast<size_t>(column)] = converted;
     m_pendingSet[static_cast<size_t>(column)] = true;
+    m_refused.remove(column);
     return true;
 }
 
@@ -571,6 +589,7 @@ bool Recordset::AddNew() {
     m_editMode = ado::EditMode::Add;
     m_pending.assign(m_store->columns.size(), QVariant());
     m_pendingSet.assign(m_store->columns.size(), false);
+    m_refused.clear();
     return true;
 }
 
@@ -602,6 +621,7 @@ bool Recordset::CancelUpdate() {
     m_editMode = ado::EditMode::None;
     m_pending.clear();
     m_pendingSet.clear();
+    m_refused.clear();
     return true;
 }
 
@@ -609,6 +629,10 @@ bool Recordset::Update() {
     if (!m_errors->isEmpty()) m_errors->Clear();
     if (!checkOpen()) return false;
     if (m_editMode == ado::EditMode::None) return true;
+    if (!m_refused.isEmpty()) {
+        setError(err::DataConversion, m_refused.begin().value());
+        return false;
+    }
     const bool isNew = m_editMode == ado::EditMode::Add;
     const int row = isNew ? -1 : currentRow();
     if (!isNew && row < 0) {
@@ -619,6 +643,7 @@ bool Recordset::Update() {
     m_editMode = ado::EditMode::None;
     m_pending.clear();
     m_pendingSet.clear();
+    m_refused.clear();
     return true;
 }
 

@@ -7,6 +7,7 @@
 #include "platform/ado/errors.h"
 #include "platform/ado/types.h"
 
+#include <QHash>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
@@ -35,6 +36,11 @@ public:
     // The value in the current row (or the pending edit); Null with an error when there is no
     // current row or no such field.
     QVariant Value() const;
+    // Text set into a column that is not text is read as the language reads it: blank is Null
+    // (refused where the column takes no Null), a date or time as vb::parseDate reads it
+    // ("14:30" is that time on 1899-12-30), a number as the language's conversions read it.
+    // Text that is none of these is refused with an error naming the field and the text, and
+    // the pending edit then cannot be saved until the field is set anew.
     bool SetValue(const QVariant& value);
     bool IsNull() const { return Value().isNull(); }
     // The value as read from the database, before pending changes.
@@ -215,6 +221,7 @@ private:
     ado::EditMode m_editMode = ado::EditMode::None;
     std::vector<QVariant> m_pending;
     std::vector<bool> m_pendingSet;
+    QHash<int, QString> m_refused; // columns of the pending edit whose value was refused, and why
     QString m_filterText;
     std::shared_ptr<Criteria> m_filter;
     QString m_sortText;

@@ -2,6 +2,7 @@
 
 #include "platform/ado/backend.h"
 #include "platform/ado/dialect.h"
+#include "platform/ado/sqlitefunctions.h"
 #include "platform/vb/currency.h"
 #include "platform/vb/vbdate.h"
 
@@ -128,7 +129,8 @@ Column describe(sqlite3_stmt* st, int c) {
 
 struct TableMeta {
     bool exists = false;
-    QSet<QString> key; // lower-case column names
+    QSet<QString> key;     // lower-case column names
+    QSet<QString> notNull; // lower-case names of the columns that take no Null
 };
 
 class SqliteBackend : public Backend {
@@ -154,6 +156,14 @@ public:
         }
         sqlite3_busy_timeout(m_db, 5000);
         sqlite3_exec(m_db, "PRAGMA foreign_keys = ON", nullptr, nullptr, nullptr);
+        if (!registerSqliteFunctions(m_db)) {
+            m_owner.addError(err::ProviderFailed,
+                             QStringLiteral("Cannot open the database '%1': %2")
+                                 .arg(file, QString::fromUtf8(sqlite3_errmsg(m_db))),
+                             0, QStringLiteral("HY000"), kSource);
+            close();
+            return false;
+        }
         return true;
     }
 
@@ -390,6 +400,7 @@ private:
             col.table = ti - 1;
             col.baseName = QString::fromUtf8(origin);
             col.attributes |= FieldUpdatable;
+            if (meta.notNull.contains(col.baseName.toLower())) col.attributes &= ~FieldIsNullable;
             if (meta.key.contains(col.baseName.toLower())) {
                 col.key = true;
                 col.attributes |= FieldKeyColumn;
@@ -419,10 +430,10 @@ private:
         if (sqlite3_prepare_v2(m_db, sql.constData(), -1, &st, nullptr) == SQLITE_OK) {
             while (sqlite3_step(st) == SQLITE_ROW) {
                 meta.exists = true;
-                if (sqlite3_column_int(st, 5) > 0)
-                    meta.key.insert(
-                        QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 1)))
-                            .toLower());
+                const QString name =
+                    QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 1))).toLower();
+                if (sqlite3_column_int(st, 5) > 0) meta.key.insert(name);
+                if (sqlite3_column_int(st, 3) > 0) meta.notNull.insert(name);
             }
         }
         sqlite3_finalize(st);

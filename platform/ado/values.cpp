@@ -1,5 +1,6 @@
 #include "platform/ado/backend.h"
 #include "platform/vb/currency.h"
+#include "platform/vb/value.h"
 #include "platform/vb/vbdate.h"
 
 #include <charconv>
@@ -419,6 +420,81 @@ bool coerce(const QVariant& in, Kind kind, QVariant* out) {
         return true;
     }
     return false;
+}
+
+bool readsText(Kind kind) {
+    return kind != Kind::Text && kind != Kind::Variant && kind != Kind::Bytes;
+}
+
+bool readText(const QString& text, Kind kind, QVariant* out) {
+    if (text.trimmed().isEmpty()) {
+        *out = QVariant();
+        return true;
+    }
+    try {
+        switch (kind) {
+        case Kind::Date:
+        case Kind::DateTime:
+        case Kind::Time: {
+            std::optional<QDateTime> dt = vb::parseDate(text);
+            if (!dt) {
+                // The engines' own text form, as this layer writes dates into text.
+                const QByteArray latin = text.trimmed().toLatin1();
+                bool ok = false;
+                const QDateTime engine =
+                    parseDateTime(latin.constData(), static_cast<int>(latin.size()), &ok);
+                if (!ok) return false;
+                dt = engine;
+            }
+            if (kind == Kind::Date) dt->setTime(QTime(0, 0));
+            *out = *dt;
+            return true;
+        }
+        case Kind::Currency:
+            *out = QVariant::fromValue(vb::CCur(text));
+            return true;
+        case Kind::Double:
+            *out = vb::CDbl(text);
+            return true;
+        case Kind::Bool:
+            *out = vb::CBool(text);
+            return true;
+        case Kind::Int16:
+        case Kind::Int32:
+        case Kind::Int64: {
+            // Read exactly, then rounded half to even as the whole-number conversions do.
+            const QVariant whole = QVariant::fromValue(vb::Round(vb::CCur(text), 0));
+            return coerce(whole, kind, out);
+        }
+        case Kind::Text:
+        case Kind::Variant:
+        case Kind::Bytes:
+            break;
+        }
+    } catch (const vb::Error&) {
+    }
+    return false;
+}
+
+QString kindName(Kind kind) {
+    switch (kind) {
+    case Kind::Date:
+        return QStringLiteral("date");
+    case Kind::DateTime:
+    case Kind::Time:
+        return QStringLiteral("date or time");
+    case Kind::Int16:
+    case Kind::Int32:
+    case Kind::Int64:
+        return QStringLiteral("whole number in range");
+    case Kind::Currency:
+    case Kind::Double:
+        return QStringLiteral("number");
+    case Kind::Bool:
+        return QStringLiteral("truth value");
+    default:
+        return QStringLiteral("value");
+    }
 }
 
 QString Backend::quote(const QString& identifier) {

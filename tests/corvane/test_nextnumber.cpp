@@ -1,9 +1,10 @@
-// The one next-number routine in every program's argument form, against the real procedure.
+// The one next-number routine in every program's argument form, against the real procedure and
+// against a legacy file.
 
 #include "corvane/nextnumber.h"
 #include "platform/ado/ado.h"
 #include "platform/vb/error.h"
-#include "tests/support/testsupport.h"
+#include "tests/support/dialects.h"
 
 #include <gtest/gtest.h>
 
@@ -11,15 +12,8 @@ using namespace corvane;
 
 namespace {
 
-class NextNumber : public ::testing::Test {
-protected:
-    void SetUp() override {
-        conn = ado::Connection::create();
-        ASSERT_TRUE(conn->Open(db.adoConnectionString())) << conn->Errors().Description().toStdString();
-    }
-    testsupport::TestDatabase db;
-    ado::ConnectionPtr conn;
-};
+// The suite database's procedure, and its counterpart on a legacy file.
+class NextNumber : public testsupport::DialectTest {};
 
 int errorOf(const std::function<void()>& call) {
     try {
@@ -32,10 +26,10 @@ int errorOf(const std::function<void()>& call) {
 
 } // namespace
 
-TEST_F(NextNumber, EveryProgramsPairsDrawFreshKeys) {
+TEST_P(NextNumber, EveryProgramsPairsDrawFreshKeys) {
     // Rows already in some tables: their counters must start above them.
-    db.exec("INSERT INTO persons (personid) VALUES (700)");
-    db.exec("INSERT INTO incidents (incidentid, incidentname) VALUES (40, 'Bear Ridge')");
+    exec("INSERT INTO persons (personid) VALUES (700)");
+    exec("INSERT INTO incidents (incidentid, incidentname) VALUES (40, 'Bear Ridge')");
     struct Case {
         const char* program;
         const char* table;
@@ -67,7 +61,7 @@ TEST_F(NextNumber, EveryProgramsPairsDrawFreshKeys) {
     }
 }
 
-TEST_F(NextNumber, PairsOfOneTableShareItsCounter) {
+TEST_P(NextNumber, PairsOfOneTableShareItsCounter) {
     // The report viewer asks for one table under two field names; the cost accounting program
     // spells table names in capitals.
     const qint32 a = GetNextNumber(conn, "PersonsInvoicesReason");
@@ -77,7 +71,7 @@ TEST_F(NextNumber, PairsOfOneTableShareItsCounter) {
     EXPECT_EQ(c, b + 1);
 }
 
-TEST_F(NextNumber, FailuresReachTheCaller) {
+TEST_P(NextNumber, FailuresReachTheCaller) {
     // The field name fits the wide form but not the narrow one; names are never cut short.
     const QString field26 = QString(26, QLatin1Char('F'));
     EXPECT_EQ(errorOf([&] { GetNextNumber(conn, "Persons", field26, kNarrowFieldName); }),
@@ -96,3 +90,33 @@ TEST_F(NextNumber, FailuresReachTheCaller) {
     conn->Close();
     EXPECT_EQ(errorOf([&] { GetNextNumber(conn, "Persons"); }), int(ado::err::InvalidConnection));
 }
+
+TEST_P(NextNumber, NeverAKeyARowHolds) {
+    const qint32 first = GetNextNumber(conn, "Persons");
+    // Rows written with their own keys meanwhile, at and above the next number.
+    exec("INSERT INTO Persons (PersonID) VALUES (?), (?)", {first + 1, first + 5});
+    const qint32 next = GetNextNumber(conn, "persons", "PersonID");
+    EXPECT_GT(next, first + 5);
+    EXPECT_EQ(GetNextNumber(conn, "Persons"), next + 1);
+    // A table without a key column, and a name that is no table, still count.
+    EXPECT_EQ(GetNextNumber(conn, "ReportRecords"), 1);
+    EXPECT_EQ(GetNextNumber(conn, "ReportRecords", "ReportRun"), 2);
+    EXPECT_EQ(GetNextNumber(conn, "No Such Table'--"), 1);
+}
+
+TEST_P(NextNumber, ATableOfSixteenBitKeysRunsOut) {
+    GetNextNumber(conn, "Incidents");
+    exec("UPDATE NextNumber SET MaxNumber = 32766 WHERE TableName = 'Incidents'");
+    EXPECT_EQ(GetNextNumber(conn, "Incidents"), 32767);
+    try {
+        GetNextNumber(conn, "Incidents");
+        ADD_FAILURE() << "no error past the last key";
+    } catch (const vb::Error& e) {
+        EXPECT_TRUE(e.description().contains("No more keys for table Incidents"))
+            << e.description().toStdString();
+    }
+    // The failed draw took nothing.
+    EXPECT_EQ(scalar("SELECT MaxNumber FROM NextNumber WHERE TableName = 'INCIDENTS'"), "32767");
+}
+
+CORVANE_BOTH_DIALECTS(NextNumber);

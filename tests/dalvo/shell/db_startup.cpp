@@ -17,6 +17,7 @@
 #include "platform/profile/profile.h"
 #include "tests/corvane/modal.h"
 #include "tests/dalvo/shell/testscreens.h"
+#include "tests/support/dialects.h"
 #include "tests/support/testsupport.h"
 
 #include <QAction>
@@ -269,41 +270,23 @@ TEST_F(StartUpTest, ASettingsWriteBackThatFailsIsLogged) {
 
 TEST(LegacyStartUp, DesktopDatabaseFromTheCommandLine) {
     ResetGlobals();
-    QTemporaryDir dir;
-    const QString path = dir.filePath("fire.mdb");
     struct Case {
         const char* version;
         bool starts;
     };
     for (const Case& c : {Case{"5.01.00", true}, Case{"4.25", false}}) {
         SCOPED_TRACE(c.version);
-        QFile::remove(path);
-        QFile file(path);
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.close();
+        const testsupport::DialectDatabase legacy(testsupport::Dialect::Legacy);
+        const QString path = legacy.file();
         {
-            auto conn = ado::Connection::create();
-            ASSERT_TRUE(conn->Open("Provider=Microsoft.Jet.OLEDB.4.0;Data Source=" + path));
-            for (const QString& sql : QStringList{
-                     "CREATE TABLE Version (Module TEXT, Version TEXT)",
-                     QString("INSERT INTO Version VALUES ('Database', '%1')").arg(c.version),
-                     "CREATE TABLE L_Status (Code TEXT, Description TEXT, Postable INTEGER, Dalvo INTEGER)",
-                     "INSERT INTO L_Status VALUES ('C', 'Checked In', True, True)",
-                     "CREATE TABLE L_Kind (KindCode TEXT, KindDesc TEXT, RequestCat TEXT)",
-                     "CREATE TABLE L_State (Code TEXT, Description TEXT)",
-                     "CREATE TABLE L_RateType (EquipDescription TEXT, EquipRate INTEGER)",
-                     "CREATE TABLE L_RequestCat (Code TEXT)", "INSERT INTO L_RequestCat VALUES ('C'), ('O')",
-                     "CREATE TABLE Incidents (IncidentID INTEGER PRIMARY KEY, IncidentNumber TEXT, "
-                     "IncidentName TEXT, "
-                     "IncidentLocation TEXT, EndDate TEXT, ParentIncident INTEGER, IncidentState TEXT, "
-                     "AdminName TEXT, "
-                     "AdminAddr1 TEXT, AdminAddr2 TEXT, AdminCity TEXT, AdminState TEXT, AdminZip TEXT, "
-                     "StartDate TEXT)",
-                     "CREATE TABLE AccountingCodes (AccountingID INTEGER PRIMARY KEY, IncidentID INTEGER, "
-                     "AccountingCode TEXT, AgencyCode TEXT, IncidentDefault INTEGER)",
-                     "INSERT INTO Incidents (IncidentID, IncidentName, IncidentNumber) VALUES (1, 'Bear "
-                     "Ridge', 'B-1')"})
-                ASSERT_TRUE(conn->Execute(sql)) << sql.toStdString();
+            auto conn = legacy.connect();
+            ASSERT_NE(conn, nullptr);
+            for (const auto& [sql, params] : std::initializer_list<std::pair<QString, QVariantList>>{
+                     {"UPDATE Version SET Version = ? WHERE Module = 'Database'", {QString(c.version)}},
+                     {"INSERT INTO Incidents (IncidentID, IncidentName, IncidentNumber) VALUES (1, 'Bear "
+                      "Ridge', 'B-1')",
+                      {}}})
+                ASSERT_TRUE(conn->Execute(sql, params)) << sql.toStdString();
             conn->Close();
         }
         corvanetest::Script script;

@@ -89,8 +89,8 @@ TEST_P(BothDialects, SpecialCodesOfferHazardPayByThePostingPage) {
     }
 }
 
-TEST_F(ShellDatabase, DataControlsOnTheProgramsConnection) {
-    gConnectionString = db.adoConnectionString();
+TEST_P(BothDialects, DataControlsOnTheProgramsConnection) {
+    gConnectionString = db->adoConnectionString();
     QWidget form;
     auto* people = forms::named(new forms::DataControl(&form), "AdoPeople");
     forms::setTag(people, "SELECT * FROM Persons");
@@ -146,4 +146,23 @@ TEST_P(BothDialects, SortingListsAndGrids) {
     SortGridByColumn(&grid, 1, rs);
     EXPECT_TRUE(rs->Source().endsWith("ORDER BY FirstName ASC"));
     EXPECT_EQ(grid.cellValue(0, 1), QVariant(QString("Ann")));
+
+    // Request numbers sort by category, then by number, on either database.
+    exec("INSERT INTO Resources (ResourceID, IncidentID, RequestNumber) VALUES (103, 1, 'C-10'), (104, 1, "
+         "'C-2')");
+    auto resources = ado::Recordset::create();
+    ASSERT_TRUE(resources->Open("SELECT ResourceID, RequestNumber FROM Resources WHERE IncidentID = 1", conn,
+                                ado::CursorType::Keyset, ado::LockType::Optimistic));
+    forms::RecordsetRowSource resourceRows;
+    resourceRows.setRecordset(resources);
+    forms::Grid resourceGrid;
+    resourceGrid.setRowSource(&resourceRows);
+    resourceGrid.addColumn("ID", "ResourceID");
+    resourceGrid.addColumn("Req. #", "RequestNumber");
+    SortGridByColumn(&resourceGrid, 1, resources);
+    ASSERT_EQ(resources->State(), ado::ObjectState::Open) << error();
+    QStringList order;
+    for (resources->MoveFirst(); !resources->Eof(); resources->MoveNext())
+        order << resources->Value("RequestNumber").toString();
+    EXPECT_EQ(order, (QStringList{"C-2", "C-7", "C-10", "E-12"}));
 }

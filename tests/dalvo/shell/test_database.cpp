@@ -1,4 +1,4 @@
-// The shell's database routines and lookup loads against a populated suite database.
+// The shell's database routines and lookup loads against a populated database of either dialect.
 
 #include "dalvo/shell/database.h"
 #include "dalvo/shell/globals.h"
@@ -14,7 +14,7 @@
 
 using namespace dalvo;
 
-TEST_F(ShellDatabase, StartUpLookupsLoad) {
+TEST_P(BothDialects, StartUpLookupsLoad) {
     struct Case {
         LookupKind kind;
         int rows;
@@ -117,7 +117,7 @@ TEST_P(BothDialects, RateLinesOfTheEquipment) {
     EXPECT_EQ(lines.columnCount(), 8);
 }
 
-TEST_F(ShellDatabase, LookupFailureReachesTheCaller) {
+TEST_P(BothDialects, LookupFailureReachesTheCaller) {
     conn->Close();
     LookupArray a;
     EXPECT_THROW(LoadLookupArray(LookupKind::States, a, true), vb::Error);
@@ -281,17 +281,17 @@ TEST_P(BothDialects, LastEquipmentInvoiceDate) {
     EXPECT_EQ(gLastInvoiceDate, QString());
 }
 
-TEST_F(ShellDatabase, AddEquipmentRecord) {
+TEST_P(BothDialects, AddEquipmentRecord) {
     const qint32 added = AddEquipmentRecord(100, 11, "Joe's Dozer");
     EXPECT_GT(added, 500);
-    EXPECT_EQ(db.scalar(QString("SELECT uniqueequipmentname || '/' || resourceid || '/' || accountingid FROM "
-                                "equipment WHERE equipmentid = %1")
-                            .arg(added)),
+    EXPECT_EQ(scalar(QString("SELECT uniqueequipmentname || '/' || resourceid || '/' || accountingid FROM "
+                             "equipment WHERE equipmentid = %1")
+                         .arg(added)),
               QString("Joe's Dozer/100/11"));
     // With the check, a resource that has its equipment row gets no second.
     EXPECT_EQ(AddEquipmentRecord(101, 10, "Again", true), 500);
     EXPECT_NE(AddEquipmentRecord(101, 10, "Again"), 500);
-    EXPECT_EQ(db.scalar("SELECT count(*) FROM equipment WHERE resourceid = 101"), QString("2"));
+    EXPECT_EQ(scalar("SELECT count(*) FROM equipment WHERE resourceid = 101"), QString("2"));
 }
 
 TEST_P(BothDialects, DuplicateRequestNumbers) {
@@ -315,7 +315,7 @@ TEST_P(BothDialects, DuplicateRequestNumbers) {
     EXPECT_EQ(CheckDuplicateRequestNumber("RequestNumber", "c-7"), 1);
 }
 
-TEST_F(ShellDatabase, NextNumbersOnTheProgramsConnection) {
+TEST_P(BothDialects, NextNumbersOnTheProgramsConnection) {
     const qint32 a = GetNextNumber("Persons");
     const qint32 b = GetNextNumber("Persons", "PersonID");
     EXPECT_GT(a, 1001);
@@ -340,4 +340,4 @@ TEST_P(BothDialects, StatusLookupsOfEitherDialect) {
     EXPECT_THROW(CountRecords("NoSuchTable"), vb::Error);
 }
 
-INSTANTIATE_TEST_SUITE_P(Dialects, BothDialects, ::testing::Bool(), dalvo::test::dialectName);
+CORVANE_BOTH_DIALECTS(BothDialects);

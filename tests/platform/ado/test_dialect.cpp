@@ -51,6 +51,12 @@ TEST(Dialect, TranslatesForTheDesktopDatabase) {
         {"WHERE x = 'True #1/1/2000#'", "WHERE x = 'True #1/1/2000#'"},
         {"WHERE [True] = t.False", "WHERE [True] = t.False"},
         {"WHERE n = #abc#", "WHERE n = #abc#"},
+        {"ORDER BY dbo.f_SortRequestNumber(RequestNumber), x.dbo.y",
+         "ORDER BY f_SortRequestNumber(RequestNumber), x.dbo.y"},
+        {"SELECT Left(Name, 1), RIGHT (Name,2) FROM a LEFT JOIN b ON left(a.x,1) = b.y",
+         "SELECT \"left\"(Name, 1), \"right\" (Name,2) FROM a LEFT JOIN b ON \"left\"(a.x,1) = b.y"},
+        {"SELECT t.left(1), 'left(' FROM a RIGHT JOIN b ON 1",
+         "SELECT t.left(1), 'left(' FROM a RIGHT JOIN b ON 1"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(dialect::toSqlite(QString::fromUtf8(c.in)).toStdString(), c.out) << c.in;

@@ -1,0 +1,145 @@
+// The legacy single-file database beside the suite database: the two may not drift apart,
+// and the legacy file keeps text, money and dates as the data layer reads them.
+#include "database/suitedb.h"
+#include "platform/ado/ado.h"
+#include "platform/vb/currency.h"
+#include "tests/support/dialects.h"
+
+#include <QFileInfo>
+#include <QHash>
+#include <QRegularExpression>
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+
+namespace {
+
+using testsupport::Dialect;
+using testsupport::DialectDatabase;
+
+// The suite type a legacy declared type stands for.
+QString suiteTypeOf(const QString& declared) {
+    static const QRegularExpression sized(QStringLiteral("^TEXT\\((\\d+)\\)$"));
+    const QString d = declared.toUpper();
+    if (const auto m = sized.match(d); m.hasMatch()) return "citext_" + m.captured(1);
+    static const QHash<QString, QString> types{
+        {"TEXT", "citext"},   {"INTEGER", "integer"},         {"SMALLINT", "smallint"},
+        {"BIGINT", "bigint"}, {"CURRENCY", "numeric(19,4)"},  {"DATETIME", "timestamp(0) without time zone"},
+        {"REAL", "real"},     {"DOUBLE", "double precision"},
+    };
+    return types.value(d, "<no suite type for " + declared + ">");
+}
+
+struct LegacyColumn {
+    QString relation;
+    bool view = false;
+    QString name;
+    QString declared; // empty for a derived view column
+    QString collation;
+};
+
+std::vector<LegacyColumn> legacyColumns(const QString& file) {
+    std::vector<LegacyColumn> out;
+    sqlite3* db = nullptr;
+    EXPECT_EQ(sqlite3_open_v2(file.toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
+    sqlite3_stmt* st = nullptr;
+    EXPECT_EQ(sqlite3_prepare_v2(db,
+                                 "SELECT m.name, m.type, p.name, p.type FROM sqlite_master m, "
+                                 "pragma_table_info(m.name) p WHERE m.type IN ('table', 'view') ORDER BY 1",
+                                 -1, &st, nullptr),
+              SQLITE_OK)
+        << sqlite3_errmsg(db);
+    auto text = [&](int c) {
+        return QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, c)));
+    };
+    while (sqlite3_step(st) == SQLITE_ROW)
+        out.push_back({text(0), text(1) == "view", text(2), text(3), {}});
+    sqlite3_finalize(st);
+    for (LegacyColumn& c : out) {
+        if (c.view) continue;
+        const char* collation = nullptr;
+        sqlite3_table_column_metadata(db, nullptr, c.relation.toUtf8().constData(),
+                                      c.name.toUtf8().constData(), nullptr, &collation, nullptr, nullptr,
+                                      nullptr);
+        c.collation = QString::fromUtf8(collation);
+    }
+    sqlite3_close(db);
+    return out;
+}
+
+TEST(LegacySchema, EveryColumnIsTheSuitesColumnOfTheSameName) {
+    const DialectDatabase legacy(Dialect::Legacy);
+    const DialectDatabase suite(Dialect::Server);
+    const ado::ConnectionPtr conn = suite.connect();
+    ASSERT_NE(conn, nullptr);
+    // Relation -> column -> type, as the suite database declares them (names fold to lower case).
+    QHash<QString, QHash<QString, QString>> suiteColumns;
+    ado::Recordset rs;
+    ASSERT_TRUE(
+        rs.Open("SELECT c.relname, a.attname, format_type(a.atttypid, a.atttypmod) FROM pg_class c "
+                "JOIN pg_namespace n ON n.oid = c.relnamespace JOIN pg_attribute a ON a.attrelid = c.oid "
+                "AND a.attnum > 0 AND NOT a.attisdropped WHERE n.nspname = 'public' "
+                "AND c.relkind IN ('r', 'v')",
+                conn))
+        << conn->Errors().Description().toStdString();
+    for (; !rs.Eof(); rs.MoveNext())
+        suiteColumns[rs.Value(0).toString()][rs.Value(1).toString()] = rs.Value(2).toString();
+
+    const std::vector<LegacyColumn> columns = legacyColumns(legacy.file());
+    ASSERT_GT(columns.size(), 300u);
+    for (const LegacyColumn& c : columns) {
+        SCOPED_TRACE(QString(c.relation + "." + c.name).toStdString());
+        const auto relation = suiteColumns.constFind(c.relation.toLower());
+        ASSERT_NE(relation, suiteColumns.constEnd()) << "no suite table or view of this name";
+        const auto column = relation->constFind(c.name.toLower());
+        ASSERT_NE(column, relation->constEnd()) << "no suite column of this name";
+        // A view's derived column has no declared type; the suite casts it to its text type.
+        if (!c.declared.isEmpty()) {
+            EXPECT_EQ(column->toStdString(), suiteTypeOf(c.declared).toStdString());
+        }
+        if (!c.view && c.declared.startsWith("TEXT", Qt::CaseInsensitive)) {
+            EXPECT_EQ(c.collation.toStdString(), "NOCASE") << "text compares without regard to case";
+        }
+    }
+}
+
+TEST(LegacySchema, TheFileIsMadeWholeOrNotAtAll) {
+    const DialectDatabase legacy(Dialect::Legacy);
+    QString why;
+    EXPECT_FALSE(suitedb::createLegacyDatabase(legacy.file(), &why));
+    EXPECT_TRUE(why.contains("exists")) << why.toStdString();
+    EXPECT_FALSE(suitedb::createLegacyDatabase("/no/such/folder/incident.mdb", &why));
+    EXPECT_FALSE(QFileInfo::exists("/no/such/folder/incident.mdb.new"));
+    EXPECT_FALSE(suitedb::legacyScriptNames().isEmpty());
+}
+
+// Both dialects read the same values back, through the data layer.
+class LegacyValues : public testsupport::DialectTest {};
+
+TEST_P(LegacyValues, TextMoneyAndDatesReadBackAsWritten) {
+    const auto money = vb::Currency::parse("123456789.1234");
+    ASSERT_TRUE(money);
+    const QDateTime day(QDate(2024, 7, 1), QTime(0, 0));
+    const QDateTime time(QDate(1899, 12, 30), QTime(14, 30));
+    exec("INSERT INTO PersonsPost (PersonsPostID, PersonID, ActivityDT, StartTime, Rate, Amt, PremiumCode) "
+         "VALUES (1, 7, ?, ?, ?, ?, 'Guar')",
+         {day, time, QVariant::fromValue(*money), QVariant::fromValue(vb::Currency::fromRaw(1))});
+    ado::Recordset rs;
+    ASSERT_TRUE(rs.Open("SELECT * FROM PersonsPost WHERE PremiumCode = 'GUAR'", conn)) << error();
+    ASSERT_FALSE(rs.Eof()) << "text compares without regard to case";
+    EXPECT_EQ(rs.Fields("Rate").Type(), ado::DataType::Currency);
+    EXPECT_EQ(rs.Value("Rate").value<vb::Currency>().toString(), QString("123456789.1234"));
+    EXPECT_EQ(rs.Value("Amt").value<vb::Currency>().raw(), 1);
+    EXPECT_EQ(rs.Value("ActivityDT").toDateTime(), day);
+    EXPECT_EQ(rs.Value("StartTime").toDateTime(), time);
+    EXPECT_EQ(rs.Value("InvoiceID").toInt(), 0);
+    EXPECT_EQ(rs.Value("FinalCol").toInt(), 0);
+    EXPECT_EQ(scalar("SELECT count(*) FROM PersonsPost WHERE StartTime = ? AND Rate = ?",
+                     {time, QVariant::fromValue(*money)}),
+              "1");
+    EXPECT_EQ(scalar("SELECT Description FROM L_Status WHERE Code = 'c'"), "Checked In");
+    EXPECT_EQ(scalar("SELECT Version FROM Version WHERE Module = 'database'"), "5.01.00");
+}
+
+CORVANE_BOTH_DIALECTS(LegacyValues);
+
+} // namespace
