@@ -5,7 +5,8 @@
 -- Conventions:
 --  * text compares without regard to case (COLLATE NOCASE); a width is declared as
 --    TEXT(n), which the data layer reads as the column's defined size;
---  * money is CURRENCY, which the data layer reads and writes as its exact money type;
+--  * money is CURRENCY, which the data layer reads and writes as its exact money type
+--    (SQLite keeps the number; read back at four decimals it is exact below 10^11);
 --  * flags are SMALLINT 0/1 as in the suite database, so both dialects read the same values;
 --  * dates and times are DATETIME, held as the data layer writes them
 --    ('yyyy-MM-dd HH:mm:ss', times of day on 1899-12-30);

@@ -98,6 +98,12 @@ TEST_P(NextNumber, NeverAKeyARowHolds) {
     const qint32 next = GetNextNumber(conn, "persons", "PersonID");
     EXPECT_GT(next, first + 5);
     EXPECT_EQ(GetNextNumber(conn, "Persons"), next + 1);
+    // Another program on the same database draws from the same counter.
+    const ado::ConnectionPtr other = db->connect();
+    ASSERT_NE(other, nullptr);
+    EXPECT_EQ(GetNextNumber(other, "Persons"), next + 2);
+    EXPECT_EQ(GetNextNumber(conn, "Persons"), next + 3);
+    other->Close();
     // A table without a key column, and a name that is no table, still count.
     EXPECT_EQ(GetNextNumber(conn, "ReportRecords"), 1);
     EXPECT_EQ(GetNextNumber(conn, "ReportRecords", "ReportRun"), 2);
