@@ -192,6 +192,12 @@ QString toSqlite(const QString& sql, int* placeholderCount) {
             return j + 1;
         // LEFT and RIGHT are join words to SQLite; quoted, they name the connection's functions.
         const qsizetype after = skipSpaces(sql, j);
+        // The desktop database's "Delete * from".
+        if (!afterDot && after < n && sql[after] == QLatin1Char('*') &&
+            word.compare(QLatin1String("delete"), Qt::CaseInsensitive) == 0) {
+            out += word;
+            return after + 1;
+        }
         if (!afterDot && after < n && sql[after] == QLatin1Char('(') &&
             (word.compare(QLatin1String("left"), Qt::CaseInsensitive) == 0 ||
              word.compare(QLatin1String("right"), Qt::CaseInsensitive) == 0)) {

@@ -15,7 +15,8 @@ QString toPostgres(const QString& sql, bool numberPlaceholders, int* placeholder
 // For SQLite, the legacy desktop database: #3/1/2024# and #3/1/2024 8:30:00 AM# become
 // '2024-03-01 00:00:00' and '2024-03-01 08:30:00' (a time alone lies on 1899-12-30, as the
 // platform stores times), True and False become 1 and 0, an owner prefix "dbo." goes, and
-// the calls Left( and Right( name the functions every SQLite connection provides.
+// the calls Left( and Right( name the functions every SQLite connection provides, and
+// "Delete * from" loses its "*".
 QString toSqlite(const QString& sql, int* placeholderCount = nullptr);
 
 // Folds a procedure or parameter name as the suite database creates it: brackets, an owner

@@ -140,6 +140,43 @@ TEST_P(LegacyValues, TextMoneyAndDatesReadBackAsWritten) {
     EXPECT_EQ(scalar("SELECT Version FROM Version WHERE Module = 'database'"), "5.01.00");
 }
 
+TEST_P(LegacyValues, SavedQueriesEditedInPlaceWriteTheirTables) {
+    exec("INSERT INTO Resources (ResourceID, IncidentID, Name, RequestNumber, Collection) VALUES "
+         "(100, 1, 'Hotshot Crew 7', 'C-7', 1)");
+    exec("INSERT INTO Persons (PersonID, ResourceID, FirstName, LastName, SSN) VALUES "
+         "(1000, 100, 'Ann', 'Oneil', '123456789')");
+    exec("INSERT INTO Equipment (EquipmentID, ResourceID, UniqueEquipmentName) VALUES (500, 100, 'WT-4411')");
+    struct Case {
+        const char* query;
+        const char* column;
+        const char* value;
+        const char* check;
+    };
+    const Case cases[] = {
+        {"SELECT * FROM qryCrewMembers WHERE PersonID = 1000", "LastName", "O'Neil",
+         "SELECT LastName FROM Persons WHERE PersonID = 1000"},
+        {"SELECT * FROM qrySelectPersonnel WHERE PersonID = 1000", "FirstName", "Anne",
+         "SELECT FirstName FROM Persons WHERE PersonID = 1000"},
+        {"SELECT * FROM qryResources WHERE ResourceID = 100", "UniqueEquipmentName", "WT-4412",
+         "SELECT UniqueEquipmentName FROM Equipment WHERE EquipmentID = 500"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.query);
+        ado::Recordset rs;
+        ASSERT_TRUE(rs.Open(c.query, conn, ado::CursorType::Keyset, ado::LockType::Optimistic)) << error();
+        ASSERT_FALSE(rs.Eof());
+        ASSERT_TRUE(rs.SetValue(c.column, QString(c.value))) << rs.Errors().Description().toStdString();
+        ASSERT_TRUE(rs.Update()) << rs.Errors().Description().toStdString();
+        EXPECT_EQ(scalar(c.check), QString(c.value));
+    }
+    // The display columns are built from the row.
+    EXPECT_EQ(scalar("SELECT FSSN FROM qryCrewMembers WHERE PersonID = 1000"), "123-45-6789");
+    EXPECT_EQ(scalar("SELECT Info FROM qrySelectPersonnel WHERE PersonID = 1000"),
+              "O'Neil, Anne  (123-45-6789)  C-7");
+    EXPECT_EQ(scalar("SELECT CrewInfo FROM qryCrews WHERE ResourceID = 100"), "Hotshot Crew 7 C-7/");
+    EXPECT_EQ(scalar("SELECT Contract FROM qryCrews WHERE ResourceID = 100"), "100");
+}
+
 CORVANE_BOTH_DIALECTS(LegacyValues);
 
 } // namespace

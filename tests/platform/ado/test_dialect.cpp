@@ -55,6 +55,8 @@ TEST(Dialect, TranslatesForTheDesktopDatabase) {
          "ORDER BY f_SortRequestNumber(RequestNumber), x.dbo.y"},
         {"SELECT Left(Name, 1), RIGHT (Name,2) FROM a LEFT JOIN b ON left(a.x,1) = b.y",
          "SELECT \"left\"(Name, 1), \"right\" (Name,2) FROM a LEFT JOIN b ON \"left\"(a.x,1) = b.y"},
+        {"Delete * from ReportRecords where ReportRun = 4", "Delete from ReportRecords where ReportRun = 4"},
+        {"SELECT count(*), 2 * 3 FROM t", "SELECT count(*), 2 * 3 FROM t"},
         {"SELECT t.left(1), 'left(' FROM a RIGHT JOIN b ON 1",
          "SELECT t.left(1), 'left(' FROM a RIGHT JOIN b ON 1"},
     };
