@@ -1,12 +1,15 @@
 #include "corvane/viewerlaunch.h"
 
-#include <QFile>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QStringList>
-#include <QTemporaryFile>
 
-#include <cstdio>
+#include <cerrno>
+#include <climits>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace corvane {
 
@@ -30,15 +33,26 @@ QString viewerArgument(const ViewerRequest& r) {
 }
 
 bool startViewer(const QString& program, const ViewerRequest& request, QString* error) {
-    // The password waits in a file only this user can read, which becomes the viewer's
-    // standard input; it is removed as soon as the viewer runs.
-    QTemporaryFile input;
-    if (!input.open()) {
-        if (error) *error = input.errorString();
+    // The password waits in a pipe that becomes the viewer's standard input; it never
+    // touches a disk. A password is far smaller than a pipe's buffer, so writing it all
+    // before the viewer runs cannot block.
+    const QByteArray line = request.password.toUtf8() + '\n';
+    if (line.size() > PIPE_BUF) {
+        if (error) *error = QStringLiteral("The password is too long.");
         return false;
     }
-    input.write(request.password.toUtf8() + '\n');
-    input.flush();
+    int ends[2];
+    if (::pipe2(ends, O_CLOEXEC) != 0) {
+        if (error) *error = QString::fromLocal8Bit(std::strerror(errno));
+        return false;
+    }
+    const bool written = ::write(ends[1], line.constData(), static_cast<size_t>(line.size())) == line.size();
+    ::close(ends[1]);
+    if (!written) {
+        if (error) *error = QString::fromLocal8Bit(std::strerror(errno));
+        ::close(ends[0]);
+        return false;
+    }
 
     QProcess process;
     process.setProgram(program);
@@ -46,8 +60,11 @@ bool startViewer(const QString& program, const ViewerRequest& request, QString* 
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QString::fromLatin1(kPasswordOnInput), QStringLiteral("1"));
     process.setProcessEnvironment(environment);
-    process.setStandardInputFile(input.fileName());
-    if (!process.startDetached()) {
+    // The process layer opens this name before the viewer runs: the pipe itself, not a file.
+    process.setStandardInputFile(QStringLiteral("/proc/self/fd/%1").arg(ends[0]));
+    const bool started = process.startDetached();
+    ::close(ends[0]);
+    if (!started) {
         if (error) *error = process.errorString();
         return false;
     }
@@ -57,10 +74,17 @@ bool startViewer(const QString& program, const ViewerRequest& request, QString* 
 QString passwordFromStarter() {
     if (!qEnvironmentVariableIsSet(kPasswordOnInput)) return {};
     qunsetenv(kPasswordOnInput);
-    QFile in;
-    if (!in.open(stdin, QIODevice::ReadOnly)) return {};
-    QByteArray line = in.readLine();
-    if (line.endsWith('\n')) line.chop(1);
+    // Only a pipe: a file or a terminal in its place is not the starter's hand-over.
+    struct stat st {};
+    if (::fstat(STDIN_FILENO, &st) != 0 || !S_ISFIFO(st.st_mode)) return {};
+    QByteArray line;
+    char c = 0;
+    for (;;) {
+        const ssize_t n = ::read(STDIN_FILENO, &c, 1);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0 || c == '\n') break;
+        line.append(c);
+    }
     return QString::fromUtf8(line);
 }
 

@@ -3,9 +3,10 @@
 // comma-separated fields (incident, report number, selection, server/database, user id,
 // password, SQL Server flag, manage-all flag, timing flag).
 //
-// The password never stands in that argument, where anyone on the machine could read it:
-// field 6 is left empty, the viewer's standard input carries the password as its first line,
-// and the environment variable kPasswordOnInput tells the viewer to read it there.
+// The password never stands in that argument, where anyone on the machine could read it,
+// nor in any file: field 6 is left empty, the viewer's standard input is a pipe that
+// carries the password as its first line, and the environment variable kPasswordOnInput
+// tells the viewer to read it there.
 
 #include <QString>
 
@@ -33,8 +34,9 @@ QString viewerArgument(const ViewerRequest& request);
 // False, with the reason in error, when it could not be started.
 bool startViewer(const QString& program, const ViewerRequest& request, QString* error = nullptr);
 
-// In the viewer: the password its starter handed over (read once from standard input when
-// kPasswordOnInput is set; empty otherwise).
+// In the viewer: the password its starter handed over, read once from standard input when
+// kPasswordOnInput is set and standard input is a pipe; empty otherwise. The variable is
+// removed, so that a program the viewer starts does not read its input as a password.
 QString passwordFromStarter();
 
 } // namespace corvane

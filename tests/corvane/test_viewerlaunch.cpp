@@ -2,13 +2,34 @@
 
 #include "corvane/viewerlaunch.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QProcess>
+#include <QProcessEnvironment>
 #include <QTemporaryDir>
 #include <QThread>
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstdlib>
+
 using namespace corvane;
+
+namespace {
+
+// When this program is started as the viewer's stand-in: tell what the viewer's half read
+// (hex, so that any text survives) and whether the hand-over variable is still set, then end.
+const bool g_asViewer = [] {
+    if (!qEnvironmentVariableIsSet("CORVANE_TEST_AS_VIEWER")) return false;
+    const QByteArray password = passwordFromStarter().toUtf8();
+    std::printf("%s|%s", password.toHex().constData(),
+                qEnvironmentVariableIsSet(kPasswordOnInput) ? "set" : "");
+    std::fflush(stdout);
+    std::_Exit(0);
+}();
+
+} // namespace
 
 TEST(ViewerLaunch, NineFieldsWithoutThePassword) {
     struct Case {
@@ -67,4 +88,53 @@ TEST(ViewerLaunch, PasswordArrivesOnStandardInput) {
     // A program that is not there is reported.
     EXPECT_FALSE(startViewer(dir.filePath("missing"), request, &error));
     EXPECT_FALSE(error.isEmpty());
+}
+
+TEST(ViewerLaunch, TheViewerTakesThePasswordFromAPipeOnly) {
+    ASSERT_FALSE(g_asViewer);
+    QTemporaryDir dir;
+    const QString file = dir.filePath("password");
+    QFile f(file);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("fromafile\n");
+    f.close();
+    enum class Input { Pipe, File };
+    struct Case {
+        bool handedOver; // the starter's variable is set
+        Input input;
+        QByteArray sent;
+        QString expected;
+    };
+    const Case cases[] = {
+        {true, Input::Pipe, "s3cret, with comma\nnext line\n", "s3cret, with comma"},
+        {true, Input::Pipe, "p\xc3\xa4ss w\xc3\xb6rd", QString::fromUtf8("p\xc3\xa4ss w\xc3\xb6rd")},
+        {true, Input::Pipe, "", ""},
+        // A file in the pipe's place is not the starter's hand-over.
+        {true, Input::File, {}, ""},
+        // Not started that way: standard input is not read at all.
+        {false, Input::Pipe, "typed\n", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.sent.toStdString());
+        QProcess viewer;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert("CORVANE_TEST_AS_VIEWER", "1");
+        if (c.handedOver)
+            environment.insert(kPasswordOnInput, "1");
+        else
+            environment.remove(kPasswordOnInput);
+        viewer.setProcessEnvironment(environment);
+        if (c.input == Input::File) viewer.setStandardInputFile(file);
+        viewer.start(QCoreApplication::applicationFilePath(), {});
+        ASSERT_TRUE(viewer.waitForStarted());
+        if (c.input == Input::Pipe) {
+            viewer.write(c.sent);
+            viewer.closeWriteChannel();
+        }
+        ASSERT_TRUE(viewer.waitForFinished(-1));
+        const QList<QByteArray> answer = viewer.readAllStandardOutput().split('|');
+        ASSERT_EQ(answer.size(), 2);
+        EXPECT_EQ(QString::fromUtf8(QByteArray::fromHex(answer.at(0))), c.expected);
+        EXPECT_EQ(answer.at(1), "") << "the variable is left for programs the viewer starts";
+    }
 }
