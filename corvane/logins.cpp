@@ -1,6 +1,6 @@
 #include "corvane/logins.h"
 
-#include "corvane/librarysettings.h"
+#include "platform/server/credentials.h"
 
 namespace corvane {
 
@@ -17,28 +17,33 @@ QString textValue(const QString& v) {
     return QLatin1Char('"') + q + QLatin1Char('"');
 }
 
-std::optional<SqlLogin> libraryLogin(const QString& server, const QString& login) {
-    const QString password = loginPassword(server, login);
+std::optional<SqlLogin> libraryLogin(const QString& server, const QString& login, QString* refusal) {
+    const QString password = libraryPassword(server, login, refusal);
     if (password.isEmpty()) return std::nullopt;
     return SqlLogin{login, password};
 }
 
 } // namespace
 
+QString libraryPassword(const QString& server, const QString& login, QString* refusal) {
+    return server::Credentials().password(server, login, refusal);
+}
+
 QString connectionValue(const QString& v) {
     return textValue(v);
 }
 
 std::optional<SqlLogin> loginFor(const QString& appCode, const QString& server, const QString& userId,
-                                 const QString& password) {
+                                 const QString& password, QString* refusal) {
+    if (refusal) refusal->clear();
     const QString code = appCode.toUpper();
     if (code == QLatin1String("DALVO")) {
         if (!userId.isEmpty() && !password.isEmpty()) return SqlLogin{userId, password};
-        return libraryLogin(server, kDalvoLogin);
+        return libraryLogin(server, kDalvoLogin, refusal);
     }
     if (code == QLatin1String("FENNIC") || code == QLatin1String("TOVAN") || code == QLatin1String("RUSKO") ||
         code == QLatin1String("LURRA"))
-        return libraryLogin(server, kSharedLogin);
+        return libraryLogin(server, kSharedLogin, refusal);
     if (code == QLatin1String("CORVANEKEYSTEAD") && !userId.isEmpty() && !password.isEmpty())
         return SqlLogin{userId, password};
     return std::nullopt;

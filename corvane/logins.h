@@ -20,9 +20,14 @@ inline const QString kSharedLogin = QStringLiteral("QELMS");
 // user id and password given, or QDALVAPP with its default password when either is
 // empty; "Fennic", "Tovan", "Rusko" and "Lurra" the shared login QELMS, whatever they
 // pass; "CorvaneKeystead" the user id and password given, nothing without them; any
-// other code nothing. Nothing as well when the library holds no password for a login.
+// other code nothing. Nothing as well when the suite holds no password for a login on
+// that server (platform/server/credentials.h); `refusal` then tells why when a password
+// file could not be used.
 std::optional<SqlLogin> loginFor(const QString& appCode, const QString& server, const QString& userId,
-                                 const QString& password);
+                                 const QString& password, QString* refusal = nullptr);
+
+// The password the suite holds for one of the library's logins on a server; empty when none.
+QString libraryPassword(const QString& server, const QString& login, QString* refusal = nullptr);
 
 // A value of a connection text, quoted when it holds the text's own punctuation, so
 // that a name cannot add or change a setting.

@@ -1,7 +1,6 @@
 #include "corvane/security.h"
 
 #include "corvane/companion.h"
-#include "corvane/librarysettings.h"
 #include "corvane/libstate.h"
 #include "corvane/loginhistory.h"
 #include "corvane/logins.h"
@@ -67,8 +66,11 @@ struct Attempt {
     QString description;
 };
 
-Attempt tryOpen(const std::optional<SqlLogin>& login, const QString& server, const QString& database) {
+Attempt tryOpen(const std::optional<SqlLogin>& login, const QString& server, const QString& database,
+                const QString& refusal = {}) {
     if (!login) {
+        // A password file that may not be used says so, rather than a failed log-in.
+        if (!refusal.isEmpty()) return {nullptr, refusal, ado::err::LoginFailed, refusal};
         // No password is kept for this server: say so only of a server that exists.
         if (!server::ServerCatalogue().resolve(server))
             return {nullptr, QStringLiteral("Server or database does not exist or access denied."),
@@ -76,10 +78,21 @@ Attempt tryOpen(const std::optional<SqlLogin>& login, const QString& server, con
         return {nullptr, QStringLiteral("Login failed for user."), ado::err::LoginFailed,
                 QStringLiteral("Login failed for user.")};
     }
+    forms::Hourglass hourglass;
     auto conn = ado::Connection::create();
     conn->SetConnectionTimeout(15);
-    forms::Hourglass hourglass;
-    if (conn->Open(connectionText(*login, server, database))) return {conn, {}, 0, {}};
+    const QString text = connectionText(*login, server, database);
+    if (conn->Open(text)) return {conn, {}, 0, {}};
+    // The local instance is not running (after a reboot, say): start it, then try once more.
+    if (conn->Errors().NativeError() == ado::native::ServerNotFound) {
+        QString why;
+        if (startLocalServer(server, &why)) {
+            if (conn->Open(text)) return {conn, {}, 0, {}};
+        } else if (!why.isEmpty()) {
+            return {nullptr, QStringLiteral("The local server could not be started: ") + why,
+                    ado::err::ProviderFailed, why};
+        }
+    }
     const auto& e = conn->Errors();
     return {nullptr, failureText(e, server), e.Number(), e.Description()};
 }
@@ -112,6 +125,8 @@ std::optional<Choice> pick(const QString& app, const QString& iniPath, const QSt
             if (presetDatabase.isEmpty()) presetDatabase = recent.first().catalog;
         }
     }
+    // A first start offers the local instance, the first server of the list.
+    if (presetServer.isEmpty() && !servers.isEmpty()) presetServer = servers.first();
     if (!presetServer.isEmpty()) picker.preset(presetServer, presetDatabase);
     if (picker.exec() != QDialog::Accepted) return std::nullopt;
     return Choice{picker.server(), picker.database()};
@@ -134,10 +149,11 @@ struct PasswordSite {
 
 PasswordSite passwordSite(const QString& server) {
     PasswordSite site;
-    const auto login = loginFor(QStringLiteral("Lurra"), server, {}, {});
+    QString refusal;
+    const auto login = loginFor(QStringLiteral("Lurra"), server, {}, {}, &refusal);
     if (!login) {
         site.number = ado::err::LoginFailed;
-        site.description = QStringLiteral("Login failed for user.");
+        site.description = refusal.isEmpty() ? QStringLiteral("Login failed for user.") : refusal;
         return site;
     }
     QStringList candidates;
@@ -224,8 +240,9 @@ QString Security::dbConnStrMSDE(const QString& sApp, const QString& sIniPath, QS
                 database = choice->database;
             }
         }
-        const auto login = loginFor(sApp, server, sUserID, sPwd);
-        const Attempt attempt = tryOpen(login, server, database);
+        QString refusal;
+        const auto login = loginFor(sApp, server, sUserID, sPwd, &refusal);
+        const Attempt attempt = tryOpen(login, server, database, refusal);
         if (attempt.connection) {
             state.connection = attempt.connection;
             state.server = server;
@@ -290,7 +307,7 @@ void Security::ChangePassword(const QString& server) {
     {
         forms::Hourglass hourglass;
         site = passwordSite(server);
-        defaultPassword = loginPassword(server, kDalvoLogin);
+        defaultPassword = libraryPassword(server, kDalvoLogin);
         stillDefault = loginWorks(server, site.database, kDalvoLogin, defaultPassword);
     }
     const auto mode = stillDefault ? PasswordDialog::Mode::Set : PasswordDialog::Mode::Change;
@@ -321,7 +338,7 @@ void Security::SetPasswordToDefault(const QString& server) {
     {
         forms::Hourglass hourglass;
         const PasswordSite site = passwordSite(server);
-        const QString defaultPassword = loginPassword(server, kDalvoLogin);
+        const QString defaultPassword = libraryPassword(server, kDalvoLogin);
         if (!site.shared) {
             number = site.number;
             description = site.description;

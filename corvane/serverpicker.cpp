@@ -68,8 +68,8 @@ ServerPicker::ServerPicker(const QString& appCode, const QStringList& servers, D
 
 void ServerPicker::preset(const QString& server, const QString& database) {
     m_server->setCurrentText(server);
-    fillDatabases();
     m_database->setCurrentText(database);
+    fillDatabases();
 }
 
 QString ServerPicker::server() const {
@@ -91,7 +91,11 @@ void ServerPicker::fillDatabases() {
         m_database->addItems(m_lister(s));
         QApplication::restoreOverrideCursor();
     }
-    m_database->setCurrentText(typed);
+    // Nothing typed and one suite database: that one.
+    if (typed.trimmed().isEmpty() && m_database->count() == 1)
+        m_database->setCurrentIndex(0);
+    else
+        m_database->setCurrentText(typed);
 }
 
 void ServerPicker::tryAccept() {

@@ -21,7 +21,8 @@ public:
     ServerPicker(const QString& appCode, const QStringList& servers, DatabaseLister lister,
                  QWidget* parent = nullptr);
 
-    // Presets the two fields (the database list follows the server).
+    // Presets the two fields; the database list follows the server, and with no database
+    // given the only suite database of the list is chosen.
     void preset(const QString& server, const QString& database);
     QString server() const;
     QString database() const;

@@ -2,6 +2,7 @@
 
 #include "corvane/loginhistory.h"
 #include "platform/ado/ado.h"
+#include "platform/server/credentials.h"
 #include "platform/server/localserver.h"
 #include "platform/server/servercatalogue.h"
 
@@ -42,9 +43,17 @@ QStringList offeredServers(const QString& iniPath) {
     return out;
 }
 
+bool startLocalServer(const QString& server, QString* error) {
+    if (!server::Credentials().isLocal(server)) return false;
+    server::LocalServer local;
+    return !local.isRunning() && local.ensureRunning(error);
+}
+
 QStringList suiteDatabases(const QString& server, const SqlLogin& login) {
     QStringList out;
     auto catalogue = openQuietly(login, server, QStringLiteral("postgres"));
+    if (!catalogue && startLocalServer(server))
+        catalogue = openQuietly(login, server, QStringLiteral("postgres"));
     if (!catalogue) return out;
     auto rs = catalogue->Execute(QStringLiteral(
         "SELECT datname FROM pg_database WHERE datallowconn AND NOT datistemplate "

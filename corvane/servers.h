@@ -11,6 +11,11 @@ namespace corvane {
 // log-in history, most recent first; each name once (compared without regard to case).
 QStringList offeredServers(const QString& iniPath);
 
+// When the name means the local instance and it does not run, starts it (making it on
+// first use), as scripts/run does. True when it was started now, so that a connection
+// that found it down may be tried again; `error` says why it could not be started.
+bool startLocalServer(const QString& server, QString* error = nullptr);
+
 // The suite databases (those holding a Version table) that the login may open on the
 // server, by name; empty when the server cannot be reached.
 QStringList suiteDatabases(const QString& server, const SqlLogin& login);

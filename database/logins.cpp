@@ -1,10 +1,6 @@
 #include "database/logins.h"
 
-#include <QDir>
-#include <QFile>
-#include <QFileInfo>
-#include <QSaveFile>
-#include <QTextStream>
+#include "platform/server/credentials.h"
 
 #include <libpq-fe.h>
 
@@ -15,8 +11,6 @@ namespace suitedb {
 
 namespace {
 
-const char* const kSection = "[Logins]";
-
 struct ConnCloser {
     void operator()(PGconn* c) const { PQfinish(c); }
 };
@@ -24,56 +18,6 @@ using Conn = std::unique_ptr<PGconn, ConnCloser>;
 
 void setError(QString* error, const QString& text) {
     if (error) *error = text;
-}
-
-bool isSectionHeader(const QString& line) {
-    const QString t = line.trimmed();
-    return t.startsWith(QLatin1Char('[')) && t.endsWith(QLatin1Char(']'));
-}
-
-// Lines of the file outside the logins section, and the section's key/value pairs.
-bool readFile(const QString& file, QStringList* otherLines, QMap<QString, QString>* values) {
-    QFile f(file);
-    if (!f.exists()) return true;
-    if (!f.open(QIODevice::ReadOnly | QIODevice::Text)) return false;
-    QTextStream in(&f);
-    bool inLogins = false;
-    while (!in.atEnd()) {
-        const QString line = in.readLine();
-        if (isSectionHeader(line))
-            inLogins = line.trimmed().compare(QLatin1String(kSection), Qt::CaseInsensitive) == 0;
-        if (!inLogins) {
-            if (otherLines) otherLines->append(line);
-            continue;
-        }
-        const int eq = line.indexOf(QLatin1Char('='));
-        if (eq > 0 && values) values->insert(line.left(eq).trimmed().toUpper(), line.mid(eq + 1).trimmed());
-    }
-    return true;
-}
-
-bool writeFile(const QString& file, const QStringList& otherLines, const QMap<QString, QString>& values,
-               QString* error) {
-    QDir().mkpath(QFileInfo(file).absolutePath());
-    QSaveFile out(file);
-    if (!out.open(QIODevice::WriteOnly | QIODevice::Text)) {
-        setError(error, QStringLiteral("Cannot write %1.").arg(file));
-        return false;
-    }
-    out.setPermissions(QFile::ReadOwner | QFile::WriteOwner);
-    QByteArray text;
-    for (const QString& line : otherLines)
-        text += line.toUtf8() + '\n';
-    if (!text.isEmpty() && !text.endsWith("\n\n")) text += '\n';
-    text += QByteArray(kSection) + '\n';
-    for (auto it = values.cbegin(); it != values.cend(); ++it)
-        text += it.key().toUtf8() + '=' + it.value().toUtf8() + '\n';
-    out.write(text);
-    if (!out.commit()) {
-        setError(error, QStringLiteral("Cannot write %1.").arg(file));
-        return false;
-    }
-    return true;
 }
 
 QString pqError(PGconn* conn) {
@@ -233,53 +177,23 @@ GRANT EXECUTE ON FUNCTION public.set_dalvo_password(text) TO qelms;
 } // namespace
 
 QStringList loginNames() {
-    return {QStringLiteral("QDALVAPP"), QStringLiteral("QELMS"), QStringLiteral("VESAPP"),
-            QStringLiteral("CTSPCTSP")};
+    return server::suiteLogins();
 }
 
 QString roleName(const QString& login) {
-    return login.toLower();
+    return server::roleName(login);
 }
 
 QString ownerRole() {
     return QStringLiteral("corvane_owner");
 }
 
-QString defaultLoginsFile() {
-    return server::LocalServer::defaultCredentialsFile();
-}
-
-QString loginPassword(const QString& login, const QString& file) {
-    QMap<QString, QString> values;
-    if (!readFile(file, nullptr, &values)) return {};
-    return values.value(login.toUpper());
-}
-
-bool ensureLoginPasswords(const QString& file, QMap<QString, QString>* passwords, QStringList* generated,
-                          QString* error) {
-    QStringList other;
-    QMap<QString, QString> values;
-    if (!readFile(file, &other, &values)) {
-        setError(error, QStringLiteral("Cannot read %1.").arg(file));
-        return false;
-    }
-    QStringList added;
-    for (const QString& login : loginNames()) {
-        if (values.value(login).isEmpty()) {
-            values.insert(login, server::generatePassword(10));
-            added << login;
-        }
-    }
-    if (!added.isEmpty() && !writeFile(file, other, values, error)) return false;
-    if (passwords) *passwords = values;
-    if (generated) *generated = added;
-    return true;
-}
-
 bool ensureLogins(const server::LocalServer& server, const QString& passwordsFile, QString* error) {
     QMap<QString, QString> passwords;
     QStringList generated;
-    if (!ensureLoginPasswords(passwordsFile, &passwords, &generated, error)) return false;
+    server::Credentials::Files files;
+    files.local = passwordsFile;
+    if (!server::Credentials(files).ensureLocalPasswords(&passwords, &generated, error)) return false;
     Conn conn = connectAdmin(server, QStringLiteral("postgres"), error);
     if (!conn) return false;
     PGconn* c = conn.get();

@@ -12,13 +12,12 @@
 //             creating databases.
 //   CTSPCTSP  the incident's computer specialist: reads and writes table rows only.
 //
-// Passwords are settings of the installation, kept in the section [Logins] of the
-// suite's server settings file (readable by its owner only), generated once
-// (10 upper-case letters and digits) when missing. They are never logged or shown.
+// Their passwords on the local instance are generated once (10 upper-case letters and
+// digits) and kept by the credential service (platform/server/credentials.h); they are
+// never logged or shown.
 
 #include "platform/server/localserver.h"
 
-#include <QMap>
 #include <QString>
 #include <QStringList>
 
@@ -33,17 +32,6 @@ QString roleName(const QString& login);
 
 // The role that owns every object of a suite database.
 QString ownerRole();
-
-// The file that holds the login passwords: the local server's settings file.
-QString defaultLoginsFile();
-
-// The password the installation holds for a login; empty when it holds none.
-QString loginPassword(const QString& login, const QString& file = defaultLoginsFile());
-
-// Reads every login's password from the file, generating and saving the missing ones.
-// `generated` receives the logins whose password was new.
-bool ensureLoginPasswords(const QString& file, QMap<QString, QString>* passwords, QStringList* generated,
-                          QString* error = nullptr);
 
 // Creates the roles that are missing on the server. A role that exists keeps its
 // password (the time-recording login's may have been changed by its users) unless

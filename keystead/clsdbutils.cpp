@@ -21,8 +21,13 @@ void clsDbUtils::fail(qint32 number, const QString& text) {
 QString clsDbUtils::GetDbVersion(const QString& server, const QString& database) {
     m_errorNumber = 0;
     m_errorText.clear();
+    const LoginLookup admin = administratorLogin(server);
+    if (!admin.login) {
+        fail(static_cast<qint32>(ado::err::LoginFailed), admin.error);
+        return {};
+    }
     const ado::ConnectionPtr connection = ado::Connection::create();
-    if (!connection->Open(connectionText(administratorLogin(), server, database))) {
+    if (!connection->Open(connectionText(*admin.login, server, database))) {
         fail(static_cast<qint32>(connection->Errors().Number()), connection->Errors().Description());
         return {};
     }

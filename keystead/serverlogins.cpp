@@ -1,18 +1,31 @@
 #include "keystead/serverlogins.h"
 
-#include "database/logins.h"
-#include "platform/server/localserver.h"
+#include "platform/server/credentials.h"
 
 namespace keystead {
 
-ServerLogin administratorLogin() {
-    const server::LocalServer local;
-    return {local.adminUser(), local.adminPassword()};
+namespace {
+
+LoginLookup lookUp(const QString& server, const QString& login) {
+    LoginLookup out;
+    const auto found = server::Credentials().login(server, login, &out.error);
+    if (found)
+        out.login = ServerLogin{found->user, found->password};
+    else if (out.error.isEmpty())
+        out.error = QStringLiteral("No password for the login %1 on the server %2 has been entered "
+                                   "(corvane-server set-password).")
+                        .arg(login, server);
+    return out;
 }
 
-ServerLogin administrationLogin() {
-    const QString name = QStringLiteral("VESAPP");
-    return {name, suitedb::loginPassword(name)};
+} // namespace
+
+LoginLookup administratorLogin(const QString& server) {
+    return lookUp(server, server::kAdministratorLogin);
+}
+
+LoginLookup administrationLogin(const QString& server) {
+    return lookUp(server, QStringLiteral("VESAPP"));
 }
 
 } // namespace keystead

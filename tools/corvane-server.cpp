@@ -3,19 +3,82 @@
 //   corvane-server ensure-db NAME        create a suite database when missing
 //   corvane-server test-start DIR        fresh throwaway cluster with the template database
 //   corvane-server test-stop DIR
+//   corvane-server set-password SERVER LOGIN [ROLE]
+//                                        keep the password of a login on a server of the
+//                                        catalogue, read from the terminal (not shown) or
+//                                        as one line of standard input, never from the
+//                                        command line
 
 #include "database/suitedb.h"
+#include "platform/server/credentials.h"
 #include "platform/server/localserver.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <cstdio>
+#include <termios.h>
+#include <unistd.h>
 
 namespace {
 
 int fail(const QString& text) {
     std::fprintf(stderr, "corvane-server: %s\n", qPrintable(text));
     return 1;
+}
+
+// One line of standard input, without its line end; false at its end.
+bool readLine(QByteArray* line) {
+    line->clear();
+    for (int c = std::getchar(); c != EOF; c = std::getchar()) {
+        if (c == '\n') return true;
+        line->append(static_cast<char>(c));
+    }
+    return !line->isEmpty();
+}
+
+// A password typed at the terminal with the echo off.
+bool askPassword(const QString& prompt, QByteArray* password) {
+    std::fprintf(stderr, "%s", qPrintable(prompt));
+    std::fflush(stderr);
+    termios saved{};
+    const bool terminal = ::tcgetattr(STDIN_FILENO, &saved) == 0;
+    if (terminal) {
+        termios quiet = saved;
+        quiet.c_lflag &= ~static_cast<tcflag_t>(ECHO);
+        ::tcsetattr(STDIN_FILENO, TCSAFLUSH, &quiet);
+    }
+    const bool ok = readLine(password);
+    if (terminal) {
+        ::tcsetattr(STDIN_FILENO, TCSAFLUSH, &saved);
+        std::fprintf(stderr, "\n");
+    }
+    return ok;
+}
+
+int setPassword(const QStringList& args) {
+    if (args.size() < 3 || args.size() > 4)
+        return fail(QStringLiteral("usage: set-password SERVER LOGIN [ROLE] (the password is read from the "
+                                   "terminal or standard input)"));
+    const QString serverName = args.at(1);
+    const QString login = args.at(2).toUpper();
+    QByteArray password;
+    if (::isatty(STDIN_FILENO)) {
+        QByteArray again;
+        const QString prompt = QStringLiteral("Password of %1 on %2: ").arg(login, serverName);
+        if (!askPassword(prompt, &password) || !askPassword(QStringLiteral("Again: "), &again))
+            return fail(QStringLiteral("no password given"));
+        if (password != again) return fail(QStringLiteral("the two passwords differ"));
+    } else if (!readLine(&password)) {
+        return fail(QStringLiteral("no password on standard input"));
+    }
+    if (password.endsWith('\r')) password.chop(1);
+    QString error;
+    const server::Credentials credentials;
+    if (!credentials.enter(serverName, login, QString::fromUtf8(password), args.value(3), &error))
+        return fail(error);
+    std::printf("password of %s on %s kept in %s\n", qPrintable(login), qPrintable(serverName),
+                qPrintable(credentials.files().servers));
+    return 0;
 }
 
 server::LocalServer testServer(const QString& dir) {
@@ -29,7 +92,8 @@ int main(int argc, char** argv) {
     const QStringList args = app.arguments().mid(1);
     if (args.isEmpty())
         return fail(
-            QStringLiteral("usage: start | stop | status | ensure-db NAME | test-start DIR | test-stop DIR"));
+            QStringLiteral("usage: start | stop | status | ensure-db NAME | test-start DIR | test-stop DIR | "
+                           "set-password SERVER LOGIN [ROLE]"));
     const QString verb = args.first();
     QString error;
 
@@ -66,6 +130,7 @@ int main(int argc, char** argv) {
         }
         return 0;
     }
+    if (verb == QLatin1String("set-password")) return setPassword(args);
     if (verb == QLatin1String("test-stop") && args.size() == 2) {
         server::LocalServer test = testServer(args.at(1));
         if (!test.destroy(&error)) return fail(error);

@@ -1,8 +1,8 @@
 // Connecting through the library to the local server with server and database given,
 // the log-in history written as part of it. Bound: under 200 ms.
 #include "bench/support/benchserver.h"
+#include "corvane/logins.h"
 #include "corvane/security.h"
-#include "database/logins.h"
 #include "platform/ado/ado.h"
 
 #include <QApplication>
@@ -34,7 +34,8 @@ void BM_OpenOnly(benchmark::State& state) {
         auto conn = ado::Connection::create();
         if (!conn->Open(QStringLiteral(
                             "provider=SQLOLEDB;user id=QELMS;pwd=%1;initial catalog=%2;data source=(local)")
-                            .arg(suitedb::loginPassword(QStringLiteral("QELMS")), g_database))) {
+                            .arg(corvane::libraryPassword(QStringLiteral("(local)"), QStringLiteral("QELMS")),
+                                 g_database))) {
             state.SkipWithError("no connection");
             break;
         }

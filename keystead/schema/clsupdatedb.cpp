@@ -51,7 +51,12 @@ bool clsUpdateDb::ExecuteUpdate(const QString& server, const QString& database) 
         return false;
     }
 
-    if (!m_connection->Open(connectionText(administrationLogin(), server, database))) return failFromConnection();
+    const LoginLookup tool = administrationLogin(server);
+    if (!tool.login) {
+        fail(static_cast<qint32>(ado::err::LoginFailed), tool.error);
+        return false;
+    }
+    if (!m_connection->Open(connectionText(*tool.login, server, database))) return failFromConnection();
 
     double number = 0;
     try {

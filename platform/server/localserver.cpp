@@ -1,14 +1,16 @@
 #include "platform/server/localserver.h"
 
+#include "platform/server/credentials.h"
+#include "platform/server/secretfile.h"
+
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 #include <QRandomGenerator>
-#include <QSaveFile>
 #include <QStandardPaths>
 #include <QSysInfo>
-#include <QTextStream>
 
 #include <libpq-fe.h>
 #include <pwd.h>
@@ -115,20 +117,12 @@ QString LocalServer::pgBinary(const QString& tool) {
     return dir + QLatin1Char('/') + tool;
 }
 
-bool LocalServer::loadCredentials() {
-    QFile f(m_options.credentialsFile);
-    if (!f.open(QIODevice::ReadOnly | QIODevice::Text)) return false;
-    QTextStream in(&f);
-    while (!in.atEnd()) {
-        const QString line = in.readLine();
-        const int eq = line.indexOf(QLatin1Char('='));
-        if (eq < 0) continue;
-        const QString key = line.left(eq).trimmed();
-        const QString value = line.mid(eq + 1).trimmed();
-        if (key.compare(QLatin1String("AdminUser"), Qt::CaseInsensitive) == 0) m_adminUser = value;
-        if (key.compare(QLatin1String("AdminPassword"), Qt::CaseInsensitive) == 0) m_adminPassword = value;
-    }
-    return !m_adminUser.isEmpty();
+bool LocalServer::loadCredentials(QString* error) {
+    Login admin;
+    if (!readLocalAdministrator(m_options.credentialsFile, &admin, error)) return false;
+    m_adminUser = admin.user;
+    m_adminPassword = admin.password;
+    return true;
 }
 
 Endpoint LocalServer::endpoint() const {
@@ -186,33 +180,36 @@ bool LocalServer::isRunning() const {
 
 bool LocalServer::initCluster(QString* error) {
     const QString dir = m_options.clusterDir;
-    const QString parent = QFileInfo(dir).absolutePath();
-    if (!QDir().mkpath(parent) || !QDir().mkpath(dir)) {
-        setError(error, QStringLiteral("Cannot create %1.").arg(dir));
+    // Made beside its place and renamed into it when complete, so that a failure or a
+    // crash on the way never leaves a cluster without its configuration or credentials.
+    const QString work = dir + QStringLiteral(".new");
+    const QString pwfile = work + QStringLiteral(".pw");
+    QDir(work).removeRecursively(); // an interrupted start's, never used
+    QFile::remove(pwfile);
+    if (!QDir().mkpath(QFileInfo(dir).absolutePath()) || !QDir().mkdir(work)) {
+        setError(error, QStringLiteral("Cannot create %1.").arg(work));
         return false;
     }
-    QFile::setPermissions(dir, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    if (runningAsRoot() && !chownTo(dir, error)) return false;
+    auto fail = [&](const QString& text) {
+        setError(error, text);
+        QFile::remove(pwfile);
+        QDir(work).removeRecursively();
+        return false;
+    };
+    if (!QFile::setPermissions(work, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner))
+        return fail(QStringLiteral("Cannot close %1 to others.").arg(work));
+    QString why;
+    if (runningAsRoot() && !chownTo(work, &why)) return fail(why);
 
-    m_adminUser = QString::fromLatin1(kAdmin);
-    m_adminPassword = generatePassword(24);
+    const Login admin{QString::fromLatin1(kAdmin), generatePassword(24)};
     // initdb reads the password from a file so that it never shows on a command line.
-    const QString pwfile = dir + QStringLiteral(".pw");
-    {
-        QFile f(pwfile);
-        if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
-            setError(error, QStringLiteral("Cannot write %1.").arg(pwfile));
-            return false;
-        }
-        f.setPermissions(QFile::ReadOwner | QFile::WriteOwner);
-        f.write(m_adminPassword.toUtf8() + '\n');
-    }
-    if (runningAsRoot() && !chownTo(pwfile, error)) return false;
+    if (!createSecretFile(pwfile, admin.password.toUtf8() + '\n', &why)) return fail(why);
+    if (runningAsRoot() && !chownTo(pwfile, &why)) return fail(why);
     QStringList cmd{pgBinary(QStringLiteral("initdb")),
                     QStringLiteral("-D"),
-                    dir,
+                    work,
                     QStringLiteral("-U"),
-                    m_adminUser,
+                    admin.user,
                     QStringLiteral("--pwfile=") + pwfile,
                     QStringLiteral("--auth-local=scram-sha-256"),
                     QStringLiteral("--auth-host=scram-sha-256"),
@@ -220,40 +217,49 @@ bool LocalServer::initCluster(QString* error) {
                     QStringLiteral("UTF8"),
                     QStringLiteral("--locale=C.UTF-8")};
     if (m_options.throwaway) cmd << QStringLiteral("--no-sync");
-    const bool ok = runTool(cmd, error);
+    const bool made = runTool(cmd, &why);
     QFile::remove(pwfile);
-    if (!ok) return false;
+    if (!made) return fail(why);
 
-    QFile conf(dir + QStringLiteral("/postgresql.conf"));
-    if (!conf.open(QIODevice::Append | QIODevice::Text)) {
-        setError(error, QStringLiteral("Cannot configure %1.").arg(dir));
-        return false;
-    }
-    QTextStream out(&conf);
-    out << "\n# Corvane: a private instance, reachable through its socket only.\n"
-        << "listen_addresses = ''\n"
-        << "unix_socket_directories = '" << dir << "'\n"
-        << "port = " << kPort << "\n"
-        << "max_connections = 200\n";
+    QByteArray conf = "\n# Corvane: a private instance, reachable through its socket only.\n"
+                      "listen_addresses = ''\n"
+                      "unix_socket_directories = '" +
+                      QFile::encodeName(dir) + "'\nport = " + QByteArray::number(kPort) +
+                      "\nmax_connections = 200\n";
     if (m_options.throwaway)
-        out << "fsync = off\nsynchronous_commit = off\nfull_page_writes = off\n"
-            << "shared_buffers = 128MB\n";
-    conf.close();
+        conf += "fsync = off\nsynchronous_commit = off\nfull_page_writes = off\nshared_buffers = 128MB\n";
+    if (!appendToFile(work + QStringLiteral("/postgresql.conf"), conf, &why))
+        return fail(QStringLiteral("Cannot configure %1: %2").arg(dir, why));
 
-    QDir().mkpath(QFileInfo(m_options.credentialsFile).absolutePath());
-    QSaveFile cred(m_options.credentialsFile);
-    if (!cred.open(QIODevice::WriteOnly | QIODevice::Text)) {
-        setError(error, QStringLiteral("Cannot write %1.").arg(m_options.credentialsFile));
+    if (!QDir().mkpath(QFileInfo(m_options.credentialsFile).absolutePath()) ||
+        !writeSecretFile(m_options.credentialsFile, localSettingsText(admin), &why))
+        return fail(why.isEmpty() ? QStringLiteral("Cannot write %1.").arg(m_options.credentialsFile) : why);
+
+    if (!QDir().rename(work, dir)) return fail(QStringLiteral("Cannot move %1 to %2.").arg(work, dir));
+    m_adminUser = admin.user;
+    m_adminPassword = admin.password;
+    return true;
+}
+
+bool LocalServer::setAside(const QString& why, QString* error) {
+    const QString dir = m_options.clusterDir;
+    const QString stamp = dir + QStringLiteral(".halfmade-") +
+                          QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss"));
+    QString aside = stamp;
+    for (int n = 2; QFileInfo::exists(aside); ++n)
+        aside = stamp + QLatin1Char('-') + QString::number(n);
+    if (!QDir().rename(dir, aside)) {
+        setError(error, QStringLiteral("The local server's folder %1 is half-made (%2) and cannot be moved "
+                                       "aside.")
+                            .arg(dir, why));
         return false;
     }
-    cred.setPermissions(QFile::ReadOwner | QFile::WriteOwner);
-    cred.write(QStringLiteral("[Local]\nAdminUser=%1\nAdminPassword=%2\n")
-                   .arg(m_adminUser, m_adminPassword)
-                   .toUtf8());
-    if (!cred.commit()) {
-        setError(error, QStringLiteral("Cannot write %1.").arg(m_options.credentialsFile));
-        return false;
-    }
+    const QString notice =
+        QStringLiteral("The local server's folder %1 was half-made by an earlier start (%2); "
+                       "it was moved to %3 and a new one is made.")
+            .arg(dir, why, aside);
+    m_notices << notice;
+    qWarning("%s", qPrintable(notice));
     return true;
 }
 
@@ -266,14 +272,22 @@ bool LocalServer::start(QString* error) {
 }
 
 bool LocalServer::ensureRunning(QString* error) {
-    if (!QFileInfo::exists(m_options.clusterDir + QStringLiteral("/PG_VERSION"))) {
-        if (!initCluster(error)) return false;
-    } else if (m_adminUser.isEmpty() && !loadCredentials()) {
-        setError(
-            error,
-            QStringLiteral("The local server's settings %1 are missing.").arg(m_options.credentialsFile));
-        return false;
+    const QString dir = m_options.clusterDir;
+    if (QFileInfo::exists(dir)) {
+        QString why;
+        if (!QFileInfo::exists(dir + QStringLiteral("/PG_VERSION"))) {
+            // An empty folder holds nothing to keep.
+            if (!QDir().rmdir(dir) && !setAside(QStringLiteral("it holds no cluster"), error)) return false;
+        } else if (m_adminUser.isEmpty() && !loadCredentials(&why)) {
+            // Credentials that exist but may not be used are the user's to mend, not a half-made cluster.
+            if (QFileInfo::exists(m_options.credentialsFile)) {
+                setError(error, why);
+                return false;
+            }
+            if (!setAside(QStringLiteral("its credentials were never recorded"), error)) return false;
+        }
     }
+    if (!QFileInfo::exists(dir) && !initCluster(error)) return false;
     if (isRunning()) return true;
     return start(error);
 }

@@ -30,8 +30,12 @@ public:
     // The name the programs use for the local instance: "<COMPUTER>\CORVANE".
     static QString instanceName();
 
-    // Creates the cluster when missing and starts it when down.
+    // Creates the cluster when missing and starts it when down. A cluster is made in a
+    // folder beside its place and moved there only once configured and its credentials
+    // are recorded; a half-made folder an older start left is set aside (see notices()).
     bool ensureRunning(QString* error = nullptr);
+    // What ensureRunning did that the user should know of (a folder set aside).
+    const QStringList& notices() const { return m_notices; }
     bool isRunning() const;
     bool stop(QString* error = nullptr);
     // Stops the cluster and removes its files (test clusters).
@@ -54,8 +58,10 @@ private:
     bool initCluster(QString* error);
     bool start(QString* error);
     bool runTool(const QStringList& command, QString* error, int timeoutMs = 60000) const;
-    bool loadCredentials();
+    bool loadCredentials(QString* error = nullptr);
+    bool setAside(const QString& why, QString* error);
     Options m_options;
+    QStringList m_notices;
     QString m_adminUser;
     QString m_adminPassword;
 };

@@ -3,6 +3,7 @@
 // where the server is reached. The local instance needs no entry; a network
 // server is named in the [Servers] section of the suite's servers.ini:
 //   FIRECAMP\CORVANE=db.example.org:5432
+// The passwords of its logins are the credential service's (credentials.h).
 
 #include "platform/server/localserver.h"
 

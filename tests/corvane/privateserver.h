@@ -1,12 +1,11 @@
 #pragma once
 // A database server of a test's own, named in the server catalogue as a network server
-// would be, with the passwords of the library's logins entered in the library's settings.
-// It may be stopped, and its logins' passwords changed, without touching other tests.
+// would be, with the passwords of the suite's logins entered as its administrator enters
+// them. It may be stopped, and its logins' passwords changed, without touching other tests.
 
-#include "corvane/librarysettings.h"
-#include "database/logins.h"
 #include "database/suitedb.h"
 #include "platform/profile/profile.h"
+#include "platform/server/credentials.h"
 #include "platform/server/localserver.h"
 #include "platform/server/servercatalogue.h"
 
@@ -22,7 +21,9 @@ namespace corvanetest {
 
 class PrivateServer {
 public:
-    PrivateServer(const QString& name, const QString& database)
+    // `logins`: the logins whose passwords are entered for the server.
+    PrivateServer(const QString& name, const QString& database,
+                  const QStringList& logins = {QStringLiteral("QELMS"), QStringLiteral("QDALVAPP")})
         : m_name(name)
         , m_place(QStringLiteral("/tmp/cvc-XXXXXX")) {
         // Socket paths are short, and the folder must be open to the server's account.
@@ -38,21 +39,28 @@ public:
         QDir().mkpath(QFileInfo(catalogue).absolutePath());
         profile::WritePrivateProfileString(QStringLiteral("Servers"), name,
                                            m_server->endpoint().host + QStringLiteral(":5432"), catalogue);
-        const QString settings = corvane::LibrarySettings::defaultFile();
-        QDir().mkpath(QFileInfo(settings).absolutePath());
-        for (const QString& login : {QStringLiteral("QELMS"), QStringLiteral("QDALVAPP")})
-            profile::WritePrivateProfileString("Logins " + name, login, password(login), settings);
-        QFile::setPermissions(settings, QFile::ReadOwner | QFile::WriteOwner);
+        for (const QString& login : logins)
+            enter(login);
+    }
+    // Enters the password the server gave the login, as its administrator would.
+    void enter(const QString& login) {
+        const server::Login own = this->login(login);
+        QString error;
+        if (!server::Credentials().enter(m_name, login, own.password, own.user, &error))
+            ADD_FAILURE() << error.toStdString();
     }
     ~PrivateServer() { m_server->destroy(); }
 
     bool ok() const { return m_ok; }
     const QString& name() const { return m_name; }
     server::LocalServer& server() { return *m_server; }
-    // The password the installation gave the login.
-    QString password(const QString& login) const {
-        return suitedb::loginPassword(login, m_server->options().credentialsFile);
+    // The login as the server knows it, with the password the installation gave it.
+    server::Login login(const QString& login) const {
+        server::Credentials::Files files;
+        files.local = m_server->options().credentialsFile;
+        return server::Credentials(files).login(QStringLiteral("(local)"), login).value_or(server::Login{});
     }
+    QString password(const QString& login) const { return this->login(login).password; }
 
 private:
     QString m_name;

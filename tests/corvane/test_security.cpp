@@ -1,12 +1,12 @@
 // Connecting through the library: the login by application code, the picker, the
 // failure boxes, the one connection per process, the log-in history.
 #include "corvane/loginhistory.h"
+#include "corvane/logins.h"
 #include "corvane/security.h"
-#include "database/logins.h"
-#include "database/suitedb.h"
 #include "platform/ado/ado.h"
 #include "platform/forms/application.h"
 #include "platform/forms/dialogs.h"
+#include "platform/server/credentials.h"
 #include "platform/server/localserver.h"
 #include "platform/server/servercatalogue.h"
 #include "tests/corvane/modal.h"
@@ -87,7 +87,7 @@ TEST_F(SecurityTest, NamesGivenAndRightConnectWithoutAQuestion) {
     EXPECT_EQ(database, db.name());
     // The shared login, whatever the program passed.
     EXPECT_EQ(security.CurUserID(), "QELMS");
-    EXPECT_EQ(security.CurPwd(), suitedb::loginPassword("QELMS"));
+    EXPECT_EQ(security.CurPwd(), corvane::libraryPassword("(local)", "QELMS"));
     ASSERT_NE(security.dbConn(), nullptr);
     EXPECT_EQ(security.dbConn()->State(), ado::ObjectState::Open);
 
@@ -114,7 +114,7 @@ TEST_F(SecurityTest, ApplicationCodeChoosesTheLogin) {
         QString app, user, password;
         QString expectedUser; // empty: no connection
     };
-    const QString dalvo = suitedb::loginPassword("QDALVAPP");
+    const QString dalvo = corvane::libraryPassword("(local)", "QDALVAPP");
     const Case cases[] = {
         {"Dalvo", "", "", "QDALVAPP"},
         {"DALVO", "QDALVAPP", "", "QDALVAPP"},
@@ -285,6 +285,30 @@ TEST_F(SecurityTest, ANetworkServerThatIsDownIsClosed) {
     EXPECT_TRUE(security.dbConnStrMSDE("Rusko", ini, server, database, false, "", "", "").isEmpty());
     ASSERT_EQ(script.shown().size(), 2u);
     EXPECT_EQ(script.shown()[1].text, "Server or database does not exist or access denied.");
+}
+
+// The passwords entered for a server in a file others may read are not used, and the box
+// says so instead of a failed log-in.
+TEST_F(SecurityTest, APasswordFileOthersMayReadIsRefusedAndSaysSo) {
+    corvanetest::PrivateServer own("FIRESIDE\\CORVANE", "fireside");
+    ASSERT_TRUE(own.ok());
+    const QString file = server::Credentials().files().servers;
+    ASSERT_TRUE(QFile::setPermissions(file, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup));
+    corvanetest::Script script;
+    script.answer(forms::Answer::OK);
+    pickerCancels();
+    corvane::Security security;
+    QString server = own.name(), database = "fireside";
+    EXPECT_TRUE(security.dbConnStrMSDE("Tovan", ini, server, database, false, "", "", "").isEmpty());
+    ASSERT_EQ(script.shown().size(), 1u);
+    EXPECT_EQ(script.shown()[0].title, kConnectionError);
+    EXPECT_TRUE(script.shown()[0].text.contains(file)) << script.shown()[0].text;
+    EXPECT_TRUE(script.shown()[0].text.contains("other users")) << script.shown()[0].text;
+
+    ASSERT_TRUE(QFile::setPermissions(file, QFile::ReadOwner | QFile::WriteOwner));
+    server = own.name();
+    database = "fireside";
+    EXPECT_FALSE(security.dbConnStrMSDE("Tovan", ini, server, database, false, "", "", "").isEmpty());
 }
 
 TEST_F(SecurityTest, LoginHistoryIsWrittenAndRewritten) {

@@ -2,6 +2,7 @@
 // and refused what its programs must not do.
 
 #include "database/logins.h"
+#include "platform/server/credentials.h"
 #include "tests/support/testsupport.h"
 
 #include <QFile>
@@ -39,8 +40,15 @@ QString run(Session& s, const char* sql) {
     return state;
 }
 
+// The service of the passwords an installation keeps in one settings file.
+server::Credentials localCredentials(const QString& file) {
+    server::Credentials::Files files;
+    files.local = file;
+    return server::Credentials(files);
+}
+
 QString passwordOf(const QString& login) {
-    return suitedb::loginPassword(login, testsupport::cluster().options().credentialsFile);
+    return localCredentials(testsupport::cluster().options().credentialsFile).password("(local)", login);
 }
 
 } // namespace
@@ -70,19 +78,21 @@ TEST(Logins, MissingPasswordsAreGeneratedOnceAndOtherSettingsKept) {
         QFile f(file);
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
         f.write("[Local]\nAdminUser=someone\n\n[Logins]\nQELMS=ABCDE12345\n");
+        f.setPermissions(QFile::ReadOwner | QFile::WriteOwner);
     }
+    const server::Credentials credentials = localCredentials(file);
     QMap<QString, QString> passwords;
     QStringList generated;
-    ASSERT_TRUE(suitedb::ensureLoginPasswords(file, &passwords, &generated));
+    ASSERT_TRUE(credentials.ensureLocalPasswords(&passwords, &generated));
     EXPECT_EQ(generated, (QStringList{"QDALVAPP", "VESAPP", "CTSPCTSP"}));
     EXPECT_EQ(passwords.value("QELMS"), "ABCDE12345");
-    EXPECT_EQ(suitedb::loginPassword("qelms", file), "ABCDE12345");
-    const QString dalvo = suitedb::loginPassword("QDALVAPP", file);
+    EXPECT_EQ(credentials.password("(local)", "qelms"), "ABCDE12345");
+    const QString dalvo = credentials.password("(local)", "QDALVAPP");
     EXPECT_EQ(dalvo.size(), 10);
 
-    ASSERT_TRUE(suitedb::ensureLoginPasswords(file, &passwords, &generated));
+    ASSERT_TRUE(credentials.ensureLocalPasswords(&passwords, &generated));
     EXPECT_TRUE(generated.isEmpty());
-    EXPECT_EQ(suitedb::loginPassword("QDALVAPP", file), dalvo);
+    EXPECT_EQ(credentials.password("(local)", "QDALVAPP"), dalvo);
 
     QFile f(file);
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));

@@ -2,6 +2,7 @@
 #include "platform/server/servercatalogue.h"
 #include "tests/support/testsupport.h"
 
+#include <QDir>
 #include <QFile>
 #include <QSysInfo>
 #include <QTemporaryDir>
@@ -40,6 +41,86 @@ TEST(LocalServer, CreatesStartsStopsAndRestartsACluster) {
     EXPECT_TRUE(again.databaseExists("postgres"));
     EXPECT_FALSE(again.databaseExists("no_such_db"));
     EXPECT_TRUE(again.destroy(&error)) << error.toStdString();
+}
+
+// Folders beside the cluster's place, by name.
+QStringList besides(const QString& dir) {
+    return QDir(dir).entryList(QDir::AllEntries | QDir::NoDotAndDotDot, QDir::Name);
+}
+
+TEST(LocalServer, AHalfMadeFolderIsSetAsideWithAMessage) {
+    QTemporaryDir dir = shortTempDir();
+    const QString data = dir.path() + "/data";
+    const QString credentials = dir.path() + "/server.ini";
+    QString error;
+    // What an older start left: a folder without a cluster in it.
+    ASSERT_TRUE(QDir().mkpath(data));
+    QFile leftover(data + "/postgresql.conf");
+    ASSERT_TRUE(leftover.open(QIODevice::WriteOnly));
+    leftover.close();
+    server::LocalServer first({data, credentials, true});
+    ASSERT_TRUE(first.ensureRunning(&error)) << error.toStdString();
+    ASSERT_EQ(first.notices().size(), 1);
+    QStringList names = besides(dir.path());
+    ASSERT_EQ(names.size(), 3) << names.join(' ').toStdString();
+    const QString aside = dir.path() + "/" + names.at(1);
+    EXPECT_TRUE(names.at(1).startsWith("data.halfmade-")) << names.at(1).toStdString();
+    EXPECT_TRUE(first.notices().first().contains(aside)) << first.notices().first().toStdString();
+    EXPECT_TRUE(QFile::exists(aside + "/postgresql.conf"));
+    ASSERT_TRUE(first.stop(&error)) << error.toStdString();
+
+    // A cluster whose credentials were never recorded (an older start ended between the
+    // two) cannot be used: it too is set aside, and a whole one made.
+    ASSERT_TRUE(QFile::remove(credentials));
+    server::LocalServer second({data, credentials, true});
+    ASSERT_TRUE(second.ensureRunning(&error)) << error.toStdString();
+    ASSERT_EQ(second.notices().size(), 1);
+    EXPECT_TRUE(second.notices().first().contains("credentials")) << second.notices().first().toStdString();
+    EXPECT_NE(second.adminPassword(), first.adminPassword());
+    EXPECT_TRUE(second.databaseExists("postgres"));
+    ASSERT_TRUE(second.stop(&error)) << error.toStdString();
+
+    // Credentials others may read are the user's to mend: refused, nothing set aside.
+    ASSERT_TRUE(QFile::setPermissions(credentials, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadOther));
+    names = besides(dir.path());
+    server::LocalServer third({data, credentials, true});
+    EXPECT_FALSE(third.ensureRunning(&error));
+    EXPECT_TRUE(error.contains("other users")) << error.toStdString();
+    EXPECT_TRUE(third.notices().isEmpty());
+    EXPECT_EQ(besides(dir.path()), names);
+    EXPECT_FALSE(third.isRunning());
+}
+
+TEST(LocalServer, AFirstStartThatFailsLeavesNothingHalfMade) {
+    QTemporaryDir dir = shortTempDir();
+    const QString data = dir.path() + "/data";
+    // The credentials cannot be recorded: their folder's place holds a file.
+    QFile blocker(dir.path() + "/cfg");
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    // And an interrupted start left its work folder.
+    ASSERT_TRUE(QDir().mkpath(data + ".new/base"));
+    server::LocalServer s({data, dir.path() + "/cfg/server.ini", true});
+    QString error;
+    EXPECT_FALSE(s.ensureRunning(&error));
+    EXPECT_FALSE(error.isEmpty());
+    EXPECT_EQ(besides(dir.path()), QStringList{"cfg"});
+
+    // Once the cause is gone the first start completes.
+    ASSERT_TRUE(QFile::remove(dir.path() + "/cfg"));
+    ASSERT_TRUE(s.ensureRunning(&error)) << error.toStdString();
+    EXPECT_EQ(besides(dir.path()), (QStringList{"cfg", "data"}));
+    EXPECT_TRUE(s.notices().isEmpty());
+    server::LocalServer again({data, dir.path() + "/cfg/server.ini", true});
+    EXPECT_EQ(again.adminPassword(), s.adminPassword());
+    EXPECT_TRUE(again.databaseExists("postgres"));
+    // The configuration went in whole.
+    QFile conf(data + "/postgresql.conf");
+    ASSERT_TRUE(conf.open(QIODevice::ReadOnly));
+    const QByteArray text = conf.readAll();
+    EXPECT_TRUE(text.contains(QByteArray("unix_socket_directories = '" + QFile::encodeName(data) + "'")));
+    EXPECT_TRUE(text.trimmed().endsWith("shared_buffers = 128MB"));
+    EXPECT_TRUE(s.destroy(&error)) << error.toStdString();
 }
 
 TEST(LocalServer, ReportsAFailedStatement) {

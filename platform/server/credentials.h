@@ -1,0 +1,89 @@
+#pragma once
+// The passwords the suite holds for its server logins, by server. Every program and
+// tool asks here, so that a password is only ever sent to the server it belongs to.
+//
+// The local instance: the passwords the suite generated for it, kept in the instance's
+// settings file (LocalServer::defaultCredentialsFile(): [Local] its administrator,
+// [Logins] the suite's logins). A server of the catalogue: the passwords its
+// administrator entered with "corvane-server set-password", kept in logins.ini in the
+// user's settings folder, one section per server as the catalogue names it:
+//   [FIRECAMP\CORVANE]
+//   SA=...            the server's administrator
+//   SA.Role=postgres  the server role a login maps to, when not its own name
+//   QELMS=...
+// A name the catalogue holds is that server, even when it also reads as the local
+// instance. Either file must be readable by its owner only: a file others may read
+// gives no password, and the refusal says so.
+
+#include "platform/server/localserver.h"
+#include "platform/server/servercatalogue.h"
+
+#include <QMap>
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+namespace server {
+
+// The server's system administrator, as the programs spell the login.
+inline const QString kAdministratorLogin = QStringLiteral("SA");
+
+// The suite's own logins: QDALVAPP, QELMS, VESAPP, CTSPCTSP.
+QStringList suiteLogins();
+
+// The server role of a suite login: roles are created unquoted, so lower case.
+QString roleName(const QString& login);
+
+struct Login {
+    QString user; // the server role
+    QString password;
+};
+
+class Credentials {
+public:
+    static QString defaultServersFile();
+
+    struct Files {
+        QString local = LocalServer::defaultCredentialsFile();
+        QString servers = Credentials::defaultServersFile();
+        QString catalogue = ServerCatalogue::defaultFile();
+    };
+
+    Credentials();
+    explicit Credentials(Files files);
+    const Files& files() const { return m_files; }
+
+    // The name means the local instance: a local name the catalogue does not hold.
+    bool isLocal(const QString& serverName) const;
+
+    // A login on a server, with its password. Nothing when none is held; `refusal` then
+    // says why when a password file could not be used (empty when simply none was entered).
+    std::optional<Login> login(const QString& serverName, const QString& login,
+                               QString* refusal = nullptr) const;
+    // The password alone; empty when none is held.
+    QString password(const QString& serverName, const QString& login, QString* refusal = nullptr) const;
+
+    // Keeps the password an administrator entered for a login on a server of the
+    // catalogue; `role` is the server role it maps to (empty: the login's own name).
+    bool enter(const QString& serverName, const QString& login, const QString& password, const QString& role,
+               QString* error = nullptr) const;
+
+    // The local instance's suite logins: reads their passwords, generating and saving the
+    // missing ones. `generated` receives the logins whose password is new.
+    bool ensureLocalPasswords(QMap<QString, QString>* passwords, QStringList* generated,
+                              QString* error = nullptr) const;
+
+private:
+    bool catalogueHolds(const QString& serverName) const;
+    Files m_files;
+};
+
+// The local instance's administrator as its settings file records it; false with the
+// reason when the file is missing, incomplete or open to others.
+bool readLocalAdministrator(const QString& file, Login* admin, QString* error = nullptr);
+
+// The text of the local instance's settings file for a newly made instance.
+QByteArray localSettingsText(const Login& admin);
+
+} // namespace server

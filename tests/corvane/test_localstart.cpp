@@ -1,0 +1,127 @@
+// A program started directly, after a reboot or on first use: the library starts the
+// local instance itself, and a first start's picker offers it with its suite database.
+
+#include "corvane/security.h"
+#include "database/suitedb.h"
+#include "platform/server/localserver.h"
+#include "tests/corvane/modal.h"
+
+#include <QComboBox>
+#include <QFile>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <vector>
+
+using corvanetest::whenModal;
+
+namespace {
+
+// The process's local instance is one of the suite's own, made once and stopped before each
+// test, so that the library finds it down; the shared test cluster is left alone.
+class LocalStart : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        for (const char* name : kVariables)
+            saved().push_back(qEnvironmentVariableIsSet(name) ? std::optional<QByteArray>(qgetenv(name))
+                                                              : std::nullopt);
+        place = new QTemporaryDir(QStringLiteral("/tmp/cvl-XXXXXX"));
+        // Socket paths are short, and the folder must be open to the server's account.
+        QFile::setPermissions(place->path(),
+                              QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ExeOther);
+        qputenv("CORVANE_CLUSTER_DIR", QFile::encodeName(place->path() + "/d"));
+        qputenv("CORVANE_CLUSTER_CREDENTIALS", QFile::encodeName(place->path() + "/s.ini"));
+        server::LocalServer local;
+        made = local.ensureRunning(&madeError) && suitedb::createSuiteDatabase(local, "only", &madeError);
+    }
+    static void TearDownTestSuite() {
+        server::LocalServer().destroy();
+        delete place;
+        for (size_t i = 0; i < saved().size(); ++i) {
+            if (saved().at(i))
+                qputenv(kVariables[i], *saved().at(i));
+            else
+                qunsetenv(kVariables[i]);
+        }
+    }
+    void SetUp() override {
+        ASSERT_TRUE(made) << madeError.toStdString();
+        QString error;
+        ASSERT_TRUE(server::LocalServer().stop(&error)) << error.toStdString();
+        corvane::Security().CloseDBConn();
+    }
+    void TearDown() override { corvane::Security().CloseDBConn(); }
+
+    static constexpr const char* kVariables[] = {"CORVANE_CLUSTER_DIR", "CORVANE_CLUSTER_CREDENTIALS"};
+    static std::vector<std::optional<QByteArray>>& saved() {
+        static std::vector<std::optional<QByteArray>> values;
+        return values;
+    }
+    static inline QTemporaryDir* place = nullptr;
+    static inline bool made = false;
+    static inline QString madeError;
+
+    QTemporaryDir dir;
+    corvanetest::ModalGuard guard;
+};
+
+struct Seen {
+    QString firstOffered, server, database;
+};
+
+// Reads what the picker shows first, then presses OK (or Cancel) on it.
+void pickerShows(Seen* seen, bool ok) {
+    whenModal([=](QDialog* d) {
+        auto* s = d->findChild<QComboBox*>("cboServer");
+        seen->firstOffered = s->count() ? s->itemText(0) : QString();
+        seen->server = s->currentText();
+        seen->database = d->findChild<QComboBox*>("cboDatabase")->currentText();
+        d->findChild<QPushButton*>(ok ? "cmdOK" : "cmdCancel")->click();
+    });
+}
+
+} // namespace
+
+TEST_F(LocalStart, TheLibraryStartsTheLocalInstanceWhenItIsDown) {
+    ASSERT_FALSE(server::LocalServer().isRunning());
+    corvanetest::Script script;
+    corvane::Security security;
+    QString server = "(local)", database = "only";
+    EXPECT_FALSE(
+        security.dbConnStrMSDE("Dalvo", dir.filePath("dalvo.ini"), server, database, false, "", "", "")
+            .isEmpty());
+    EXPECT_TRUE(script.shown().empty());
+    EXPECT_TRUE(server::LocalServer().isRunning());
+}
+
+TEST_F(LocalStart, AFirstStartPreselectsTheLocalInstanceAndItsOnlySuiteDatabase) {
+    corvanetest::Script script;
+    corvane::Security security;
+    Seen seen;
+    pickerShows(&seen, true);
+    QString server, database;
+    EXPECT_FALSE(
+        security.dbConnStrMSDE("Rusko", dir.filePath("rusko.ini"), server, database, false, "", "", "")
+            .isEmpty());
+    EXPECT_TRUE(script.shown().empty());
+    EXPECT_EQ(seen.firstOffered, server::LocalServer::instanceName());
+    EXPECT_EQ(seen.server, server::LocalServer::instanceName());
+    EXPECT_EQ(seen.database, "only");
+    EXPECT_EQ(server, server::LocalServer::instanceName());
+    EXPECT_EQ(database, "only");
+
+    // With two suite databases the choice is the user's: none is preselected.
+    security.CloseDBConn();
+    QString error;
+    ASSERT_TRUE(suitedb::createSuiteDatabase(server::LocalServer(), "second", &error)) << error.toStdString();
+    pickerShows(&seen, false);
+    server.clear();
+    database.clear();
+    EXPECT_TRUE(
+        security.dbConnStrMSDE("Tovan", dir.filePath("tovan.ini"), server, database, false, "", "", "")
+            .isEmpty());
+    EXPECT_EQ(seen.server, server::LocalServer::instanceName());
+    EXPECT_EQ(seen.database, "");
+}
