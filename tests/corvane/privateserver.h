@@ -39,6 +39,8 @@ public:
         QDir().mkpath(QFileInfo(catalogue).absolutePath());
         profile::WritePrivateProfileString(QStringLiteral("Servers"), name,
                                            m_server->endpoint().host + QStringLiteral(":5432"), catalogue);
+        // One private server at a time: the passwords an earlier run entered go.
+        QFile::remove(server::Credentials().files().servers);
         for (const QString& login : logins)
             enter(login);
     }

@@ -47,6 +47,7 @@ Outcome versionOf(const QString& server, const QString& database) {
 } // namespace
 
 TEST(KeysteadServers, EachServerIsReachedWithItsOwnPasswordsOnly) {
+    const QString file = server::Credentials().files().servers;
     corvanetest::PrivateServer own(kServer, kDatabase, {}); // nothing entered yet
     ASSERT_TRUE(own.ok());
     QString error;
@@ -97,9 +98,9 @@ TEST(KeysteadServers, EachServerIsReachedWithItsOwnPasswordsOnly) {
     EXPECT_EQ(versionOf("(local)", db.name()).version, "5.01.00");
 
     // A password file others may read is refused, and the tool says so.
-    const QString file = server::Credentials().files().servers;
     ASSERT_TRUE(QFile::setPermissions(file, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadOther));
     o = versionOf(kServer, kDatabase);
     EXPECT_EQ(o.version, "");
     EXPECT_TRUE(o.text.contains("other users") && o.text.contains(file)) << o.text.toStdString();
+    QFile::setPermissions(file, QFile::ReadOwner | QFile::WriteOwner);
 }
