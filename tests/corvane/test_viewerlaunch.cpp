@@ -13,19 +13,29 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 using namespace corvane;
 
 namespace {
 
 // When this program is started as the viewer's stand-in: tell what the viewer's half read
-// (hex, so that any text survives) and whether the hand-over variable is still set, then end.
+// (hex, so that any text survives) and whether the hand-over variable is still set, on
+// standard output or into the file CORVANE_TEST_AS_VIEWER names, then end.
 const bool g_asViewer = [] {
     if (!qEnvironmentVariableIsSet("CORVANE_TEST_AS_VIEWER")) return false;
     const QByteArray password = passwordFromStarter().toUtf8();
-    std::printf("%s|%s", password.toHex().constData(),
-                qEnvironmentVariableIsSet(kPasswordOnInput) ? "set" : "");
-    std::fflush(stdout);
+    const QByteArray answer =
+        password.toHex() + '|' + (qEnvironmentVariableIsSet(kPasswordOnInput) ? "set" : "");
+    const QByteArray to = qgetenv("CORVANE_TEST_AS_VIEWER");
+    std::FILE* out = to == "-" ? stdout : std::fopen(to.constData(), "w");
+    if (out) {
+        std::fwrite(answer.constData(), 1, static_cast<size_t>(answer.size()), out);
+        std::fflush(out);
+    }
     std::_Exit(0);
 }();
 
@@ -118,7 +128,7 @@ TEST(ViewerLaunch, TheViewerTakesThePasswordFromAPipeOnly) {
         SCOPED_TRACE(c.sent.toStdString());
         QProcess viewer;
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert("CORVANE_TEST_AS_VIEWER", "1");
+        environment.insert("CORVANE_TEST_AS_VIEWER", "-");
         if (c.handedOver)
             environment.insert(kPasswordOnInput, "1");
         else
@@ -137,4 +147,33 @@ TEST(ViewerLaunch, TheViewerTakesThePasswordFromAPipeOnly) {
         EXPECT_EQ(QString::fromUtf8(QByteArray::fromHex(answer.at(0))), c.expected);
         EXPECT_EQ(answer.at(1), "") << "the variable is left for programs the viewer starts";
     }
+}
+
+// Both halves together: what the starter hands over is what the viewer reads.
+TEST(ViewerLaunch, TheViewerReadsWhatItsStarterHandsOver) {
+    QTemporaryDir dir;
+    // The stand-in answers into a named pipe: reading it waits for the answer itself.
+    const QByteArray answerPath = QFile::encodeName(dir.filePath("answer"));
+    ASSERT_EQ(::mkfifo(answerPath.constData(), 0600), 0);
+    const int answer = ::open(answerPath.constData(), O_RDONLY | O_NONBLOCK);
+    ASSERT_GE(answer, 0);
+    ViewerRequest request;
+    request.password = "s3cret, with comma";
+    qputenv("CORVANE_TEST_AS_VIEWER", answerPath);
+    QString error;
+    const bool started = startViewer(QCoreApplication::applicationFilePath(), request, &error);
+    qunsetenv("CORVANE_TEST_AS_VIEWER");
+    ASSERT_TRUE(started) << error.toStdString();
+    QByteArray got;
+    for (;;) {
+        pollfd ready{answer, POLLIN, 0};
+        // A bound, so that a stand-in that never answers fails the test instead of hanging it.
+        ASSERT_EQ(::poll(&ready, 1, 60000), 1) << "the viewer's stand-in never answered";
+        char buffer[256];
+        const ssize_t n = ::read(answer, buffer, sizeof buffer);
+        if (n <= 0) break;
+        got.append(buffer, n);
+    }
+    ::close(answer);
+    EXPECT_EQ(got, request.password.toUtf8().toHex() + "|");
 }
