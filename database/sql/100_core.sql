@@ -109,16 +109,16 @@ CREATE TABLE resources (
     vehicleid citext_20,
     obligcode citext_5,
     lengthofassignment int,
-    -- The import inserts the 46 columns above and these two by position.
-    importresid bigint DEFAULT 0,
-    catid citext_1,
-    -- Read as resource columns by the crew screens; after the positional columns so
-    -- that a 46-value insert still lines up.
+    -- Read as resource columns by the crew screens.
     leadername citext_100,
     companyname citext_100,
     agreementnumber citext_30,
     vehiclekind citext_50,
-    lastdayoff timestamp(0)
+    lastdayoff timestamp(0),
+    -- The import inserts whole rows by position and relies on these two being last,
+    -- as the schema update appends them to an older database.
+    importresid bigint DEFAULT 0,
+    catid citext_1
 );
 CREATE INDEX resources_incident ON resources (incidentid);
 CREATE INDEX resources_parent ON resources (parentid);

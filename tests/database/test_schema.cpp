@@ -223,20 +223,28 @@ TEST_F(Schema, PositionalTablesKeepTheirColumnOrder) {
         EXPECT_EQ(columnsOf(db, t.table), QString::fromLatin1(t.columns)) << t.table;
 }
 
-TEST_F(Schema, ResourcesImportColumnsFollowTheFortySixOthers) {
+TEST_F(Schema, ResourcesImportColumnsComeLast) {
     const QStringList cols = columnsOf(db, "resources").split(',');
     ASSERT_GE(cols.size(), 46);
     EXPECT_EQ(cols.mid(0, 4), (QStringList{"incidentid", "resourceid", "name", "agencycode"}));
     EXPECT_EQ(cols.at(43), "lengthofassignment");
-    EXPECT_EQ(cols.at(44), "importresid");
-    EXPECT_EQ(cols.at(45), "catid");
-    // A whole-row insert of the 46 values the import writes lines up.
-    db.exec(
-        "insert into resources values (1, 77, 'ENGINE 4', 'USFS', null, 'CANF', 'ENG3', null, null, null, "
-        "null, null, null, null, null, 'F', null, 'S', null, 'E-12', null, null, 'SAC', null, null, null, "
-        "null, null, null, null, null, null, null, 0, 0, 0, 0, 0, null, null, null, null, null, null, 991, "
-        "'E')");
-    EXPECT_EQ(db.scalar("select importresid || '/' || catid from resources where resourceid = 77"), "991/E");
+    EXPECT_EQ(cols.mid(cols.size() - 2), (QStringList{"importresid", "catid"}));
+    // A whole-row insert as the import writes it lines up: its 44 resource values, null in
+    // the columns it does not know, the import id and the category last.
+    const QString known =
+        "1, 77, 'ENGINE 4', 'USFS', null, 'CANF', 'ENG3', null, null, null, null, null, null, "
+        "null, null, 'F', null, 'S', null, 'E-12', null, null, 'SAC', null, null, null, "
+        "null, null, null, null, null, null, null, 0, 0, 0, 0, 0, null, null, null, null, "
+        "null, null";
+    QStringList values{known};
+    for (qsizetype i = 46; i < cols.size(); ++i)
+        values << "null";
+    values << "991"
+           << "'E'";
+    db.exec("insert into resources values (" + values.join(", ") + ")");
+    EXPECT_EQ(db.scalar("select importresid || '/' || catid || '/' || requestnumber from resources where "
+                        "resourceid = 77"),
+              "991/E/E-12");
 }
 
 TEST_F(Schema, TextComparesWithoutRegardToCase) {

@@ -50,6 +50,11 @@ SELECT concat_ws(E'\n',
      FROM pg_attribute WHERE attrelid = 'importresources'::regclass AND attnum > 0 AND NOT attisdropped),
   (SELECT string_agg(attname || ':' || format_type(atttypid, atttypmod), ',' ORDER BY attnum)
      FROM pg_attribute WHERE attrelid = 'l_sendradesc'::regclass AND attnum > 0 AND NOT attisdropped),
+  (SELECT string_agg(c.relname || '.' || a.attname || ':' || format_type(a.atttypid, a.atttypmod), ','
+                     ORDER BY c.relname, a.attnum)
+     FROM pg_attribute a JOIN pg_class c ON c.oid = a.attrelid
+    WHERE c.relname IN ('resources', 'incidents') AND c.relnamespace = current_schema()::regnamespace
+      AND a.attnum > 0 AND NOT a.attisdropped),
   (SELECT string_agg(column_name || '=' || coalesce(column_default, ''), ',' ORDER BY column_name)
      FROM information_schema.columns WHERE table_name IN ('resources', 'incidents')
       AND column_name IN ('importresid', 'catid', 'importincid')),

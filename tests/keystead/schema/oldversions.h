@@ -15,8 +15,8 @@ void shape(const testsupport::TestDatabase& db, const QString& version);
 // The function text of one routine ("" when there is none); "old" marks a stand-in.
 QString routineComment(const testsupport::TestDatabase& db, const QString& name);
 
-// Every object and row that the update installs, as one text, for comparing an updated
-// database with a new one.
+// Every object and row that the update installs, and the columns of the tables it adds
+// to in their order, as one text, for comparing an updated database with a new one.
 QString updateObjects(const testsupport::TestDatabase& db);
 
 } // namespace oldversions

@@ -71,8 +71,10 @@ TEST(SchemaUpdate, ALiftedDatabaseHoldsWhatANewOneShips) {
     const Outcome o = update(u, db);
     ASSERT_TRUE(o.result) << o.text.toStdString();
     EXPECT_EQ(oldversions::updateObjects(db), oldversions::updateObjects(fresh));
-    // The added columns come last, the import's resource id before its category; rows
-    // already there hold 0 in the id columns and nothing in the category.
+    // Every column of resources and incidents stands where a new database has it (the
+    // import inserts whole rows by position): the added columns last, the import's
+    // resource id before its category. Rows already there hold 0 in the id columns and
+    // nothing in the category.
     EXPECT_EQ(
         db.scalar("select string_agg(attname, ',' order by attnum desc) from (select attname, attnum from "
                   "pg_attribute where attrelid = 'resources'::regclass and attnum > 0 and not attisdropped "
