@@ -8,6 +8,12 @@
 --
 -- Every resource is worked out in the same statements, one set at a time, so that a
 -- run over a large incident costs a few statements rather than a few per resource.
+--
+-- The statements that read or write daily and airday at scale run through EXECUTE, so
+-- that each call plans them on the tables as they are then: the cost-accounting program
+-- runs its daily steps in one transaction, and a plan kept from a call that saw empty
+-- tables (a nested loop over rows it took for none) makes the next call thousands of
+-- times slower.
 CREATE FUNCTION usp_createdaily(presourceid integer DEFAULT -1, pareaid integer DEFAULT -1)
 RETURNS void
 LANGUAGE plpgsql AS $$
@@ -24,31 +30,34 @@ BEGIN
     -- A resource with both kinds of rows keeps those that fit its kind's daily form,
     -- whichever resource this run builds.
     RAISE DEBUG '1. Check for Airday and Daily using the same resource';
-    SELECT array_agg(r.resourceid) INTO mixed
+    EXECUTE $q$
+    SELECT array_agg(r.resourceid)
       FROM resources r
       JOIN l_kind k ON k.kindcode = r.kindcode
       JOIN l_dailyform f ON f.dailyformid = k.dailyformid
      WHERE upper(rtrim(left(f.dailyformcode::text, 2))) IN ('A', 'T', 'H')
        AND EXISTS (SELECT 1 FROM airday a WHERE a.resourceid = r.resourceid)
-       AND EXISTS (SELECT 1 FROM daily d WHERE d.resourceid = r.resourceid);
+       AND EXISTS (SELECT 1 FROM daily d WHERE d.resourceid = r.resourceid)
+    $q$ INTO mixed;
     IF mixed IS NOT NULL THEN
         DELETE FROM daily d WHERE d.resourceid = ANY (mixed);
     END IF;
-    SELECT array_agg(r.resourceid) INTO mixed
+    EXECUTE $q$
+    SELECT array_agg(r.resourceid)
       FROM resources r
       JOIN l_kind k ON k.kindcode = r.kindcode
       JOIN l_dailyform f ON f.dailyformid = k.dailyformid
      WHERE upper(rtrim(left(f.dailyformcode::text, 2))) IN ('O', 'E')
        AND EXISTS (SELECT 1 FROM airday a WHERE a.resourceid = r.resourceid)
-       AND EXISTS (SELECT 1 FROM daily d WHERE d.resourceid = r.resourceid);
+       AND EXISTS (SELECT 1 FROM daily d WHERE d.resourceid = r.resourceid)
+    $q$ INTO mixed;
     IF mixed IS NOT NULL THEN
         DELETE FROM airday a WHERE a.resourceid = ANY (mixed);
     END IF;
 
     RAISE DEBUG '2. Create Daily';
     -- The span of every resource this run builds, and the rows its copies start from.
-    -- The work table stays for the session, so that the statements below keep their
-    -- plans from one run to the next; its rows go at the end of the transaction.
+    -- The work table stays for the session; its rows go at the end of the transaction.
     IF to_regclass('pg_temp.createdaily_span') IS NULL THEN
         CREATE TEMP TABLE createdaily_span (
             resourceid integer,
@@ -72,6 +81,7 @@ BEGIN
         ) ON COMMIT DELETE ROWS;
     END IF;
     DELETE FROM pg_temp.createdaily_span;
+    EXECUTE $q$
     INSERT INTO pg_temp.createdaily_span
     WITH res AS (
         SELECT r.resourceid,
@@ -97,7 +107,7 @@ BEGIN
           LEFT JOIN l_dailyform f ON f.dailyformid = k.dailyformid
          WHERE (r.parentid IS NULL OR r.parentid <> -1)
            AND btrim(r.kindcode::text) <> ''
-           AND (presourceid = -1 OR r.resourceid = presourceid)
+           AND ($1 = -1 OR r.resourceid = $1)
     ),
     -- The first time posting: postings of the resource's persons, contractor postings
     -- of its equipment and of the resource itself. Each person's and each equipment's
@@ -108,7 +118,7 @@ BEGIN
           CROSS JOIN LATERAL (SELECT pp.activitydt FROM personspost pp
                                WHERE pp.personid = p.personid AND pp.activitydt IS NOT NULL
                                ORDER BY pp.activitydt LIMIT 1) f
-         WHERE presourceid = -1 OR p.resourceid = presourceid
+         WHERE $1 = -1 OR p.resourceid = $1
          GROUP BY p.resourceid
     ), equipmentfirst AS (
         SELECT e.resourceid, min(f.activitydt) AS postdate
@@ -116,12 +126,12 @@ BEGIN
           CROSS JOIN LATERAL (SELECT cp.activitydt FROM contractorpost cp
                                WHERE cp.equipmentid = e.equipmentid AND cp.activitydt IS NOT NULL
                                ORDER BY cp.activitydt LIMIT 1) f
-         WHERE presourceid = -1 OR e.resourceid = presourceid
+         WHERE $1 = -1 OR e.resourceid = $1
          GROUP BY e.resourceid
     ), ownfirst AS (
         SELECT cp.resourceid, min(cp.activitydt) AS postdate
           FROM contractorpost cp
-         WHERE presourceid = -1 OR cp.resourceid = presourceid
+         WHERE $1 = -1 OR cp.resourceid = $1
          GROUP BY cp.resourceid
     ), posted AS (
         SELECT res.*, least(pf.postdate, ef.postdate, cf.postdate) AS postdate
@@ -137,14 +147,14 @@ BEGIN
                (postdate IS NOT NULL AND (startdate IS NULL OR startdate <> postdate)) AS moveassign,
                CASE WHEN postdate IS NOT NULL AND (startdate IS NULL OR startdate <> postdate) THEN postdate
                     ELSE startdate END AS firstdate,
-               coalesce(enddate, today) AS lastdate
+               coalesce(enddate, $2) AS lastdate
           FROM posted
     ), spans AS (
         SELECT moved.*,
                CASE WHEN firstdate < incidentstartdate THEN incidentstartdate ELSE firstdate END AS mindate,
                -- The incident's end wins over today.
                CASE WHEN lastdate > incidentenddate THEN incidentenddate
-                    WHEN lastdate > today THEN today
+                    WHEN lastdate > $2 THEN $2
                     ELSE lastdate END AS maxdate
           FROM moved
     )
@@ -167,7 +177,10 @@ BEGIN
       LEFT JOIN l_ratetype rt ON rt.ratetypeid = (dl.d).ratetypeid
       LEFT JOIN LATERAL (SELECT a FROM airday a
                           WHERE s.form = 'A' AND a.resourceid = s.resourceid AND a.airdate IS NOT NULL
-                          ORDER BY a.airdate DESC LIMIT 1) al ON true;
+                          ORDER BY a.airdate DESC LIMIT 1) al ON true
+    $q$ USING presourceid, today;
+    -- The statements below plan on the spans as they are, not on an empty table.
+    ANALYZE pg_temp.createdaily_span;
 
     UPDATE resources r SET assigndate = s.firstdate
       FROM pg_temp.createdaily_span s
@@ -175,11 +188,15 @@ BEGIN
 
     -- Before side: rows before the span go, locked or not.
     RAISE DEBUG 'Delete Min Daily Resources';
+    EXECUTE $q$
     DELETE FROM daily d USING pg_temp.createdaily_span s
-     WHERE s.form = 'D' AND s.firstday < s.mindate AND d.resourceid = s.resourceid AND d.dailydate < s.mindate;
+     WHERE s.form = 'D' AND s.firstday < s.mindate AND d.resourceid = s.resourceid AND d.dailydate < s.mindate
+    $q$;
     RAISE DEBUG 'Delete Min Airday Resources';
+    EXECUTE $q$
     DELETE FROM airday a USING pg_temp.createdaily_span s
-     WHERE s.form = 'A' AND s.firstday < s.mindate AND a.resourceid = s.resourceid AND a.airdate < s.mindate;
+     WHERE s.form = 'A' AND s.firstday < s.mindate AND a.resourceid = s.resourceid AND a.airdate < s.mindate
+    $q$;
     -- When that took every row, the resource is built afresh below: there is no
     -- row of its own left to copy.
     UPDATE pg_temp.createdaily_span s
@@ -266,6 +283,7 @@ BEGIN
      WHERE form = 'D';
     IF howmany > 0 THEN
         firstkey := nextnumber_reserve('DAILY', 'DAILYID', howmany::integer);
+        EXECUTE $q$
         INSERT INTO daily (dailyid, resourceid, dailydate, quantity, unitcost, units, divisionid, shiftid,
                            ratetypeid, underutilized, locked, costupdatelevel, accountingid)
         WITH edge AS (
@@ -299,13 +317,14 @@ BEGIN
              WHERE (st.sign < 0 AND st.days <= 0) OR (st.sign > 0 AND st.days > -1)
             OFFSET 0
         )
-        SELECT firstkey + (row_number() OVER ())::integer - 1,
+        SELECT $1 + (row_number() OVER ())::integer - 1,
                x.resourceid, c.dailydate, x.quantity, x.unitcost, x.units,
                CASE WHEN x.divisionid > 0 THEN division_on(x.divisionid, c.dailydate) ELSE x.divisionid END,
                x.shiftid, x.ratetypeid, x.underutilized, 0, 'E', x.accountingid
           FROM run x
          CROSS JOIN LATERAL (SELECT date_trunc('day', x.firstcopy) + k * x.direction * interval '1 day' AS dailydate
-                               FROM generate_series(0, x.further) k) c;
+                               FROM generate_series(0, x.further) k) c
+        $q$ USING firstkey;
     END IF;
 
     SELECT sum(CASE WHEN NOT initial AND firstday - interval '1 day' >= mindate
@@ -316,6 +335,7 @@ BEGIN
      WHERE form = 'A';
     IF howmany > 0 THEN
         firstkey := nextnumber_reserve('AIRDAY', 'AIRDAYID', howmany::integer);
+        EXECUTE $q$
         INSERT INTO airday (airdayid, resourceid, divisionid, shiftid, airdate, doltotal, dolret, dolwater,
                             dolother, hrstotal, hrswater, hrsother, numtrips, numpasg, numlbscargo, galret,
                             galwater, loads, accountingid)
@@ -333,27 +353,32 @@ BEGIN
                      WHERE s.form = 'A' AND s.lastday + interval '1 day' <= s.maxdate) e
             OFFSET 0
         )
-        SELECT firstkey + (row_number() OVER ())::integer - 1,
+        SELECT $1 + (row_number() OVER ())::integer - 1,
                x.resourceid,
                CASE WHEN x.divisionid > 0 THEN division_on(x.divisionid, c.dailydate) ELSE x.divisionid END,
                x.shiftid, c.dailydate, x.doltotal, x.dolret, x.dolwater, x.dolother, x.hrstotal, x.hrswater,
                x.hrsother, x.numtrips, x.numpasg, x.numlbscargo, x.galret, x.galwater, x.loads, x.accountingid
           FROM run x
          CROSS JOIN LATERAL (SELECT date_trunc('day', x.firstcopy) + k * x.direction * interval '1 day' AS dailydate
-                               FROM generate_series(0, x.further) k) c;
+                               FROM generate_series(0, x.further) k) c
+        $q$ USING firstkey;
     END IF;
 
     -- After side: rows beyond the span go, locked or not. For daily rows this also
     -- takes back a week or month copy that overshot the span; air days are cut only
     -- where the run already reached beyond it.
     RAISE DEBUG 'Delete Max Daily Resources';
+    EXECUTE $q$
     DELETE FROM daily d USING pg_temp.createdaily_span s
      WHERE s.form = 'D' AND (s.lastday + interval '1 day' > s.maxdate OR s.ratetypecode IN ('WEEK', 'MNTH'))
-       AND d.resourceid = s.resourceid AND d.dailydate > s.maxdate;
+       AND d.resourceid = s.resourceid AND d.dailydate > s.maxdate
+    $q$;
     RAISE DEBUG 'Delete Max Airday Resources';
+    EXECUTE $q$
     DELETE FROM airday a USING pg_temp.createdaily_span s
      WHERE s.form = 'A' AND s.lastday + interval '1 day' > s.maxdate
-       AND a.resourceid = s.resourceid AND a.airdate > s.maxdate;
+       AND a.resourceid = s.resourceid AND a.airdate > s.maxdate
+    $q$;
 
     RAISE DEBUG '**** END usp_createDaily ****';
 END
