@@ -20,6 +20,8 @@
 #include <QStyle>
 #include <QVBoxLayout>
 
+#include <exception>
+
 namespace forms {
 
 namespace {
@@ -154,6 +156,20 @@ DialogScript::DialogScript(FailureHandler onFailure)
 
 DialogScript::~DialogScript() {
     g_script = m_previous;
+    // While an exception unwinds the test has already failed; the leftovers say nothing more.
+    if (m_queue.empty() || m_allowUnused || std::uncaught_exceptions() > 0) return;
+    const Entry& next = m_queue.front();
+    QString answer = next.cancelled ? QStringLiteral("cancel") : next.value.toString();
+    if (!next.cancelled && next.kinds.front() == DialogKind::Message)
+        answer = answerName(static_cast<Answer>(next.value.toInt()));
+    fail(QStringLiteral("%1 scripted answer(s) left unused, the first (%2) for a %3 that never came")
+             .arg(m_queue.size())
+             .arg(answer, kindName(next.kinds.front())));
+}
+
+DialogScript& DialogScript::allowUnused() {
+    m_allowUnused = true;
+    return *this;
 }
 
 DialogScript* DialogScript::current() {

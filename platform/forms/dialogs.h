@@ -109,6 +109,8 @@ struct ShownDialog {
 // A box with no queued answer, or whose queued answer does not fit it (Yes for an OK box, a
 // path for a message box), calls the failure handler and takes the box's escape answer; the
 // default handler ends the program with the box's text, so a test never hangs on a box.
+// Answers still queued when the script ends fail the same way: a box the test expected
+// never came. A test that means to leave answers unused says so with allowUnused().
 class DialogScript {
 public:
     using FailureHandler = std::function<void(const QString& message)>;
@@ -125,6 +127,7 @@ public:
     DialogScript& font(const QFont& font);      // the next font dialog
     DialogScript& print(const PrintChoice& c);  // the next print dialog
     DialogScript& cancel();                     // the next input box or common dialog
+    DialogScript& allowUnused();                // answers may be left at the end
 
     const std::vector<ShownDialog>& shown() const { return m_shown; }
     const ShownDialog& last() const;
@@ -151,6 +154,7 @@ private:
     DialogScript* m_previous = nullptr;
     std::deque<Entry> m_queue;
     std::vector<ShownDialog> m_shown;
+    bool m_allowUnused = false;
 };
 
 } // namespace forms

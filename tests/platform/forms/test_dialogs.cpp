@@ -4,6 +4,7 @@
 #include <QPrinter>
 
 #include <gtest/gtest.h>
+#include <stdexcept>
 
 using namespace forms;
 
@@ -83,6 +84,32 @@ TEST(DialogScriptFailures, UnscriptedOrMismatchedBoxesFailAndTakeTheEscapeAnswer
     EXPECT_EQ(f.messages.size(), 4);
     // Every box is still recorded.
     EXPECT_EQ(script.shown().size(), 4u);
+}
+
+TEST(DialogScriptFailures, AnswersLeftUnusedFailAtTheEnd) {
+    Failures f;
+    {
+        DialogScript script(f.handler());
+        script.answer(Answer::OK).answer(Answer::Yes).input("12");
+        msgBox("Saved.");
+    }
+    ASSERT_EQ(f.messages.size(), 1);
+    EXPECT_EQ(f.messages[0],
+              "2 scripted answer(s) left unused, the first (Yes) for a message box that never came");
+    // A test that means to leave answers says so; an exception on its way out has
+    // failed the test already.
+    {
+        DialogScript script(f.handler());
+        script.answer(Answer::OK).allowUnused();
+    }
+    try {
+        DialogScript script(f.handler());
+        script.cancel();
+        throw std::runtime_error("step failed");
+    } catch (const std::runtime_error&) {
+    }
+    EXPECT_EQ(f.messages.size(), 1);
+    EXPECT_EQ(DialogScript::current(), nullptr);
 }
 
 TEST(InputBox, GivesTheTypedTextOrNothingWhenCancelled) {
