@@ -13,7 +13,22 @@
 
 namespace vb {
 
+namespace {
+ManualClock* g_manualClock = nullptr;
+} // namespace
+
+ManualClock::ManualClock(std::uint32_t start)
+    : m_now(start)
+    , m_previous(g_manualClock) {
+    g_manualClock = this;
+}
+
+ManualClock::~ManualClock() {
+    g_manualClock = m_previous;
+}
+
 std::uint32_t timeGetTime() {
+    if (g_manualClock) return g_manualClock->now();
     timespec ts{};
     clock_gettime(CLOCK_MONOTONIC, &ts);
     const std::uint64_t ms =

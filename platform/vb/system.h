@@ -16,6 +16,22 @@ namespace vb {
 // for measuring intervals (subtract two readings as unsigned).
 std::uint32_t timeGetTime();
 
+// A clock that tests set: while one lives, timeGetTime reads it instead of the system's,
+// so a measured interval is the one the test made.
+class ManualClock {
+public:
+    explicit ManualClock(std::uint32_t start = 0);
+    ~ManualClock();
+    ManualClock(const ManualClock&) = delete;
+    ManualClock& operator=(const ManualClock&) = delete;
+    void advance(std::uint32_t ms) { m_now += ms; }
+    std::uint32_t now() const { return m_now; }
+
+private:
+    std::uint32_t m_now;
+    ManualClock* m_previous;
+};
+
 // The computer's name as the platform gives it: the host name in capitals.
 QString GetComputerName();
 

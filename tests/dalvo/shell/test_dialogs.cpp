@@ -2,8 +2,8 @@
 #include "dalvo/shell/globals.h"
 #include "dalvo/shell/stopwatch.h"
 #include "platform/forms/dialogs.h"
+#include "platform/vb/system.h"
 
-#include <QThread>
 #include <gtest/gtest.h>
 
 using namespace dalvo;
@@ -53,12 +53,13 @@ TEST(ConfirmBox, AnswersAreKeptInvYNMS) {
 }
 
 TEST(StopWatch, ShowsTheTimeOnlyWhenSwitchedOn) {
+    // Started just before the system's counter wraps.
+    vb::ManualClock clock(0xFFFFFFFFu - 10);
     clsStopWatch watch;
     Script script;
     watch.StartTimer();
-    QThread::msleep(30);
-    const qint32 quiet = watch.StopTimer();
-    EXPECT_GE(quiet, 25);
+    clock.advance(30);
+    EXPECT_EQ(watch.StopTimer(), 30);
     EXPECT_TRUE(script.shown().empty());
 
     for (int which = 0; which < 2; ++which) {
@@ -66,9 +67,9 @@ TEST(StopWatch, ShowsTheTimeOnlyWhenSwitchedOn) {
         (which == 0 ? shown.ScreenEnabled : shown.DetailsEnabled) = true;
         script.answer(forms::Answer::OK);
         shown.StartTimer();
-        const qint32 ms = shown.StopTimer();
-        EXPECT_GE(ms, 0);
-        EXPECT_EQ(script.last().text, QString::number(ms) + " milliseconds");
+        clock.advance(1234);
+        EXPECT_EQ(shown.StopTimer(), 1234);
+        EXPECT_EQ(script.last().text, "1234 milliseconds");
         EXPECT_EQ(script.last().title, QString("Time Results"));
         EXPECT_EQ(script.last().icon, forms::Icon::Information);
     }

@@ -4,8 +4,8 @@
 #include <QFile>
 #include <QSysInfo>
 #include <QTemporaryDir>
-#include <QThread>
 
+#include <chrono>
 #include <gtest/gtest.h>
 
 namespace {
@@ -24,11 +24,29 @@ QByteArray readFile(const QString& path) {
 } // namespace
 
 TEST(System, TimeGetTimeCountsMilliseconds) {
-    const std::uint32_t a = vb::timeGetTime();
-    QThread::msleep(30);
-    const std::uint32_t elapsed = vb::timeGetTime() - a;
-    EXPECT_GE(elapsed, 29u);
-    EXPECT_LT(elapsed, 5000u);
+    // The system's steady clock in milliseconds, cut to 32 bits: the reading lies
+    // between two readings of it.
+    const auto steady = [] {
+        return static_cast<std::uint32_t>(std::chrono::duration_cast<std::chrono::milliseconds>(
+                                              std::chrono::steady_clock::now().time_since_epoch())
+                                              .count());
+    };
+    const std::uint32_t before = steady();
+    const std::uint32_t reading = vb::timeGetTime();
+    const std::uint32_t after = steady();
+    EXPECT_LE(reading - before, after - before);
+
+    // A clock the test sets stands in for it; intervals wrap at 2^32 as the platform's do.
+    {
+        vb::ManualClock clock(0xFFFFFFF0u);
+        const std::uint32_t start = vb::timeGetTime();
+        EXPECT_EQ(start, 0xFFFFFFF0u);
+        clock.advance(0x30);
+        EXPECT_EQ(vb::timeGetTime(), 0x20u);
+        EXPECT_EQ(vb::timeGetTime() - start, 0x30u);
+    }
+    const std::uint32_t back = vb::timeGetTime();
+    EXPECT_LE(back - before, steady() - before);
 }
 
 TEST(System, ComputerNameIsTheHostNameInCapitals) {
