@@ -6,57 +6,85 @@
 
 #include <QApplication>
 #include <QDialog>
+#include <QEvent>
+#include <QPointer>
 #include <QTimer>
 
 #include <gtest/gtest.h>
 
+#include <deque>
 #include <functional>
-#include <memory>
 
 namespace corvanetest {
 
-// Runs the action on the next modal dialog that opens (polling, so that it also finds a
-// dialog opened after other steps). Gives up after a few seconds.
-inline void whenModal(std::function<void(QDialog*)> action) {
-    auto timer = std::make_shared<QTimer>();
-    auto tries = std::make_shared<int>(0);
-    timer->setInterval(5);
-    QObject::connect(timer.get(), &QTimer::timeout, [timer, tries, action] {
-        auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
-        if (!dialog || !dialog->isVisible()) {
-            if (++*tries > 1000) timer->stop();
-            return;
-        }
-        timer->stop();
-        action(dialog);
-    });
-    timer->start();
-}
-
-// While it lives, a modal window of the library that stays up for seconds, because no
-// step of the test drives it, is closed and fails the test instead of hanging it.
-class ModalGuard {
+// Watches every window the application shows. A modal dialog that opens is handed to the
+// next action a step queued for it; one that opens with none queued, while a ModalGuard
+// lives, fails the test and is closed, so that nothing waits for a window no step drives.
+class ModalDriver : public QObject {
 public:
-    ModalGuard() {
-        m_timer.setInterval(200);
-        QObject::connect(&m_timer, &QTimer::timeout, [this] {
-            auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
-            if (!dialog || dialog != m_seen) {
-                m_seen = dialog;
-                m_ticks = 0;
-                return;
-            }
-            if (++m_ticks < 25) return;
-            ADD_FAILURE() << "the window \"" << dialog->windowTitle().toStdString() << "\" was left open";
-            dialog->reject();
+    static ModalDriver& instance() {
+        static ModalDriver* driver = new ModalDriver(qApp);
+        return *driver;
+    }
+    void queue(std::function<void(QDialog*)> action) { m_actions.push_back(std::move(action)); }
+    int pending() const { return static_cast<int>(m_actions.size()); }
+    void clear() { m_actions.clear(); }
+    int guards = 0;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() != QEvent::Show) return false;
+        auto* dialog = qobject_cast<QDialog*>(watched);
+        if (!dialog || !dialog->isWindow() || !dialog->isModal()) return false;
+        std::function<void(QDialog*)> action;
+        if (!m_actions.empty()) {
+            action = std::move(m_actions.front());
+            m_actions.pop_front();
+        } else if (guards > 0) {
+            ADD_FAILURE() << "the window \"" << dialog->windowTitle().toStdString()
+                          << "\" opened and no step drives it";
+            action = [](QDialog* d) { d->reject(); };
+        } else {
+            return false;
+        }
+        // Shown now; exec() runs the action once its own event loop has started.
+        QPointer<QDialog> shown(dialog);
+        QTimer::singleShot(0, dialog, [shown, action] {
+            if (shown) action(shown);
         });
-        m_timer.start();
+        return false;
     }
 
 private:
-    QTimer m_timer;
-    QDialog* m_seen = nullptr;
-    int m_ticks = 0;
+    explicit ModalDriver(QObject* parent)
+        : QObject(parent) {
+        qApp->installEventFilter(this);
+    }
+    std::deque<std::function<void(QDialog*)>> m_actions;
+};
+
+// Runs the action on the next modal dialog that opens, also one that opens after other
+// steps.
+inline void whenModal(std::function<void(QDialog*)> action) {
+    ModalDriver::instance().queue(std::move(action));
+}
+
+// While it lives, a modal window of the library that opens with no step queued to drive
+// it fails the test and is closed, instead of hanging it. At its end an action queued for
+// a window that never opened fails the test too.
+class ModalGuard {
+public:
+    ModalGuard() { ++ModalDriver::instance().guards; }
+    ~ModalGuard() {
+        ModalDriver& driver = ModalDriver::instance();
+        --driver.guards;
+        if (driver.pending() > 0) {
+            ADD_FAILURE() << driver.pending() << " window(s) the test waited for never opened";
+            driver.clear();
+        }
+    }
+    ModalGuard(const ModalGuard&) = delete;
+    ModalGuard& operator=(const ModalGuard&) = delete;
 };
 
 // A dialog script that fails the test, rather than the program, on a box it has no answer for.

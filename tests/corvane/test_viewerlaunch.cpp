@@ -1,6 +1,7 @@
 // The report viewer's command line and the password handed over apart from it.
 
 #include "corvane/viewerlaunch.h"
+#include "tests/support/programend.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -8,7 +9,6 @@
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QTemporaryDir>
-#include <QThread>
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -70,13 +70,15 @@ TEST(ViewerLaunch, NineFieldsWithoutThePassword) {
 
 TEST(ViewerLaunch, PasswordArrivesOnStandardInput) {
     QTemporaryDir dir;
+    const testsupport::ProgramEnd end(dir.path());
+    ASSERT_TRUE(end.ok());
     const QString program = dir.filePath("viewer");
     QFile script(program);
     ASSERT_TRUE(script.open(QIODevice::WriteOnly));
     script.write(
-        QString("#!/bin/sh\ncat > '%1/input'; printf '%s|%s' \"$1\" \"$CORVANE_PASSWORD_ON_INPUT\" > "
-                "'%1/args.tmp'; mv '%1/args.tmp' '%1/args'\n")
-            .arg(dir.path())
+        ("#!/bin/sh\n" + end.scriptLine() +
+         QString("cat > '%1/input'; printf '%s|%s' \"$1\" \"$CORVANE_PASSWORD_ON_INPUT\" > '%1/args'\n")
+             .arg(dir.path()))
             .toUtf8());
     script.close();
     script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
@@ -87,8 +89,7 @@ TEST(ViewerLaunch, PasswordArrivesOnStandardInput) {
     request.password = "s3cret, with comma";
     QString error;
     ASSERT_TRUE(startViewer(program, request, &error)) << error.toStdString();
-    for (int i = 0; i < 250 && !QFile::exists(dir.filePath("args")); ++i)
-        QThread::msleep(20);
+    ASSERT_TRUE(end.wait());
     QFile args(dir.filePath("args"));
     ASSERT_TRUE(args.open(QIODevice::ReadOnly));
     EXPECT_EQ(QString::fromUtf8(args.readAll()), QString("3,1,0,/,,,True,False,False|1"));

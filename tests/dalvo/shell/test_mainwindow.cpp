@@ -14,6 +14,7 @@
 #include "platform/forms/lists.h"
 #include "platform/forms/widgets.h"
 #include "tests/dalvo/shell/testscreens.h"
+#include "tests/support/programend.h"
 
 #include <QAction>
 #include <QApplication>
@@ -23,7 +24,6 @@
 #include <QMenuBar>
 #include <QRegularExpression>
 #include <QTemporaryDir>
-#include <QTest>
 #include <QTimer>
 #include <QToolButton>
 #include <gtest/gtest.h>
@@ -485,13 +485,14 @@ TEST(Reports, ViewerMissingOrStartedWithoutThePassword) {
     }
     // A stand-in viewer that writes down its argument and what it reads on its input.
     QDir(program.path()).mkpath("reports");
+    const testsupport::ProgramEnd end(program.path());
+    ASSERT_TRUE(end.ok());
     const QString out = program.filePath("viewer.out");
     QFile viewer(program.filePath("reports/Scrivo"));
     ASSERT_TRUE(viewer.open(QIODevice::WriteOnly));
-    viewer.write(
-        QString("#!/bin/sh\nread pw\nprintf '%s\\n%s\\n' \"$1\" \"$pw\" > '%1.tmp'\nmv '%1.tmp' '%1'\n")
-            .arg(out)
-            .toUtf8());
+    viewer.write(("#!/bin/sh\n" + end.scriptLine() +
+                  QString("read pw\nprintf '%s\\n%s\\n' \"$1\" \"$pw\" > '%1'\n").arg(out))
+                     .toUtf8());
     viewer.close();
     viewer.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     EXPECT_EQ(ViewerProgram(), viewer.fileName());
@@ -505,8 +506,7 @@ TEST(Reports, ViewerMissingOrStartedWithoutThePassword) {
     main.sID.clear();
     EXPECT_EQ(ViewerRequestFor(6).selection, "0");
     main.mnuRep288_Click();
-    for (int i = 0; i < 500 && !QFile::exists(out); ++i)
-        QTest::qWait(10);
+    ASSERT_TRUE(end.wait());
     QFile written(out);
     ASSERT_TRUE(written.open(QIODevice::ReadOnly));
     const QStringList got = QString::fromUtf8(written.readAll()).split('\n');

@@ -6,6 +6,7 @@
 
 #include "platform/report/wrapper.h"
 
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -130,16 +131,21 @@ public:
     bool ready() const { return m_ready; }
     const QString& why() const { return m_why; }
 
-    // What the queue wrote for the last job, once the job is done.
+    // What the queue wrote, once the scheduler reports every job of the queue done: none
+    // left to do and at least one among the finished ones. Empty when that does not come.
     QByteArray printed() {
-        QElapsedTimer t;
-        t.start();
-        qint64 last = -1;
-        while (t.elapsed() < 30000) {
-            const qint64 size = QFileInfo(m_output).size();
-            if (size > 0 && size == last) break;
-            last = size;
-            QThread::msleep(300);
+        const QString lpstat = QStandardPaths::findExecutable(QStringLiteral("lpstat"));
+        const auto jobs = [&](const char* which) {
+            QProcess p;
+            p.start(lpstat, {QStringLiteral("-W"), QLatin1String(which), QStringLiteral("-o"),
+                             QStringLiteral("corvanetest")});
+            p.waitForFinished(30000);
+            return QString::fromUtf8(p.readAllStandardOutput()).trimmed();
+        };
+        QDeadlineTimer deadline(60000);
+        while (!(jobs("not-completed").isEmpty() && !jobs("completed").isEmpty())) {
+            if (deadline.hasExpired()) return {};
+            QThread::msleep(50); // between two questions to the scheduler
         }
         QFile f(m_output);
         if (!f.open(QIODevice::ReadOnly)) return {};

@@ -4,6 +4,7 @@
 #include "platform/report/error.h"
 #include "platform/report/report.h"
 
+#include <QDir>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -125,15 +126,10 @@ TEST(Template, MissingAndUnreadableFilesAreNamed) {
         EXPECT_EQ(e.description().toStdString(),
                   "The report template /nowhere/weeklysummary.rpt does not exist");
     }
+    // A folder where the file should be: it exists but no rights let it be read as one.
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("locked.rpt"));
-    {
-        QFile f(path);
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write("<report/>");
-    }
-    QFile::setPermissions(path, QFileDevice::Permissions());
-    if (QFile(path).open(QIODevice::ReadOnly)) GTEST_SKIP() << "running with rights that read any file";
+    ASSERT_TRUE(QDir().mkdir(path));
     try {
         report::Report::open(path);
         FAIL() << "opened";
