@@ -42,6 +42,18 @@ std::optional<std::vector<QStringList>> Connection::query(const QString& sql,
     return rows;
 }
 
+bool Connection::script(const QString& sql) {
+    PGresult* res = PQexec(m_conn, sql.toUtf8().constData());
+    const auto status = PQresultStatus(res);
+    const bool ok = status == PGRES_TUPLES_OK || status == PGRES_COMMAND_OK;
+    if (!ok) {
+        m_error = QString::fromUtf8(PQresultErrorMessage(res)).trimmed();
+        m_state = QString::fromLatin1(PQresultErrorField(res, PG_DIAG_SQLSTATE));
+    }
+    PQclear(res);
+    return ok;
+}
+
 std::optional<QString> Connection::value(const QString& sql,
                                          const std::vector<std::optional<QString>>& params) {
     auto rows = query(sql, params);

@@ -22,6 +22,8 @@ public:
     // the server's message in lastError(). Null parameters are passed as nullopt.
     std::optional<std::vector<QStringList>> query(const QString& sql,
                                                   const std::vector<std::optional<QString>>& params = {});
+    // Runs statements separated by semicolons, without parameters; false on failure.
+    bool script(const QString& sql);
     // The first column of the first row, "" when null or no row; nullopt on failure.
     std::optional<QString> value(const QString& sql, const std::vector<std::optional<QString>>& params = {});
     // The SQLSTATE of the last failure.

@@ -9,9 +9,34 @@
 
 namespace {
 
-QString daysAgo(int n) {
-    return QDate::currentDate().addDays(-n).toString(QStringLiteral("yyyy-MM-dd"));
-}
+// One session in one transaction: the day the test builds its rows around is the day the
+// procedures take for today (the transaction's), also when the test runs across midnight
+// or the server keeps another time zone than the test.
+class Today {
+public:
+    explicit Today(const testsupport::TestDatabase& db)
+        : m_c(db.connInfo()) {
+        exec("BEGIN");
+        m_date = QDate::fromString(scalar("select current_date::text"), Qt::ISODate);
+        if (!m_date.isValid()) ADD_FAILURE() << "no date from the server";
+    }
+    const QDate& date() const { return m_date; }
+    QString daysAgo(int n) const { return m_date.addDays(-n).toString(QStringLiteral("yyyy-MM-dd")); }
+    void exec(const QString& sql) {
+        if (!m_c.script(sql)) ADD_FAILURE() << "SQL failed: " << m_c.lastError().toStdString();
+    }
+    QString scalar(const QString& sql) {
+        const auto v = m_c.value(sql);
+        if (!v) ADD_FAILURE() << "SQL failed: " << m_c.lastError().toStdString();
+        return v.value_or(QString());
+    }
+    // Ends the transaction, for checks on sessions of their own.
+    void commit() { exec("COMMIT"); }
+
+private:
+    dbtest::Connection m_c;
+    QDate m_date;
+};
 
 struct CopyCase {
     const char* what;
@@ -84,25 +109,26 @@ TEST(CopyDaily, CopyFollowsTheDivisionCodeToTheNewDate) {
 
 TEST(CreateDivision, CarriesDivisionsToTodayAndRepointsDays) {
     testsupport::TestDatabase db;
-    db.exec(QStringLiteral("insert into incidents (incidentid, incidentnumber) values (1, 'X-1');"
-                           "insert into division values (10, 1, 'A', 1, '%1', 60, 40, 0, 'North'), "
-                           "(11, 1, 'B', 1, '%2', 100, 0, 0, 'South');"
-                           "insert into daily (dailyid, resourceid, dailydate, divisionid, locked) values "
-                           "(1, 9, '%3', 10, 0), (2, 9, '%3', 10, 1);"
-                           "select usp_createdivision(); select usp_createdivision()")
-                .arg(daysAgo(3), daysAgo(0), daysAgo(1)));
-    EXPECT_EQ(db.scalar("select string_agg(to_char(divisiondate, 'YYYY-MM-DD'), ' ' order by divisiondate) "
-                        "from division where divisioncode = 'A'"),
-              QStringList({daysAgo(3), daysAgo(2), daysAgo(1), daysAgo(0)}).join(' '));
-    EXPECT_EQ(db.scalar("select count(*) from division where divisioncode = 'B'"), "1");
+    Today t(db);
+    t.exec(QStringLiteral("insert into incidents (incidentid, incidentnumber) values (1, 'X-1');"
+                          "insert into division values (10, 1, 'A', 1, '%1', 60, 40, 0, 'North'), "
+                          "(11, 1, 'B', 1, '%2', 100, 0, 0, 'South');"
+                          "insert into daily (dailyid, resourceid, dailydate, divisionid, locked) values "
+                          "(1, 9, '%3', 10, 0), (2, 9, '%3', 10, 1);"
+                          "select usp_createdivision(); select usp_createdivision()")
+               .arg(t.daysAgo(3), t.daysAgo(0), t.daysAgo(1)));
+    EXPECT_EQ(t.scalar("select string_agg(to_char(divisiondate, 'YYYY-MM-DD'), ' ' order by divisiondate) "
+                       "from division where divisioncode = 'A'"),
+              QStringList({t.daysAgo(3), t.daysAgo(2), t.daysAgo(1), t.daysAgo(0)}).join(' '));
+    EXPECT_EQ(t.scalar("select count(*) from division where divisioncode = 'B'"), "1");
     EXPECT_EQ(
-        db.scalar("select fedpct || '/' || statepct || ' ' || description from division where divisioncode = "
-                  "'A' and divisiondate = current_date"),
+        t.scalar("select fedpct || '/' || statepct || ' ' || description from division where divisioncode = "
+                 "'A' and divisiondate = current_date"),
         "60/40 North");
-    EXPECT_EQ(db.scalar("select d.divisiondate::date = x.dailydate::date from daily x join division d on "
-                        "d.divisionid = x.divisionid where x.dailyid = 1"),
+    EXPECT_EQ(t.scalar("select d.divisiondate::date = x.dailydate::date from daily x join division d on "
+                       "d.divisionid = x.divisionid where x.dailyid = 1"),
               "t");
-    EXPECT_EQ(db.scalar("select divisionid from daily where dailyid = 2"), "10")
+    EXPECT_EQ(t.scalar("select divisionid from daily where dailyid = 2"), "10")
         << "a locked day keeps its division";
 }
 
@@ -126,7 +152,8 @@ TEST(DefaultAccounting, GivesIncidentsResourcesAndDaysADefaultCode) {
 
 TEST(ProjectionManager, BuildsHeadDayAndSupportRowsFromTheCurrentDay) {
     testsupport::TestDatabase db;
-    db.exec(
+    Today t(db);
+    t.exec(
         QStringLiteral("insert into resources (resourceid, incidentid, kindcode, status, parentid, "
                        "numberpersonnel) values "
                        "(1, 1, 'HC2', 'C', 0, 20), (2, 1, 'HC2', 'C', 0, 18), (3, 1, 'ENG3', 'C', 0, 3), "
@@ -136,34 +163,34 @@ TEST(ProjectionManager, BuildsHeadDayAndSupportRowsFromTheCurrentDay) {
                        "(4, 4, '%1', 1, 820, 1), (5, 1, '%2', 1, 9999, 1), (6, 6, '%1', 1, 1, 1);"
                        "insert into projectiongroup values (7, 1, '%3', 3, 'Next days');"
                        "select usp_projection_manager(7, 'INSERT')")
-            .arg(daysAgo(1), daysAgo(2), daysAgo(-1)));
+            .arg(t.daysAgo(1), t.daysAgo(2), t.daysAgo(-1)));
     EXPECT_EQ(
-        db.scalar("select string_agg(kindcode || ':' || quantity || ':' || averagecost || ':' || people, ' ' "
-                  "order by kindcode) from projection where projectiontype = 'H'"),
+        t.scalar("select string_agg(kindcode || ':' || quantity || ':' || averagecost || ':' || people, ' ' "
+                 "order by kindcode) from projection where projectiontype = 'H'"),
         "ENG3:1:2500.0000:3 HC2:2:4500.0000:38 SPT:41:20.0000:41");
-    EXPECT_EQ(db.scalar("select count(*) from projection where projectiontype = 'D'"), "6");
+    EXPECT_EQ(t.scalar("select count(*) from projection where projectiontype = 'D'"), "6");
     EXPECT_EQ(
-        db.scalar("select string_agg(distinct kindcode, ' ') from projection where projectiontype = 'S'"),
+        t.scalar("select string_agg(distinct kindcode, ' ') from projection where projectiontype = 'S'"),
         "SPT");
     EXPECT_EQ(
-        db.scalar("select string_agg(to_char(projectiondate, 'YYYY-MM-DD'), ' ' order by projectiondate) "
-                  "from projection where projectiontype = 'S'"),
-        QStringList({daysAgo(-1), daysAgo(-2), daysAgo(-3)}).join(' '));
-    EXPECT_EQ(db.scalar("select sum(quantity * averagecost) from projection where projectiontype = 'D' and "
-                        "kindcode = 'HC2'"),
+        t.scalar("select string_agg(to_char(projectiondate, 'YYYY-MM-DD'), ' ' order by projectiondate) "
+                 "from projection where projectiontype = 'S'"),
+        QStringList({t.daysAgo(-1), t.daysAgo(-2), t.daysAgo(-3)}).join(' '));
+    EXPECT_EQ(t.scalar("select sum(quantity * averagecost) from projection where projectiontype = 'D' and "
+                       "kindcode = 'HC2'"),
               "27000");
 
     // Renewed for two days from a new first day; keys stay unique.
-    db.exec(
-        QStringLiteral("update projectiongroup set startdate = '%1', days = 2 where projectiongroupid = 7;"
-                       "select usp_projection_manager(7, 'UPDATEFORWARD')")
-            .arg(daysAgo(-5)));
-    EXPECT_EQ(db.scalar("select count(*) from projection where projectiontype = 'D'"), "4");
-    EXPECT_EQ(db.scalar("select min(projectiondate)::date = current_date + 5 from projection where "
-                        "projectiontype = 'S'"),
+    t.exec(QStringLiteral("update projectiongroup set startdate = '%1', days = 2 where projectiongroupid = 7;"
+                          "select usp_projection_manager(7, 'UPDATEFORWARD')")
+               .arg(t.daysAgo(-5)));
+    EXPECT_EQ(t.scalar("select count(*) from projection where projectiontype = 'D'"), "4");
+    EXPECT_EQ(t.scalar("select min(projectiondate)::date = current_date + 5 from projection where "
+                       "projectiontype = 'S'"),
               "t");
-    EXPECT_EQ(db.scalar("select count(*) = count(distinct projectionid) from projection"), "t");
+    EXPECT_EQ(t.scalar("select count(*) = count(distinct projectionid) from projection"), "t");
 
+    t.commit();
     dbtest::Connection c(db.connInfo());
     ASSERT_TRUE(c.ok());
     EXPECT_FALSE(c.value("select usp_projection_manager(7, 'DELETE')"));
@@ -173,7 +200,8 @@ TEST(ProjectionManager, BuildsHeadDayAndSupportRowsFromTheCurrentDay) {
 
 TEST(Obligation, CaptureReplacesOpenCapturesAndKeepsFinalizedDays) {
     testsupport::TestDatabase db;
-    db.exec(
+    Today t(db);
+    t.exec(
         QStringLiteral(
             "insert into accountingcodes (accountingid, incidentid, accountingcode, incidentdefault, "
             "regionunit, "
@@ -190,33 +218,34 @@ TEST(Obligation, CaptureReplacesOpenCapturesAndKeepsFinalizedDays) {
             "'FED', "
             "80, 80, 1, 1), ('%1 10:00', 'X', 'OPEN', 'O-1', 'X', 'FED', 1, 1, 1, null);"
             "select usp_obligchange(); select usp_obligchange()")
-            .arg(daysAgo(2), daysAgo(1), daysAgo(3)));
+            .arg(t.daysAgo(2), t.daysAgo(1), t.daysAgo(3)));
     // One open capture of today; the earlier open one is gone, the finalized one stays.
-    EXPECT_EQ(db.scalar("select count(distinct capturedate) from obligchange where finalized is null"), "1");
-    EXPECT_EQ(db.scalar("select count(*) from obligchange where name = 'OPEN'"), "0");
-    EXPECT_EQ(db.scalar("select count(*) from obligchange where finalized = 1"), "1");
+    EXPECT_EQ(t.scalar("select count(distinct capturedate) from obligchange where finalized is null"), "1");
+    EXPECT_EQ(t.scalar("select count(*) from obligchange where name = 'OPEN'"), "0");
+    EXPECT_EQ(t.scalar("select count(*) from obligchange where finalized = 1"), "1");
     // Cost under the override code, change against the last finalized capture.
     EXPECT_EQ(
-        db.scalar("select totalamt || ' ' || change || ' ' || initial from obligchange where finalized is "
-                  "null and accountingcode = 'P5AB12'"),
+        t.scalar("select totalamt || ' ' || change || ' ' || initial from obligchange where finalized is "
+                 "null and accountingcode = 'P5AB12'"),
         "300.0000 220.0000 0");
-    EXPECT_EQ(db.scalar("select totalamt || ' ' || initial from obligchange where finalized is null and "
-                        "accountingcode = 'OTHER'"),
+    EXPECT_EQ(t.scalar("select totalamt || ' ' || initial from obligchange where finalized is null and "
+                       "accountingcode = 'OTHER'"),
               "50.0000 1");
 
     // Once today is finalized another run changes nothing.
-    db.exec("update obligchange set finalized = 2 where finalized is null;"
-            "update daily set unitcost = 1000;"
-            "select usp_obligchange()");
-    EXPECT_EQ(db.scalar("select count(*) from obligchange where finalized is null"), "0");
+    t.exec("update obligchange set finalized = 2 where finalized is null;"
+           "update daily set unitcost = 1000;"
+           "select usp_obligchange()");
+    EXPECT_EQ(t.scalar("select count(*) from obligchange where finalized is null"), "0");
 
-    db.exec(QStringLiteral("select usp_obligexport('%1')")
-                .arg(QDate::currentDate().toString(QStringLiteral("MM/dd/yyyy"))));
-    EXPECT_EQ(db.scalar("select count(*) from obligation_export"), "2");
-    EXPECT_EQ(db.scalar("select string_agg(substr(\"row\", 1, 30), '|' order by substr(\"row\", 1, 36)) from "
-                        "obligation_export"),
+    t.exec(
+        QStringLiteral("select usp_obligexport('%1')").arg(t.date().toString(QStringLiteral("MM/dd/yyyy"))));
+    EXPECT_EQ(t.scalar("select count(*) from obligation_export"), "2");
+    EXPECT_EQ(t.scalar("select string_agg(substr(\"row\", 1, 30), '|' order by substr(\"row\", 1, 36)) from "
+                       "obligation_export"),
               "OTHER               CONT  0503|P5AB12              FED   0501");
-    EXPECT_EQ(db.scalar("select count(*) from obligchange where exportdate is not null"), "2");
+    EXPECT_EQ(t.scalar("select count(*) from obligchange where exportdate is not null"), "2");
+    t.commit();
     dbtest::Connection c(db.connInfo());
     ASSERT_TRUE(c.ok());
     EXPECT_FALSE(c.value("select usp_obligexport('not a day')"));

@@ -60,60 +60,35 @@ TEST(LookupArray, ResizeKeepsWhatRemainsAndReadsNullOutside) {
     EXPECT_FALSE(a.setValue(2, 0, 1));
 }
 
-TEST(LookupStatement, DialectAndBoundKeys) {
+TEST(LookupStatement, KeysAreBoundParameters) {
+    // What the statements read is checked on both engines; here only what they bind:
+    // the incident, equipment or resource key as a parameter, one for each placeholder.
     struct Case {
         LookupKind kind;
         bool flag;
         bool msde;
-        const char* contains;
         QVariantList params;
     };
     const Case cases[] = {
-        {LookupKind::AccountingCodes,
-         true,
-         true,
-         "SELECT AccountingCode,AccountingID,IncidentID,AgencyCode,IncidentDefault from AccountingCodes "
-         "where "
-         "IncidentID = ? order by IncidentDefault,AccountingCode",
-         {7}},
-        {LookupKind::AccountingCodes, false, true, "SELECT IncidentName,AccountingCode,AccountingID,", {}},
-        {LookupKind::States, true, true, "SELECT Code,Description FROM L_State order by code", {}},
-        {LookupKind::Statuses,
-         true,
-         true,
-         "Select Description, Postable, Code from L_Status where Dalvo = 1 order by description",
-         {}},
-        {LookupKind::Statuses,
-         true,
-         false,
-         "Select Description, Postable, Code from L_Status where Dalvo = True order by description",
-         {}},
-        {LookupKind::Incidents,
-         true,
-         true,
-         "IS NULL OR AccountingCodes.IncidentDefault = 1 ORDER BY IncidentName",
-         {}},
-        {LookupKind::Incidents, true, false, "AccountingCodes.IncidentDefault = True", {}},
-        {LookupKind::Agencies,
-         true,
-         true,
-         "Select AgencyCode, AgencyDesc from qryAgency where AgencyCode is not Null order by AgencyCode",
-         {}},
-        {LookupKind::RateTypes, true, false, "where EquipRate = True order by EquipDescription", {}},
-        {LookupKind::UnitsOfMeasure, true, true, "where EquipmentID = ?", {11}},
-        {LookupKind::UnitsOfMeasure, false, true, "where ResourceID = ?", {22}},
-        {LookupKind::PrimaryUOM, true, true, "EquipmentID = ? and [Primary] = 1", {11}},
-        {LookupKind::SpecialUOM, true, false, "EquipmentID = ? and [Primary] = False", {11}},
-        {LookupKind::PostableStatuses,
-         true,
-         true,
-         "SELECT L_Status.Code, L_Status.Description From L_Status WHERE (((L_Status.Postable)=1))",
-         {}},
-        {LookupKind::PostableStatuses, true, false, "(((L_Status.Postable)=True))", {}},
+        {LookupKind::AccountingCodes, true, true, {7}},
+        {LookupKind::AccountingCodes, false, true, {}},
+        {LookupKind::States, true, true, {}},
+        {LookupKind::Statuses, true, true, {}},
+        {LookupKind::Statuses, true, false, {}},
+        {LookupKind::Incidents, true, true, {}},
+        {LookupKind::Incidents, true, false, {}},
+        {LookupKind::Agencies, true, true, {}},
+        {LookupKind::RateTypes, true, false, {}},
+        {LookupKind::UnitsOfMeasure, true, true, {11}},
+        {LookupKind::UnitsOfMeasure, false, true, {22}},
+        {LookupKind::PrimaryUOM, true, true, {11}},
+        {LookupKind::SpecialUOM, true, false, {11}},
+        {LookupKind::PostableStatuses, true, true, {}},
+        {LookupKind::PostableStatuses, true, false, {}},
     };
     for (const Case& c : cases) {
         const LookupStatement s = lookupStatement(c.kind, c.flag, c.msde, 7, 11, 22);
-        EXPECT_TRUE(s.sql.contains(QLatin1String(c.contains))) << s.sql.toStdString();
         EXPECT_EQ(s.params, c.params) << s.sql.toStdString();
+        EXPECT_EQ(s.sql.count(QLatin1Char('?')), c.params.size()) << s.sql.toStdString();
     }
 }
