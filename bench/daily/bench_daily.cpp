@@ -3,6 +3,9 @@
 // rows at all, then after every resource's span has grown by 7 days. Each iteration
 // runs both in a transaction of its own and rolls it back, so that every iteration
 // starts from the same rows. The counter "ratio" is build time / insert time.
+// A third benchmark runs the build twice in one transaction, the first time on empty,
+// analysed tables, as the cost-accounting program runs its daily steps together; its
+// "ratio" is the second call's time / the first call's.
 #include "bench/generator/generator.h"
 #include "database/suitedb.h"
 #include "platform/server/localserver.h"
@@ -177,6 +180,48 @@ void BM_CreateDailyExtendBy7Days(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_CreateDailyExtendBy7Days)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(15);
+
+// Each iteration in a session of its own, as a program starting its run: the tables
+// emptied and analysed, the build, every release moved on by 7 days, the build again,
+// all in one transaction that is then rolled back.
+void BM_CreateDailyTwiceInOneTransaction(benchmark::State& state) {
+    try {
+        {
+            Session s(incident().connInfo);
+            s.exec("DELETE FROM daily; DELETE FROM airday");
+            s.exec(
+                "UPDATE resources r SET assigndate = a.assigndate FROM bench_assign a WHERE a.resourceid = "
+                "r.resourceid");
+        }
+        std::vector<double> first;
+        std::vector<double> second;
+        for (auto _ : state) {
+            Session(incident().connInfo).exec("VACUUM ANALYZE daily, airday, nextnumber, resources");
+            Session s(incident().connInfo);
+            s.exec("BEGIN");
+            QElapsedTimer t;
+            t.start();
+            s.exec(kBuild);
+            first.push_back(double(t.nsecsElapsed()) / 1e6);
+            s.exec(
+                "UPDATE resources SET releasedate = releasedate + interval '7 days' WHERE releasedate IS NOT "
+                "NULL");
+            t.restart();
+            s.exec(kBuild);
+            second.push_back(double(t.nsecsElapsed()) / 1e6);
+            s.exec("ROLLBACK");
+            state.SetIterationTime((first.back() + second.back()) / 1000);
+        }
+        const double f = median(first);
+        const double n = median(second);
+        state.counters["first_ms"] = f;
+        state.counters["second_ms"] = n;
+        state.counters["ratio"] = f > 0 ? n / f : 0;
+    } catch (const std::exception& e) {
+        state.SkipWithError(e.what());
+    }
+}
+BENCHMARK(BM_CreateDailyTwiceInOneTransaction)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 
 } // namespace
 
