@@ -179,8 +179,9 @@ BEGIN
                           WHERE s.form = 'A' AND a.resourceid = s.resourceid AND a.airdate IS NOT NULL
                           ORDER BY a.airdate DESC LIMIT 1) al ON true
     $q$ USING presourceid, today;
-    -- The statements below plan on the spans as they are, not on an empty table.
-    ANALYZE pg_temp.createdaily_span;
+    -- The statements below plan on the spans as they are, not on an empty table; the
+    -- columns they choose rows by are enough.
+    ANALYZE pg_temp.createdaily_span (resourceid, form, firstday, lastday, mindate, maxdate, ratetypecode, initial);
 
     UPDATE resources r SET assigndate = s.firstdate
       FROM pg_temp.createdaily_span s
