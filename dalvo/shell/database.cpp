@@ -70,6 +70,23 @@ QString criteriaLiteral(const QVariant& value) {
            QLatin1Char('\'');
 }
 
+// A statement cut around its condition: "SELECT ... FROM t", "a OR b", " ORDER BY ...".
+struct SplitStatement {
+    QString head;
+    QString where;
+    QString order;
+};
+
+SplitStatement splitWhere(const QString& statement) {
+    const qsizetype orderAt = statement.indexOf(QLatin1String(" order by "), 0, Qt::CaseInsensitive);
+    const QString body = orderAt < 0 ? statement : statement.left(orderAt);
+    const QString order = orderAt < 0 ? QString() : statement.mid(orderAt);
+    const QLatin1String where(" where ");
+    const qsizetype whereAt = body.indexOf(where, 0, Qt::CaseInsensitive);
+    if (whereAt < 0) return {body, {}, order};
+    return {body.left(whereAt), body.mid(whereAt + where.size()), order};
+}
+
 } // namespace
 
 qint32 GetNextNumber(const QString& tableName, const QString& fieldName) {
@@ -80,12 +97,18 @@ QString sourceStatement(const QString& source, const QString& condition, bool in
                         QVariantList& params) {
     QString statement = EnsureSelectFrom(source);
     if (statement != source) statement = EnsureSelectFrom(bracketed(CheckedTable(gConnection, source)));
+    // Each condition in parentheses, the incident filter first: an OR in the statement's own
+    // condition or the caller's must not reach another incident's rows.
+    const SplitStatement split = splitWhere(statement);
+    statement = split.head + split.order;
     QVariantList bound;
     if (incidentFilter) {
         statement = AddWhereClause(statement, QStringLiteral("IncidentID = ?"));
         bound << gIncidentID;
     }
-    statement = AddWhereClause(statement, condition);
+    for (const QString& part : {split.where, condition})
+        if (!part.trimmed().isEmpty())
+            statement = AddWhereClause(statement, QLatin1Char('(') + part + QLatin1Char(')'));
     params = bound + params;
     return statement;
 }

@@ -124,24 +124,80 @@ TEST_P(BothDialects, LookupFailureReachesTheCaller) {
 }
 
 TEST_P(BothDialects, FieldValuesAndValueLists) {
-    EXPECT_EQ(GetFieldValue("LastName", "Persons", "PersonID = ?", false, std::nullopt, {1000}),
-              QVariant(QString("O'Neil")));
-    EXPECT_EQ(GetFieldValue("PersonID", "Persons", "LastName = ?", false, std::nullopt, {QString("O'Neil")})
-                  .toInt(),
-              1000);
-    EXPECT_TRUE(GetFieldValue("LastName", "Persons", "PersonID = ?", false, std::nullopt, {5}).isNull());
-    // The incident filter comes first.
-    EXPECT_EQ(GetFieldValue("Name", "Resources", "RequestNumber = ?", true, std::nullopt, {QString("C-7")}),
-              QVariant(QString("Hotshot Crew 7")));
-    gIncidentID = 2;
-    EXPECT_EQ(GetFieldValue("Name", "Resources", "RequestNumber = ?", true, std::nullopt, {QString("C-7")}),
-              QVariant(QString("Other Crew")));
-    // A new value is written first.
-    EXPECT_EQ(GetFieldValue("FirstName", "Persons", "PersonID = ?", false, QVariant(QString("Anne")), {1000}),
-              QVariant(QString("Anne")));
+    struct Case {
+        const char* field;
+        const char* source;
+        const char* condition;
+        bool incidentFilter;
+        qint32 incident;
+        QVariantList params;
+        const char* newValue; // written first when given
+        const char* value;    // nullptr: Null
+    };
+    const Case cases[] = {
+        {"LastName", "Persons", "PersonID = ?", false, 1, {1000}, nullptr, "O'Neil"},
+        {"PersonID", "Persons", "LastName = ?", false, 1, {QString("O'Neil")}, nullptr, "1000"},
+        {"LastName", "Persons", "PersonID = ?", false, 1, {5}, nullptr, nullptr},
+        // The incident filter comes first.
+        {"Name", "Resources", "RequestNumber = ?", true, 1, {QString("C-7")}, nullptr, "Hotshot Crew 7"},
+        {"Name", "Resources", "RequestNumber = ?", true, 2, {QString("C-7")}, nullptr, "Other Crew"},
+        // An OR in the condition or in the statement stays inside the current incident: both
+        // rows named belong to incident 1.
+        {"Name",
+         "Resources",
+         "RequestNumber = ? OR Name = ?",
+         true,
+         2,
+         {QString("E-12"), QString("Hotshot Crew 7")},
+         nullptr,
+         nullptr},
+        {"Name",
+         "Resources",
+         "RequestNumber = ? OR Name = ?",
+         true,
+         2,
+         {QString("E-12"), QString("Hotshot Crew 7")},
+         "Overwritten",
+         nullptr},
+        {"Name",
+         "SELECT * FROM Resources WHERE RequestNumber = 'E-12' OR Name = 'Hotshot Crew 7' ORDER BY Name",
+         "KindCode <> ? OR KindCode = ?",
+         true,
+         2,
+         {QString("X"), QString("Y")},
+         nullptr,
+         nullptr},
+        // A new value is written first, into the current incident's row only.
+        {"Name",
+         "Resources",
+         "RequestNumber = ? OR Name = ?",
+         true,
+         2,
+         {QString("C-7"), QString("Hotshot Crew 7")},
+         "Renamed Crew",
+         "Renamed Crew"},
+        {"FirstName", "Persons", "PersonID = ?", false, 1, {1000}, "Anne", "Anne"},
+        // A statement as the source.
+        {"n", "SELECT COUNT(*) AS n FROM Persons", "", false, 1, {}, nullptr, "2"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.source) + " / " + c.condition + " / incident " +
+                     std::to_string(c.incident));
+        gIncidentID = c.incident;
+        const std::optional<QVariant> newValue =
+            c.newValue ? std::optional<QVariant>(QString(c.newValue)) : std::nullopt;
+        const QVariant value =
+            GetFieldValue(c.field, c.source, c.condition, c.incidentFilter, newValue, c.params);
+        if (c.value)
+            EXPECT_EQ(vb::Text(value), QString(c.value));
+        else
+            EXPECT_TRUE(value.isNull()) << vb::Text(value).toStdString();
+    }
+    EXPECT_EQ(scalar("SELECT name FROM resources WHERE resourceid = 100"), QString("Hotshot Crew 7"));
+    EXPECT_EQ(scalar("SELECT name FROM resources WHERE resourceid = 101"), QString("Water Tender"));
+    EXPECT_EQ(scalar("SELECT name FROM resources WHERE resourceid = 102"), QString("Renamed Crew"));
     EXPECT_EQ(scalar("SELECT firstname FROM persons WHERE personid = 1000"), QString("Anne"));
-    // A statement as the source.
-    EXPECT_EQ(GetFieldValue("n", "SELECT COUNT(*) AS n FROM Persons", {}).toInt(), 2);
+    gIncidentID = 1;
 
     EXPECT_EQ(GetValueList("Code", "L_RequestCat", {}, false, ","), QVariant(QString(",A,C,E,I,O,S")));
     EXPECT_TRUE(GetValueList("Code", "L_RequestCat", "Code = ?", false, ",", {QString("Q")}).isNull());
