@@ -91,6 +91,7 @@ bool connectLegacy(corvane::Security& security, const QString& path) {
 } // namespace
 
 std::unique_ptr<frmMain> StartDalvo(const QString& commandLine) {
+    ShowSettingsProblems();
     InitGlobals();
     const CommandLine line = ParseCommandLine(commandLine);
     if (!line.valid) {
@@ -120,7 +121,8 @@ std::unique_ptr<frmMain> StartDalvo(const QString& commandLine) {
 }
 
 void ExitDalvo() {
-    if (!gIniPath.isEmpty() && gConnection) {
+    // After a failed load the incident kept may not be the database's: the file keeps its own.
+    if (!gIniPath.isEmpty() && gConnection && !gIncidentUnconfirmed) {
         bool written = false;
         if (gMSDE) {
             DalvoSettings run;

@@ -25,6 +25,7 @@ void ResetGlobals() {
     gDatabaseVersion.clear();
     gMSDE = true;
     gIncidentID = -1;
+    gIncidentUnconfirmed = false;
     gManageAll = false;
     gIncidentStartDate = QVariant();
     gIncidentRow = -1;

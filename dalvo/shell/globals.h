@@ -26,8 +26,11 @@ inline QString gDatabaseVersion;
 // True for a server database, False for the legacy desktop database; selects the SQL dialect.
 inline bool gMSDE = true;
 
-// The current incident: -1 (or 0 after a failed load) when none.
+// The current incident: -1 when none.
 inline qint32 gIncidentID = -1;
+// The last load of the current incident failed: the incident the user chose stays current but
+// is not written back into the settings file.
+inline bool gIncidentUnconfirmed = false;
 // All incidents are managed as one: lists span every incident.
 inline bool gManageAll = false;
 // The current incident's start date as text; Null when no incident is current.

@@ -15,6 +15,7 @@
 #include "platform/forms/dump.h"
 #include "platform/forms/lists.h"
 #include "platform/forms/widgets.h"
+#include "platform/vb/error.h"
 #include "platform/vb/value.h"
 
 #include <QAction>
@@ -80,6 +81,14 @@ template <typename F> void passOver(F&& step) {
     } catch (const std::exception& e) {
         DebugLog(QStringLiteral("step passed over: ") + QString::fromUtf8(e.what()));
     }
+}
+
+// An error as the program's boxes show it: "Error: " number ": " description.
+QString errorText(const std::exception& e) {
+    if (const auto* error = dynamic_cast<const vb::Error*>(&e))
+        return QStringLiteral("Error: ") + QString::number(error->number()) + QStringLiteral(": ") +
+               error->description();
+    return QStringLiteral("Error: ") + QString::fromUtf8(e.what());
 }
 
 QAction* item(QMenu* menu, const QString& name, const QString& caption, std::function<void()> click,
@@ -508,8 +517,20 @@ void frmMain::mnuFileRefresh_Click() {
     forms::Hourglass hourglass;
     DebugLog(QStringLiteral("File/Refresh incident %1").arg(gIncidentID));
     QPointer<QMdiSubWindow> active = area()->activeSubWindow();
-    passOver([] { LoadStartUpLookups(); });
-    LoadCurrentIncident(gIncidentID);
+    try {
+        ReopenWhenClosed();
+        LoadStartUpLookups();
+        ReloadCurrentIncident(gIncidentID);
+    } catch (const std::exception& e) {
+        // The lists, the incident and the screens stay as they were; the incident is not
+        // written back until a load confirms it.
+        gIncidentUnconfirmed = true;
+        SetWorking(false);
+        gRefreshing = false;
+        forms::setHourglass(false);
+        forms::msgBox(errorText(e), forms::Buttons::OK, forms::Icon::Exclamation, ProgramTitle());
+        return;
+    }
     layOutSelectors();
     showIncidentInSelectors();
     if (!Working) forms::callVerbOnAll(area(), "tbFormOpen");

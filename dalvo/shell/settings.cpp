@@ -2,8 +2,6 @@
 
 #include "platform/profile/profile.h"
 
-#include <QDir>
-
 namespace dalvo {
 
 namespace {
@@ -40,7 +38,7 @@ QString SettingsFilePath() {
 }
 
 QString RequestFilePath() {
-    return QFileInfo(SettingsFilePath()).absolutePath() + QStringLiteral("/Corvane.xdb");
+    return profile::machineFolder() + QStringLiteral("/Corvane.xdb");
 }
 
 DalvoSettings ReadSettings(const QString& iniPath) {

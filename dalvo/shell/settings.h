@@ -23,7 +23,8 @@ inline const QString kSettingsSection = QStringLiteral("Dalvo");
 
 // dalvo.ini in the user's settings folder.
 QString SettingsFilePath();
-// The request file beside it, whose text asks every user to leave the database.
+// The request file, whose text asks every user to leave the database: in the machine-wide
+// settings folder, so that one file reaches every user of the machine.
 QString RequestFilePath();
 
 DalvoSettings ReadSettings(const QString& iniPath);

@@ -1,14 +1,20 @@
 #include "dalvo/shell/startup.h"
 
+#include "corvane/dberror.h"
 #include "dalvo/shell/database.h"
 #include "dalvo/shell/debuglog.h"
 #include "dalvo/shell/globals.h"
 #include "dalvo/shell/lookups.h"
 #include "dalvo/shell/settings.h"
 #include "dalvo/shell/stopwatch.h"
+#include "platform/ado/connection.h"
+#include "platform/forms/dialogs.h"
+#include "platform/profile/profile.h"
 #include "platform/vb/value.h"
 
+#include <QCoreApplication>
 #include <QRegularExpression>
+#include <QThread>
 #include <exception>
 
 namespace dalvo {
@@ -62,10 +68,11 @@ void makeCurrent(const LookupArray& incidents, int row) {
 
 } // namespace
 
-qint32 LoadCurrentIncident(qint32 key) {
+qint32 ReloadCurrentIncident(qint32 key) {
     try {
         LookupArray& incidents = lookupArray(LookupKind::Incidents);
         LoadLookupArray(LookupKind::Incidents, incidents, true);
+        gIncidentUnconfirmed = false;
         const bool none =
             incidents.rowCount() == 0 ||
             (incidents.rowCount() == 1 && vb::CStr(incidents.value(0, incIncidentID)).isEmpty());
@@ -91,11 +98,44 @@ qint32 LoadCurrentIncident(qint32 key) {
         DebugLog(QStringLiteral("current incident %1 (row %2)").arg(gIncidentID).arg(gIncidentRow));
         return gIncidentID;
     } catch (const std::exception& e) {
+        // The incident the user chose stays; whether it still exists is unknown.
+        gIncidentUnconfirmed = true;
         DebugLog(QStringLiteral("LoadCurrentIncident failed: ") + QString::fromUtf8(e.what()));
-        gIncidentID = 0;
-        gIncidentRow = -1;
+        throw;
+    }
+}
+
+qint32 LoadCurrentIncident(qint32 key) {
+    try {
+        return ReloadCurrentIncident(key);
+    } catch (const std::exception&) {
         return 0;
     }
+}
+
+void ShowSettingsProblems() {
+    profile::setProblemHandler([](const QString&, const profile::Error& error) {
+        DebugLog(QStringLiteral("settings file problem: ") + error.message);
+        const QString text = error.message + QStringLiteral("\r\n\r\n") + ProgramTitle() +
+                             QStringLiteral(" goes on without the settings it cannot read or keep there.");
+        QCoreApplication* app = QCoreApplication::instance();
+        if (!app) return;
+        const auto show = [text] {
+            forms::msgBox(text, forms::Buttons::OK, forms::Icon::Exclamation, ProgramTitle());
+        };
+        if (QThread::currentThread() == app->thread())
+            show();
+        else
+            QMetaObject::invokeMethod(app, show, Qt::QueuedConnection);
+    });
+}
+
+void ReopenWhenClosed() {
+    if (!gConnection) corvane::requireOpen(gConnection);
+    if (gConnection->State() == ado::ObjectState::Open) return;
+    DebugLog(QStringLiteral("the connection is closed: opening it again"));
+    if (!gConnection->Open()) corvane::raiseDbError(gConnection);
+    DebugLog(QStringLiteral("the connection is open again"));
 }
 
 int VersionGeneration(const QString& version) {

@@ -29,8 +29,15 @@ void InitGlobals();
 // Reloads the incidents lookup and makes the incident of the key current (-1: the key kept
 // in the settings file). A key not found falls back once to the settings file's key, then to
 // the first row, which is not written back. Answers the current incident: -1 when there is
-// none, 0 after a failure.
+// none, 0 after a failure. A failure keeps the current incident as it was and sets
+// gIncidentUnconfirmed, so that the exit writes nothing back.
 qint32 LoadCurrentIncident(qint32 key);
+// The same, but the failure reaches the caller as the error it was.
+qint32 ReloadCurrentIncident(qint32 key);
+
+// Opens the program's connection (the library's) again when it is closed, as after a lost
+// server: one attempt. A failure raises vb::Error.
+void ReopenWhenClosed();
 
 // The database generation of a version text ("5.01.00" gives 5, "4.25" gives 4); 0 when the
 // text holds no number.
@@ -44,12 +51,17 @@ QString OldDatabaseMessage(const QString& version);
 // rate types, postable statuses and the request categories. Raises on a database failure.
 void LoadStartUpLookups();
 
+// From now on a settings file that cannot be read or written is shown to the user, once per
+// file, in a box naming the file and the reason; the program goes on.
+void ShowSettingsProblems();
+
 // The whole start: connects (asking again after a refused database), loads the lookups and
 // the current incident and shows the main window. Null when the user gave up or the
 // command line is not understood (after saying why).
 std::unique_ptr<frmMain> StartDalvo(const QString& commandLine);
 
-// On exit: the current incident, server and database written back and the connection closed.
+// On exit: the current incident, server and database written back (not after a failed load
+// of the incident) and the connection closed.
 void ExitDalvo();
 
 } // namespace dalvo

@@ -21,7 +21,8 @@
 //   dalvo/shell      routines that read or write rows for a window raise vb::Error on a
 //                    database failure: GetNextNumber, GetFieldValue, GetValueList,
 //                    DeleteRecordById, GetLastEquipInvoiceDate, AddEquipmentRecord,
-//                    LoadLookupArray, LoadStartUpLookups, ModRpt::GetSQL, the schema-name
+//                    LoadLookupArray, LoadStartUpLookups, ReloadCurrentIncident,
+//                    ReopenWhenClosed, ModRpt::GetSQL, the schema-name
 //                    checks, the grid value lists (LoadValueItems, LoadStatusValueItems,
 //                    LoadColumnValueList, FillPremiumCombo), and CountRecords when its
 //                    statement cannot be opened. The delete-by-key, find and key-list

@@ -1,5 +1,6 @@
 #include "platform/profile/profile.h"
 
+#include "platform/registry/registry.h"
 #include "platform/vb/system.h"
 
 #include <QDir>
@@ -39,6 +40,25 @@ void setError(int code, const QString& message) {
         said.insert(message);
         qCWarning(lcProfile).noquote() << message;
     }
+}
+
+QMutex g_problemMutex;
+ProblemHandler g_problemHandler;
+QSet<QString> g_reported;
+
+// Tells the handler of the problem the last call met on the file, once per file.
+void reportProblem(const QString& path) {
+    const Error e = t_error;
+    if (path.isEmpty() || e.code == NoError || e.code == FileNotFound || e.code == InvalidParameter) return;
+    ProblemHandler handler;
+    {
+        const QMutexLocker lock(&g_problemMutex);
+        if (!g_problemHandler || g_reported.contains(path)) return;
+        g_reported.insert(path);
+        handler = g_problemHandler;
+    }
+    handler(path, e);
+    t_error = e;
 }
 
 struct Line {
@@ -291,7 +311,8 @@ bool update(const QString& fileName, const std::function<bool(Document&)>& chang
         // The suite's own settings folder is made on first use; other folders must exist.
         if (!isInside(path, settingsFolder()) || !QDir().mkpath(dir)) {
             setError(PathNotFound,
-                     QStringLiteral("The folder %1 of the settings file does not exist.").arg(dir));
+                     QStringLiteral("The settings file %1 cannot be written: its folder %2 does not exist.")
+                         .arg(path, dir));
             return false;
         }
     }
@@ -327,6 +348,15 @@ QString settingsFolder() {
            QStringLiteral("/corvane");
 }
 
+QString machineFolder() {
+    return QFileInfo(registry::storePath(registry::HKEY_LOCAL_MACHINE)).absolutePath();
+}
+
+void setProblemHandler(ProblemHandler handler) {
+    const QMutexLocker lock(&g_problemMutex);
+    g_problemHandler = std::move(handler);
+}
+
 QString resolvePath(const QString& fileName) {
     if (fileName.isEmpty()) return QString();
     const QString path = QDir::cleanPath(
@@ -350,7 +380,9 @@ quint32 GetPrivateProfileString(const OptionalText& section, const OptionalText&
                                 const QString& defaultValue, QString* returned, quint32 size,
                                 const QString& fileName) {
     bool missing = false;
-    const std::optional<Document> doc = load(resolvePath(fileName), &missing);
+    const QString path = resolvePath(fileName);
+    const std::optional<Document> doc = load(path, &missing);
+    reportProblem(path);
     const QString def = stripTrailingBlanks(defaultValue);
     if (!section) {
         QStringList names;
@@ -393,7 +425,9 @@ quint32 GetPrivateProfileInt(const QString& section, const QString& key, qint32 
 quint32 GetPrivateProfileSection(const QString& section, QString* returned, quint32 size,
                                  const QString& fileName) {
     bool missing = false;
-    const std::optional<Document> doc = load(resolvePath(fileName), &missing);
+    const QString path = resolvePath(fileName);
+    const std::optional<Document> doc = load(path, &missing);
+    reportProblem(path);
     QStringList lines;
     const int header = doc ? doc->findSection(section.trimmed()) : -1;
     if (header >= 0)
@@ -418,7 +452,7 @@ bool WritePrivateProfileString(const OptionalText& section, const OptionalText& 
     if (value && breaksLines(*value))
         return invalidArgument(
             QStringLiteral("The value of %1 holds a line break.").arg(key.value_or(QString())));
-    return update(fileName, [&](Document& doc) {
+    const bool ok = update(fileName, [&](Document& doc) {
         const int header = doc.findSection(sec);
         if (!key) { // remove the section
             if (header < 0) return false;
@@ -444,6 +478,8 @@ bool WritePrivateProfileString(const OptionalText& section, const OptionalText& 
         doc.insert(doc.insertPoint(h), k + QLatin1Char('=') + *value);
         return true;
     });
+    reportProblem(resolvePath(fileName));
+    return ok;
 }
 
 bool WritePrivateProfileSection(const QString& section, const OptionalText& keysAndValues,
@@ -462,7 +498,7 @@ bool WritePrivateProfileSection(const QString& section, const OptionalText& keys
             return invalidArgument(QStringLiteral("The key name %1 is not allowed.").arg(item.left(eq)));
         lines.append(eq > 0 ? item.left(eq).trimmed() + QLatin1Char('=') + item.mid(eq + 1) : item);
     }
-    return update(fileName, [&](Document& doc) {
+    const bool ok = update(fileName, [&](Document& doc) {
         int header = doc.findSection(sec);
         if (header < 0) {
             header = doc.appendSection(sec);
@@ -474,6 +510,8 @@ bool WritePrivateProfileSection(const QString& section, const OptionalText& keys
             doc.insert(header + 1 + i, lines[i]);
         return true;
     });
+    reportProblem(resolvePath(fileName));
+    return ok;
 }
 
 QStringList splitList(const QString& list) {

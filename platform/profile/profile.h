@@ -20,9 +20,23 @@
 //
 // A relative file name lies in the user's settings folder (settingsFolder());
 // an absolute path is taken as it stands.
+//
+// Which settings belong to the machine and which to each user:
+// - Machine-wide, in machineFolder(), the same for every user; administrators write
+//   there and the file system's rights say who may, every user reads:
+//   the server catalogue (servers.ini: which network servers the suite knows), the
+//   request file Corvane.xdb (asks every user of the time-recording program to leave the
+//   database), and the registry's local-machine store.
+// - Per user, in settingsFolder(), readable by the user alone: each program's settings
+//   file (dalvo.ini, Fennic.INI, rusko.ini, tovan.ini, corvanekeystead.ini, lurra.ini)
+//   with the user's log-in history, the library's corvane.ini, the registry's
+//   current-user store, and the private local server with its generated passwords (it
+//   runs under the user's account). A secret is never kept in the machine folder.
+// - A settings file beside a legacy database belongs to that database.
 
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <optional>
 
 namespace profile {
@@ -31,6 +45,9 @@ using OptionalText = std::optional<QString>;
 
 // The per-user folder of the suite's settings files: $XDG_CONFIG_HOME/corvane.
 QString settingsFolder();
+// The machine-wide folder: the one the registry's local-machine store lies in
+// (/etc/xdg/corvane unless that store is placed elsewhere).
+QString machineFolder();
 // The file a name leads to. An existing file whose name differs only in case is
 // found ("fennic.ini" finds "Fennic.INI"), as the platform's file names do.
 QString resolvePath(const QString& fileName);
@@ -53,6 +70,13 @@ struct Error {
 };
 // The last problem met by a call of this thread; cleared by a call that meets none.
 Error lastError();
+
+// Told of a settings file that exists but cannot be read whole, or that cannot be
+// written: once per file and run, after the call that met it, with the file's path and
+// the problem. A missing file is no problem. None is set at first; a program sets one to
+// show the user.
+using ProblemHandler = std::function<void(const QString& path, const Error& error)>;
+void setProblemHandler(ProblemHandler handler);
 
 // Copies the key's value, or the default (trailing blanks removed) when the
 // file, section or key is missing, into `returned`, at most size - 1 characters;

@@ -1,7 +1,8 @@
 #include "platform/server/servercatalogue.h"
 
+#include "platform/profile/profile.h"
+
 #include <QFile>
-#include <QStandardPaths>
 #include <QSysInfo>
 #include <QTextStream>
 
@@ -34,8 +35,8 @@ QList<QPair<QString, QString>> readEntries(const QString& file) {
 QString ServerCatalogue::defaultFile() {
     if (qEnvironmentVariableIsSet("CORVANE_SERVER_CATALOGUE"))
         return qEnvironmentVariable("CORVANE_SERVER_CATALOGUE");
-    return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) +
-           QStringLiteral("/corvane/servers.ini");
+    // The machine's servers are the same for every user.
+    return profile::machineFolder() + QStringLiteral("/servers.ini");
 }
 
 ServerCatalogue::ServerCatalogue(QString file)

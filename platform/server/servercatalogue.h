@@ -1,7 +1,8 @@
 #pragma once
 // Resolves the server names the programs write ("(local)", "HOST\INSTANCE") to
 // where the server is reached. The local instance needs no entry; a network
-// server is named in the [Servers] section of the suite's servers.ini:
+// server is named in the [Servers] section of the machine's servers.ini (in the
+// machine-wide settings folder, or $CORVANE_SERVER_CATALOGUE):
 //   FIRECAMP\CORVANE=db.example.org:5432
 // The passwords of its logins are the credential service's (credentials.h).
 

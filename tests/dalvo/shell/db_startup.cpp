@@ -190,9 +190,10 @@ TEST_F(StartUpTest, LoadCurrentIncidentFallsBack) {
     EXPECT_EQ(LoadCurrentIncident(1), -1);
     EXPECT_EQ(gIncidentRow, -1);
     EXPECT_TRUE(gIncidentStartDate.isNull());
-    // A failure: 0 and no row.
+    // A failure: 0, and the incident current before stays.
     gConnection->Close();
     EXPECT_EQ(LoadCurrentIncident(1), 0);
+    EXPECT_EQ(gIncidentID, -1);
     EXPECT_EQ(gIncidentRow, -1);
 }
 
@@ -259,8 +260,13 @@ TEST_F(StartUpTest, ASettingsWriteBackThatFailsIsLogged) {
     blocker.close();
     gIniPath = blocker.fileName() + "/dalvo.ini";
     const QString unwritable = gIniPath;
+    corvanetest::Script script;
+    script.answer(forms::Answer::OK);
     main->close();
     SetDebugLog(false, {});
+    // The user is told once, with the file named.
+    ASSERT_EQ(script.shown().size(), 1u);
+    EXPECT_TRUE(script.last().text.contains(unwritable)) << script.last().text;
     QFile log(logs.filePath("dalvo.debug.log"));
     ASSERT_TRUE(log.open(QIODevice::ReadOnly));
     EXPECT_TRUE(

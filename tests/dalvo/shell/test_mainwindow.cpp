@@ -357,15 +357,22 @@ TEST_F(MainWindowTest, RequestFileClosesTheProgram) {
     EXPECT_FALSE(main.tmrMinute_Timer());
     EXPECT_TRUE(main.isVisible());
 
+    // An administrator writes the request into the machine's folder, for every user; this
+    // program runs for another user, with a settings folder of its own.
     QDir().mkpath(QFileInfo(RequestFilePath()).absolutePath());
     QFile request(RequestFilePath());
     ASSERT_TRUE(request.open(QIODevice::WriteOnly));
     request.write("The database is being merged at 18:00.\nPlease leave the program now.");
     request.close();
+    request.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther);
+    const QByteArray savedHome = qgetenv("XDG_CONFIG_HOME");
+    QTemporaryDir otherUser;
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(otherUser.path()));
     Script script;
     script.answer(forms::Answer::OK);
     // A minute passes.
     QMetaObject::invokeMethod(main.tmrMinute(), "timeout");
+    qputenv("XDG_CONFIG_HOME", savedHome);
     ASSERT_EQ(script.shown().size(), 1u);
     EXPECT_EQ(script.last().text, "The database is being merged at 18:00.\nPlease leave the program now.");
     EXPECT_EQ(script.last().title, "Dalvo");

@@ -1,5 +1,8 @@
+#include "corvane/librarysettings.h"
 #include "dalvo/shell/settings.h"
 #include "platform/profile/profile.h"
+#include "platform/registry/registry.h"
+#include "platform/server/servercatalogue.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -8,11 +11,38 @@
 
 using namespace dalvo;
 
-TEST(Settings, DalvoIniInTheUsersSettingsFolder) {
-    const QString ini = SettingsFilePath();
-    EXPECT_TRUE(ini.endsWith("/dalvo.ini"));
-    EXPECT_EQ(QFileInfo(ini).absolutePath(), QFileInfo(profile::settingsFolder() + "/x").absolutePath());
-    EXPECT_EQ(RequestFilePath(), QFileInfo(ini).absolutePath() + "/Corvane.xdb");
+// Two users of one machine: each has a dalvo.ini of their own; the request file and the
+// server catalogue are the machine's, the same for both.
+TEST(Settings, DalvoIniPerUserRequestFileAndServersPerMachine) {
+    const QByteArray savedHome = qgetenv("XDG_CONFIG_HOME");
+    const QByteArray savedCatalogue = qgetenv("CORVANE_SERVER_CATALOGUE");
+    qunsetenv("CORVANE_SERVER_CATALOGUE");
+    QTemporaryDir first, second;
+    struct Seen {
+        QString ini, request, catalogue, library;
+    };
+    QList<Seen> seen;
+    for (const QTemporaryDir* user : {&first, &second}) {
+        qputenv("XDG_CONFIG_HOME", QFile::encodeName(user->path()));
+        seen.append({SettingsFilePath(), RequestFilePath(), server::ServerCatalogue::defaultFile(),
+                     corvane::LibrarySettings::defaultFile()});
+    }
+    if (savedHome.isNull())
+        qunsetenv("XDG_CONFIG_HOME");
+    else
+        qputenv("XDG_CONFIG_HOME", savedHome);
+    if (!savedCatalogue.isNull()) qputenv("CORVANE_SERVER_CATALOGUE", savedCatalogue);
+
+    EXPECT_EQ(seen[0].ini, first.path() + "/corvane/dalvo.ini");
+    EXPECT_EQ(seen[1].ini, second.path() + "/corvane/dalvo.ini");
+    EXPECT_EQ(seen[0].library, first.path() + "/corvane/corvane.ini");
+    EXPECT_EQ(seen[1].library, second.path() + "/corvane/corvane.ini");
+    const QString machine = QFileInfo(registry::storePath(registry::HKEY_LOCAL_MACHINE)).absolutePath();
+    for (const Seen& s : seen) {
+        EXPECT_EQ(s.request, machine + "/Corvane.xdb");
+        EXPECT_EQ(s.catalogue, machine + "/servers.ini");
+        EXPECT_FALSE(s.request.startsWith(first.path()) || s.request.startsWith(second.path()));
+    }
 }
 
 TEST(Settings, ReadWhatTheFileHoldsAndWriteTheRunBack) {

@@ -440,3 +440,76 @@ TEST(ProfilePaths, RelativeNamesLiveInTheUsersSettingsFolder) {
     else
         qputenv("XDG_CONFIG_HOME", saved);
 }
+
+TEST_F(Profile, ProblemsAreToldOncePerFileAndRun) {
+    struct Told {
+        QString path;
+        int code;
+        QString message;
+    };
+    QList<Told> told;
+    profile::setProblemHandler([&](const QString& p, const profile::Error& e) {
+        told.append({p, e.code, e.message});
+    });
+    const QString folder = path("folder.ini");
+    ASSERT_TRUE(QDir().mkpath(folder));
+    const QString garbage = path("garbage.ini");
+    static const char kGarbage[] = "\x01\x02\x00 not a setting\n[A]\nx=1\n";
+    write(garbage, QByteArray(kGarbage, sizeof kGarbage - 1));
+    write(path("blocked"), "a file where a folder should be");
+    const QString blocked = path("blocked/x.ini");
+    const QString fresh = path("fresh.ini"); // missing at first: no problem
+    const QString good = path("good.ini");
+    write(good, "[A]\nx=1\n");
+    for (int round = 0; round < 2; ++round) {
+        for (const QString& file : {folder, garbage, blocked, fresh, good}) {
+            get(file, "A", "x");
+            profile::WritePrivateProfileString(QStringLiteral("A"), QStringLiteral("x"), QStringLiteral("2"),
+                                               file);
+        }
+    }
+    const struct {
+        QString file;
+        int code;
+    } expected[] = {
+        {folder, profile::AccessDenied}, {garbage, profile::InvalidData}, {blocked, profile::PathNotFound}};
+    ASSERT_EQ(told.size(), 3);
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(told[i].path, expected[i].file);
+        EXPECT_EQ(told[i].code, expected[i].code) << told[i].message.toStdString();
+        EXPECT_TRUE(told[i].message.contains(expected[i].file)) << told[i].message.toStdString();
+    }
+    // The caller still reads the problem after the handler ran.
+    get(folder, "A", "x");
+    EXPECT_EQ(profile::lastError().code, profile::AccessDenied);
+    EXPECT_EQ(get(fresh, "A", "x"), QStringLiteral("2"));
+    profile::setProblemHandler({});
+}
+
+TEST(ProfilePaths, TheMachineFolderIsEveryUsersAndTheRegistrysLocalMachineFolder) {
+    const QByteArray savedHome = qgetenv("XDG_CONFIG_HOME");
+    const QByteArray savedDirs = qgetenv("XDG_CONFIG_DIRS");
+    const QByteArray savedStore = qgetenv("CORVANE_REGISTRY_MACHINE");
+    qunsetenv("XDG_CONFIG_DIRS");
+    qunsetenv("CORVANE_REGISTRY_MACHINE");
+    QTemporaryDir first, second;
+    QStringList folders;
+    for (const QTemporaryDir* user : {&first, &second}) {
+        qputenv("XDG_CONFIG_HOME", QFile::encodeName(user->path()));
+        folders << profile::machineFolder();
+        EXPECT_EQ(profile::settingsFolder(), user->path() + QStringLiteral("/corvane"));
+    }
+    EXPECT_EQ(folders, QStringList(2, QStringLiteral("/etc/xdg/corvane")));
+    // A machine store placed elsewhere takes the folder with it.
+    qputenv("CORVANE_REGISTRY_MACHINE", "/srv/corvane/machine/registry.json");
+    EXPECT_EQ(profile::machineFolder(), QStringLiteral("/srv/corvane/machine"));
+    const auto restore = [](const char* name, const QByteArray& value) {
+        if (value.isNull())
+            qunsetenv(name);
+        else
+            qputenv(name, value);
+    };
+    restore("XDG_CONFIG_HOME", savedHome);
+    restore("XDG_CONFIG_DIRS", savedDirs);
+    restore("CORVANE_REGISTRY_MACHINE", savedStore);
+}

@@ -1,0 +1,222 @@
+// The program when things go wrong under it: the server lost while it runs, and a settings
+// file it cannot use.
+
+#include "corvane/security.h"
+#include "corvane/serverpicker.h"
+#include "dalvo/shell/globals.h"
+#include "dalvo/shell/mainwindow.h"
+#include "dalvo/shell/settings.h"
+#include "dalvo/shell/startup.h"
+#include "platform/ado/ado.h"
+#include "platform/forms/dialogs.h"
+#include "platform/forms/lists.h"
+#include "platform/profile/profile.h"
+#include "tests/corvane/modal.h"
+#include "tests/corvane/privateserver.h"
+#include "tests/support/testsupport.h"
+
+#include <QAction>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include <memory>
+
+using namespace dalvo;
+
+namespace {
+
+void writeSetting(const QString& key, const QString& value) {
+    ASSERT_TRUE(profile::WritePrivateProfileString(kSettingsSection, key, value, SettingsFilePath()));
+}
+
+QString setting(const QString& key) {
+    QString value;
+    profile::GetPrivateProfileString(kSettingsSection, key, {}, &value, 256, SettingsFilePath());
+    return value;
+}
+
+// Chooses an incident by name in the main window's selector, as a user does.
+void chooseIncident(frmMain& main, const QString& name) {
+    forms::DataCombo* byName = main.dbcIncident(0);
+    const int row = byName->list()->findRow("IncidentName", name);
+    ASSERT_GE(row, 0) << name;
+    byName->setCurrentIndex(row);
+    Q_EMIT byName->activated(row);
+}
+
+// A settings folder of the test's own: each settings file is told about once per run.
+class OwnSettingsFolder {
+public:
+    OwnSettingsFolder()
+        : m_saved(qgetenv("XDG_CONFIG_HOME")) {
+        qputenv("XDG_CONFIG_HOME", QFile::encodeName(m_home.path()));
+        QDir().mkpath(profile::settingsFolder());
+    }
+    ~OwnSettingsFolder() { qputenv("XDG_CONFIG_HOME", m_saved); }
+
+private:
+    QTemporaryDir m_home;
+    QByteArray m_saved;
+};
+
+class Trouble : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ResetGlobals();
+        corvane::Security().CloseDBConn();
+    }
+    void TearDown() override {
+        main.reset();
+        corvane::Security().CloseDBConn();
+        ResetGlobals();
+    }
+
+    corvanetest::ModalGuard guard;
+    std::unique_ptr<frmMain> main;
+};
+
+} // namespace
+
+// The server stops under the running program and comes back.
+TEST_F(Trouble, ALostServerIsToldTheIncidentKeptAndTheConnectionOpenedAgain) {
+    OwnSettingsFolder folder;
+    corvanetest::PrivateServer own("EMBERS\\CORVANE", "embers");
+    ASSERT_TRUE(own.ok());
+    QString error;
+    ASSERT_TRUE(own.server().execute(
+        "embers",
+        "INSERT INTO incidents (incidentid, incidentname, incidentnumber) VALUES (1, 'Bear Ridge', "
+        "'OR-DEF-001'), (2, 'Alder Creek', 'CA-KNF-002'), (4, 'Dry Gulch', 'NV-ELD-004')",
+        &error))
+        << error.toStdString();
+    writeSetting("Server", own.name());
+    writeSetting("Database", "embers");
+    writeSetting("Incident", "2");
+    corvanetest::Script script;
+    main = StartDalvo({});
+    ASSERT_NE(main, nullptr);
+    ASSERT_EQ(gIncidentID, 2);
+    const ado::ConnectionPtr connection = gConnection;
+    QAction* refresh = main->menuItem("mnuFileRefresh");
+
+    // Stopped: the first refresh finds the link broken, the next cannot open it again. Each
+    // says so once; the incident and its selectors stay.
+    ASSERT_TRUE(own.server().stop(&error)) << error.toStdString();
+    for (size_t attempt = 1; attempt <= 2; ++attempt) {
+        script.answer(forms::Answer::OK);
+        refresh->trigger();
+        ASSERT_EQ(script.shown().size(), attempt);
+        EXPECT_TRUE(script.last().text.startsWith("Error: ")) << script.last().text;
+        EXPECT_GT(script.last().text.size(), QString("Error: 0: ").size()) << script.last().text;
+        EXPECT_EQ(script.last().title, "Dalvo");
+        EXPECT_EQ(gIncidentID, 2);
+        EXPECT_EQ(main->dbcIncident(0)->text(), "Alder Creek");
+        EXPECT_EQ(main->dbcIncident(0)->list()->rowCount(), 3);
+        EXPECT_FALSE(gRefreshing);
+        EXPECT_FALSE(Working);
+    }
+    // Another incident chosen meanwhile stays chosen.
+    script.answer(forms::Answer::OK);
+    chooseIncident(*main, "Bear Ridge");
+    EXPECT_EQ(script.shown().size(), 3u);
+    EXPECT_EQ(gIncidentID, 1);
+
+    // Back: the next refresh opens the library's connection again and tells nothing.
+    ASSERT_TRUE(own.server().ensureRunning(&error)) << error.toStdString();
+    refresh->trigger();
+    EXPECT_EQ(script.shown().size(), 3u);
+    EXPECT_EQ(gConnection, connection);
+    EXPECT_EQ(corvane::Security().dbConn(), connection);
+    EXPECT_EQ(connection->State(), ado::ObjectState::Open);
+    EXPECT_EQ(gIncidentID, 1);
+    EXPECT_EQ(main->dbcIncident(0)->text(), "Bear Ridge");
+    EXPECT_EQ(setting("Incident"), "1");
+
+    // Lost again with another incident chosen: the exit writes nothing back, so the next start
+    // opens the incident last confirmed.
+    ASSERT_TRUE(own.server().stop(&error)) << error.toStdString();
+    script.answer(forms::Answer::OK);
+    chooseIncident(*main, "Dry Gulch");
+    EXPECT_EQ(script.shown().size(), 4u);
+    EXPECT_EQ(gIncidentID, 4);
+    writeSetting("Server", "");
+    main->close();
+    EXPECT_EQ(setting("Incident"), "1");
+    EXPECT_EQ(setting("Server"), "");
+    EXPECT_EQ(setting("Database"), "embers");
+    EXPECT_EQ(script.shown().size(), 4u);
+}
+
+// dalvo.ini as a folder, or as garbage around its settings: one box names the file and the
+// reason, however often the program reads and writes it, and the program works on.
+TEST_F(Trouble, ASettingsFileThatCannotBeUsedIsToldOnce) {
+    testsupport::TestDatabase db;
+    db.exec("INSERT INTO incidents (incidentid, incidentname, incidentnumber) VALUES (1, 'Bear Ridge', "
+            "'OR-DEF-001'), (2, 'Alder Creek', 'CA-KNF-002')");
+    struct Case {
+        const char* name;
+        bool folder;
+        const char* told; // part of the box's text
+    };
+    const Case cases[] = {
+        {"a folder", true, "is a folder"},
+        {"garbage", false, "not a section, a key or a comment"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        OwnSettingsFolder folder;
+        ResetGlobals();
+        const QString ini = SettingsFilePath();
+        if (c.folder) {
+            ASSERT_TRUE(QDir().mkpath(ini));
+        } else {
+            QFile file(ini);
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+            QByteArray text("\x01\x02");
+            text.append('\0');
+            text += "\x7f\n[Dalvo]\nServer=(local)\nDatabase=" + db.name().toUtf8() +
+                    "\nIncident=1\n\xff\xfe garbage\n";
+            file.write(text);
+        }
+        corvanetest::Script script;
+        script.answer(forms::Answer::OK);
+        bool pickerShown = false;
+        if (c.folder) {
+            // Nothing can be read from it: the user picks the database.
+            corvanetest::whenModal([&](QDialog* d) {
+                pickerShown = true;
+                auto* picker = qobject_cast<corvane::ServerPicker*>(d);
+                ASSERT_NE(picker, nullptr);
+                picker->preset("(local)", db.name());
+                d->findChild<QPushButton*>("cmdOK")->click();
+            });
+        }
+        main = StartDalvo({});
+        ASSERT_NE(main, nullptr);
+        EXPECT_EQ(pickerShown, c.folder);
+        ASSERT_EQ(script.shown().size(), 1u);
+        EXPECT_TRUE(script.last().text.contains(ini)) << script.last().text;
+        EXPECT_TRUE(script.last().text.contains(c.told)) << script.last().text;
+        EXPECT_EQ(script.last().title, "Dalvo");
+        EXPECT_EQ(gDatabase, db.name());
+        // The kept incident, or with none the first by name.
+        EXPECT_EQ(gIncidentID, c.folder ? 2 : 1);
+
+        // The program goes on: refresh, another incident, exit.
+        main->menuItem("mnuFileRefresh")->trigger();
+        chooseIncident(*main, c.folder ? "Bear Ridge" : "Alder Creek");
+        EXPECT_EQ(gIncidentID, c.folder ? 1 : 2);
+        main->close();
+        main.reset();
+        EXPECT_EQ(script.shown().size(), 1u);
+        EXPECT_EQ(QFileInfo(ini).isDir(), c.folder);
+        if (!c.folder) {
+            EXPECT_EQ(setting("Incident"), "2");
+        }
+        corvane::Security().CloseDBConn();
+    }
+}
