@@ -29,9 +29,10 @@
 //   database), and the registry's local-machine store.
 // - Per user, in settingsFolder(), readable by the user alone: each program's settings
 //   file (dalvo.ini, Fennic.INI, rusko.ini, tovan.ini, corvanekeystead.ini, lurra.ini)
-//   with the user's log-in history, the library's corvane.ini, the registry's
-//   current-user store, and the private local server with its generated passwords (it
-//   runs under the user's account). A secret is never kept in the machine folder.
+//   with the user's log-in history, the library's corvane.ini, the passwords entered for
+//   the catalogue's servers (logins.ini), the registry's current-user store, and the
+//   private local server with its generated passwords (it runs under the user's account).
+//   A secret is never kept in the machine folder.
 // - A settings file beside a legacy database belongs to that database.
 
 #include <QString>
