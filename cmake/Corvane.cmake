@@ -1,4 +1,4 @@
-# Shared build helpers: warnings, precompiled headers, test and benchmark registration.
+# Shared build helpers: warnings, unity batches, test and benchmark registration.
 
 add_library(corvane_warnings INTERFACE)
 target_compile_options(corvane_warnings INTERFACE -Wall -Wextra -Wpedantic -Werror=return-type
@@ -16,9 +16,71 @@ target_link_libraries(corvane_qt INTERFACE Qt6::Widgets Qt6::PrintSupport corvan
 # (CI builds a fresh one every time) hits the same compiler-cache entries.
 add_compile_options(-ffile-prefix-map=${CMAKE_SOURCE_DIR}/=)
 
-# corvane_target(<target>): warnings and the common Qt modules.
+# Unity build: each target's .cpp files compile in batches, one generated file per batch that
+# includes them by their path from the checkout. Parsing Qt's headers once per batch instead of
+# once per file cuts the build several times over. CMake's own unity files name the sources by
+# absolute path, which would make every clone's batches differ and miss the compiler cache.
+# A file that must stand alone (its own main(), a Q_OBJECT class with its .moc) sets
+# SKIP_UNITY_BUILD_INCLUSION; files are not batched when CORVANE_UNITY is off.
+option(CORVANE_UNITY "Compile each target's sources in batches" ON)
+set(CORVANE_UNITY_BATCH 16 CACHE STRING "Source files per unity batch")
+
+function(_corvane_unity target)
+  get_target_property(sources ${target} SOURCES)
+  get_target_property(dir ${target} SOURCE_DIR)
+  set(batch "")
+  set(count 0)
+  set(index 0)
+  set(files "")
+  foreach(source IN LISTS sources)
+    if(NOT source MATCHES "\\.cpp$")
+      continue()
+    endif()
+    get_filename_component(path "${source}" ABSOLUTE BASE_DIR "${dir}")
+    get_source_file_property(skip "${path}" SKIP_UNITY_BUILD_INCLUSION)
+    file(RELATIVE_PATH relative "${CMAKE_SOURCE_DIR}" "${path}")
+    if(skip OR relative MATCHES "^\\.\\.")
+      continue()
+    endif()
+    file(STRINGS "${path}" qobject REGEX "Q_OBJECT|\\.moc\"")
+    if(qobject)
+      continue()
+    endif()
+    set_source_files_properties("${path}" PROPERTIES HEADER_FILE_ONLY ON)
+    string(APPEND batch "#include \"${relative}\"\n")
+    math(EXPR count "${count} + 1")
+    if(count EQUAL CORVANE_UNITY_BATCH)
+      set(file "${CMAKE_CURRENT_BINARY_DIR}/${target}_unity/unity_${index}.cpp")
+      file(CONFIGURE OUTPUT "${file}" CONTENT "${batch}" @ONLY)
+      list(APPEND files "${file}")
+      math(EXPR index "${index} + 1")
+      set(count 0)
+      set(batch "")
+    endif()
+  endforeach()
+  if(count GREATER 0)
+    set(file "${CMAKE_CURRENT_BINARY_DIR}/${target}_unity/unity_${index}.cpp")
+    file(CONFIGURE OUTPUT "${file}" CONTENT "${batch}" @ONLY)
+    list(APPEND files "${file}")
+  endif()
+  if(files)
+    target_sources(${target} PRIVATE ${files})
+    target_include_directories(${target} PRIVATE ${CMAKE_SOURCE_DIR})
+    # In a batch every source is an included file, so GCC takes a test fixture in an anonymous
+    # namespace for a header's type used by another file.
+    target_compile_options(${target} PRIVATE -Wno-subobject-linkage)
+    set_source_files_properties(${files} PROPERTIES SKIP_AUTOGEN ON)
+  endif()
+endfunction()
+
+# corvane_target(<target>): warnings, the common Qt modules and the unity batches (made once the
+# folder's CMakeLists.txt has added every source).
 function(corvane_target target)
   target_link_libraries(${target} PRIVATE corvane_warnings corvane_qt)
+  if(CORVANE_UNITY)
+    # A deferred call expands its arguments when it runs, so the name is spelled into it now.
+    cmake_language(EVAL CODE "cmake_language(DEFER CALL _corvane_unity [[${target}]])")
+  endif()
 endfunction()
 
 # Where the throwaway test cluster lives while ctest runs; short, because a Unix

@@ -127,7 +127,7 @@ Column describe(sqlite3_stmt* st, int c) {
     return col;
 }
 
-struct TableMeta {
+struct SqliteTable {
     bool exists = false;
     QSet<QString> key;     // lower-case column names
     QSet<QString> notNull; // lower-case names of the columns that take no Null
@@ -389,7 +389,7 @@ private:
             const char* origin = sqlite3_column_origin_name(st, c);
             if (!table || !origin) continue;
             const QString t = QString::fromUtf8(table);
-            const TableMeta& meta = tableMeta(t);
+            const SqliteTable& meta = tableMeta(t);
             if (!meta.exists) continue;
             Column& col = store.columns[static_cast<size_t>(c)];
             int& ti = tableIndex[t];
@@ -407,7 +407,7 @@ private:
             }
         }
         for (auto it = tableIndex.constBegin(); it != tableIndex.constEnd(); ++it) {
-            const TableMeta& meta = tableMeta(it.key());
+            const SqliteTable& meta = tableMeta(it.key());
             BaseTable& table = store.tables[static_cast<size_t>(it.value() - 1)];
             QSet<QString> seen;
             for (int c = 0; c < n; ++c) {
@@ -421,10 +421,10 @@ private:
         }
     }
 
-    const TableMeta& tableMeta(const QString& table) {
+    const SqliteTable& tableMeta(const QString& table) {
         auto it = m_tables.find(table);
         if (it != m_tables.end()) return *it;
-        TableMeta meta;
+        SqliteTable meta;
         sqlite3_stmt* st = nullptr;
         const QByteArray sql = "PRAGMA table_info(" + quote(table).toUtf8() + ")";
         if (sqlite3_prepare_v2(m_db, sql.constData(), -1, &st, nullptr) == SQLITE_OK) {
@@ -443,7 +443,7 @@ private:
     Connection& m_owner;
     sqlite3* m_db = nullptr;
     QString m_file;
-    QHash<QString, TableMeta> m_tables;
+    QHash<QString, SqliteTable> m_tables;
 };
 
 } // namespace

@@ -63,7 +63,7 @@ constexpr double kMinDate = -657434.0;      // 100-01-01
 constexpr double kMaxDate = 2958465.999999; // 9999-12-31 23:59:59
 
 // An exact decimal read from text: sign, digits and a power of ten.
-struct Decimal {
+struct ParsedNumber {
     bool negative = false;
     QString digits;         // without leading zeros; empty for zero
     int exponent = 0;       // value = digits * 10^exponent
@@ -115,10 +115,10 @@ std::optional<qint64> radixLiteral(const QString& t, int* consumed) {
 
 // A number in the forms the US settings accept: blanks around, a leading or
 // trailing sign, parentheses for negative, "$", thousands commas, an exponent.
-std::optional<Decimal> parseDecimal(const QString& input) {
+std::optional<ParsedNumber> parseNumberText(const QString& input) {
     const QString t = input.trimmed();
     if (t.isEmpty()) return std::nullopt;
-    Decimal out;
+    ParsedNumber out;
     if (t.startsWith(QLatin1Char('&'))) {
         int used = 0;
         const auto v = radixLiteral(t, &used);
@@ -212,7 +212,7 @@ std::optional<Decimal> parseDecimal(const QString& input) {
 }
 
 std::optional<double> numberFromText(const QString& text) {
-    const auto d = parseDecimal(text);
+    const auto d = parseNumberText(text);
     if (!d) return std::nullopt;
     return d->toDouble();
 }
@@ -322,7 +322,7 @@ bool IsNumeric(const QVariant& v) {
     case Kind::Currency:
         return true;
     case Kind::String:
-        return parseDecimal(v.toString()).has_value();
+        return parseNumberText(v.toString()).has_value();
     default:
         return false;
     }
@@ -365,7 +365,7 @@ Currency CCur(const QVariant& v) {
         return Currency::fromRaw(static_cast<std::int64_t>(raw));
     }
     case Kind::String: {
-        const auto d = parseDecimal(v.toString());
+        const auto d = parseNumberText(v.toString());
         if (!d) throw Error(Error::TypeMismatch);
         if (d->isInteger) return CCur(QVariant(d->integer));
         // Exact: digits * 10^exponent scaled by 10^4, rounded half to even.

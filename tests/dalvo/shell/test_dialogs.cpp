@@ -9,8 +9,8 @@
 using namespace dalvo;
 
 namespace {
-struct Script : forms::DialogScript {
-    Script()
+struct BoxScript : forms::DialogScript {
+    BoxScript()
         : forms::DialogScript([](const QString& m) { ADD_FAILURE() << m.toStdString(); }) {}
 };
 } // namespace
@@ -34,7 +34,7 @@ TEST(ConfirmBox, AnswersAreKeptInvYNMS) {
     };
     for (const Case& c : cases) {
         vYNMS = 99;
-        Script script;
+        BoxScript script;
         script.confirm(c.pressed);
         EXPECT_EQ(ConfirmBox("Dalvo: Overlapping Hours", "Baker, Bob 07/01/2024", "Overwrite the posting?",
                              c.icon, c.defaultButton, c.equipmentSet, c.yesNoOnly),
@@ -56,7 +56,7 @@ TEST(StopWatch, ShowsTheTimeOnlyWhenSwitchedOn) {
     // Started just before the system's counter wraps.
     vb::ManualClock clock(0xFFFFFFFFu - 10);
     clsStopWatch watch;
-    Script script;
+    BoxScript script;
     watch.StartTimer();
     clock.advance(30);
     EXPECT_EQ(watch.StopTimer(), 30);

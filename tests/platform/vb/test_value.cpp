@@ -10,12 +10,12 @@ using vb::Currency;
 
 namespace {
 
-QVariant cur(const char* text) {
+QVariant money(const char* text) {
     return vb::fromCurrency(*Currency::parse(QString::fromLatin1(text)));
 }
 
 // The result of a conversion as text, or "error N".
-template <class F> std::string outcome(F f) {
+template <class F> std::string converted(F f) {
     try {
         return f();
     } catch (const vb::Error& e) {
@@ -63,7 +63,7 @@ TEST(Conversions, DefaultText) {
         {QVariant(qint64(1) << 40), "1099511627776"},
         {true, "True"},
         {false, "False"},
-        {cur("12.50"), "12.5"},
+        {money("12.50"), "12.5"},
         {QStringLiteral(" as is "), " as is "},
         {QDateTime(QDate(2005, 6, 15), QTime(8, 0)), "6/15/2005 8:00:00 AM"},
         {QDateTime(QDate(2005, 6, 15), QTime(0, 0)), "6/15/2005"},
@@ -77,7 +77,7 @@ TEST(Conversions, DefaultText) {
         {QVariant(), "error 94"},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(outcome([&] { return vb::CStr(c.v).toStdString(); }), c.text) << desc(c.v);
+        EXPECT_EQ(converted([&] { return vb::CStr(c.v).toStdString(); }), c.text) << desc(c.v);
 }
 
 TEST(Conversions, WholeNumbersRoundHalfToEvenAndReportOverflow) {
@@ -107,16 +107,16 @@ TEST(Conversions, WholeNumbersRoundHalfToEvenAndReportOverflow) {
         {QStringLiteral(""), "error 13", "error 13"},
         {QStringLiteral("&HFF"), "255", "255"},
         {true, "-1", "-1"},
-        {cur("2.5"), "2", "2"},
-        {cur("-7.5"), "-8", "-8"},
+        {money("2.5"), "2", "2"},
+        {money("-7.5"), "-8", "-8"},
         {QVariant(qint64(40000)), "error 6", "40000"},
         {QDateTime(QDate(1900, 1, 1), QTime(18, 0)), "3", "3"},
         {std::nan(""), "error 6", "error 6"},
         {QVariant(), "error 94", "error 94"},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(outcome([&] { return std::to_string(vb::CInt(c.v)); }), c.cint) << "CInt " << desc(c.v);
-        EXPECT_EQ(outcome([&] { return std::to_string(vb::CLng(c.v)); }), c.clng) << "CLng " << desc(c.v);
+        EXPECT_EQ(converted([&] { return std::to_string(vb::CInt(c.v)); }), c.cint) << "CInt " << desc(c.v);
+        EXPECT_EQ(converted([&] { return std::to_string(vb::CLng(c.v)); }), c.clng) << "CLng " << desc(c.v);
     }
 }
 
@@ -148,14 +148,14 @@ TEST(Conversions, CurrencyIsExact) {
         {QVariant(), "error 94"},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(outcome([&] { return vb::CCur(c.v).toString().toStdString(); }), c.text) << desc(c.v);
+        EXPECT_EQ(converted([&] { return vb::CCur(c.v).toString().toStdString(); }), c.text) << desc(c.v);
 }
 
 TEST(Conversions, DoublesBooleansAndDates) {
     EXPECT_DOUBLE_EQ(vb::CDbl(QStringLiteral("1,234.5")), 1234.5);
     EXPECT_DOUBLE_EQ(vb::CDbl(QStringLiteral("1.5D2")), 150.0);
     EXPECT_DOUBLE_EQ(vb::CDbl(QStringLiteral("12-")), -12.0);
-    EXPECT_DOUBLE_EQ(vb::CDbl(cur("0.0001")), 0.0001);
+    EXPECT_DOUBLE_EQ(vb::CDbl(money("0.0001")), 0.0001);
     EXPECT_DOUBLE_EQ(vb::CDbl(QDateTime(QDate(1899, 12, 31), QTime(12, 0))), 1.5);
     EXPECT_FLOAT_EQ(vb::CSng(QStringLiteral("0.1")), 0.1f);
     EXPECT_THROW(vb::CSng(1e40), vb::Error);
@@ -163,15 +163,15 @@ TEST(Conversions, DoublesBooleansAndDates) {
     EXPECT_FALSE(vb::CBool(QStringLiteral("false")));
     EXPECT_TRUE(vb::CBool(QStringLiteral("-1")));
     EXPECT_TRUE(vb::CBool(0.5));
-    EXPECT_FALSE(vb::CBool(cur("0")));
+    EXPECT_FALSE(vb::CBool(money("0")));
     EXPECT_THROW(vb::CBool(QStringLiteral("yes")), vb::Error);
     EXPECT_EQ(vb::CDate(45000), QDateTime(QDate(2023, 3, 15), QTime(0, 0)));
     EXPECT_EQ(vb::CDate(QStringLiteral("6/15/2005 8:00 PM")), QDateTime(QDate(2005, 6, 15), QTime(20, 0)));
     EXPECT_EQ(vb::CDate(QDate(2005, 6, 15)), QDateTime(QDate(2005, 6, 15), QTime(0, 0)));
-    EXPECT_EQ(outcome([] { return vb::CDate(QStringLiteral("45000")).toString().toStdString(); }),
+    EXPECT_EQ(converted([] { return vb::CDate(QStringLiteral("45000")).toString().toStdString(); }),
               "error 13");
-    EXPECT_EQ(outcome([] { return vb::CDate(3e6).toString().toStdString(); }), "error 6");
-    EXPECT_EQ(outcome([] { return vb::CDate(QVariant()).toString().toStdString(); }), "error 94");
+    EXPECT_EQ(converted([] { return vb::CDate(3e6).toString().toStdString(); }), "error 6");
+    EXPECT_EQ(converted([] { return vb::CDate(QVariant()).toString().toStdString(); }), "error 94");
 }
 
 TEST(Tests, IsNumeric) {
@@ -208,7 +208,7 @@ TEST(Tests, IsNumeric) {
         {12, true},
         {2.5, true},
         {true, true},
-        {cur("1"), true},
+        {money("1"), true},
         {QVariant(), false},
         {QDateTime(QDate(2005, 6, 15), QTime(0, 0)), false},
     };
@@ -325,9 +325,9 @@ TEST(Conversions, RoundFixAndInt) {
 
     EXPECT_EQ(vb::Round(QVariant(2.5)).metaType().id(), QMetaType::Double);
     EXPECT_DOUBLE_EQ(vb::Round(QVariant(QStringLiteral("12.5"))).toDouble(), 12.0);
-    EXPECT_EQ(vb::Round(cur("1.00005"), 4).value<Currency>().toString(), QStringLiteral("1"));
-    EXPECT_EQ(vb::Round(cur("2.345"), 2).value<Currency>().toString(), QStringLiteral("2.34"));
-    EXPECT_EQ(vb::Round(cur("2.355"), 2).value<Currency>().toString(), QStringLiteral("2.36"));
+    EXPECT_EQ(vb::Round(money("1.00005"), 4).value<Currency>().toString(), QStringLiteral("1"));
+    EXPECT_EQ(vb::Round(money("2.345"), 2).value<Currency>().toString(), QStringLiteral("2.34"));
+    EXPECT_EQ(vb::Round(money("2.355"), 2).value<Currency>().toString(), QStringLiteral("2.36"));
     EXPECT_EQ(vb::Round(QVariant(7), 2).toInt(), 7);
     EXPECT_TRUE(vb::IsNull(vb::Round(QVariant())));
     EXPECT_THROW(vb::Round(1.5, -1), vb::Error);
@@ -335,8 +335,8 @@ TEST(Conversions, RoundFixAndInt) {
     EXPECT_DOUBLE_EQ(vb::Fix(QVariant(-2.7)).toDouble(), -2.0);
     EXPECT_DOUBLE_EQ(vb::Int(QVariant(-2.7)).toDouble(), -3.0);
     EXPECT_DOUBLE_EQ(vb::Fix(QVariant(2.7)).toDouble(), 2.0);
-    EXPECT_EQ(vb::Int(cur("-2.5")).value<Currency>().toString(), QStringLiteral("-3"));
-    EXPECT_EQ(vb::Fix(cur("-2.5")).value<Currency>().toString(), QStringLiteral("-2"));
+    EXPECT_EQ(vb::Int(money("-2.5")).value<Currency>().toString(), QStringLiteral("-3"));
+    EXPECT_EQ(vb::Fix(money("-2.5")).value<Currency>().toString(), QStringLiteral("-2"));
     EXPECT_EQ(vb::Int(QDateTime(QDate(2005, 6, 15), QTime(20, 0))).toDateTime(),
               QDateTime(QDate(2005, 6, 15), QTime(0, 0)));
     EXPECT_TRUE(vb::IsNull(vb::Fix(QVariant())));
