@@ -14,10 +14,6 @@ namespace {
 const QString kLocalSection = QStringLiteral("Local");
 const QString kLoginsSection = QStringLiteral("Logins");
 
-void setError(QString* error, const QString& text) {
-    if (error) *error = text;
-}
-
 // A settings file of passwords: sections of key=value lines, names compared without
 // regard to case. Lines it does not touch stay as they are.
 class SecretIni {

@@ -50,10 +50,6 @@ bool chownTo(const QString& path, QString* error) {
     return true;
 }
 
-void setError(QString* error, const QString& text) {
-    if (error) *error = text;
-}
-
 } // namespace
 
 QString quoteIdentifier(const QString& name) {

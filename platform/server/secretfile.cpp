@@ -14,10 +14,6 @@ namespace server {
 
 namespace {
 
-void setError(QString* error, const QString& text) {
-    if (error) *error = text;
-}
-
 QString systemText() {
     return QString::fromLocal8Bit(std::strerror(errno));
 }

@@ -24,4 +24,9 @@ bool openToOthers(const QString& path);
 // The refusal of such a file, in words that say what to do.
 QString openToOthersText(const QString& path);
 
+// Hands an error text to a caller that asked for one.
+inline void setError(QString* error, const QString& text) {
+    if (error) *error = text;
+}
+
 } // namespace server
