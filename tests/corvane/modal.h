@@ -2,8 +2,6 @@
 // Drives the library's own modal windows in tests: the action runs on the window once it
 // is up, while exec() waits for it.
 
-#include "platform/forms/dialogs.h"
-
 #include <QApplication>
 #include <QDialog>
 #include <QEvent>
@@ -85,13 +83,6 @@ public:
     }
     ModalGuard(const ModalGuard&) = delete;
     ModalGuard& operator=(const ModalGuard&) = delete;
-};
-
-// A dialog script that fails the test, rather than the program, on a box it has no answer for.
-class Script : public forms::DialogScript {
-public:
-    Script()
-        : forms::DialogScript([](const QString& message) { ADD_FAILURE() << message.toStdString(); }) {}
 };
 
 } // namespace corvanetest

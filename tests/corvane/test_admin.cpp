@@ -9,6 +9,7 @@
 #include "platform/vb/value.h"
 #include "tests/corvane/modal.h"
 #include "tests/corvane/privateserver.h"
+#include "tests/support/dialogscript.h"
 
 #include <QLineEdit>
 #include <QPushButton>
@@ -50,7 +51,7 @@ TEST(DalvoPassword, SetChangeAndBackToTheDefault) {
     corvane::Security security;
 
     // Still the default: only the new password is asked for.
-    corvanetest::Script script;
+    testsupport::TestDialogScript script;
     QString caption;
     fillPasswordDialog(&caption, QString(), "Abc123");
     security.ChangePassword(kServer);
@@ -87,7 +88,7 @@ TEST(Keystead, StoresOnlyASaltedHashInTheSettingsFileAndTheMachineKey) {
     QTemporaryDir dir;
     const QByteArray machineStore = qgetenv("CORVANE_REGISTRY_MACHINE");
     qputenv("CORVANE_REGISTRY_MACHINE", (dir.path() + "/machine.json").toUtf8());
-    corvanetest::Script script;
+    testsupport::TestDialogScript script;
     corvane::Security().SetIniPath(dir.path() + "/");
     EXPECT_EQ(corvane::Security().IniPath(), dir.path() + "/corvanekeystead.ini"); // kept for the process
     corvane::Security().Keystead("Secret7");

@@ -4,6 +4,7 @@
 #include "platform/forms/dialogs.h"
 #include "tests/corvane/incidentfixture.h"
 #include "tests/corvane/modal.h"
+#include "tests/support/dialogscript.h"
 #include "tests/support/testsupport.h"
 
 #include <gtest/gtest.h>
@@ -27,7 +28,7 @@ protected:
 
     testsupport::TestDatabase db;
     ado::ConnectionPtr conn;
-    corvanetest::Script script;
+    testsupport::TestDialogScript script;
 };
 
 } // namespace
@@ -80,7 +81,7 @@ TEST_F(DeleteTest, IncidentDeclinedAtEitherWarningDeletesNothing) {
     corvanetest::addIncident(db, B);
     const QString before = fingerprint(db);
     for (int declineAt : {0, 1}) {
-        corvanetest::Script local;
+        testsupport::TestDialogScript local;
         if (declineAt == 1) local.answer(Answer::Yes);
         local.answer(Answer::No);
         qint32 id = B;
@@ -214,7 +215,7 @@ TEST_F(DeleteTest, InvoicesRefuseTheResource) {
         QString name;
     } const cases[] = {{B + 2, 0, "Crew 2000"}, {B + 2, B + 13, "Crew 2000"}, {B + 6, 0, "Dozer 2000"}};
     for (const Case& c : cases) {
-        corvanetest::Script local;
+        testsupport::TestDialogScript local;
         local.answer(Answer::OK);
         EXPECT_FALSE(corvane::Delete().Resource(conn, QString::number(c.resource), c.person, ","));
         ASSERT_EQ(local.shown().size(), 1u);
@@ -257,7 +258,7 @@ TEST_F(DeleteTest, OperatorOfEquipmentIsAskedWhetherTheEquipmentGoesToo) {
         db.exec("DELETE FROM persons WHERE personid = 2017;"
                 "INSERT INTO persons (personid, resourceid, firstname, lastname) VALUES (2017, 2006, 'Gus', "
                 "'Operator')");
-        corvanetest::Script local;
+        testsupport::TestDialogScript local;
         local.answer(equipmentToo).answer(Answer::Yes);
         EXPECT_TRUE(corvane::Delete().Resource(conn, QString::number(B + 6), B + 17, ","));
         ASSERT_EQ(local.shown().size(), 2u);

@@ -4,6 +4,7 @@
 #include "corvane/waitbox.h"
 #include "platform/ado/ado.h"
 #include "tests/corvane/modal.h"
+#include "tests/support/dialogscript.h"
 #include "tests/support/testsupport.h"
 
 #include <QDir>
@@ -47,7 +48,7 @@ TEST(Functions, ReleaseDateIsCheckedAgainstTheStoredDates) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text.toStdString());
-        corvanetest::Script script;
+        testsupport::TestDialogScript script;
         if (!c.ok) script.answer(forms::Answer::OK);
         EXPECT_EQ(corvane::Functions().IsReleaseDateOkay(conn, c.resource, c.text), c.ok);
         ASSERT_EQ(script.shown().size(), c.ok ? 0u : 1u);
@@ -57,7 +58,7 @@ TEST(Functions, ReleaseDateIsCheckedAgainstTheStoredDates) {
         EXPECT_EQ(script.shown()[0].icon, forms::Icon::Information);
     }
     // A failure of its own answers False without a box.
-    corvanetest::Script script;
+    testsupport::TestDialogScript script;
     conn->Close();
     EXPECT_FALSE(corvane::Functions().IsReleaseDateOkay(conn, 1, "06/15/2024"));
     EXPECT_FALSE(corvane::Functions().IsReleaseDateOkay(nullptr, 1, "06/15/2024"));

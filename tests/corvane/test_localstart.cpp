@@ -5,6 +5,7 @@
 #include "database/suitedb.h"
 #include "platform/server/localserver.h"
 #include "tests/corvane/modal.h"
+#include "tests/support/dialogscript.h"
 
 #include <QComboBox>
 #include <QFile>
@@ -86,7 +87,7 @@ void pickerShows(Seen* seen, bool ok) {
 
 TEST_F(LocalStart, TheLibraryStartsTheLocalInstanceWhenItIsDown) {
     ASSERT_FALSE(server::LocalServer().isRunning());
-    corvanetest::Script script;
+    testsupport::TestDialogScript script;
     corvane::Security security;
     QString server = "(local)", database = "only";
     EXPECT_FALSE(
@@ -97,7 +98,7 @@ TEST_F(LocalStart, TheLibraryStartsTheLocalInstanceWhenItIsDown) {
 }
 
 TEST_F(LocalStart, AFirstStartPreselectsTheLocalInstanceAndItsOnlySuiteDatabase) {
-    corvanetest::Script script;
+    testsupport::TestDialogScript script;
     corvane::Security security;
     Seen seen;
     pickerShows(&seen, true);

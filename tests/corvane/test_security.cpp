@@ -11,6 +11,7 @@
 #include "platform/server/servercatalogue.h"
 #include "tests/corvane/modal.h"
 #include "tests/corvane/privateserver.h"
+#include "tests/support/dialogscript.h"
 #include "tests/support/testsupport.h"
 
 #include <QComboBox>
@@ -75,7 +76,7 @@ protected:
 } // namespace
 
 TEST_F(SecurityTest, NamesGivenAndRightConnectWithoutAQuestion) {
-    corvanetest::Script script;
+    testsupport::TestDialogScript script;
     QString server = "(local)", database = db.name();
     corvane::Security security;
     const QString text =
@@ -129,7 +130,7 @@ TEST_F(SecurityTest, ApplicationCodeChoosesTheLogin) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.app.toStdString() + " " + c.user.toStdString());
-        corvanetest::Script script;
+        testsupport::TestDialogScript script;
         corvane::Security security;
         security.CloseDBConn();
         QString server = "(local)", database = db.name();
@@ -147,7 +148,7 @@ TEST_F(SecurityTest, ApplicationCodeChoosesTheLogin) {
 }
 
 TEST_F(SecurityTest, WrongDatabaseIsReportedAndThePickerOffersTheSuiteDatabases) {
-    corvanetest::Script script;
+    testsupport::TestDialogScript script;
     script.answer(forms::Answer::OK);
     QStringList offered, databases;
     pickerChooses(localServer(), db.name(), &offered, &databases);
@@ -166,7 +167,7 @@ TEST_F(SecurityTest, WrongDatabaseIsReportedAndThePickerOffersTheSuiteDatabases)
 }
 
 TEST_F(SecurityTest, WrongPasswordIsReportedAndCancelGivesNothing) {
-    corvanetest::Script script;
+    testsupport::TestDialogScript script;
     script.answer(forms::Answer::OK);
     pickerCancels();
     QString server = "(local)", database = db.name();
@@ -182,7 +183,7 @@ TEST_F(SecurityTest, WrongPasswordIsReportedAndCancelGivesNothing) {
 }
 
 TEST_F(SecurityTest, EmptyNamesShowThePickerAndBringTheChoiceBack) {
-    corvanetest::Script script;
+    testsupport::TestDialogScript script;
     QString caption;
     whenModal([&](QDialog* d) {
         caption = d->windowTitle();
@@ -215,7 +216,7 @@ TEST_F(SecurityTest, EmptyNamesShowThePickerAndBringTheChoiceBack) {
 }
 
 TEST_F(SecurityTest, CancelWithTheOpenFlagFallsBackToTheNamesPassedIn) {
-    corvanetest::Script script;
+    testsupport::TestDialogScript script;
     pickerCancels();
     QString server = "(local)", database = db.name();
     corvane::Security security;
@@ -245,7 +246,7 @@ TEST_F(SecurityTest, CancelWithTheOpenFlagFallsBackToTheNamesPassedIn) {
 }
 
 TEST_F(SecurityTest, AFailedConnectLeavesTheEarlierConnection) {
-    corvanetest::Script script;
+    testsupport::TestDialogScript script;
     QString server = "(local)", database = db.name();
     corvane::Security security;
     ASSERT_FALSE(security.dbConnStrMSDE("Fennic", ini, server, database, false, "", "", "").isEmpty());
@@ -265,7 +266,7 @@ TEST_F(SecurityTest, ANetworkServerThatIsDownIsClosed) {
     const QString name = own.name();
     QString error;
 
-    corvanetest::Script script;
+    testsupport::TestDialogScript script;
     corvane::Security security;
     QString server = name, database = "fireline";
     EXPECT_FALSE(security.dbConnStrMSDE("Rusko", ini, server, database, false, "", "", "").isEmpty());
@@ -294,7 +295,7 @@ TEST_F(SecurityTest, APasswordFileOthersMayReadIsRefusedAndSaysSo) {
     ASSERT_TRUE(own.ok());
     const QString file = server::Credentials().files().servers;
     ASSERT_TRUE(QFile::setPermissions(file, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup));
-    corvanetest::Script script;
+    testsupport::TestDialogScript script;
     script.answer(forms::Answer::OK);
     pickerCancels();
     corvane::Security security;
@@ -312,7 +313,7 @@ TEST_F(SecurityTest, APasswordFileOthersMayReadIsRefusedAndSaysSo) {
 }
 
 TEST_F(SecurityTest, LoginHistoryIsWrittenAndRewritten) {
-    corvanetest::Script script;
+    testsupport::TestDialogScript script;
     testsupport::TestDatabase second;
     corvane::Security security;
     const QString names[][2] = {
@@ -330,7 +331,7 @@ TEST_F(SecurityTest, LoginHistoryIsWrittenAndRewritten) {
 }
 
 TEST_F(SecurityTest, AHistoryThatCannotBeWrittenIsLoggedAndTheConnectionStands) {
-    corvanetest::Script script;
+    testsupport::TestDialogScript script;
     // A settings file whose folder is a plain file cannot be written, also by root.
     QFile blocker(dir.path() + "/notafolder");
     ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));

@@ -6,6 +6,7 @@
 #include "corvane/waitbox.h"
 #include "platform/forms/dialogs.h"
 #include "tests/corvane/modal.h"
+#include "tests/support/dialogscript.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -82,7 +83,7 @@ TEST(PasswordDialog, SetModeAsksNoOldPasswordAndClosesAfterTheChange) {
 }
 
 TEST(PasswordDialog, ChangeModeReportsARefusedChangeAndStaysOpen) {
-    corvanetest::Script script;
+    testsupport::TestDialogScript script;
     script.answer(forms::Answer::OK).answer(forms::Answer::OK);
     int calls = 0;
     corvane::PasswordDialog dialog(corvane::PasswordDialog::Mode::Change, [&](const QString& o,
@@ -113,7 +114,7 @@ TEST(PasswordDialog, ChangeModeReportsARefusedChangeAndStaysOpen) {
 }
 
 TEST(ServerPicker, ListsTheDatabasesOfTheChosenServerAndInsistsOnBoth) {
-    corvanetest::Script script;
+    testsupport::TestDialogScript script;
     script.answer(forms::Answer::OK);
     QStringList asked;
     corvane::ServerPicker picker("Rusko", {"HOST\\CORVANE", "FIRE1"}, [&](const QString& server) {

@@ -7,6 +7,7 @@
 #include "platform/ado/ado.h"
 #include "platform/forms/dialogs.h"
 #include "platform/report/viewer.h"
+#include "tests/support/dialogscript.h"
 #include "tests/support/testsupport.h"
 
 #include <QCoreApplication>
@@ -18,11 +19,6 @@
 using namespace dalvo;
 
 namespace {
-
-struct Script : forms::DialogScript {
-    Script()
-        : forms::DialogScript([](const QString& m) { ADD_FAILURE() << m.toStdString(); }) {}
-};
 
 // Two incidents, each with a crew of members, personnel debits and a piece of equipment.
 class InProgramReports : public ::testing::Test {
@@ -103,7 +99,7 @@ TEST_F(InProgramReports, GetSQLRefusesWithoutIncidentOrCrew) {
         gIncidentID = c.incident;
         gManageAll = c.manageAll;
         gResourceID = c.resource;
-        Script script;
+        testsupport::TestDialogScript script;
         if (*c.message) script.answer(forms::Answer::OK);
         const bool ready = ModRpt::GetSQL(c.report);
         EXPECT_EQ(ready, !*c.message && c.report != 5);
@@ -188,7 +184,7 @@ TEST_F(InProgramReports, ShowReportOpensTheReportWindow) {
     RunReport(11);
     EXPECT_EQ(forms::activeChild(main.area())->windowTitle(), "Equipment Management Report");
     QFile::remove(program.filePath("reports/EquipMgmt.rpt"));
-    Script script;
+    testsupport::TestDialogScript script;
     script.answer(forms::Answer::OK);
     EXPECT_TRUE(ModRpt::GetSQL(11));
     EXPECT_EQ(ModRpt::ShowReport(true, false), nullptr);

@@ -18,6 +18,7 @@
 #include "tests/corvane/modal.h"
 #include "tests/dalvo/shell/testscreens.h"
 #include "tests/support/dialects.h"
+#include "tests/support/dialogscript.h"
 #include "tests/support/testsupport.h"
 
 #include <QAction>
@@ -142,7 +143,7 @@ TEST_F(StartUpTest, ShowsTheMainWindowWithLookupsLoaded) {
 
 TEST_F(StartUpTest, OlderDatabaseIsRefusedAndThePickerOffered) {
     db.exec("UPDATE version SET version = '4.25' WHERE module = 'Database'");
-    corvanetest::Script script;
+    testsupport::TestDialogScript script;
     script.answer(forms::Answer::OK);
     bool pickerShown = false;
     corvanetest::whenModal([&](QDialog* d) {
@@ -260,7 +261,7 @@ TEST_F(StartUpTest, ASettingsWriteBackThatFailsIsLogged) {
     blocker.close();
     gIniPath = blocker.fileName() + "/dalvo.ini";
     const QString unwritable = gIniPath;
-    corvanetest::Script script;
+    testsupport::TestDialogScript script;
     script.answer(forms::Answer::OK);
     main->close();
     SetDebugLog(false, {});
@@ -295,7 +296,7 @@ TEST(LegacyStartUp, DesktopDatabaseFromTheCommandLine) {
                 ASSERT_TRUE(conn->Execute(sql, params)) << sql.toStdString();
             conn->Close();
         }
-        corvanetest::Script script;
+        testsupport::TestDialogScript script;
         if (!c.starts) script.answer(forms::Answer::OK);
         std::unique_ptr<frmMain> main = StartDalvo("False," + path);
         EXPECT_EQ(main != nullptr, c.starts);

@@ -13,6 +13,7 @@
 #include "platform/profile/profile.h"
 #include "tests/corvane/modal.h"
 #include "tests/corvane/privateserver.h"
+#include "tests/support/dialogscript.h"
 #include "tests/support/testsupport.h"
 
 #include <QAction>
@@ -96,7 +97,7 @@ TEST_F(Trouble, ALostServerIsToldTheIncidentKeptAndTheConnectionOpenedAgain) {
     writeSetting("Server", own.name());
     writeSetting("Database", "embers");
     writeSetting("Incident", "2");
-    corvanetest::Script script;
+    testsupport::TestDialogScript script;
     main = StartDalvo({});
     ASSERT_NE(main, nullptr);
     ASSERT_EQ(gIncidentID, 2);
@@ -182,7 +183,7 @@ TEST_F(Trouble, ASettingsFileThatCannotBeUsedIsToldOnce) {
                     "\nIncident=1\n\xff\xfe garbage\n";
             file.write(text);
         }
-        corvanetest::Script script;
+        testsupport::TestDialogScript script;
         script.answer(forms::Answer::OK);
         bool pickerShown = false;
         if (c.folder) {

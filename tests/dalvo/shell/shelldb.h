@@ -5,7 +5,6 @@
 
 #include "dalvo/shell/globals.h"
 #include "platform/ado/ado.h"
-#include "platform/forms/dialogs.h"
 #include "platform/vb/value.h"
 #include "tests/support/dialects.h"
 
@@ -13,11 +12,6 @@
 #include <gtest/gtest.h>
 
 namespace dalvo::test {
-
-struct Script : forms::DialogScript {
-    Script()
-        : forms::DialogScript([](const QString& m) { ADD_FAILURE() << m.toStdString(); }) {}
-};
 
 // The shell's routines on the program's connection, run on both dialects: the suite
 // database (gMSDE True) and the legacy desktop database file (gMSDE False), each holding the
@@ -67,4 +61,3 @@ private:
 } // namespace dalvo::test
 
 using dalvo::test::BothDialects;
-using dalvo::test::Script;

@@ -7,6 +7,7 @@
 #include "platform/forms/dialogs.h"
 #include "platform/vb/error.h"
 #include "tests/dalvo/shell/shelldb.h"
+#include "tests/support/dialogscript.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -312,7 +313,7 @@ TEST_P(BothDialects, CloseRecordsetSavesPendingEdits) {
     ASSERT_TRUE(rs->Open("SELECT * FROM Persons WHERE PersonID = 1001", conn, ado::CursorType::Keyset,
                          ado::LockType::Optimistic));
     rs->SetValue("PersonID", 1000);
-    Script script;
+    testsupport::TestDialogScript script;
     script.answer(forms::Answer::OK);
     CloseRecordset(rs);
     EXPECT_EQ(rs->State(), ado::ObjectState::Closed);
@@ -351,7 +352,7 @@ TEST_P(BothDialects, AddEquipmentRecord) {
 }
 
 TEST_P(BothDialects, DuplicateRequestNumbers) {
-    Script script;
+    testsupport::TestDialogScript script;
     EXPECT_EQ(CheckDuplicateRequestNumber("RequestNumber", ""), 0);
     EXPECT_EQ(CheckDuplicateRequestNumber("RequestNumber", "_-____"), 0);
     EXPECT_EQ(CheckDuplicateRequestNumber("RequestNumber", " -    "), 0);

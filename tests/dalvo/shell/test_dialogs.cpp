@@ -1,19 +1,12 @@
 #include "dalvo/shell/confirm.h"
 #include "dalvo/shell/globals.h"
 #include "dalvo/shell/stopwatch.h"
-#include "platform/forms/dialogs.h"
 #include "platform/vb/system.h"
+#include "tests/support/dialogscript.h"
 
 #include <gtest/gtest.h>
 
 using namespace dalvo;
-
-namespace {
-struct BoxScript : forms::DialogScript {
-    BoxScript()
-        : forms::DialogScript([](const QString& m) { ADD_FAILURE() << m.toStdString(); }) {}
-};
-} // namespace
 
 TEST(ConfirmBox, AnswersAreKeptInvYNMS) {
     struct Case {
@@ -34,7 +27,7 @@ TEST(ConfirmBox, AnswersAreKeptInvYNMS) {
     };
     for (const Case& c : cases) {
         vYNMS = 99;
-        BoxScript script;
+        testsupport::TestDialogScript script;
         script.confirm(c.pressed);
         EXPECT_EQ(ConfirmBox("Dalvo: Overlapping Hours", "Baker, Bob 07/01/2024", "Overwrite the posting?",
                              c.icon, c.defaultButton, c.equipmentSet, c.yesNoOnly),
@@ -56,7 +49,7 @@ TEST(StopWatch, ShowsTheTimeOnlyWhenSwitchedOn) {
     // Started just before the system's counter wraps.
     vb::ManualClock clock(0xFFFFFFFFu - 10);
     clsStopWatch watch;
-    BoxScript script;
+    testsupport::TestDialogScript script;
     watch.StartTimer();
     clock.advance(30);
     EXPECT_EQ(watch.StopTimer(), 30);

@@ -14,6 +14,7 @@
 #include "platform/forms/lists.h"
 #include "platform/forms/widgets.h"
 #include "tests/dalvo/shell/testscreens.h"
+#include "tests/support/dialogscript.h"
 #include "tests/support/programend.h"
 
 #include <QAction>
@@ -32,11 +33,6 @@ using namespace dalvo;
 using dalvotest::verbLog;
 
 namespace {
-
-struct Script : forms::DialogScript {
-    Script()
-        : forms::DialogScript([](const QString& m) { ADD_FAILURE() << m.toStdString(); }) {}
-};
 
 QString activeName(const frmMain& main) {
     QWidget* w = forms::activeChild(main.area());
@@ -244,7 +240,7 @@ TEST_F(MainWindowTest, ToolbarCallsTheActiveScreensVerbs) {
     // A screen without the verbs is passed over without a message.
     main.area()->setActiveSubWindow(main.area()->subWindowList().first());
     verbLog().clear();
-    Script script;
+    testsupport::TestDialogScript script;
     main.toolbar()->button("Save")->trigger();
     main.toolbar()->button("Delete")->trigger();
     EXPECT_TRUE(verbLog().isEmpty());
@@ -319,7 +315,7 @@ TEST_F(MainWindowTest, LogCurrentStatusDumpsEveryWindow) {
     main.OpenForm("Post", false, 0);
     main.addChild(new dalvotest::MuteScreen("frmMute"), false);
     vYNMSa = "123-45-6789"; // a number shaped like an SSN is never written in clear
-    Script script;
+    testsupport::TestDialogScript script;
     script.file(dir.path());
     verbLog().clear();
     main.menuItem("mnuLogDump")->trigger();
@@ -368,7 +364,7 @@ TEST_F(MainWindowTest, RequestFileClosesTheProgram) {
     const QByteArray savedHome = qgetenv("XDG_CONFIG_HOME");
     QTemporaryDir otherUser;
     qputenv("XDG_CONFIG_HOME", QFile::encodeName(otherUser.path()));
-    Script script;
+    testsupport::TestDialogScript script;
     script.answer(forms::Answer::OK);
     // A minute passes.
     QMetaObject::invokeMethod(main.tmrMinute(), "timeout");
@@ -468,7 +464,7 @@ TEST(About, BuildFromTheBuildVersionFile) {
     file.close();
     EXPECT_EQ(SuiteBuild(), "5.1.2 (build 734)");
     EXPECT_EQ(AboutText(), "Dalvo\n\nSuite build: 5.1.2 (build 734)\nDatabase version: 5.01.00");
-    Script script;
+    testsupport::TestDialogScript script;
     script.answer(forms::Answer::OK);
     frmMain main;
     main.menuItem("mnuHelpAbout")->trigger();
@@ -484,7 +480,7 @@ TEST(Reports, ViewerMissingOrStartedWithoutThePassword) {
     ResetGlobals();
     frmMain main;
     {
-        Script script;
+        testsupport::TestDialogScript script;
         script.answer(forms::Answer::OK);
         RunReport(1);
         ASSERT_EQ(script.shown().size(), 1u);

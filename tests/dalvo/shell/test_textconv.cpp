@@ -1,18 +1,10 @@
 #include "dalvo/shell/textconv.h"
-#include "platform/forms/dialogs.h"
 #include "platform/vb/vbdate.h"
+#include "tests/support/dialogscript.h"
 
 #include <gtest/gtest.h>
 
 using namespace dalvo;
-
-namespace {
-// A dialog script that fails the test on a box it has no answer for.
-struct Script : forms::DialogScript {
-    Script()
-        : forms::DialogScript([](const QString& m) { ADD_FAILURE() << m.toStdString(); }) {}
-};
-} // namespace
 
 TEST(NzValue, EmptyValuesBecomeZeroOrEmptyText) {
     struct Case {
@@ -98,7 +90,7 @@ TEST(NormalizeTimeEntry, RoundsToTheQuarterHour) {
         {"24:00", "12:00:00 AM"},
     };
     for (const Case& c : cases) {
-        Script script;
+        testsupport::TestDialogScript script;
         EXPECT_EQ(NormalizeTimeEntry(c.text), QString(c.expected)) << c.text;
         EXPECT_TRUE(script.shown().empty()) << c.text;
     }
@@ -106,7 +98,7 @@ TEST(NormalizeTimeEntry, RoundsToTheQuarterHour) {
 
 TEST(NormalizeTimeEntry, AnythingElseWarnsAndGivesMidnight) {
     for (const char* text : {"", "8", "800", "ab12", "08:30:00", "2500", "0860", "8:3x"}) {
-        Script script;
+        testsupport::TestDialogScript script;
         script.answer(forms::Answer::OK);
         EXPECT_EQ(NormalizeTimeEntry(text), QString("00:00")) << text;
         ASSERT_EQ(script.shown().size(), 1u) << text;
@@ -150,7 +142,7 @@ TEST(FormatText, RequestNumbersInStoredForm) {
         {"C", "C-"},       {"C-  12", "C-12"}, {"O-1.01.001", "O-1.1.1"},
     };
     for (const Case& c : cases) {
-        Script script;
+        testsupport::TestDialogScript script;
         EXPECT_EQ(FormatText(c.text, kFormatRequestNumber), QString(c.expected)) << c.text;
         EXPECT_TRUE(script.shown().empty()) << c.text;
     }
@@ -160,7 +152,7 @@ TEST(FormatText, RequestNumbersInStoredForm) {
 
 TEST(FormatText, LettersInTheNumberAreRefused) {
     for (const char* text : {"C-12A", "OX12", "E-1-2", "C-1/2"}) {
-        Script script;
+        testsupport::TestDialogScript script;
         script.answer(forms::Answer::OK);
         EXPECT_EQ(FormatText(text, kFormatRequestNumber), QString()) << text;
         ASSERT_EQ(script.shown().size(), 1u) << text;
