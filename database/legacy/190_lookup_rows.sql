@@ -141,6 +141,9 @@ INSERT INTO L_Kind (KindCode, KindDesc) VALUES
     ('HEL2', 'Helicopter, Type 2'),
     ('HEL3', 'Helicopter, Type 3');
 
+-- The suite's code corrections add the type 4 helicopter.
+INSERT INTO L_Kind (KindCode, KindDesc, RequestCat) VALUES ('HEL4', 'HELICOPTER, TYPE 4', 'A');
+
 INSERT INTO L_State (Code, Description) VALUES
     ('AK', 'Alaska'), ('AL', 'Alabama'), ('AR', 'Arkansas'), ('AZ', 'Arizona'), ('CA', 'California'),
     ('CO', 'Colorado'), ('CT', 'Connecticut'), ('DC', 'District of Columbia'), ('DE', 'Delaware'),

@@ -7,6 +7,7 @@
 
 #include <QFileInfo>
 #include <QHash>
+#include <QMap>
 #include <QRegularExpression>
 #include <gtest/gtest.h>
 #include <sqlite3.h>
@@ -99,6 +100,50 @@ TEST(LegacySchema, EveryColumnIsTheSuitesColumnOfTheSameName) {
         if (!c.view && c.declared.startsWith("TEXT", Qt::CaseInsensitive)) {
             EXPECT_EQ(c.collation.toStdString(), "NOCASE") << "text compares without regard to case";
         }
+    }
+}
+
+// The rows of a relation over the given columns, each row as one line of text, sorted: the two
+// engines order text differently.
+QStringList rowsOf(const ado::ConnectionPtr& conn, const QString& relation, const QStringList& columns) {
+    QStringList rows;
+    ado::Recordset rs;
+    EXPECT_TRUE(rs.Open("SELECT * FROM " + relation, conn)) << conn->Errors().Description().toStdString();
+    for (const QString& c : columns)
+        EXPECT_GE(rs.Fields().indexOf(c), 0)
+            << relation.toStdString() << " has no column " << c.toStdString();
+    for (; !rs.Eof(); rs.MoveNext()) {
+        QStringList row;
+        for (const QString& c : columns) {
+            const QVariant v = rs.Value(c);
+            row << (v.isNull()                                            ? QStringLiteral("<Null>")
+                    : v.metaType() == QMetaType::fromType<vb::Currency>() ? v.value<vb::Currency>().toString()
+                                                                          : v.toString());
+        }
+        rows << row.join(QLatin1Char('|'));
+    }
+    rows.sort();
+    return rows;
+}
+
+// The legacy scripts write the suite's code rows again in their own dialect: every lookup table
+// of a new legacy file holds exactly the rows of the new suite database's table of that name.
+TEST(LegacySchema, LookupTablesHoldTheSuitesRows) {
+    const DialectDatabase legacy(Dialect::Legacy);
+    const DialectDatabase suite(Dialect::Server);
+    const ado::ConnectionPtr legacyConn = legacy.connect();
+    const ado::ConnectionPtr suiteConn = suite.connect();
+    ASSERT_NE(legacyConn, nullptr);
+    ASSERT_NE(suiteConn, nullptr);
+    QMap<QString, QStringList> lookups; // legacy table -> its columns
+    for (const LegacyColumn& c : legacyColumns(legacy.file()))
+        if (!c.view && c.relation.startsWith("L_", Qt::CaseInsensitive)) lookups[c.relation] << c.name;
+    ASSERT_FALSE(lookups.isEmpty());
+    for (auto it = lookups.cbegin(); it != lookups.cend(); ++it) {
+        SCOPED_TRACE(it.key().toStdString());
+        const QStringList expected = rowsOf(suiteConn, it.key(), it.value());
+        EXPECT_EQ(rowsOf(legacyConn, it.key(), it.value()).join('\n').toStdString(),
+                  expected.join('\n').toStdString());
     }
 }
 
