@@ -161,18 +161,23 @@ PageLayout Paginator::layoutPage(Cursor& c, int page) const {
     const int bodyBottom = pageH - t.page().bottom - pfHeight;
     int y = top;
     bool phDone = false, content = false;
-    auto placeHeader = [&] {
-        for (int s : main->ph) {
+    // A page band's sections one under the other from `at`: the page's first row decides which
+    // show, `p` is the row their fields read.
+    auto placeBand = [&](const std::vector<int>& sections, int p, int& at, std::vector<Placed>& out) {
+        for (int s : sections) {
             if (!visible(in, s, pl.firstP)) continue;
             Placed pu;
             pu.u.inst = &in;
             pu.u.section = s;
-            pu.u.p = pl.firstP;
+            pu.u.p = p;
             pu.u.height = t.sections()[s].height;
-            pu.y = y;
-            y += pu.u.height;
-            pl.header.push_back(pu);
+            pu.y = at;
+            at += pu.u.height;
+            out.push_back(pu);
         }
+    };
+    auto placeHeader = [&] {
+        placeBand(main->ph, pl.firstP, y, pl.header);
         phDone = true;
     };
     if (page > 0) placeHeader();
@@ -212,17 +217,7 @@ PageLayout Paginator::layoutPage(Cursor& c, int page) const {
     }
     if (!phDone) placeHeader();
     int fy = bodyBottom;
-    for (int s : main->pf) {
-        if (!visible(in, s, pl.firstP)) continue;
-        Placed pu;
-        pu.u.inst = &in;
-        pu.u.section = s;
-        pu.u.p = pl.lastP;
-        pu.u.height = t.sections()[s].height;
-        pu.y = fy;
-        fy += pu.u.height;
-        pl.footer.push_back(pu);
-    }
+    placeBand(main->pf, pl.lastP, fy, pl.footer);
     return pl;
 }
 
