@@ -146,24 +146,19 @@ public:
                              QStringLiteral("HY000"), kSource);
             return false;
         }
-        if (sqlite3_open_v2(file.toUtf8().constData(), &m_db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) {
+        auto cannotOpen = [&] {
             m_owner.addError(err::ProviderFailed,
                              QStringLiteral("Cannot open the database '%1': %2")
                                  .arg(file, QString::fromUtf8(sqlite3_errmsg(m_db))),
                              0, QStringLiteral("HY000"), kSource);
             close();
             return false;
-        }
+        };
+        if (sqlite3_open_v2(file.toUtf8().constData(), &m_db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK)
+            return cannotOpen();
         sqlite3_busy_timeout(m_db, 5000);
         sqlite3_exec(m_db, "PRAGMA foreign_keys = ON", nullptr, nullptr, nullptr);
-        if (!registerSqliteFunctions(m_db)) {
-            m_owner.addError(err::ProviderFailed,
-                             QStringLiteral("Cannot open the database '%1': %2")
-                                 .arg(file, QString::fromUtf8(sqlite3_errmsg(m_db))),
-                             0, QStringLiteral("HY000"), kSource);
-            close();
-            return false;
-        }
+        if (!registerSqliteFunctions(m_db)) return cannotOpen();
         return true;
     }
 
