@@ -18,11 +18,16 @@ protected:
              {QDateTime(QDate(2024, 7, 1), QTime(0, 0)), QDateTime(QDate(1899, 12, 30), QTime(8, 0)),
               QVariant::fromValue(vb::Currency::fromUnits(40))});
     }
+    static constexpr const char* kRow = "SELECT * FROM PersonsPost WHERE PersonsPostID = 1";
     // The row as the table holds it now.
     QVariant stored(const char* column) {
         ado::Recordset rs;
-        EXPECT_TRUE(rs.Open("SELECT * FROM PersonsPost WHERE PersonsPostID = 1", conn)) << error();
+        EXPECT_TRUE(rs.Open(kRow, conn)) << error();
         return rs.Eof() ? QVariant(QString("<no row>")) : rs.Value(column);
+    }
+    // The row, open for editing.
+    void openForEdit(ado::Recordset& rs) {
+        ASSERT_TRUE(rs.Open(kRow, conn, ado::CursorType::Keyset, ado::LockType::Optimistic)) << error();
     }
 };
 
@@ -59,9 +64,7 @@ TEST_P(TextIntoColumns, IsReadAsTheLanguageReadsIt) {
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.column) + " <- \"" + c.text + "\"");
         ado::Recordset rs;
-        ASSERT_TRUE(rs.Open("SELECT * FROM PersonsPost WHERE PersonsPostID = 1", conn,
-                            ado::CursorType::Keyset, ado::LockType::Optimistic))
-            << error();
+        ASSERT_NO_FATAL_FAILURE(openForEdit(rs));
         ASSERT_TRUE(rs.Fields(c.column).SetValue(QString::fromUtf8(c.text)))
             << rs.Errors().Description().toStdString();
         ASSERT_TRUE(rs.Update()) << rs.Errors().Description().toStdString();
@@ -96,9 +99,7 @@ TEST_P(TextIntoColumns, AnythingElseIsRefusedAndTheRowNotWritten) {
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.column) + " <- \"" + c.text + "\"");
         ado::Recordset rs;
-        ASSERT_TRUE(rs.Open("SELECT * FROM PersonsPost WHERE PersonsPostID = 1", conn,
-                            ado::CursorType::Keyset, ado::LockType::Optimistic))
-            << error();
+        ASSERT_NO_FATAL_FAILURE(openForEdit(rs));
         ASSERT_TRUE(rs.SetValue("Remarks", QString("changed")));
         EXPECT_FALSE(rs.Fields(c.column).SetValue(QString::fromUtf8(c.text)));
         const QString why = rs.Errors().Description();
