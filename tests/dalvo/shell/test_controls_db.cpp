@@ -14,6 +14,28 @@
 
 using namespace dalvo;
 
+namespace {
+
+// Two columns of a statement's rows in a grid, sorted as a click on the second column's heading
+// sorts them.
+struct SortedGrid {
+    using Column = std::pair<const char*, const char*>; // caption, field
+    ado::RecordsetPtr rs = ado::Recordset::create();
+    forms::RecordsetRowSource rows;
+    forms::Grid grid;
+
+    void show(const ado::ConnectionPtr& conn, const char* sql, Column first, Column second) {
+        ASSERT_TRUE(rs->Open(sql, conn, ado::CursorType::Keyset, ado::LockType::Optimistic));
+        rows.setRecordset(rs);
+        grid.setRowSource(&rows);
+        grid.addColumn(first.first, first.second);
+        grid.addColumn(second.first, second.second);
+        SortGridByColumn(&grid, 1, rs);
+    }
+};
+
+} // namespace
+
 TEST_P(BothDialects, ValueListsOfGridColumns) {
     exec("INSERT INTO l_premium (premiumcode, description) VALUES ('A1', 'First'), ('HP', 'Hazard')");
     forms::Grid grid;
@@ -134,32 +156,20 @@ TEST_P(BothDialects, SortingListsAndGrids) {
     EXPECT_EQ(people->rows()->value(0, 2), QVariant(QString("Baker")));
     EXPECT_EQ(combo->boundText().toInt(), 1000);
 
-    auto rs = ado::Recordset::create();
-    ASSERT_TRUE(rs->Open("SELECT PersonID, FirstName FROM Persons ORDER BY PersonID", conn,
-                         ado::CursorType::Keyset, ado::LockType::Optimistic));
-    forms::RecordsetRowSource rows;
-    rows.setRecordset(rs);
-    forms::Grid grid;
-    grid.setRowSource(&rows);
-    grid.addColumn("ID", "PersonID");
-    grid.addColumn("First", "FirstName");
-    SortGridByColumn(&grid, 1, rs);
-    EXPECT_TRUE(rs->Source().endsWith("ORDER BY FirstName ASC"));
-    EXPECT_EQ(grid.cellValue(0, 1), QVariant(QString("Ann")));
+    SortedGrid firstNames;
+    ASSERT_NO_FATAL_FAILURE(firstNames.show(conn, "SELECT PersonID, FirstName FROM Persons ORDER BY PersonID",
+                                            {"ID", "PersonID"}, {"First", "FirstName"}));
+    EXPECT_TRUE(firstNames.rs->Source().endsWith("ORDER BY FirstName ASC"));
+    EXPECT_EQ(firstNames.grid.cellValue(0, 1), QVariant(QString("Ann")));
 
     // Request numbers sort by category, then by number, on either database.
     exec("INSERT INTO Resources (ResourceID, IncidentID, RequestNumber) VALUES (103, 1, 'C-10'), (104, 1, "
          "'C-2')");
-    auto resources = ado::Recordset::create();
-    ASSERT_TRUE(resources->Open("SELECT ResourceID, RequestNumber FROM Resources WHERE IncidentID = 1", conn,
-                                ado::CursorType::Keyset, ado::LockType::Optimistic));
-    forms::RecordsetRowSource resourceRows;
-    resourceRows.setRecordset(resources);
-    forms::Grid resourceGrid;
-    resourceGrid.setRowSource(&resourceRows);
-    resourceGrid.addColumn("ID", "ResourceID");
-    resourceGrid.addColumn("Req. #", "RequestNumber");
-    SortGridByColumn(&resourceGrid, 1, resources);
+    SortedGrid requests;
+    ASSERT_NO_FATAL_FAILURE(
+        requests.show(conn, "SELECT ResourceID, RequestNumber FROM Resources WHERE IncidentID = 1",
+                      {"ID", "ResourceID"}, {"Req. #", "RequestNumber"}));
+    const ado::RecordsetPtr& resources = requests.rs;
     ASSERT_EQ(resources->State(), ado::ObjectState::Open) << error();
     QStringList order;
     for (resources->MoveFirst(); !resources->Eof(); resources->MoveNext())
