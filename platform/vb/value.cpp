@@ -1,5 +1,6 @@
 #include "platform/vb/value.h"
 
+#include "platform/vb/decimal.h"
 #include "platform/vb/vbdate.h"
 
 #include <cmath>
@@ -62,20 +63,12 @@ QDateTime dateOf(const QVariant& v) {
 constexpr double kMinDate = -657434.0;      // 100-01-01
 constexpr double kMaxDate = 2958465.999999; // 9999-12-31 23:59:59
 
-// An exact decimal read from text: sign, digits and a power of ten.
-struct ParsedNumber {
-    bool negative = false;
-    QString digits;         // without leading zeros; empty for zero
-    int exponent = 0;       // value = digits * 10^exponent
+// A number read from text: an exact decimal, or the integer of a hex or octal literal.
+struct ParsedNumber : Decimal {
     bool isInteger = false; // from a hex or octal literal
     qint64 integer = 0;
 
-    double toDouble() const {
-        if (isInteger) return static_cast<double>(integer);
-        if (digits.isEmpty()) return 0.0;
-        const double d = QString(digits + QLatin1Char('e') + QString::number(exponent)).toDouble();
-        return negative ? -d : d;
-    }
+    double toDouble() const { return isInteger ? static_cast<double>(integer) : Decimal::toDouble(); }
 };
 
 // "&H1F" and "&O17": up to 4 digits read as 16-bit, up to 8 hex (11 octal) as
