@@ -362,25 +362,35 @@ Currency CCur(const QVariant& v) {
         if (!d) throw Error(Error::TypeMismatch);
         if (d->isInteger) return CCur(QVariant(d->integer));
         // Exact: digits * 10^exponent scaled by 10^4, rounded half to even.
-        const int shift = d->exponent + 4;
-        if (d->digits.size() + shift > 20) throw Error(Error::Overflow);
+        Decimal n = *d;
+        n.normalise();
+        int shift = n.exponent + 4;
+        if (n.digits.size() + shift > 20) throw Error(Error::Overflow);
+        // Rounding needs only the first two digits below the fourth decimal and whether any
+        // later digit is non-zero; a longer fraction would not fit the 128-bit sum below.
+        if (shift < -2) {
+            const qsizetype keep = n.digits.size() + shift + 2;
+            if (keep <= 0) return Currency();
+            const bool sticky = n.digits.size() > keep;
+            n.digits = n.digits.left(keep) + (sticky ? QStringLiteral("1") : QString());
+            shift = sticky ? -3 : -2;
+        }
         Int128 value = 0;
-        for (QChar c : d->digits)
+        for (QChar c : n.digits)
             value = value * 10 + c.digitValue();
         std::int64_t raw = 0;
         if (shift >= 0) {
             for (int i = 0; i < shift; ++i)
                 value *= 10;
-            if (value > kMaxRaw + (d->negative ? 1 : 0)) throw Error(Error::Overflow);
-            raw = d->negative ? static_cast<std::int64_t>(-value) : static_cast<std::int64_t>(value);
+            if (value > kMaxRaw + (n.negative ? 1 : 0)) throw Error(Error::Overflow);
+            raw = n.negative ? static_cast<std::int64_t>(-value) : static_cast<std::int64_t>(value);
         } else {
-            if (-shift > 36) return Currency();
             Int128 div = 1;
             for (int i = 0; i < -shift; ++i)
                 div *= 10;
             const Int128 q = value / div;
             if (q > kMaxRaw) throw Error(Error::Overflow);
-            raw = divideHalfEven(d->negative ? -value : value, div);
+            raw = divideHalfEven(n.negative ? -value : value, div);
         }
         return Currency::fromRaw(raw);
     }

@@ -137,6 +137,13 @@ TEST(Conversions, CurrencyIsExact) {
         {QStringLiteral("-922337203685477.5808"), "-922337203685477.5808"},
         {QStringLiteral("922337203685477.5808"), "error 6"},
         {QStringLiteral("1e20"), "error 6"},
+        // Long fractions: trailing zeros and digits far below the fourth decimal.
+        {QStringLiteral("1.00000000000000000000000000000000000000000"), "1"},
+        {QStringLiteral("0.000150000000000000000000000000000000000000000"), "0.0002"},
+        {QStringLiteral("1.000050000000000000000000000000000000000000000"), "1"},
+        {QStringLiteral("1.0000500000000000000000000000000000000000000001"), "1.0001"},
+        {QStringLiteral("-2.000150000000000000000000000000000000000000000"), "-2.0002"},
+        {QStringLiteral("0.00000000000000000000000000000000000000005"), "0"},
         {QStringLiteral("12abc"), "error 13"},
         {0.1, "0.1"},
         {2.00005, "2"},
