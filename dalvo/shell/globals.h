@@ -70,6 +70,22 @@ inline bool vYNMSc = false;
 // The program's last-error text (shown by the diagnostic dump).
 inline QString ErrMsg;
 
+// Sets Working for its lifetime and puts back the value it found on every way out,
+// exceptions included.
+class WorkingGuard {
+public:
+    explicit WorkingGuard(bool flag = true)
+        : m_saved(Working) {
+        Working = flag;
+    }
+    ~WorkingGuard() { Working = m_saved; }
+    WorkingGuard(const WorkingGuard&) = delete;
+    WorkingGuard& operator=(const WorkingGuard&) = delete;
+
+private:
+    bool m_saved;
+};
+
 // Sets Working to the flag, or turns it over when none is given. Never fails.
 void SetWorking(std::optional<bool> flag = std::nullopt);
 // The same for Reloading.
