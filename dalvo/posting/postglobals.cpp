@@ -1,0 +1,9 @@
+#include "dalvo/posting/postglobals.h"
+
+namespace dalvo {
+
+void ResetPostingGlobals() {
+    gPostByEquipment = false;
+}
+
+} // namespace dalvo
