@@ -1,0 +1,233 @@
+#include "dalvo/posting/modpost.h"
+
+#include "corvane/dberror.h"
+#include "dalvo/posting/modmath.h"
+#include "dalvo/shell/confirm.h"
+#include "dalvo/shell/database.h"
+#include "dalvo/shell/globals.h"
+#include "platform/ado/ado.h"
+#include "platform/forms/dialogs.h"
+#include "platform/vb/error.h"
+#include "platform/vb/value.h"
+
+#include <optional>
+#include <vector>
+
+namespace dalvo {
+
+namespace {
+
+const QTime kPostMidnight(0, 0);
+const QTime kPostAfterMidnight(0, 1);
+
+// What every row of one posting shares.
+struct PersonPosting {
+    qint32 personID = 0;
+    QString kindCode;
+    QString personClass;
+    vb::Currency rate;
+    QString premiumCode;
+    qint32 accountingID = 0;
+};
+
+struct PersonPostRow {
+    qint32 id = 0;
+    QDate day;
+    QTime start;
+    std::optional<QTime> stop; // none for a return-travel posting
+    float hours = 0.0f;
+    vb::Currency amount;
+};
+
+int postClockMinutes(const QTime& t) {
+    return t.hour() * 60 + t.minute();
+}
+
+// A stop that is not 00:00 and not after the start ends on the next day.
+bool spansMidnight(const QTime& start, const QTime& stop) {
+    return postClockMinutes(stop) != 0 && postClockMinutes(stop) <= postClockMinutes(start);
+}
+
+bool isDayCode(const QString& code) {
+    return code == QLatin1String("GUAR") || code == QLatin1String("COP") || code == QLatin1String("DAY OFF");
+}
+
+// HP is stored for classes of up to two characters only; nothing is stored as one blank.
+QString storedCode(const PersonPosting& p) {
+    if (p.premiumCode.isEmpty()) return QStringLiteral(" ");
+    if (p.premiumCode == QLatin1String("HP") && p.personClass.size() > 2) return QStringLiteral(" ");
+    return p.premiumCode;
+}
+
+// The row of a posting stored in one piece, or the first row of a split one (stop 00:00).
+PersonPostRow wholeDayRow(const PersonPosting& p, qint32 id, const QDate& day, const QTime& start,
+                          const QTime& stop, bool returnTravel) {
+    PersonPostRow row{id, day, start, stop, 0.0f, {}};
+    if (returnTravel) {
+        row.stop.reset();
+        return row;
+    }
+    if (isDayCode(p.premiumCode)) {
+        // A guaranteed or call-out day of an AD person counts 8 hours, paid elsewhere.
+        if (p.personClass.left(2).trimmed() == QLatin1String("AD") &&
+            p.premiumCode != QLatin1String("DAY OFF"))
+            row.hours = 8.0f;
+        return row;
+    }
+    row.hours = HoursBetween(start, stop);
+    row.amount = ComputeAmount(row.hours, p.rate, 0.0f, 1.0f);
+    return row;
+}
+
+// The next day's row of a split posting: the day's special code was paid on the first row.
+PersonPostRow afterMidnightRow(const PersonPosting& p, qint32 id, const QDate& day, const QTime& stop,
+                               bool returnTravel) {
+    PersonPostRow row{id, day.addDays(1), kPostAfterMidnight, stop, 0.0f, {}};
+    if (returnTravel) row.stop.reset();
+    if (returnTravel || isDayCode(p.premiumCode)) return row;
+    row.hours = HoursBetween(kPostAfterMidnight, stop);
+    row.amount = ComputeAmount(row.hours, p.rate, 0.0f, 1.0f);
+    return row;
+}
+
+void insertPersonRow(const PersonPosting& p, const PersonPostRow& row) {
+    const QVariant stop = row.stop ? QVariant(*row.stop) : QVariant(QMetaType::fromType<QTime>());
+    const QVariantList params{
+        row.id,     p.personID,    storedCode(p), p.personClass, QVariant::fromValue(p.rate),
+        row.day,    row.start,     stop,          row.hours,     QVariant::fromValue(row.amount),
+        p.kindCode, p.accountingID};
+    if (!gConnection->Execute(
+            QStringLiteral("INSERT INTO PersonsPost (PersonsPostID, PersonID, PremiumCode, "
+                           "Class, Rate, ActivityDT, StartTime, StopTime, Hours, Amt, "
+                           "KindCode, AccountingID) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+            params))
+        corvane::raiseDbError(gConnection);
+}
+
+// Deletes the overwritten rows and stores the new ones, all or nothing. Raises.
+void writePersonRows(const PersonPosting& p, const std::vector<PersonPostRow>& rows,
+                     const std::vector<qint32>& deleted) {
+    corvane::requireOpen(gConnection);
+    ado::Transaction transaction(gConnection);
+    if (!transaction.ok()) corvane::raiseDbError(gConnection);
+    for (const qint32 id : deleted)
+        DeleteRecordById(QStringLiteral("PersonsPost"), id, QStringLiteral("PersonsPostID"));
+    for (const PersonPostRow& row : rows)
+        insertPersonRow(p, row);
+    if (!transaction.commit()) corvane::raiseDbError(gConnection);
+}
+
+std::vector<PersonPostRow> splitRows(const PersonPosting& p, const QDate& day, const QTime& start,
+                                     const QTime& stop, bool returnTravel) {
+    const qint32 firstID = GetNextNumber(QStringLiteral("PersonsPost"));
+    const qint32 secondID = GetNextNumber(QStringLiteral("PersonsPost"));
+    // The first half is complete up to midnight, return travel included.
+    return {wholeDayRow(p, firstID, day, start, kPostMidnight, false),
+            afterMidnightRow(p, secondID, day, stop, returnTravel)};
+}
+
+// The keys of the postings the last overlap check found.
+std::vector<qint32> overlappedIDs() {
+    std::vector<qint32> ids;
+    for (const QString& id : vYNMSa.split(QLatin1Char(','), Qt::SkipEmptyParts))
+        ids.push_back(id.toInt());
+    return ids;
+}
+
+// Asks whether the overlapped postings may be overwritten, unless Yes to All or No to All
+// already answered it. True for Yes and Yes to All.
+bool overwriteAgreed(const QString& info, const QString& overlaps, bool yesNoOnly) {
+    const QString caption = QStringLiteral("Overlapping Hours:");
+    const QString lead = QStringLiteral("\r\nThis person has overlapping hours for the period(s) of: \r\n");
+    const QString question =
+        QStringLiteral("Would you like to overwrite the previous post(s) with the current one?\r\nIf you "
+                       "choose not to overwrite changes, the current post will be cancelled.");
+    if (vYNMS == cbYes || vYNMS == cbNo)
+        ConfirmBox(caption, info + lead + QStringLiteral("\r\n") + overlaps, question, 2, vYNMS, false,
+                   yesNoOnly);
+    else if (vYNMS != cbYesToAll && vYNMS != cbNoToAll)
+        ConfirmBox(caption, info + lead + overlaps, question, 2, cbYes);
+    return vYNMS == cbYes || vYNMS == cbYesToAll;
+}
+
+QVariant personValue(const QString& field, const QString& source, qint32 personID) {
+    return GetFieldValue(field, source, QStringLiteral("PersonID = ?"), false, std::nullopt, {personID});
+}
+
+} // namespace
+
+bool AddPersonPost(const QDate& activityDT, const QTime& startTime, QTime& stopTime, qint32 premiumItemID,
+                   const QString& kindCode, qint32 personID, bool allowSplit, QString& premiumCode,
+                   bool& midnightAsked, quint8& midnightAnswer, bool returnTravel, qint32 accountingID,
+                   bool yesNoOnly) {
+    Q_UNUSED(premiumItemID);
+    if (premiumCode.isEmpty()) premiumCode = QStringLiteral(" ");
+    const WorkingGuard working;
+    const qint32 newID = GetNextNumber(QStringLiteral("PersonsPost"));
+
+    const QVariant rate = personValue(QStringLiteral("Rate"), QStringLiteral("Persons"), personID);
+    const QVariant personClass = personValue(QStringLiteral("Class"), QStringLiteral("Persons"), personID);
+    const QVariant info = personValue(QStringLiteral("Info"), QStringLiteral("qrySelectPersonnel"), personID);
+    const PersonPosting posting{personID,
+                                kindCode,
+                                vb::IsNull(personClass) ? QString() : vb::Text(personClass),
+                                vb::IsNull(rate) ? vb::Currency() : vb::CCur(rate),
+                                premiumCode,
+                                accountingID};
+
+    std::vector<qint32> overwritten;
+    if (postClockMinutes(startTime) != postClockMinutes(stopTime)) {
+        const QString overlaps = CheckPersonOverlap(activityDT, personID, newID, startTime, stopTime);
+        if (!overlaps.isEmpty()) {
+            if (!overwriteAgreed(vb::IsNull(info) ? QString() : vb::Text(info), overlaps, yesNoOnly)) {
+                vYNMSc = true;
+                return false;
+            }
+            overwritten = overlappedIDs();
+        }
+    }
+
+    ErrMsg = QStringLiteral("Failure during Split check");
+    if (spansMidnight(startTime, stopTime)) {
+        if (allowSplit) {
+            if (!midnightAsked) {
+                const forms::Answer answer = forms::msgBox(
+                    QStringLiteral(
+                        "This post spans midnight.  If you continue, this posting will be split.\r\n"
+                        "Do you want to continue?"),
+                    forms::Buttons::YesNo, forms::Icon::Question,
+                    ProgramTitle() + QStringLiteral(": Posting Spans Midnight"));
+                midnightAnswer = answer == forms::Answer::Yes ? kMidnightYes : kMidnightNo;
+                midnightAsked = true;
+            }
+            if (midnightAnswer != kMidnightYes) return false;
+            writePersonRows(posting, splitRows(posting, activityDT, startTime, stopTime, returnTravel),
+                            overwritten);
+            return true;
+        }
+        stopTime = kPostMidnight;
+    }
+
+    writePersonRows(posting, {wholeDayRow(posting, newID, activityDT, startTime, stopTime, returnTravel)},
+                    overwritten);
+    return true;
+}
+
+bool SplitPersonPost(const QDate& activityDT, const QTime& startTime, const QTime& stopTime, qint32 personID,
+                     const QString& kindCode, const QString& personClass, vb::Currency rate,
+                     QString& premiumCode, bool returnTravel, qint32 accountingID, qint32 replacedID) {
+    if (premiumCode.isEmpty()) premiumCode = QStringLiteral(" ");
+    const WorkingGuard working;
+    const PersonPosting posting{personID, kindCode, personClass, rate, premiumCode, accountingID};
+    try {
+        std::vector<qint32> replaced;
+        if (replacedID > 0) replaced.push_back(replacedID);
+        writePersonRows(posting, splitRows(posting, activityDT, startTime, stopTime, returnTravel), replaced);
+        return true;
+    } catch (const vb::Error& e) {
+        ErrMsg = e.description();
+        return false;
+    }
+}
+
+} // namespace dalvo

@@ -1,0 +1,41 @@
+#pragma once
+// Storing the postings of one person: the overlap and midnight questions, the special codes,
+// hours and amount, and the rows. All questions come first; the rows an answer overwrites and
+// the rows stored then go in one transaction, so a refusal or a failure changes nothing.
+
+#include "platform/vb/currency.h"
+
+#include <QDate>
+#include <QString>
+#include <QTime>
+
+namespace dalvo {
+
+// The message box answers the midnight question keeps.
+constexpr quint8 kMidnightYes = 6;
+constexpr quint8 kMidnightNo = 7;
+
+// Stores one posting of the person for the day (two rows when it runs over midnight and the
+// user agrees to the split). Overlapping postings are offered for overwriting (vYNMS holds the
+// answer from call to call; Yes to All and No to All answer later calls unasked). The midnight
+// question is asked once per batch: midnightAsked and midnightAnswer are the caller's. An empty
+// premiumCode becomes " ". With allowSplit False a span over midnight is cut at 24:00
+// (stopTime becomes 00:00). True when stored; False when an answer refused it. A database
+// failure raises vb::Error with nothing changed. premiumItemID is the screen's item data and
+// not used.
+bool AddPersonPost(const QDate& activityDT, const QTime& startTime, QTime& stopTime, qint32 premiumItemID,
+                   const QString& kindCode, qint32 personID, bool allowSplit, QString& premiumCode,
+                   bool& midnightAsked, quint8& midnightAnswer, bool returnTravel, qint32 accountingID,
+                   bool yesNoOnly = false);
+
+// Stores a posting over midnight as two rows: start to 24:00 (stored 00:00) on the day, and
+// 00:01 to the stop on the next day. The first row is what the posting stored in one piece
+// would be; under GUAR, COP and DAY OFF the second row has 0 hours and 0, and a return-travel
+// posting's second row has no stop time. A row replacedID names (above 0) is deleted in the
+// same transaction. True when both rows were stored; on a failure nothing is changed, ErrMsg
+// holds the reason and the answer is False.
+bool SplitPersonPost(const QDate& activityDT, const QTime& startTime, const QTime& stopTime, qint32 personID,
+                     const QString& kindCode, const QString& personClass, vb::Currency rate,
+                     QString& premiumCode, bool returnTravel, qint32 accountingID, qint32 replacedID = 0);
+
+} // namespace dalvo
