@@ -1,3 +1,4 @@
+#include "dalvo/posting/frmdeductions.h"
 #include "dalvo/shell/debuglog.h"
 #include "dalvo/shell/mainwindow.h"
 #include "dalvo/shell/startup.h"
@@ -6,6 +7,7 @@
 int main(int argc, char** argv) {
     forms::Application app(argc, argv, QStringLiteral("Dalvo"));
     forms::setDebugLogWriter(dalvo::DebugLog);
+    dalvo::RegisterDebitForms();
     const std::unique_ptr<dalvo::frmMain> main =
         dalvo::StartDalvo(dalvo::CommandLineText(QApplication::arguments().mid(1)));
     if (!main) return 1;

@@ -1,0 +1,375 @@
+#include "dalvo/posting/frmdeductions.h"
+
+#include "dalvo/posting/debits.h"
+#include "dalvo/shell/combos.h"
+#include "dalvo/shell/controls.h"
+#include "dalvo/shell/database.h"
+#include "dalvo/shell/formregistry.h"
+#include "dalvo/shell/globals.h"
+#include "dalvo/shell/lookups.h"
+#include "dalvo/shell/startup.h"
+#include "dalvo/shell/textconv.h"
+#include "platform/ado/ado.h"
+#include "platform/forms/controls.h"
+#include "platform/forms/datacontrol.h"
+#include "platform/forms/dialogs.h"
+#include "platform/forms/dump.h"
+#include "platform/forms/grid.h"
+#include "platform/forms/lists.h"
+#include "platform/vb/value.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QGridLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+namespace dalvo {
+
+namespace {
+
+constexpr int kDebitDateColumn = 3;
+constexpr int kDebitAcctColumn = 5;
+
+QLabel* debitLabel(const QString& name, const QString& caption, QWidget* parent) {
+    auto* l = forms::named(new QLabel(caption, parent), name);
+    return l;
+}
+
+// Runs a step of a routine whose failures are skipped.
+template <typename F> void skipFailure(F&& step) {
+    try {
+        step();
+    } catch (const std::exception&) {
+    }
+}
+
+} // namespace
+
+frmDeductions::frmDeductions(QWidget* parent)
+    : QWidget(parent) {
+    setObjectName(QStringLiteral("frmDeductions"));
+    setWindowTitle(QStringLiteral("Debits"));
+    auto* outer = new QVBoxLayout(this);
+    CkKeyPadEnterTab = forms::named(new QCheckBox(QStringLiteral("&Use Enter Key as Tab for Posting"), this),
+                                    "CkKeyPadEnterTab");
+    outer->addWidget(CkKeyPadEnterTab);
+    TabDebits = forms::named(new QTabWidget(this), "TabDebits");
+    outer->addWidget(TabDebits, 1);
+
+    elPersDebit = forms::named(new QWidget, "elPersDebit");
+    auto* g = new QGridLayout(elPersDebit);
+    QLabel* personLabel = debitLabel("Label5", QStringLiteral("Pe&rson"), elPersDebit);
+    g->addWidget(personLabel, 0, 0);
+    dbcPersReqNum = forms::named(new forms::DataCombo(elPersDebit), "dbcPersReqNum");
+    personLabel->setBuddy(dbcPersReqNum);
+    g->addWidget(dbcPersReqNum, 0, 1);
+    g->addWidget(debitLabel("lblAcct", QStringLiteral("Account Code"), elPersDebit), 0, 2);
+    dbcAcct0 = forms::named(new forms::DataCombo(elPersDebit), "dbcAcct", 0);
+    g->addWidget(dbcAcct0, 0, 3);
+    lblIStatus = debitLabel("lblIStatus", QString(), elPersDebit);
+    g->addWidget(lblIStatus, 1, 1);
+    lblPersHoursWarning = debitLabel(
+        "lblPersHoursWarning", QStringLiteral("Warning: This person has no hours posted!"), elPersDebit);
+    lblPersHoursWarning->setStyleSheet(QStringLiteral("color: red"));
+    lblPersHoursWarning->setVisible(false);
+    g->addWidget(lblPersHoursWarning, 1, 2, 1, 2);
+    g->addWidget(debitLabel("Label1", QStringLiteral("Personnel Debits"), elPersDebit), 2, 0, 1, 4);
+    dbgPersDebits = forms::named(new forms::Grid(elPersDebit), "dbgPersDebits");
+    g->addWidget(dbgPersDebits, 3, 0, 1, 4);
+    g->setRowStretch(3, 1);
+    g->addWidget(debitLabel("Label8", QStringLiteral("Total:"), elPersDebit), 4, 2, Qt::AlignRight);
+    lbTotal = debitLabel("lbTotal", QString(), elPersDebit);
+    g->addWidget(lbTotal, 4, 3);
+    TabDebits->addTab(elPersDebit, QStringLiteral("&Personnel"));
+    elContDebit = forms::named(new QWidget, "elContDebit");
+    TabDebits->addTab(elContDebit, QStringLiteral("&Contractor"));
+
+    AdoSelect1 = forms::named(new forms::DataControl(this), "AdoSelect1");
+    AdoSelect2 = forms::named(new forms::DataControl(this), "AdoSelect2");
+    AdoAdjustments = forms::named(new forms::DataControl(this), "AdoAdjustments");
+    for (forms::DataControl* d : {AdoSelect1, AdoSelect2, AdoAdjustments}) {
+        d->setVisible(false);
+        connect(d, &forms::DataControl::error, this, [](long number, const QString&, bool& cancelDisplay) {
+            cancelDisplay = IgnoreAdodcError(number);
+        });
+    }
+
+    dbcPersReqNum->setRowSource(AdoSelect1->rows());
+    const std::pair<const char*, const char*> personColumns[] = {{"Name", "LnFn"},
+                                                                 {"RResourceID", "RResourceID"},
+                                                                 {"Req. #", "RequestNumber"},
+                                                                 {"IncidentID", "IncidentID"},
+                                                                 {"PersonID", "PersonID"},
+                                                                 {"ResourceID", "ResourceID"},
+                                                                 {"Agency", "AgencyCode"},
+                                                                 {"PStatus", "PStatus"},
+                                                                 {"EAddress1", "EAddress1"},
+                                                                 {"AcctID", "AccountingID"},
+                                                                 {"SSN", "SSN"},
+                                                                 {"AcctCode", "AccountingCode"}};
+    for (const auto& [caption, field] : personColumns)
+        dbcPersReqNum->list()->addColumn(QString::fromLatin1(caption), QString::fromLatin1(field));
+    // The number stays in the row for the dump's masking, never on screen.
+    dbcPersReqNum->list()->column(QStringLiteral("SSN"))->setVisible(false);
+    dbcPersReqNum->setListField(QStringLiteral("LnFn"));
+    dbcPersReqNum->setBoundColumn(QStringLiteral("PersonID"));
+    connect(dbcPersReqNum, &forms::DataCombo::itemChange, this, [this] { personChosen(); });
+    connect(dbcAcct0, &forms::DataCombo::itemChange, this, [this] { accountChosen(); });
+    for (forms::DataCombo* c : {dbcPersReqNum, dbcAcct0})
+        connect(c, &forms::DataCombo::notInList, this,
+                [](const QString&, bool& keepText) { keepText = false; });
+
+    struct ColumnSpec {
+        const char* caption;
+        const char* field;
+        bool visible;
+    };
+    const ColumnSpec columns[] = {{"", "", false},
+                                  {"PersonID", "PersonID", false},
+                                  {"PersonsDebitID", "PersonsDebitID", false},
+                                  {"* Activity Date", "ActivityDT", true},
+                                  {"* Commodity", "Description", true},
+                                  {"AcctID", "AccountingID", false},
+                                  {"* Purchase Amount", "Amt", true}};
+    for (const ColumnSpec& c : columns) {
+        forms::GridColumn* col =
+            dbgPersDebits->addColumn(QString::fromLatin1(c.caption), QString::fromLatin1(c.field));
+        col->setVisible(c.visible);
+    }
+    dbgPersDebits->column(kDebitDateColumn)->setNumberFormat(QStringLiteral("mm/dd/yyyy"));
+    dbgPersDebits->column(kDebitDateColumn)->setEditMask(QStringLiteral("##/##/####"));
+    dbgPersDebits->column(6)->setNumberFormat(QStringLiteral("Currency"));
+    dbgPersDebits->column(kDebitDateColumn)->setWidth(1500);
+    dbgPersDebits->column(4)->setWidth(3600);
+    dbgPersDebits->column(6)->setWidth(2000);
+    dbgPersDebits->setAllowAddNew(true);
+    dbgPersDebits->setAllowDelete(true);
+    dbgPersDebits->setRecordSelectors(true);
+    dbgPersDebits->setRowSource(AdoAdjustments->rows());
+    dbgPersDebits->setEnabled(false);
+    connect(dbgPersDebits, &forms::Grid::beforeColUpdate, this,
+            [this](forms::ColumnUpdate& u) { cellCheck(u.column, u.newValue, u.oldValue, u.cancel); });
+    connect(dbgPersDebits, &forms::Grid::beforeUpdate, this,
+            [this](bool& cancel) { beforeRowWrite(cancel); });
+    // A debit row is written only with its person set, so no row is left for another person.
+    connect(dbgPersDebits, &forms::Grid::afterInsert, this, [this] { ShowPersonTotal(); });
+    connect(dbgPersDebits, &forms::Grid::afterUpdate, this, [this] { ShowPersonTotal(); });
+    connect(dbgPersDebits, &forms::Grid::afterDelete, this, [this] { ShowPersonTotal(); });
+    connect(dbgPersDebits, &forms::Grid::keyDown, this, [this](int& keyCode, int) {
+        if (keyCode == 13 || keyCode == 108) dbgPersDebits->postMsg(13);
+        if (keyCode == 40) dbgPersDebits->postMsg(40);
+    });
+    connect(dbgPersDebits, &forms::Grid::postMessage, this, [this](int message) { gridMessage(message); });
+    connect(TabDebits, &QTabWidget::currentChanged, this, [this](int tab) { bindTab(tab); });
+    elPersDebit->installEventFilter(this);
+    // The window sees keys before its controls (Enter as Tab).
+    qApp->installEventFilter(this);
+}
+
+bool frmDeductions::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == elPersDebit && event->type() == QEvent::MouseButtonPress) ShowPersonTotal();
+    if (event->type() == QEvent::KeyPress && CkKeyPadEnterTab->isChecked()) {
+        auto* w = qobject_cast<QWidget*>(watched);
+        auto* key = static_cast<QKeyEvent*>(event);
+        if (w && isAncestorOf(w) && (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter)) {
+            QKeyEvent tab(QEvent::KeyPress, Qt::Key_Tab, Qt::NoModifier);
+            QApplication::sendEvent(w, &tab);
+            return true;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void frmDeductions::tbFormOpen() {
+    if (!gConnection) InitGlobals();
+    tbRefresh();
+}
+
+void frmDeductions::tbRefresh() {
+    SetReloading(true);
+    skipFailure([&] { LoadStatusValueItems(dbcPersReqNum->list(), QStringLiteral("PStatus"), true); });
+    lbTotal->clear();
+    skipFailure([&] {
+        LookupArray& accounts = lookupArray(LookupKind::AccountingCodes);
+        LoadLookupArray(LookupKind::AccountingCodes, accounts, !gManageAll);
+        SetupLookupCombo(dbcAcct0, accounts, LookupKind::AccountingCodes, 0, !gManageAll);
+    });
+    skipFailure([&] {
+        const QVariant code = lookupArray(LookupKind::Incidents).value(gIncidentRow, incAccountingCode);
+        dbcAcct0->setText(vb::IsNull(code) ? QString() : vb::CStr(code));
+    });
+    skipFailure([&] { bindTab(TabDebits->currentIndex()); });
+    SetReloading(false);
+}
+
+void frmDeductions::bindTab(int tab) {
+    if (tab != 0) return; // the contractor tab is not built yet
+    for (forms::DataControl* d : {AdoSelect1, AdoSelect2, AdoAdjustments})
+        d->setConnection(gConnection);
+    const BoundStatement people = PersonDebitListStatement(gManageAll, gMSDE, gIncidentID);
+    const BoundStatement none = PersonDebitsStatement(0);
+    const QString nobody = QStringLiteral("SELECT * FROM Persons WHERE PersonID = 0");
+    const std::pair<forms::DataControl*, BoundStatement> sources[] = {
+        {AdoSelect1, people}, {AdoSelect2, {nobody, {}}}, {AdoAdjustments, none}};
+    for (const auto& [control, statement] : sources) {
+        forms::setTag(control, statement.sql);
+        auto rs = std::make_shared<ado::Recordset>();
+        rs->SetCursorLocation(ado::CursorLocation::Client);
+        if (rs->Open(statement.sql, gConnection, statement.params, ado::CursorType::Keyset,
+                     ado::LockType::Optimistic))
+            control->setRecordset(rs);
+    }
+    dbcPersReqNum->rebind();
+    dbcPersReqNum->setText(QString());
+    RebindDebitGrid();
+    dbgPersDebits->setEnabled(false);
+    lblPersHoursWarning->setVisible(false);
+    lblIStatus->clear();
+}
+
+void frmDeductions::RebindDebitGrid() {
+    const BoundStatement debits = PersonDebitsStatement(dbcPersReqNum->boundText());
+    auto rs = std::make_shared<ado::Recordset>();
+    rs->SetCursorLocation(ado::CursorLocation::Client);
+    if (rs->Open(debits.sql, gConnection, debits.params, ado::CursorType::Keyset, ado::LockType::Optimistic))
+        AdoAdjustments->setRecordset(rs);
+    dbgPersDebits->rebind();
+}
+
+void frmDeductions::personChosen() {
+    RebindDebitGrid();
+    ShowPersonTotal();
+    dbgPersDebits->setEnabled(true);
+    skipFailure([&] { lblPersHoursWarning->setVisible(!PersonHasHours(dbcPersReqNum->boundText())); });
+    const QVariant status = dbcPersReqNum->columnValue(QStringLiteral("PStatus"));
+    lblIStatus->setText(dbcPersReqNum->list()->column(QStringLiteral("PStatus"))
+                            ? dbcPersReqNum->list()->column(QStringLiteral("PStatus"))->translated(status)
+                            : (vb::IsNull(status) ? QString() : status.toString()));
+    const bool editable = PersonDebitsEditable(status);
+    dbgPersDebits->setGridColors(editable ? palette().color(QPalette::Base) : QColor(224, 224, 224),
+                                 palette().color(QPalette::Text));
+    for (int i = 0; i < dbgPersDebits->columnCount(); ++i)
+        dbgPersDebits->column(i)->setLocked(!editable);
+    const QVariant code = dbcPersReqNum->columnValue(QStringLiteral("AccountingCode"));
+    dbcAcct0->setText(vb::IsNull(code) ? QString() : vb::CStr(code));
+    const QVariant acct = dbcPersReqNum->columnValue(QStringLiteral("AccountingID"));
+    gAccountingID = dbcAcct0->text().isEmpty() || vb::IsNull(acct) ? -1 : vb::CLng(acct);
+}
+
+void frmDeductions::accountChosen() {
+    const QVariant id = dbcAcct0->boundText();
+    if (!vb::IsNull(id)) gAccountingID = vb::CLng(id);
+}
+
+void frmDeductions::cellCheck(int column, QVariant& newValue, const QVariant& oldValue, bool& cancel) {
+    QString text = newValue.isNull() ? QString() : newValue.toString().toUpper();
+    if (newValue.typeId() == QMetaType::QString) newValue = text;
+    if (column != kDebitDateColumn) return;
+    if (text.isEmpty()) {
+        forms::msgBox(QStringLiteral("You must enter an activity date."), forms::Buttons::OK,
+                      forms::Icon::Exclamation, ProgramTitle() + QStringLiteral(": Error"));
+        newValue = QVariant();
+        return;
+    }
+    const QVariant date = MaskToDateValue(text, false);
+    const QDate d = vb::IsDate(date) ? vb::CDate(date).date() : QDate(1899, 12, 30);
+    if (!m_business) m_business.emplace();
+    if (m_business->CompareIncStartDate(d)) {
+        newValue = vb::IsDate(date) ? QVariant(QDateTime(d, QTime(0, 0))) : QVariant();
+        return;
+    }
+    newValue = oldValue;
+    cancel = true;
+}
+
+bool frmDeductions::CheckPersonDebitRow() {
+    mbool_IsError = false;
+    const QString message =
+        PersonDebitRowError(dbgPersDebits->column(QStringLiteral("* Purchase Amount"))->value(),
+                            dbgPersDebits->column(QStringLiteral("* Activity Date"))->value());
+    if (message.isEmpty()) return mbool_IsError;
+    vReturn = forms::msgBox(message, forms::Buttons::OKCancel, forms::Icon::None, ProgramTitle()) ==
+              forms::Answer::OK;
+    mbool_IsError = true;
+    return mbool_IsError;
+}
+
+void frmDeductions::beforeRowWrite(bool& cancel) {
+    if (TabDebits->currentIndex() != 0) return;
+    if (CheckPersonDebitRow() || vb::IsNull(dbcPersReqNum->boundText())) {
+        cancel = true;
+        return;
+    }
+    // Every save stores the row under a new key, for the chosen person and account.
+    try {
+        dbgPersDebits->setColumnValue(2, GetNextNumber(QStringLiteral("PersonsDebit")));
+    } catch (const std::exception& e) {
+        forms::msgBox(QString::fromUtf8(e.what()), forms::Buttons::OK, forms::Icon::Information,
+                      ProgramTitle() + QStringLiteral(": Error"));
+        cancel = true;
+        return;
+    }
+    dbgPersDebits->setColumnValue(1, vb::CLng(dbcPersReqNum->boundText()));
+    dbgPersDebits->setColumnValue(kDebitAcctColumn, gAccountingID);
+}
+
+void frmDeductions::gridMessage(int message) {
+    if (CheckPersonDebitRow()) return;
+    ShowPersonTotal();
+    if (message == 40) dbgPersDebits->setCol(1);
+    if (message != 13) return;
+    if (dbgPersDebits->col() == kDebitAcctColumn) {
+        QKeyEvent tab(QEvent::KeyPress, Qt::Key_Tab, Qt::NoModifier);
+        QApplication::sendEvent(dbgPersDebits, &tab);
+    } else {
+        dbgPersDebits->update();
+        ShowPersonTotal();
+        if (!mbool_IsError) {
+            const int next = dbgPersDebits->row() + 1;
+            dbgPersDebits->setRow(next >= dbgPersDebits->rowCount() ? 0 : next);
+        }
+    }
+    dbgPersDebits->setCol(0);
+}
+
+void frmDeductions::ShowPersonTotal() {
+    QVariantList amounts;
+    if (forms::RecordsetRowSource* rows = AdoAdjustments->rows()) {
+        const int field = rows->fieldIndex(QStringLiteral("Amt"));
+        if (field >= 0)
+            for (int r = 0; r < rows->rowCount(); ++r)
+                amounts << rows->value(r, field);
+    }
+    lbTotal->setText(DebitTotalText(DebitTotal(amounts)));
+}
+
+void frmDeductions::tbSave() {
+    if (TabDebits->currentIndex() == 0) dbgPersDebits->update();
+}
+
+void frmDeductions::tbDelete() {
+    if (TabDebits->currentIndex() != 0 || !dbgPersDebits->hasFocus()) return;
+    if (dbgPersDebits->deleteCurrentRow()) {
+        dbgPersDebits->setFocus();
+        ShowPersonTotal();
+    }
+}
+
+void frmDeductions::tbFormClose() {}
+
+void frmDeductions::tbLogDump() {
+    forms::writeControlDump(this, gDumpFolder,
+                            {{QStringLiteral("Me.Caption"), windowTitle()},
+                             {QStringLiteral("Me.Tag"), forms::tag(this)},
+                             {QStringLiteral("vReturn"), vReturn},
+                             {QStringLiteral("mbool_IsError"), mbool_IsError}});
+}
+
+void RegisterDebitForms() {
+    RegisterForm(QStringLiteral("frmDeductions"), [] { return new frmDeductions; });
+}
+
+} // namespace dalvo

@@ -1,0 +1,74 @@
+#pragma once
+// The debits window: commissary purchases and other debits of one person (tab 0). The main
+// window opens it by key; its toolbar and File/Refresh call the public slots by name.
+
+#include "dalvo/posting/business.h"
+
+#include <QWidget>
+#include <optional>
+
+class QCheckBox;
+class QLabel;
+class QTabWidget;
+
+namespace forms {
+class DataCombo;
+class DataControl;
+class Grid;
+} // namespace forms
+
+namespace dalvo {
+
+class frmDeductions : public QWidget {
+    Q_OBJECT
+public:
+    explicit frmDeductions(QWidget* parent = nullptr);
+
+    // Last row check: true when the row is in error.
+    bool rowInError() const { return mbool_IsError; }
+    bool CheckPersonDebitRow();
+    void ShowPersonTotal();
+
+public Q_SLOTS:
+    void tbFormOpen();
+    void tbRefresh();
+    void tbSave();
+    void tbDelete();
+    void tbFormClose();
+    void tbLogDump();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void bindTab(int tab);
+    void RebindDebitGrid();
+    void personChosen();
+    void accountChosen();
+    void cellCheck(int column, QVariant& newValue, const QVariant& oldValue, bool& cancel);
+    void beforeRowWrite(bool& cancel);
+    void gridMessage(int message);
+
+    QCheckBox* CkKeyPadEnterTab;
+    QTabWidget* TabDebits;
+    QWidget* elPersDebit;
+    QWidget* elContDebit;
+    forms::DataCombo* dbcPersReqNum;
+    forms::Grid* dbgPersDebits;
+    forms::DataCombo* dbcAcct0;
+    QLabel* lblIStatus;
+    QLabel* lblPersHoursWarning;
+    QLabel* lbTotal;
+    forms::DataControl* AdoSelect1;
+    forms::DataControl* AdoSelect2;
+    forms::DataControl* AdoAdjustments;
+
+    bool mbool_IsError = false;
+    bool vReturn = false;
+    std::optional<clsBusiness> m_business;
+};
+
+// Adds the debits window to the form registry.
+void RegisterDebitForms();
+
+} // namespace dalvo

@@ -1,0 +1,379 @@
+#include "dalvo/posting/debits.h"
+#include "dalvo/posting/frmdeductions.h"
+#include "dalvo/shell/formregistry.h"
+#include "dalvo/shell/mainwindow.h"
+#include "dalvo/shell/screenkeys.h"
+#include "platform/forms/controls.h"
+#include "platform/forms/grid.h"
+#include "platform/forms/lists.h"
+#include "platform/forms/mdi.h"
+#include "platform/vb/value.h"
+#include "postingdb.h"
+#include "tests/support/dialogscript.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QDate>
+#include <QDir>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QTabWidget>
+#include <QToolButton>
+
+using namespace dalvo;
+
+// Readable failure messages.
+QT_BEGIN_NAMESPACE
+inline void PrintTo(const QString& s, std::ostream* os) {
+    *os << '"' << s.toStdString() << '"';
+}
+QT_END_NAMESPACE
+
+namespace {
+
+TEST(DebitRules, RowCheckNamesTheFirstFault) {
+    struct Case {
+        QVariant amount;
+        QVariant date;
+        const char* message;
+    };
+    const QVariant date(QDateTime(QDate(2024, 7, 5), QTime(0, 0)));
+    const Case cases[] = {
+        {"12.50", date, ""},
+        {-3, "07/05/2024", ""},
+        {"abc", date, "Error: Purchase Amount Must be Numeric"},
+        {QVariant(), QVariant(), "Error: Purchase Amount Must be Numeric"},
+        {"4", QVariant(), "Error: Purchase Date is not a Valid Date Format"},
+        {"4", "13/45/2005", "Error: Purchase Date is not a Valid Date Format"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(PersonDebitRowError(c.amount, c.date), QString::fromLatin1(c.message))
+            << c.amount.toString().toStdString() << " " << c.date.toString().toStdString();
+}
+
+TEST(DebitRules, TotalsSkipEmptyAmountsAndShowCents) {
+    struct Case {
+        QVariantList amounts;
+        const char* text;
+    };
+    const Case cases[] = {
+        {{"10.00", QVariant(), "5.25"}, "$15.25"},
+        {{"-30.00", "4.05"}, "-$25.95"},
+        {{"100", "-25.95"}, "$74.05"},
+        {{}, "$0.00"},
+        {{"1000.005"}, "$1,000.00"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(DebitTotalText(DebitTotal(c.amounts)), QString::fromLatin1(c.text)) << c.text;
+}
+
+TEST(DebitRules, OnlyCheckedInAndPendingDemobTakeDebits) {
+    for (const char* code : {"C", "P"})
+        EXPECT_TRUE(PersonDebitsEditable(QString::fromLatin1(code))) << code;
+    for (const QVariant& code : {QVariant("D"), QVariant("S"), QVariant(""), QVariant(), QVariant("c")})
+        EXPECT_FALSE(PersonDebitsEditable(code)) << code.toString().toStdString();
+}
+
+// Incident 1 starts 2024-07-01. Persons by status: O'Neil checked in, Baker demobed, Cole
+// without status, Egan in staging (not for time recording) on incident 1; Dunn checked in and
+// Fox without status on incident 2.
+class DebitsDb : public dalvo::test::PostingDialects {
+protected:
+    void SetUp() override {
+        dalvo::test::PostingDialects::SetUp();
+        if (HasFatalFailure()) return;
+        exec("INSERT INTO Incidents (IncidentID, IncidentName, IncidentNumber, StartDate) VALUES "
+             "(1, 'Bear Ridge', 'OR-DEF-001', ?), (2, 'Alder Creek', 'CA-KNF-002', ?)",
+             {QDate(2024, 7, 1), QDate(2024, 8, 2)});
+        exec("INSERT INTO AccountingCodes (AccountingID, IncidentID, AccountingCode, AgencyCode, "
+             "IncidentDefault) VALUES (10, 1, 'P1AB12', 'USFS', 1), (11, 1, 'P1AB13', 'BLM', 0)");
+        exec("INSERT INTO Resources (ResourceID, IncidentID, Name, RequestNumber, KindCode) VALUES "
+             "(100, 1, 'Hotshot Crew 7', 'C-7', 'CRW1'), (102, 2, 'Other Crew', 'C-8', 'CRW2')");
+        exec("INSERT INTO Persons (PersonID, ResourceID, FirstName, LastName, PStatus, AccountingID) VALUES "
+             "(1000, 100, 'Ann', 'O''Neil', 'C', 10), (1001, 100, 'Bob', 'Baker', 'D', 11), "
+             "(1002, 100, 'Cy', 'Cole', NULL, NULL), (1003, 102, 'Dee', 'Dunn', 'C', NULL), "
+             "(1004, 100, 'Eve', 'Egan', 'S', 10), (1005, 102, 'Fay', 'Fox', NULL, NULL)");
+        exec("INSERT INTO PersonsPost (PersonsPostID, PersonID, ActivityDT, Hours) VALUES (1, 1000, ?, 8)",
+             {QDate(2024, 7, 2)});
+        exec(
+            "INSERT INTO PersonsDebit (PersonsDebitID, PersonID, ActivityDT, Description, Amt, AccountingID) "
+            "VALUES (1, 1000, ?, 'SOCKS', 10, 10), (2, 1000, ?, 'GLOVES', NULL, 10), "
+            "(3, 1001, ?, 'SOAP', 7.5, 11)",
+            {QDate(2024, 7, 2), QDate(2024, 7, 3), QDate(2024, 7, 2)});
+        gIncidentID = 1;
+        gIncidentStartDate = QDateTime(QDate(2024, 7, 1), QTime(0, 0));
+    }
+
+    QStringList listed(const BoundStatement& s) {
+        ado::Recordset rs;
+        EXPECT_TRUE(rs.Open(s.sql, conn, s.params, ado::CursorType::Static, ado::LockType::ReadOnly))
+            << error();
+        QStringList names;
+        for (; !rs.Eof(); rs.MoveNext())
+            names << rs.Value(QStringLiteral("LnFn")).toString();
+        return names;
+    }
+
+    // Debit rows of a person as "description amount account", by description.
+    QStringList debitsOf(int person) {
+        ado::Recordset rs;
+        EXPECT_TRUE(rs.Open(QStringLiteral("SELECT Description, Amt, AccountingID FROM PersonsDebit "
+                                           "WHERE PersonID = ? ORDER BY Description"),
+                            conn, {person}, ado::CursorType::Static, ado::LockType::ReadOnly))
+            << error();
+        QStringList rows;
+        for (; !rs.Eof(); rs.MoveNext())
+            rows << QStringLiteral("%1 %2 %3")
+                        .arg(rs.Value(0).toString(),
+                             vb::IsNull(rs.Value(1)) ? QStringLiteral("-") : vb::CCur(rs.Value(1)).toString(),
+                             rs.Value(2).toString());
+        return rows;
+    }
+};
+
+TEST_P(DebitsDb, PersonListByStatusIncidentAndDialect) {
+    const QStringList own{"Baker, Bob", "Cole, Cy", "O'Neil, Ann"};
+    // The desktop database binds the incident to persons without status only.
+    const QStringList desktop{"Baker, Bob", "Cole, Cy", "Dunn, Dee", "O'Neil, Ann"};
+    EXPECT_EQ(listed(PersonDebitListStatement(false, gMSDE, 1)), legacy() ? desktop : own);
+    EXPECT_EQ(listed(PersonDebitListStatement(true, gMSDE, 1)),
+              (QStringList{"Baker, Bob", "Cole, Cy", "Dunn, Dee", "Fox, Fay", "O'Neil, Ann"}));
+}
+
+TEST_P(DebitsDb, HoursWarningFollowsPostings) {
+    EXPECT_TRUE(PersonHasHours(1000));
+    EXPECT_FALSE(PersonHasHours(1001));
+    EXPECT_FALSE(PersonHasHours(QVariant()));
+}
+
+class DebitsWindow : public DebitsDb {
+protected:
+    void SetUp() override {
+        DebitsDb::SetUp();
+        if (HasFatalFailure()) return;
+        form = std::make_unique<frmDeductions>();
+        form->resize(900, 500);
+        form->show();
+        form->tbFormOpen();
+        grid = form->findChild<forms::Grid*>("dbgPersDebits");
+        person = form->findChild<forms::DataCombo*>("dbcPersReqNum");
+        ASSERT_TRUE(grid && person);
+    }
+    void TearDown() override {
+        form.reset();
+        DebitsDb::TearDown();
+    }
+    void choose(int personID) {
+        ASSERT_TRUE(person->setBoundText(personID));
+        Q_EMIT person->itemChange();
+    }
+    QModelIndex cell(int row, int column) const { return grid->model()->index(row, column); }
+    // Types into a cell as a user does: the cell becomes current first.
+    bool type(int row, int column, const QString& text) {
+        if (grid->row() != row) grid->setRow(row);
+        grid->setCol(column);
+        return grid->model()->setData(cell(row, column), text);
+    }
+    QString label(const char* name) const { return form->findChild<QLabel*>(name)->text(); }
+    bool shown(const char* name) const { return form->findChild<QLabel*>(name)->isVisibleTo(form.get()); }
+
+    std::unique_ptr<frmDeductions> form;
+    forms::Grid* grid = nullptr;
+    forms::DataCombo* person = nullptr;
+};
+
+TEST_P(DebitsWindow, ChoosingAPersonShowsDebitsTotalStatusAndAccount) {
+    EXPECT_FALSE(grid->isEnabled());
+    EXPECT_EQ(grid->rowCount(), 0);
+    choose(1000);
+    EXPECT_TRUE(grid->isEnabled());
+    EXPECT_EQ(grid->rowCount(), 2);
+    EXPECT_EQ(label("lbTotal"), "$10.00");
+    EXPECT_EQ(label("lblIStatus"), "Checked In");
+    EXPECT_FALSE(shown("lblPersHoursWarning"));
+    EXPECT_EQ(forms::arrayMember<forms::DataCombo>(form.get(), "dbcAcct", 0)->text(), "P1AB12");
+    EXPECT_EQ(gAccountingID, 10);
+    EXPECT_FALSE(grid->column(3)->isLocked());
+
+    // Demobed: listed and totalled, not editable; no postings: the warning.
+    choose(1001);
+    EXPECT_EQ(label("lbTotal"), "$7.50");
+    EXPECT_EQ(label("lblIStatus"), "Demobed");
+    EXPECT_TRUE(shown("lblPersHoursWarning"));
+    for (int c = 0; c < grid->columnCount(); ++c)
+        EXPECT_TRUE(grid->column(c)->isLocked()) << c;
+    EXPECT_FALSE(grid->model()->flags(cell(0, 4)) & Qt::ItemIsEditable);
+
+    // No account code: rows get -1 until an account is chosen.
+    choose(1002);
+    EXPECT_EQ(forms::arrayMember<forms::DataCombo>(form.get(), "dbcAcct", 0)->text(), "");
+    EXPECT_EQ(gAccountingID, -1);
+}
+
+TEST_P(DebitsWindow, NewRowIsStoredForThePersonInUpperCase) {
+    testsupport::TestDialogScript script;
+    choose(1000);
+    const int added = grid->rowCount();
+    ASSERT_TRUE(type(added, 3, "07/05/2024"));
+    ASSERT_TRUE(type(added, 4, "candy"));
+    ASSERT_TRUE(type(added, 6, "5.25"));
+    ASSERT_TRUE(grid->update());
+    EXPECT_EQ(debitsOf(1000), (QStringList{"CANDY 5.25 10", "GLOVES - 10", "SOCKS 10 10"}));
+    EXPECT_EQ(scalar("SELECT count(*) FROM PersonsDebit WHERE Description = 'CANDY' AND ActivityDT = ?",
+                     {QDateTime(QDate(2024, 7, 5), QTime(0, 0))}),
+              "1");
+    EXPECT_EQ(label("lbTotal"), "$15.25");
+    // No orphan rows handed out, other persons untouched.
+    EXPECT_EQ(debitsOf(1001), (QStringList{"SOAP 7.5 11"}));
+    EXPECT_EQ(scalar("SELECT count(*) FROM PersonsDebit WHERE PersonID IS NULL"), "0");
+    EXPECT_TRUE(script.shown().empty());
+}
+
+TEST_P(DebitsWindow, ChangedRowGetsANewKeyAndTheAccountInForce) {
+    choose(1000);
+    gAccountingID = 11;
+    const int socks = grid->cellText(0, 4) == "SOCKS" ? 0 : 1;
+    ASSERT_TRUE(type(socks, 6, "-30"));
+    ASSERT_TRUE(grid->update());
+    EXPECT_EQ(debitsOf(1000), (QStringList{"GLOVES - 10", "SOCKS -30 11"}));
+    EXPECT_EQ(scalar("SELECT count(*) FROM PersonsDebit WHERE PersonsDebitID = 1"), "0");
+    EXPECT_EQ(scalar("SELECT count(*) FROM PersonsDebit WHERE Description = 'SOCKS' AND PersonsDebitID > 3"),
+              "1");
+    EXPECT_EQ(label("lbTotal"), "-$30.00");
+}
+
+TEST_P(DebitsWindow, BadCellsAndRowsAreRefused) {
+    choose(1000);
+    const int added = grid->rowCount();
+    struct Case {
+        const char* amount;
+        const char* message;
+        forms::Answer answer;
+    };
+    // The row is not written whichever button is pressed.
+    const Case cases[] = {
+        {"abc", "Error: Purchase Amount Must be Numeric", forms::Answer::OK},
+        {"", "Error: Purchase Amount Must be Numeric", forms::Answer::Cancel},
+    };
+    for (const Case& c : cases) {
+        testsupport::TestDialogScript script;
+        script.answer(c.answer);
+        ASSERT_TRUE(type(added, 4, "tea"));
+        type(added, 6, c.amount);
+        EXPECT_FALSE(grid->update());
+        ASSERT_EQ(script.shown().size(), 1u);
+        EXPECT_EQ(script.last().text, c.message);
+        EXPECT_TRUE(form->rowInError());
+        EXPECT_EQ(debitsOf(1000).size(), 2);
+    }
+    {
+        testsupport::TestDialogScript script;
+        script.answer(forms::Answer::OK);
+        ASSERT_TRUE(type(added, 6, "2"));
+        EXPECT_FALSE(grid->update());
+        EXPECT_EQ(script.last().text, "Error: Purchase Date is not a Valid Date Format");
+        EXPECT_EQ(debitsOf(1000).size(), 2);
+    }
+
+    // Dates: before the incident start and a non-date put the old value back; an emptied date
+    // is kept with a warning.
+    struct DateCase {
+        const char* typed;
+        const char* title;
+        const char* after;
+    };
+    const DateCase dates[] = {
+        {"06/30/2024", ": Invalid Date vs Incident Start Date", "07/02/2024"},
+        {"13/45/2005", ": Invalid Date vs Incident Start Date", "07/02/2024"},
+        {"07/09/2024", nullptr, "07/09/2024"},
+        {"", ": Error", ""},
+    };
+    const int socks = grid->cellText(0, 4) == "SOCKS" ? 0 : 1;
+    for (const DateCase& d : dates) {
+        testsupport::TestDialogScript script;
+        if (d.title) script.answer(forms::Answer::OK);
+        type(socks, 3, d.typed);
+        EXPECT_EQ(grid->cellText(socks, 3), d.after) << d.typed;
+        if (d.title) {
+            ASSERT_EQ(script.shown().size(), 1u) << d.typed;
+            EXPECT_TRUE(script.last().title.endsWith(d.title)) << script.last().title.toStdString();
+        }
+    }
+    grid->cancelUpdate();
+}
+
+TEST_P(DebitsWindow, EnterCommitsTheRowOrMovesLikeTab) {
+    choose(1000);
+    const int socks = grid->cellText(0, 4) == "SOCKS" ? 0 : 1;
+    grid->setRow(socks);
+    grid->setCol(4);
+    ASSERT_TRUE(type(socks, 4, "wool socks"));
+    QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+    QApplication::sendEvent(grid, &enter);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(debitsOf(1000), (QStringList{"GLOVES - 10", "WOOL SOCKS 10 10"}));
+    EXPECT_EQ(grid->row(), socks == 0 ? 1 : 0);
+    EXPECT_EQ(grid->col(), 0);
+
+    // With Enter as Tab, Enter moves to the next cell and writes nothing.
+    form->findChild<QCheckBox*>("CkKeyPadEnterTab")->setChecked(true);
+    grid->setFocus();
+    grid->setRow(0);
+    grid->setCol(3);
+    QKeyEvent enter2(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+    QApplication::sendEvent(grid, &enter2);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(grid->row(), 0);
+    EXPECT_EQ(grid->col(), 4);
+}
+
+TEST_P(DebitsWindow, DeleteOnlyFromTheGrid) {
+    choose(1000);
+    QApplication::setActiveWindow(form.get());
+    person->setFocus();
+    form->tbDelete();
+    EXPECT_EQ(debitsOf(1000).size(), 2);
+    grid->setFocus();
+    grid->setRow(0);
+    if (!grid->hasFocus()) GTEST_FAIL() << "the grid takes no focus offscreen";
+    form->tbDelete();
+    EXPECT_EQ(debitsOf(1000).size(), 1);
+    EXPECT_EQ(label("lbTotal"), grid->cellText(0, 4) == "SOCKS" ? "$10.00" : "$0.00");
+}
+
+TEST_P(DebitsWindow, RendersBothTabs) {
+    choose(1000);
+    const QString dir = QDir::temp().filePath("corvane-debits");
+    QDir().mkpath(dir);
+    EXPECT_TRUE(form->grab().save(dir + "/frmDeductions-personnel.png"));
+}
+
+TEST_P(DebitsDb, MainWindowOpensTheDebitsWindowOnItsTab) {
+    RegisterDebitForms();
+    frmMain main;
+    main.show();
+    struct Case {
+        std::function<void()> open;
+        int tab;
+    };
+    const Case cases[] = {
+        {[&] { main.menuItem("mnuPersonnelDebits")->trigger(); }, 0},
+        {[&] { main.menuItem("mnuContractorDebits")->trigger(); }, 1},
+        {[&] { main.iconBarButton(ibDebits)->click(); }, 0},
+    };
+    for (const Case& c : cases) {
+        c.open();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QWidget* form = FindLoadedForm("frmDeductions");
+        ASSERT_TRUE(form);
+        EXPECT_EQ(form->findChild<QTabWidget*>("TabDebits")->currentIndex(), c.tab);
+    }
+    main.CloseChildForms();
+    UnregisterForm("frmDeductions");
+}
+
+} // namespace
+
+CORVANE_BOTH_DIALECTS(DebitsDb);
+CORVANE_BOTH_DIALECTS(DebitsWindow);
