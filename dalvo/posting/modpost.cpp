@@ -2,9 +2,11 @@
 
 #include "corvane/dberror.h"
 #include "dalvo/posting/modmath.h"
+#include "dalvo/posting/postglobals.h"
 #include "dalvo/shell/confirm.h"
 #include "dalvo/shell/database.h"
 #include "dalvo/shell/globals.h"
+#include "dalvo/shell/textconv.h"
 #include "platform/ado/ado.h"
 #include "platform/forms/dialogs.h"
 #include "platform/vb/error.h"
@@ -154,6 +156,54 @@ QVariant personValue(const QString& field, const QString& source, qint32 personI
     return GetFieldValue(field, source, QStringLiteral("PersonID = ?"), false, std::nullopt, {personID});
 }
 
+// A time cell's text on the quarter hour, written back, as a time of day.
+QTime normalizedCellTime(QVariant& cell) {
+    cell = NormalizeTimeEntry(vb::Text(cell));
+    const QTime t = vb::CDate(cell).time();
+    return QTime(t.hour(), t.minute());
+}
+
+bool checkEditedPersonRow(PersonPostCells& row) {
+    const QTime start = normalizedCellTime(row.start);
+    const QTime stop = normalizedCellTime(row.stop);
+    const qint32 personID = vb::CLng(row.personID);
+    const qint32 postID = vb::CLng(row.personsPostID);
+    const QDate day = vb::CDate(row.activityDT).date();
+
+    const QString overlaps = CheckPersonOverlap(day, personID, postID, start, stop);
+    if (!overlaps.isEmpty()) {
+        forms::msgBox(QStringLiteral("\r\nThis person has overlapping hours for the period(s) of: \r\n\r\n") +
+                          overlaps + QStringLiteral("\r\n\r\nEdit that one first."),
+                      forms::Buttons::OK, forms::Icon::Critical,
+                      ProgramTitle() + QStringLiteral(": Overlapping Hours"));
+        return false;
+    }
+    gRowSplit = false;
+    const vb::Currency rate = vb::CCur(NzValue(row.rate, true));
+
+    if (!spansMidnight(start, stop)) {
+        const float hours = HoursBetween(start, stop);
+        row.hours = hours;
+        if (rate == vb::Currency()) row.rate = 0;
+        // Time edited in a grid is paid at time and a half beyond 8 hours.
+        row.amount = QVariant::fromValue(ComputeAmount(hours, rate, 8.0f, 1.5f));
+        return true;
+    }
+
+    const forms::Answer answer = forms::msgBox(
+        QStringLiteral(
+            "This post spans midnight.  If you continue, this posting will be split.\r\nThis could "
+            "cause conflicts if there are posts after this one!\r\n\r\nDo you really want to continue?"),
+        forms::Buttons::YesNo, forms::Icon::Question,
+        ProgramTitle() + QStringLiteral(": WARNING Posting Spans Midnight"));
+    if (answer != forms::Answer::Yes) return false;
+    QString code = vb::IsNull(row.special) ? QString() : vb::Text(row.special);
+    gRowSplit = SplitPersonPost(day, start, stop, personID, vb::Text(row.kindCode),
+                                vb::IsNull(row.personClass) ? QString() : vb::Text(row.personClass), rate,
+                                code, false, vb::CLng(NzValue(row.accountingID, true)), postID);
+    return gRowSplit;
+}
+
 } // namespace
 
 bool AddPersonPost(const QDate& activityDT, const QTime& startTime, QTime& stopTime, qint32 premiumItemID,
@@ -224,6 +274,17 @@ bool SplitPersonPost(const QDate& activityDT, const QTime& startTime, const QTim
         if (replacedID > 0) replaced.push_back(replacedID);
         writePersonRows(posting, splitRows(posting, activityDT, startTime, stopTime, returnTravel), replaced);
         return true;
+    } catch (const vb::Error& e) {
+        ErrMsg = e.description();
+        return false;
+    }
+}
+
+bool ValidatePersonPostRow(PersonPostCells& row) {
+    if (Working) return false;
+    const WorkingGuard working;
+    try {
+        return checkEditedPersonRow(row);
     } catch (const vb::Error& e) {
         ErrMsg = e.description();
         return false;

@@ -8,6 +8,7 @@
 #include <QDate>
 #include <QString>
 #include <QTime>
+#include <QVariant>
 
 namespace dalvo {
 
@@ -37,5 +38,30 @@ bool AddPersonPost(const QDate& activityDT, const QTime& startTime, QTime& stopT
 bool SplitPersonPost(const QDate& activityDT, const QTime& startTime, const QTime& stopTime, qint32 personID,
                      const QString& kindCode, const QString& personClass, vb::Currency rate,
                      QString& premiumCode, bool returnTravel, qint32 accountingID, qint32 replacedID = 0);
+
+// The cells of an edited row of a person or crew post grid that the row check reads and
+// writes, as the grid holds them.
+struct PersonPostCells {
+    QVariant start; // time texts, written back normalised
+    QVariant stop;
+    QVariant personID;
+    QVariant personsPostID;
+    QVariant activityDT;
+    QVariant hours;  // written
+    QVariant rate;   // written 0 when empty or 0
+    QVariant amount; // written
+    QVariant personClass;
+    QVariant special;
+    QVariant kindCode;
+    QVariant accountingID;
+};
+
+// Checks a start or stop time edited in a post grid. A span overlapping another posting of
+// the person is refused with a box (False: the grid puts the old value back). Otherwise the
+// row's hours and amount are recomputed, hours beyond 8 at one and a half times the rate
+// (True). A span over midnight, once the user agrees, is stored as two rows that replace the
+// edited one, and gRowSplit is set: the grid drops its pending edit and re-reads. False at once
+// while Working is set; False, with ErrMsg set, on a failure or a declined or failed split.
+bool ValidatePersonPostRow(PersonPostCells& row);
 
 } // namespace dalvo

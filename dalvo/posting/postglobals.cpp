@@ -4,6 +4,7 @@ namespace dalvo {
 
 void ResetPostingGlobals() {
     gPostByEquipment = false;
+    gRowSplit = false;
 }
 
 } // namespace dalvo

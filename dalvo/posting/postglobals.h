@@ -7,6 +7,9 @@ namespace dalvo {
 // database reads it, the server database always keys them by equipment.
 inline bool gPostByEquipment = false;
 
+// The last row check of a post grid split the edited row at midnight: the grid re-reads.
+inline bool gRowSplit = false;
+
 // Every posting global back to its value at program start.
 void ResetPostingGlobals();
 

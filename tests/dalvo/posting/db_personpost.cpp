@@ -364,4 +364,127 @@ TEST_P(PersonPostDb, SplitReplacesTheEditedRow) {
                                         "1 00:01:00-05:00:00 5 77.5 [ ] GS-11 15.5 CRW1 77"}));
 }
 
+namespace {
+
+// An edited grid row of the GS-11 person: stored 08:00-12:00 as row 101.
+PersonPostCells editedRow(const char* start, const char* stop, const QVariant& rate = 15.5) {
+    PersonPostCells row;
+    row.start = QString::fromLatin1(start);
+    row.stop = QString::fromLatin1(stop);
+    row.personID = QString::number(kGS11);
+    row.personsPostID = QStringLiteral("101");
+    row.activityDT = QStringLiteral("07/10/2024");
+    row.rate = rate;
+    row.personClass = QStringLiteral("GS-11");
+    row.special = QStringLiteral("");
+    row.kindCode = QStringLiteral("CRW1");
+    row.accountingID = 77;
+    return row;
+}
+
+} // namespace
+
+// An accepted edit gets its times on the quarter hour and its hours and amount, hours beyond 8
+// at time and a half; no question is asked.
+TEST_P(PersonPostDb, EditedRowIsRecomputed) {
+    struct EditCase {
+        const char* start;
+        const char* stop;
+        QVariant rate;
+        const char* startCell;
+        float hours;
+        const char* amount;
+        QVariant rateCell;
+    };
+    const EditCase cases[] = {
+        {"0800", "1800", 15.5, "08:00", 10.0f, "170.5", 15.5},
+        {"0810", "1205", QStringLiteral("20"), "08:15", 3.75f, "75", QStringLiteral("20")},
+        {"08:00", "24:00", QStringLiteral(""), "08:00", 16.0f, "0", 0},
+        {"08:00", "12:00", QVariant(), "08:00", 4.0f, "0", 0},
+    };
+    store(101, kGS11, 0, QTime(8, 0), QTime(12, 0));
+    for (const EditCase& c : cases) {
+        SCOPED_TRACE(c.stop);
+        const testsupport::TestDialogScript script;
+        PersonPostCells row = editedRow(c.start, c.stop, c.rate);
+        gRowSplit = true;
+        Working = false;
+        EXPECT_TRUE(ValidatePersonPostRow(row));
+        EXPECT_FALSE(gRowSplit);
+        EXPECT_FALSE(Working);
+        EXPECT_EQ(vb::Text(row.start), QLatin1String(c.startCell));
+        EXPECT_EQ(vb::CSng(row.hours), c.hours);
+        EXPECT_EQ(vb::CCur(row.amount).toString(), QLatin1String(c.amount));
+        EXPECT_EQ(vb::Text(row.rate), vb::Text(c.rateCell));
+    }
+    EXPECT_EQ(ids(), QStringList{"101"});
+}
+
+// A span reaching another posting of the person is refused; the row's own stored times are not
+// in the way.
+TEST_P(PersonPostDb, EditedRowOverlappingAnotherIsRefused) {
+    store(101, kGS11, 0, QTime(8, 0), QTime(12, 0));
+    store(102, kGS11, 0, QTime(13, 0), QTime(15, 0));
+    {
+        testsupport::TestDialogScript script;
+        script.answer(forms::Answer::OK);
+        PersonPostCells row = editedRow("0800", "1400");
+        EXPECT_FALSE(ValidatePersonPostRow(row));
+        EXPECT_FALSE(Working);
+        ASSERT_EQ(script.shown().size(), 1u);
+        EXPECT_EQ(script.last().title, QStringLiteral("Dalvo: Overlapping Hours"));
+        EXPECT_EQ(script.last().icon, forms::Icon::Critical);
+        EXPECT_TRUE(script.last().text.startsWith(QStringLiteral(
+            "\r\nThis person has overlapping hours for the period(s) of: \r\n\r\n\tOverlapping")));
+        EXPECT_TRUE(script.last().text.endsWith(QStringLiteral("\r\n\r\nEdit that one first.")));
+    }
+    const testsupport::TestDialogScript script;
+    PersonPostCells row = editedRow("0700", "1300");
+    EXPECT_TRUE(ValidatePersonPostRow(row));
+}
+
+// An edit over midnight, agreed to, replaces the edited row by its two halves carrying the
+// row's kind, class, rate, code and account; declined, nothing changes.
+TEST_P(PersonPostDb, EditedRowOverMidnightIsSplit) {
+    store(101, kGS11, 0, QTime(20, 0), QTime(23, 0));
+    {
+        testsupport::TestDialogScript script;
+        script.answer(forms::Answer::No);
+        PersonPostCells row = editedRow("2000", "0200");
+        EXPECT_FALSE(ValidatePersonPostRow(row));
+        EXPECT_FALSE(gRowSplit);
+        EXPECT_EQ(script.last().title, QStringLiteral("Dalvo: WARNING Posting Spans Midnight"));
+    }
+    EXPECT_EQ(ids(), QStringList{"101"});
+
+    testsupport::TestDialogScript script;
+    script.answer(forms::Answer::Yes);
+    PersonPostCells row = editedRow("2000", "0200");
+    row.special = QStringLiteral("HP");
+    row.personClass = QStringLiteral("AD");
+    EXPECT_TRUE(ValidatePersonPostRow(row));
+    EXPECT_TRUE(gRowSplit);
+    EXPECT_FALSE(Working);
+    EXPECT_FALSE(ids().contains(QStringLiteral("101")));
+    EXPECT_EQ(rows(kGS11), (QStringList{"0 20:00:00-00:00:00 4 62 [HP] AD 15.5 CRW1 77",
+                                        "1 00:01:00-02:00:00 2 31 [HP] AD 15.5 CRW1 77"}));
+}
+
+// While Working is set nothing is checked; a cell that cannot be read refuses the edit. Either
+// way Working is as it was.
+TEST_P(PersonPostDb, EditedRowCheckRefusesWhileWorkingOrOnBadCells) {
+    const testsupport::TestDialogScript script;
+    PersonPostCells row = editedRow("0800", "1000");
+    Working = true;
+    EXPECT_FALSE(ValidatePersonPostRow(row));
+    EXPECT_TRUE(Working);
+    EXPECT_EQ(vb::Text(row.start), QStringLiteral("0800"));
+
+    Working = false;
+    row.activityDT = QStringLiteral("not a date");
+    EXPECT_FALSE(ValidatePersonPostRow(row));
+    EXPECT_FALSE(Working);
+    EXPECT_FALSE(ErrMsg.isEmpty());
+}
+
 CORVANE_BOTH_DIALECTS(PersonPostDb);
