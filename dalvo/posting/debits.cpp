@@ -63,4 +63,80 @@ bool PersonHasHours(const QVariant& personID) {
     return any;
 }
 
+BoundStatement ContractorListStatement(bool manageAll, qint32 incidentID) {
+    if (manageAll) return {QStringLiteral("SELECT * FROM Contractor ORDER BY ContractorName"), {}};
+    return {QStringLiteral("SELECT * FROM Contractor WHERE IncidentID = ? ORDER BY ContractorName"),
+            {incidentID}};
+}
+
+BoundStatement ContractorResourcesStatement(const QVariant& contractorID, int contractType) {
+    QString sql = QStringLiteral("SELECT * FROM qryContractorEquip WHERE CContractorID = ?");
+    switch (contractType) {
+    case 0:
+        sql += QStringLiteral(" AND Left(RequestNumber,1)='E'");
+        break;
+    case 1:
+        sql += QStringLiteral(" AND Left(RequestNumber,1)='C'");
+        break;
+    default:
+        sql += QStringLiteral(" AND (Left(RequestNumber,1)<>'E' AND Left(RequestNumber,1)<>'C')");
+        break;
+    }
+    return {sql,
+            {vb::IsNull(contractorID) || contractorID.toString().isEmpty() ? 0 : vb::CLng(contractorID)}};
+}
+
+BoundStatement ContractorAdjustmentsStatement(const QVariant& equipmentID) {
+    if (vb::IsNull(equipmentID) || equipmentID.toString().isEmpty())
+        return {QStringLiteral("SELECT * FROM ContractorAdjustments WHERE EquipmentID = -2"), {}};
+    return {
+        QStringLiteral("SELECT ContractorAdjustments.*, Resources.RequestNumber FROM ContractorAdjustments "
+                       "INNER JOIN Equipment ON ContractorAdjustments.EquipmentID = Equipment.EquipmentID "
+                       "INNER JOIN Resources ON Equipment.ResourceID = Resources.ResourceID "
+                       "WHERE ContractorAdjustments.EquipmentID = ? ORDER BY ActivityDT"),
+        {vb::CLng(equipmentID)}};
+}
+
+QString ContractorDebitRowError(const QVariant& amount, const QVariant& activityDate) {
+    if (!vb::IsNumeric(amount)) return QStringLiteral("Error: Purchase Amount Must be Numeric");
+    if (!vb::IsDate(activityDate)) return QStringLiteral("Error: Activity Date is not a Valid Date Format");
+    return {};
+}
+
+bool AdjustmentInvoiced(const QVariant& invoiceID) {
+    return vb::IsNumeric(invoiceID) && vb::CLng(invoiceID) > 0;
+}
+
+QVariant ResourceOfEquipment(const QVariant& equipmentID) {
+    corvane::requireOpen(gConnection);
+    ado::Recordset rs;
+    if (!rs.Open(QStringLiteral("SELECT ResourceID FROM Equipment WHERE EquipmentID = ?"), gConnection,
+                 {vb::IsNull(equipmentID) ? QVariant(0) : QVariant(vb::CLng(equipmentID))},
+                 ado::CursorType::ForwardOnly, ado::LockType::ReadOnly))
+        corvane::raiseDbError(gConnection);
+    const QVariant id = rs.Eof() ? QVariant() : rs.Value(0);
+    rs.Close();
+    return id;
+}
+
+bool DeleteContractorAdjustment(const QVariant& adjustmentID) {
+    corvane::requireOpen(gConnection);
+    ado::Transaction tx(gConnection);
+    if (!tx.ok()) corvane::raiseDbError(gConnection);
+    ado::Recordset rs;
+    const QVariantList key{vb::CLng(adjustmentID)};
+    if (!rs.Open(
+            QStringLiteral("SELECT InvoiceID FROM ContractorAdjustments WHERE ContractorAdjustmentID = ?"),
+            gConnection, key, ado::CursorType::ForwardOnly, ado::LockType::ReadOnly))
+        corvane::raiseDbError(gConnection);
+    const bool invoiced = !rs.Eof() && AdjustmentInvoiced(rs.Value(0));
+    rs.Close();
+    if (invoiced) return false;
+    if (!gConnection->Execute(
+            QStringLiteral("DELETE FROM ContractorAdjustments WHERE ContractorAdjustmentID = ?"), key) ||
+        !tx.commit())
+        corvane::raiseDbError(gConnection);
+    return true;
+}
+
 } // namespace dalvo

@@ -38,4 +38,21 @@ bool PersonDebitsEditable(const QVariant& statusCode);
 // True when the person has any time posting. Raises on a database failure.
 bool PersonHasHours(const QVariant& personID);
 
+// Contractor tab. The contractors of the incident (of every incident with manage-all), by name.
+BoundStatement ContractorListStatement(bool manageAll, qint32 incidentID);
+// A contractor's contracted resources of one kind: 0 equipment (request numbers beginning
+// "E"), 1 crews ("C"), 2 the others.
+BoundStatement ContractorResourcesStatement(const QVariant& contractorID, int contractType);
+// The adjustments of one piece of equipment with its request number, by date; none for Null.
+BoundStatement ContractorAdjustmentsStatement(const QVariant& equipmentID);
+QString ContractorDebitRowError(const QVariant& amount, const QVariant& activityDate);
+// An adjustment on an invoice (InvoiceID above 0) is locked and kept.
+bool AdjustmentInvoiced(const QVariant& invoiceID);
+// The resource of the equipment (the crew itself for a contract crew); Null when none.
+// Raises on a database failure.
+QVariant ResourceOfEquipment(const QVariant& equipmentID);
+// Deletes one adjustment unless it is invoiced; false when refused. Raises on a database
+// failure, with nothing deleted.
+bool DeleteContractorAdjustment(const QVariant& adjustmentID);
+
 } // namespace dalvo

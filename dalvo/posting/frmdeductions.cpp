@@ -7,6 +7,7 @@
 #include "dalvo/shell/formregistry.h"
 #include "dalvo/shell/globals.h"
 #include "dalvo/shell/lookups.h"
+#include "dalvo/shell/querytext.h"
 #include "dalvo/shell/startup.h"
 #include "dalvo/shell/textconv.h"
 #include "platform/ado/ado.h"
@@ -21,8 +22,11 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QGridLayout>
+#include <QGroupBox>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QPlainTextEdit>
+#include <QRadioButton>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
@@ -32,6 +36,8 @@ namespace {
 
 constexpr int kDebitDateColumn = 3;
 constexpr int kDebitAcctColumn = 5;
+constexpr int kAdjustmentIdColumn = 0;
+constexpr int kAdjustmentInvoiceColumn = 8;
 
 QLabel* debitLabel(const QString& name, const QString& caption, QWidget* parent) {
     auto* l = forms::named(new QLabel(caption, parent), name);
@@ -163,14 +169,17 @@ frmDeductions::frmDeductions(QWidget* parent)
         if (keyCode == 40) dbgPersDebits->postMsg(40);
     });
     connect(dbgPersDebits, &forms::Grid::postMessage, this, [this](int message) { gridMessage(message); });
+    buildContractorTab();
     connect(TabDebits, &QTabWidget::currentChanged, this, [this](int tab) { bindTab(tab); });
-    elPersDebit->installEventFilter(this);
-    // The window sees keys before its controls (Enter as Tab).
+    // The window sees keys before its controls (Enter as Tab), and the clicks on its panels
+    // and the leaving of the contractor list.
     qApp->installEventFilter(this);
 }
 
 bool frmDeductions::eventFilter(QObject* watched, QEvent* event) {
     if (watched == elPersDebit && event->type() == QEvent::MouseButtonPress) ShowPersonTotal();
+    if (watched == elContDebit && event->type() == QEvent::MouseButtonPress) ShowContractorTotal();
+    if (watched == dbcContractors0 && event->type() == QEvent::FocusOut) fRebindEquipment();
     if (event->type() == QEvent::KeyPress && CkKeyPadEnterTab->isChecked()) {
         auto* w = qobject_cast<QWidget*>(watched);
         auto* key = static_cast<QKeyEvent*>(event);
@@ -196,19 +205,24 @@ void frmDeductions::tbRefresh() {
         LookupArray& accounts = lookupArray(LookupKind::AccountingCodes);
         LoadLookupArray(LookupKind::AccountingCodes, accounts, !gManageAll);
         SetupLookupCombo(dbcAcct0, accounts, LookupKind::AccountingCodes, 0, !gManageAll);
+        SetupLookupCombo(dbcAcct1, accounts, LookupKind::AccountingCodes, 0, !gManageAll);
     });
     skipFailure([&] {
         const QVariant code = lookupArray(LookupKind::Incidents).value(gIncidentRow, incAccountingCode);
         dbcAcct0->setText(vb::IsNull(code) ? QString() : vb::CStr(code));
+        dbcAcct1->setText(vb::IsNull(code) ? QString() : vb::CStr(code));
     });
     skipFailure([&] { bindTab(TabDebits->currentIndex()); });
     SetReloading(false);
 }
 
 void frmDeductions::bindTab(int tab) {
-    if (tab != 0) return; // the contractor tab is not built yet
     for (forms::DataControl* d : {AdoSelect1, AdoSelect2, AdoAdjustments})
         d->setConnection(gConnection);
+    if (tab == 1) {
+        bindContractorTab();
+        return;
+    }
     const BoundStatement people = PersonDebitListStatement(gManageAll, gMSDE, gIncidentID);
     const BoundStatement none = PersonDebitsStatement(0);
     const QString nobody = QStringLiteral("SELECT * FROM Persons WHERE PersonID = 0");
@@ -260,7 +274,7 @@ void frmDeductions::personChosen() {
 }
 
 void frmDeductions::accountChosen() {
-    const QVariant id = dbcAcct0->boundText();
+    const QVariant id = (TabDebits->currentIndex() == 1 ? dbcAcct1 : dbcAcct0)->boundText();
     if (!vb::IsNull(id)) gAccountingID = vb::CLng(id);
 }
 
@@ -347,11 +361,34 @@ void frmDeductions::ShowPersonTotal() {
 }
 
 void frmDeductions::tbSave() {
-    if (TabDebits->currentIndex() == 0) dbgPersDebits->update();
+    (TabDebits->currentIndex() == 1 ? dbgContDebits : dbgPersDebits)->update();
 }
 
 void frmDeductions::tbDelete() {
-    if (TabDebits->currentIndex() != 0 || !dbgPersDebits->hasFocus()) return;
+    if (TabDebits->currentIndex() == 1) {
+        if (!dbgContDebits->hasFocus() || dbgContDebits->row() < 0) return;
+        const QVariant id = dbgContDebits->cellValue(dbgContDebits->row(), kAdjustmentIdColumn);
+        bool deleted = false;
+        try {
+            deleted = !vb::IsNull(id) && DeleteContractorAdjustment(id);
+            if (!deleted && !vb::IsNull(id))
+                forms::msgBox(QStringLiteral("Cannot delete an item already on an original invoice."),
+                              forms::Buttons::OK, forms::Icon::Information,
+                              ProgramTitle() + QStringLiteral(": Action Not Allowed"));
+        } catch (const std::exception& e) {
+            forms::msgBox(QString::fromUtf8(e.what()), forms::Buttons::OK, forms::Icon::Information,
+                          ProgramTitle() + QStringLiteral(": Error tbDelete"));
+        }
+        if (!deleted) return;
+        const int row = dbgContDebits->row();
+        RebindContractorGrid();
+        if (dbgContDebits->rowCount() > 0)
+            dbgContDebits->setRow(std::min(row, dbgContDebits->rowCount() - 1));
+        dbgContDebits->setFocus();
+        ShowContractorTotal();
+        return;
+    }
+    if (!dbgPersDebits->hasFocus()) return;
     if (dbgPersDebits->deleteCurrentRow()) {
         dbgPersDebits->setFocus();
         ShowPersonTotal();
@@ -359,6 +396,307 @@ void frmDeductions::tbDelete() {
 }
 
 void frmDeductions::tbFormClose() {}
+
+void frmDeductions::buildContractorTab() {
+    auto* g = new QGridLayout(elContDebit);
+    auto* fraType = forms::named(new QGroupBox(QStringLiteral("Select Type"), elContDebit), "fraType");
+    auto* types = new QHBoxLayout(fraType);
+    const char* captions[] = {"Contract Equipment", "Contract Crews", "Other Contracts"};
+    for (int i = 0; i < 3; ++i) {
+        optType[i] = forms::named(new QRadioButton(QString::fromLatin1(captions[i]), fraType), "optType", i);
+        types->addWidget(optType[i]);
+        connect(optType[i], &QRadioButton::clicked, this, [this, i] { typeChosen(i); });
+    }
+    optType[0]->setChecked(true);
+    g->addWidget(fraType, 0, 0, 1, 4);
+    QLabel* contractorLabel = debitLabel("Label6", QStringLiteral("Contractor &Name"), elContDebit);
+    g->addWidget(contractorLabel, 1, 0);
+    dbcContractors0 = forms::named(new forms::DataCombo(elContDebit), "dbcContractors", 0);
+    contractorLabel->setBuddy(dbcContractors0);
+    g->addWidget(dbcContractors0, 1, 1);
+    g->addWidget(debitLabel("Label3", QStringLiteral("Contract Resource"), elContDebit), 2, 0);
+    dbcContractors1 = forms::named(new forms::DataCombo(elContDebit), "dbcContractors", 1);
+    g->addWidget(dbcContractors1, 2, 1);
+    g->addWidget(debitLabel("lblAcct", QStringLiteral("Account Code"), elContDebit), 1, 2);
+    dbcAcct1 = forms::named(new forms::DataCombo(elContDebit), "dbcAcct", 1);
+    g->addWidget(dbcAcct1, 1, 3);
+    g->addWidget(debitLabel("Label2", QStringLiteral("Contractor Debits"), elContDebit), 3, 0, 1, 4);
+    dbgContDebits = forms::named(new forms::Grid(elContDebit), "dbgContDebits");
+    g->addWidget(dbgContDebits, 4, 0, 1, 4);
+    g->setRowStretch(4, 1);
+    g->addWidget(debitLabel("lblAdditions", QStringLiteral("Additions"), elContDebit), 5, 0);
+    txtInstructions = forms::named(new QPlainTextEdit(elContDebit), "txtInstructions");
+    txtInstructions->setMaximumHeight(50);
+    g->addWidget(txtInstructions, 5, 1);
+    g->addWidget(debitLabel("Label4", QStringLiteral("Total:"), elContDebit), 5, 2, Qt::AlignRight);
+    lbContTotal = debitLabel("lbContTotal", QString(), elContDebit);
+    g->addWidget(lbContTotal, 5, 3);
+
+    dbcContractors0->setRowSource(AdoSelect1->rows());
+    const std::pair<const char*, const char*> contractorColumns[] = {{"Contractor ID", "ContractorID"},
+                                                                     {"Contractor Name", "ContractorName"},
+                                                                     {"Contractor Number", "ContractorNum"},
+                                                                     {"Incident ID", "IncidentID"}};
+    for (const auto& [caption, field] : contractorColumns)
+        dbcContractors0->list()->addColumn(QString::fromLatin1(caption), QString::fromLatin1(field));
+    dbcContractors0->setListField(QStringLiteral("ContractorName"));
+    dbcContractors0->setBoundColumn(QStringLiteral("ContractorID"));
+    dbcContractors1->setRowSource(AdoSelect2->rows());
+    const std::pair<const char*, const char*> resourceColumns[] = {{"Name", "Name"},
+                                                                   {"CContractorID", "CContractorID"},
+                                                                   {"EEquipmentID", "EEquipmentID"},
+                                                                   {"AcctID", "AccountingID"},
+                                                                   {"AcctCode", "AccountingCode"},
+                                                                   {"UniqueID, Request #", "Info"},
+                                                                   {"Tovan Name", "Name"},
+                                                                   {"Model", "Model"},
+                                                                   {"RequestNumber", "RequestNumber"},
+                                                                   {"HireDate", "AssignDate"}};
+    for (const auto& [caption, field] : resourceColumns)
+        dbcContractors1->list()->addColumn(QString::fromLatin1(caption), QString::fromLatin1(field));
+    dbcContractors1->list()->column(9)->setNumberFormat(QStringLiteral("Short Date"));
+    dbcContractors1->setListField(QStringLiteral("Info"));
+    dbcContractors1->setBoundColumn(QStringLiteral("EEquipmentID"));
+    connect(dbcContractors1, &forms::DataCombo::itemChange, this, [this] { resourceChosen(); });
+    connect(dbcAcct1, &forms::DataCombo::itemChange, this, [this] { accountChosen(); });
+    for (forms::DataCombo* c : {dbcContractors0, dbcContractors1, dbcAcct1})
+        connect(c, &forms::DataCombo::notInList, this,
+                [](const QString&, bool& keepText) { keepText = false; });
+
+    struct ColumnSpec {
+        const char* caption;
+        const char* field;
+        bool visible;
+    };
+    const ColumnSpec columns[] = {{"ContractorAdjustmentID", "ContractorAdjustmentID", false},
+                                  {"ContractorID", "ContractorID", false},
+                                  {"Equipment ID", "EquipmentID", false},
+                                  {"* Activity Date", "ActivityDT", true},
+                                  {"* Commodity", "Description", true},
+                                  {"ResourceID", "ResourceID", false},
+                                  {"* Purchase Amount", "Amt", true},
+                                  {"AcctID", "AccountingID", false},
+                                  {"InvoiceID", "InvoiceID", false}};
+    for (const ColumnSpec& c : columns)
+        dbgContDebits->addColumn(QString::fromLatin1(c.caption), QString::fromLatin1(c.field))
+            ->setVisible(c.visible);
+    dbgContDebits->column(kDebitDateColumn)->setNumberFormat(QStringLiteral("mm/dd/yyyy"));
+    dbgContDebits->column(kDebitDateColumn)->setEditMask(QStringLiteral("##/##/####"));
+    dbgContDebits->column(kDebitDateColumn)->setWidth(1500);
+    dbgContDebits->column(4)->setWidth(3600);
+    dbgContDebits->column(6)->setNumberFormat(QStringLiteral("Currency"));
+    dbgContDebits->column(6)->setWidth(2000);
+    dbgContDebits->setAllowDelete(false); // deletes go through tbDelete and its invoice check
+    dbgContDebits->setRecordSelectors(true);
+    dbgContDebits->setRowSource(AdoAdjustments->rows());
+    dbgContDebits->setRowStyleHandler([this](int row, forms::RowStyle& style) {
+        if (!AdjustmentInvoiced(dbgContDebits->cellValue(row, kAdjustmentInvoiceColumn))) return;
+        style.locked = true;
+        style.foreColor = QColor(255, 0, 0);
+        style.backColor = QColor(224, 224, 224);
+    });
+    connect(dbgContDebits, &forms::Grid::beforeColUpdate, this, [this](forms::ColumnUpdate& u) {
+        contractorCellCheck(u.column, u.newValue, u.oldValue, u.cancel);
+    });
+    connect(dbgContDebits, &forms::Grid::beforeUpdate, this,
+            [this](bool& cancel) { beforeContractorRowWrite(cancel); });
+    connect(dbgContDebits, &forms::Grid::afterInsert, this, [this] { ShowContractorTotal(); });
+    connect(dbgContDebits, &forms::Grid::afterUpdate, this, [this] { ShowContractorTotal(); });
+    connect(dbgContDebits, &forms::Grid::keyDown, this, [this](int& keyCode, int) {
+        if (keyCode == 13 || keyCode == 108) dbgContDebits->postMsg(13);
+        if (keyCode == 40) dbgContDebits->postMsg(40);
+    });
+    connect(dbgContDebits, &forms::Grid::postMessage, this,
+            [this](int message) { contractorGridMessage(message); });
+    setContractorGridUsable(false);
+}
+
+void frmDeductions::setContractorGridUsable(bool usable) {
+    dbgContDebits->setEnabled(usable);
+    dbgContDebits->setAllowAddNew(usable);
+}
+
+void frmDeductions::bindContractorTab() {
+    optType[0]->setChecked(true);
+    typeChosen(0);
+    const BoundStatement contractors = ContractorListStatement(gManageAll, gIncidentID);
+    const QString resources =
+        QStringLiteral("SELECT * FROM qryContractorEquip LEFT JOIN L_Status ON qryContractorEquip.Status = "
+                       "L_Status.Code WHERE (((L_Status.Dalvo)=") +
+        (gMSDE ? QStringLiteral("1") : QStringLiteral("True")) +
+        QStringLiteral(") or qryContractorEquip.Status Is Null or qryContractorEquip.Status = '')");
+    const std::pair<forms::DataControl*, BoundStatement> sources[] = {
+        {AdoSelect1, contractors},
+        {AdoSelect2, {resources, {}}},
+        {AdoAdjustments, ContractorAdjustmentsStatement({})}};
+    for (const auto& [control, statement] : sources) {
+        forms::setTag(control, statement.sql);
+        auto rs = std::make_shared<ado::Recordset>();
+        rs->SetCursorLocation(ado::CursorLocation::Client);
+        if (rs->Open(statement.sql, gConnection, statement.params, ado::CursorType::Keyset,
+                     ado::LockType::Optimistic))
+            control->setRecordset(rs);
+    }
+    txtInstructions->setPlainText(
+        QStringLiteral("To post additions, use a negative sign in front of the Purchase "
+                       "Amount (i.e. -25.95).  This will print on the OF286 in Block 27 "
+                       "Additions."));
+    dbcContractors0->rebind();
+    dbcContractors1->rebind();
+    dbcContractors0->setText(QString());
+    dbcContractors1->setText(QString());
+    RebindContractorGrid();
+}
+
+void frmDeductions::typeChosen(int type) {
+    gContractType = static_cast<qint16>(type);
+    dbcContractors1->list()->column(5)->setCaption(type == 0 ? QStringLiteral("UniqueID, Request #")
+                                                             : QStringLiteral("Name, Request #"));
+    dbcContractors0->setText(QString());
+    dbcContractors1->setText(QString());
+    dbcContractors1->setEnabled(true);
+    setContractorGridUsable(false);
+    RebindContractorGrid();
+}
+
+void frmDeductions::fRebindEquipment() {
+    const WorkingGuard working;
+    const BoundStatement resources =
+        ContractorResourcesStatement(GetComboBoundText(dbcContractors0), gContractType);
+    auto rs = std::make_shared<ado::Recordset>();
+    rs->SetCursorLocation(ado::CursorLocation::Client);
+    const bool opened = rs->Open(resources.sql, gConnection, resources.params, ado::CursorType::Keyset,
+                                 ado::LockType::Optimistic);
+    if (opened) RebindComboKeepValue(dbcContractors1, [&] { AdoSelect2->setRecordset(rs); });
+    if (!opened || rs->Eof()) {
+        forms::msgBox(QStringLiteral("This Contractor doesn't have Resources on file"), forms::Buttons::OK,
+                      forms::Icon::Critical, ProgramTitle() + QStringLiteral(": Error"));
+        setContractorGridUsable(false);
+        dbcContractors1->setText(QString());
+        dbcContractors1->setEnabled(false);
+    } else {
+        setContractorGridUsable(true);
+        dbcContractors1->setEnabled(true);
+    }
+    RebindContractorGrid();
+    ShowContractorTotal();
+}
+
+void frmDeductions::resourceChosen() {
+    const WorkingGuard working;
+    RebindContractorGrid();
+    ShowContractorTotal();
+    const QVariant code = dbcContractors1->columnValue(QStringLiteral("AccountingCode"));
+    dbcAcct1->setText(vb::IsNull(code) ? QString() : vb::CStr(code));
+    const QVariant acct = dbcContractors1->columnValue(QStringLiteral("AccountingID"));
+    gAccountingID = dbcAcct1->text().isEmpty() || vb::IsNull(acct) ? -1 : vb::CLng(acct);
+    const QVariant hired = dbcContractors1->columnValue(QStringLiteral("AssignDate"));
+    gHireDate =
+        vb::IsDate(hired) ? vb::CDate(hired).date().toString(QStringLiteral("MM/dd/yyyy")) : QString();
+    dbgContDebits->setFocus();
+}
+
+void frmDeductions::RebindContractorGrid() {
+    const QVariant equipment = dbcContractors1->text().isEmpty() ? QVariant() : dbcContractors1->boundText();
+    const BoundStatement adjustments = ContractorAdjustmentsStatement(equipment);
+    if (!vb::IsNull(equipment)) skipFailure([&] { GetLastEquipInvoiceDate(1, vb::CLng(equipment)); });
+    auto rs = std::make_shared<ado::Recordset>();
+    rs->SetCursorLocation(ado::CursorLocation::Client);
+    if (rs->Open(adjustments.sql, gConnection, adjustments.params, ado::CursorType::Keyset,
+                 ado::LockType::Optimistic))
+        AdoAdjustments->setRecordset(rs);
+    dbgContDebits->rebind();
+}
+
+void frmDeductions::contractorCellCheck(int column, QVariant& newValue, const QVariant& oldValue,
+                                        bool& cancel) {
+    QString text = newValue.isNull() ? QString() : newValue.toString().toUpper();
+    if (newValue.typeId() == QMetaType::QString) newValue = text;
+    if (column != kDebitDateColumn) return;
+    if (text.isEmpty()) {
+        forms::msgBox(QStringLiteral("You must enter an activity date."), forms::Buttons::OK,
+                      forms::Icon::Exclamation, ProgramTitle() + QStringLiteral(": Error"));
+        newValue = QVariant();
+        return;
+    }
+    const QVariant date = MaskToDateValue(text, false);
+    const QDate d = vb::IsDate(date) ? vb::CDate(date).date() : QDate(1899, 12, 30);
+    if (!m_business) m_business.emplace();
+    // All three rules are asked, each with its own message.
+    const bool afterStart = m_business->CompareIncStartDate(d);
+    const bool afterHire = m_business->CompareHireDate(d, gHireDate);
+    const bool afterInvoice = m_business->CompareInvoiceDate(d, gLastInvoiceDate);
+    if (afterStart && afterHire && afterInvoice) {
+        newValue = vb::IsDate(date) ? QVariant(QDateTime(d, QTime(0, 0))) : QVariant();
+        return;
+    }
+    newValue = oldValue;
+    cancel = true;
+}
+
+bool frmDeductions::CheckContractorDebitRow() {
+    mbool_IsError = false;
+    const QString message =
+        ContractorDebitRowError(dbgContDebits->column(QStringLiteral("* Purchase Amount"))->value(),
+                                dbgContDebits->column(QStringLiteral("* Activity Date"))->value());
+    if (message.isEmpty()) return mbool_IsError;
+    vReturn = forms::msgBox(message, forms::Buttons::OKCancel, forms::Icon::None, ProgramTitle()) ==
+              forms::Answer::OK;
+    mbool_IsError = true;
+    return mbool_IsError;
+}
+
+void frmDeductions::beforeContractorRowWrite(bool& cancel) {
+    const QVariant equipment = dbcContractors1->boundText();
+    if (CheckContractorDebitRow() || vb::IsNull(equipment)) {
+        cancel = true;
+        return;
+    }
+    try {
+        dbgContDebits->setColumnValue(kAdjustmentIdColumn,
+                                      GetNextNumber(QStringLiteral("ContractorAdjustments")));
+        dbgContDebits->setColumnValue(1, vb::CLng(dbcContractors0->boundText()));
+        dbgContDebits->setColumnValue(2, vb::CLng(equipment));
+        dbgContDebits->setColumnValue(5, ResourceOfEquipment(equipment));
+    } catch (const std::exception& e) {
+        forms::msgBox(QString::fromUtf8(e.what()), forms::Buttons::OK, forms::Icon::Information,
+                      ProgramTitle() + QStringLiteral(": Error"));
+        cancel = true;
+        return;
+    }
+    dbgContDebits->setColumnValue(7, gAccountingID);
+}
+
+void frmDeductions::contractorGridMessage(int message) {
+    ShowContractorTotal();
+    if (mbool_IsError) return;
+    if (message == 40) dbgContDebits->setCol(1);
+    if (message != 13) return;
+    if (dbgContDebits->col() == kAdjustmentInvoiceColumn) {
+        QKeyEvent tab(QEvent::KeyPress, Qt::Key_Tab, Qt::NoModifier);
+        QApplication::sendEvent(dbgContDebits, &tab);
+    } else {
+        dbgContDebits->update();
+        ShowContractorTotal();
+        if (!mbool_IsError) {
+            const int next = dbgContDebits->row() + 1;
+            dbgContDebits->setRow(next >= dbgContDebits->rowCount() ? 0 : next);
+        }
+    }
+    dbgContDebits->setCol(1);
+    dbgContDebits->setFocus();
+}
+
+void frmDeductions::ShowContractorTotal() {
+    QVariantList amounts;
+    if (forms::RecordsetRowSource* rows = AdoAdjustments->rows()) {
+        const int field = rows->fieldIndex(QStringLiteral("Amt"));
+        if (field >= 0)
+            for (int r = 0; r < rows->rowCount(); ++r)
+                amounts << rows->value(r, field);
+    }
+    lbContTotal->setText(DebitTotalText(DebitTotal(amounts)));
+}
 
 void frmDeductions::tbLogDump() {
     forms::writeControlDump(this, gDumpFolder,

@@ -8,6 +8,8 @@
 #include <optional>
 
 class QCheckBox;
+class QPlainTextEdit;
+class QRadioButton;
 class QLabel;
 class QTabWidget;
 
@@ -28,6 +30,10 @@ public:
     bool rowInError() const { return mbool_IsError; }
     bool CheckPersonDebitRow();
     void ShowPersonTotal();
+    bool CheckContractorDebitRow();
+    void ShowContractorTotal();
+    // Narrows the resource list to the chosen contractor and contract type.
+    void fRebindEquipment();
 
 public Q_SLOTS:
     void tbFormOpen();
@@ -48,6 +54,15 @@ private:
     void cellCheck(int column, QVariant& newValue, const QVariant& oldValue, bool& cancel);
     void beforeRowWrite(bool& cancel);
     void gridMessage(int message);
+    void buildContractorTab();
+    void bindContractorTab();
+    void typeChosen(int type);
+    void resourceChosen();
+    void RebindContractorGrid();
+    void contractorCellCheck(int column, QVariant& newValue, const QVariant& oldValue, bool& cancel);
+    void beforeContractorRowWrite(bool& cancel);
+    void contractorGridMessage(int message);
+    void setContractorGridUsable(bool usable);
 
     QCheckBox* CkKeyPadEnterTab;
     QTabWidget* TabDebits;
@@ -59,6 +74,13 @@ private:
     QLabel* lblIStatus;
     QLabel* lblPersHoursWarning;
     QLabel* lbTotal;
+    QRadioButton* optType[3];
+    forms::DataCombo* dbcContractors0;
+    forms::DataCombo* dbcContractors1;
+    forms::Grid* dbgContDebits;
+    forms::DataCombo* dbcAcct1;
+    QLabel* lbContTotal;
+    QPlainTextEdit* txtInstructions;
     forms::DataControl* AdoSelect1;
     forms::DataControl* AdoSelect2;
     forms::DataControl* AdoAdjustments;

@@ -18,6 +18,8 @@
 #include <QDir>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QPlainTextEdit>
+#include <QRadioButton>
 #include <QTabWidget>
 #include <QToolButton>
 
@@ -349,6 +351,185 @@ TEST_P(DebitsWindow, RendersBothTabs) {
     EXPECT_TRUE(form->grab().save(dir + "/frmDeductions-personnel.png"));
 }
 
+// Contractor 1 (Acme) holds water tender E-12 (equipment 500, hired 2024-07-03, invoiced to
+// 2024-07-10) and crew C-9 (equipment 501); contractor 2 (Crewco) only crew C-20.
+class ContractorTab : public DebitsWindow {
+protected:
+    void SetUp() override {
+        DebitsWindow::SetUp();
+        if (HasFatalFailure()) return;
+        exec("INSERT INTO Contractor (ContractorID, IncidentID, ContractorName, ContractorNum) VALUES "
+             "(1, 1, 'Acme', 'A1'), (2, 1, 'Crewco', 'C2'), (3, 2, 'Elsewhere', 'E3')");
+        exec("INSERT INTO Agreement (AgreementID, ContractorID, AgreementNum) VALUES (1, 1, 'AG1'), (2, 2, "
+             "'AG2')");
+        exec("INSERT INTO Resources (ResourceID, IncidentID, Name, RequestNumber, KindCode, AssignDate, "
+             "Status, "
+             "AgreementID) VALUES (101, 1, 'Water Tender', 'E-12', 'WT', ?, 'C', 1), "
+             "(103, 1, 'Crew 9', 'C-9', 'CRW2', ?, 'C', 1), (104, 1, 'Crew 20', 'C-20', 'CRW2', ?, 'C', 2)",
+             {QDate(2024, 7, 3), QDate(2024, 7, 1), QDate(2024, 7, 1)});
+        exec("INSERT INTO Equipment (EquipmentID, ResourceID, UniqueEquipmentName, AccountingID) VALUES "
+             "(500, 101, 'WT-4411', 10), (501, 103, 'Crew 9', 11), (502, 104, 'Crew 20', 11)");
+        exec("INSERT INTO EquipInvoices (EquipInvoiceID, LastDate, EquipmentID, Del) VALUES (1, ?, 500, 0)",
+             {QDate(2024, 7, 10)});
+        exec("INSERT INTO ContractorAdjustments (ContractorAdjustmentID, ContractorID, EquipmentID, "
+             "ResourceID, "
+             "ActivityDT, Description, Amt, AccountingID, InvoiceID) VALUES "
+             "(1, 1, 500, 101, ?, 'FUEL', 100, 10, 0), (2, 1, 500, 101, ?, 'MEALS', 50, 10, 42)",
+             {QDate(2024, 7, 12), QDate(2024, 7, 8)});
+        tabs = form->findChild<QTabWidget*>("TabDebits");
+        tabs->setCurrentIndex(1);
+        cgrid = form->findChild<forms::Grid*>("dbgContDebits");
+        contractor = forms::arrayMember<forms::DataCombo>(form.get(), "dbcContractors", 0);
+        resource = forms::arrayMember<forms::DataCombo>(form.get(), "dbcContractors", 1);
+        ASSERT_TRUE(cgrid && contractor && resource);
+    }
+    // The contractor is chosen when its list is left.
+    void chooseContractor(int id) {
+        ASSERT_TRUE(contractor->setBoundText(id));
+        QFocusEvent out(QEvent::FocusOut);
+        QApplication::sendEvent(contractor, &out);
+    }
+    void chooseResource(int equipmentID) {
+        ASSERT_TRUE(resource->setBoundText(equipmentID));
+        Q_EMIT resource->itemChange();
+    }
+    bool typeIn(int row, int column, const QString& text) {
+        if (cgrid->row() != row) cgrid->setRow(row);
+        cgrid->setCol(column);
+        return cgrid->model()->setData(cgrid->model()->index(row, column), text);
+    }
+    QStringList adjustments() {
+        ado::Recordset rs;
+        EXPECT_TRUE(rs.Open("SELECT Description, Amt, ContractorID, EquipmentID, ResourceID, AccountingID "
+                            "FROM ContractorAdjustments ORDER BY Description",
+                            conn, {}, ado::CursorType::Static, ado::LockType::ReadOnly))
+            << error();
+        QStringList rows;
+        for (; !rs.Eof(); rs.MoveNext())
+            rows << QStringLiteral("%1 %2 %3 %4 %5 %6")
+                        .arg(rs.Value(0).toString(), vb::CCur(rs.Value(1)).toString(), rs.Value(2).toString(),
+                             rs.Value(3).toString(), rs.Value(4).toString(), rs.Value(5).toString());
+        return rows;
+    }
+    QTabWidget* tabs = nullptr;
+    forms::Grid* cgrid = nullptr;
+    forms::DataCombo* contractor = nullptr;
+    forms::DataCombo* resource = nullptr;
+};
+
+TEST_P(ContractorTab, ResourcesByContractorAndType) {
+    EXPECT_FALSE(cgrid->isEnabled());
+    EXPECT_EQ(
+        form->findChild<QPlainTextEdit*>("txtInstructions")->toPlainText(),
+        "To post additions, use a negative sign in front of the Purchase Amount (i.e. -25.95).  This will "
+        "print on the OF286 in Block 27 Additions.");
+    {
+        testsupport::TestDialogScript script;
+        chooseContractor(1);
+        EXPECT_TRUE(script.shown().empty());
+        EXPECT_TRUE(cgrid->isEnabled());
+        EXPECT_EQ(resource->list()->rowCount(), 1);
+    }
+    {
+        // Crewco has crews only.
+        testsupport::TestDialogScript script;
+        script.answer(forms::Answer::OK);
+        chooseContractor(2);
+        ASSERT_EQ(script.shown().size(), 1u);
+        EXPECT_EQ(script.last().text, "This Contractor doesn't have Resources on file");
+        EXPECT_EQ(script.last().icon, forms::Icon::Critical);
+        EXPECT_FALSE(cgrid->isEnabled());
+        EXPECT_FALSE(resource->isEnabled());
+    }
+    // Crews: both lists emptied; the contractor then lists its crew.
+    forms::arrayMember<QRadioButton>(form.get(), "optType", 1)->click();
+    EXPECT_EQ(gContractType, 1);
+    EXPECT_EQ(contractor->text(), "");
+    chooseContractor(1);
+    ASSERT_EQ(resource->list()->rowCount(), 1);
+    EXPECT_EQ(resource->list()->fieldValue(0, "RequestNumber").toString(), "C-9");
+}
+
+TEST_P(ContractorTab, AdjustmentsSavedWithTheChoicesAndInvoicedRowsLocked) {
+    chooseContractor(1);
+    chooseResource(500);
+    EXPECT_EQ(gHireDate, "07/03/2024");
+    EXPECT_EQ(gLastInvoiceDate, "7/10/2024");
+    EXPECT_EQ(gAccountingID, 10);
+    ASSERT_EQ(cgrid->rowCount(), 2);
+    EXPECT_EQ(form->findChild<QLabel*>("lbContTotal")->text(), "$150.00");
+    // MEALS (07/08) is invoiced: locked, not editable.
+    EXPECT_FALSE(cgrid->model()->flags(cgrid->model()->index(0, 4)) & Qt::ItemIsEditable);
+    EXPECT_TRUE(cgrid->model()->flags(cgrid->model()->index(1, 4)) & Qt::ItemIsEditable);
+
+    testsupport::TestDialogScript script;
+    const int added = cgrid->rowCount();
+    ASSERT_TRUE(typeIn(added, 3, "07/15/2024"));
+    ASSERT_TRUE(typeIn(added, 4, "credit"));
+    ASSERT_TRUE(typeIn(added, 6, "-25.95"));
+    ASSERT_TRUE(cgrid->update());
+    EXPECT_EQ(adjustments(),
+              (QStringList{"CREDIT -25.95 1 500 101 10", "FUEL 100 1 500 101 10", "MEALS 50 1 500 101 10"}));
+    EXPECT_EQ(form->findChild<QLabel*>("lbContTotal")->text(), "$124.05");
+    // The joined request number is read, never written.
+    EXPECT_EQ(scalar("SELECT RequestNumber FROM Resources WHERE ResourceID = 101"), "E-12");
+    EXPECT_EQ(scalar("SELECT count(*) FROM Resources"), "5");
+    EXPECT_TRUE(script.shown().empty());
+}
+
+TEST_P(ContractorTab, DateRulesInOrderAndInvoicedDeleteRefused) {
+    chooseContractor(1);
+    chooseResource(500);
+    struct Case {
+        const char* typed;
+        int boxes; // incident start, then hire date; the invoice rule has no box
+        bool kept;
+    };
+    const Case cases[] = {
+        {"06/30/2024", 2, false}, // before both
+        {"07/02/2024", 1, false}, // before the hire date
+        {"07/10/2024", 0, false}, // on the last invoice date
+        {"07/11/2024", 0, true},
+    };
+    for (const Case& c : cases) {
+        testsupport::TestDialogScript script;
+        for (int i = 0; i < c.boxes; ++i)
+            script.answer(forms::Answer::OK);
+        typeIn(1, 3, c.typed);
+        EXPECT_EQ(cgrid->cellText(1, 3), c.kept ? c.typed : "07/12/2024") << c.typed;
+        EXPECT_EQ(static_cast<int>(script.shown().size()), c.boxes) << c.typed;
+        if (c.boxes == 2) {
+            EXPECT_TRUE(script.shown()[0].title.endsWith(": Invalid Date vs Incident Start Date"));
+        }
+    }
+    cgrid->cancelUpdate();
+
+    QApplication::setActiveWindow(form.get());
+    cgrid->setFocus();
+    ASSERT_TRUE(cgrid->hasFocus());
+    cgrid->setRow(0);
+    {
+        testsupport::TestDialogScript script;
+        script.answer(forms::Answer::OK);
+        form->tbDelete();
+        EXPECT_EQ(script.last().text, "Cannot delete an item already on an original invoice.");
+        EXPECT_EQ(adjustments().size(), 2);
+    }
+    cgrid->setFocus();
+    cgrid->setRow(1);
+    form->tbDelete();
+    EXPECT_EQ(adjustments(), (QStringList{"MEALS 50 1 500 101 10"}));
+    EXPECT_EQ(form->findChild<QLabel*>("lbContTotal")->text(), "$50.00");
+}
+
+TEST_P(ContractorTab, Renders) {
+    chooseContractor(1);
+    chooseResource(500);
+    const QString dir = QDir::temp().filePath("corvane-debits");
+    QDir().mkpath(dir);
+    EXPECT_TRUE(form->grab().save(dir + "/frmDeductions-contractor.png"));
+}
+
 TEST_P(DebitsDb, MainWindowOpensTheDebitsWindowOnItsTab) {
     RegisterDebitForms();
     frmMain main;
@@ -377,3 +558,4 @@ TEST_P(DebitsDb, MainWindowOpensTheDebitsWindowOnItsTab) {
 
 CORVANE_BOTH_DIALECTS(DebitsDb);
 CORVANE_BOTH_DIALECTS(DebitsWindow);
+CORVANE_BOTH_DIALECTS(ContractorTab);
