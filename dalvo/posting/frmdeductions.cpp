@@ -122,6 +122,8 @@ frmDeductions::frmDeductions(QWidget* parent)
     dbcPersReqNum->list()->column(QStringLiteral("SSN"))->setVisible(false);
     dbcPersReqNum->setListField(QStringLiteral("LnFn"));
     dbcPersReqNum->setBoundColumn(QStringLiteral("PersonID"));
+    connect(dbcPersReqNum->list(), &forms::Grid::headClick, this,
+            [this](int column) { sortList(dbcPersReqNum, column); });
     connect(dbcPersReqNum, &forms::DataCombo::itemChange, this, [this] { personChosen(); });
     connect(dbcAcct0, &forms::DataCombo::itemChange, this, [this] { accountChosen(); });
     for (forms::DataCombo* c : {dbcPersReqNum, dbcAcct0})
@@ -228,6 +230,7 @@ void frmDeductions::bindTab(int tab) {
     const QString nobody = QStringLiteral("SELECT * FROM Persons WHERE PersonID = 0");
     const std::pair<forms::DataControl*, BoundStatement> sources[] = {
         {AdoSelect1, people}, {AdoSelect2, {nobody, {}}}, {AdoAdjustments, none}};
+    m_listParams = people.params;
     for (const auto& [control, statement] : sources) {
         forms::setTag(control, statement.sql);
         auto rs = std::make_shared<ado::Recordset>();
@@ -457,6 +460,8 @@ void frmDeductions::buildContractorTab() {
     dbcContractors1->list()->column(9)->setNumberFormat(QStringLiteral("Short Date"));
     dbcContractors1->setListField(QStringLiteral("Info"));
     dbcContractors1->setBoundColumn(QStringLiteral("EEquipmentID"));
+    connect(dbcContractors0->list(), &forms::Grid::headClick, this,
+            [this](int column) { sortList(dbcContractors0, column); });
     connect(dbcContractors1, &forms::DataCombo::itemChange, this, [this] { resourceChosen(); });
     connect(dbcAcct1, &forms::DataCombo::itemChange, this, [this] { accountChosen(); });
     for (forms::DataCombo* c : {dbcContractors0, dbcContractors1, dbcAcct1})
@@ -511,6 +516,18 @@ void frmDeductions::buildContractorTab() {
     setContractorGridUsable(false);
 }
 
+void frmDeductions::sortList(forms::DataCombo* combo, int column) {
+    forms::GridColumn* c = combo->list()->column(column);
+    if (!c) return;
+    RebindComboKeepValue(combo, [&] {
+        const QString sql = SetOrderBy(forms::tag(AdoSelect1), c->dataField(), true);
+        auto rs = std::make_shared<ado::Recordset>();
+        rs->SetCursorLocation(ado::CursorLocation::Client);
+        if (rs->Open(sql, gConnection, m_listParams, ado::CursorType::Keyset, ado::LockType::Optimistic))
+            AdoSelect1->setRecordset(rs);
+    });
+}
+
 void frmDeductions::setContractorGridUsable(bool usable) {
     dbgContDebits->setEnabled(usable);
     dbgContDebits->setAllowAddNew(usable);
@@ -520,6 +537,7 @@ void frmDeductions::bindContractorTab() {
     optType[0]->setChecked(true);
     typeChosen(0);
     const BoundStatement contractors = ContractorListStatement(gManageAll, gIncidentID);
+    m_listParams = contractors.params;
     const QString resources =
         QStringLiteral("SELECT * FROM qryContractorEquip LEFT JOIN L_Status ON qryContractorEquip.Status = "
                        "L_Status.Code WHERE (((L_Status.Dalvo)=") +

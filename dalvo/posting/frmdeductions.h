@@ -4,6 +4,7 @@
 
 #include "dalvo/posting/business.h"
 
+#include <QVariantList>
 #include <QWidget>
 #include <optional>
 
@@ -63,6 +64,8 @@ private:
     void beforeContractorRowWrite(bool& cancel);
     void contractorGridMessage(int message);
     void setContractorGridUsable(bool usable);
+    // Reopens the list's rows ordered by the field of the heading clicked, keeping the choice.
+    void sortList(forms::DataCombo* combo, int column);
 
     QCheckBox* CkKeyPadEnterTab;
     QTabWidget* TabDebits;
@@ -85,6 +88,7 @@ private:
     forms::DataControl* AdoSelect2;
     forms::DataControl* AdoAdjustments;
 
+    QVariantList m_listParams; // the values of AdoSelect1's statement
     bool mbool_IsError = false;
     bool vReturn = false;
     std::optional<clsBusiness> m_business;

@@ -213,6 +213,24 @@ TEST_P(DebitsWindow, ChoosingAPersonShowsDebitsTotalStatusAndAccount) {
     EXPECT_EQ(gAccountingID, -1);
 }
 
+// A heading click orders the person list by that column and keeps the person chosen.
+TEST_P(DebitsWindow, PersonListSortsByHeading) {
+    exec("UPDATE Resources SET RequestNumber = 'O-2' WHERE ResourceID = 100");
+    exec("UPDATE Persons SET ResourceID = 102 WHERE PersonID = 1002");
+    exec("UPDATE Resources SET RequestNumber = 'O-10', IncidentID = 1 WHERE ResourceID = 102");
+    form->tbRefresh();
+    choose(1000);
+    Q_EMIT person->list()->headClick(2); // "Req. #"
+    QStringList order;
+    for (int r = 0; r < person->list()->rowCount(); ++r)
+        order << person->list()->fieldValue(r, "RequestNumber").toString();
+    EXPECT_EQ(order.first(), "O-2");
+    EXPECT_EQ(order.last(), "O-10");
+    EXPECT_EQ(person->boundText().toInt(), 1000);
+    Q_EMIT person->list()->headClick(0);
+    EXPECT_EQ(person->list()->fieldValue(0, "LnFn").toString(), "Baker, Bob");
+}
+
 TEST_P(DebitsWindow, NewRowIsStoredForThePersonInUpperCase) {
     testsupport::TestDialogScript script;
     choose(1000);
