@@ -273,12 +273,17 @@ void frmDeductions::personChosen() {
     const QVariant code = dbcPersReqNum->columnValue(QStringLiteral("AccountingCode"));
     dbcAcct0->setText(vb::IsNull(code) ? QString() : vb::CStr(code));
     const QVariant acct = dbcPersReqNum->columnValue(QStringLiteral("AccountingID"));
-    gAccountingID = dbcAcct0->text().isEmpty() || vb::IsNull(acct) ? -1 : vb::CLng(acct);
+    setAccount(0, dbcAcct0->text().isEmpty() || vb::IsNull(acct) ? -1 : vb::CLng(acct));
 }
 
 void frmDeductions::accountChosen() {
     const QVariant id = (TabDebits->currentIndex() == 1 ? dbcAcct1 : dbcAcct0)->boundText();
-    if (!vb::IsNull(id)) gAccountingID = vb::CLng(id);
+    if (!vb::IsNull(id)) setAccount(TabDebits->currentIndex() == 1 ? 1 : 0, vb::CLng(id));
+}
+
+void frmDeductions::setAccount(int tab, qint32 accountingID) {
+    m_accountingID[tab] = accountingID;
+    gAccountingID = accountingID;
 }
 
 void frmDeductions::cellCheck(int column, QVariant& newValue, const QVariant& oldValue, bool& cancel) {
@@ -330,7 +335,7 @@ void frmDeductions::beforeRowWrite(bool& cancel) {
         return;
     }
     dbgPersDebits->setColumnValue(1, vb::CLng(dbcPersReqNum->boundText()));
-    dbgPersDebits->setColumnValue(kDebitAcctColumn, gAccountingID);
+    dbgPersDebits->setColumnValue(kDebitAcctColumn, m_accountingID[0]);
 }
 
 void frmDeductions::gridMessage(int message) {
@@ -607,17 +612,23 @@ void frmDeductions::resourceChosen() {
     const QVariant code = dbcContractors1->columnValue(QStringLiteral("AccountingCode"));
     dbcAcct1->setText(vb::IsNull(code) ? QString() : vb::CStr(code));
     const QVariant acct = dbcContractors1->columnValue(QStringLiteral("AccountingID"));
-    gAccountingID = dbcAcct1->text().isEmpty() || vb::IsNull(acct) ? -1 : vb::CLng(acct);
+    setAccount(1, dbcAcct1->text().isEmpty() || vb::IsNull(acct) ? -1 : vb::CLng(acct));
     const QVariant hired = dbcContractors1->columnValue(QStringLiteral("AssignDate"));
-    gHireDate =
+    m_hireDate =
         vb::IsDate(hired) ? vb::CDate(hired).date().toString(QStringLiteral("MM/dd/yyyy")) : QString();
+    gHireDate = m_hireDate;
     dbgContDebits->setFocus();
 }
 
 void frmDeductions::RebindContractorGrid() {
     const QVariant equipment = dbcContractors1->text().isEmpty() ? QVariant() : dbcContractors1->boundText();
     const BoundStatement adjustments = ContractorAdjustmentsStatement(equipment);
-    if (!vb::IsNull(equipment)) skipFailure([&] { GetLastEquipInvoiceDate(1, vb::CLng(equipment)); });
+    m_lastInvoiceDate.clear();
+    if (!vb::IsNull(equipment))
+        skipFailure([&] {
+            GetLastEquipInvoiceDate(1, vb::CLng(equipment));
+            m_lastInvoiceDate = gLastInvoiceDate;
+        });
     auto rs = std::make_shared<ado::Recordset>();
     rs->SetCursorLocation(ado::CursorLocation::Client);
     if (rs->Open(adjustments.sql, gConnection, adjustments.params, ado::CursorType::Keyset,
@@ -642,8 +653,8 @@ void frmDeductions::contractorCellCheck(int column, QVariant& newValue, const QV
     if (!m_business) m_business.emplace();
     // All three rules are asked, each with its own message.
     const bool afterStart = m_business->CompareIncStartDate(d);
-    const bool afterHire = m_business->CompareHireDate(d, gHireDate);
-    const bool afterInvoice = m_business->CompareInvoiceDate(d, gLastInvoiceDate);
+    const bool afterHire = m_business->CompareHireDate(d, m_hireDate);
+    const bool afterInvoice = m_business->CompareInvoiceDate(d, m_lastInvoiceDate);
     if (afterStart && afterHire && afterInvoice) {
         newValue = vb::IsDate(date) ? QVariant(QDateTime(d, QTime(0, 0))) : QVariant();
         return;
@@ -682,7 +693,7 @@ void frmDeductions::beforeContractorRowWrite(bool& cancel) {
         cancel = true;
         return;
     }
-    dbgContDebits->setColumnValue(7, gAccountingID);
+    dbgContDebits->setColumnValue(7, m_accountingID[1]);
 }
 
 void frmDeductions::contractorGridMessage(int message) {

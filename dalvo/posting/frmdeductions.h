@@ -66,6 +66,7 @@ private:
     void setContractorGridUsable(bool usable);
     // Reopens the list's rows ordered by the field of the heading clicked, keeping the choice.
     void sortList(forms::DataCombo* combo, int column);
+    void setAccount(int tab, qint32 accountingID);
 
     QCheckBox* CkKeyPadEnterTab;
     QTabWidget* TabDebits;
@@ -89,6 +90,10 @@ private:
     forms::DataControl* AdoAdjustments;
 
     QVariantList m_listParams; // the values of AdoSelect1's statement
+    // The account and dates of this window's own choices, per tab: other windows change the
+    // globals (which are still set) while this one stays open.
+    qint32 m_accountingID[2] = {-1, -1};
+    QString m_hireDate, m_lastInvoiceDate;
     bool mbool_IsError = false;
     bool vReturn = false;
     std::optional<clsBusiness> m_business;

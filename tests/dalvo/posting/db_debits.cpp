@@ -252,7 +252,11 @@ TEST_P(DebitsWindow, NewRowIsStoredForThePersonInUpperCase) {
 
 TEST_P(DebitsWindow, ChangedRowGetsANewKeyAndTheAccountInForce) {
     choose(1000);
-    gAccountingID = 11;
+    auto* account = forms::arrayMember<forms::DataCombo>(form.get(), "dbcAcct", 0);
+    ASSERT_TRUE(account->setBoundText(11));
+    Q_EMIT account->itemChange();
+    EXPECT_EQ(gAccountingID, 11);
+    gAccountingID = 99; // another window's choice does not reach this one's rows
     const int socks = grid->cellText(0, 4) == "SOCKS" ? 0 : 1;
     ASSERT_TRUE(type(socks, 6, "-30"));
     ASSERT_TRUE(grid->update());
@@ -480,6 +484,10 @@ TEST_P(ContractorTab, AdjustmentsSavedWithTheChoicesAndInvoicedRowsLocked) {
     EXPECT_FALSE(cgrid->model()->flags(cgrid->model()->index(0, 4)) & Qt::ItemIsEditable);
     EXPECT_TRUE(cgrid->model()->flags(cgrid->model()->index(1, 4)) & Qt::ItemIsEditable);
 
+    // Other windows' choices do not reach this one's rows or date rules.
+    gAccountingID = 99;
+    gHireDate = "01/01/2030";
+    gLastInvoiceDate = "1/1/2030";
     testsupport::TestDialogScript script;
     const int added = cgrid->rowCount();
     ASSERT_TRUE(typeIn(added, 3, "07/15/2024"));
