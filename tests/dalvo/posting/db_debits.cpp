@@ -16,11 +16,13 @@
 #include <QCheckBox>
 #include <QDate>
 #include <QDir>
+#include <QFile>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QRadioButton>
 #include <QTabWidget>
+#include <QTemporaryDir>
 #include <QToolButton>
 
 using namespace dalvo;
@@ -364,6 +366,23 @@ TEST_P(DebitsWindow, DeleteOnlyFromTheGrid) {
     form->tbDelete();
     EXPECT_EQ(debitsOf(1000).size(), 1);
     EXPECT_EQ(label("lbTotal"), grid->cellText(0, 4) == "SOCKS" ? "$10.00" : "$0.00");
+}
+
+// The dump names the window's state and never shows a person's SSN.
+TEST_P(DebitsWindow, LogDumpWritesStateWithoutSsn) {
+    exec("UPDATE Persons SET SSN = '123456789' WHERE PersonID = 1000");
+    form->tbRefresh();
+    choose(1000);
+    QTemporaryDir dir;
+    gDumpFolder = dir.path() + "/";
+    form->tbLogDump();
+    QFile file(dir.filePath("frmDeductions.dump.log"));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QString text = QString::fromUtf8(file.readAll());
+    EXPECT_TRUE(text.contains("mbool_IsError")) << text.toStdString();
+    EXPECT_TRUE(text.contains("dbgPersDebits"));
+    EXPECT_FALSE(text.contains("123456789"));
+    EXPECT_FALSE(text.contains("123-45-6789"));
 }
 
 TEST_P(DebitsWindow, RendersBothTabs) {
