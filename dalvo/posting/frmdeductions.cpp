@@ -307,16 +307,20 @@ void frmDeductions::cellCheck(int column, QVariant& newValue, const QVariant& ol
     cancel = true;
 }
 
-bool frmDeductions::CheckPersonDebitRow() {
+// Both tabs check a row the same way, each with its own messages.
+bool frmDeductions::checkDebitRow(forms::Grid* grid, QString (*rowError)(const QVariant&, const QVariant&)) {
     mbool_IsError = false;
-    const QString message =
-        PersonDebitRowError(dbgPersDebits->column(QStringLiteral("* Purchase Amount"))->value(),
-                            dbgPersDebits->column(QStringLiteral("* Activity Date"))->value());
+    const QString message = rowError(grid->column(QStringLiteral("* Purchase Amount"))->value(),
+                                     grid->column(QStringLiteral("* Activity Date"))->value());
     if (message.isEmpty()) return mbool_IsError;
     vReturn = forms::msgBox(message, forms::Buttons::OKCancel, forms::Icon::None, ProgramTitle()) ==
               forms::Answer::OK;
     mbool_IsError = true;
     return mbool_IsError;
+}
+
+bool frmDeductions::CheckPersonDebitRow() {
+    return checkDebitRow(dbgPersDebits, PersonDebitRowError);
 }
 
 void frmDeductions::beforeRowWrite(bool& cancel) {
@@ -664,15 +668,7 @@ void frmDeductions::contractorCellCheck(int column, QVariant& newValue, const QV
 }
 
 bool frmDeductions::CheckContractorDebitRow() {
-    mbool_IsError = false;
-    const QString message =
-        ContractorDebitRowError(dbgContDebits->column(QStringLiteral("* Purchase Amount"))->value(),
-                                dbgContDebits->column(QStringLiteral("* Activity Date"))->value());
-    if (message.isEmpty()) return mbool_IsError;
-    vReturn = forms::msgBox(message, forms::Buttons::OKCancel, forms::Icon::None, ProgramTitle()) ==
-              forms::Answer::OK;
-    mbool_IsError = true;
-    return mbool_IsError;
+    return checkDebitRow(dbgContDebits, ContractorDebitRowError);
 }
 
 void frmDeductions::beforeContractorRowWrite(bool& cancel) {

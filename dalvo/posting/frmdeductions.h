@@ -48,6 +48,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    bool checkDebitRow(forms::Grid* grid, QString (*rowError)(const QVariant&, const QVariant&));
     void bindTab(int tab);
     void RebindDebitGrid();
     void personChosen();
