@@ -44,6 +44,32 @@ QLabel* debitLabel(const QString& name, const QString& caption, QWidget* parent)
     return l;
 }
 
+struct DebitColumn {
+    const char* caption;
+    const char* field;
+    bool visible;
+};
+
+// Both tabs' grids: the given columns, the activity date typed as a date, the amount as money.
+void addDebitColumns(forms::Grid* grid, std::initializer_list<DebitColumn> columns) {
+    for (const DebitColumn& c : columns)
+        grid->addColumn(QString::fromLatin1(c.caption), QString::fromLatin1(c.field))->setVisible(c.visible);
+    grid->column(kDebitDateColumn)->setNumberFormat(QStringLiteral("mm/dd/yyyy"));
+    grid->column(kDebitDateColumn)->setEditMask(QStringLiteral("##/##/####"));
+    grid->column(kDebitDateColumn)->setWidth(1500);
+    grid->column(4)->setWidth(3600);
+    grid->column(6)->setNumberFormat(QStringLiteral("Currency"));
+    grid->column(6)->setWidth(2000);
+}
+
+// Enter (either key) and down arrow are handled after the grid has finished with the key.
+void postEnterAndDown(forms::Grid* grid) {
+    QObject::connect(grid, &forms::Grid::keyDown, grid, [grid](int& keyCode, int) {
+        if (keyCode == 13 || keyCode == 108) grid->postMsg(13);
+        if (keyCode == 40) grid->postMsg(40);
+    });
+}
+
 // Runs a step of a routine whose failures are skipped.
 template <typename F> void skipFailure(F&& step) {
     try {
@@ -130,29 +156,13 @@ frmDeductions::frmDeductions(QWidget* parent)
         connect(c, &forms::DataCombo::notInList, this,
                 [](const QString&, bool& keepText) { keepText = false; });
 
-    struct ColumnSpec {
-        const char* caption;
-        const char* field;
-        bool visible;
-    };
-    const ColumnSpec columns[] = {{"", "", false},
-                                  {"PersonID", "PersonID", false},
-                                  {"PersonsDebitID", "PersonsDebitID", false},
-                                  {"* Activity Date", "ActivityDT", true},
-                                  {"* Commodity", "Description", true},
-                                  {"AcctID", "AccountingID", false},
-                                  {"* Purchase Amount", "Amt", true}};
-    for (const ColumnSpec& c : columns) {
-        forms::GridColumn* col =
-            dbgPersDebits->addColumn(QString::fromLatin1(c.caption), QString::fromLatin1(c.field));
-        col->setVisible(c.visible);
-    }
-    dbgPersDebits->column(kDebitDateColumn)->setNumberFormat(QStringLiteral("mm/dd/yyyy"));
-    dbgPersDebits->column(kDebitDateColumn)->setEditMask(QStringLiteral("##/##/####"));
-    dbgPersDebits->column(6)->setNumberFormat(QStringLiteral("Currency"));
-    dbgPersDebits->column(kDebitDateColumn)->setWidth(1500);
-    dbgPersDebits->column(4)->setWidth(3600);
-    dbgPersDebits->column(6)->setWidth(2000);
+    addDebitColumns(dbgPersDebits, {{"", "", false},
+                                    {"PersonID", "PersonID", false},
+                                    {"PersonsDebitID", "PersonsDebitID", false},
+                                    {"* Activity Date", "ActivityDT", true},
+                                    {"* Commodity", "Description", true},
+                                    {"AcctID", "AccountingID", false},
+                                    {"* Purchase Amount", "Amt", true}});
     dbgPersDebits->setAllowAddNew(true);
     dbgPersDebits->setAllowDelete(true);
     dbgPersDebits->setRecordSelectors(true);
@@ -166,10 +176,7 @@ frmDeductions::frmDeductions(QWidget* parent)
     connect(dbgPersDebits, &forms::Grid::afterInsert, this, [this] { ShowPersonTotal(); });
     connect(dbgPersDebits, &forms::Grid::afterUpdate, this, [this] { ShowPersonTotal(); });
     connect(dbgPersDebits, &forms::Grid::afterDelete, this, [this] { ShowPersonTotal(); });
-    connect(dbgPersDebits, &forms::Grid::keyDown, this, [this](int& keyCode, int) {
-        if (keyCode == 13 || keyCode == 108) dbgPersDebits->postMsg(13);
-        if (keyCode == 40) dbgPersDebits->postMsg(40);
-    });
+    postEnterAndDown(dbgPersDebits);
     connect(dbgPersDebits, &forms::Grid::postMessage, this, [this](int message) { gridMessage(message); });
     buildContractorTab();
     connect(TabDebits, &QTabWidget::currentChanged, this, [this](int tab) { bindTab(tab); });
@@ -477,29 +484,15 @@ void frmDeductions::buildContractorTab() {
         connect(c, &forms::DataCombo::notInList, this,
                 [](const QString&, bool& keepText) { keepText = false; });
 
-    struct ColumnSpec {
-        const char* caption;
-        const char* field;
-        bool visible;
-    };
-    const ColumnSpec columns[] = {{"ContractorAdjustmentID", "ContractorAdjustmentID", false},
-                                  {"ContractorID", "ContractorID", false},
-                                  {"Equipment ID", "EquipmentID", false},
-                                  {"* Activity Date", "ActivityDT", true},
-                                  {"* Commodity", "Description", true},
-                                  {"ResourceID", "ResourceID", false},
-                                  {"* Purchase Amount", "Amt", true},
-                                  {"AcctID", "AccountingID", false},
-                                  {"InvoiceID", "InvoiceID", false}};
-    for (const ColumnSpec& c : columns)
-        dbgContDebits->addColumn(QString::fromLatin1(c.caption), QString::fromLatin1(c.field))
-            ->setVisible(c.visible);
-    dbgContDebits->column(kDebitDateColumn)->setNumberFormat(QStringLiteral("mm/dd/yyyy"));
-    dbgContDebits->column(kDebitDateColumn)->setEditMask(QStringLiteral("##/##/####"));
-    dbgContDebits->column(kDebitDateColumn)->setWidth(1500);
-    dbgContDebits->column(4)->setWidth(3600);
-    dbgContDebits->column(6)->setNumberFormat(QStringLiteral("Currency"));
-    dbgContDebits->column(6)->setWidth(2000);
+    addDebitColumns(dbgContDebits, {{"ContractorAdjustmentID", "ContractorAdjustmentID", false},
+                                    {"ContractorID", "ContractorID", false},
+                                    {"Equipment ID", "EquipmentID", false},
+                                    {"* Activity Date", "ActivityDT", true},
+                                    {"* Commodity", "Description", true},
+                                    {"ResourceID", "ResourceID", false},
+                                    {"* Purchase Amount", "Amt", true},
+                                    {"AcctID", "AccountingID", false},
+                                    {"InvoiceID", "InvoiceID", false}});
     dbgContDebits->setAllowDelete(false); // deletes go through tbDelete and its invoice check
     dbgContDebits->setRecordSelectors(true);
     dbgContDebits->setRowSource(AdoAdjustments->rows());
@@ -516,10 +509,7 @@ void frmDeductions::buildContractorTab() {
             [this](bool& cancel) { beforeContractorRowWrite(cancel); });
     connect(dbgContDebits, &forms::Grid::afterInsert, this, [this] { ShowContractorTotal(); });
     connect(dbgContDebits, &forms::Grid::afterUpdate, this, [this] { ShowContractorTotal(); });
-    connect(dbgContDebits, &forms::Grid::keyDown, this, [this](int& keyCode, int) {
-        if (keyCode == 13 || keyCode == 108) dbgContDebits->postMsg(13);
-        if (keyCode == 40) dbgContDebits->postMsg(40);
-    });
+    postEnterAndDown(dbgContDebits);
     connect(dbgContDebits, &forms::Grid::postMessage, this,
             [this](int message) { contractorGridMessage(message); });
     setContractorGridUsable(false);
