@@ -7,16 +7,16 @@
 #include "platform/profile/profile.h"
 #include "platform/registry/registry.h"
 #include "platform/vb/value.h"
-#include "tests/corvane/modal.h"
 #include "tests/corvane/privateserver.h"
 #include "tests/support/dialogscript.h"
+#include "tests/support/modal.h"
 
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
-using corvanetest::whenModal;
+using testsupport::whenModal;
 
 namespace {
 
@@ -43,7 +43,7 @@ void fillPasswordDialog(QString* caption, const QString& old, const QString& fre
 } // namespace
 
 TEST(DalvoPassword, SetChangeAndBackToTheDefault) {
-    corvanetest::ModalGuard guard;
+    testsupport::ModalGuard guard;
     corvanetest::PrivateServer own(kServer, kDatabase);
     ASSERT_TRUE(own.ok());
     const QString fallback = own.password("QDALVAPP");

@@ -3,8 +3,8 @@
 #include "platform/ado/ado.h"
 #include "platform/forms/dialogs.h"
 #include "tests/corvane/incidentfixture.h"
-#include "tests/corvane/modal.h"
 #include "tests/support/dialogscript.h"
+#include "tests/support/modal.h"
 #include "tests/support/testsupport.h"
 
 #include <gtest/gtest.h>

@@ -3,8 +3,8 @@
 #include "corvane/librarysettings.h"
 #include "corvane/waitbox.h"
 #include "platform/ado/ado.h"
-#include "tests/corvane/modal.h"
 #include "tests/support/dialogscript.h"
+#include "tests/support/modal.h"
 #include "tests/support/testsupport.h"
 
 #include <QDir>
@@ -13,7 +13,7 @@
 #include <QPushButton>
 #include <gtest/gtest.h>
 
-using corvanetest::whenModal;
+using testsupport::whenModal;
 
 TEST(Functions, ReleaseDateIsCheckedAgainstTheStoredDates) {
     testsupport::TestDatabase db;
@@ -66,7 +66,7 @@ TEST(Functions, ReleaseDateIsCheckedAgainstTheStoredDates) {
 }
 
 TEST(Functions, SupportBoxShowsTheSettingsOrNeutralTexts) {
-    corvanetest::ModalGuard guard;
+    testsupport::ModalGuard guard;
     QStringList seen;
     auto readBox = [&seen](QDialog* d) {
         seen.clear();

@@ -4,8 +4,8 @@
 #include "corvane/security.h"
 #include "database/suitedb.h"
 #include "platform/server/localserver.h"
-#include "tests/corvane/modal.h"
 #include "tests/support/dialogscript.h"
+#include "tests/support/modal.h"
 
 #include <QComboBox>
 #include <QFile>
@@ -16,7 +16,7 @@
 #include <optional>
 #include <vector>
 
-using corvanetest::whenModal;
+using testsupport::whenModal;
 
 namespace {
 
@@ -65,7 +65,7 @@ protected:
     static inline QString madeError;
 
     QTemporaryDir dir;
-    corvanetest::ModalGuard guard;
+    testsupport::ModalGuard guard;
 };
 
 struct Seen {

@@ -9,9 +9,9 @@
 #include "platform/server/credentials.h"
 #include "platform/server/localserver.h"
 #include "platform/server/servercatalogue.h"
-#include "tests/corvane/modal.h"
 #include "tests/corvane/privateserver.h"
 #include "tests/support/dialogscript.h"
+#include "tests/support/modal.h"
 #include "tests/support/testsupport.h"
 
 #include <QComboBox>
@@ -22,7 +22,7 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
-using corvanetest::whenModal;
+using testsupport::whenModal;
 
 namespace {
 
@@ -70,7 +70,7 @@ protected:
     testsupport::TestDatabase db;
     QTemporaryDir dir;
     QString ini;
-    corvanetest::ModalGuard guard;
+    testsupport::ModalGuard guard;
 };
 
 } // namespace

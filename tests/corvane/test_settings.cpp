@@ -2,7 +2,7 @@
 #include "corvane/clsapi.h"
 #include "corvane/loginhistory.h"
 #include "platform/profile/profile.h"
-#include "tests/corvane/modal.h"
+#include "tests/support/modal.h"
 
 #include <QDir>
 #include <QFile>

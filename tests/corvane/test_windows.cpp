@@ -5,8 +5,8 @@
 #include "corvane/supportbox.h"
 #include "corvane/waitbox.h"
 #include "platform/forms/dialogs.h"
-#include "tests/corvane/modal.h"
 #include "tests/support/dialogscript.h"
+#include "tests/support/modal.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -14,7 +14,7 @@
 #include <QPushButton>
 #include <gtest/gtest.h>
 
-using corvanetest::whenModal;
+using testsupport::whenModal;
 
 TEST(Passwords, SqlFormTakesTheCodeOfTheFirstCharacterInUpperCase) {
     struct Case {

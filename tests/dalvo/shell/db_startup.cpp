@@ -15,10 +15,10 @@
 #include "platform/forms/lists.h"
 #include "platform/forms/widgets.h"
 #include "platform/profile/profile.h"
-#include "tests/corvane/modal.h"
 #include "tests/dalvo/shell/testscreens.h"
 #include "tests/support/dialects.h"
 #include "tests/support/dialogscript.h"
+#include "tests/support/modal.h"
 #include "tests/support/testsupport.h"
 
 #include <QAction>
@@ -78,7 +78,7 @@ protected:
     }
 
     testsupport::TestDatabase db;
-    corvanetest::ModalGuard guard;
+    testsupport::ModalGuard guard;
     std::unique_ptr<frmMain> main;
 };
 
@@ -146,7 +146,7 @@ TEST_F(StartUpTest, OlderDatabaseIsRefusedAndThePickerOffered) {
     testsupport::TestDialogScript script;
     script.answer(forms::Answer::OK);
     bool pickerShown = false;
-    corvanetest::whenModal([&](QDialog* d) {
+    testsupport::whenModal([&](QDialog* d) {
         pickerShown = true;
         d->findChild<QPushButton*>("cmdCancel")->click();
     });

@@ -11,9 +11,9 @@
 #include "platform/forms/dialogs.h"
 #include "platform/forms/lists.h"
 #include "platform/profile/profile.h"
-#include "tests/corvane/modal.h"
 #include "tests/corvane/privateserver.h"
 #include "tests/support/dialogscript.h"
+#include "tests/support/modal.h"
 #include "tests/support/testsupport.h"
 
 #include <QAction>
@@ -76,7 +76,7 @@ protected:
         ResetGlobals();
     }
 
-    corvanetest::ModalGuard guard;
+    testsupport::ModalGuard guard;
     std::unique_ptr<frmMain> main;
 };
 
@@ -188,7 +188,7 @@ TEST_F(Trouble, ASettingsFileThatCannotBeUsedIsToldOnce) {
         bool pickerShown = false;
         if (c.folder) {
             // Nothing can be read from it: the user picks the database.
-            corvanetest::whenModal([&](QDialog* d) {
+            testsupport::whenModal([&](QDialog* d) {
                 pickerShown = true;
                 auto* picker = qobject_cast<corvane::ServerPicker*>(d);
                 ASSERT_NE(picker, nullptr);

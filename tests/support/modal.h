@@ -1,6 +1,6 @@
 #pragma once
-// Drives the library's own modal windows in tests: the action runs on the window once it
-// is up, while exec() waits for it.
+// Drives modal windows in tests: the action runs on the window once it is up, while exec()
+// waits for it.
 
 #include <QApplication>
 #include <QDialog>
@@ -13,7 +13,7 @@
 #include <deque>
 #include <functional>
 
-namespace corvanetest {
+namespace testsupport {
 
 // Watches every window the application shows. A modal dialog that opens is handed to the
 // next action a step queued for it; one that opens with none queued, while a ModalGuard
@@ -85,7 +85,7 @@ public:
     ModalGuard& operator=(const ModalGuard&) = delete;
 };
 
-} // namespace corvanetest
+} // namespace testsupport
 
 // Texts in failure messages as text.
 inline void PrintTo(const QString& s, std::ostream* os) {
