@@ -122,14 +122,28 @@ std::shared_ptr<const report::Template> costSummaryWithRate(const QString& sourc
     return report::Template::parse(xml, origin, QFileInfo(f).absolutePath());
 }
 
+namespace {
+QString jobFile(const QTemporaryDir& dir, int job) {
+    return job == 1 ? dir.filePath(QStringLiteral("printed.pdf"))
+                    : dir.filePath(QStringLiteral("printed-%1.pdf").arg(job));
+}
+} // namespace
+
 PrintToFile::PrintToFile(bool printerPresent) {
     report::setPrinterFactory([this, printerPresent]() -> std::unique_ptr<QPrinter> {
         if (!printerPresent) return nullptr;
         auto p = std::make_unique<QPrinter>(QPrinter::HighResolution);
         p->setOutputFormat(QPrinter::PdfFormat);
-        p->setOutputFileName(path);
+        p->setOutputFileName(jobFile(dir, ++m_asked));
         return p;
     });
+}
+
+QStringList PrintToFile::jobs() const {
+    QStringList files;
+    for (int job = 1; job <= m_asked; ++job)
+        if (QFile::exists(jobFile(dir, job))) files << jobFile(dir, job);
+    return files;
 }
 
 PrintToFile::~PrintToFile() {

@@ -33,13 +33,20 @@ bool setFormula(report::Report& r, const QString& name, const QString& text);
 // instead, named "Rate"; `origin` names it in messages.
 std::shared_ptr<const report::Template> costSummaryWithRate(const QString& source, const QString& origin);
 
-// Prints into a PDF file in place of the default printer while it lives; with
-// printerPresent false there is no printer at all.
+// Prints into PDF files in place of the default printer while it lives, each print job a
+// file of its own; with printerPresent false there is no printer at all.
 struct PrintToFile {
     QTemporaryDir dir;
+    // The first job's file.
     QString path = dir.filePath(QStringLiteral("printed.pdf"));
     explicit PrintToFile(bool printerPresent = true);
     ~PrintToFile();
+    // The files of the jobs printed so far, in the order they were printed; a printer
+    // asked for and never printed on leaves no file.
+    QStringList jobs() const;
+
+private:
+    int m_asked = 0;
 };
 
 } // namespace reporttest

@@ -178,6 +178,15 @@ TEST(Wrapper, PrintsOnTheDefaultPrinterWithoutAsking) {
         EXPECT_TRUE(text.contains(QLatin1String("Printed Summary")));
         EXPECT_TRUE(text.contains(QLatin1String("$26,776.43")));
         EXPECT_TRUE(text.contains(QLatin1String("Note 2: Crew released on the 20th")));
+        // A second job is a file of its own, after the first; the first stays as it was.
+        ASSERT_TRUE(f.wrapper.setFormula(QStringLiteral("Title"), QStringLiteral("'Second Job'")));
+        ASSERT_TRUE(f.wrapper.printReport());
+        const QStringList jobs = printer.jobs();
+        ASSERT_EQ(jobs.size(), 2);
+        EXPECT_EQ(jobs[0], printer.path);
+        EXPECT_TRUE(pdfText(jobs[0]).contains(QLatin1String("Printed Summary")));
+        EXPECT_FALSE(pdfText(jobs[0]).contains(QLatin1String("Second Job")));
+        EXPECT_TRUE(pdfText(jobs[1]).contains(QLatin1String("Second Job")));
     }
     {
         PrintToFile none(false);
