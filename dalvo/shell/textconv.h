@@ -2,6 +2,8 @@
 // Text and time conversions of the entry boxes and grids: masked-edit texts to dates and
 // times, typed times to quarter hours, request numbers to their stored form.
 
+#include "corvane/masktodate.h"
+
 #include <QString>
 #include <QVariant>
 
@@ -10,11 +12,8 @@ namespace dalvo {
 // 0 (numeric) or "" when the value reads as empty text (empty, Null); otherwise the value.
 QVariant NzValue(const QVariant& value, bool numeric);
 
-// The value of a masked-edit text: every "_" is removed (and the cleaned text written back).
-// Time mode: "24:00" gives midnight, a date or time gives "hh:nn", a 4-digit number "hhmm"
-// gives "hh:mm", a text of 5 characters comes back as it is, anything else Null.
-// Date mode: a date gives "mm/dd/yyyy", anything else Null.
-QVariant MaskToDateValue(QString& text, bool timeMode);
+// The value of a masked-edit text, kept in the library for the report viewer too.
+using corvane::MaskToDateValue;
 
 // A typed time ("hhmm" or "hh:mm") on the quarter hour as "hh:nn": "00:00" and "24:00" give
 // the text of midnight, 00:00 after rounding becomes 00:01. Any other text shows

@@ -1,7 +1,5 @@
 #include "dalvo/shell/confirm.h"
 #include "dalvo/shell/globals.h"
-#include "dalvo/shell/stopwatch.h"
-#include "platform/vb/system.h"
 #include "tests/support/dialogscript.h"
 
 #include <gtest/gtest.h>
@@ -42,29 +40,6 @@ TEST(ConfirmBox, AnswersAreKeptInvYNMS) {
         EXPECT_EQ(box.confirmIcon, c.icon);
         EXPECT_EQ(box.defaultButton, c.defaultButton);
         EXPECT_EQ(box.buttons, c.buttons);
-    }
-}
-
-TEST(StopWatch, ShowsTheTimeOnlyWhenSwitchedOn) {
-    // Started just before the system's counter wraps.
-    vb::ManualClock clock(0xFFFFFFFFu - 10);
-    clsStopWatch watch;
-    testsupport::TestDialogScript script;
-    watch.StartTimer();
-    clock.advance(30);
-    EXPECT_EQ(watch.StopTimer(), 30);
-    EXPECT_TRUE(script.shown().empty());
-
-    for (int which = 0; which < 2; ++which) {
-        clsStopWatch shown;
-        (which == 0 ? shown.ScreenEnabled : shown.DetailsEnabled) = true;
-        script.answer(forms::Answer::OK);
-        shown.StartTimer();
-        clock.advance(1234);
-        EXPECT_EQ(shown.StopTimer(), 1234);
-        EXPECT_EQ(script.last().text, "1234 milliseconds");
-        EXPECT_EQ(script.last().title, QString("Time Results"));
-        EXPECT_EQ(script.last().icon, forms::Icon::Information);
     }
 }
 

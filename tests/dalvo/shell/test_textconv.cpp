@@ -26,41 +26,6 @@ TEST(NzValue, EmptyValuesBecomeZeroOrEmptyText) {
         EXPECT_EQ(NzValue(c.value, c.numeric), c.expected) << c.value.toString().toStdString();
 }
 
-TEST(MaskToDateValue, TimesAndDatesFromMaskedText) {
-    struct Case {
-        const char* text;
-        bool timeMode;
-        QVariant expected;
-        const char* cleaned;
-    };
-    const QVariant null;
-    const Case cases[] = {
-        {"07:45", true, QString("07:45"), "07:45"},
-        {"7:05 PM", true, QString("19:05"), "7:05 PM"},
-        {"0745", true, QString("07:45"), "0745"},
-        {"__:__", true, null, ":"},
-        {"12:3_", true, QString("12:03"), "12:3"},
-        {"1_:__", true, null, "1:"},
-        {"", true, null, ""},
-        {"abcd", true, null, "abcd"},
-        {"99:99", true, QString("99:99"), "99:99"},
-        {"123456", true, null, "123456"},
-        {"06/15/2005", false, QString("06/15/2005"), "06/15/2005"},
-        {"6/5/2005", false, QString("06/05/2005"), "6/5/2005"},
-        {"__/__/____", false, null, "//"},
-        {"13/45/2005", false, null, "13/45/2005"},
-        {"0745", false, null, "0745"},
-    };
-    for (const Case& c : cases) {
-        QString text = QString::fromLatin1(c.text);
-        EXPECT_EQ(MaskToDateValue(text, c.timeMode), c.expected) << c.text;
-        EXPECT_EQ(text, QString::fromLatin1(c.cleaned)) << c.text;
-    }
-    // 24:00 is midnight of the base date, as a time value.
-    QString midnight = QStringLiteral("24:00");
-    EXPECT_EQ(MaskToDateValue(midnight, true), QVariant(QDateTime(vb::baseDate(), QTime(0, 0))));
-}
-
 TEST(NormalizeTimeEntry, RoundsToTheQuarterHour) {
     struct Case {
         const char* text;
