@@ -1,0 +1,27 @@
+#include "scrivo/guard.h"
+
+#include "platform/forms/dialogs.h"
+#include "platform/report/error.h"
+#include "platform/vb/error.h"
+#include "scrivo/runstate.h"
+
+namespace scrivo {
+
+QString ErrorText(const std::exception& e) {
+    if (const auto* v = dynamic_cast<const vb::Error*>(&e)) return v->description();
+    if (const auto* r = dynamic_cast<const report::Error*>(&e)) return r->description();
+    return QString::fromUtf8(e.what());
+}
+
+bool RunAction(const std::function<void()>& action) {
+    try {
+        action();
+        return true;
+    } catch (const std::exception& e) {
+        forms::msgBox(ErrorText(e), forms::Buttons::OK, forms::Icon::Critical,
+                      ProgramTitle() + QStringLiteral(": Error"));
+        return false;
+    }
+}
+
+} // namespace scrivo

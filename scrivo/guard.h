@@ -1,0 +1,18 @@
+#pragma once
+// Every user action of the viewer's windows runs under one handler: a database, report
+// writer or language error is shown (the program's title and ": Error") and the window
+// stays usable.
+
+#include <QString>
+#include <exception>
+#include <functional>
+
+namespace scrivo {
+
+// The text of an error as the user sees it.
+QString ErrorText(const std::exception& e);
+
+// Runs the action; answers false when it failed, after showing why.
+bool RunAction(const std::function<void()>& action);
+
+} // namespace scrivo

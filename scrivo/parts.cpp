@@ -1,0 +1,9 @@
+#include "scrivo/parts.h"
+
+namespace scrivo {
+
+void RegisterViewerParts() {
+    RegisterListingQueries();
+}
+
+} // namespace scrivo

@@ -1,0 +1,13 @@
+#pragma once
+// Where the viewer's reports and windows make themselves known: their queries to GetSQL, their
+// windows to OpenReportForm, the invoice printer to ProcessInvoicePrint.
+
+namespace scrivo {
+
+// Registers every part of the viewer; the start calls it once, and so does each test.
+void RegisterViewerParts();
+
+// Each family's registration.
+void RegisterListingQueries();
+
+} // namespace scrivo

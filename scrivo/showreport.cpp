@@ -1,0 +1,104 @@
+#include "scrivo/showreport.h"
+
+#include "platform/forms/mdi.h"
+#include "platform/forms/twips.h"
+#include "platform/report/report.h"
+#include "platform/report/viewer.h"
+#include "scrivo/guard.h"
+#include "scrivo/processinvoice.h"
+
+#include <QApplication>
+#include <QLayout>
+#include <QPointer>
+#include <QScreen>
+
+namespace scrivo {
+
+namespace {
+
+struct Slot {
+    QPointer<report::ViewerWindow> window;
+    std::shared_ptr<RunState> context;
+};
+
+Slot& slot(int viewer) {
+    static Slot slots[2];
+    return slots[viewer - 1];
+}
+
+void centre(QWidget* w) {
+    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+        const QRect area = screen->availableGeometry();
+        w->move(area.center() - w->rect().center());
+    }
+}
+
+report::ViewerWindow* makeWindow(int viewer, const QString& caption,
+                                 const std::shared_ptr<RunState>& context) {
+    auto* window =
+        viewer == 1 ? new report::ViewerWindow(QStringLiteral("frmViewRpt"), QStringLiteral("CRViewer91"))
+                    : new report::ViewerWindow(QStringLiteral("frmViewRpt2"), QStringLiteral("CRViewer92"));
+    window->setWindowTitle(caption);
+    window->resize(forms::twipsToPixelsX(viewer == 1 ? 12045 : 11880), forms::twipsToPixelsY(8595));
+    // The second window's viewer starts a little below its top edge.
+    if (viewer == 2) window->layout()->setContentsMargins(0, forms::twipsToPixelsY(360), 0, 0);
+    window->viewer()->setPrintButtonHandler([viewer, context]() {
+        bool goOn = false;
+        RunAction([&] { goOn = ProcessInvoicePrint(*context, viewer, true); });
+        return goOn;
+    });
+    return window;
+}
+
+} // namespace
+
+report::ViewerWindow* ViewerWindow(int viewer) {
+    if (viewer != 1 && viewer != 2) return nullptr;
+    return slot(viewer).window.data();
+}
+
+std::shared_ptr<RunState> ViewerContext(int viewer) {
+    if (!ViewerWindow(viewer)) return nullptr;
+    return slot(viewer).context;
+}
+
+void CloseViewerWindows(int viewer) {
+    for (int n = 1; n <= 2; ++n) {
+        if (viewer != 0 && viewer != n) continue;
+        Slot& s = slot(n);
+        if (s.window) {
+            s.window->close();
+            delete s.window.data(); // at once, not at the next turn of the event loop
+        }
+        s.window.clear();
+        s.context.reset();
+    }
+}
+
+void ShowReport(RunState& state, bool preview, int viewer) {
+    if (viewer != 1 && viewer != 2) return;
+    CloseViewerWindows(viewer);
+    if (!state.gReport) return;
+    if (!preview) {
+        state.gReport->printOut();
+        return;
+    }
+    auto context = std::make_shared<RunState>(state);
+    report::ViewerWindow* window =
+        makeWindow(viewer, viewer == 1 ? state.gReportTitle : state.gReportTitle2, context);
+    try {
+        window->viewer()->setReportSource(*state.gReport);
+        window->viewer()->setZoom(100);
+        window->viewer()->viewReport();
+        while (window->viewer()->isBusy())
+            forms::doEvents();
+    } catch (...) {
+        delete window;
+        throw;
+    }
+    slot(viewer) = {window, context};
+    centre(window);
+    window->show();
+}
+
+} // namespace scrivo

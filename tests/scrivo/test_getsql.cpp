@@ -1,0 +1,179 @@
+// The report builder's frame: the report table, the refusals, the writer's and the
+// database's errors, and reports prepared on the viewer's connection.
+
+#include "platform/ado/recordset.h"
+#include "platform/report/report.h"
+#include "scrivo/getsql.h"
+#include "tests/scrivo/viewerdb.h"
+#include "tests/support/dialogscript.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+using namespace scrivo;
+using scrivotest::ViewerTest;
+
+TEST(ReportTable, FilesTitlesWindowsAndParametersInOrder) {
+    struct Row {
+        int number;
+        const char* file;
+        QStringList titles;
+        int window;
+        int sets;
+        QStringList parameters;
+    };
+    const Row rows[] = {
+        {1, "WorkRest", {"Work/Rest"}, 1, 1, {"StartDate", "EndDate", "SortField"}},
+        {2, "CommissaryCharges", {"Commissary Charges By Date"}, 1, 1, {}},
+        {3, "SummHours", {"Summary of Hours Worked"}, 1, 2, {}},
+        {4, "SummContractor", {"Payment Summary of Equipment Usage"}, 1, 1, {}},
+        {5,
+         "ExcessHours",
+         {"Hours in Excess of Standard"},
+         1,
+         1,
+         {"StartDate", "EndDate", "MinValue", "SortField"}},
+        {6, "OF288", {"OF-288"}, 1, 2, {"FinalFlag", "OrigRpt"}},
+        {7,
+         "OF286",
+         {"OF-286", "OF-286 Contract Crew", "OF-286 Other Contract"},
+         1,
+         1,
+         {"DebitTotal", "AdditionTotal", "ContCrew", "OrigRpt", "PrevInvoices", "InclusiveDates"}},
+        {9, "CommAuthorization", {"Commissary Authorization"}, 1, 1, {}},
+        {10, "ContractorDebits", {"Contractor Debits"}, 1, 1, {}},
+        {11, "EquipMgmt", {"Equipment Management"}, 1, 1, {}},
+        {12, "CrewRoster", {"Crew Roster"}, 1, 1, {}},
+        {13,
+         "EquipDeductions",
+         {"Equipment Deductions & Additions", "Contract Crew Deductions & Additions",
+          "Other Contract Deductions & Additions"},
+         2,
+         1,
+         {"OrigRpt", "InclusiveDates"}},
+        {14, "CommissaryDetail", {"Commissary Detail"}, 2, 1, {"OrigRpt"}},
+        {15,
+         "IncidentTime",
+         {"Incident Time Report By Date"},
+         1,
+         1,
+         {"StartDate", "EndDate", "LeaderName", "LeaderPhone"}},
+    };
+    ASSERT_EQ(ReportTable().size(), std::size(rows));
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.number);
+        const ReportSpec* spec = FindReport(r.number);
+        ASSERT_NE(spec, nullptr);
+        EXPECT_EQ(spec->file, r.file);
+        EXPECT_EQ(spec->titles, r.titles);
+        EXPECT_EQ(spec->window, r.window);
+        EXPECT_EQ(spec->recordSets, r.sets);
+        EXPECT_EQ(spec->parameters, r.parameters);
+    }
+    for (int number : {0, 8, 16, -1})
+        EXPECT_EQ(FindReport(number), nullptr);
+}
+
+TEST(ReportTable, ParameterValuesComeFromTheRunState) {
+    RunState s;
+    s.gStartDate = QDate(2024, 7, 1);
+    s.gEndDate = QDate(2024, 7, 15);
+    s.gDebitTotal = *vb::Currency::parse(QStringLiteral("12.3456"));
+    for (const char* type : {"0", "1", "2"}) {
+        s.gContractType = QString::fromLatin1(type);
+        EXPECT_EQ(ParameterValue(s, "ContCrew").toBool(), s.gContractType != "0") << type;
+    }
+    EXPECT_EQ(ParameterValue(s, "InclusiveDates").toString(), "(07/01/2024 - 07/15/2024)");
+    EXPECT_DOUBLE_EQ(ParameterValue(s, "DebitTotal").toDouble(), 12.3456);
+    EXPECT_EQ(ParameterValue(s, "StartDate").toDate(), QDate(2024, 7, 1));
+}
+
+TEST(LikePrefix, TypedWildcardsAreTakenLiterally) {
+    EXPECT_EQ(LikePrefix("C-1"), "C-1%");
+    EXPECT_EQ(LikePrefix("5%_x\\"), "5\\%\\_x\\\\%");
+}
+
+namespace {
+class GetSQLTest : public ViewerTest {
+protected:
+    void SetUp() override {
+        ViewerTest::SetUp();
+        if (HasFatalFailure()) return;
+        exec("INSERT INTO incidents (incidentid, incidentname, incidentnumber, startdate) VALUES "
+             "(1, 'Bear Ridge', 'OR-DEF-001', '2024-07-01'), (2, 'Alder Creek', 'CA-KNF-002', '2024-08-02');"
+             "INSERT INTO resources (resourceid, incidentid, name, requestnumber) VALUES "
+             "(100, 1, 'Crew 7', 'C-7'), (200, 2, 'Crew 9', 'C-9');"
+             "INSERT INTO persons (personid, resourceid, firstname, lastname) VALUES "
+             "(1000, 100, 'Ann', 'Able'), (2000, 200, 'Bob', 'Baker');"
+             "INSERT INTO personsdebit (personsdebitid, personid, activitydt, amt) VALUES "
+             "(1, 1000, '2024-07-02', 12.5), (2, 2000, '2024-08-03', 4)");
+    }
+};
+} // namespace
+
+TEST_F(GetSQLTest, UnknownNumbersAreRefusedWithoutOpeningAFile) {
+    for (int number : {0, 8, 16}) {
+        SCOPED_TRACE(number);
+        testsupport::TestDialogScript script;
+        script.answer(forms::Answer::OK);
+        State().gReportNumber = number;
+        State().gSQL = QStringLiteral("left over");
+        EXPECT_FALSE(GetSQL(0));
+        EXPECT_EQ(script.last().text, "No Report Identified to Create SQL For");
+        EXPECT_EQ(script.last().title, "Modulerpts.GetSQL");
+        EXPECT_EQ(script.last().icon, forms::Icon::Critical);
+        EXPECT_TRUE(State().gSQL.isEmpty());
+        EXPECT_EQ(State().gReport, nullptr);
+    }
+}
+
+TEST_F(GetSQLTest, PreparesOnTheViewersConnectionWithTheIncidentOrAll) {
+    testsupport::TestDialogScript script;
+    RunState& s = State();
+    s.gReportNumber = 2;
+    s.gIncidentID = 1;
+    ASSERT_TRUE(GetSQL(0));
+    ASSERT_NE(s.gReport, nullptr);
+    EXPECT_EQ(s.gReportRS1->RecordCount(), 1);
+    EXPECT_EQ(s.gReportTitle, "Commissary Charges By Date");
+    s.gManageAll = true;
+    ASSERT_TRUE(GetSQL(0));
+    EXPECT_EQ(s.gReportRS1->RecordCount(), 2);
+    EXPECT_FALSE(s.gSQL.contains(QLatin1String("IncidentID = ?")));
+    // No rows is still a report.
+    s.gManageAll = false;
+    s.gIncidentID = 99;
+    EXPECT_TRUE(GetSQL(0));
+    EXPECT_EQ(s.gReportRS1->RecordCount(), 0);
+    EXPECT_TRUE(script.shown().empty());
+}
+
+TEST_F(GetSQLTest, WriterAndDatabaseErrorsAreShownAndAnsweredFalse) {
+    RunState& s = State();
+    s.gReportNumber = 2;
+    s.gIncidentID = 1;
+    {
+        // No template.
+        QTemporaryDir empty;
+        SetReportFolder(empty.path());
+        testsupport::TestDialogScript script;
+        script.answer(forms::Answer::OK);
+        EXPECT_FALSE(GetSQL(0));
+        EXPECT_EQ(script.last().title, "Modulerpts.GetSQL");
+        EXPECT_TRUE(script.last().text.contains(QLatin1String("CommissaryCharges")))
+            << script.last().text.toStdString();
+        SetReportFolder(scrivotest::reportsFolder());
+    }
+    {
+        // The view the equipment report reads is gone.
+        exec("DROP VIEW qryequipmgmt");
+        s.gReportNumber = 11;
+        testsupport::TestDialogScript script;
+        script.answer(forms::Answer::OK);
+        EXPECT_FALSE(GetSQL(0));
+        EXPECT_EQ(script.last().title, "Modulerpts.GetSQL");
+        EXPECT_TRUE(script.last().text.contains(QLatin1String("qryequipmgmt"), Qt::CaseInsensitive))
+            << script.last().text.toStdString();
+    }
+}

@@ -1,0 +1,45 @@
+#include "tests/scrivo/viewerdb.h"
+
+#include "platform/ado/connection.h"
+#include "scrivo/getsql.h"
+#include "scrivo/parts.h"
+#include "scrivo/showreport.h"
+
+#include <QCoreApplication>
+#include <QDir>
+
+namespace scrivotest {
+
+QString reportsFolder() {
+    // Tests run in build/tests/scrivo; the viewer lives in build/dalvo/reports.
+    return QDir(QCoreApplication::applicationDirPath() + QStringLiteral("/../../dalvo/reports"))
+        .absolutePath();
+}
+
+void ViewerTest::SetUp() {
+    scrivo::CloseViewerWindows();
+    scrivo::ResetState();
+    scrivo::RegisterViewerParts();
+    scrivo::SetReportFolder(reportsFolder());
+    printer = std::make_unique<reporttest::PrintToFile>();
+    scrivo::RunState& s = scrivo::State();
+    s.gServer = QStringLiteral("(local)");
+    s.gCatalog = db.name();
+    s.gSecurity.CloseDBConn();
+    s.gSecurity.dbConnStrMSDE(QStringLiteral("Dalvo"), QString(), s.gServer, s.gCatalog, false, {}, {}, {});
+    ASSERT_TRUE(s.connection() && s.connection()->State() == ado::ObjectState::Open) << "no connection";
+}
+
+void ViewerTest::TearDown() {
+    scrivo::CloseViewerWindows();
+    scrivo::State().gReport.reset();
+    scrivo::State().gSecurity.CloseDBConn();
+    scrivo::ResetState();
+    printer.reset();
+}
+
+QString printedText(const QString& pdf) {
+    return reporttest::pdfText(pdf);
+}
+
+} // namespace scrivotest

@@ -1,0 +1,35 @@
+#pragma once
+// The viewer's library on a fresh suite database: the run state reset, every part
+// registered, the library's connection open on the database, templates read from the
+// build's reports folder and every print captured.
+
+#include "scrivo/runstate.h"
+#include "tests/platform/report/reporttest.h"
+#include "tests/support/testsupport.h"
+
+#include <QString>
+#include <gtest/gtest.h>
+#include <memory>
+
+namespace scrivotest {
+
+// The build's reports folder, where the program and its templates live.
+QString reportsFolder();
+
+class ViewerTest : public ::testing::Test {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    // Runs SQL as the administrator.
+    void exec(const QString& sql) const { db.exec(sql); }
+    QString scalar(const QString& sql) const { return db.scalar(sql); }
+
+    testsupport::TestDatabase db;
+    std::unique_ptr<reporttest::PrintToFile> printer;
+};
+
+// A PDF's text, as the golden files hold it.
+QString printedText(const QString& pdf);
+
+} // namespace scrivotest
