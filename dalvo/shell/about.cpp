@@ -1,28 +1,15 @@
 #include "dalvo/shell/about.h"
 
+#include "corvane/suitefolder.h"
 #include "dalvo/shell/globals.h"
 #include "platform/forms/dialogs.h"
 
-#include <QCoreApplication>
-#include <QDir>
 #include <QFile>
 
 namespace dalvo {
 
-QString SuiteFolder() {
-    const QString configured = qEnvironmentVariable("CORVANE_SUITE_DIR");
-    if (!configured.isEmpty()) return QDir(configured).absolutePath();
-    QDir dir(QCoreApplication::applicationDirPath());
-    dir.cdUp();
-    return dir.absolutePath();
-}
-
-QString BuildVersionFilePath() {
-    return QDir(SuiteFolder()).filePath(QStringLiteral("bin/corvane_version"));
-}
-
 QString SuiteBuild() {
-    QFile file(BuildVersionFilePath());
+    QFile file(corvane::BuildVersionFilePath());
     if (!file.open(QIODevice::ReadOnly | QIODevice::Text)) return {};
     // A short text written outside the suite: read no more than a line of it.
     return QString::fromUtf8(file.readLine(256)).trimmed();

@@ -6,11 +6,7 @@
 
 namespace dalvo {
 
-// The suite's folder: CORVANE_SUITE_DIR when set, else the folder above the program's.
-QString SuiteFolder();
-// "bin/corvane_version" of the suite folder.
-QString BuildVersionFilePath();
-// The build the file holds (its first line, trimmed); empty when it is missing.
+// The build the build-version file holds (its first line, trimmed); empty when it is missing.
 QString SuiteBuild();
 // The lines of the about box.
 QString AboutText();

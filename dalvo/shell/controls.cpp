@@ -172,13 +172,6 @@ void SetColumnFormat(int kind, forms::Grid* grid, const QString& columnName) {
     }
 }
 
-void SelectAllText(QWidget* control) {
-    if (auto* edit = qobject_cast<QLineEdit*>(control))
-        edit->setSelection(0, static_cast<int>(edit->text().size()));
-    else if (auto* combo = qobject_cast<QComboBox*>(control); combo && combo->lineEdit())
-        combo->lineEdit()->setSelection(0, static_cast<int>(combo->lineEdit()->text().size()));
-}
-
 int IsBookmarkSelected(const forms::Grid* grid, const QVariant& bookmark) {
     return grid ? grid->selectedIndex(bookmark) : -1;
 }

@@ -49,8 +49,6 @@ enum ColumnFormatKind { cfTime = 1, cfSSN = 2, cfDate = 7 };
 // number: "###-##-####" for both.
 void SetColumnFormat(int kind, forms::Grid* grid, const QString& columnName);
 
-// Selects the control's whole text.
-void SelectAllText(QWidget* control);
 // Where the bookmark stands among the grid's selected bookmarks (from 0); -1 when not selected.
 int IsBookmarkSelected(const forms::Grid* grid, const QVariant& bookmark);
 // The data-control errors the windows keep quiet about: 3639, 16389, 3604 and 3661.

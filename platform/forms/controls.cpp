@@ -1,5 +1,6 @@
 #include "platform/forms/controls.h"
 
+#include <QComboBox>
 #include <QLineEdit>
 #include <QRegularExpression>
 
@@ -46,6 +47,13 @@ bool isSensitive(const QObject* control) {
     if (control->property("sensitive").toBool()) return true;
     if (const auto* e = qobject_cast<const QLineEdit*>(control)) return e->echoMode() != QLineEdit::Normal;
     return false;
+}
+
+void SelectAllText(QWidget* control) {
+    if (auto* edit = qobject_cast<QLineEdit*>(control))
+        edit->setSelection(0, static_cast<int>(edit->text().size()));
+    else if (auto* combo = qobject_cast<QComboBox*>(control); combo && combo->lineEdit())
+        combo->lineEdit()->setSelection(0, static_cast<int>(combo->lineEdit()->text().size()));
 }
 
 } // namespace forms

@@ -1,5 +1,5 @@
 #pragma once
-// Names and tags of controls.
+// Names and tags of controls, and selecting a control's text.
 //
 // Every control carries its own name as its objectName ("cmdSave", "dbgPostCrews"). A member
 // of a control array is named by the array's name and its index in parentheses, with no
@@ -53,5 +53,8 @@ void setTag(QObject* object, const QString& tag);
 // Password-mode line edits count without being marked.
 void setSensitive(QObject* control, bool sensitive = true);
 bool isSensitive(const QObject* control);
+
+// Selects the whole text of a line edit or of an editable combo; other controls are left.
+void SelectAllText(QWidget* control);
 
 } // namespace forms

@@ -1,9 +1,11 @@
 // The settings-file object and the log-in history, against real files.
 #include "corvane/clsapi.h"
 #include "corvane/loginhistory.h"
+#include "corvane/suitefolder.h"
 #include "platform/profile/profile.h"
 #include "tests/support/modal.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QRegularExpression>
@@ -215,4 +217,15 @@ TEST(LoginHistory, PrunedAndBrokenHistoriesAreReadAsFarAsTheyGo) {
 
     EXPECT_TRUE(corvane::readLoginHistory(dir.filePath("none.ini")).isEmpty());
     EXPECT_FALSE(corvane::recordLogin("", "E", "e", QDateTime::currentDateTime()));
+}
+
+TEST(SuiteFolder, TheConfiguredFolderElseTheOneAboveThePrograms) {
+    QTemporaryDir suite;
+    qputenv("CORVANE_SUITE_DIR", suite.path().toUtf8());
+    EXPECT_EQ(corvane::SuiteFolder(), QDir(suite.path()).absolutePath());
+    EXPECT_EQ(corvane::BuildVersionFilePath(), QDir(suite.path()).filePath("bin/corvane_version"));
+    qunsetenv("CORVANE_SUITE_DIR");
+    QDir above(QCoreApplication::applicationDirPath());
+    above.cdUp();
+    EXPECT_EQ(corvane::SuiteFolder(), above.absolutePath());
 }

@@ -57,6 +57,22 @@ TEST(ControlNames, ArraysAreNameAndIndexInParentheses) {
     EXPECT_EQ(arrayMember<QLineEdit>(&form, "mskPost", 2), members.at(2));
 }
 
+TEST(ControlText, SelectAllTextSelectsLineEditsAndEditableCombos) {
+    QWidget form;
+    auto* line = new QLineEdit("C-12.3", &form);
+    auto* editable = new QComboBox(&form);
+    editable->setEditable(true);
+    editable->setEditText("SMITH");
+    auto* fixed = new QComboBox(&form);
+    fixed->addItem("one");
+    SelectAllText(line);
+    SelectAllText(editable);
+    SelectAllText(fixed); // no text box of its own: left alone
+    SelectAllText(nullptr);
+    EXPECT_EQ(line->selectedText(), "C-12.3");
+    EXPECT_EQ(editable->lineEdit()->selectedText(), "SMITH");
+}
+
 namespace {
 struct DumpForm : QWidget {
     DumpForm() {
