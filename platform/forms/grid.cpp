@@ -27,6 +27,20 @@ bool sameText(const QVariant& a, const QVariant& b) {
     return formatValue(a, {}) == formatValue(b, {});
 }
 
+// A check-box cell: 0, empty and false are clear, anything else ticked.
+bool isTicked(const QVariant& v) {
+    if (v.isNull() || !v.isValid()) return false;
+    if (v.typeId() == QMetaType::Bool) return v.toBool();
+    if (v.typeId() == QMetaType::QString) {
+        bool ok = false;
+        const double d = v.toString().trimmed().toDouble(&ok);
+        if (ok) return d != 0;
+        const QString t = v.toString().trimmed().toLower();
+        return !t.isEmpty() && t != QLatin1String("false");
+    }
+    return v.toDouble() != 0;
+}
+
 QVariant firstColour(std::initializer_list<QColor> colours) {
     for (const QColor& c : colours)
         if (c.isValid()) return c;
@@ -168,6 +182,11 @@ void GridColumn::setButton(bool on) {
     changed();
 }
 
+void GridColumn::setCheckBox(bool on) {
+    m_checkBox = on;
+    changed();
+}
+
 QString GridColumn::translated(const QVariant& value) const {
     const QString v = formatValue(value, {});
     for (const ValueItem& item : m_items)
@@ -260,7 +279,10 @@ QVariant GridModel::data(const QModelIndex& index, int role) const {
     const GridColumn* c = m_grid->m_columns[static_cast<size_t>(index.column())].get();
     switch (role) {
     case Qt::DisplayRole:
-        return cellText(index.row(), index.column());
+        return c->m_checkBox ? QVariant() : QVariant(cellText(index.row(), index.column()));
+    case Qt::CheckStateRole:
+        if (!c->m_checkBox) return {};
+        return isTicked(cellValue(index.row(), index.column())) ? Qt::Checked : Qt::Unchecked;
     case Qt::EditRole:
         return cellValue(index.row(), index.column());
     case Qt::TextAlignmentRole: {
@@ -291,8 +313,10 @@ QVariant GridModel::data(const QModelIndex& index, int role) const {
                             even ? m_grid->m_evenFore : m_grid->m_oddFore, m_grid->m_fore});
     }
     case Qt::FontRole: {
-        if (!styleOf(index.row()).bold) return {};
-        QFont f = m_grid->font();
+        const bool even = index.row() % 2 == 0;
+        const std::optional<QFont>& rowFont = even ? m_grid->m_evenFont : m_grid->m_oddFont;
+        if (!styleOf(index.row()).bold) return rowFont ? QVariant(*rowFont) : QVariant();
+        QFont f = rowFont.value_or(m_grid->font());
         f.setBold(true);
         return f;
     }
@@ -302,7 +326,13 @@ QVariant GridModel::data(const QModelIndex& index, int role) const {
 }
 
 bool GridModel::setData(const QModelIndex& index, const QVariant& value, int role) {
-    if (!index.isValid() || role != Qt::EditRole) return false;
+    if (!index.isValid()) return false;
+    if (role == Qt::CheckStateRole) {
+        if (!m_grid->m_columns[static_cast<size_t>(index.column())]->m_checkBox) return false;
+        const bool ticked = value.toInt() == Qt::Checked;
+        return m_grid->editCell(index.row(), index.column(), ticked ? -1 : 0);
+    }
+    if (role != Qt::EditRole) return false;
     return m_grid->editCell(index.row(), index.column(), value);
 }
 
@@ -326,7 +356,7 @@ Qt::ItemFlags GridModel::flags(const QModelIndex& index) const {
     const GridColumn* c = m_grid->m_columns[static_cast<size_t>(index.column())].get();
     const bool sourceWritable = m_grid->m_source && m_grid->m_source->isUpdatable();
     if (m_grid->m_allowUpdate && sourceWritable && !c->m_locked && !styleOf(index.row()).locked)
-        f |= Qt::ItemIsEditable;
+        f |= c->m_checkBox ? Qt::ItemIsUserCheckable : Qt::ItemIsEditable;
     return f;
 }
 
@@ -444,6 +474,15 @@ public:
     void paint(QPainter* painter, const QStyleOptionViewItem& option,
                const QModelIndex& index) const override {
         QStyledItemDelegate::paint(painter, option, index);
+        const QColor border = index.row() % 2 == 0 ? m_grid->m_evenBorder : m_grid->m_oddBorder;
+        if (border.isValid()) {
+            painter->save();
+            painter->setPen(border);
+            const QRect r = option.rect;
+            painter->drawLine(r.bottomLeft(), r.bottomRight());
+            painter->drawLine(r.topRight(), r.bottomRight());
+            painter->restore();
+        }
         if (m_grid->column(index.column())->hasButton()) {
             QStyleOptionButton b;
             b.rect = buttonRect(option.rect);
@@ -735,6 +774,18 @@ void Grid::setRowColors(const QColor& evenBack, const QColor& evenFore, const QC
 void Grid::setEditColors(const QColor& back, const QColor& fore) {
     m_editBack = back;
     m_editFore = fore;
+}
+
+void Grid::setRowBorderColors(const QColor& even, const QColor& odd) {
+    m_evenBorder = even;
+    m_oddBorder = odd;
+    viewport()->update();
+}
+
+void Grid::setRowFonts(const QFont& even, const QFont& odd) {
+    m_evenFont = even;
+    m_oddFont = odd;
+    refreshRowStyles();
 }
 
 int Grid::columnPosition(int column) const {

@@ -19,6 +19,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 class QPagedPaintDevice;
 class QPrinter;
@@ -96,6 +97,10 @@ public:
     // A button in the cell; pressing it raises Grid::buttonClick.
     bool hasButton() const { return m_button; }
     void setButton(bool on);
+    // A check box in the cell: ticked for any value but 0 and empty; the user's tick stores -1,
+    // clearing it 0.
+    bool isCheckBox() const { return m_checkBox; }
+    void setCheckBox(bool on);
 
     // The value and text of this column in the grid's current row (pending changes included).
     QVariant value() const;
@@ -132,6 +137,7 @@ private:
     int m_itemsMaxRows = 8;
     GridDropDown* m_dropDown = nullptr;
     bool m_button = false;
+    bool m_checkBox = false;
 };
 
 // How one row is drawn; the rowStyle handler fills it for every row painted.
@@ -242,13 +248,29 @@ public:
     QString sortText() const { return m_sortText; }
     void setSortText(const QString& text) { m_sortText = text; }
 
-    // Colours: whole grid, even and odd rows (alternating), editor.
+    // Colours: whole grid, even and odd rows (alternating), editor. An invalid colour leaves
+    // the next one in line (row style, column, even/odd rows, grid, the platform's).
     void setGridColors(const QColor& back, const QColor& fore);
     void setRowColors(const QColor& evenBack, const QColor& evenFore, const QColor& oddBack,
                       const QColor& oddFore);
     void setEditColors(const QColor& back, const QColor& fore);
+    QColor backColor() const { return m_back; }
+    QColor foreColor() const { return m_fore; }
     QColor evenBackColor() const { return m_evenBack; }
+    QColor evenForeColor() const { return m_evenFore; }
     QColor oddBackColor() const { return m_oddBack; }
+    QColor oddForeColor() const { return m_oddFore; }
+    QColor editBackColor() const { return m_editBack; }
+    QColor editForeColor() const { return m_editFore; }
+    // The line drawn around the cells of even and odd rows (invalid: the grid's own lines).
+    void setRowBorderColors(const QColor& even, const QColor& odd);
+    QColor evenBorderColor() const { return m_evenBorder; }
+    QColor oddBorderColor() const { return m_oddBorder; }
+    // The font of even and odd rows; until set, both are the grid's own font. A row style's
+    // bold still applies on top.
+    void setRowFonts(const QFont& even, const QFont& odd);
+    QFont evenFont() const { return m_evenFont.value_or(font()); }
+    QFont oddFont() const { return m_oddFont.value_or(font()); }
 
     // Column display positions (visual order), by column index.
     int columnPosition(int column) const;
@@ -340,6 +362,8 @@ private:
     QString m_printCaption;
     QString m_sortText;
     QColor m_back, m_fore, m_evenBack, m_evenFore, m_oddBack, m_oddFore, m_editBack, m_editFore;
+    QColor m_evenBorder, m_oddBorder;
+    std::optional<QFont> m_evenFont, m_oddFont;
     int m_lastRow = -1, m_lastCol = -1;
 };
 

@@ -158,6 +158,78 @@ TEST_F(PostGrid, RowStylesLockAndColourInvoicedRows) {
     EXPECT_FALSE(grid.model()->flags(at(0, 2)) & Qt::ItemIsEditable);
 }
 
+TEST_F(PostGrid, EvenAndOddRowsCarryTheirColoursBordersAndFonts) {
+    grid.setGridColors(QColor(248, 248, 248), QColor(0, 0, 0));
+    grid.setRowColors(QColor(1, 2, 3), QColor(4, 5, 6), QColor(220, 252, 237), QColor(7, 8, 9));
+    grid.setEditColors(QColor(255, 255, 0), QColor(10, 11, 12));
+    grid.setRowBorderColors(QColor(223, 255, 253), QColor(200, 0, 0));
+    QFont even("DejaVu Sans", 9);
+    even.setItalic(true);
+    QFont odd("DejaVu Serif", 11);
+    odd.setBold(true);
+    EXPECT_EQ(grid.evenFont(), grid.font()); // none set yet
+    grid.setRowFonts(even, odd);
+
+    EXPECT_EQ(grid.backColor(), QColor(248, 248, 248));
+    EXPECT_EQ(grid.foreColor(), QColor(0, 0, 0));
+    EXPECT_EQ(grid.evenBackColor(), QColor(1, 2, 3));
+    EXPECT_EQ(grid.evenForeColor(), QColor(4, 5, 6));
+    EXPECT_EQ(grid.oddBackColor(), QColor(220, 252, 237));
+    EXPECT_EQ(grid.oddForeColor(), QColor(7, 8, 9));
+    EXPECT_EQ(grid.editBackColor(), QColor(255, 255, 0));
+    EXPECT_EQ(grid.editForeColor(), QColor(10, 11, 12));
+    EXPECT_EQ(grid.evenBorderColor(), QColor(223, 255, 253));
+    EXPECT_EQ(grid.oddBorderColor(), QColor(200, 0, 0));
+    EXPECT_EQ(grid.evenFont(), even);
+    EXPECT_EQ(grid.oddFont(), odd);
+
+    // Rows 0 and 2 are even, row 1 odd.
+    EXPECT_EQ(grid.model()->data(at(0, 0), Qt::FontRole).value<QFont>(), even);
+    EXPECT_EQ(grid.model()->data(at(1, 0), Qt::FontRole).value<QFont>(), odd);
+    EXPECT_EQ(grid.model()->data(at(2, 1), Qt::ForegroundRole).value<QColor>(), QColor(4, 5, 6));
+    // A row style's bold is laid over the row's own font.
+    grid.setRowStyleHandler([](int row, RowStyle& s) { s.bold = row == 0; });
+    const QFont boldEven = grid.model()->data(at(0, 0), Qt::FontRole).value<QFont>();
+    EXPECT_TRUE(boldEven.bold());
+    EXPECT_TRUE(boldEven.italic());
+    EXPECT_EQ(boldEven.family(), even.family());
+
+    // The border is drawn in the row's colour along the cell's bottom edge.
+    grid.show();
+    const QImage shot = grid.grab().toImage();
+    const QRect cell = grid.visualRect(at(1, 1)).translated(grid.viewport()->pos());
+    EXPECT_EQ(shot.pixelColor(cell.center().x(), cell.bottom()), QColor(200, 0, 0));
+}
+
+TEST_F(PostGrid, CheckBoxColumnsAreTickedByTheUserAndStoreMinusOneOrZero) {
+    grid.column(4)->setCheckBox(true);
+    // Row 1 holds 5: ticked; 0 and Null are clear.
+    EXPECT_EQ(grid.model()->data(at(0, 4), Qt::CheckStateRole).toInt(), Qt::Unchecked);
+    EXPECT_EQ(grid.model()->data(at(1, 4), Qt::CheckStateRole).toInt(), Qt::Checked);
+    EXPECT_EQ(grid.model()->data(at(2, 4), Qt::CheckStateRole).toInt(), Qt::Unchecked);
+    EXPECT_FALSE(grid.model()->data(at(1, 4), Qt::DisplayRole).isValid()); // no "5" beside the box
+    EXPECT_TRUE(grid.model()->flags(at(0, 4)) & Qt::ItemIsUserCheckable);
+    EXPECT_FALSE(grid.model()->flags(at(0, 4)) & Qt::ItemIsEditable);
+
+    grid.show();
+    grid.setFocus();
+    grid.setRow(0);
+    grid.setCol(4);
+    QTest::keyClick(&grid, Qt::Key_Space);
+    EXPECT_EQ(grid.cellValue(0, 4).toInt(), -1);
+    EXPECT_EQ(rows.value(0, 4).toInt(), 0); // waits for the row
+    grid.setRow(1);
+    EXPECT_EQ(rows.value(0, 4).toInt(), -1);
+    QTest::keyClick(&grid, Qt::Key_Space);
+    EXPECT_TRUE(grid.update());
+    EXPECT_EQ(rows.value(1, 4).toInt(), 0);
+
+    grid.column(4)->setLocked(true);
+    EXPECT_FALSE(grid.model()->flags(at(0, 4)) & Qt::ItemIsUserCheckable);
+    EXPECT_FALSE(grid.model()->setData(at(0, 4), Qt::Unchecked, Qt::CheckStateRole));
+    EXPECT_EQ(grid.cellValue(0, 4).toInt(), -1);
+}
+
 TEST_F(PostGrid, SelectedBookmarksKeepTheOrderOfSelection) {
     grid.setMultiSelect(true);
     int changes = 0;
