@@ -25,6 +25,7 @@
 #include "platform/forms/lists.h"
 #include "platform/forms/maskededit.h"
 #include "platform/forms/mdi.h"
+#include "platform/forms/printers.h"
 #include "platform/forms/rowsource.h"
 #include "platform/forms/twips.h"
 #include "platform/forms/widgets.h"

@@ -9,6 +9,9 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMdiSubWindow>
+#include <QPainter>
+#include <QPrinter>
+#include <QPrinterInfo>
 #include <QTemporaryDir>
 #include <QTimer>
 
@@ -195,3 +198,26 @@ TEST(Mdi, HourglassAndPendingEvents) {
 }
 
 #include "test_kit.moc"
+
+TEST(Printers, AListATestInstallsStandsInForTheSystemsUntilItEnds) {
+    QTemporaryDir dir;
+    {
+        FixedPrinters fixed({"Tent Laser", "Fax"}, "Fax", dir.path());
+        EXPECT_EQ(installedPrinters().names(), QStringList({"Tent Laser", "Fax"}));
+        EXPECT_EQ(installedPrinters().defaultName(), "Fax");
+        EXPECT_EQ(installedPrinters().open("Plotter"), nullptr);
+        auto printer = installedPrinters().open("Tent Laser");
+        ASSERT_NE(printer, nullptr);
+        QPainter painter;
+        ASSERT_TRUE(painter.begin(printer.get()));
+        painter.drawText(100, 100, "page");
+        painter.end();
+        EXPECT_TRUE(QFile::exists(fixed.pdfPath("Tent Laser")));
+        {
+            FixedPrinters none({}, {});
+            EXPECT_TRUE(installedPrinters().names().isEmpty());
+        }
+        EXPECT_EQ(installedPrinters().defaultName(), "Fax");
+    }
+    EXPECT_EQ(installedPrinters().names(), QPrinterInfo::availablePrinterNames());
+}
