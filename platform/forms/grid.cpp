@@ -152,6 +152,12 @@ void GridColumn::setNumberFormat(const QString& format) {
     changed();
 }
 
+void GridColumn::setComputed(ComputeHook hook) {
+    m_computeHook = std::move(hook);
+    m_locked = true;
+    changed();
+}
+
 void GridColumn::setDisplayHook(DisplayHook hook) {
     m_displayHook = std::move(hook);
     changed();
@@ -236,6 +242,8 @@ QVariant GridModel::cellValue(int row, int column) const {
         if (it != m_grid->m_pending.end()) return it->second;
     }
     if (row >= sourceRows()) return {};
+    if (const GridColumn* c = m_grid->m_columns[static_cast<size_t>(column)].get(); c->m_computeHook)
+        return c->m_computeHook(row);
     const int field = m_grid->m_columns[static_cast<size_t>(column)]->fieldIndex();
     return field >= 0 ? m_grid->m_source->value(row, field) : QVariant();
 }
@@ -539,7 +547,10 @@ Grid::Grid(QWidget* parent)
     h->setHighlightSections(false);
     h->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     h->viewport()->installEventFilter(this);
-    connect(h, &QHeaderView::sectionClicked, this, [this](int section) { Q_EMIT headClick(section); });
+    connect(h, &QHeaderView::sectionClicked, this, [this](int section) {
+        if (GridColumn* c = column(section); c && c->isComputed()) return;
+        Q_EMIT headClick(section);
+    });
     connect(h, &QHeaderView::sectionResized, this,
             [this](int section, int, int) { Q_EMIT colResize(section); });
     connect(selectionModel(), &QItemSelectionModel::selectionChanged, this, &Grid::onSelectionChanged);

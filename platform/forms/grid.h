@@ -66,6 +66,11 @@ public:
     // text), for display rules a number format cannot express.
     using DisplayHook = std::function<QString(const QVariant& value, const QString& text)>;
     void setDisplayHook(DisplayHook hook);
+    // A computed column: bound to no field, its cells are what the handler gives for each row
+    // of the source. Its heading raises no headClick (there is nothing to sort by).
+    using ComputeHook = std::function<QVariant(int row)>;
+    void setComputed(ComputeHook hook);
+    bool isComputed() const { return static_cast<bool>(m_computeHook); }
     // Most characters an edit may hold (0: the field's own size, or no limit).
     int dataWidth() const { return m_dataWidth; }
     void setDataWidth(int chars) { m_dataWidth = chars; }
@@ -129,6 +134,7 @@ private:
     QString m_format;
     QString m_editMask;
     DisplayHook m_displayHook;
+    ComputeHook m_computeHook;
     int m_dataWidth = 0;
     QColor m_back, m_fore;
     std::vector<ValueItem> m_items;

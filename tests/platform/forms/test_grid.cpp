@@ -62,6 +62,20 @@ TEST_F(PostGrid, ShowsFormattedCellsOfTheArray) {
     EXPECT_EQ(grid.column(0)->value(), 103);
 }
 
+// A computed column shows what its handler gives for each row, and its heading sorts nothing.
+TEST_F(PostGrid, ComputedColumnFilledByRowAndHeadingRaisesNoClick) {
+    GridColumn* computed = grid.addColumn("Dependencies");
+    computed->setComputed([this](int row) { return QString("post " + rows.value(row, 0).toString()); });
+    EXPECT_EQ(grid.cellText(0, 5), "post 101");
+    EXPECT_EQ(grid.cellText(2, 5), "post 103");
+    EXPECT_TRUE(computed->isLocked());
+    std::vector<int> clicks;
+    QObject::connect(&grid, &Grid::headClick, [&clicks](int column) { clicks.push_back(column); });
+    Q_EMIT grid.horizontalHeader()->sectionClicked(5);
+    Q_EMIT grid.horizontalHeader()->sectionClicked(2);
+    EXPECT_EQ(clicks, std::vector<int>{2});
+}
+
 TEST_F(PostGrid, ValueItemsShowTheDescriptionOfTheStoredValue) {
     grid.column(0)->setValueItems({{101, "First"}, {102, "Second"}});
     grid.column(0)->setTranslate(true);
