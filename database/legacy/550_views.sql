@@ -47,7 +47,13 @@ SELECT r.ResourceID AS RResourceID, r.RequestNumber, r.IncidentID,
        coalesce(p.LastName, '') || ', ' || coalesce(p.FirstName, '') AS LNFN,
        p.SSN, p.RequestNumber AS PRequestNumber, p.AccountingID, a.AccountingCode, p.Remarks, p.KindCode,
        p.InitEmployYN, p.ReturnTravelYN, p.PointOfHire, p.Rate, p.Area, p.Class, p.MailAddr1, p.MailAddr2,
-       p.City, p.State, p.ZipCode, p.Phone, p.FaxPhone
+       p.City, p.State, p.ZipCode, p.Phone, p.FaxPhone,
+       coalesce(p.LastName, '') || ', ' || coalesce(p.FirstName, '') || '  ('
+       || coalesce(CASE WHEN length(p.SSN) = 9
+                        THEN substr(p.SSN, 1, 3) || '-' || substr(p.SSN, 4, 2) || '-' || substr(p.SSN, 6)
+                        ELSE p.SSN END, '')
+       || ')  ' || coalesce(r.RequestNumber, '') AS Info,
+       r.Collection, r.Status, r.Name, p.LeaderID, p.OverheadID
 FROM Persons p
 JOIN Resources r ON r.ResourceID = p.ResourceID AND r.Collection = 1
 LEFT JOIN AccountingCodes a ON a.AccountingID = p.AccountingID;

@@ -57,7 +57,10 @@ SELECT r.resourceid AS rresourceid, r.requestnumber, r.incidentid,
        (coalesce(p.lastname, '') || ', ' || coalesce(p.firstname, ''))::citext_100 AS lnfn,
        p.ssn, p.requestnumber AS prequestnumber, p.accountingid, a.accountingcode, p.remarks, p.kindcode,
        p.initemployyn, p.returntravelyn, p.pointofhire, p.rate, p.area, p.class, p.mailaddr1, p.mailaddr2,
-       p.city, p.state, p.zipcode, p.phone, p.faxphone
+       p.city, p.state, p.zipcode, p.phone, p.faxphone,
+       (coalesce(p.lastname, '') || ', ' || coalesce(p.firstname, '') || '  (' || coalesce(ssn_display(p.ssn), '')
+        || ')  ' || coalesce(r.requestnumber, ''))::citext_160 AS info,
+       r.collection, r.status, r.name, p.leaderid, p.overheadid
 FROM persons p
 JOIN resources r ON r.resourceid = p.resourceid AND r.collection = 1
 LEFT JOIN accountingcodes a ON a.accountingid = p.accountingid;
