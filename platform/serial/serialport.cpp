@@ -39,6 +39,10 @@ bool Port::open(const QString& device) {
     return true;
 }
 
+QIODevice* Port::io() const {
+    return m_port;
+}
+
 bool Port::isOpen() const {
     return m_port->isOpen();
 }

@@ -7,6 +7,7 @@
 #include <QObject>
 #include <QString>
 
+class QIODevice;
 class QSerialPort;
 
 namespace serial {
@@ -26,6 +27,8 @@ public:
     QString device() const { return m_device; }
     QString errorString() const { return m_error; }
 
+    // The open device itself, for a holder that only closes it.
+    QIODevice* io() const;
     // Whatever waits in the receive buffer, which is then empty.
     QByteArray readAll();
     // Sends the text unchanged; false (with errorString()) when the port is closed or the write fails.
