@@ -5,6 +5,12 @@ namespace dalvo {
 void ResetPostingGlobals() {
     gPostByEquipment = false;
     gRowSplit = false;
+    gContractorID = 0;
+    gPrimaryRateType.clear();
+    gSpecialRateType.clear();
+    gPrimaryRate = {};
+    gSpecialRate = {};
+    gPrimaryGuarantee = {};
 }
 
 } // namespace dalvo
