@@ -1,0 +1,82 @@
+#include "dalvo/posting/frmcrewpostresults.h"
+
+#include "platform/forms/twips.h"
+
+#include <QGuiApplication>
+#include <QHeaderView>
+#include <QPushButton>
+#include <QScreen>
+#include <QTreeWidget>
+#include <algorithm>
+
+namespace dalvo {
+
+namespace {
+
+constexpr int kResultsWidth = 6000; // twips
+constexpr int kResultsListLeft = 120;
+constexpr int kResultsListTop = 120;
+constexpr int kResultsButtonWidth = 1200;
+constexpr int kResultsButtonHeight = 375;
+constexpr int kResultsCaptionHeight = 400;
+
+} // namespace
+
+frmCrewPostResults::frmCrewPostResults(QWidget* parent)
+    : QDialog(parent) {
+    setObjectName(QStringLiteral("frmCrewPostResults"));
+    setWindowTitle(QStringLiteral("Crew Post Results"));
+    setModal(true);
+
+    lvPostResults = new QTreeWidget(this);
+    lvPostResults->setObjectName(QStringLiteral("lvPostResults"));
+    lvPostResults->setRootIsDecorated(false);
+    lvPostResults->setUniformRowHeights(true);
+    lvPostResults->setSelectionMode(QAbstractItemView::SingleSelection);
+    lvPostResults->setHeaderLabels({QStringLiteral("Crew member info"), QStringLiteral("Result")});
+    lvPostResults->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+
+    cmdOk = new QPushButton(QStringLiteral("OK"), this);
+    cmdOk->setObjectName(QStringLiteral("cmdOk"));
+    cmdOk->setDefault(true);
+    connect(cmdOk, &QPushButton::clicked, this, &QDialog::accept);
+}
+
+void frmCrewPostResults::PostResults(const std::vector<CrewPostResult>& results) {
+    m_results = results;
+}
+
+void frmCrewPostResults::showEvent(QShowEvent* event) {
+    Form_Activate();
+    QDialog::showEvent(event);
+}
+
+void frmCrewPostResults::Form_Activate() {
+    lvPostResults->clear();
+    for (const CrewPostResult& result : m_results)
+        new QTreeWidgetItem(lvPostResults, {result.first, result.second});
+
+    // Sized to its lines: one item height per member and one for the header.
+    // The header line counts as one more line: a line is as tall as the taller of the two.
+    const int rowPixels =
+        m_results.empty() ? lvPostResults->fontMetrics().height() + 6 : lvPostResults->sizeHintForRow(0);
+    const int itemPixels = std::max(rowPixels, lvPostResults->header()->sizeHint().height());
+    const int itemTwips = forms::pixelsToTwipsY(itemPixels, this);
+    const int listHeight = 50 + itemTwips * (static_cast<int>(m_results.size()) + 1);
+    const int listWidth = kResultsWidth - 2 * kResultsListLeft - 120;
+    forms::placeTwips(lvPostResults, kResultsListLeft, kResultsListTop, listWidth, listHeight);
+    lvPostResults->setColumnWidth(0, forms::twipsToPixelsX(listWidth * 2 / 3, this));
+    forms::placeTwips(cmdOk, (kResultsWidth - kResultsButtonWidth) / 2, listHeight + 150, kResultsButtonWidth,
+                      kResultsButtonHeight);
+    // The window is 1150 twips taller than the list, its caption bar included.
+    setFixedSize(forms::twipsToPixels(QSize(kResultsWidth, listHeight + 1150 - kResultsCaptionHeight), this));
+
+    // Centred on the screen.
+    const QScreen* screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen();
+    if (screen) {
+        const QRect area = screen->geometry();
+        move(area.left() + (area.width() - width()) / 2, area.top() + (area.height() - height()) / 2);
+    }
+}
+
+} // namespace dalvo
