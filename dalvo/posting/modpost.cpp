@@ -110,6 +110,11 @@ void insertPersonRow(const PersonPosting& p, const PersonPostRow& row) {
 void writePersonRows(const PersonPosting& p, const std::vector<PersonPostRow>& rows,
                      const std::vector<qint32>& deleted) {
     corvane::requireOpen(gConnection);
+    // One insert on its own is all or nothing already: a crew commit spares the round trips.
+    if (deleted.empty() && rows.size() == 1) {
+        insertPersonRow(p, rows.front());
+        return;
+    }
     ado::Transaction transaction(gConnection);
     if (!transaction.ok()) corvane::raiseDbError(gConnection);
     for (const qint32 id : deleted)
@@ -154,6 +159,18 @@ bool overwriteAgreed(const QString& info, const QString& overlaps, bool yesNoOnl
 
 QVariant personValue(const QString& field, const QString& source, qint32 personID) {
     return GetFieldValue(field, source, QStringLiteral("PersonID = ?"), false, std::nullopt, {personID});
+}
+
+// The person's rate and class in one read; Null both when there is no such person. Raises.
+void personPay(qint32 personID, QVariant& rate, QVariant& personClass) {
+    corvane::requireOpen(gConnection);
+    ado::Recordset rs;
+    if (!rs.Open(QStringLiteral("SELECT Rate, Class FROM Persons WHERE PersonID = ?"), gConnection,
+                 {personID}, ado::CursorType::ForwardOnly, ado::LockType::ReadOnly))
+        corvane::raiseDbError(gConnection);
+    if (rs.Eof()) return;
+    rate = rs.Value(0);
+    personClass = rs.Value(1);
 }
 
 // A time cell's text on the quarter hour, written back, as a time of day.
@@ -215,9 +232,9 @@ bool AddPersonPost(const QDate& activityDT, const QTime& startTime, QTime& stopT
     const WorkingGuard working;
     const qint32 newID = GetNextNumber(QStringLiteral("PersonsPost"));
 
-    const QVariant rate = personValue(QStringLiteral("Rate"), QStringLiteral("Persons"), personID);
-    const QVariant personClass = personValue(QStringLiteral("Class"), QStringLiteral("Persons"), personID);
-    const QVariant info = personValue(QStringLiteral("Info"), QStringLiteral("qrySelectPersonnel"), personID);
+    QVariant rate;
+    QVariant personClass;
+    personPay(personID, rate, personClass);
     const PersonPosting posting{personID,
                                 kindCode,
                                 vb::IsNull(personClass) ? QString() : vb::Text(personClass),
@@ -229,6 +246,9 @@ bool AddPersonPost(const QDate& activityDT, const QTime& startTime, QTime& stopT
     if (postClockMinutes(startTime) != postClockMinutes(stopTime)) {
         const QString overlaps = CheckPersonOverlap(activityDT, personID, newID, startTime, stopTime);
         if (!overlaps.isEmpty()) {
+            // The person's description heads the question only.
+            const QVariant info =
+                personValue(QStringLiteral("Info"), QStringLiteral("qrySelectPersonnel"), personID);
             if (!overwriteAgreed(vb::IsNull(info) ? QString() : vb::Text(info), overlaps, yesNoOnly)) {
                 vYNMSc = true;
                 return false;
