@@ -156,12 +156,77 @@ void StatusBar::setSimpleText(const QString& text) {
 
 // ---- tree ----
 
+namespace {
+// The box state last seen, to tell a box change from other data changes.
+constexpr int kNotedCheck = Qt::UserRole + 2;
+} // namespace
+
 TreeView::TreeView(QWidget* parent)
     : QTreeWidget(parent) {
     setHeaderHidden(true);
     setColumnCount(1);
     connect(this, &QTreeWidget::itemClicked, this,
             [this](QTreeWidgetItem* item) { Q_EMIT nodeClick(keyOf(item)); });
+    // Every box change passes here; those the program makes are marked while they run.
+    // A node's other data changes pass here too: only a box that changed from what was noted counts.
+    connect(this, &QTreeWidget::itemChanged, this, [this](QTreeWidgetItem* item, int column) {
+        if (column != 0 || m_byCode || !(item->flags() & Qt::ItemIsUserCheckable)) return;
+        const int state = item->checkState(0);
+        if (item->data(0, kNotedCheck).toInt() == state) return;
+        noteCheck(item);
+        Q_EMIT nodeCheck(item);
+    });
+}
+
+bool TreeView::isChecked(const QTreeWidgetItem* node) {
+    return node && node->checkState(0) == Qt::Checked;
+}
+
+void TreeView::setChecked(QTreeWidgetItem* node, bool checked) {
+    if (!node || !(node->flags() & Qt::ItemIsUserCheckable)) return;
+    const bool was = m_byCode;
+    m_byCode = true;
+    node->setCheckState(0, checked ? Qt::Checked : Qt::Unchecked);
+    noteCheck(node);
+    m_byCode = was;
+}
+
+void TreeView::noteCheck(QTreeWidgetItem* node) {
+    const bool was = m_byCode;
+    m_byCode = true;
+    node->setData(0, kNotedCheck, static_cast<int>(node->checkState(0)));
+    m_byCode = was;
+}
+
+bool TreeView::isCheckedKey(const QString& key) const {
+    return isChecked(m_nodes.value(key));
+}
+
+bool TreeView::setCheckedKey(const QString& key, bool checked) {
+    QTreeWidgetItem* item = m_nodes.value(key);
+    if (!item) return false;
+    setChecked(item, checked);
+    return true;
+}
+
+QString TreeView::tagOf(const QTreeWidgetItem* node) {
+    return node ? node->data(0, Qt::UserRole + 1).toString() : QString();
+}
+
+void TreeView::setTag(QTreeWidgetItem* node, const QString& tag) {
+    if (node) node->setData(0, Qt::UserRole + 1, tag);
+}
+
+QList<QTreeWidgetItem*> TreeView::allNodes() const {
+    QList<QTreeWidgetItem*> out;
+    std::function<void(QTreeWidgetItem*)> walk = [&](QTreeWidgetItem* n) {
+        out << n;
+        for (int i = 0; i < n->childCount(); ++i)
+            walk(n->child(i));
+    };
+    for (int i = 0; i < topLevelItemCount(); ++i)
+        walk(topLevelItem(i));
+    return out;
 }
 
 QTreeWidgetItem* TreeView::addNode(const QString& relativeKey, const QString& key, const QString& text) {
@@ -174,7 +239,15 @@ QTreeWidgetItem* TreeView::addNode(const QString& relativeKey, const QString& ke
         if (!parent) return nullptr;
         item = new QTreeWidgetItem(parent, QStringList{text});
     }
+    const bool was = m_byCode;
+    m_byCode = true;
     item->setData(0, Qt::UserRole, key);
+    if (m_checkboxes) {
+        item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
+        item->setCheckState(0, Qt::Unchecked);
+        noteCheck(item);
+    }
+    m_byCode = was;
     if (!key.isEmpty()) m_nodes.insert(key, item);
     return item;
 }

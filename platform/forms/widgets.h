@@ -82,11 +82,30 @@ public:
     QString selectedKey() const;
     bool selectNode(const QString& key);
 
+    // Check boxes: with them on, every node added afterwards has one, unchecked.
+    void setCheckboxes(bool on) { m_checkboxes = on; }
+    bool checkboxes() const { return m_checkboxes; }
+    static bool isChecked(const QTreeWidgetItem* node);
+    // Sets a node's box by code: raises no nodeCheck.
+    void setChecked(QTreeWidgetItem* node, bool checked);
+    bool isCheckedKey(const QString& key) const;
+    bool setCheckedKey(const QString& key, bool checked); // false for an unknown key
+    // A text each node carries for the program (empty unless set).
+    static QString tagOf(const QTreeWidgetItem* node);
+    static void setTag(QTreeWidgetItem* node, const QString& tag);
+    // Every node in index order: each node before its children, siblings in order.
+    QList<QTreeWidgetItem*> allNodes() const;
+
 Q_SIGNALS:
     void nodeClick(const QString& key);
+    // The user changed a node's box (a click or the space key); never raised by code.
+    void nodeCheck(QTreeWidgetItem* node);
 
 private:
+    void noteCheck(QTreeWidgetItem* node);
     QHash<QString, QTreeWidgetItem*> m_nodes;
+    bool m_checkboxes = false;
+    bool m_byCode = false;
 };
 
 // A date box with a calendar that may also hold no date (value() Null, shown empty).

@@ -5,7 +5,10 @@
 #include "platform/forms/widgets.h"
 
 #include "formstest.h"
+#include <QApplication>
 #include <QLineEdit>
+#include <QStyle>
+#include <QStyleOptionViewItem>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -278,6 +281,50 @@ TEST(Widgets, ToolbarStatusBarTreeTabsAndDatePicker) {
     EXPECT_EQ(tree.selectedKey(), "P1");
     EXPECT_TRUE(tree.removeNode("I1"));
     EXPECT_EQ(tree.node("P1"), nullptr);
+}
+
+TEST(Widgets, TreeCheckBoxesTellOnlyTheUsersChanges) {
+    TreeView tree;
+    tree.setCheckboxes(true);
+    std::vector<QTreeWidgetItem*> raised;
+    QObject::connect(&tree, &TreeView::nodeCheck, [&](QTreeWidgetItem* n) { raised.push_back(n); });
+    QTreeWidgetItem* agency = tree.addNode("", "USFS", "USFS");
+    QTreeWidgetItem* office = tree.addNode("USFS", "(555)123-4567", "(555)123-4567");
+    QTreeWidgetItem* person = tree.addNode("(555)123-4567", "", "Ann Able");
+    TreeView::setTag(agency, "Agency");
+    TreeView::setTag(office, "5551234567");
+    EXPECT_EQ(TreeView::tagOf(office), "5551234567");
+    EXPECT_EQ(TreeView::tagOf(person), "");
+    EXPECT_EQ(tree.allNodes(), (QList<QTreeWidgetItem*>{agency, office, person}));
+    EXPECT_FALSE(TreeView::isChecked(person));
+
+    // Code sets boxes silently, by node or by key.
+    tree.setChecked(person, true);
+    EXPECT_TRUE(tree.setCheckedKey("USFS", true));
+    EXPECT_FALSE(tree.setCheckedKey("none", true));
+    EXPECT_TRUE(TreeView::isChecked(person));
+    EXPECT_TRUE(tree.isCheckedKey("USFS"));
+    EXPECT_TRUE(raised.empty());
+
+    // The user's click on the box is told.
+    tree.expandAll();
+    tree.show();
+    QApplication::processEvents();
+    const QRect row = tree.visualItemRect(office);
+    QStyleOptionViewItem option;
+    option.initFrom(&tree);
+    option.rect = row;
+    option.features = QStyleOptionViewItem::HasCheckIndicator;
+    const QRect box = tree.style()->subElementRect(QStyle::SE_ItemViewItemCheckIndicator, &option, &tree);
+    QTest::mouseClick(tree.viewport(), Qt::LeftButton, {}, box.center());
+    ASSERT_EQ(raised.size(), 1u);
+    EXPECT_EQ(raised[0], office);
+    EXPECT_TRUE(tree.isCheckedKey("(555)123-4567"));
+
+    // Without boxes a node has none.
+    TreeView plain;
+    QTreeWidgetItem* n = plain.addNode("", "K", "text");
+    EXPECT_FALSE(n->data(0, Qt::CheckStateRole).isValid());
 
     QTabWidget tabs;
     setTabCaptions(&tabs, "Perso&nnel|Cr&ews && Operators|Contract Equip&ment, Crews and Other");
