@@ -4,6 +4,11 @@ namespace scrivo {
 
 void RegisterViewerParts() {
     RegisterListingQueries();
+    RegisterHoursQueries();
+    RegisterMenu();
+    RegisterDayReportForms();
+    RegisterParameterForms();
+    RegisterTimeReportForm();
 }
 
 } // namespace scrivo

@@ -9,5 +9,10 @@ void RegisterViewerParts();
 
 // Each family's registration.
 void RegisterListingQueries();
+void RegisterHoursQueries();
+void RegisterMenu();
+void RegisterDayReportForms();
+void RegisterParameterForms();
+void RegisterTimeReportForm();
 
 } // namespace scrivo

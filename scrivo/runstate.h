@@ -60,6 +60,8 @@ struct RunState {
     QString gLeaderPhone;
     bool gFaxMode = false;
     QString gFaxNumber;
+    // The fax numbers of the offices checked in the personnel time report's tree, in tree order.
+    QStringList gFaxNumbers;
     qint32 gInvoiceID = 0;
     QString gReason;
     QString gEquipInvoiceNumber;

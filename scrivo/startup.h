@@ -4,6 +4,7 @@
 
 #include "scrivo/runstate.h"
 
+#include <QPointer>
 #include <QString>
 #include <QWidget>
 #include <functional>
@@ -45,6 +46,16 @@ using FormOpener = std::function<QWidget*()>;
 void RegisterForm(int reportNumber, FormOpener opener);
 // The window opened last for that number, while it is open.
 QWidget* OpenForm(int reportNumber);
+// An opener that keeps one window of that class: shown and raised, made when there is none.
+template <typename Window> FormOpener SingleWindow() {
+    return []() -> QWidget* {
+        static QPointer<Window> window;
+        if (!window) window = new Window;
+        window->show();
+        window->raise();
+        return window.data();
+    };
+}
 
 // Whether the table exists on the viewer's connection ("#tmp": the connection's temporary
 // table). Asked of the catalogue, so the probe cannot fail an open transaction.

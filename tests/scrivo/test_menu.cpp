@@ -1,0 +1,116 @@
+// The report menu: incident, switches, the twelve items and what Select does with them.
+
+#include "platform/ado/recordset.h"
+#include "platform/forms/lists.h"
+#include "platform/report/viewer.h"
+#include "scrivo/form0.h"
+#include "scrivo/showreport.h"
+#include "scrivo/startup.h"
+#include "tests/scrivo/viewerdb.h"
+#include "tests/support/dialogscript.h"
+
+#include <QCheckBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QRadioButton>
+
+using namespace scrivo;
+using scrivotest::ViewerTest;
+
+namespace {
+class MenuTest : public ViewerTest {
+protected:
+    void SetUp() override {
+        ViewerTest::SetUp();
+        if (HasFatalFailure()) return;
+        exec("INSERT INTO incidents (incidentid, incidentname, incidentnumber, startdate) VALUES "
+             "(1, 'Bear Ridge', 'OR-DEF-001', '2005-07-01'), (12, 'Alder Creek', 'CA-KNF-002', '2024-08-02');"
+             "INSERT INTO resources (resourceid, incidentid, name, requestnumber) VALUES "
+             "(100, 1, 'Crew 7', 'C-7'), (200, 12, 'Crew 9', 'C-9');"
+             "INSERT INTO persons (personid, resourceid, firstname, lastname) VALUES "
+             "(1000, 100, 'Ann', 'Able'), (2000, 200, 'Bob', 'Baker');"
+             "INSERT INTO personsdebit (personsdebitid, personid, activitydt, amt) VALUES "
+             "(1, 1000, '2024-07-02', 12.5), (2, 2000, '2024-08-03', 4)");
+        State().gTiming = true;
+        State().gReportNumber = 0;
+        ASSERT_TRUE(OpenReportForm());
+        menu = qobject_cast<Form0*>(OpenForm(0));
+        ASSERT_NE(menu, nullptr);
+    }
+    void TearDown() override {
+        delete menu;
+        ViewerTest::TearDown();
+    }
+    void choose(const QString& incident) {
+        ASSERT_TRUE(menu->dbcIncidents->setBoundText(incident.toInt()));
+        Q_EMIT menu->dbcIncidents->itemChange();
+    }
+    Form0* menu = nullptr;
+};
+} // namespace
+
+TEST(Menu, ItemsGiveTheirReportNumbers) {
+    const int expected[] = {1, 2, 3, 4, 5, 6, 7, 10, 9, 11, 12, 15};
+    for (int item = 1; item <= 12; ++item)
+        EXPECT_EQ(Form0::ReportOfItem(item), expected[item - 1]) << item;
+}
+
+TEST_F(MenuTest, OpensWithTheDataPathAndTimingCleared) {
+    EXPECT_EQ(menu->windowTitle(), "Dalvo Reports ");
+    EXPECT_EQ(menu->lblDataPath->text(), "Server=(local) Database=" + db.name());
+    EXPECT_TRUE(menu->lblVer->text().startsWith(QLatin1String("Version 5.")));
+    EXPECT_FALSE(State().gTiming);
+    EXPECT_FALSE(menu->chkTimingTest->isChecked());
+    EXPECT_EQ(menu->Option[7]->text(), "8.  Contractor Debits");
+    EXPECT_EQ(menu->Option[11]->text(), "12. Personnel Time Report (Print / Fax)");
+    EXPECT_TRUE(menu->dbcIncidents->text().isEmpty());
+    menu->chkTimingTest->click();
+    EXPECT_TRUE(State().gTiming);
+}
+
+TEST_F(MenuTest, AnIncidentIsNeededUnlessAllAreManagedAsOne) {
+    testsupport::TestDialogScript script;
+    script.answer(forms::Answer::OK);
+    menu->cmdSelect->click(); // no item chosen either: still asked for
+    EXPECT_EQ(script.last().text, "An Incident must be selected");
+    EXPECT_EQ(script.last().title, "Error");
+
+    // All as one without an incident: -1, and the report covers every incident.
+    State().gIncidentID = 7;
+    menu->chkMgAs1->click();
+    EXPECT_TRUE(State().gManageAll);
+    EXPECT_EQ(State().gIncidentID, -1);
+    EXPECT_FALSE(menu->dbcIncidents->isVisibleTo(menu));
+    menu->Option[1]->setChecked(true);
+    menu->cmdSelect->click();
+    ASSERT_NE(ViewerWindow(1), nullptr);
+    EXPECT_EQ(ViewerWindow(1)->windowTitle(), "Commissary Charges By Date");
+    EXPECT_EQ(State().gReportRS1->RecordCount(), 2);
+
+    // Cleared with the box empty: the id stays.
+    State().gIncidentID = 5;
+    menu->chkMgAs1->click();
+    EXPECT_FALSE(State().gManageAll);
+    EXPECT_EQ(State().gIncidentID, 5);
+    EXPECT_TRUE(menu->dbcIncidents->isVisibleTo(menu));
+}
+
+TEST_F(MenuTest, TheChosenIncidentGivesNumberAndTwoDigitYear) {
+    testsupport::TestDialogScript script;
+    choose("1");
+    EXPECT_EQ(State().gIncidentID, 1);
+    EXPECT_EQ(State().gIncidentNumber, "OR-DEF-001");
+    EXPECT_EQ(State().gIncidentYear, "05");
+    // Ticked with an incident chosen, any id is kept, one digit or more.
+    menu->chkMgAs1->click();
+    EXPECT_EQ(State().gIncidentID, 1);
+    menu->chkMgAs1->click();
+    choose("12");
+    menu->Option[9]->setChecked(true);
+    menu->cmdSelect->click();
+    EXPECT_EQ(State().gReportNumber, 11);
+    EXPECT_EQ(State().gIncidentID, 12);
+    ASSERT_NE(ViewerWindow(1), nullptr);
+    EXPECT_EQ(ViewerWindow(1)->windowTitle(), "Equipment Management");
+    EXPECT_TRUE(script.shown().empty());
+}
