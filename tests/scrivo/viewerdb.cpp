@@ -5,7 +5,9 @@
 #include "scrivo/parts.h"
 #include "scrivo/showreport.h"
 
-#include <QCoreApplication>
+#include <QApplication>
+#include <QPointer>
+#include <QWidget>
 #include <QDir>
 
 namespace scrivotest {
@@ -32,6 +34,12 @@ void ViewerTest::SetUp() {
 
 void ViewerTest::TearDown() {
     scrivo::CloseViewerWindows();
+    // Each test opens its windows afresh.
+    QList<QPointer<QWidget>> windows;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (!w->parentWidget() && w->testAttribute(Qt::WA_DeleteOnClose)) windows << w;
+    for (const QPointer<QWidget>& w : windows)
+        delete w.data();
     scrivo::State().gReport.reset();
     scrivo::State().gSecurity.CloseDBConn();
     scrivo::ResetState();
