@@ -4,6 +4,7 @@
 #include "platform/ado/recordset.h"
 #include "platform/forms/lists.h"
 #include "platform/forms/widgets.h"
+#include "platform/report/report.h"
 #include "platform/report/viewer.h"
 #include "scrivo/dayrecords.h"
 #include "scrivo/dayreportforms.h"
@@ -194,6 +195,16 @@ protected:
         return w;
     }
     int leftRows() { return scalar("SELECT count(*) FROM reportrecords").toInt(); }
+    // The previewed report printed (its rows were read before they were deleted), against its golden text.
+    void printedMatches(const QString& golden) {
+        report::Report& r = *ViewerContext(1)->gReport;
+        r.setPrintTime(QDateTime(QDate(2024, 9, 1), QTime(9, 30)));
+        r.printOut();
+        ASSERT_FALSE(printer->jobs().isEmpty());
+        const QString diff =
+            scrivotest::compareGolden(scrivotest::printedText(printer->jobs().last()), golden);
+        EXPECT_TRUE(diff.isEmpty()) << diff.toStdString();
+    }
     // The rows the report window shows: its run state's record set as it was read.
     QStringList shown(const char* column) {
         QStringList out;
@@ -219,6 +230,7 @@ TEST_F(DayRunTest, ExcessHoursPreviewsTheRunsShiftsThenDeletesThem) {
     EXPECT_EQ(shown("TotalDayHrs"), (QStringList{"12", "18", "14", "14"}));
     EXPECT_EQ(ViewerContext(1)->gSortCode, "P");
     EXPECT_EQ(leftRows(), 0);
+    printedMatches(QStringLiteral("ExcessHours.txt"));
 
     // A prefix takes C-1 (two persons), C-12 and C-101 of this incident; a typed "%" is no wildcard.
     w->dbcRequestNum->setBoundText("C-1");
@@ -270,6 +282,7 @@ TEST_F(DayRunTest, WorkRestFlagsADayOnceWhateverItsKindCodes) {
     EXPECT_EQ(shown("KindCode"), QStringList{"FFT1"});
     EXPECT_EQ(shown("HR20in24"), QStringList{"1"});
     EXPECT_EQ(leftRows(), 0);
+    printedMatches(QStringLiteral("WorkRest.txt"));
 
     w->dbcPerson->setBoundText(1);
     Q_EMIT w->dbcPerson->itemChange();

@@ -6,9 +6,9 @@
 #include "scrivo/showreport.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QPointer>
 #include <QWidget>
-#include <QDir>
 
 namespace scrivotest {
 
@@ -48,6 +48,11 @@ void ViewerTest::TearDown() {
 
 QString printedText(const QString& pdf) {
     return reporttest::pdfText(pdf);
+}
+
+QString compareGolden(const QString& actual, const QString& file) {
+    // The report tests' comparison, from this folder's golden files.
+    return reporttest::compareGolden(actual, QStringLiteral("../../../scrivo/golden/") + file);
 }
 
 } // namespace scrivotest

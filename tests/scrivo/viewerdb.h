@@ -31,5 +31,7 @@ protected:
 
 // A PDF's text, as the golden files hold it.
 QString printedText(const QString& pdf);
+// Compares with tests/scrivo/golden/<file> (CORVANE_UPDATE_GOLDEN=1 writes it); empty when equal.
+QString compareGolden(const QString& actual, const QString& file);
 
 } // namespace scrivotest

@@ -1,0 +1,223 @@
+// The listing and hours reports on a small incident: what each query selects, and each
+// template's printed text against its golden file.
+
+#include "platform/ado/recordset.h"
+#include "platform/report/report.h"
+#include "platform/vb/value.h"
+#include "scrivo/getsql.h"
+#include "scrivo/showreport.h"
+#include "tests/scrivo/viewerdb.h"
+#include "tests/support/dialogscript.h"
+
+#include <QDateTime>
+
+using namespace scrivo;
+using scrivotest::ViewerTest;
+
+namespace {
+
+// Incident 1 with a crew of two, an engine crew member with a fax number of another agency, a
+// contractor with two pieces of equipment (one with two adjustments, one with none); incident 2
+// with a person, a contractor and its adjustment.
+class ReportData : public ViewerTest {
+protected:
+    void SetUp() override {
+        ViewerTest::SetUp();
+        if (HasFatalFailure()) return;
+        exec(R"SQL(
+INSERT INTO incidents (incidentid, incidentname, incidentnumber, startdate) VALUES
+    (1, 'BEAR RIDGE', 'OR-DEF-000101', '2024-07-01'), (2, 'ALDER CREEK', 'CA-KNF-000202', '2024-08-02');
+INSERT INTO accountingcodes (accountingid, incidentid, accountingcode, incidentdefault) VALUES
+    (10, 1, 'P1AB12', 1), (20, 2, 'P2CD34', 1);
+INSERT INTO resources (resourceid, incidentid, name, requestnumber, kindcode, collection) VALUES
+    (100, 1, 'Hotshots 7', 'C-7', 'CRW1', 1), (101, 1, 'Engine 12', 'E-12', 'ENG3', 0),
+    (102, 1, 'Tender 4', 'E-4', 'WTRK', 0), (200, 2, 'Alder Crew', 'C-9', 'CRW2', 1),
+    (201, 2, 'Valley Tender', 'E-9', 'WTRK', 0);
+INSERT INTO persons (personid, resourceid, firstname, lastname, ssn, fedcode, pstatus, agencycode, faxphone,
+                     initemployyn, returntravelyn, pointofhire, mailaddr1, city, state, zipcode, kindcode) VALUES
+    (1000, 100, 'Ann', 'Able', '111223333', 'FED', 'A', 'USFS', '5415550101', 1, 0, 'BEND OR', '1 Pine St', 'BEND', 'OR', '97701', 'FFT1'),
+    (1001, 100, 'Bob', 'Baker', '222334444', 'FED', 'A', 'USFS', '5415550101', 0, 1, 'BEND OR', '2 Fir St', 'BEND', 'OR', '97702', 'FFT2'),
+    (1002, 101, 'Cy', 'Cole', '333445555', 'OTHER', 'D', 'BLM', '5035550199', 0, 0, 'SALEM OR', '3 Oak St', 'SALEM', 'OR', '97301', 'ENGB'),
+    (1003, 101, 'Di', 'Dunn', '444556666', 'AD', 'A', 'BLM', '5035550199', 0, 0, 'SALEM OR', NULL, NULL, NULL, NULL, 'FFT2'),
+    (2000, 200, 'Ed', 'Else', '555667777', 'FED', 'A', 'CDF', '9165550123', 0, 0, 'REDDING CA', NULL, NULL, NULL, NULL, 'FFT2');
+INSERT INTO personspost (personspostid, personid, activitydt, starttime, stoptime, hours, kindcode, premiumcode,
+                         accountingid) VALUES
+    (1, 1000, '2024-07-01', '1899-12-30 06:00', '1899-12-30 18:00', 12, 'FFT1', NULL, 10),
+    (2, 1000, '2024-07-02', '1899-12-30 06:00', '1899-12-30 14:00', 8, 'FFT1', 'H', 10),
+    (3, 1001, '2024-07-01', '1899-12-30 07:00', '1899-12-30 17:00', 10, 'FFT2', NULL, 10),
+    (4, 1002, '2024-07-02', '1899-12-30 08:00', '1899-12-30 16:00', 8, 'ENGB', NULL, 10),
+    (5, 1003, '2024-07-02', '1899-12-30 08:00', '1899-12-30 16:00', 8, 'FFT2', NULL, 10),
+    (6, 2000, '2024-08-03', '1899-12-30 08:00', '1899-12-30 20:00', 12, 'FFT2', NULL, 20);
+INSERT INTO personsdebit (personsdebitid, personid, activitydt, description, amt) VALUES
+    (1, 1000, '2024-07-02', 'Boots', 45.5), (2, 1000, '2024-07-03', 'Gloves', 12.25),
+    (3, 1001, '2024-07-02', 'Socks', 8), (4, 2000, '2024-08-04', 'Jacket', 60);
+INSERT INTO contractor (contractorid, incidentid, contractorname, contractornum, addr, city, state, zip) VALUES
+    (50, 1, 'DIRT MOVERS', 'K-501', '9 Mill Rd', 'BEND', 'OR', '97703'),
+    (60, 2, 'VALLEY WATER', 'K-601', '4 River Rd', 'REDDING', 'CA', '96001');
+INSERT INTO agreement (agreementid, contractorid, agreementnum) VALUES (51, 50, 'AG-51'), (61, 60, 'AG-61');
+INSERT INTO equipment (equipmentid, resourceid, agreementid, uniqueequipmentname, make, model) VALUES
+    (500, 101, 51, 'ENG-3312', 'INTL', '4900'), (501, 102, 51, 'WT-4411', 'KW', 'T800'),
+    (600, 201, 61, 'WT-6001', 'MACK', 'R');
+INSERT INTO contractorpost (contractorpostid, equipmentid, activitydt, units, uom, rate, amt, sunits, suom, srate, samt,
+                            guaramt) VALUES
+    (1, 500, '2024-07-01', 1, 'Daily', 1250, 1250, 2, 'Hourly', 95.25, 190.5, 0),
+    (2, 500, '2024-07-02', 1, 'Daily', 1250, 1250, 0, NULL, 0, 0, 0),
+    (3, 501, '2024-07-01', 1, 'Daily', 800, 800, 0, NULL, 0, 0, 500),
+    (4, 600, '2024-08-03', 1, 'Daily', 900, 900, 0, NULL, 0, 0, 0);
+INSERT INTO contractoradjustments (contractoradjustmentid, contractorid, equipmentid, activitydt, description, amt) VALUES
+    (1, 50, 500, '2024-07-01', 'Fuel', 120.75), (2, 50, 500, '2024-07-02', 'Extra operator', -200),
+    (3, 60, 600, '2024-08-03', 'Fuel', 55);
+)SQL");
+        RunState& s = State();
+        s.gIncidentID = 1;
+        s.gStartDate = QDate(2024, 7, 1);
+        s.gEndDate = QDate(2024, 7, 2);
+    }
+
+    // Prepares the report as the state stands.
+    void prepare(int number) {
+        State().gReportNumber = number;
+        ASSERT_TRUE(GetSQL(0)) << number;
+    }
+    long rows() const { return State().gReportRS1->RecordCount(); }
+    QStringList column(const char* name) const {
+        QStringList out;
+        const ado::RecordsetPtr rs = State().gReportRS1;
+        for (rs->MoveFirst(); !rs->Eof(); rs->MoveNext())
+            out << vb::Text(rs->Value(QString::fromLatin1(name)));
+        return out;
+    }
+    // Prints the prepared report and compares its text with the golden file.
+    void printMatches(const QString& golden) {
+        State().gReport->setPrintTime(QDateTime(QDate(2024, 9, 1), QTime(9, 30)));
+        ShowReport(false, 1);
+        ASSERT_FALSE(printer->jobs().isEmpty());
+        const QString text = scrivotest::printedText(printer->jobs().last());
+        const QString diff = scrivotest::compareGolden(text, golden);
+        EXPECT_TRUE(diff.isEmpty()) << diff.toStdString();
+    }
+};
+
+} // namespace
+
+TEST_F(ReportData, PaymentSummaryListsEachPostingOnceWithTheEquipmentsAdjustments) {
+    // Equipment with two adjustments, none, and of another incident.
+    prepare(4);
+    EXPECT_EQ(column("UniqueEquipmentName"), (QStringList{"ENG-3312", "ENG-3312", "WT-4411"}));
+    EXPECT_EQ(column("AdjustmentAmt"), (QStringList{"-79.25", "-79.25", "0"}));
+    State().gContractorID = 60;
+    prepare(4);
+    EXPECT_EQ(rows(), 0); // another incident's contractor
+    State().gManageAll = true;
+    prepare(4);
+    EXPECT_EQ(column("UniqueEquipmentName"), QStringList{"WT-6001"});
+    State().gContractorID = -1;
+    State().gReportNumber = 4;
+    EXPECT_FALSE(GetSQL(0));
+}
+
+TEST_F(ReportData, SelectionsOfTheListings) {
+    testsupport::TestDialogScript script;
+    RunState& s = State();
+    // Commissary authorization: a person before a resource, else every person of the incident.
+    s.gPersonID = 1001;
+    s.gResourceID = 101;
+    prepare(9);
+    EXPECT_EQ(column("LastName"), QStringList{"Baker"});
+    s.gPersonID = 0;
+    prepare(9);
+    EXPECT_EQ(column("LastName"), (QStringList{"Cole", "Dunn"}));
+    s.gResourceID = 0;
+    prepare(9);
+    EXPECT_EQ(rows(), 4);
+    // Contractor debits need a contractor; a crew roster a crew.
+    s.gReportNumber = 10;
+    script.answer(forms::Answer::OK);
+    EXPECT_FALSE(GetSQL(0));
+    EXPECT_EQ(script.last().text, "No Contractor Selected");
+    EXPECT_EQ(script.last().title, "Scrivo: GetSQLRS");
+    EXPECT_EQ(script.last().icon, forms::Icon::Information);
+    s.gReportNumber = 12;
+    script.answer(forms::Answer::OK);
+    EXPECT_FALSE(GetSQL(0));
+    EXPECT_EQ(script.last().text, "No Crew Selected");
+    // A crew of another incident is empty unless all are managed as one.
+    s.gResourceID = 200;
+    prepare(12);
+    EXPECT_EQ(rows(), 0);
+    s.gManageAll = true;
+    prepare(12);
+    EXPECT_EQ(rows(), 1);
+    s.gContractorID = 60;
+    prepare(10);
+    EXPECT_EQ(column("Description"), QStringList{"Fuel"});
+    EXPECT_EQ(s.gReportTitle, "Contractor Debits");
+}
+
+TEST_F(ReportData, SummaryOfHoursForAPersonStaysInTheCurrentIncident) {
+    RunState& s = State();
+    prepare(3);
+    EXPECT_EQ(rows(), 5);
+    EXPECT_EQ(s.gReportRS2->RecordCount(), 3); // every person's debits
+    s.gManageAll = true;
+    s.gPersonID = 2000;
+    prepare(3);
+    EXPECT_EQ(rows(), 0);
+    EXPECT_EQ(s.gReportRS2->RecordCount(), 1);
+    s.gPersonID = -1;
+    s.gReportNumber = 3;
+    EXPECT_FALSE(GetSQL(0));
+}
+
+TEST_F(ReportData, PersonnelTimeReportKeepsToTheOfficesFaxNumbers) {
+    RunState& s = State();
+    // Dunn (AD) and Cole (demobilised) are left out; the last day is in.
+    s.gFaxNumbers = QStringList{"5415550101", "5035550199"};
+    prepare(15);
+    EXPECT_EQ(column("FullName"), (QStringList{"Able, Ann", "Able, Ann", "Baker, Bob"}));
+    EXPECT_EQ(column("Incident").value(0), "BEAR RIDGE   OR-DEF-000101");
+    s.gFaxMode = true;
+    s.gFaxNumber = QStringLiteral("541555'0101");
+    prepare(15);
+    EXPECT_EQ(rows(), 0);
+    s.gFaxMode = false;
+    s.gFaxNumbers.clear();
+    prepare(15);
+    EXPECT_EQ(rows(), 0);
+    s.gManageAll = true;
+    s.gFaxNumbers = QStringList{"5415550101"};
+    prepare(15);
+    EXPECT_EQ(column("Incident").value(0), "Multiple Incidents");
+}
+
+TEST_F(ReportData, PrintedFormsMatchTheirGoldenText) {
+    testsupport::TestDialogScript script;
+    RunState& s = State();
+    struct Case {
+        int report;
+        const char* golden;
+        std::function<void()> set;
+    };
+    const Case cases[] = {
+        {2, "CommissaryCharges.txt", [] {}},
+        {3, "SummHours.txt", [] {}},
+        {4, "SummContractor.txt", [] {}},
+        {9, "CommAuthorization.txt", [&] { s.gResourceID = 100; }},
+        {10, "ContractorDebits.txt", [&] { s.gContractorID = 50; }},
+        {11, "EquipMgmt.txt", [] {}},
+        {12, "CrewRoster.txt", [&] { s.gResourceID = 100; }},
+        {15, "IncidentTime.txt",
+         [&] {
+             s.gFaxNumbers = QStringList{"5415550101"};
+             s.gLeaderName = QStringLiteral("Pat Lee at (541)555-0100");
+             s.gLeaderPhone = QStringLiteral("(541)555-0100");
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.golden);
+        c.set();
+        prepare(c.report);
+        printMatches(QString::fromLatin1(c.golden));
+    }
+    EXPECT_TRUE(script.shown().empty());
+}
