@@ -13,6 +13,7 @@
 #include "tests/scrivo/viewerdb.h"
 #include "tests/support/dialogscript.h"
 
+#include <QCoreApplication>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -220,6 +221,7 @@ protected:
 TEST_F(DayRunTest, ExcessHoursPreviewsTheRunsShiftsThenDeletesThem) {
     testsupport::TestDialogScript script;
     Form5* w = open<Form5>(5);
+    w->grab().save(QCoreApplication::applicationDirPath() + QStringLiteral("/Form5.png"));
     QTest::keyClicks(w->ExcessHrs, "11.5");
     EXPECT_DOUBLE_EQ(State().gMinExcessHours, 11.5);
     w->PersonSort->setChecked(true);

@@ -13,6 +13,7 @@
 #include "tests/scrivo/viewerdb.h"
 #include "tests/support/dialogscript.h"
 
+#include <QCoreApplication>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -191,6 +192,9 @@ TEST_F(TimeReportTest, TheTreeListsAgenciesOfficesAndPersonsOfThePeriod) {
     EXPECT_EQ(forms::TreeView::tagOf(find("BLM")), "Agency");
     EXPECT_EQ(forms::TreeView::tagOf(find("(503)555-0199")), "5035550199");
     EXPECT_EQ(forms::TreeView::tagOf(find("Cy Cole")), "");
+    // The window as a user sees it.
+    w->resize(900, 620);
+    w->grab().save(QCoreApplication::applicationDirPath() + QStringLiteral("/frmIncidentTimeReport.png"));
     State().gManageAll = true;
     w->LoadOffices();
     EXPECT_TRUE(nodes().contains("CDF"));

@@ -10,6 +10,7 @@
 #include "tests/support/dialogscript.h"
 
 #include <QCheckBox>
+#include <QCoreApplication>
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
@@ -64,6 +65,7 @@ TEST_F(MenuTest, OpensWithTheDataPathAndTimingCleared) {
     EXPECT_EQ(menu->Option[7]->text(), "8.  Contractor Debits");
     EXPECT_EQ(menu->Option[11]->text(), "12. Personnel Time Report (Print / Fax)");
     EXPECT_TRUE(menu->dbcIncidents->text().isEmpty());
+    menu->grab().save(QCoreApplication::applicationDirPath() + QStringLiteral("/Form0.png"));
     menu->chkTimingTest->click();
     EXPECT_TRUE(State().gTiming);
 }
