@@ -159,8 +159,10 @@ std::unique_ptr<Bound> Binder::bind(const DocumentInput& in, const QString& orig
                 b->summaries.push_back(sr);
             }
             if (o.kind == ReportObject::Kind::Subreport) rt.subObject = static_cast<int>(oi);
+            if (o.grow && o.kind == ReportObject::Kind::Field) rt.grows = true;
             rt.objects.push_back(std::move(ort));
         }
+        if (rt.subObject >= 0) rt.grows = false;
         b->sections.push_back(std::move(rt));
         switch (s.area) {
         case Area::ReportHeader:

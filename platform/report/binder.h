@@ -31,6 +31,7 @@ struct SectionRt {
     Formula suppressIf;
     std::vector<ObjectRt> objects;
     int subObject = -1; // the section's subreport object, if any
+    bool grows = false; // it holds a growing field (and no subreport)
 };
 
 struct SummaryRt {

@@ -1,6 +1,8 @@
 #include "platform/report/paginator.h"
 
 #include "platform/report/error.h"
+#include "platform/report/painter.h"
+#include "platform/report/textformat.h"
 
 namespace report::detail {
 
@@ -49,6 +51,29 @@ void Paginator::sequence(const Instance& in, int p, std::vector<int>& out) const
         out.insert(out.end(), b.gf[g].begin(), b.gf[g].end());
 }
 
+int Paginator::growth(const Instance& in, int section, int p) const {
+    const Bound& b = *in.b;
+    const Section& sec = b.t->sections()[section];
+    const SectionRt& rt = b.sections[section];
+    if (!rt.grows || p < 0 || p >= in.n()) return 0;
+    Ctx c(in, in.rowAt(p), binder.now);
+    int extra = 0;
+    for (std::size_t oi = 0; oi < sec.objects.size(); ++oi) {
+        const ReportObject& o = sec.objects[oi];
+        if (!o.grow || o.kind != ReportObject::Kind::Field) continue;
+        const ObjectRt& ort = rt.objects[oi];
+        if (!ort.suppressIf.isEmpty()) {
+            const Value v = evaluate(
+                b, ort.suppressIf, c,
+                QStringLiteral("The suppression condition of an object in section %1").arg(sec.name));
+            if (v.type() == Value::Type::Boolean && v.toBool()) continue;
+        }
+        const QString text = formatValue(evaluate(b, ort.source, c, objectLabel(sec, o)), o.format);
+        extra = std::max(extra, wrappedHeight(o.font, text, o.width) - o.height);
+    }
+    return extra;
+}
+
 // Next band of an instance whose sections hold no subreport.
 bool Paginator::nextPlain(const Instance& in, int& p, int& i, Unit& u) const {
     std::vector<int> local;
@@ -68,7 +93,8 @@ bool Paginator::nextPlain(const Instance& in, int& p, int& i, Unit& u) const {
         u.inst = &in;
         u.section = s;
         u.p = p;
-        u.height = sec.height;
+        u.grow = growth(in, s, p);
+        u.height = sec.height + u.grow;
         u.holderP = p;
         return true;
     }
@@ -99,7 +125,8 @@ bool Paginator::next(Cursor& c, Unit& u) const {
             u.inst = &in;
             u.section = s;
             u.p = c.p;
-            u.height = sec.height;
+            u.grow = growth(in, s, c.p);
+            u.height = sec.height + u.grow;
             u.holderP = c.p;
             return true;
         }

@@ -23,6 +23,7 @@ struct Unit {
     int p = 0;
     int part = 0; // 0 the whole section, 1 the part above its subreport, 2 the part below
     int height = 0;
+    int grow = 0; // twips the band grew by for its growing fields
     int x = 0;
     int holderP = 0;
     bool sub = false;
@@ -56,6 +57,9 @@ struct Paginator {
     void paginate();
     // The bands of a page and where they stand.
     PageLayout pageLayout(int page) const;
+
+    // How much a whole section grows at position p for its growing fields' texts.
+    int growth(const Instance& in, int section, int p) const;
 
 private:
     // The sections that print at position p (-1 before the rows, n after them).

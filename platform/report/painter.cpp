@@ -1,20 +1,36 @@
 #include "platform/report/painter.h"
 
 #include <QPainter>
+#include <cmath>
 
 namespace report::detail {
 
-const FontEntry& Painter::fontFor(const FontSpec& f) const {
-    const QString key = f.family + QLatin1Char('|') + QString::number(f.size) + QLatin1Char('|') +
-                        QString::number(f.bold) + QString::number(f.italic) + QString::number(f.underline);
-    auto it = fonts.find(key);
-    if (it != fonts.end()) return **it;
+namespace {
+QFont fontOf(const FontSpec& f) {
     QFont q(f.family);
     q.setPixelSize(std::max(1, qRound(f.size * 20)));
     q.setBold(f.bold);
     q.setItalic(f.italic);
     q.setUnderline(f.underline);
     q.setHintingPreference(QFont::PreferNoHinting);
+    return q;
+}
+} // namespace
+
+int wrappedHeight(const FontSpec& font, const QString& text, int width) {
+    if (text.isEmpty() || width <= 0) return 0;
+    // Measured as the painter draws it: wrapped at words, in page twips.
+    const QFontMetricsF metrics(fontOf(font));
+    const QRectF r = metrics.boundingRect(QRectF(0, 0, width, 1e9), Qt::TextWordWrap | Qt::AlignTop, text);
+    return static_cast<int>(std::ceil(r.height()));
+}
+
+const FontEntry& Painter::fontFor(const FontSpec& f) const {
+    const QString key = f.family + QLatin1Char('|') + QString::number(f.size) + QLatin1Char('|') +
+                        QString::number(f.bold) + QString::number(f.italic) + QString::number(f.underline);
+    auto it = fonts.find(key);
+    if (it != fonts.end()) return **it;
+    const QFont q = fontOf(f);
     auto e = std::make_shared<FontEntry>(FontEntry{q, QFontMetricsF(q)});
     fonts.insert(key, e);
     return *e;

@@ -9,11 +9,15 @@
 #include <QFontMetricsF>
 #include <QHash>
 #include <QRect>
+#include <limits>
 #include <memory>
 
 class QPainter;
 
 namespace report::detail {
+
+// The height in twips that a text needs, wrapped at that width in that font.
+int wrappedHeight(const FontSpec& font, const QString& text, int width);
 
 struct FontEntry {
     QFont font;
@@ -50,6 +54,11 @@ struct Painter {
         }
         const int row = in.rowAt(u.p);
         Ctx c(in, row, binder.now);
+        // A grown band moves what lies under its growing fields down by its growth.
+        int growFrom = std::numeric_limits<int>::max();
+        if (u.grow > 0)
+            for (const ReportObject& o : sec.objects)
+                if (o.grow) growFrom = std::min(growFrom, o.y + o.height);
         for (std::size_t oi = 0; oi < sec.objects.size(); ++oi) {
             const ReportObject& o = sec.objects[oi];
             if (o.kind == ReportObject::Kind::Subreport) continue;
@@ -67,6 +76,8 @@ struct Painter {
             ObjectVisit ov;
             ov.o = &o;
             ov.rect = QRect(marginLeft() + u.x + o.x, pl.y + o.y - shift, o.width, o.height);
+            if (o.grow) ov.rect.setHeight(o.height + u.grow);
+            if (o.y >= growFrom) ov.rect.translate(0, u.grow);
             ov.hasText = true;
             switch (o.kind) {
             case ReportObject::Kind::Text:

@@ -25,7 +25,9 @@
 //
 // Every object takes x, y, width, height (twips, relative to its section), name,
 // font, size, bold, italic, underline, align (left|center|right|justify), color,
-// format, wrap and suppress-if; lines and boxes take line-width. A section's
+// format, wrap, grow and suppress-if; lines and boxes take line-width. A field with grow
+// wraps, and its band grows by what its text needs below the field's height, moving the
+// objects under the field down with it. A section's
 // default name is its area + "Section" + its number among the sections of that
 // area in engine order (GroupHeaderSection2).
 
@@ -360,8 +362,8 @@ private:
         const auto n = m_xml.name();
         const bool isLine = n == QLatin1String("line");
         const std::initializer_list<const char*> common = {
-            "name",   "x",         "y",     "width", "height", "font", "size",       "bold",
-            "italic", "underline", "align", "color", "format", "wrap", "suppress-if"};
+            "name",   "x",         "y",     "width", "height", "font", "size", "bold",
+            "italic", "underline", "align", "color", "format", "wrap", "grow", "suppress-if"};
         if (n == QLatin1String("text")) {
             o.kind = ReportObject::Kind::Text;
         } else if (n == QLatin1String("field")) {
@@ -439,7 +441,8 @@ private:
             fail(QStringLiteral("align must be left, center, right or justify"));
         o.color = color("color", Qt::black);
         o.format = attr("format");
-        o.wrap = flag("wrap");
+        o.grow = flag("grow");
+        o.wrap = flag("wrap") || o.grow;
         o.suppressIf = attr("suppress-if");
         o.lineWidth = size("line-width", 20);
         o.fill = color("fill", QColor());

@@ -46,6 +46,7 @@ struct ReportObject {
     Align align = Align::Left;
     QColor color = Qt::black;
     bool wrap = false;
+    bool grow = false; // a field whose band gets as tall as its wrapped text needs
     QString suppressIf;
     int lineWidth = 20; // twips
     QColor fill;        // boxes; invalid = none

@@ -350,3 +350,61 @@ TEST(Render, DelimitedAndRichTextExportsCarryWhatThePageShows) {
         EXPECT_EQ(e.code(), report::ErrorCode::ExportFailed);
     }
 }
+
+TEST(Render, AGrowingFieldMakesItsBandAsTallAsItsTextAndPagesFollow) {
+    const QByteArray xml = R"XML(<?xml version="1.0" encoding="UTF-8"?>
+<report name="grow">
+  <page size="letter" orientation="portrait"/>
+  <font family="DejaVu Sans" size="9"/>
+  <table name="t"/>
+  <section area="Detail" height="760">
+    <field source="{t.Name}" x="0" y="0" width="3000" height="240"/>
+    <field source="{t.Notes}" x="0" y="240" width="3000" height="240" grow="true"/>
+    <field source="'below ' &amp; {t.Name}" x="0" y="500" width="3000" height="240"/>
+    <field source="'beside ' &amp; {t.Name}" x="4000" y="240" width="3000" height="240"/>
+  </section>
+</report>)XML";
+    const auto t = report::Template::parse(xml, QStringLiteral("grow.rpt"));
+    ASSERT_TRUE(t->sections()[0].objects[1].grow);
+    ASSERT_TRUE(t->sections()[0].objects[1].wrap);
+    auto rows = std::make_shared<report::MemoryRowSource>(QStringList{"Name", "Notes"});
+    QStringList words;
+    for (int i = 0; i < 100; ++i)
+        words << QStringLiteral("word%1").arg(i);
+    rows->addRow({Value::string("short"), Value::string("one line")});
+    rows->addRow(
+        {Value::string("long"), Value::string(words.join(QLatin1Char(' ')) + QStringLiteral(" lastword"))});
+    rows->addRow({Value::string("next"), Value::string("")});
+    Report r(t);
+    r.setDataSource(rows);
+    const auto doc = r.format();
+    std::map<QString, QRect> at;
+    QString all;
+    for (int p = 0; p < doc->pageCount(); ++p)
+        for (const auto& pt : doc->pageTexts(p)) {
+            if (p == 0) at[pt.text.left(12)] = pt.rect;
+            all += pt.text + QLatin1Char('\n');
+        }
+    // The short row keeps its height; the long row's text is whole and pushes what lies under
+    // it, not what stands beside it; the next row starts below it.
+    EXPECT_EQ(at["below short"].y() - at["short"].y(), 500);
+    EXPECT_TRUE(all.contains(QLatin1String("lastword")));
+    const QRect notes = at["word0 word1 "];
+    EXPECT_GT(notes.height(), 1500);
+    EXPECT_GE(at["below long"].y(), notes.bottom());
+    EXPECT_EQ(at["beside long"].y(), at["long"].y() + 240);
+    EXPECT_GE(at["next"].y(), at["below long"].y() + 240);
+
+    // Many long rows need more pages than their fixed height would.
+    auto many = std::make_shared<report::MemoryRowSource>(QStringList{"Name", "Notes"});
+    for (int i = 0; i < 12; ++i)
+        many->addRow(
+            {Value::string(QStringLiteral("row%1").arg(i)), Value::string(words.join(QLatin1Char(' ')))});
+    Report grown(t);
+    grown.setDataSource(many);
+    EXPECT_GE(grown.format()->pageCount(), 4);
+    for (int p = 0; p < grown.format()->pageCount(); ++p)
+        for (const auto& pt : grown.format()->pageTexts(p))
+            EXPECT_LE(pt.rect.bottom(), doc->pageSizeTwips().height() - 720)
+                << pt.text.left(20).toStdString();
+}
