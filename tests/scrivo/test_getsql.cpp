@@ -177,3 +177,43 @@ TEST_F(GetSQLTest, WriterAndDatabaseErrorsAreShownAndAnsweredFalse) {
             << script.last().text.toStdString();
     }
 }
+
+TEST_F(GetSQLTest, ATemplateLackingAParameterOrTheSubreportIsRefused) {
+    QTemporaryDir folder;
+    auto copyWithout = [&](const QString& file, const QByteArray& cut, const QByteArray& by) {
+        QFile in(QDir(scrivotest::reportsFolder()).filePath(file));
+        ASSERT_TRUE(in.open(QIODevice::ReadOnly));
+        QByteArray xml = in.readAll();
+        ASSERT_TRUE(xml.contains(cut)) << file.toStdString();
+        xml.replace(cut, by);
+        QFile out(folder.filePath(file));
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+        out.write(xml);
+    };
+    copyWithout("ExcessHours.rpt", "<parameter name=\"MinValue\" type=\"number\" default=\"0\"/>", "");
+    copyWithout("SummHours.rpt", "name=\"subreport1\"", "name=\"debits\"");
+    SetReportFolder(folder.path());
+    RunState& s = State();
+    s.gReportRun = 1;
+    struct Case {
+        int report;
+        const char* named;
+    } const cases[] = {{5, "MinValue"}, {3, "subreport1"}};
+    for (const Case& c : cases) {
+        testsupport::TestDialogScript script;
+        script.answer(forms::Answer::OK);
+        s.gReportNumber = c.report;
+        EXPECT_FALSE(GetSQL(0)) << c.report;
+        EXPECT_EQ(script.last().title, "Modulerpts.GetSQL");
+        EXPECT_TRUE(script.last().text.contains(QLatin1String(c.named))) << script.last().text.toStdString();
+    }
+    // Without a run number the day-record reports are refused without a word.
+    testsupport::TestDialogScript quiet;
+    SetReportFolder(scrivotest::reportsFolder());
+    for (int report : {1, 5}) {
+        s.gReportRun = 0;
+        s.gReportNumber = report;
+        EXPECT_FALSE(GetSQL(0));
+    }
+    EXPECT_TRUE(quiet.shown().empty());
+}
