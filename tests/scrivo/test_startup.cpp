@@ -7,8 +7,10 @@
 #include "scrivo/startup.h"
 #include "tests/scrivo/viewerdb.h"
 #include "tests/support/dialogscript.h"
+#include "tests/support/modal.h"
 #include "tests/support/programend.h"
 
+#include <QDialog>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
@@ -208,4 +210,22 @@ TEST_F(StartTest, TheRealProgramConnectsWithThePasswordItWasHanded) {
     const QString text = QString::fromUtf8(history.readAll());
     EXPECT_TRUE(text.contains(db.name(), Qt::CaseInsensitive)) << text.toStdString();
     EXPECT_FALSE(text.contains(request.password));
+}
+
+TEST_F(StartTest, WithoutACommandLineThePickerAsksForServerAndDatabase) {
+    testsupport::ModalGuard guard;
+    testsupport::TestDialogScript script;
+    bool picked = false;
+    testsupport::whenModal([&](QDialog* d) {
+        picked = true;
+        d->reject(); // the user gives up
+    });
+    script.answer(forms::Answer::OK);
+    EXPECT_FALSE(Main(QString(), QString()));
+    EXPECT_TRUE(picked);
+    EXPECT_TRUE(State().gMSDE);
+    ASSERT_FALSE(script.shown().empty());
+    EXPECT_EQ(script.last().text, "Cannot connect to the database.");
+    EXPECT_EQ(script.last().title, "Scrivo Message: ");
+    EXPECT_EQ(script.last().icon, forms::Icon::Critical);
 }
