@@ -47,6 +47,78 @@ bool LookupRowSource::deleteRow(int, QString* error) {
     return false;
 }
 
+EditableLookupRowSource::EditableLookupRowSource(LookupArray* array, QObject* parent)
+    : forms::RowSource(parent)
+    , m_array(array) {}
+
+int EditableLookupRowSource::rowCount() const {
+    return m_array ? m_array->rowCount() : 0;
+}
+
+int EditableLookupRowSource::fieldCount() const {
+    return m_array ? m_array->columnCount() : 0;
+}
+
+QString EditableLookupRowSource::fieldName(int field) const {
+    if (!m_array) return {};
+    const QString name = m_array->fieldNames().value(field);
+    return name.isEmpty() ? QString::number(field) : name;
+}
+
+int EditableLookupRowSource::fieldIndex(const QString& name) const {
+    bool number = false;
+    const int position = name.toInt(&number);
+    if (number) return position >= 0 ? position : -1;
+    return forms::RowSource::fieldIndex(name);
+}
+
+QVariant EditableLookupRowSource::value(int row, int field) const {
+    return m_array ? m_array->value(row, field) : QVariant();
+}
+
+bool EditableLookupRowSource::writeRow(int row, const forms::RowValues& values, QString* error) {
+    if (!m_array || row < 0 || row >= m_array->rowCount()) {
+        if (error) *error = QStringLiteral("No such line.");
+        return false;
+    }
+    for (const auto& [field, value] : values)
+        if (!m_array->setValue(row, field, value)) {
+            if (error) *error = QStringLiteral("No such column.");
+            return false;
+        }
+    Q_EMIT rowsChanged(row, row);
+    return true;
+}
+
+int EditableLookupRowSource::insertRow(const forms::RowValues& values, QString* error) {
+    if (!m_array) {
+        if (error) *error = QStringLiteral("No list.");
+        return -1;
+    }
+    int columns = std::max(m_array->columnCount(), 8);
+    for (const auto& [field, value] : values)
+        columns = std::max(columns, field + 1);
+    const int row = m_array->rowCount();
+    m_array->resize(row + 1, columns);
+    for (const auto& [field, value] : values)
+        m_array->setValue(row, field, value);
+    Q_EMIT reset();
+    return row;
+}
+
+bool EditableLookupRowSource::deleteRow(int row, QString* error) {
+    if (!m_array || row < 0 || row >= m_array->rowCount()) {
+        if (error) *error = QStringLiteral("No such line.");
+        return false;
+    }
+    for (int r = row; r + 1 < m_array->rowCount(); ++r)
+        for (int c = 0; c < m_array->columnCount(); ++c)
+            m_array->setValue(r, c, m_array->value(r + 1, c));
+    m_array->resize(m_array->rowCount() - 1, m_array->columnCount());
+    Q_EMIT reset();
+    return true;
+}
+
 LookupLayout lookupLayout(LookupKind kind, int style, bool oneIncident, const QStringList& fields) {
     const auto field = [&](int index) {
         const QString name = fields.value(index);

@@ -41,6 +41,32 @@ private:
     const LookupArray* m_array;
 };
 
+// A lookup array as rows that grids change: cells written, lines appended and removed in the
+// array itself, so that every grid bound to one source shows the same lines. A grid's columns
+// map to the array's columns by position: a column's data field is the position as a number. Used for the
+// rate lines (kind 11).
+class EditableLookupRowSource : public forms::RowSource {
+    Q_OBJECT
+public:
+    explicit EditableLookupRowSource(LookupArray* array, QObject* parent = nullptr);
+    LookupArray* array() const { return m_array; }
+    void reload() { Q_EMIT reset(); }
+
+    int rowCount() const override;
+    int fieldCount() const override;
+    QString fieldName(int field) const override;
+    // A column by its position written as a number ("3"), else by its name.
+    int fieldIndex(const QString& name) const override;
+    QVariant value(int row, int field) const override;
+    bool writeRow(int row, const forms::RowValues& values, QString* error) override;
+    // An empty array takes as many columns as the values need (at least eight).
+    int insertRow(const forms::RowValues& values, QString* error) override;
+    bool deleteRow(int row, QString* error) override;
+
+private:
+    LookupArray* m_array;
+};
+
 // The columns, list field and bound field of a kind's combo (fields: the array's field names).
 // Kind 1: "AcctCode" 1200, "AcctID" and "IncID" hidden, "Agency" and "Default" 800, drop-down
 // 2900 wide; for all incidents "Incident" 1800 first and a drop-down 5200 wide.

@@ -292,3 +292,47 @@ TEST(ComboAutoComplete, CompletesOrTakesTheLastCharacterBack) {
     ComboAutoComplete(&combo, 8, incidents, 1); // Backspace: nothing happens
     EXPECT_EQ(combo.currentText(), QString("al"));
 }
+
+// The rate-line grids: one array behind two grids of five and eight columns.
+TEST(EditableLookupRowSource, TwoGridsChangeOneArrayByPosition) {
+    LookupArray lines;
+    lines.resize(0, 8);
+    EditableLookupRowSource source(&lines);
+    forms::Grid add, edit;
+    for (int c = 0; c < 5; ++c)
+        add.addColumn(QStringLiteral("Add %1").arg(c), QString::number(c));
+    for (int c = 0; c < 8; ++c)
+        edit.addColumn(QStringLiteral("Edit %1").arg(c), QString::number(c));
+    add.setRowSource(&source);
+    edit.setRowSource(&source);
+
+    // A line typed in the five-column grid lands in the array's first five columns.
+    add.setAllowAddNew(true);
+    ASSERT_TRUE(add.model()->setData(add.model()->index(0, 1), QStringLiteral("Hourly")));
+    ASSERT_TRUE(add.model()->setData(add.model()->index(0, 4), QStringLiteral("DOZER")));
+    ASSERT_TRUE(add.update());
+    ASSERT_EQ(lines.rowCount(), 1);
+    EXPECT_EQ(lines.columnCount(), 8);
+    EXPECT_EQ(lines.value(0, 1).toString(), "Hourly");
+    EXPECT_EQ(lines.value(0, 4).toString(), "DOZER");
+    EXPECT_EQ(edit.rowCount(), 1);
+    EXPECT_EQ(edit.cellText(0, 4), "DOZER");
+
+    // A cell changed in the other grid is the same cell.
+    edit.setRow(0);
+    ASSERT_TRUE(edit.model()->setData(edit.model()->index(0, 7), QStringLiteral("LOWBOY")));
+    ASSERT_TRUE(edit.update());
+    EXPECT_EQ(lines.value(0, 7).toString(), "LOWBOY");
+
+    // An array emptied of rows (columns kept), then a removed line.
+    lines.resize(2, 8);
+    lines.setValue(1, 1, QStringLiteral("Daily"));
+    source.reload();
+    EXPECT_EQ(add.rowCount(), 2);
+    edit.setAllowDelete(true);
+    edit.setRow(0);
+    ASSERT_TRUE(edit.deleteCurrentRow());
+    ASSERT_EQ(lines.rowCount(), 1);
+    EXPECT_EQ(lines.value(0, 1).toString(), "Daily");
+    EXPECT_EQ(add.rowCount(), 1);
+}
