@@ -465,8 +465,8 @@ void frmMain::OpenForm(const QString& key, bool closeOthers, int tab) {
         if (tab == 1) setPage(form, "tabAE", 1);
         break;
     case Screen::Contracts:
-        if (QTabWidget* pages = form->findChild<QTabWidget*>(); pages && pages->count() > 0)
-            pages->setCurrentIndex(0);
+        // The page control, not the first Add/Edit tab control found.
+        setPage(form, "tabAE(0)", 0);
         break;
     }
     forms::setHourglass(false);

@@ -132,7 +132,7 @@ TEST_F(MainWindowTest, OpenFormShowsTheScreenOnItsPage) {
         {"Accounts", 0, "frmAccounts", {}, "", 0, -1},
         {"Incidents", 1, "frmIncidents", {"frmIncidents.tbFormOpen"}, "tabAE", 1, -1},
         {"AdminOffice", 0, "frmAdminOffice", {}, "", 0, -1},
-        {"Contracts", 0, "frmContracts", {}, "", 0, ibContracts},
+        {"Contracts", 0, "frmContracts", {}, "tabAE(0)", 0, ibContracts},
         {"SearchEquip", 0, "frmEquipSearch", {"frmEquipSearch.tbFormOpen"}, "", 0, ibEquipmentSearch},
     };
     frmMain main;

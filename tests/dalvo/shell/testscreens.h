@@ -30,13 +30,16 @@ public:
         auto* layout = new QVBoxLayout(this);
         search = forms::named(new QLineEdit(this), QStringLiteral("txtSearch"), 0);
         layout->addWidget(search);
-        for (const char* tabs : {"tabPosting", "TabDebits", "tabAE", "tabAdd", "tabEdit"}) {
+        for (const char* tabs :
+             {"tabPosting", "TabDebits", "tabAE", "tabAdd", "tabEdit", "tabAE(1)", "tabAE(0)"}) {
             auto* t = new QTabWidget(this);
             t->setObjectName(QLatin1String(tabs));
             for (int i = 0; i < 3; ++i)
                 t->addTab(new QWidget(t), QString::number(i));
             layout->addWidget(t);
         }
+        // The contracts window's page control starts elsewhere, so the opener must turn it.
+        findChild<QTabWidget*>(QStringLiteral("tabAE(0)"))->setCurrentIndex(2);
         for (int i : {0, 2}) {
             auto* acct = forms::named(new QComboBox(this), QStringLiteral("dbcAcct"), i);
             acct->setEditable(true);
