@@ -1,3 +1,4 @@
+#include "dalvo/contracts/register.h"
 #include "dalvo/posting/frmdeductions.h"
 #include "dalvo/shell/debuglog.h"
 #include "dalvo/shell/mainwindow.h"
@@ -8,6 +9,7 @@ int main(int argc, char** argv) {
     forms::Application app(argc, argv, QStringLiteral("Dalvo"));
     forms::setDebugLogWriter(dalvo::DebugLog);
     dalvo::RegisterDebitForms();
+    dalvo::RegisterContractForms();
     const std::unique_ptr<dalvo::frmMain> main =
         dalvo::StartDalvo(dalvo::CommandLineText(QApplication::arguments().mid(1)));
     if (!main) return 1;

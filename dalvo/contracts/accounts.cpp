@@ -1,0 +1,457 @@
+#include "dalvo/contracts/accounts.h"
+
+#include "dalvo/contracts/dbops.h"
+#include "dalvo/contracts/entry.h"
+#include "dalvo/shell/combos.h"
+#include "dalvo/shell/controls.h"
+#include "dalvo/shell/database.h"
+#include "dalvo/shell/globals.h"
+#include "dalvo/shell/lookups.h"
+#include "dalvo/shell/startup.h"
+#include "dalvo/shell/stopwatch.h"
+#include "platform/ado/ado.h"
+#include "platform/ado/transaction.h"
+#include "platform/forms/controls.h"
+#include "platform/forms/datacontrol.h"
+#include "platform/forms/dialogs.h"
+#include "platform/forms/grid.h"
+#include "platform/forms/lists.h"
+#include "platform/forms/mdi.h"
+#include "platform/forms/widgets.h"
+#include "platform/vb/value.h"
+
+#include <QCheckBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace dalvo::contracts {
+
+namespace {
+
+constexpr long kMultipleStep = -2147217887; // 0x80040E21
+
+} // namespace
+
+Statement AccountListStatement(bool manageAll, bool msde, qint32 incidentID) {
+    const QString select = QStringLiteral(
+        "Select Incidents.IncidentID as IIncidentID, IncidentNumber, IncidentName, ParentIncident, "
+        "AccountingID, AccountingCode, AccountingCodes.IncidentID as IncidentID, IncidentDefault, "
+        "AgencyCode FROM AccountingCodes LEFT OUTER JOIN Incidents ON AccountingCodes.IncidentID = "
+        "Incidents.IncidentID ");
+    // The legacy file stores True as 1 where the older file held -1: descending keeps its default first.
+    const QString order = msde ? QStringLiteral("order by IncidentName, IncidentDefault")
+                               : QStringLiteral("order by IncidentName, IncidentDefault DESC");
+    if (manageAll) return {select + order, {}};
+    return {select + QStringLiteral("WHERE AccountingCodes.IncidentID = ? ") + order, {incidentID}};
+}
+
+DefaultCode IncidentDefaultCode(qint32 incidentID) {
+    const QList<QVariantList> rows = Rows(
+        QStringLiteral("Select AccountingID, AccountingCode from AccountingCodes where IncidentDefault = ? "
+                       "and IncidentID = ? order by AccountingID"),
+        {Truth(true), incidentID});
+    if (rows.isEmpty()) return {};
+    return {vb::CLng(rows.first().value(0)), TextOf(rows.first().value(1))};
+}
+
+void SaveAccountCode(AccountSave& save) {
+    InTransaction([&] {
+        if (save.clearDefaultOf >= 0)
+            Exec(QStringLiteral("UPDATE AccountingCodes SET IncidentDefault = ? WHERE AccountingID = ?"),
+                 {Truth(false), save.clearDefaultOf});
+        if (!save.add) {
+            Exec(QStringLiteral(
+                     "UPDATE AccountingCodes SET AccountingCode = ?, AgencyCode = ?, IncidentDefault = ? "
+                     "WHERE IncidentID = ? AND AccountingID = ?"),
+                 {save.code, save.agency, Truth(save.isDefault), save.incidentID, save.accountingID});
+            return;
+        }
+        save.accountingID = GetNextNumber(QStringLiteral("AccountingCodes"));
+        const QVariantList values{save.accountingID, save.incidentID, save.code, save.agency,
+                                  Truth(save.isDefault)};
+        if (gMSDE)
+            Exec(QStringLiteral(
+                     "INSERT INTO AccountingCodes (AccountingID, IncidentID, AccountingCode, AgencyCode, "
+                     "IncidentDefault) VALUES (?, ?, ?, ?, ?)"),
+                 values);
+        else
+            Exec(QStringLiteral("INSERT INTO AccountingCodes VALUES (?, ?, ?, ?, ?)"), values);
+    });
+}
+
+QStringList AccountCodeUses(qint32 accountingID) {
+    const std::pair<const char*, const char*> tables[] = {
+        {"Select PersonID from PersonsPost where AccountingID = ?", "PersonsPost "},
+        {"Select PersonID from PersonsDebit where AccountingID = ?", "PersonsDebit "},
+        {"Select PersonID from Persons where AccountingID = ?", "Persons "},
+        {"Select ResourceID from Equipment where AccountingID = ?", "Equpment "},
+        {"Select ResourceID from ContractorAdjustments where AccountingID = ?", "ContractorAdjustments "},
+        {"Select ResourceID from ContractorPost where AccountingID = ?", "ContractorPost "},
+        {"Select ResourceID from Resources where AccountingID = ?", "Resources "},
+    };
+    QStringList words;
+    for (const auto& [sql, word] : tables)
+        if (Exists(QStringLiteral("SELECT 1 WHERE EXISTS (") + QLatin1String(sql) + QLatin1Char(')'),
+                   {accountingID}))
+            words << QLatin1String(word);
+    return words;
+}
+
+void DeleteAccountCode(qint32 accountingID, qint32 newDefault) {
+    InTransaction([&] {
+        if (newDefault >= 0)
+            Exec(QStringLiteral("UPDATE AccountingCodes SET IncidentDefault = ? WHERE AccountingID = ?"),
+                 {Truth(true), newDefault});
+        Exec(QStringLiteral("delete from AccountingCodes where AccountingID = ?"), {accountingID});
+    });
+}
+
+// ---- the window ----
+
+frmAccounts::frmAccounts(QWidget* parent)
+    : QWidget(parent) {
+    setObjectName(QStringLiteral("frmAccounts"));
+    setWindowTitle(QStringLiteral("Manage Incident Accounts"));
+    auto* outer = new QVBoxLayout(this);
+    auto* title = forms::named(new QLabel(QStringLiteral("Manage Incident Accounts"), this), "lblTitle");
+    QFont big = title->font();
+    big.setPointSize(big.pointSize() + 4);
+    big.setBold(true);
+    title->setFont(big);
+    outer->addWidget(title);
+    auto* buttons = new QHBoxLayout;
+    for (int i = 0; i < 2; ++i) {
+        auto* b = forms::named(new QPushButton(i == 0 ? QStringLiteral("Add") : QStringLiteral("Edit"), this),
+                               "cmdAE", i);
+        buttons->addWidget(b);
+        connect(b, &QPushButton::clicked, this, [this, i] { cmdAE_Click(i); });
+    }
+    buttons->addStretch(1);
+    outer->addLayout(buttons);
+
+    fraAE = forms::named(new QGroupBox(this), "fraAE");
+    auto* g = new QGridLayout(fraAE);
+    lblAE = forms::named(new QLabel(QStringLiteral("  Add Account"), fraAE), "lblAE");
+    g->addWidget(lblAE, 0, 0, 1, 3);
+    auto* close = forms::named(new QPushButton(QStringLiteral("X"), fraAE), "cmdClose");
+    g->addWidget(close, 0, 3);
+    AddLabel(fraAE, g, 1, 0, QStringLiteral("Incident Name"));
+    dbcIncident = forms::named(new forms::DataCombo(fraAE), "dbcIncident");
+    g->addWidget(dbcIncident, 1, 1);
+    AddLabel(fraAE, g, 2, 0, QStringLiteral("Accounting Code"));
+    mskAcctCode = forms::named(new QLineEdit(fraAE), "mskAcctCode");
+    mskAcctCode->setMaxLength(64);
+    g->addWidget(mskAcctCode, 2, 1);
+    AddLabel(fraAE, g, 3, 0, QStringLiteral("Agency Code"));
+    dbcAgency = forms::named(new forms::DataCombo(fraAE), "dbcAgency");
+    g->addWidget(dbcAgency, 3, 1);
+    chkDefault =
+        forms::named(new QCheckBox(QStringLiteral("Set as Default Accounting Code For This Incident"), fraAE),
+                     "chkDefault");
+    g->addWidget(chkDefault, 4, 0, 1, 3);
+    auto* save = forms::named(new QPushButton(QStringLiteral("Save"), fraAE), "cmdSave");
+    g->addWidget(save, 5, 1);
+    fraAE->setVisible(false);
+    outer->addWidget(fraAE);
+
+    adoCAccounts = forms::named(new forms::DataControl(this), "adoCAccounts");
+    adoCAccounts->setVisible(false);
+    connect(
+        adoCAccounts, &forms::DataControl::error, this,
+        [](long number, const QString&, bool& cancelDisplay) { cancelDisplay = IgnoreAdodcError(number); });
+    dbgAccounts = forms::named(new forms::Grid(this), "dbgAccounts");
+    outer->addWidget(dbgAccounts, 1);
+    const std::pair<const char*, const char*> columns[] = {
+        {"AcctID", "AccountingID"},        {"IncidentID", "IncidentID"},
+        {"Incident Name", "IncidentName"}, {"Incident Default", "IncidentDefault"},
+        {"Agency Code", "AgencyCode"},     {"Accounting Code", "AccountingCode"},
+        {"IIncidentID", "IIncidentID"}};
+    for (const auto& [caption, field] : columns)
+        dbgAccounts->addColumn(QLatin1String(caption), QLatin1String(field));
+    for (int hidden : {0, 1, 6})
+        dbgAccounts->column(hidden)->setVisible(false);
+    dbgAccounts->column(2)->setWidth(3000);
+    dbgAccounts->column(3)->setCheckBox(true);
+    dbgAccounts->column(5)->setWidth(3000);
+    dbgAccounts->setAllowUpdate(false);
+    dbgAccounts->setRecordSelectors(true);
+    dbgAccounts->setRowSource(adoCAccounts->rows());
+    // The grid finishes its own click before the row opens.
+    connect(dbgAccounts, &forms::Grid::clicked, this, [this] { dbgAccounts->postMsg(1); });
+    connect(dbgAccounts, &forms::Grid::postMessage, this, [this](int message) {
+        if (message == 1) cmdAE_Click(1);
+    });
+
+    connect(close, &QPushButton::clicked, this, [this] { cmdClose_Click(); });
+    connect(save, &QPushButton::clicked, this, [this] { cmdSave_Click(); });
+    forms::onValidate(mskAcctCode, [this](bool&) { mskAcctCode->setText(mskAcctCode->text().toUpper()); });
+    for (forms::DataCombo* c : {dbcIncident, dbcAgency})
+        connect(c, &forms::DataCombo::notInList, this, [](const QString&, bool& keep) { keep = false; });
+    connect(dbcAgency, &forms::DataCombo::keyUp, this, [this](int key, int) {
+        ComboAutoComplete(dbcAgency, key, lookupArray(LookupKind::Agencies), 0);
+    });
+    // A number typed into the incident combo shows that incident's name.
+    connect(dbcIncident, &forms::DataCombo::notInList, this, [this](const QString& text, bool& keep) {
+        bool number = false;
+        const int id = text.toInt(&number);
+        if (!number) return;
+        const LookupArray& incidents = lookupArray(LookupKind::Incidents);
+        const int row = FindInLookupArray(incidents, incIncidentID, id);
+        if (row < 0) return;
+        keep = true;
+        dbcIncident->setText(TextOf(incidents.value(row, incIncidentName)));
+    });
+}
+
+void frmAccounts::tbFormOpen() {
+    if (!gConnection) InitGlobals();
+    if (gStopWatch.ScreenEnabled) gStopWatch.StartTimer();
+    m_list = AccountListStatement(gManageAll, gMSDE, gIncidentID);
+    forms::setTag(adoCAccounts, m_list.sql);
+    adoCAccounts->setConnection(gConnection);
+    requery();
+    SetupGridHeaders(this);
+    try {
+        LoadLookupArray(LookupKind::Agencies, lookupArray(LookupKind::Agencies));
+    } catch (const std::exception&) {
+    }
+    SetupLookupCombo(dbcAgency, lookupArray(LookupKind::Agencies), LookupKind::Agencies, 0);
+    SetupLookupCombo(dbcIncident, lookupArray(LookupKind::Incidents), LookupKind::Incidents, 3);
+    dbcIncident->setBoundText(gIncidentID);
+    dbcIncident->setEnabled(gManageAll);
+    if (gStopWatch.ScreenEnabled) gStopWatch.StopTimer();
+}
+
+void frmAccounts::requery() {
+    const QVariant mark = dbgAccounts->bookmark();
+    auto rs = std::make_shared<ado::Recordset>();
+    rs->SetCursorLocation(ado::CursorLocation::Client);
+    if (rs->Open(m_list.sql, gConnection, m_list.params, ado::CursorType::Static, ado::LockType::ReadOnly))
+        adoCAccounts->setRecordset(rs);
+    dbgAccounts->rebind();
+    if (dbgAccounts->rowCount() > 0 && (!mark.isValid() || !dbgAccounts->setBookmark(mark)))
+        dbgAccounts->setRow(0);
+}
+
+QVariant frmAccounts::gridValue(const QString& caption) const {
+    const forms::GridColumn* c = dbgAccounts->column(caption);
+    if (!c || dbgAccounts->row() < 0) return {};
+    return c->value();
+}
+
+void frmAccounts::fClearAE() {
+    dbcAgency->setText(QString());
+    mskAcctCode->clear();
+    chkDefault->setChecked(false);
+}
+
+void frmAccounts::cmdAE_Click(int index) {
+    mIncidentID = -1;
+    fClearAE();
+    if (index == 0) {
+        lblAE->setText(QStringLiteral("  Add Account"));
+        dbcIncident->setEnabled(gManageAll);
+        if (vb::IsNull(gridValue(QStringLiteral("AcctID")))) {
+            chkDefault->setChecked(true);
+            chkDefault->setEnabled(false);
+        }
+    } else {
+        requery();
+        lblAE->setText(QStringLiteral("  Edit Account"));
+        mskAcctCode->setText(TextOf(gridValue(QStringLiteral("Accounting Code"))));
+        dbcAgency->setText(TextOf(gridValue(QStringLiteral("Agency Code"))));
+        chkDefault->setEnabled(true);
+        chkDefault->setChecked(
+            FlagSet(gridValue(QStringLiteral("Incident Default"))));
+        const QVariant incident = gridValue(QStringLiteral("IncidentID"));
+        if (!vb::IsNull(incident)) mIncidentID = vb::CLng(incident);
+        const QVariant id = gridValue(QStringLiteral("AcctID"));
+        mAccountingID = vb::IsNull(id) ? -1 : vb::CLng(id);
+        dbcIncident->setText(TextOf(gridValue(QStringLiteral("Incident Name"))));
+        // A code stays with its own incident.
+        dbcIncident->setEnabled(false);
+    }
+    fraAE->setVisible(true);
+    if (dbcIncident->isEnabled())
+        dbcIncident->setFocus();
+    else
+        mskAcctCode->setFocus();
+}
+
+void frmAccounts::cmdClose_Click() {
+    chkDefault->setChecked(false);
+    chkDefault->setEnabled(true);
+    fraAE->setVisible(false);
+}
+
+void frmAccounts::cmdSave_Click() {
+    const bool add = lblAE->text().contains(QLatin1String("Add"));
+    mskAcctCode->setText(mskAcctCode->text().toUpper());
+    QString problems;
+    if (dbcIncident->text().isEmpty()) {
+        problems += QStringLiteral("Cannot find selected Incident.") + CrLf();
+    } else if (add) {
+        const LookupArray& incidents = lookupArray(LookupKind::Incidents);
+        const int row = FindInLookupArray(incidents, incIncidentName, dbcIncident->text());
+        mIncidentID = row < 0 ? -1 : vb::CLng(incidents.value(row, incIncidentID));
+    }
+    if (mskAcctCode->text().isEmpty())
+        problems += QStringLiteral("You MUST input an Accounting Code.") + CrLf();
+    if (!dbcAgency->text().isEmpty() &&
+        FindInLookupArray(lookupArray(LookupKind::Agencies), 0, dbcAgency->text()) < 0)
+        problems += QStringLiteral("Invalid Agency Code.") + CrLf();
+    if (!problems.isEmpty()) {
+        forms::msgBox(problems + CrLf() + QStringLiteral("Correct any problems and save again!"),
+                      forms::Buttons::OK, forms::Icon::Exclamation, Titled(QStringLiteral("Save Errors")));
+        return;
+    }
+    const auto showError = [](const DbError& e) {
+        if (e.duplicateKey()) {
+            forms::msgBox(QStringLiteral("You cannot have duplicate Accounting Codes on the same Incident."),
+                          forms::Buttons::OK, forms::Icon::Information,
+                          Titled(QStringLiteral(": Unique Accounting Code Required")));
+            return;
+        }
+        forms::msgBox(QStringLiteral("Number: ") + QString::number(e.number()) + CrLf() +
+                          QStringLiteral("Description: ") + e.description(),
+                      forms::Buttons::OK, forms::Icon::Information, Titled(QStringLiteral(": Error")));
+    };
+    if (mIncidentID < 0) {
+        showError(DbError(ado::err::NoCurrentRecord, 0, QStringLiteral("Cannot find selected Incident.")));
+        return;
+    }
+    AccountSave save;
+    save.add = add;
+    save.incidentID = mIncidentID;
+    save.accountingID = mAccountingID;
+    save.code = mskAcctCode->text();
+    save.agency = dbcAgency->text();
+    try {
+        // Every question is asked before anything is written.
+        const DefaultCode current = IncidentDefaultCode(mIncidentID);
+        const bool ownDefault = !add && current.id >= 0 && current.id == mAccountingID;
+        if (chkDefault->isChecked()) {
+            if (current.id >= 0 && !ownDefault) {
+                const forms::Answer answer =
+                    forms::msgBox(QStringLiteral("Accounting Code ") + current.code +
+                                      QStringLiteral(" is set as the default for this incident!") + CrLf() +
+                                      CrLf() + QStringLiteral("Do you want to make ") + save.code +
+                                      QStringLiteral(" the new default for this incident?"),
+                                  forms::Buttons::YesNo, forms::Icon::Question,
+                                  Titled(QStringLiteral("Default Account Code Already Set")));
+                if (answer == forms::Answer::Yes)
+                    save.clearDefaultOf = current.id;
+                else
+                    chkDefault->setChecked(false);
+            }
+        } else if (current.id < 0) {
+            forms::msgBox(
+                QStringLiteral("No default Accounting Code set...Setting current Accounting Code as "
+                               "default for this Incident."),
+                forms::Buttons::OK, forms::Icon::Information,
+                Titled(QStringLiteral("No Default Accounting Code")));
+            chkDefault->setChecked(true);
+        } else if (ownDefault) {
+            forms::msgBox(
+                QStringLiteral("You Must have a default accounting code. If you want to change it then ") +
+                    CrLf() +
+                    QStringLiteral("select the account you wish to be the default and set it as default. "),
+                forms::Buttons::OK, forms::Icon::None, QStringLiteral("Default account error"));
+            chkDefault->setChecked(true);
+        }
+        save.isDefault = chkDefault->isChecked();
+        SaveAccountCode(save);
+    } catch (const std::exception& e) {
+        showError(asDbError(e));
+        return;
+    }
+    mAccountingID = save.accountingID;
+    requery();
+    fClearAE();
+    try {
+        LoadLookupArray(LookupKind::AccountingCodes, lookupArray(LookupKind::AccountingCodes), true);
+    } catch (const std::exception&) {
+    }
+    chkDefault->setChecked(false);
+    chkDefault->setEnabled(true);
+}
+
+void frmAccounts::tbDelete() {
+    const QVariant idValue = gridValue(QStringLiteral("AcctID"));
+    if (vb::IsNull(idValue) || vb::CLng(idValue) == -1) {
+        forms::msgBox(QStringLiteral("Cannot find a valid Account Code."), forms::Buttons::OK,
+                      forms::Icon::Exclamation, Titled(QStringLiteral(": Delete Error")));
+        return;
+    }
+    const qint32 id = vb::CLng(idValue);
+    forms::Hourglass hourglass;
+    bool deleted = false;
+    try {
+        const QList<QVariantList> rows =
+            Rows(QStringLiteral("select AccountingID, IncidentID, IncidentDefault from AccountingCodes where "
+                                "AccountingID = ?"),
+                 {id});
+        if (rows.isEmpty()) {
+            forms::msgBox(QStringLiteral("Could not find selected Account Code.  Try again."),
+                          forms::Buttons::OK, forms::Icon::Information,
+                          Titled(QStringLiteral("Account Code Not Found")));
+            return;
+        }
+        const QStringList uses = AccountCodeUses(id);
+        if (!uses.isEmpty()) {
+            forms::msgBox(QStringLiteral("Selected Accounting Code in use in... ") + CrLf() +
+                              uses.join(QString()) + CrLf(),
+                          forms::Buttons::OK, forms::Icon::Critical,
+                          Titled(QStringLiteral(": Cannot Delete Accounting Code")));
+            return;
+        }
+        qint32 newDefault = -1;
+        if (FlagSet(rows.first().value(2))) {
+            const QList<QVariantList> others = Rows(
+                QStringLiteral("Select AccountingID, AccountingCode, AgencyCode from AccountingCodes where "
+                               "IncidentID = ? and AccountingID <> ? order by AccountingID"),
+                {rows.first().value(1), id});
+            if (others.isEmpty()) {
+                forms::msgBox(
+                    QStringLiteral("The selected Account Code is the only Account Code for that incident!") +
+                        CrLf() +
+                        QStringLiteral("You cannot delete it.  Try to edit it or delete the incident."),
+                    forms::Buttons::OK, forms::Icon::Critical, Titled(QStringLiteral(": Warning")));
+                return;
+            }
+            const forms::Answer answer = forms::msgBox(
+                QStringLiteral("The selected Account Code is the default for that incident.") + CrLf() +
+                    QStringLiteral("If you continue, the new default Account Code will be...") + CrLf() +
+                    QLatin1Char('\t') + TextOf(others.first().value(1)) + QLatin1Char('\t') +
+                    TextOf(others.first().value(2)) + CrLf() + CrLf() +
+                    QStringLiteral("Do you want to delete the selected Account Code and make ") + CrLf() +
+                    QStringLiteral("the above Account Code the new default?") + CrLf() +
+                    QStringLiteral("Note:  You can change the default after deleting this Account Code."),
+                forms::Buttons::YesNo, forms::Icon::Question,
+                Titled(QStringLiteral(":Delete Account Code?")));
+            if (answer != forms::Answer::Yes) return;
+            newDefault = vb::CLng(others.first().value(0));
+        }
+        DeleteAccountCode(id, newDefault);
+        deleted = true;
+    } catch (const std::exception& e) {
+        const DbError error = asDbError(e);
+        if (error.number() != kMultipleStep)
+            forms::msgBox(QStringLiteral("Num: ") + QString::number(error.number()) +
+                              QStringLiteral(" Desc: ") + error.description(),
+                          forms::Buttons::OK, forms::Icon::None, ProgramTitle());
+    }
+    if (!deleted) return;
+    requery();
+    try {
+        LoadLookupArray(LookupKind::AccountingCodes, lookupArray(LookupKind::AccountingCodes), true);
+    } catch (const std::exception&) {
+    }
+}
+
+} // namespace dalvo::contracts
