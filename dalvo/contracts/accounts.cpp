@@ -177,6 +177,8 @@ frmAccounts::frmAccounts(QWidget* parent)
         dbgAccounts->column(hidden)->setVisible(false);
     dbgAccounts->column(2)->setWidth(3000);
     dbgAccounts->column(3)->setCheckBox(true);
+    dbgAccounts->column(3)->setWidth(1500);
+    dbgAccounts->column(4)->setWidth(1500);
     dbgAccounts->column(5)->setWidth(3000);
     dbgAccounts->setAllowUpdate(false);
     dbgAccounts->setRecordSelectors(true);
@@ -266,8 +268,7 @@ void frmAccounts::cmdAE_Click(int index) {
         mskAcctCode->setText(TextOf(gridValue(QStringLiteral("Accounting Code"))));
         dbcAgency->setText(TextOf(gridValue(QStringLiteral("Agency Code"))));
         chkDefault->setEnabled(true);
-        chkDefault->setChecked(
-            FlagSet(gridValue(QStringLiteral("Incident Default"))));
+        chkDefault->setChecked(FlagSet(gridValue(QStringLiteral("Incident Default"))));
         const QVariant incident = gridValue(QStringLiteral("IncidentID"));
         if (!vb::IsNull(incident)) mIncidentID = vb::CLng(incident);
         const QVariant id = gridValue(QStringLiteral("AcctID"));

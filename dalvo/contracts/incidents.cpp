@@ -200,6 +200,7 @@ frmIncidents::frmIncidents(QWidget* parent)
         AddLabel(page, g, 8, 0, QStringLiteral("Administrative Office For Payment"));
         lblAdminInfo[tab] = AddLabel(page, g, 9, 0, QString(), QStringLiteral("lblAdminInfo"), tab);
         lblAdminInfo[tab]->setWordWrap(true);
+        lblAdminInfo[tab]->setMinimumHeight(lblAdminInfo[tab]->fontMetrics().lineSpacing() * 3);
         g->addWidget(lblAdminInfo[tab], 9, 0, 1, 4);
         auto* note = AddLabel(page, g, 10, 0,
                               QStringLiteral("Note:  If additional account codes are needed, they can \n"

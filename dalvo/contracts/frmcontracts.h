@@ -1,0 +1,154 @@
+#pragma once
+// The contracts window: contractors, their agreements and the contracted resources with their
+// rate lines, on three pages with Add and Edit tabs, chosen through three selectors.
+
+#include "dalvo/contracts/contractrules.h"
+#include "dalvo/contracts/offices.h"
+
+#include <QPointer>
+#include <QVariant>
+#include <QWidget>
+
+class QCheckBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QRadioButton;
+class QTabWidget;
+
+namespace forms {
+class DataCombo;
+class DataControl;
+class Grid;
+class MaskedEdit;
+} // namespace forms
+
+namespace dalvo {
+class EditableLookupRowSource;
+}
+
+namespace dalvo::contracts {
+
+class frmContracts : public QWidget {
+    Q_OBJECT
+public:
+    explicit frmContracts(QWidget* parent = nullptr);
+    ~frmContracts() override;
+
+    // Field groups of fCheckField.
+    enum FieldGroup {
+        fgContractor = 0,
+        fgState = 1,
+        fgAgreement = 2,
+        fgCheck = 3,
+        fgKind = 4,
+        fgStatus = 5,
+        fgResource = 6
+    };
+    int fCheckField(int group, int index);
+
+    void optType_Click(int index);
+    void SortResource(int by);
+    void dbcSelect_Change(int index);
+    void cmdSave_Click(int index);
+    void cmdClear_Click(int index);
+    void cmdDelete_Click(int index);
+    void cmdChgContractor_Click();
+    void cmdAddOffice_Click();
+    void cmdOperator_Click();
+
+    void fRebindIncident();
+    void fRebindContractorCollection();
+    void fRebindAgreementCollection(bool empty);
+    void fRebindContractor(qint32 id);
+    void fRebindAgreement(qint32 id);
+    void fUnbindAgreement();
+    void fClearContractor(int tab);
+    void fClearAgreement(int tab);
+    void fSaveContractor(int tab);
+    void fSaveAgreement(int tab);
+    void fRebindEquipmentCollection(qint32 equipmentID);
+    void fRebindEquipment(qint32 equipmentID);
+    void fClearEquipment(int tab);
+    void fSetUpUOMGrid();
+    void fRebindUOMCollection(qint32 equipmentID);
+    void fSaveEquipment(int tab);
+
+    bool saveOK() const { return mSaveOK; }
+    bool requestKeyFlag() const { return mRequestKeyFlag; }
+    bool changeContractor() const { return mChangeContractor; }
+    // The incident and account this window's saves write (its own choices, not the globals).
+    qint32 incidentID() const { return m_incidentID; }
+    qint32 accountingID(int tab) const { return m_accountingID[tab]; }
+    frmOfficePopup* officePopup() const { return m_popup; }
+
+public Q_SLOTS:
+    void tbFormOpen();
+    void tbRefresh();
+    void tbNew();
+    void tbSave();
+    void tbDelete();
+    void tbFilter() {}
+    void tbFormClose();
+    void tbLogDump();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void buildContractorPage(QWidget* page);
+    void buildAgreementPage(QWidget* page);
+    void buildResourcePage(QWidget* page);
+    void pageChanging(int page);
+    void addEditChanging(int control, int tab);
+    void accountChosen(int index);
+    void incidentChosen(int index);
+    void officeAdded(qint32 officeID);
+    void rateCellCheck(int grid, int column, QVariant& newValue, bool& cancel);
+    void openList(forms::DataControl* control, const QString& sql, const QVariantList& params);
+    qint32 currentContractorID() const;
+    qint32 currentAgreementID() const;
+    qint32 currentEquipmentID() const;
+    QVariant resourceValue(const QString& field) const;
+    QList<QVariantList> rateLines(int columns) const;
+    ResourceEntry resourceEntry(int tab);
+    void showResourceOnEdit();
+    forms::MaskedEdit* equip(int index) const;
+
+    QRadioButton* optSelectBy[2];
+    QRadioButton* optType[3];
+    forms::DataCombo* dbcSelect[3];
+    QLabel* lblEquipment28;
+    QLabel* lblPersonnelAreaTitle;
+    QTabWidget* tabAE[4];
+    forms::DataCombo* dbcState[2];
+    forms::DataCombo* dbcOffice[2];
+    forms::DataCombo* dbcKind[2];
+    forms::DataCombo* dbcStatus[2];
+    forms::DataCombo* dbcAcct[2];
+    forms::DataCombo* dbcIncidentMulti[4];
+    QLabel* lblIncidentMulti[4];
+    QCheckBox* ckEquipment[6];
+    QLineEdit* txtRemarks[2];
+    forms::Grid* dbgUOM[2];
+    QPushButton* cmdChgContractor;
+    QPushButton* cmdOperator;
+    forms::DataControl* adoCContractor;
+    forms::DataControl* adoCAgreements;
+    forms::DataControl* adoCResources;
+    forms::DataControl* adoCAdminOffice;
+    EditableLookupRowSource* m_lines;
+    QPointer<frmOfficePopup> m_popup;
+
+    Statement m_contractors, m_agreements, m_resources;
+    qint32 m_incidentID = -1;
+    qint32 m_accountingID[2] = {-1, -1};
+    bool mRebinding = false;
+    bool mChangeContractor = false;
+    bool mSkipSelect = false;
+    bool mSaveOK = false;
+    bool mRequestKeyFlag = false;
+};
+
+} // namespace dalvo::contracts
