@@ -266,6 +266,8 @@ CREATE TABLE personspost (
     "column" smallint
 );
 CREATE INDEX personspost_person ON personspost (personid, activitydt);
+-- The accounting-code delete asks whether any posting still uses the code.
+CREATE INDEX personspost_account ON personspost (accountingid);
 
 CREATE TABLE contractorpost (
     contractorpostid int NOT NULL PRIMARY KEY,
@@ -299,6 +301,7 @@ CREATE TABLE contractorpost (
 );
 CREATE INDEX contractorpost_equipment ON contractorpost (equipmentid, activitydt);
 CREATE INDEX contractorpost_resource ON contractorpost (resourceid);
+CREATE INDEX contractorpost_account ON contractorpost (accountingid);
 
 CREATE TABLE personsdebit (
     personsdebitid int NOT NULL PRIMARY KEY,
@@ -310,6 +313,7 @@ CREATE TABLE personsdebit (
     invoiceid int DEFAULT 0
 );
 CREATE INDEX personsdebit_person ON personsdebit (personid);
+CREATE INDEX personsdebit_account ON personsdebit (accountingid);
 
 CREATE TABLE contractoradjustments (
     contractoradjustmentid int NOT NULL PRIMARY KEY,
