@@ -310,6 +310,22 @@ TEST_P(ContractsWindow, AgreementEditsAndOfficesAbove16Bits) {
     EXPECT_EQ(scalar("SELECT AgreementNum FROM Agreement WHERE AgreementID = 5"), "AG-1");
 }
 
+TEST_P(ContractsWindow, NewOfficeOfThePopupIsChosenInBothSelectors) {
+    testsupport::TestDialogScript script;
+    choose("dbcSelect", 0, 1);
+    choose("dbcSelect", 1, 5);
+    form->cmdAddOffice_Click();
+    frmOfficePopup* popup = form->officePopup();
+    ASSERT_TRUE(popup);
+    member(popup, "mskOffice", 0)->setText("new office");
+    popup->cmdSave_Click(1);
+    for (int i = 0; i < 2; ++i)
+        EXPECT_EQ(combo("dbcOffice", i)->text(), legacy() ? "" : "NEW OFFICE") << i;
+    // The agreement keeps its office until its own save.
+    EXPECT_EQ(scalar("SELECT count(*) FROM Agreement WHERE AgreementID = 5 AND AdminOfficeID IS NULL"), "1");
+    EXPECT_TRUE(script.shown().empty());
+}
+
 TEST_P(ContractsWindow, DeletesRefusedForDependencies) {
     testsupport::TestDialogScript script;
     choose("dbcSelect", 0, 1);
@@ -375,6 +391,7 @@ TEST_P(ContractsWindow, AddWritesResourceEquipmentAndExactRateLines) {
     script.answer(forms::Answer::Yes);
     fillAdd("e-40", "dozer 40");
     member(form.get(), "mskEquipment", 6)->setText("07/14/2005");
+    member(form.get(), "mskEquipment", 9)->setText("24:00");
     // Another window changes the globals meanwhile: this window's incident and account are written.
     gIncidentID = 2;
     gAccountingID = 20;
@@ -391,6 +408,11 @@ TEST_P(ContractsWindow, AddWritesResourceEquipmentAndExactRateLines) {
     EXPECT_EQ(scalar("SELECT count(*) FROM Resources WHERE ResourceID = ? AND AssignDate = ?",
                      {rid.toInt(), QDateTime(QDate(2005, 7, 14), QTime(0, 1))}),
               "1");
+    EXPECT_EQ(
+        scalar(
+            "SELECT count(*) FROM Resources WHERE ResourceID = ? AND ReleaseTime = ? AND ReleaseDate IS NULL",
+            {rid.toInt(), QDateTime(QDate(1899, 12, 30), QTime(0, 0))}),
+        "1");
     ado::Recordset rs;
     ASSERT_TRUE(rs.Open("SELECT Rate, GuaranteeAmt, RateType FROM UnitOfMeasure WHERE ResourceID = ?", conn,
                         {rid.toInt()}, ado::CursorType::Static, ado::LockType::ReadOnly));
