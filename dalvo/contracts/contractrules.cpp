@@ -305,4 +305,12 @@ void EditResource(qint32 resourceID, qint32 equipmentID, const ResourceEntry& r,
     });
 }
 
+qint32 PrepareOperators(qint32 resourceID) {
+    Exec(QStringLiteral("update resources set collection = 1 where resourceid = ?"), {resourceID});
+    const QVariant first = Scalar(QStringLiteral("Select PersonID from Persons where ResourceID = ? ORDER BY "
+                                                 "LastName, FirstName, PersonID"),
+                                  {resourceID});
+    return vb::IsNull(first) ? 0 : vb::CLng(first);
+}
+
 } // namespace dalvo::contracts

@@ -92,4 +92,10 @@ AddedResource AddResource(const ResourceEntry& r, const QList<QVariantList>& add
 void EditResource(qint32 resourceID, qint32 equipmentID, const ResourceEntry& r,
                   const QList<QVariantList>& editLines);
 
+// ---- operators ----
+
+// Marks the resource as one with members and answers its first person (by last name, then
+// first name), 0 when it has none. Raises DbError.
+qint32 PrepareOperators(qint32 resourceID);
+
 } // namespace dalvo::contracts

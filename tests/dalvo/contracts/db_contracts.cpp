@@ -310,6 +310,14 @@ TEST_P(ContractsWindow, AgreementEditsAndOfficesAbove16Bits) {
     EXPECT_EQ(scalar("SELECT AgreementNum FROM Agreement WHERE AgreementID = 5"), "AG-1");
 }
 
+TEST_P(ContractsWindow, OperatorsMarkTheResourceAndNameItsFirstPerson) {
+    EXPECT_EQ(PrepareOperators(100), 1001); // Able before Zorn
+    EXPECT_EQ(scalar("SELECT Collection FROM Resources WHERE ResourceID = 100"), "1");
+    exec("DELETE FROM Persons");
+    EXPECT_EQ(PrepareOperators(100), 0);
+    EXPECT_EQ(scalar("SELECT Collection FROM Resources WHERE ResourceID = 100"), "1");
+}
+
 TEST_P(ContractsWindow, NewOfficeOfThePopupIsChosenInBothSelectors) {
     testsupport::TestDialogScript script;
     choose("dbcSelect", 0, 1);
