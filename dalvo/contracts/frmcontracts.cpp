@@ -10,6 +10,7 @@
 #include "dalvo/shell/database.h"
 #include "dalvo/shell/globals.h"
 #include "dalvo/shell/lookups.h"
+#include "dalvo/shell/mainwindow.h"
 #include "dalvo/shell/querytext.h"
 #include "dalvo/shell/startup.h"
 #include "dalvo/shell/stopwatch.h"
@@ -980,7 +981,28 @@ void frmContracts::cmdChgContractor_Click() {
 }
 
 void frmContracts::cmdOperator_Click() {
-    // Needs the crew screen's entry.
+    if (dbcSelect[2]->text().isEmpty()) return;
+    mSaveOK = false;
+    fSaveEquipment(1);
+    if (!mSaveOK) return;
+    mSaveOK = false;
+    const qint32 resourceID = idOf(resourceValue(QStringLiteral("RResourceID")));
+    gResourceID = resourceID;
+    qint32 person = 0;
+    try {
+        person = PrepareOperators(resourceID);
+    } catch (const std::exception& e) {
+        const DbError error = asDbError(e);
+        forms::msgBox(QStringLiteral("Number: ") + QString::number(error.number()) + CrLf() +
+                          QStringLiteral("Description: ") + error.description(),
+                      forms::Buttons::OK, forms::Icon::Information, Titled(QStringLiteral(": Error")));
+        return;
+    }
+    if (person == 0) gAccountingID = idOf(dbcAcct[1]->boundText());
+    frmMain* main = MainForm();
+    if (!main) return;
+    // The opener closes this window: nothing of it is used after the call.
+    main->OpenForm(QStringLiteral("Crews"), true, person == 0 ? 1 : 3);
 }
 
 // ---- contractor and agreement saves, deletes ----

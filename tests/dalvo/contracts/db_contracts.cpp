@@ -8,6 +8,7 @@
 #include "dalvo/contracts/incidents.h"
 #include "dalvo/contracts/offices.h"
 #include "dalvo/shell/database.h"
+#include "dalvo/shell/mainwindow.h"
 #include "platform/forms/dump.h"
 #include "platform/forms/grid.h"
 #include "platform/forms/lists.h"
@@ -316,6 +317,25 @@ TEST_P(ContractsWindow, OperatorsMarkTheResourceAndNameItsFirstPerson) {
     exec("DELETE FROM Persons");
     EXPECT_EQ(PrepareOperators(100), 0);
     EXPECT_EQ(scalar("SELECT Collection FROM Resources WHERE ResourceID = 100"), "1");
+}
+
+TEST_P(ContractsWindow, AddOperatorsSavesMarksTheResourceAndLeavesForTheCrewScreen) {
+    frmMain main;
+    form->setParent(nullptr);
+    // A refused save stays in the window.
+    testsupport::TestDialogScript script;
+    chooseResource(200);
+    member(form.get(), "mskEquipment", 12)->clearText();
+    script.answer(forms::Answer::Yes).answer(forms::Answer::OK);
+    form->cmdOperator_Click();
+    EXPECT_EQ(script.last().title, "Dalvo: Errors during save");
+    EXPECT_EQ(scalar("SELECT Collection FROM Resources WHERE ResourceID = 100"), "");
+    // Saved: marked, and handed over.
+    script.answer(forms::Answer::Yes);
+    chooseResource(200);
+    form->cmdOperator_Click();
+    EXPECT_EQ(scalar("SELECT Collection FROM Resources WHERE ResourceID = 100"), "1");
+    EXPECT_EQ(gResourceID, 100);
 }
 
 TEST_P(ContractsWindow, NewOfficeOfThePopupIsChosenInBothSelectors) {
