@@ -9,6 +9,7 @@ void RegisterViewerParts() {
     RegisterDayReportForms();
     RegisterParameterForms();
     RegisterTimeReportForm();
+    RegisterInvoiceParts();
 }
 
 } // namespace scrivo

@@ -14,5 +14,7 @@ void RegisterMenu();
 void RegisterDayReportForms();
 void RegisterParameterForms();
 void RegisterTimeReportForm();
+// The invoices: their forms' queries, recording and windows.
+void RegisterInvoiceParts();
 
 } // namespace scrivo

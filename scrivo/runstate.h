@@ -65,6 +65,9 @@ struct RunState {
     qint32 gInvoiceID = 0;
     QString gReason;
     QString gEquipInvoiceNumber;
+    // What an invoice run's forms show (rows to mark, letters); recording an ORIGINAL refuses
+    // when the database no longer matches it.
+    QString gPreparedRows;
 
     // What GetSQL prepared.
     QString gReportTitle;

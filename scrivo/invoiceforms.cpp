@@ -1,0 +1,3 @@
+namespace scrivo {
+void RegisterInvoiceForms() {}
+} // namespace scrivo

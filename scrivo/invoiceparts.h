@@ -1,0 +1,10 @@
+#pragma once
+// The invoices' registrations, each in its own file.
+
+namespace scrivo {
+
+void RegisterInvoiceQueries();
+void RegisterInvoiceRecording();
+void RegisterInvoiceForms();
+
+} // namespace scrivo

@@ -1,0 +1,30 @@
+#pragma once
+// The invoice forms' row choices that the recording repeats: an ORIGINAL marks exactly the
+// postings, debits and adjustments its forms show, and counts exactly those.
+
+#include "scrivo/runstate.h"
+
+#include <QString>
+#include <QVariantList>
+
+namespace scrivo {
+
+// A statement with its bound values.
+struct BoundSql {
+    QString sql;
+    QVariantList params;
+};
+
+// The uninvoiced postings of one person that a new OF-288 shows: "SELECT PersonsPostID ...".
+BoundSql Of288PostingIds(const RunState& s, qint32 personID);
+// The uninvoiced debits of one person that a new OF-288 counts: "SELECT PersonsDebitID ...".
+BoundSql Of288DebitIds(const RunState& s, qint32 personID);
+
+// The uninvoiced postings of the equipment's period that a new OF-286 shows, with each one's
+// share of the day's gross (DayGross): "SELECT ContractorPostID, DayGross ...".
+BoundSql Of286Postings(const RunState& s);
+// The adjustments of the period that the OF-286 counts: the selected contractor's, on the
+// equipment, not yet invoiced: "SELECT ContractorAdjustmentID, Amt ...".
+BoundSql Of286Adjustments(const RunState& s);
+
+} // namespace scrivo

@@ -1,0 +1,132 @@
+#include "scrivo/personsinvoices.h"
+
+#include "platform/ado/recordset.h"
+#include "platform/vb/error.h"
+#include "scrivo/invoicequeries.h"
+#include "scrivo/invoicesql.h"
+#include "scrivo/of288prep.h"
+
+#include <cmath>
+
+namespace scrivo {
+
+using namespace invoicesql;
+
+QString InvoiceChangedText() {
+    return QStringLiteral("The postings of this invoice have changed since it was prepared. Run it again.");
+}
+
+qint32 GetUninvoicedHours(qint32 personID, const QDate& first, const QDate& last) {
+    const QVariant hours =
+        Scalar(QStringLiteral("SELECT SUM(Hours) FROM PersonsPost WHERE PersonID = ? AND "
+                              "ActivityDT >= ? AND ActivityDT <= ? AND COALESCE(InvoiceID, 0) = 0"),
+               {personID, DayStart(first), DayEnd(last)});
+    if (hours.isNull()) return 0;
+    // Hours are stored in single precision: round what the column holds, halves to even.
+    return static_cast<qint32>(std::nearbyint(static_cast<double>(hours.toFloat())));
+}
+
+bool HasInvoices(qint32 resourceID, qint32 personID) {
+    if (resourceID == 0 && personID == 0) return false;
+    const QVariant id =
+        resourceID != 0
+            ? Scalar(QStringLiteral(
+                         "SELECT MAX(I.PersonsInvoiceID) FROM PersonsInvoices I INNER JOIN Persons P ON "
+                         "I.PersonID = P.PersonID WHERE COALESCE(I.Del, 0) = 0 AND P.ResourceID = ?"),
+                     {resourceID})
+            : Scalar(QStringLiteral(
+                         "SELECT MAX(PersonsInvoiceID) FROM PersonsInvoices WHERE COALESCE(Del, 0) = 0 "
+                         "AND PersonID = ?"),
+                     {personID});
+    return !id.isNull();
+}
+
+bool DeleteLastInvoice(qint32 personID, const QString& reason) {
+    const QVariant status =
+        Scalar(QStringLiteral("SELECT PStatus FROM Persons WHERE PersonID = ? FOR UPDATE"), {personID});
+    if (status.toString().compare(QLatin1String("D"), Qt::CaseInsensitive) == 0) return false;
+    // Among several on the last date, the highest letter: the one recorded last.
+    const QVariant invoice =
+        Scalar(QStringLiteral(
+                   "SELECT PersonsInvoiceID FROM PersonsInvoices WHERE PersonID = ? AND COALESCE(Del, 0) = 0 "
+                   "ORDER BY LastDate DESC, InvoiceSuffix DESC, PersonsInvoiceID DESC LIMIT 1"),
+               {personID});
+    if (invoice.isNull()) return false;
+    const qint32 id = invoice.toInt();
+    Exec(QStringLiteral(
+             "INSERT INTO PersonsInvoicesReason (PersonsInvoicesReasonID, PersonsInvoiceID, Original, "
+             "Reason) VALUES (?, ?, -1, ?)"),
+         {NextNumber(QStringLiteral("PersonsInvoicesReason"), QStringLiteral("PersonsInvoiceReasonID")), id,
+          reason});
+    Exec(QStringLiteral("UPDATE PersonsDebit SET InvoiceID = 0 WHERE InvoiceID = ?"), {id});
+    Exec(QStringLiteral("UPDATE PersonsPost SET InvoiceID = 0 WHERE InvoiceID = ?"), {id});
+    Exec(QStringLiteral("UPDATE PersonsInvoices SET Del = 1 WHERE PersonsInvoiceID = ?"), {id});
+    return true;
+}
+
+void LockOf288Persons(const RunState& s) {
+    Exec(QStringLiteral("SELECT PersonID FROM Persons WHERE PersonID IN (SELECT PersonID FROM pg_temp.tmp) "
+                        "ORDER BY PersonID FOR UPDATE"));
+    if (s.gPrintMode != 2) return;
+    const ado::RecordsetPtr tmp = Rows(QStringLiteral("SELECT PersonID, InvoiceNum FROM pg_temp.tmp"));
+    for (; !tmp->Eof(); tmp->MoveNext()) {
+        const QString number = tmp->Value(1).toString();
+        if (number.startsWith(QLatin1Char('-')) || number.contains(QStringLiteral("--")))
+            throw vb::Error(5,
+                            QStringLiteral("An invoice number needs the incident's start date and number."));
+        if (number.right(1) != NextPersonLetter(tmp->Value(0).toInt()))
+            throw vb::Error(5, InvoiceChangedText());
+    }
+    if (Of288PreparedRows(s) != s.gPreparedRows) throw vb::Error(5, InvoiceChangedText());
+}
+
+void RecordOf288Original(RunState& s) {
+    const ado::RecordsetPtr tmp = Rows(
+        QStringLiteral("SELECT PersonID, Lastdate, InvoiceNum, Original FROM pg_temp.tmp ORDER BY PersonID"));
+    for (; !tmp->Eof(); tmp->MoveNext()) {
+        const qint32 personID = tmp->Value(0).toInt();
+        const QDate first = Day(tmp->Value(1));
+        const qint32 id = NextNumber(QStringLiteral("PersonsInvoices"), QStringLiteral("PersonsInvoicesID"));
+        Exec(QStringLiteral("UPDATE pg_temp.tmp SET InvoiceID = ? WHERE PersonID = ?"), {id, personID});
+        const int original = tmp->Value(3).toString().left(2).toInt();
+        Exec(QStringLiteral("INSERT INTO PersonsInvoices (PersonsInvoiceID, FirstDate, LastDate, PersonID, "
+                            "InvoiceSuffix, Original, Amount) VALUES (?, ?, ?, ?, ?, ?, ?)"),
+             {id, DayStart(first), DayStart(s.gEndDate), personID, tmp->Value(2).toString().right(1),
+              original, GetUninvoicedHours(personID, first, s.gEndDate)});
+        Exec(QStringLiteral(
+                 "INSERT INTO PersonsInvoicesReason (PersonsInvoicesReasonID, PersonsInvoiceID, Original, "
+                 "Reason) VALUES (?, ?, ?, 'Original')"),
+             {NextNumber(QStringLiteral("PersonsInvoicesReason"), QString()), id, original});
+        // Exactly the rows the form shows, and only while no other invoice holds them.
+        const BoundSql posts = Of288PostingIds(s, personID);
+        Exec(QStringLiteral("UPDATE PersonsPost SET InvoiceID = ? WHERE COALESCE(InvoiceID, 0) = 0 AND "
+                            "PersonsPostID IN (") +
+                 posts.sql + QLatin1Char(')'),
+             QVariantList{id} + posts.params);
+        const BoundSql debits = Of288DebitIds(s, personID);
+        Exec(QStringLiteral("UPDATE PersonsDebit SET InvoiceID = ? WHERE COALESCE(InvoiceID, 0) = 0 AND "
+                            "PersonsDebitID IN (") +
+                 debits.sql + QLatin1Char(')'),
+             QVariantList{id} + debits.params);
+    }
+}
+
+void RecordOf288Duplicate(RunState& s) {
+    const ado::RecordsetPtr invoices = Rows(
+        QStringLiteral("SELECT PersonsInvoiceID, Original, COALESCE(Del, 0) FROM PersonsInvoices WHERE "
+                       "PersonsInvoiceID IN (SELECT InvoiceID FROM pg_temp.tmp) ORDER BY PersonsInvoiceID"));
+    if (invoices->Eof()) throw vb::Error(5, QStringLiteral("No Invoiced Postings to Print."));
+    for (; !invoices->Eof(); invoices->MoveNext()) {
+        if (invoices->Value(2).toInt() != 0) throw vb::Error(5, InvoiceChangedText());
+        const qint32 id = invoices->Value(0).toInt();
+        const int copy = invoices->Value(1).toInt() + 1;
+        Exec(QStringLiteral(
+                 "INSERT INTO PersonsInvoicesReason (PersonsInvoicesReasonID, PersonsInvoiceID, Original, "
+                 "Reason) VALUES (?, ?, ?, ?)"),
+             {NextNumber(QStringLiteral("PersonsInvoicesReason"), QString()), id, copy, s.gReason});
+        Exec(QStringLiteral("UPDATE PersonsInvoices SET Original = ? WHERE PersonsInvoiceID = ?"),
+             {copy, id});
+    }
+}
+
+} // namespace scrivo
