@@ -1,3 +1,11 @@
+#include "scrivo/invoiceparts.h"
+
 namespace scrivo {
-void RegisterInvoiceForms() {}
+
+void RegisterInvoiceForms() {
+    RegisterOf288Form();
+    RegisterOf286Form();
+    RegisterContractorInvoiceForm();
+}
+
 } // namespace scrivo

@@ -6,5 +6,8 @@ namespace scrivo {
 void RegisterInvoiceQueries();
 void RegisterInvoiceRecording();
 void RegisterInvoiceForms();
+void RegisterOf288Form();
+void RegisterOf286Form();
+void RegisterContractorInvoiceForm();
 
 } // namespace scrivo

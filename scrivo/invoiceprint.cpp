@@ -83,8 +83,8 @@ void failed(const QString& why) {
 bool printInvoice(RunState& s, int window, bool closeWindows) {
     if (closeWindows) CloseViewerWindows();
     if (s.gPrintMode == 2 && !confirmOriginal()) return false;
-    if (s.gReportNumber == 14) return false;
-    const bool personnel = s.gReportNumber == 6;
+    // The companion's window records its run as the form's own does.
+    const bool personnel = s.gReportNumber == 6 || s.gReportNumber == 14;
     const RunState before = s;
     try {
         const ado::ConnectionPtr c = s.connection();

@@ -1,0 +1,56 @@
+#include "scrivo/invoicewidgets.h"
+
+#include "platform/ado/recordset.h"
+#include "platform/forms/controls.h"
+#include "platform/forms/datacontrol.h"
+#include "platform/forms/dialogs.h"
+#include "platform/forms/lists.h"
+#include "scrivo/invoicesql.h"
+#include "scrivo/runstate.h"
+
+#include <QRadioButton>
+
+namespace scrivo {
+
+void FillCombo(forms::DataControl* control, forms::DataCombo* combo, const QString& sql,
+               const QVariantList& params, const QString& listField, const QString& boundColumn) {
+    control->setConnection(State().connection());
+    control->setRecordset(invoicesql::Rows(sql, params));
+    combo->setRowSource(control->rows());
+    combo->setListField(listField);
+    combo->setBoundColumn(boundColumn);
+    combo->setText(QString());
+}
+
+void FillList(forms::DataControl* control, forms::DataList* list, const QString& sql,
+              const QVariantList& params, const QString& boundColumn) {
+    control->setConnection(State().connection());
+    control->setRecordset(invoicesql::Rows(sql, params));
+    list->setRowSource(control->rows());
+    list->setBoundColumn(boundColumn);
+}
+
+QRadioButton* InvoiceOption(QWidget* parent, const QString& name, const QString& caption) {
+    auto* b = new QRadioButton(caption, parent);
+    b->setObjectName(name);
+    return b;
+}
+
+QString AskReason(const QString& prompt, const QString& title, int limit, const QString& tooLong,
+                  const QString& errorTitle) {
+    for (;;) {
+        const QString answer = forms::inputBoxOrCancel(prompt, title).value_or(QString()).trimmed();
+        QString problem;
+        if (answer.size() > limit)
+            problem = tooLong;
+        else if (answer.isEmpty())
+            problem = QStringLiteral("Did not recieve your response.  Please re-enter.");
+        else
+            return answer;
+        if (forms::msgBox(problem, forms::Buttons::OKCancel, forms::Icon::None, errorTitle) !=
+            forms::Answer::OK)
+            return {};
+    }
+}
+
+} // namespace scrivo

@@ -1,0 +1,34 @@
+#pragma once
+// What the invoice windows share: a list filled through its hidden data control from the
+// viewer's connection, the reason box, and option buttons by name.
+
+#include <QString>
+#include <QVariantList>
+
+class QRadioButton;
+class QWidget;
+
+namespace forms {
+class DataCombo;
+class DataControl;
+class DataList;
+} // namespace forms
+
+namespace scrivo {
+
+// Fills a data combo from a statement with bound values; its text starts empty.
+void FillCombo(forms::DataControl* control, forms::DataCombo* combo, const QString& sql,
+               const QVariantList& params, const QString& listField, const QString& boundColumn);
+// Fills a data list (no row current afterwards unless it has rows).
+void FillList(forms::DataControl* control, forms::DataList* list, const QString& sql,
+              const QVariantList& params, const QString& boundColumn);
+
+QRadioButton* InvoiceOption(QWidget* parent, const QString& name, const QString& caption);
+
+// Asks for a reason of at most `limit` characters until one is given: an empty text or a
+// cancel after a problem box's Cancel. `title` heads the input box, `errorTitle` the problem
+// box; the too-long text is the caller's.
+QString AskReason(const QString& prompt, const QString& title, int limit, const QString& tooLong,
+                  const QString& errorTitle);
+
+} // namespace scrivo

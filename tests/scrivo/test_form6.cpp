@@ -1,0 +1,197 @@
+// The OF-288 window as a user drives it: picks, print kinds, the run and its messages, the
+// reprint reason, and the withdrawal's questions.
+
+#include "platform/forms/datacontrol.h"
+#include "platform/forms/dialogs.h"
+#include "platform/forms/lists.h"
+#include "platform/forms/widgets.h"
+#include "scrivo/form6.h"
+#include "scrivo/processinvoice.h"
+#include "scrivo/showreport.h"
+#include "tests/scrivo/invoicedata.h"
+#include "tests/support/dialogscript.h"
+
+#include <QCheckBox>
+#include <QPushButton>
+#include <QRadioButton>
+
+using namespace scrivo;
+using scrivotest::InvoiceTest;
+
+namespace {
+
+class Form6Test : public InvoiceTest {
+protected:
+    void SetUp() override {
+        InvoiceTest::SetUp();
+        if (HasFatalFailure()) return;
+        State().gIncidentYear = "2005";
+        State().gIncidentNumber = "OR-DEF-000001";
+    }
+    void TearDown() override {
+        window.reset();
+        InvoiceTest::TearDown();
+    }
+    Form6* open(const QString& selected = "0") {
+        State().gSelectedID = selected;
+        window = std::make_unique<Form6>();
+        window->setAttribute(Qt::WA_DeleteOnClose, false);
+        return window.get();
+    }
+    template <typename T> T* child(const char* name) {
+        return window->findChild<T*>(QString::fromLatin1(name));
+    }
+    void pick(const char* combo, const char* text) {
+        auto* c = child<forms::DataCombo>(combo);
+        c->setText(QString::fromLatin1(text));
+        if (std::string(combo) == "dbcPersons") window->dbcPersons_ItemChange();
+        if (std::string(combo) == "dbcCrewNames") window->dbcCrewNames_ItemChange();
+        if (std::string(combo) == "dbcRequestNums") window->dbcRequestNums_ItemChange();
+    }
+    void printKind(int index) {
+        child<QRadioButton>(QString("optPrint(%1)").arg(index).toLatin1().constData())->click();
+    }
+    void setEnd(const QDate& d) { child<forms::DatePicker>("dtpEndDate")->setValue(d); }
+    void press(int index) { child<QPushButton>(index ? "RunButton(1)" : "RunButton(0)")->click(); }
+    std::unique_ptr<Form6> window;
+};
+
+} // namespace
+
+TEST_F(Form6Test, OpensOnDraftTodayOrThePreselectedResource) {
+    open();
+    EXPECT_TRUE(child<QRadioButton>("optPrint(1)")->isChecked());
+    EXPECT_EQ(child<forms::DatePicker>("dtpEndDate")->value().toDate(), QDate::currentDate());
+    EXPECT_FALSE(child<forms::DataList>("tdblInvoices")->isVisibleTo(window.get()));
+    EXPECT_EQ(window->selection().kind, Of288Selection::Kind::All);
+    open("R100");
+    EXPECT_TRUE(child<QRadioButton>("CrewOption")->isChecked());
+    EXPECT_EQ(child<forms::DataCombo>("dbcCrewNames")->text(), "CREW 7");
+    EXPECT_EQ(child<forms::DataCombo>("dbcRequestNums")->text(), "C-7");
+    EXPECT_EQ(child<forms::DatePicker>("dtpEndDate")->value().toDate(), QDate(2024, 7, 5));
+    EXPECT_EQ(window->selection().kind, Of288Selection::Kind::Resource);
+    // A person who no longer exists leaves no selection.
+    open("P4711");
+    EXPECT_EQ(window->selection().kind, Of288Selection::Kind::All);
+    EXPECT_EQ(State().gPersonID, 0);
+}
+
+TEST_F(Form6Test, DraftSentToThePrinterPrintsBothFormsAndRecordsNothing) {
+    open();
+    pick("dbcPersons", "ABLE, ANN");
+    EXPECT_EQ(State().gPersonID, 1000);
+    setEnd(QDate(2024, 7, 2));
+    testsupport::TestDialogScript script;
+    press(1);
+    EXPECT_EQ(printer->jobs().size(), 2);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM personsinvoices"), 0);
+    EXPECT_TRUE(scrivotest::printedText(printer->jobs()[1]).contains("DRAFT"));
+}
+
+TEST_F(Form6Test, OriginalPreviewRecordsOnlyWhenPrintedFromItsWindow) {
+    open();
+    pick("dbcCrewNames", "CREW 7");
+    setEnd(QDate(2024, 7, 2));
+    printKind(2);
+    EXPECT_TRUE(child<QLabel>("lblDefPrinter")->isVisibleTo(window.get()));
+    testsupport::TestDialogScript script;
+    press(0);
+    ASSERT_NE(ViewerWindow(1), nullptr);
+    ASSERT_NE(ViewerWindow(2), nullptr);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM personsinvoices"), 0);
+    script.answer(forms::Answer::OK).answer(forms::Answer::Yes);
+    EXPECT_FALSE(ProcessInvoicePrint(*ViewerContext(2), 2, true));
+    EXPECT_EQ(ViewerWindow(1), nullptr);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM personsinvoices"), 2);
+    EXPECT_EQ(printer->jobs().size(), 2);
+}
+
+TEST_F(Form6Test, RunRefusals) {
+    open();
+    pick("dbcPersons", "COLE, CY");
+    setEnd(QDate(2024, 7, 2));
+    {
+        testsupport::TestDialogScript script;
+        script.answer(forms::Answer::OK);
+        press(0);
+        EXPECT_EQ(script.last().text, "No Non-Invoiced Data in this Selection. ");
+        EXPECT_EQ(script.last().title, "Information");
+    }
+    pick("dbcPersons", "ABLE, ANN");
+    printKind(3);
+    EXPECT_TRUE(child<forms::DataList>("tdblInvoices")->isVisibleTo(window.get()));
+    exec("INSERT INTO personsinvoices (personsinvoiceid, personid, firstdate, lastdate, invoicesuffix, "
+         "original, del) "
+         "VALUES (500, 1000, '2024-07-01', '2024-07-01', 'A', 1, 0); UPDATE personspost SET invoiceid = 500 "
+         "WHERE "
+         "personspostid = 1");
+    printKind(3);
+    State().gInvoiceID = 0;
+    {
+        testsupport::TestDialogScript script;
+        script.answer(forms::Answer::OK);
+        press(0);
+        EXPECT_EQ(script.last().text, "You must select an invoice to reprint.");
+        EXPECT_EQ(script.last().title, "Scrivo:No Invoice");
+    }
+    State().gInvoiceID = 500;
+    {
+        // 16 characters refused, then an empty answer, then cancelled: nothing recorded.
+        testsupport::TestDialogScript script;
+        script.input("SIXTEEN CHARS...").answer(forms::Answer::OK).input("").answer(forms::Answer::Cancel);
+        press(1);
+        EXPECT_EQ(script.shown()[1].text, "Reprint Reason too long.  Please re-enter.");
+        EXPECT_EQ(script.shown()[3].text, "Did not recieve your response.  Please re-enter.");
+        EXPECT_EQ(script.shown()[3].title, "Scrivo:Error with Reprint Reason");
+    }
+    {
+        testsupport::TestDialogScript script;
+        script.input(" FIFTEEN CHARS.. ");
+        press(1);
+    }
+    EXPECT_EQ(scalar("SELECT reason FROM personsinvoicesreason"), "FIFTEEN CHARS..");
+    EXPECT_EQ(count("SELECT original FROM personsinvoices WHERE personsinvoiceid = 500"), 2);
+}
+
+TEST_F(Form6Test, WithdrawalAsksTwiceAndForAReason) {
+    exec("INSERT INTO personsinvoices (personsinvoiceid, personid, firstdate, lastdate, invoicesuffix, "
+         "original, del) "
+         "VALUES (500, 1000, '2024-07-01', '2024-07-01', 'A', 1, 0), (501, 1001, '2024-07-02', '2024-07-02', "
+         "'A', 1, "
+         "0); UPDATE personspost SET invoiceid = 500 WHERE personspostid = 1");
+    open();
+    {
+        testsupport::TestDialogScript script;
+        script.answer(forms::Answer::OK);
+        child<QPushButton>("cmdReset")->click();
+        EXPECT_EQ(script.last().text, "No Invoices to Delete.");
+    }
+    pick("dbcCrewNames", "CREW 7");
+    struct Case {
+        forms::Answer first, second;
+        const char* reason;
+        const char* message;
+    };
+    const Case refused[] = {
+        {forms::Answer::No, forms::Answer::None, nullptr, nullptr},
+        {forms::Answer::Yes, forms::Answer::No, nullptr, nullptr},
+        {forms::Answer::Yes, forms::Answer::Yes, "", "You must enter a reason to delete the Invoice"},
+        {forms::Answer::Yes, forms::Answer::Yes, "TWENTY-SIX CHARACTERS LONG",
+         "You must limit your entry to 25 characters and spaces."}};
+    for (const Case& c : refused) {
+        testsupport::TestDialogScript script;
+        script.answer(c.first);
+        if (c.second != forms::Answer::None) script.answer(c.second);
+        if (c.reason) script.input(c.reason).answer(forms::Answer::OK);
+        child<QPushButton>("cmdReset")->click();
+        if (c.message) {
+            EXPECT_EQ(script.last().text, c.message);
+        }
+        EXPECT_EQ(count("SELECT COUNT(*) FROM personsinvoices WHERE del = 1"), 0);
+    }
+    testsupport::TestDialogScript script;
+    script.answer(forms::Answer::Yes).answer(forms::Answer::Yes).input("TWENTY-FIVE CHARACTERS...");
+    child<QPushButton>("cmdReset")->click();
+    EXPECT_EQ(count("SELECT COUNT(*) FROM personsinvoices WHERE del = 1"), 2);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM personspost WHERE invoiceid <> 0"), 0);
+}
