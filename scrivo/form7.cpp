@@ -379,13 +379,19 @@ void Form7::cmdSave_Click() {
     const QVariant date = corvane::MaskToDateValue(dateCopy, false);
     QString timeCopy = dbcTime->text();
     const QVariant time = corvane::MaskToDateValue(timeCopy, true);
+    // Stored as a time of day on the base date; a five-character text that is no time is refused.
     QVariant storedTime;
     if (!time.isNull()) {
-        const QString t = time.toString();
-        const QTime parsed =
-            t == QLatin1String("24:00") ? QTime(0, 0) : QTime::fromString(t, QStringLiteral("HH:mm"));
+        QTime parsed;
+        if (time.metaType() == QMetaType::fromType<QDateTime>())
+            parsed = time.toDateTime().time();
+        else if (time.metaType() == QMetaType::fromType<QTime>())
+            parsed = time.toTime();
+        else
+            parsed = QTime::fromString(time.toString(), QStringLiteral("HH:mm"));
         if (!parsed.isValid())
-            throw vb::Error(13, QStringLiteral("The release time \"%1\" is not a time of day.").arg(t));
+            throw vb::Error(
+                13, QStringLiteral("The release time \"%1\" is not a time of day.").arg(time.toString()));
         storedTime = QDateTime(QDate(1899, 12, 30), parsed);
     }
     const QVariant storedDate =
@@ -410,7 +416,6 @@ bool Form7::getInvoices(bool empty) {
                  (empty ? QStringLiteral(" AND FALSE") : QString()) +
                  QStringLiteral(" ORDER BY FirstDate, EquipInvoiceID"),
              {s.gEquipmentID}, QStringLiteral("EquipInvoiceID"));
-    tdblInvoices_RowChange();
     return true;
 }
 

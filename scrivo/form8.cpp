@@ -135,9 +135,10 @@ void Form8::dbcAgreements_ItemChange() {
     m_agreementID = dbcAgreements->boundText().toInt();
     FillCombo(
         AdoEquipment, dbcEquipment,
-        QStringLiteral("SELECT Resources.Name, EquipmentID FROM Equipment INNER JOIN Resources ON "
-                       "Equipment.ResourceID = Resources.ResourceID WHERE AgreementID = ? ORDER BY Name, "
-                       "EquipmentID"),
+        QStringLiteral("SELECT Resources.Name, Equipment.EquipmentID FROM Equipment INNER JOIN Resources ON "
+                       "Equipment.ResourceID = Resources.ResourceID WHERE Equipment.AgreementID = ? ORDER BY "
+                       "Resources.Name, "
+                       "Equipment.EquipmentID"),
         {m_agreementID}, QStringLiteral("Name"), QStringLiteral("EquipmentID"));
     clearAmounts();
 }

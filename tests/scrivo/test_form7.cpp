@@ -1,0 +1,198 @@
+// The OF-286 window and the contractor invoice window as a user drives them.
+
+#include "platform/forms/datacontrol.h"
+#include "platform/forms/dialogs.h"
+#include "platform/forms/lists.h"
+#include "platform/forms/maskededit.h"
+#include "platform/report/viewer.h"
+#include "scrivo/form7.h"
+#include "scrivo/form8.h"
+#include "scrivo/showreport.h"
+#include "tests/scrivo/invoicedata.h"
+#include "tests/support/dialogscript.h"
+
+#include <QLabel>
+#include <QPushButton>
+#include <QRadioButton>
+
+using namespace scrivo;
+using scrivotest::InvoiceTest;
+
+namespace {
+
+class Form7Test : public InvoiceTest {
+protected:
+    void TearDown() override {
+        window.reset();
+        InvoiceTest::TearDown();
+    }
+    Form7* open(const QString& selected = "0") {
+        State().gSelectedID = selected;
+        window = std::make_unique<Form7>();
+        window->setAttribute(Qt::WA_DeleteOnClose, false);
+        return window.get();
+    }
+    template <typename T> T* child(const QString& name) { return window->findChild<T*>(name); }
+    void pickEquipment() {
+        child<forms::DataCombo>("dbcContractors")->setText("ACME EARTHWORKS");
+        window->dbcContractors_ItemChange();
+        child<forms::DataCombo>("dbcAgreements")->setText("AG-2024-01");
+        window->dbcAgreements_ItemChange();
+        child<forms::DataCombo>("dbcEquipments")->setText("DOZER-42");
+        window->dbcEquipments_ItemChange();
+    }
+    void click(const QString& name) { child<QAbstractButton>(name)->click(); }
+    std::unique_ptr<Form7> window;
+};
+
+} // namespace
+
+TEST_F(Form7Test, OpensBlankOrOnThePassedResource) {
+    open();
+    EXPECT_TRUE(child<QRadioButton>("optPrint(1)")->isChecked());
+    EXPECT_TRUE(child<QRadioButton>("optDeduct(0)")->isChecked());
+    EXPECT_TRUE(child<QRadioButton>("optType(0)")->isChecked());
+    EXPECT_TRUE(child<forms::MaskedEdit>("mskLastDate")->isEmpty());
+    exec("UPDATE resources SET releasedate = '2024-07-20', releasetime = '1899-12-30 07:30' WHERE resourceid "
+         "= 300");
+    open("R300");
+    EXPECT_EQ(State().gEquipmentID, 42);
+    EXPECT_EQ(child<forms::DataCombo>("dbcContractors")->text(), "ACME EARTHWORKS");
+    EXPECT_EQ(child<forms::DataCombo>("dbcAgreements")->text(), "AG-2024-01");
+    EXPECT_EQ(child<forms::MaskedEdit>("mskLastDate")->text(), "07/09/2024");
+    EXPECT_EQ(child<forms::MaskedEdit>("mskDate")->text(), "07/20/2024");
+    EXPECT_EQ(child<forms::DataCombo>("dbcTime")->text(), "07:30");
+}
+
+TEST_F(Form7Test, ReleaseTimesAreStoredAsTimesOrRefused) {
+    open();
+    pickEquipment();
+    struct Case {
+        const char* time;
+        const char* stored; // HH24:MI, or "" for Null; null when refused
+    };
+    const Case cases[] = {{"24:00", "00:00"}, {"0730", "07:30"}, {"073", ""}, {"", ""}, {"99:99", nullptr}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.time);
+        exec("UPDATE resources SET releasedate = NULL, releasetime = NULL WHERE resourceid = 300");
+        child<forms::MaskedEdit>("mskDate")->setText("07/20/2024");
+        child<forms::DataCombo>("dbcTime")->setText(c.time);
+        testsupport::TestDialogScript script;
+        if (!c.stored) script.answer(forms::Answer::OK);
+        click("cmdSave");
+        if (!c.stored) {
+            EXPECT_EQ(script.last().title, "Scrivo: Error");
+            EXPECT_EQ(
+                count("SELECT COUNT(*) FROM resources WHERE resourceid = 300 AND releasedate IS NOT NULL"),
+                0);
+            continue;
+        }
+        EXPECT_EQ(scalar("SELECT to_char(releasedate, 'MM/DD/YYYY') FROM resources WHERE resourceid = 300"),
+                  "07/20/2024");
+        EXPECT_EQ(
+            scalar(
+                "SELECT COALESCE(to_char(releasetime, 'HH24:MI'), '') FROM resources WHERE resourceid = 300"),
+            c.stored);
+    }
+    // A release date before the check-in is refused by the library's check, time or not.
+    exec("UPDATE resources SET checkindate = '2024-07-15', releasedate = NULL WHERE resourceid = 300");
+    child<forms::MaskedEdit>("mskDate")->setText("07/10/2024");
+    child<forms::DataCombo>("dbcTime")->setText("");
+    testsupport::TestDialogScript script;
+    script.answer(forms::Answer::OK);
+    click("cmdSave");
+    EXPECT_TRUE(script.last().text.contains("Is Prior To The Check-In Date"))
+        << script.last().text.toStdString();
+    EXPECT_TRUE(child<forms::MaskedEdit>("mskDate")->isEmpty());
+    EXPECT_EQ(count("SELECT COUNT(*) FROM resources WHERE resourceid = 300 AND releasedate IS NOT NULL"), 0);
+}
+
+TEST_F(Form7Test, RunsPreviewDraftsAndRecordAnOriginalSentToThePrinter) {
+    open();
+    {
+        testsupport::TestDialogScript script;
+        script.answer(forms::Answer::OK);
+        click("RunButton(0)");
+        EXPECT_EQ(script.last().text, "Last Date is blank.\r\nPlease enter a Last date.");
+    }
+    pickEquipment();
+    child<forms::MaskedEdit>("mskLastDate")->setText("07/05/2024");
+    {
+        testsupport::TestDialogScript script;
+        click("RunButton(0)");
+        ASSERT_NE(ViewerWindow(1), nullptr);
+        ASSERT_NE(ViewerWindow(2), nullptr);
+        EXPECT_EQ(ViewerWindow(2)->windowTitle(), "Equipment Deductions & Additions");
+    }
+    click("optPrint(2)");
+    EXPECT_FALSE(child<QRadioButton>("optDeduct(2)")->isEnabled());
+    {
+        testsupport::TestDialogScript script;
+        script.answer(forms::Answer::OK).answer(forms::Answer::Yes);
+        click("RunButton(1)");
+    }
+    EXPECT_EQ(count("SELECT COUNT(*) FROM equipinvoices"), 1);
+    EXPECT_EQ(printer->jobs().size(), 2);
+    // The reprint takes the new invoice without a row chosen, and asks for its reason.
+    click("optPrint(3)");
+    {
+        testsupport::TestDialogScript script;
+        script.input("LOST");
+        click("RunButton(1)");
+    }
+    EXPECT_EQ(scalar("SELECT string_agg(original || reason, ',' ORDER BY original) FROM equipinvoicesreason"),
+              "1Original,2LOST");
+    // Withdrawal: two questions and a reason.
+    {
+        testsupport::TestDialogScript script;
+        script.answer(forms::Answer::Yes).answer(forms::Answer::Yes).input("WRONG PERIOD");
+        click("cmdDelete");
+        EXPECT_TRUE(script.shown()[0].text.contains("Invoice #: 2005-OR-DEF-000001-000042A"));
+    }
+    EXPECT_EQ(count("SELECT del FROM equipinvoices"), 1);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM contractorpost WHERE invoiceid <> 0"), 0);
+    EXPECT_TRUE(child<QRadioButton>("optPrint(1)")->isChecked());
+    {
+        testsupport::TestDialogScript script;
+        script.answer(forms::Answer::OK);
+        click("cmdDelete");
+        EXPECT_EQ(script.last().text, "No invoices for selected resource");
+    }
+}
+
+TEST_F(Form7Test, DeductionsOnlyWithoutTotalsShowsNothing) {
+    exec("DELETE FROM contractoradjustments");
+    open();
+    pickEquipment();
+    child<forms::MaskedEdit>("mskLastDate")->setText("07/05/2024");
+    click("optDeduct(2)");
+    testsupport::TestDialogScript script;
+    click("RunButton(0)");
+    EXPECT_EQ(ViewerWindow(1), nullptr);
+    EXPECT_EQ(ViewerWindow(2), nullptr);
+}
+
+TEST_F(InvoiceTest, ContractorInvoiceCountsEachPostingAtItsGuarantee) {
+    exec("INSERT INTO equipmentpost (equipmentpostid, activitydt, amt, guaramt, agreementid, equipmentid) "
+         "VALUES "
+         "(1, '2024-07-01', 120, 150, 50, 42), (2, '2024-07-02', 150, 120, 50, 42), (3, '2024-07-03', 80, "
+         "80, 50, 42), "
+         "(4, '2024-07-04', NULL, 10, 50, 42);"
+         "INSERT INTO contractordebit (contractordebitid, amt, contractorid, equipmentid) VALUES (1, 25.5, "
+         "7, 42)");
+    EXPECT_EQ(ContractorPostingTotal(50, 42), *vb::Currency::parse("390"));
+    EXPECT_EQ(ContractorDebits(7, 42), *vb::Currency::parse("25.5"));
+    EXPECT_FALSE(ContractorDebits(8, 42).has_value());
+    Form8 window;
+    window.findChild<forms::DataCombo*>("dbcContractors")->setText("ACME EARTHWORKS");
+    window.dbcContractors_ItemChange();
+    window.findChild<forms::DataCombo*>("dbcAgreements")->setText("AG-2024-01");
+    window.dbcAgreements_ItemChange();
+    window.findChild<forms::DataCombo*>("dbcEquipment")->setText("DOZER 42");
+    window.dbcEquipment_ItemChange();
+    EXPECT_EQ(window.findChild<QLabel*>("lbTotalDebits")->text(), "$25.50");
+    EXPECT_EQ(window.findChild<QLabel*>("lbTotalInvoice")->text(), "$364.50");
+    window.findChild<forms::DataCombo*>("dbcContractors")->setText("OTHER CO");
+    window.dbcContractors_ItemChange();
+    EXPECT_TRUE(window.findChild<QLabel*>("lbTotalInvoice")->text().isEmpty());
+}
