@@ -640,7 +640,7 @@ void Grid::sourceReset() {
     if (row < 0 && rowCount() > 0) row = 0;
     m_settingRow = true;
     if (row >= 0 && row < m_model->rowCount())
-        setCurrentIndex(m_model->index(row, std::min(keepCol, std::max(0, columnCount() - 1))));
+        moveCurrent(m_model->index(row, std::min(keepCol, std::max(0, columnCount() - 1))));
     m_settingRow = false;
     setProperty("Row", this->row());
 }
@@ -698,8 +698,8 @@ int Grid::col() const {
     return currentIndex().isValid() ? currentIndex().column() : -1;
 }
 
-// Moving the current row or column by code leaves the selected rows of a multi-select grid
-// as they are; in a single-select grid the current cell is the selection.
+// Moving the current row or column by code (or to none) leaves the selected rows of a
+// multi-select grid as they are; in a single-select grid the current cell is the selection.
 void Grid::moveCurrent(const QModelIndex& index) {
     if (selectionMode() == QAbstractItemView::ExtendedSelection)
         selectionModel()->setCurrentIndex(index, QItemSelectionModel::NoUpdate);
@@ -805,6 +805,8 @@ void Grid::setRecordSelectorWidth(double twips) {
 
 void Grid::setMultiSelect(bool on) {
     setSelectionMode(on ? QAbstractItemView::ExtendedSelection : QAbstractItemView::SingleSelection);
+    // The current cell selected so far is no row the user chose.
+    if (on) clearSelectedRows();
 }
 
 void Grid::setMarqueeStyle(Marquee style) {

@@ -343,6 +343,8 @@ Q_SIGNALS:
     void colResize(int column);
 
 protected:
+    // Makes the index current; a multi-select grid keeps its selected rows.
+    void moveCurrent(const QModelIndex& index);
     void keyPressEvent(QKeyEvent* e) override;
     void keyReleaseEvent(QKeyEvent* e) override;
     void mousePressEvent(QMouseEvent* e) override;
@@ -357,7 +359,6 @@ private:
     friend class GridModel;
     friend class GridDelegate;
     bool editCell(int row, int column, const QVariant& value);
-    void moveCurrent(const QModelIndex& index);
     bool commitRow();
     void sourceReset();
     void sourceRowsChanged(int first, int last);

@@ -2,6 +2,7 @@
 // keys, drop-downs and printing.
 #include "platform/forms/dialogs.h"
 #include "platform/forms/grid.h"
+#include "platform/forms/lists.h"
 #include "platform/forms/maskededit.h"
 #include "platform/forms/twips.h"
 #include "platform/vb/currency.h"
@@ -261,6 +262,17 @@ TEST_F(PostGrid, SelectedBookmarksKeepTheOrderOfSelection) {
     EXPECT_EQ(grid.selectedBookmarks(), (QVariantList{2, 0}));
     grid.selectBookmark(2, false);
     EXPECT_EQ(grid.selectedBookmarks(), QVariantList{0});
+    // A multi-select list left with no current row keeps its selection too.
+    DataList list;
+    list.addColumn("PersonsPostID");
+    list.setMultiSelect(true);
+    list.setRowSource(&source);
+    list.selectBookmark(1);
+    list.setRow(2);
+    EXPECT_EQ(list.selectedBookmarks(), QVariantList{1});
+    list.setBoundText(QString());
+    EXPECT_EQ(list.row(), -1);
+    EXPECT_EQ(list.selectedBookmarks(), QVariantList{1});
     grid.clearSelectedRows();
     EXPECT_TRUE(grid.selectedBookmarks().isEmpty());
     EXPECT_GE(changes, 4);
