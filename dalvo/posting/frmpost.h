@@ -7,6 +7,7 @@
 // person and crew tabs; frmpost_equipment.cpp the equipment tab.
 
 #include "dalvo/posting/business.h"
+#include "dalvo/posting/crewcopy.h"
 #include "dalvo/posting/postentry.h"
 
 #include <QDate>
@@ -83,6 +84,8 @@ public:
 
     // The posting option of the equipment tab: "Primary", "Special", "Both" or empty.
     QString PostOption() const { return mvarPostOption; }
+    // The postings copied from the crew grid, waiting to be pasted.
+    const std::vector<CopiedPosting>& copiedPostings() const { return mvarPostCopy; }
     // The outcome of the last crew commit: each member's Info and result.
     const std::vector<std::pair<QString, QString>>& crewPostResults() const { return m_crewPostResults; }
     // Postings were copied from the crew grid and wait to be pasted.
@@ -234,6 +237,7 @@ private:
     bool PersPostAllowed = false;
     bool EmpCodeWarned = false;
     bool m_persEntryGrey = false;
+    std::vector<CopiedPosting> mvarPostCopy;
     std::vector<std::pair<QString, QString>> m_crewPostResults;
     // The account and dates of this window's own choices: other windows change the globals
     // (which are still set) while this one stays open.

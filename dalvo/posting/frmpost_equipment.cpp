@@ -3,6 +3,7 @@
 // the resource's postings.
 #include "dalvo/posting/frmpost.h"
 
+#include "dalvo/posting/equippost.h"
 #include "dalvo/posting/postglobals.h"
 #include "dalvo/shell/combos.h"
 #include "dalvo/shell/controls.h"
@@ -861,6 +862,10 @@ void frmPost::fClearEquipmentAll() {
             dbcUOM[i]->setText(QString());
             m_uomRow[i] = -1;
         }
+        // With no units there is no rate to post at.
+        gPrimaryRateType.clear();
+        gSpecialRateType.clear();
+        gPrimaryRate = gSpecialRate = gPrimaryGuarantee = vb::Currency();
     });
     trappedStep(routine, [&] {
         fraDaily->setVisible(false);
@@ -973,33 +978,21 @@ void frmPost::equipmentBoxLeft(int index) {
         return;
     }
     if (index != 0 && index != 4) return;
-    forms::MaskedEdit* box = mskPostEquipPost[index];
-    bool accepted = true;
-    if (holdsDate(box)) {
-        // Both rules are asked, each with its own message.
-        const bool afterStart = m_business.CompareIncStartDate(dateOf(box));
-        const bool afterHire = m_business.CompareHireDate(dateOf(box), m_hireDate);
-        accepted = afterStart && afterHire;
-    }
+    std::array<QString, 8> boxes;
+    for (int i = 0; i < 8; ++i)
+        boxes[static_cast<size_t>(i)] = mskPostEquipPost[i]->text();
+    // The date checks and the daily boxes filled from the start date belong to the posting rules.
+    const bool accepted = LeaveEquipmentStartDate(index, boxes, uomColumn(0, 1), uomColumn(1, 1),
+                                                  gIncidentStartDate, m_hireDate);
     if (accepted) {
-        const QString text = box->text();
-        if (index == 0) {
-            if (uomColumn(0, 1).toUpper() == QLatin1String("DAILY")) SetMaskedText(mskPostEquipPost[1], text);
-            if (uomColumn(1, 1).toUpper() == QLatin1String("DAILY")) {
-                SetMaskedText(mskPostEquipPost[4], text);
-                SetMaskedText(mskPostEquipPost[5], text);
-                if (holdsDate(mskPostEquipPost[5]))
-                    SetMaskedText(mskPostEquipPost[7],
-                                  QString::number(dateOf(box).daysTo(dateOf(mskPostEquipPost[5])) + 1));
-            }
-        } else if (uomColumn(1, 1).toUpper() == QLatin1String("DAILY")) {
-            SetMaskedText(mskPostEquipPost[5], text);
-        }
+        for (int i = 0; i < 8; ++i)
+            if (i != index && boxes[static_cast<size_t>(i)] != mskPostEquipPost[i]->text())
+                SetMaskedText(mskPostEquipPost[i], boxes[static_cast<size_t>(i)]);
         return;
     }
     if (tabPosting->currentIndex() != 2) return;
     clearDateBox(index);
-    box->setFocus();
+    mskPostEquipPost[index]->setFocus();
 }
 
 // ---- commit and delete ----

@@ -19,6 +19,7 @@
 #include "platform/vb/vbdate.h"
 #include "postingdb.h"
 #include "tests/support/dialogscript.h"
+#include "tests/support/modal.h"
 #include "tests/support/programend.h"
 
 #include <QAction>
@@ -33,14 +34,9 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
+#include <QTreeWidget>
 
 using namespace dalvo;
-
-QT_BEGIN_NAMESPACE
-inline void PrintTo(const QString& s, std::ostream* os) {
-    *os << '"' << s.toStdString() << '"';
-}
-QT_END_NAMESPACE
 
 namespace {
 
@@ -131,7 +127,8 @@ protected:
              "(1003, 100, 'Dee', 'Dunn', '444556666', 'C', 'FED', NULL, NULL, NULL, 'FFT2', 11), "
              "(1004, 101, 'Eve', 'Egan', '555667777', 'C', 'FED', NULL, NULL, 30, 'THSP', 10), "
              "(1005, 102, 'Eve', 'Egan', '666778888', NULL, 'FED', NULL, NULL, NULL, 'THSP', NULL), "
-             "(1006, 200, 'Fay', 'Fox', '777889999', 'C', 'FED', NULL, NULL, NULL, 'FFT2', 20)");
+             "(1006, 200, 'Fay', 'Fox', '777889999', 'C', 'FED', NULL, NULL, NULL, 'FFT2', 20), "
+             "(1007, 104, 'Gil', 'Gray', '888990000', 'C', NULL, NULL, NULL, NULL, 'FFT2', 10)");
         exec("INSERT INTO PersonsInvoices (PersonsInvoiceID, PersonID, LastDate, Del) VALUES "
              "(1, 1003, ?, 0), (2, 1004, ?, 1)",
              {QDate(2024, 6, 10), QDate(2024, 6, 20)});
@@ -178,13 +175,13 @@ protected:
 TEST_P(PostScreenDb, ListsByStatusIncidentAndRequestNumber) {
     // Persons: every status time recording uses, or none; namesakes apart by the hidden id.
     const QStringList people = column(PersonListStatement(false, !legacy(), 1), "LnFn");
-    ASSERT_EQ(people.size(), 6);
+    ASSERT_EQ(people.size(), 7);
     EXPECT_TRUE(people.contains("Baker, Bob" + QString(63, ' ') + "1001"));
     EXPECT_TRUE(people.contains("Egan, Eve" + QString(63, ' ') + "1004"));
     EXPECT_TRUE(people.contains("Egan, Eve" + QString(63, ' ') + "1005"));
     const QStringList info = column(PersonListStatement(false, !legacy(), 1), "Info");
     EXPECT_TRUE(info.contains("O'Neil, Ann  (123-45-6789)  C-7"));
-    EXPECT_EQ(column(PersonListStatement(true, !legacy(), 1), "LnFn").size(), 7);
+    EXPECT_EQ(column(PersonListStatement(true, !legacy(), 1), "LnFn").size(), 8);
 
     // Crews: by letter, then the request-number key; no header, no status outside time recording.
     EXPECT_EQ(column(CrewListStatement(false, !legacy(), 1), "RequestNumber"),
@@ -238,6 +235,15 @@ protected:
         form->ValidatePostEntry(1, 2);
         form->ValidatePostEntry(1, 3);
     }
+    // The crew results window, checked and closed.
+    void expectResults(int rows) {
+        testsupport::whenModal([rows](QDialog* results) {
+            EXPECT_EQ(results->objectName(), "frmCrewPostResults");
+            EXPECT_EQ(results->findChild<QTreeWidget*>("lvPostResults")->topLevelItemCount(), rows);
+            results->accept();
+        });
+    }
+    testsupport::ModalGuard modals;
     std::unique_ptr<frmPost> form;
 };
 
@@ -247,6 +253,9 @@ TEST_P(PostWindow, OpensOnThePersonTabWithNobodyChosen) {
     EXPECT_EQ(form->dbgPersonnelPost->rowCount(), 0);
     EXPECT_EQ(form->cmdPrint286->text(), "Print OF288");
     EXPECT_TRUE(gPostByEquipment);
+    // Headings are buttons the user cannot size.
+    EXPECT_FALSE(form->dbgPersonnelPost->column("Date")->isResizable());
+    EXPECT_FALSE(form->dbgPostEquipment->column("UOM")->isResizable());
     // Nobody chosen: no account either.
     EXPECT_EQ(form->dbcAcct[0]->text(), "");
     EXPECT_EQ(gAccountingID, -1);
@@ -519,6 +528,7 @@ TEST_P(PostWindow, CrewCommitReportsEachMemberAndKeepsTheEntryAfterAFailure) {
     openCrewTab(100);
     selectMembers({1001, 1003, 1000});
     enterCrew("06/10/2024", "08:00", "16:00");
+    expectResults(3);
     {
         testsupport::TestDialogScript script;
         form->cmdSave_Click(1);
@@ -538,6 +548,7 @@ TEST_P(PostWindow, CrewCommitReportsEachMemberAndKeepsTheEntryAfterAFailure) {
     form->cmdCrew_Click(1);
     selectMembers({1001, 1002});
     enterCrew("06/11/2024", "08:00", "16:00");
+    expectResults(2);
     {
         testsupport::TestDialogScript script;
         form->cmdSave_Click(1);
@@ -550,6 +561,7 @@ TEST_P(PostWindow, CrewMidnightQuestionIsAskedOnceForTheCrew) {
     openCrewTab(100);
     selectMembers({1000, 1002});
     enterCrew("06/12/2024", "20:00", "02:00");
+    expectResults(2);
     {
         testsupport::TestDialogScript script;
         script.answer(forms::Answer::No);
@@ -590,6 +602,34 @@ TEST_P(PostWindow, CrewDeleteMatchesEachSelectedPostingOnEachSelectedMember) {
     // The grid shows the last selected member.
     EXPECT_EQ(form->dblCrewMembers->boundText().toInt(), 1000);
     EXPECT_EQ(form->dbgPostCrews->rowCount(), 0);
+}
+
+TEST_P(PostWindow, CopiedPostingsArePastedOnEverySelectedMember) {
+    posting(1, 1000, QDate(2024, 6, 5), QTime(8, 0), QTime(12, 0));
+    posting(2, 1000, QDate(2024, 6, 6), QTime(13, 0), QTime(17, 0));
+    openCrewTab(100);
+    selectMembers({1000});
+    form->dblCrewMembers->setRow(form->dblCrewMembers->findRow("PersonID", 1000));
+    form->fRebindCurrentCrewMember();
+    ASSERT_EQ(form->dbgPostCrews->rowCount(), 2);
+    form->dbgPostCrews->selectBookmark(form->dbgPostCrews->rowBookmark(0));
+    form->dbgPostCrews->selectBookmark(form->dbgPostCrews->rowBookmark(1));
+    form->fCopyPostings();
+    ASSERT_EQ(form->copiedPostings().size(), 2u);
+    form->cmdCrew_Click(1);
+    selectMembers({1002, 1003, 1001});
+    {
+        testsupport::TestDialogScript script;
+        script.answer(forms::Answer::OK).answer(forms::Answer::OK);
+        form->fAddPostings();
+        ASSERT_EQ(script.shown().size(), 2u);
+        for (const forms::ShownDialog& box : script.shown())
+            EXPECT_EQ(box.text.count("\r\n") - 2, 3) << box.text.toStdString();
+    }
+    EXPECT_EQ(postings(1002), 2);
+    EXPECT_EQ(postings(1003), 0); // invoiced to 06/10
+    EXPECT_EQ(postings(1001), 0); // demobed
+    EXPECT_TRUE(form->copiedPostings().empty());
 }
 
 TEST_P(PostWindow, CrewDeleteAsksForASelectionFirst) {
@@ -666,6 +706,66 @@ TEST_P(PostWindow, EnterMovesLikeTabWhenAsked) {
     form->CkKeyPadEnterTab->setChecked(true);
     QTest::keyClick(form->mskPost[0], Qt::Key_Return);
     EXPECT_FALSE(form->mskPost[0]->hasFocus());
+}
+
+TEST_P(PostWindow, PersonsAndCrewsWithoutAnEmploymentCodeCannotBePosted) {
+    choosePerson(1007);
+    {
+        testsupport::TestDialogScript script;
+        script.answer(forms::Answer::OK);
+        form->mskPost[0]->setFocus();
+        ASSERT_EQ(script.shown().size(), 1u);
+        EXPECT_EQ(script.last().title, "Dalvo: Missing Data");
+        EXPECT_TRUE(script.last().text.startsWith("Individual doesn't have an Employment Code."));
+    }
+    EXPECT_FALSE(form->cmdSave[0]->isEnabled());
+    EXPECT_FALSE(form->cboTime[0]->isEnabled());
+    EXPECT_TRUE(form->mskPost[0]->isEnabled());
+    // Warned once per person: the next visit locks without a word.
+    {
+        testsupport::TestDialogScript script;
+        form->dbcAcct[0]->setFocus();
+        form->mskPost[0]->setFocus();
+        EXPECT_TRUE(script.shown().empty());
+    }
+    // A person whose status takes no time: locked, no message.
+    choosePerson(1001);
+    {
+        testsupport::TestDialogScript script;
+        form->dbcAcct[0]->setFocus();
+        form->mskPost[0]->setFocus();
+        EXPECT_TRUE(script.shown().empty());
+    }
+    EXPECT_FALSE(form->cmdSave[0]->isEnabled());
+    choosePerson(1004);
+    form->dbcAcct[0]->setFocus();
+    EXPECT_TRUE(form->cmdSave[0]->isEnabled());
+    // A crew with a member lacking one: every selection button names the member, locks the entry.
+    openCrewTab(104);
+    selectMembers({1007});
+    for (int button = 0; button < 3; ++button) {
+        testsupport::TestDialogScript script;
+        script.answer(forms::Answer::OK);
+        form->cmdCrew_Click(button);
+        ASSERT_EQ(script.shown().size(), 1u) << button;
+        EXPECT_TRUE(script.last().text.contains("\tGray, Gil  (888-99-0000)  C-2\r\n"));
+        EXPECT_EQ(form->dblCrewMembers->selectedBookmarks().size(), 1) << button;
+        EXPECT_FALSE(form->cmdSave[1]->isEnabled());
+    }
+}
+
+TEST_P(PostWindow, ManageAllListsEveryIncidentAndNamesItsAccounts) {
+    gManageAll = true;
+    form->tbFormOpen();
+    EXPECT_NE(form->dbcPersonnel->list()->findRow("PersonID", 1006), -1);
+    forms::GridColumn* incident = form->dbcAcct[0]->list()->column("Incident");
+    ASSERT_TRUE(incident);
+    EXPECT_TRUE(incident->isVisible());
+    EXPECT_EQ(form->dbcAcct[0]->list()->rowCount(), 3);
+    gManageAll = false;
+    form->tbFormOpen();
+    EXPECT_EQ(form->dbcPersonnel->list()->findRow("PersonID", 1006), -1);
+    EXPECT_EQ(form->dbcAcct[0]->list()->rowCount(), 2);
 }
 
 TEST_P(PostWindow, NoIncidentBindsNothing) {
