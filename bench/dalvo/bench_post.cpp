@@ -89,17 +89,22 @@ void BM_PersonChoiceToItsPostings(benchmark::State& state) {
     const qint32 other = scalarInt(
         QStringLiteral("SELECT min(PersonID) FROM Persons WHERE PersonID <> ? AND PStatus IN ('C', 'P')"),
         {busiest});
+    // The user picks the row from the list.
+    const int busiestRow = form.dbcPersonnel->list()->findRow(QStringLiteral("PersonID"), busiest);
+    const int otherRow = form.dbcPersonnel->list()->findRow(QStringLiteral("PersonID"), other);
+    const auto pick = [&](int row) {
+        form.dbcPersonnel->setCurrentIndex(row);
+        Q_EMIT form.dbcPersonnel->activated(row);
+    };
     double worstMs = 0;
     for (auto _ : state) {
         state.PauseTiming();
-        form.dbcPersonnel->setBoundText(other);
-        Q_EMIT form.dbcPersonnel->itemChange();
+        pick(otherRow);
         QApplication::processEvents();
         state.ResumeTiming();
         QElapsedTimer t;
         t.start();
-        form.dbcPersonnel->setBoundText(busiest);
-        Q_EMIT form.dbcPersonnel->itemChange();
+        pick(busiestRow);
         const QImage frame = form.dbgPersonnelPost->grab().toImage();
         benchmark::DoNotOptimize(frame.constBits());
         worstMs = std::max(worstMs, t.nsecsElapsed() / 1e6);

@@ -109,11 +109,8 @@ bool frmPost::gridIsActive(forms::Grid* grid) const {
 // ---- person ----
 
 void frmPost::personChosen() {
-    if (!vb::IsNull(dbcPersonnel->boundText())) {
-        const int row = dbcPersonnel->list()->findRow(QStringLiteral("PersonID"), dbcPersonnel->boundText());
-        if (row >= 0)
-            dbcPersonnel->setText(vb::Text(dbcPersonnel->list()->fieldValue(row, QStringLiteral("LnFn"))));
-    }
+    // The chosen row's LnFn is the combo's text already; setting it again would lose the row
+    // and search ten thousand names for it at every field read.
     // The name shows from its start; the id after the blanks stays out of sight.
     if (QLineEdit* edit = dbcPersonnel->lineEdit()) edit->setCursorPosition(0);
     fRebindCurrentPerson();
