@@ -1,5 +1,6 @@
 #include "dalvo/contracts/register.h"
 #include "dalvo/posting/frmdeductions.h"
+#include "dalvo/posting/frmpost.h"
 #include "dalvo/shell/debuglog.h"
 #include "dalvo/shell/mainwindow.h"
 #include "dalvo/shell/startup.h"
@@ -10,6 +11,7 @@ int main(int argc, char** argv) {
     forms::setDebugLogWriter(dalvo::DebugLog);
     dalvo::RegisterDebitForms();
     dalvo::RegisterContractForms();
+    dalvo::RegisterPostForms();
     const std::unique_ptr<dalvo::frmMain> main =
         dalvo::StartDalvo(dalvo::CommandLineText(QApplication::arguments().mid(1)));
     if (!main) return 1;

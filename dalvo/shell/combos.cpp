@@ -289,4 +289,19 @@ QVariant GetComboBoundText(const forms::DataCombo* combo) {
     return combo->boundText();
 }
 
+void RebindComboKeepValue(forms::DataList* list, const std::function<void()>& reload) {
+    if (!list) return;
+    const QVariant value = list->row() >= 0 ? list->boundText() : QVariant();
+    if (reload) reload();
+    if (auto* source = qobject_cast<LookupRowSource*>(list->rowSource())) source->reload();
+    list->rebind();
+    list->setBoundText(vb::IsNull(value) ? QVariant(QString()) : value);
+}
+
+QVariant GetComboBoundText(const forms::DataList* list) {
+    if (!list || list->row() < 0) return QString();
+    const QVariant value = list->boundText();
+    return vb::IsNull(value) ? QVariant(QString()) : value;
+}
+
 } // namespace dalvo

@@ -105,7 +105,11 @@ void RebindCombo(forms::Grid* grid);
 // The same, choosing the value that was chosen before again (or emptying the text). reload,
 // when given, changes the rows in between (after the chosen value was taken).
 void RebindComboKeepValue(forms::DataCombo* combo, const std::function<void()>& reload = {});
+// A list keeps its current row the same way; with none, or when that value is gone, no row is
+// current.
+void RebindComboKeepValue(forms::DataList* list, const std::function<void()>& reload = {});
 // The chosen row's bound value; "" when none is chosen.
 QVariant GetComboBoundText(const forms::DataCombo* combo);
+QVariant GetComboBoundText(const forms::DataList* list);
 
 } // namespace dalvo

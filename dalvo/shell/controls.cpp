@@ -229,6 +229,19 @@ void LoadColumnValueList(const QString& statement, forms::Grid* grid, const QStr
     if (!withEmptyEntry) column->setLocked(true);
 }
 
+namespace {
+
+// A sorted list puts each code in its place, so the empty entry comes first; a plain one
+// takes them as they come.
+void addPremiumItem(QComboBox* combo, const QString& code) {
+    if (auto* sorted = qobject_cast<forms::ComboBox*>(combo))
+        sorted->addItem(code);
+    else
+        combo->addItem(code);
+}
+
+} // namespace
+
 void FillPremiumCombo(QComboBox* combo) {
     if (!combo) return;
     combo->clear();
@@ -250,9 +263,9 @@ void FillPremiumCombo(QComboBox* combo) {
          valueItems(QStringLiteral("SELECT PremiumCode FROM L_Premium ORDER BY PremiumCode"))) {
         const QString code = vb::Text(item.value);
         if (code.compare(QLatin1String("HP"), Qt::CaseInsensitive) == 0 && !offerHP) continue;
-        combo->addItem(code);
+        addPremiumItem(combo, code);
     }
-    combo->addItem(QString());
+    addPremiumItem(combo, QString());
 }
 
 void SetAdodcConnections(QWidget* window) {

@@ -69,9 +69,9 @@ void LoadStatusValueItems(forms::Grid* grid, const QString& columnName, bool rea
 void LoadColumnValueList(const QString& statement, forms::Grid* grid, const QString& columnName,
                          bool withEmptyEntry);
 
-// The special codes of L_Premium in code order and one empty entry; "HP" only when the posting
-// window shows its crew page, or its personnel page for a person whose FedCode does not begin
-// with "AD".
+// The special codes of L_Premium in code order and one empty entry (first in a sorted
+// forms::ComboBox, last in any other list); "HP" only when the posting window shows its crew
+// page, or its personnel page for a person whose FedCode does not begin with "AD".
 void FillPremiumCombo(QComboBox* combo);
 
 // Data controls. Every data control of the window runs on the program's connection: those on

@@ -16,6 +16,14 @@ INSERT INTO L_Status (Code, Description, Postable, Dalvo) VALUES
     ('D', 'Demobed', 0, 1),
     ('R', 'Reassigned', 0, 1);
 
+-- The special codes the posting rules act on: a guaranteed day, a call-out day, a day off
+-- (each paid as a day, not by the hour) and hazard pay.
+INSERT INTO L_Premium (PremiumCode, Description) VALUES
+    ('COP', 'Call Out Pay'),
+    ('DAY OFF', 'Day Off'),
+    ('GUAR', 'Guarantee'),
+    ('HP', 'Hazard Pay');
+
 INSERT INTO L_RequestCat (Code, Description) VALUES
     ('A', 'Aircraft'),
     ('C', 'Crews'),

@@ -11,6 +11,14 @@ INSERT INTO l_status (code, description, postable, dalvo) VALUES
     ('D', 'Demobed', 0, 1),
     ('R', 'Reassigned', 0, 1);
 
+-- The special codes the posting rules act on: a guaranteed day, a call-out day, a day off
+-- (each paid as a day, not by the hour) and hazard pay.
+INSERT INTO l_premium (premiumcode, description) VALUES
+    ('COP', 'Call Out Pay'),
+    ('DAY OFF', 'Day Off'),
+    ('GUAR', 'Guarantee'),
+    ('HP', 'Hazard Pay');
+
 INSERT INTO l_requestcat (code, description) VALUES
     ('A', 'Aircraft'),
     ('C', 'Crews'),

@@ -11,6 +11,7 @@
 #include <QComboBox>
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPagedPaintDevice>
 #include <QPainter>
@@ -96,6 +97,11 @@ void GridColumn::changed() {
         Q_EMIT m_grid->m_model->headerDataChanged(Qt::Horizontal, m_index, m_index);
         m_grid->viewport()->update();
     }
+}
+
+void GridColumn::setAllowFocus(bool on) {
+    m_allowFocus = on;
+    changed();
 }
 
 void GridColumn::setCaption(const QString& caption) {
@@ -360,8 +366,10 @@ QVariant GridModel::headerData(int section, Qt::Orientation orientation, int rol
 
 Qt::ItemFlags GridModel::flags(const QModelIndex& index) const {
     if (!index.isValid()) return Qt::NoItemFlags;
-    Qt::ItemFlags f = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
     const GridColumn* c = m_grid->m_columns[static_cast<size_t>(index.column())].get();
+    // The view moves the cursor over cells that are not enabled.
+    if (!c->m_allowFocus) return Qt::ItemIsSelectable;
+    Qt::ItemFlags f = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
     const bool sourceWritable = m_grid->m_source && m_grid->m_source->isUpdatable();
     if (m_grid->m_allowUpdate && sourceWritable && !c->m_locked && !styleOf(index.row()).locked)
         f |= c->m_checkBox ? Qt::ItemIsUserCheckable : Qt::ItemIsEditable;
@@ -560,6 +568,42 @@ Grid::Grid(QWidget* parent)
 
 Grid::~Grid() = default;
 
+void Grid::setCaption(const QString& caption) {
+    m_caption = caption;
+    if (!m_captionLine) {
+        if (caption.isEmpty()) return;
+        m_captionLine = new QLabel(this);
+        m_captionLine->setObjectName(QStringLiteral("caption"));
+        m_captionLine->setAlignment(Qt::AlignCenter);
+        m_captionLine->setAutoFillBackground(true);
+        m_captionLine->setBackgroundRole(QPalette::Button);
+    }
+    m_captionLine->setText(caption);
+    m_captionLine->setVisible(!caption.isEmpty());
+    updateGeometries();
+}
+
+// The caption line takes the top of the frame; headings and rows move down below it.
+void Grid::updateGeometries() {
+    if (m_placingCaption) return;
+    m_placingCaption = true;
+    QTableView::updateGeometries();
+    if (m_captionLine && m_captionLine->isVisibleTo(this)) {
+        const int line = m_captionLine->sizeHint().height();
+        const QMargins m = viewportMargins();
+        const int headings = horizontalHeader()->isVisibleTo(this) ? horizontalHeader()->height() : 0;
+        setViewportMargins(m.left(), headings + line, m.right(), m.bottom());
+        const QRect vg = viewport()->geometry();
+        horizontalHeader()->setGeometry(vg.left(), vg.top() - headings, vg.width(), headings);
+        verticalHeader()->setGeometry(vg.left() - verticalHeader()->width(), vg.top(),
+                                      verticalHeader()->width(), vg.height());
+        const int frame = frameWidth();
+        m_captionLine->setGeometry(frame, frame, width() - 2 * frame, line);
+        m_captionLine->raise();
+    }
+    m_placingCaption = false;
+}
+
 void Grid::setRowSource(RowSource* source) {
     if (m_source) disconnect(m_source, nullptr, this, nullptr);
     m_pendingRow = -1;
@@ -596,7 +640,7 @@ void Grid::sourceReset() {
     if (row < 0 && rowCount() > 0) row = 0;
     m_settingRow = true;
     if (row >= 0 && row < m_model->rowCount())
-        setCurrentIndex(m_model->index(row, std::min(keepCol, std::max(0, columnCount() - 1))));
+        moveCurrent(m_model->index(row, std::min(keepCol, std::max(0, columnCount() - 1))));
     m_settingRow = false;
     setProperty("Row", this->row());
 }
@@ -654,15 +698,24 @@ int Grid::col() const {
     return currentIndex().isValid() ? currentIndex().column() : -1;
 }
 
+// Moving the current row or column by code (or to none) leaves the selected rows of a
+// multi-select grid as they are; in a single-select grid the current cell is the selection.
+void Grid::moveCurrent(const QModelIndex& index) {
+    if (selectionMode() == QAbstractItemView::ExtendedSelection)
+        selectionModel()->setCurrentIndex(index, QItemSelectionModel::NoUpdate);
+    else
+        setCurrentIndex(index);
+}
+
 void Grid::setRow(int row) {
     if (row < 0 || row >= m_model->rowCount()) return;
-    setCurrentIndex(m_model->index(row, std::max(0, col())));
+    moveCurrent(m_model->index(row, std::max(0, col())));
     scrollTo(currentIndex());
 }
 
 void Grid::setCol(int col) {
     if (col < 0 || col >= columnCount()) return;
-    setCurrentIndex(m_model->index(std::max(0, row()), col));
+    moveCurrent(m_model->index(std::max(0, row()), col));
 }
 
 QVariant Grid::rowBookmark(int row) const {
@@ -752,6 +805,8 @@ void Grid::setRecordSelectorWidth(double twips) {
 
 void Grid::setMultiSelect(bool on) {
     setSelectionMode(on ? QAbstractItemView::ExtendedSelection : QAbstractItemView::SingleSelection);
+    // The current cell selected so far is no row the user chose.
+    if (on) clearSelectedRows();
 }
 
 void Grid::setMarqueeStyle(Marquee style) {

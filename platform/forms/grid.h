@@ -21,6 +21,7 @@
 #include <memory>
 #include <optional>
 
+class QLabel;
 class QPagedPaintDevice;
 class QPrinter;
 
@@ -54,6 +55,10 @@ public:
     void setVisible(bool visible);
     bool isLocked() const { return m_locked; }
     void setLocked(bool locked) { m_locked = locked; }
+    // A column the cursor cannot enter: Tab, the arrows and clicks pass over its cells (which
+    // also take no edit). Locking only forbids edits.
+    bool allowFocus() const { return m_allowFocus; }
+    void setAllowFocus(bool on);
     bool isResizable() const { return m_resizable; }
     void setResizable(bool resizable);
     Align alignment() const { return m_align; }
@@ -129,6 +134,7 @@ private:
     QString m_dataField;
     mutable int m_field = -2; // resolved field index; -2 not yet
     bool m_locked = false;
+    bool m_allowFocus = true;
     bool m_resizable = true;
     Align m_align = Align::General;
     QString m_format;
@@ -248,6 +254,9 @@ public:
     // Row height in twips.
     double rowHeight() const;
     void setRowHeight(double twips);
+    // A line of text above the column headings ("Crew Members:  (2 selected)"); empty hides it.
+    QString caption() const { return m_caption; }
+    void setCaption(const QString& caption);
     QString printCaption() const { return m_printCaption; }
     void setPrintCaption(const QString& caption) { m_printCaption = caption; }
     // A sort description a window keeps with the grid (saved with its layout).
@@ -334,6 +343,8 @@ Q_SIGNALS:
     void colResize(int column);
 
 protected:
+    // Makes the index current; a multi-select grid keeps its selected rows.
+    void moveCurrent(const QModelIndex& index);
     void keyPressEvent(QKeyEvent* e) override;
     void keyReleaseEvent(QKeyEvent* e) override;
     void mousePressEvent(QMouseEvent* e) override;
@@ -341,6 +352,7 @@ protected:
     void mouseDoubleClickEvent(QMouseEvent* e) override;
     void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void updateGeometries() override;
 
 private:
     friend class GridColumn;
@@ -366,6 +378,9 @@ private:
     bool m_committing = false;
     bool m_settingRow = false;
     QString m_printCaption;
+    QString m_caption;
+    QLabel* m_captionLine = nullptr;
+    bool m_placingCaption = false;
     QString m_sortText;
     QColor m_back, m_fore, m_evenBack, m_evenFore, m_oddBack, m_oddFore, m_editBack, m_editFore;
     QColor m_evenBorder, m_oddBorder;

@@ -62,7 +62,7 @@ bool DataList::setBoundText(const QVariant& value) {
     if (r >= 0)
         setRow(r);
     else
-        setCurrentIndex(QModelIndex());
+        moveCurrent(QModelIndex());
     m_quiet = false;
     return r >= 0;
 }

@@ -276,6 +276,43 @@ TEST(RebindComboKeepValue, TheChosenRowStaysChosen) {
     EXPECT_EQ(none.text(), QString());
 }
 
+TEST(RebindComboKeepValue, TheCurrentMemberOfAListStaysCurrent) {
+    LookupArray members;
+    members.resize(3, 2);
+    members.setFieldNames({"PersonID", "LnFn"});
+    const std::pair<int, const char*> rows[] = {{7, "Abel, A"}, {8, "Baker, B"}, {9, "Cole, C"}};
+    for (int r = 0; r < 3; ++r) {
+        members.setValue(r, 0, rows[r].first);
+        members.setValue(r, 1, QString(rows[r].second));
+    }
+    LookupRowSource source(&members);
+    forms::DataList list;
+    list.addColumn("Name", "LnFn");
+    list.setRowSource(&source);
+    list.setListField("LnFn");
+    list.setBoundColumn("PersonID");
+    list.setBoundText(8);
+    EXPECT_EQ(GetComboBoundText(&list).toInt(), 8);
+    // The crew's members are read again, Abel gone: Baker stays current on his new row.
+    RebindComboKeepValue(&list, [&] {
+        members.resize(2, 2);
+        members.setValue(0, 0, 8);
+        members.setValue(0, 1, QString("Baker, B"));
+        members.setValue(1, 0, 9);
+        members.setValue(1, 1, QString("Cole, C"));
+    });
+    EXPECT_EQ(list.row(), 0);
+    EXPECT_EQ(GetComboBoundText(&list).toInt(), 8);
+    // A member no longer in the list is no longer current.
+    RebindComboKeepValue(&list, [&] {
+        members.resize(1, 2);
+        members.setValue(0, 0, 9);
+        members.setValue(0, 1, QString("Cole, C"));
+    });
+    EXPECT_EQ(list.row(), -1);
+    EXPECT_EQ(GetComboBoundText(&list), QVariant(QString()));
+}
+
 TEST(ComboAutoComplete, CompletesOrTakesTheLastCharacterBack) {
     const LookupArray incidents = incidentArray();
     forms::DataCombo combo;

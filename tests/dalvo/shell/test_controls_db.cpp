@@ -37,6 +37,7 @@ struct SortedGrid {
 } // namespace
 
 TEST_P(BothDialects, ValueListsOfGridColumns) {
+    exec("DELETE FROM l_premium"); // codes of the test's own
     exec("INSERT INTO l_premium (premiumcode, description) VALUES ('A1', 'First'), ('HP', 'Hazard')");
     forms::Grid grid;
     grid.addColumn("Status");
@@ -65,7 +66,19 @@ TEST_P(BothDialects, ValueListsOfGridColumns) {
     EXPECT_FALSE(grid.column("Other")->isResizable());
 }
 
+TEST_P(BothDialects, ShippedSpecialCodesWithTheEmptyEntryFirstInASortedList) {
+    forms::ComboBox sorted;
+    sorted.setSorted(true);
+    FillPremiumCombo(&sorted); // no posting window: no hazard pay
+    QStringList items;
+    for (int i = 0; i < sorted.count(); ++i)
+        items << sorted.itemText(i);
+    EXPECT_EQ(items, (QStringList{"", "COP", "DAY OFF", "GUAR"}));
+    EXPECT_EQ(scalar("SELECT count(*) FROM L_Premium WHERE PremiumCode = 'HP'"), "1");
+}
+
 TEST_P(BothDialects, SpecialCodesOfferHazardPayByThePostingPage) {
+    exec("DELETE FROM l_premium"); // codes of the test's own
     exec("INSERT INTO l_premium (premiumcode, description) VALUES ('A1', 'First'), ('HP', 'Hazard'), "
          "('Z9', 'Last')");
     const auto items = [](const QComboBox& c) {

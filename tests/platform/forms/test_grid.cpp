@@ -2,6 +2,7 @@
 // keys, drop-downs and printing.
 #include "platform/forms/dialogs.h"
 #include "platform/forms/grid.h"
+#include "platform/forms/lists.h"
 #include "platform/forms/maskededit.h"
 #include "platform/forms/twips.h"
 #include "platform/vb/currency.h"
@@ -9,6 +10,7 @@
 #include "formstest.h"
 #include <QComboBox>
 #include <QHeaderView>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPrinter>
 #include <QProcess>
@@ -253,8 +255,24 @@ TEST_F(PostGrid, SelectedBookmarksKeepTheOrderOfSelection) {
     EXPECT_EQ(grid.selectedBookmarks(), (QVariantList{2, 0}));
     EXPECT_EQ(grid.selectedIndex(0), 1);
     EXPECT_EQ(grid.selectedIndex(1), -1);
+    // Moving the current row by code keeps the selection.
+    grid.setRow(1);
+    grid.setBookmark(2);
+    EXPECT_EQ(grid.row(), 2);
+    EXPECT_EQ(grid.selectedBookmarks(), (QVariantList{2, 0}));
     grid.selectBookmark(2, false);
     EXPECT_EQ(grid.selectedBookmarks(), QVariantList{0});
+    // A multi-select list left with no current row keeps its selection too.
+    DataList list;
+    list.addColumn("PersonsPostID");
+    list.setMultiSelect(true);
+    list.setRowSource(&source);
+    list.selectBookmark(1);
+    list.setRow(2);
+    EXPECT_EQ(list.selectedBookmarks(), QVariantList{1});
+    list.setBoundText(QString());
+    EXPECT_EQ(list.row(), -1);
+    EXPECT_EQ(list.selectedBookmarks(), QVariantList{1});
     grid.clearSelectedRows();
     EXPECT_TRUE(grid.selectedBookmarks().isEmpty());
     EXPECT_GE(changes, 4);
@@ -313,6 +331,42 @@ TEST_F(PostGrid, ButtonColumnsAndRowColChangeReportWhereTheUserWas) {
     EXPECT_EQ(grid.row(), 2);
     EXPECT_EQ(grid.col(), 3);
     EXPECT_EQ(left, (std::vector<std::pair<int, int>>{{0, 0}, {1, 4}}));
+}
+
+TEST_F(PostGrid, TabArrowsAndClicksPassOverAColumnTheCursorCannotEnter) {
+    formstest::showActive(&grid);
+    grid.column(2)->setAllowFocus(false);
+    grid.setRow(0);
+    grid.setCol(1);
+    QTest::keyClick(&grid, Qt::Key_Tab);
+    EXPECT_EQ(grid.col(), 3);
+    QTest::keyClick(&grid, Qt::Key_Left);
+    EXPECT_EQ(grid.col(), 1);
+    QTest::mouseClick(grid.viewport(), Qt::LeftButton, {}, grid.visualRect(at(1, 2)).center());
+    EXPECT_EQ(grid.col(), 1);
+    EXPECT_FALSE(grid.model()->flags(at(0, 2)) & Qt::ItemIsEditable);
+    // Opened again, the cursor enters it.
+    grid.column(2)->setAllowFocus(true);
+    QTest::keyClick(&grid, Qt::Key_Right);
+    EXPECT_EQ(grid.col(), 2);
+}
+
+TEST_F(PostGrid, CaptionLineStandsAboveTheHeadings) {
+    formstest::showActive(&grid);
+    const int rowsTop = grid.viewport()->geometry().top();
+    grid.setCaption("Crew Members:  (2 selected)");
+    auto* line = grid.findChild<QLabel*>("caption");
+    ASSERT_TRUE(line);
+    EXPECT_EQ(line->text(), "Crew Members:  (2 selected)");
+    EXPECT_TRUE(line->isVisible());
+    EXPECT_LE(line->geometry().bottom(), grid.horizontalHeader()->geometry().top());
+    EXPECT_GT(grid.viewport()->geometry().top(), rowsTop);
+    // The rows still answer clicks where they are drawn.
+    QTest::mouseClick(grid.viewport(), Qt::LeftButton, {}, grid.visualRect(at(2, 1)).center());
+    EXPECT_EQ(grid.row(), 2);
+    grid.setCaption({});
+    EXPECT_FALSE(line->isVisible());
+    EXPECT_EQ(grid.viewport()->geometry().top(), rowsTop);
 }
 
 TEST_F(PostGrid, DropDownColumnTakesTheChosenRowsListField) {
