@@ -81,20 +81,6 @@ BENCHMARK(BM_DivisionFixBesideHandWrittenUpdate)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(5);
 
-void BM_SqlWindowShowsAllDailyRows(benchmark::State& state) {
-    fennic::frmSQL window;
-    window.resize(900, 600);
-    window.show();
-    window.txtSQL->setPlainText(QStringLiteral("SELECT * FROM daily"));
-    for (auto _ : state) {
-        window.ExecuteSQL();
-        QApplication::processEvents();
-        benchmark::DoNotOptimize(window.grab().toImage().constBits());
-        state.counters["rows"] = window.TBDGridQuery->rowCount();
-    }
-}
-BENCHMARK(BM_SqlWindowShowsAllDailyRows)->Unit(benchmark::kMillisecond)->Iterations(3);
-
 long peakKb() {
     rusage u{};
     getrusage(RUSAGE_SELF, &u);
@@ -122,6 +108,20 @@ void BM_SpreadsheetExport(benchmark::State& state) {
 }
 // Smallest first, so that a growing peak shows in the larger runs.
 BENCHMARK(BM_SpreadsheetExport)->Arg(1)->Arg(2)->Arg(4)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+void BM_SqlWindowShowsAllDailyRows(benchmark::State& state) {
+    fennic::frmSQL window;
+    window.resize(900, 600);
+    window.show();
+    window.txtSQL->setPlainText(QStringLiteral("SELECT * FROM daily"));
+    for (auto _ : state) {
+        window.ExecuteSQL();
+        QApplication::processEvents();
+        benchmark::DoNotOptimize(window.grab().toImage().constBits());
+        state.counters["rows"] = window.TBDGridQuery->rowCount();
+    }
+}
+BENCHMARK(BM_SqlWindowShowsAllDailyRows)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 } // namespace
 

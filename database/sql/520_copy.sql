@@ -21,6 +21,9 @@ LANGUAGE sql STABLE AS $$
                                LIMIT 1), 0) END
 $$;
 
+-- division_on reaches a code's division of a day through this index.
+CREATE INDEX division_incident_code_date ON division (incidentid, divisioncode, divisiondate);
+
 CREATE FUNCTION usp_copydaily(pdailyid integer, pdailydate timestamp, pdays integer, pdirection integer)
 RETURNS void
 LANGUAGE plpgsql AS $$

@@ -377,11 +377,13 @@ void frmMDIFennic::DivisionFix() {
         // the incident of the division it points to; two statements, all or nothing.
         const QString statements[] = {
             QStringLiteral(
-                "UPDATE daily SET divisionid = division_on(divisionid, dailydate) "
-                "WHERE divisionid > 0 AND division_on(divisionid, dailydate) IS DISTINCT FROM divisionid"),
+                "UPDATE daily d SET divisionid = x.moved FROM (SELECT dailyid, division_on(divisionid, "
+                "dailydate) AS moved FROM daily WHERE divisionid > 0) x "
+                "WHERE d.dailyid = x.dailyid AND x.moved IS DISTINCT FROM d.divisionid"),
             QStringLiteral(
-                "UPDATE airday SET divisionid = division_on(divisionid, airdate) "
-                "WHERE divisionid > 0 AND division_on(divisionid, airdate) IS DISTINCT FROM divisionid"),
+                "UPDATE airday a SET divisionid = x.moved FROM (SELECT airdayid, division_on(divisionid, "
+                "airdate) AS moved FROM airday WHERE divisionid > 0) x "
+                "WHERE a.airdayid = x.airdayid AND x.moved IS DISTINCT FROM a.divisionid"),
         };
         if (!t.ok()) failed = true;
         for (const QString& sql : statements) {

@@ -135,6 +135,8 @@ TEST_F(FrameDb, StartDatesDateCheckAndTheFirstWindow) {
 
 TEST_F(FrameDb, TheAboutBoxShowsTheVersionsAndSysInfoSaysWhenThereIsNone) {
     auto* about = ShowAbout(nullptr);
+    if (const QString folder = qEnvironmentVariable("FENNIC_PNG_DIR"); !folder.isEmpty())
+        about->grab().save(folder + "/about.png");
     EXPECT_EQ(about->windowTitle(), "About Fennic");
     EXPECT_EQ(about->findChild<QLabel*>("lblDBVersion")->text(), "5.01.00");
     EXPECT_TRUE(about->findChild<QLabel*>("lblVersion")->text().endsWith(ProgramVersion()));

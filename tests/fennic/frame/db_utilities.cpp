@@ -146,6 +146,8 @@ TEST_F(SqlWindow, QueryModeReadsOnlyAndF3SwitchesModes) {
     EXPECT_EQ(window.TBDGridQuery->rowCount(), 2);
     EXPECT_TRUE(window.cmdExportCSV->isEnabled());
     EXPECT_EQ(window.lblNumRecords->text(), "0");
+    if (const QString folder = qEnvironmentVariable("FENNIC_PNG_DIR"); !folder.isEmpty())
+        window.grab().save(folder + "/sqlwindow.png");
 
     // A second statement after the SELECT, or SELECT INTO, fails on the server.
     for (const char* sql : {"SELECT 1; DELETE FROM resources", "SELECT * INTO copied FROM resources"}) {

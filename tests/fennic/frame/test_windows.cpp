@@ -474,6 +474,59 @@ TEST_F(OptionsTest, ColoursComeFromTheSampleGridAndEscPressesApply) {
     clsTrueGrid::instance().SetDefaultColor();
 }
 
+TEST(MainWindow, EveryWindowItemOpensTheWindowOfItsTag) {
+    const std::pair<const char*, const char*> items[] = {
+        {"mnuFNew", "Incident"},
+        {"mnuEResources", "Resource"},
+        {"mnuEDivisions", "Division"},
+        {"mnuEAcresBurned", "Acres"},
+        {"mnuEAccounting", "Accounting"},
+        {"mnuERRates", "Rates"},
+        {"mnuERRateArea", "RateArea"},
+        {"mnuERGroup", "RateGroups"},
+        {"mnuERType", "RateType"},
+        {"mnuEKKinds", "Kind"},
+        {"mnuEKGroups", "KindGroup"},
+        {"mnuEAAgency", "Agency"},
+        {"mnuEAGroups", "AgencyGroup"},
+        {"mnuEHomeUnit", "Unit"},
+        {"mnuENCategories", "NVCType"},
+        {"mnuENVCValues", "NVC"},
+        {"mnuReports", "Reports"},
+        {"munGTotalCost", "TotalCost"},
+        {"mnuGCostByDate", "CostByDate"},
+        {"mnuGDivisionCost", "DivisionCost"},
+        {"mnuGCostPerGallon", "CostPreGallon"},
+        {"mnuGAircraftFlightCost", "FlightCost"},
+        {"mnuGPerHour", "GallonsPerHour"},
+        {"mnuGTotalDropped", "AircraftTotalGallons"},
+        {"mnuGAircraftUtilization", "TotalHours"},
+        {"mnuPCreate", "Projection"},
+        {"mnuEOExtract", "Obligation"},
+        {"mnuULockDailyRecords", "Locking"},
+    };
+    QString opened;
+    for (const auto& [item, tag] : items) {
+        const QString t = QString::fromLatin1(tag);
+        clsWindow::RegisterWindow(t, [&opened, t] {
+            opened = t;
+            return new QWidget;
+        });
+    }
+    frmMDIFennic main;
+    main.EnableMenus(true);
+    for (const auto& [item, tag] : items) {
+        opened.clear();
+        QAction* a = main.menuItem(QString::fromLatin1(item));
+        ASSERT_NE(a, nullptr) << item;
+        EXPECT_TRUE(a->isEnabled()) << item;
+        a->trigger();
+        EXPECT_EQ(opened, QString::fromLatin1(tag)) << item;
+        clsWindow::UnregisterWindow(QString::fromLatin1(tag));
+    }
+    clsWindow::instance().Reset();
+}
+
 TEST(MainWindow, MenusFollowTheConnectionAndTheRegisteredWindows) {
     QTemporaryDir dir;
     Settings().SetFileName(dir.filePath("Fennic.INI"));
