@@ -1,10 +1,11 @@
-#include "corvane/version.h"
+#include "fennic/frame/about.h"
+#include "fennic/frame/mainwindow.h"
 #include "platform/forms/application.h"
-
-#include <cstdio>
 
 int main(int argc, char** argv) {
     forms::Application app(argc, argv, QStringLiteral("Fennic"));
-    std::printf("%s %s\n", "Fennic", qPrintable(corvane::suiteRelease()));
-    return 0;
+    fennic::UseCurrentPrinterForReports();
+    fennic::StartApplication();
+    // Closing the main window ends the program.
+    return app.exec();
 }

@@ -4,16 +4,25 @@
 -- the division of the same code on its own date, or at none (0) when that date
 -- has no such division. A row that does not exist copies nothing.
 
--- The division with the code of `divisionid` on `day`; 0 when there is none.
+-- The division with the code of `divisionid` on `day`, in the incident of that division: the
+-- same shift first, then the lowest id; 0 when there is none. (Looking the code up across
+-- incidents moved rows into another incident's division of the same code.)
 CREATE FUNCTION division_on(divisionid integer, day timestamp) RETURNS integer
 LANGUAGE sql STABLE AS $$
     SELECT CASE WHEN coalesce($1, 0) <= 0 THEN $1
-                ELSE coalesce((SELECT min(n.divisionid)
+                ELSE coalesce((SELECT n.divisionid
                                FROM division o
                                JOIN division n ON n.divisioncode = o.divisioncode
-                                              AND n.divisiondate::date = $2::date
-                               WHERE o.divisionid = $1), 0) END
+                                              AND n.incidentid IS NOT DISTINCT FROM o.incidentid
+                                              AND n.divisiondate >= $2::date
+                                              AND n.divisiondate < $2::date + 1
+                               WHERE o.divisionid = $1
+                               ORDER BY (n.shiftid IS NOT DISTINCT FROM o.shiftid) DESC, n.divisionid
+                               LIMIT 1), 0) END
 $$;
+
+-- division_on reaches a code's division of a day through this index.
+CREATE INDEX division_incident_code_date ON division (incidentid, divisioncode, divisiondate);
 
 CREATE FUNCTION usp_copydaily(pdailyid integer, pdailydate timestamp, pdays integer, pdirection integer)
 RETURNS void

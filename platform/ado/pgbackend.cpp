@@ -175,7 +175,8 @@ public:
                                 t.constData(), "corvane", "UTF8",
                                 // Statements lose their owner prefix (dbo.f_x becomes f_x): the suite's
                                 // functions made under dbo are found through the search path.
-                                "-c datestyle=ISO,MDY -c intervalstyle=postgres -c search_path=public,dbo",
+                                "-c datestyle=ISO,MDY -c intervalstyle=postgres -c search_path=public,dbo "
+                                "-c standard_conforming_strings=on",
                                 nullptr};
         m_conn = PQconnectdbParams(keys, values, 0);
         m_database = database;

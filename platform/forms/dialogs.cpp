@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QColorDialog>
+#include <QDesktopServices>
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QFileDialog>
@@ -18,6 +19,7 @@
 #include <QPrinter>
 #include <QPushButton>
 #include <QStyle>
+#include <QUrl>
 #include <QVBoxLayout>
 
 #include <exception>
@@ -48,6 +50,8 @@ QString kindName(DialogKind kind) {
         return QStringLiteral("font dialog");
     case DialogKind::Print:
         return QStringLiteral("print dialog");
+    case DialogKind::OpenDocument:
+        return QStringLiteral("desktop opener");
     }
     return {};
 }
@@ -202,6 +206,9 @@ DialogScript& DialogScript::font(const QFont& f) {
 DialogScript& DialogScript::print(const PrintChoice& c) {
     return push({DialogKind::Print},
                 QVariant::fromValue(QVariantList{c.printerName, c.copies, c.collate, c.fromPage, c.toPage}));
+}
+DialogScript& DialogScript::opened(bool handled) {
+    return push({DialogKind::OpenDocument}, handled);
 }
 DialogScript& DialogScript::cancel() {
     return push({DialogKind::Input, DialogKind::OpenFile, DialogKind::SaveFile, DialogKind::Folder,
@@ -497,6 +504,20 @@ QString runFileDialog(DialogKind kind, const FileDialogOptions& o) {
 }
 
 } // namespace
+
+bool openDocument(const QString& path) {
+    ShownDialog box;
+    box.kind = DialogKind::OpenDocument;
+    box.text = path;
+    if (DialogScript* s = DialogScript::current()) {
+        bool handled = false;
+        if (auto e = s->take(box)) handled = e->value.toBool();
+        box.answer = handled;
+        s->record(box);
+        return handled;
+    }
+    return QDesktopServices::openUrl(QUrl::fromLocalFile(path));
+}
 
 QString openFileDialog(const FileDialogOptions& options) {
     return runFileDialog(DialogKind::OpenFile, options);

@@ -88,7 +88,21 @@ bool printDialog(QPrinter& printer, const QString& title = {});
 // The platform's filter text as a Qt name filter list ("Text (*.txt)", "All Files (*)").
 QStringList qtNameFilters(const QString& filter);
 
-enum class DialogKind { Message, Input, Confirm, OpenFile, SaveFile, Folder, Colour, Font, Print };
+// Opens a file with the desktop's handler for its kind; false when there is none.
+bool openDocument(const QString& path);
+
+enum class DialogKind {
+    Message,
+    Input,
+    Confirm,
+    OpenFile,
+    SaveFile,
+    Folder,
+    Colour,
+    Font,
+    Print,
+    OpenDocument
+};
 
 // One box as it was shown, and what it answered.
 struct ShownDialog {
@@ -126,6 +140,7 @@ public:
     DialogScript& colour(const QColor& colour); // the next colour dialog
     DialogScript& font(const QFont& font);      // the next font dialog
     DialogScript& print(const PrintChoice& c);  // the next print dialog
+    DialogScript& opened(bool handled = true);  // the next document opened with the desktop
     DialogScript& cancel();                     // the next input box or common dialog
     DialogScript& allowUnused();                // answers may be left at the end
 

@@ -135,6 +135,34 @@ QLabel* StatusBar::addPanel(const QString& key, const QString& text, double widt
     return label;
 }
 
+QLabel* StatusBar::addDatePanel(const QString& key, double widthTwips) {
+    QLabel* label = addPanel(key, {}, widthTwips);
+    m_datePanels.push_back(label);
+    refreshClock();
+    return label;
+}
+
+QLabel* StatusBar::addTimePanel(const QString& key, double widthTwips) {
+    QLabel* label = addPanel(key, {}, widthTwips);
+    m_timePanels.push_back(label);
+    refreshClock();
+    return label;
+}
+
+void StatusBar::refreshClock() {
+    const QDateTime now = QDateTime::currentDateTime();
+    for (QLabel* l : m_datePanels)
+        l->setText(now.date().toString(QStringLiteral("M/d/yyyy")));
+    for (QLabel* l : m_timePanels)
+        l->setText(now.time().toString(QStringLiteral("h:mm AP")));
+    if (!m_clock) {
+        m_clock = new QTimer(this);
+        m_clock->setInterval(1000);
+        connect(m_clock, &QTimer::timeout, this, &StatusBar::refreshClock);
+        m_clock->start();
+    }
+}
+
 QLabel* StatusBar::panel(int index) const {
     return index >= 1 && index <= panelCount() ? m_panels[static_cast<size_t>(index - 1)].second : nullptr;
 }

@@ -15,6 +15,7 @@
 #include <functional>
 
 class QAction;
+class QTimer;
 class QToolButton;
 
 namespace forms {
@@ -61,11 +62,18 @@ public:
     QLabel* panel(int index) const;
     QLabel* panel(const QString& key) const;
     int panelCount() const { return static_cast<int>(m_panels.size()); }
+    // Panels the bar keeps current itself: today's date ("M/d/yyyy") and the time ("h:mm AP").
+    QLabel* addDatePanel(const QString& key = {}, double widthTwips = 0);
+    QLabel* addTimePanel(const QString& key = {}, double widthTwips = 0);
+    // Brings the date and time panels up to the clock (the bar does so every second).
+    void refreshClock();
     // One text across the bar instead of the panels (empty returns to the panels).
     void setSimpleText(const QString& text);
 
 private:
     std::vector<std::pair<QString, QLabel*>> m_panels;
+    std::vector<QLabel*> m_datePanels, m_timePanels;
+    QTimer* m_clock = nullptr;
 };
 
 class TreeView : public QTreeWidget {

@@ -1,5 +1,7 @@
 #include "platform/report/document.h"
 
+#include "platform/forms/richtext.h"
+
 #include "platform/report/binder.h"
 #include "platform/report/error.h"
 #include "platform/report/paginator.h"
@@ -156,28 +158,6 @@ void commit(QSaveFile& f, const QString& path) {
                     QStringLiteral("The file %1 cannot be written: %2").arg(path, f.errorString()));
 }
 
-QString rtfEscape(const QString& s) {
-    QString out;
-    for (QChar c : s) {
-        const ushort u = c.unicode();
-        if (c == QLatin1Char('\\') || c == QLatin1Char('{') || c == QLatin1Char('}')) {
-            out += QLatin1Char('\\');
-            out += c;
-        } else if (u == '\t') {
-            out += QStringLiteral("\\tab ");
-        } else if (u == '\n') {
-            out += QStringLiteral("\\line ");
-        } else if (u < 0x20) {
-            continue;
-        } else if (u < 0x80) {
-            out += c;
-        } else {
-            out += QStringLiteral("\\u%1?").arg(static_cast<short>(u));
-        }
-    }
-    return out;
-}
-
 } // namespace
 
 void Document::exportDelimited(const QString& path, const DelimitedOptions& options) const {
@@ -268,7 +248,7 @@ void Document::exportRichText(const QString& path) const {
             rtf += QLatin1Char(' ');
             for (const PageText& pt : line) {
                 if (pt.rect.x() - t.page().left > 0) rtf += QStringLiteral("\\tab ");
-                rtf += rtfEscape(pt.text);
+                rtf += forms::rtfEscape(pt.text);
             }
             rtf += QStringLiteral("\\par\n");
             i = j;

@@ -359,3 +359,18 @@ TEST(Widgets, ValidateKeepsTheFocusWhenCancelled) {
     QCoreApplication::processEvents();
     EXPECT_TRUE(b->hasFocus());
 }
+
+TEST(Widgets, DateAndTimePanelsAreKeptCurrentByTheBar) {
+    StatusBar bar;
+    bar.addPanel("Msg");
+    QLabel* date = bar.addDatePanel("Date");
+    QLabel* time = bar.addTimePanel("Time");
+    EXPECT_EQ(bar.panelCount(), 3);
+    EXPECT_EQ(date->text(), QDate::currentDate().toString("M/d/yyyy"));
+    const QString shown = time->text();
+    EXPECT_TRUE(shown.endsWith("AM") || shown.endsWith("PM")) << shown.toStdString();
+    time->setText("stale");
+    for (int i = 0; i < 300 && time->text() == "stale"; ++i)
+        QTest::qWait(10);
+    EXPECT_NE(time->text(), "stale");
+}

@@ -194,3 +194,13 @@ TEST(CommonDialogs, PlatformFiltersBecomeQtNameFilters) {
     EXPECT_EQ(qtNameFilters("Data|*.csv;*.txt"), QStringList({"Data (*.csv *.txt)"}));
     EXPECT_TRUE(qtNameFilters("").isEmpty());
 }
+
+TEST(Dialogs, TheDesktopOpenerIsScriptedLikeEveryBox) {
+    DialogScript script;
+    script.opened(true).opened(false);
+    EXPECT_TRUE(openDocument("/tmp/Fennic Query Export.xlsx"));
+    EXPECT_FALSE(openDocument("/tmp/other.xlsx"));
+    ASSERT_EQ(script.shown().size(), 2u);
+    EXPECT_EQ(script.shown()[0].kind, DialogKind::OpenDocument);
+    EXPECT_EQ(script.shown()[0].text, "/tmp/Fennic Query Export.xlsx");
+}

@@ -1,0 +1,174 @@
+// The frame's database tools over a generated incident (2,000 resources, 10,000 persons, 60
+// days, with daily rows from the daily build).
+//  - Division Fix beside one hand-written set-based UPDATE per table (a join on incident, code and
+//    date), each in a transaction that is rolled back; counter "ratio" = fix / hand-written.
+//    Bound: at most 3.
+//  - The SQL window showing SELECT * FROM daily. Bound: under 1 s.
+//  - The spreadsheet export of those rows, at a quarter, half and all of them; counter
+//    "rss_growth_mb" is the peak memory the export added. Bound: under 15 s, memory flat.
+#include "bench/generator/generator.h"
+#include "bench/support/benchserver.h"
+#include "fennic/frame/basdatabase.h"
+#include "fennic/frame/mainwindow.h"
+#include "fennic/frame/sqlwindow.h"
+#include "fennic/frame/xlsxexport.h"
+#include "platform/ado/ado.h"
+#include "platform/forms/datacontrol.h"
+#include "platform/forms/dialogs.h"
+#include "platform/forms/grid.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QPlainTextEdit>
+#include <benchmark/benchmark.h>
+#include <sys/resource.h>
+
+#include <algorithm>
+#include <vector>
+
+namespace {
+
+ado::ConnectionPtr g_connection;
+QString g_folder;
+
+double timedAndUndone(const QString& sql) {
+    g_connection->BeginTrans();
+    QElapsedTimer t;
+    t.start();
+    long affected = 0;
+    if (!g_connection->Execute(sql, &affected))
+        std::fprintf(stderr, "%s\n", qPrintable(g_connection->Errors().Description()));
+    const double ms = t.nsecsElapsed() / 1e6;
+    g_connection->RollbackTrans();
+    return ms;
+}
+
+const QString kFixDaily =
+    QStringLiteral("UPDATE daily SET divisionid = division_on(divisionid, dailydate) "
+                   "WHERE divisionid > 0 AND division_on(divisionid, dailydate) IS DISTINCT FROM divisionid");
+const QString kFixAirday =
+    QStringLiteral("UPDATE airday SET divisionid = division_on(divisionid, airdate) "
+                   "WHERE divisionid > 0 AND division_on(divisionid, airdate) IS DISTINCT FROM divisionid");
+const QString kHandDaily = QStringLiteral(
+    "UPDATE daily d SET divisionid = n.divisionid FROM division o, division n "
+    "WHERE d.divisionid = o.divisionid AND n.incidentid = o.incidentid AND n.divisioncode = o.divisioncode "
+    "AND n.divisiondate = d.dailydate AND n.divisionid <> d.divisionid");
+const QString kHandAirday = QStringLiteral(
+    "UPDATE airday a SET divisionid = n.divisionid FROM division o, division n "
+    "WHERE a.divisionid = o.divisionid AND n.incidentid = o.incidentid AND n.divisioncode = o.divisioncode "
+    "AND n.divisiondate = a.airdate AND n.divisionid <> a.divisionid");
+
+double median(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    return v.empty() ? 0 : v[v.size() / 2];
+}
+
+void BM_DivisionFixBesideHandWrittenUpdate(benchmark::State& state) {
+    std::vector<double> fix, hand;
+    for (auto _ : state) {
+        fix.push_back(timedAndUndone(kFixDaily) + timedAndUndone(kFixAirday));
+        hand.push_back(timedAndUndone(kHandDaily) + timedAndUndone(kHandAirday));
+        state.SetIterationTime(fix.back() / 1000);
+    }
+    state.counters["fix_ms"] = median(fix);
+    state.counters["hand_ms"] = median(hand);
+    state.counters["ratio"] = median(fix) / std::max(median(hand), 0.001);
+}
+BENCHMARK(BM_DivisionFixBesideHandWrittenUpdate)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(5);
+
+long peakKb() {
+    rusage u{};
+    getrusage(RUSAGE_SELF, &u);
+    return u.ru_maxrss;
+}
+
+void BM_SpreadsheetExport(benchmark::State& state) {
+    auto rs = ado::Recordset::create();
+    rs->SetCursorLocation(ado::CursorLocation::Client);
+    const long total =
+        g_connection->Execute(QStringLiteral("SELECT count(*) FROM daily"))->Value(0).toLongLong();
+    rs->Open(QStringLiteral("SELECT * FROM daily ORDER BY dailyid LIMIT %1").arg(total * state.range(0) / 4),
+             g_connection, ado::CursorType::Static, ado::LockType::ReadOnly);
+    const long before = peakKb();
+    for (auto _ : state) {
+        const fennic::XlsxResult r = fennic::WriteXlsx(rs, g_folder, fennic::ExportKind::Query);
+        if (!r.ok) {
+            state.SkipWithError(qPrintable(r.error));
+            break;
+        }
+        QFile::remove(r.path);
+    }
+    state.counters["rows"] = rs->RecordCount();
+    state.counters["rss_growth_mb"] = (peakKb() - before) / 1024.0;
+}
+// Smallest first, so that a growing peak shows in the larger runs.
+BENCHMARK(BM_SpreadsheetExport)->Arg(1)->Arg(2)->Arg(4)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+void BM_SqlWindowShowsAllDailyRows(benchmark::State& state) {
+    fennic::frmSQL window;
+    window.resize(900, 600);
+    window.show();
+    window.txtSQL->setPlainText(QStringLiteral("SELECT * FROM daily"));
+    for (auto _ : state) {
+        window.ExecuteSQL();
+        QApplication::processEvents();
+        benchmark::DoNotOptimize(window.grab().toImage().constBits());
+        state.counters["rows"] = window.TBDGridQuery->rowCount();
+    }
+}
+BENCHMARK(BM_SqlWindowShowsAllDailyRows)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    benchsupport::BenchServer server;
+    QApplication app(argc, argv);
+    QString error;
+    generator::Options options;
+    options.resources = 2000;
+    options.persons = 10000;
+    options.days = 60;
+    generator::Result made;
+    if (!server.start(QStringLiteral("bench"), &error) ||
+        !generator::Generate(server.local().adminConnInfo(QStringLiteral("bench")), options, &made, &error)) {
+        std::fprintf(stderr, "bench_fennic_frame: %s\n", qPrintable(error));
+        return 1;
+    }
+    g_folder = server.path();
+    g_connection = ado::Connection::create();
+    if (!g_connection->Open(QStringLiteral("provider=SQLOLEDB;user id=%1;pwd=%2;initial catalog=bench;"
+                                           "data source=(local)")
+                                .arg(server.local().adminUser(), server.local().adminPassword()))) {
+        std::fprintf(stderr, "bench_fennic_frame: %s\n", qPrintable(g_connection->Errors().Description()));
+        return 1;
+    }
+    // Daily rows from the daily build, then divisions per incident, code and day, and every
+    // row pointed at its code's division of the incident's first day, for the fix to move.
+    g_connection->Execute(QStringLiteral("SELECT usp_createdaily(-1, -1)"));
+    g_connection->Execute(
+        QStringLiteral("INSERT INTO division (divisionid, incidentid, divisioncode, shiftid, divisiondate) "
+                       "SELECT row_number() OVER (), i.incidentid, c.code, 1, d.day FROM incidents i "
+                       "CROSS JOIN (VALUES ('A'), ('B'), ('C')) c(code) "
+                       "CROSS JOIN (SELECT DISTINCT dailydate AS day FROM daily) d"));
+    g_connection->Execute(QStringLiteral(
+        "UPDATE daily x SET divisionid = (SELECT min(v.divisionid) FROM division v JOIN resources r ON "
+        "r.incidentid = v.incidentid WHERE r.resourceid = x.resourceid AND v.divisioncode = "
+        "CASE x.dailyid % 3 WHEN 0 THEN 'A' WHEN 1 THEN 'B' ELSE 'C' END)"));
+    g_connection->Execute(QStringLiteral(
+        "UPDATE airday x SET divisionid = (SELECT min(v.divisionid) FROM division v JOIN resources r ON "
+        "r.incidentid = v.incidentid WHERE r.resourceid = x.resourceid AND v.divisioncode = 'A')"));
+    g_connection->Execute(QStringLiteral("VACUUM ANALYZE"));
+    fennic::UseConnection(g_connection, QStringLiteral("(local)"), QStringLiteral("bench"));
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    fennic::UseConnection(nullptr, {}, {});
+    g_connection->Close();
+    return 0;
+}

@@ -1,0 +1,65 @@
+#pragma once
+// The program's one database connection and the small routines every window reads and writes
+// the suite database through. None of them raises an error to its caller.
+
+#include "platform/ado/ado.h"
+
+#include <QString>
+#include <QVariantList>
+
+namespace forms {
+class DataControl;
+}
+
+namespace fennic {
+
+// The open connection; a closed one before the first open and after CloseDatabase, so that
+// every statement run on it fails in the routines' usual way.
+ado::ConnectionPtr DbConnection();
+// "Server: <server> Database: <database>" after a successful open; empty otherwise.
+QString ConnectionText();
+void SetConnectionText(const QString& text);
+// The connection text the library answered at the last open. Kept in memory only.
+QString OpenConnectionString();
+
+// Connects through the library (its picker when either name is empty), refuses databases
+// older than 5.0 and records the choice in the settings file. True when connected.
+bool OpenDatabase(QString& database, QString& server);
+// Compares the database's version with the requirement; on refusal asks the user: OK answers
+// False, Cancel ends the program.
+bool CheckDatabaseVersion(int major, int minor, int patch);
+// The Version of the row whose Module is DATABASE; empty when none or on failure.
+QString GetDatabaseVersion();
+// The (major, minor, patch) a version text reads as; no "." gives 0, 0, 0.
+struct VersionParts {
+    int major = 0, minor = 0, patch = 0;
+};
+VersionParts ParseVersion(const QString& version);
+bool VersionAccepted(const QString& version, int major, int minor, int patch);
+QString VersionRefusalText(const QString& version);
+
+// Rows of a statement, values bound to its "?" markers; null when it fails (no message).
+ado::RecordsetPtr OpenRecordset(const QString& sql, const QVariantList& params = {});
+ado::RecordsetPtr OpenRecordsetType(const QString& sql, const QString& type, const QVariantList& params = {});
+void CloseRecordset(ado::RecordsetPtr& rs);
+// Runs a statement; True when it changed at least one row. Failures answer False quietly,
+// except ExecuteSQLWithError, which shows the application error box first.
+bool ExecuteCommand(const QString& sql, const QVariantList& params = {});
+bool ExecuteSQL(const QString& sql, const QVariantList& params = {});
+bool ExecuteSQLWithError(const QString& sql, const QVariantList& params = {});
+// Rows changed by the last of the three; 0 after a failure.
+long RecordsAffected();
+QString FixQuotes(const QString& text);
+// NULL for the empty text, else the text quoted with its apostrophes doubled.
+QString QuoteOrNull(const QString& text);
+// Gives the control the program's connection (never its text) and refreshes it.
+void ConnectDataControl(forms::DataControl* control);
+bool CloseDatabase();
+
+// For tests: takes an open connection as the program's, with the texts an open would set.
+void UseConnection(const ado::ConnectionPtr& connection, const QString& server, const QString& database);
+// What ends the program when the version box is cancelled (tests replace it).
+void SetProgramEnd(void (*end)(int code));
+void EndProgram(int code);
+
+} // namespace fennic

@@ -1,0 +1,206 @@
+#include "fennic/frame/clswindow.h"
+
+#include "fennic/frame/basfennic.h"
+#include "platform/forms/controls.h"
+#include "platform/forms/twips.h"
+
+#include <QDialog>
+#include <QEvent>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QStyle>
+
+#include <limits>
+
+namespace fennic {
+
+namespace {
+
+const QString kWindows = QStringLiteral("WINDOWS");
+
+std::map<QString, clsWindow::Factory>& factories() {
+    static std::map<QString, clsWindow::Factory> f;
+    return f;
+}
+
+// The frame that carries the window's placement: its sub-window inside the area, or itself.
+QWidget* frameOf(QWidget* window) {
+    if (auto* sub = qobject_cast<QMdiSubWindow*>(window->parentWidget())) return sub;
+    return window;
+}
+
+// Closing the window records its placement, whichever way it is closed.
+class CloseWatch : public QObject {
+public:
+    CloseWatch(QWidget* window, QObject* parent)
+        : QObject(parent)
+        , m_window(window) {}
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Close && m_window) clsWindow::instance().HideWindow(m_window);
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    QPointer<QWidget> m_window;
+};
+
+} // namespace
+
+std::optional<Placement> ParsePlacement(const QString& text) {
+    const QStringList parts = text.split(QLatin1Char(','));
+    if (parts.size() != 5) return std::nullopt;
+    int v[5];
+    for (int i = 0; i < 5; ++i) {
+        bool ok = false;
+        const int n = parts[i].trimmed().toInt(&ok);
+        if (!ok || n < std::numeric_limits<qint16>::min() || n > std::numeric_limits<qint16>::max())
+            return std::nullopt;
+        v[i] = n;
+    }
+    return Placement{v[0], v[1], v[2], v[3], v[4]};
+}
+
+QString PlacementText(const Placement& p) {
+    return QStringLiteral("%1,%2,%3,%4,%5")
+        .arg(std::max(0, p.top))
+        .arg(std::max(0, p.left))
+        .arg(p.height)
+        .arg(p.width)
+        .arg(p.state);
+}
+
+clsWindow& clsWindow::instance() {
+    static clsWindow w;
+    return w;
+}
+
+void clsWindow::RegisterWindow(const QString& tag, Factory factory) {
+    factories()[tag] = std::move(factory);
+}
+
+void clsWindow::UnregisterWindow(const QString& tag) {
+    factories().erase(tag);
+}
+
+bool clsWindow::IsRegistered(const QString& tag) {
+    return factories().count(tag) > 0;
+}
+
+QWidget* clsWindow::OpenWindow(const QString& tag) const {
+    auto it = m_open.find(tag);
+    return it == m_open.end() ? nullptr : it->second.data();
+}
+
+QList<QWidget*> clsWindow::OpenWindows() const {
+    QList<QWidget*> out;
+    for (const auto& [tag, w] : m_open)
+        if (w) out << w.data();
+    return out;
+}
+
+void clsWindow::Reset() {
+    m_open.clear();
+    m_area = nullptr;
+    m_icon = QIcon();
+}
+
+QWidget* clsWindow::ShowTag(const QString& tag) {
+    if (QWidget* open = OpenWindow(tag)) {
+        ShowWindow(open);
+        return open;
+    }
+    auto it = factories().find(tag);
+    if (it == factories().end()) return nullptr;
+    QWidget* w = it->second();
+    if (!w) return nullptr;
+    forms::setTag(w, tag);
+    ShowWindow(w);
+    return w;
+}
+
+void clsWindow::ShowWindow(QWidget* window) {
+    if (!window) return;
+    const QString tag = forms::tag(window);
+    if (QWidget* open = OpenWindow(tag); open && open != window) {
+        // The other window of a shared tag: shown, its placement not read.
+        if (m_area && !qobject_cast<QMdiSubWindow*>(window->parentWidget())) m_area->addSubWindow(window);
+        window->installEventFilter(new CloseWatch(window, window));
+        window->show();
+        window->setFocus();
+        return;
+    }
+    if (OpenWindow(tag) != window) {
+        m_open[tag] = window;
+        if (!m_icon.isNull()) window->setWindowIcon(m_icon);
+        const bool isMain = window->isWindow() && !m_area.isNull() && window == m_area->window();
+        if (m_area && !isMain && !qobject_cast<QMdiSubWindow*>(window->parentWidget())) {
+            window->setAttribute(Qt::WA_DeleteOnClose);
+            const QSize designed = window->size();
+            QMdiSubWindow* sub = m_area->addSubWindow(window);
+            sub->setAttribute(Qt::WA_DeleteOnClose);
+            // The window's designed size, with the frame around it.
+            const int frame = sub->style()->pixelMetric(QStyle::PM_MdiSubWindowFrameWidth, nullptr, sub);
+            const int title = sub->style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, sub);
+            sub->resize(designed + QSize(2 * frame, title + frame));
+        }
+        window->installEventFilter(new CloseWatch(window, window));
+        restorePlacement(window);
+    }
+    QWidget* frame = frameOf(window);
+    if (!frame->isVisible()) {
+        if (frame->windowState() & Qt::WindowMaximized)
+            frame->showMaximized();
+        else
+            frame->show();
+    }
+    window->show();
+    if (auto* sub = qobject_cast<QMdiSubWindow*>(frame); sub && m_area) m_area->setActiveSubWindow(sub);
+    frame->raise();
+    window->setFocus();
+}
+
+void clsWindow::restorePlacement(QWidget* window) {
+    const std::optional<Placement> p = ParsePlacement(Settings().GetString(kWindows, forms::tag(window)));
+    QWidget* frame = frameOf(window);
+    // A window that is maximised already (by design, or as the area shows a new child while
+    // another is maximised) keeps that state.
+    bool maximised = frame->windowState() & (Qt::WindowMaximized | Qt::WindowMinimized);
+    if (auto* sub = qobject_cast<QMdiSubWindow*>(frame); sub && m_area) {
+        const QMdiSubWindow* active = m_area->activeSubWindow();
+        if (active && active != sub && active->isMaximized()) {
+            frame->setWindowState(Qt::WindowMaximized);
+            maximised = true;
+        }
+    }
+    if (!p || maximised) return;
+    frame->setGeometry(forms::twipsToPixels(QRect(p->left, p->top, p->width, p->height)));
+    if (p->state == 2)
+        frame->setWindowState(Qt::WindowMaximized);
+    else if (p->state == 1)
+        frame->setWindowState(Qt::WindowMinimized);
+}
+
+void clsWindow::ShowWindowModal(QDialog* window) {
+    if (!window) return;
+    if (!m_icon.isNull()) window->setWindowIcon(m_icon);
+    window->exec();
+}
+
+void clsWindow::HideWindow(QWidget* window) {
+    if (!window) return;
+    const QString tag = forms::tag(window);
+    QWidget* frame = frameOf(window);
+    Placement p;
+    const Qt::WindowStates s = frame->windowState();
+    p.state = s & Qt::WindowMinimized ? 1 : s & Qt::WindowMaximized ? 2 : 0;
+    const QRect g = forms::pixelsToTwips(frame->geometry());
+    p.top = g.y();
+    p.left = g.x();
+    p.height = g.height();
+    p.width = g.width();
+    Settings().WriteString(kWindows, tag, PlacementText(p));
+    auto it = m_open.find(tag);
+    if (it != m_open.end()) m_open.erase(it);
+}
+
+} // namespace fennic

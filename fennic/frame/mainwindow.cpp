@@ -1,0 +1,531 @@
+#include "fennic/frame/mainwindow.h"
+
+#include "corvane/functions.h"
+#include "fennic/frame/about.h"
+#include "fennic/frame/bascommon.h"
+#include "fennic/frame/basdatabase.h"
+#include "fennic/frame/basfennic.h"
+#include "fennic/frame/clstruegrid.h"
+#include "fennic/frame/clswindow.h"
+#include "fennic/frame/outsidetools.h"
+#include "platform/forms/controls.h"
+#include "platform/forms/dialogs.h"
+#include "platform/forms/twips.h"
+#include "platform/forms/widgets.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPainter>
+#include <QTime>
+#include <QVBoxLayout>
+
+namespace fennic {
+
+namespace {
+
+QPointer<frmMDIFennic> g_main;
+std::function<void(qint32)> g_autoDaily;
+
+const QString kCaption = QStringLiteral("Fennic (Fennic) Corvane version");
+
+} // namespace
+
+frmMDIFennic* frmMDIFennic::instance() {
+    return g_main;
+}
+
+void frmMDIFennic::SetAutoDaily(std::function<void(qint32)> run) {
+    g_autoDaily = std::move(run);
+}
+
+frmMDIFennic::frmMDIFennic() {
+    g_main = this;
+    setObjectName(QStringLiteral("frmMDIFennic"));
+    forms::setTag(this, QStringLiteral("Fennic"));
+    setWindowTitle(kCaption);
+    area()->setBackground(palette().brush(QPalette::Dark));
+    area()->setObjectName(QStringLiteral("mdiArea"));
+
+    m_status = forms::named(new forms::StatusBar(this), QStringLiteral("StatusBar"));
+    m_status->addPanel(QStringLiteral("Screen"))->setToolTip(QStringLiteral("Current Screen"));
+    m_status->addPanel(QStringLiteral("Connection"), {}, 4000);
+    m_status->addPanel(QStringLiteral("Time"), {}, 1200);
+    m_status->addDatePanel(QStringLiteral("Date"), 1400)->setToolTip(QStringLiteral("System Date"));
+    m_status->addTimePanel(QStringLiteral("Clock"), 1200)->setToolTip(QStringLiteral("System Time"));
+    setStatusBar(m_status);
+    SetStatusBar(m_status);
+
+    buildMenus();
+    clsWindow::instance().SetArea(area());
+    EnableMenus(false);
+}
+
+frmMDIFennic::~frmMDIFennic() {
+    if (g_main == this) g_main = nullptr;
+}
+
+QAction* frmMDIFennic::item(QMenu* menu, const QString& name, const QString& caption) {
+    QAction* a = menu->addAction(caption);
+    a->setObjectName(name);
+    return a;
+}
+
+QAction* frmMDIFennic::windowItem(QMenu* menu, const QString& name, const QString& caption,
+                                  const QString& tag) {
+    QAction* a = item(menu, name, caption);
+    connect(a, &QAction::triggered, this, [tag] { clsWindow::instance().ShowTag(tag); });
+    m_windowItems.emplace_back(a, tag);
+    return a;
+}
+
+void frmMDIFennic::buildMenus() {
+    QMenuBar* bar = menuBar();
+    auto menu = [&](const QString& name, const QString& caption) {
+        QMenu* m = bar->addMenu(caption);
+        m->setObjectName(name);
+        m->menuAction()->setObjectName(name);
+        return m;
+    };
+    auto sub = [&](QMenu* parent, const QString& name, const QString& caption) {
+        QMenu* m = parent->addMenu(caption);
+        m->setObjectName(name);
+        m->menuAction()->setObjectName(name);
+        return m;
+    };
+
+    QMenu* file = menu(QStringLiteral("mnuFile"), QStringLiteral("&File"));
+    QAction* fNew = windowItem(file, QStringLiteral("mnuFNew"), QStringLiteral("&New Incident..."),
+                               QStringLiteral("Incident"));
+    connect(item(file, QStringLiteral("mnuFOpen"), QStringLiteral("&Open Database...")), &QAction::triggered,
+            this, &frmMDIFennic::OpenDatabaseChosen);
+    file->addSeparator()->setObjectName(QStringLiteral("mnuFSeperator2"));
+    QAction* options = windowItem(file, QStringLiteral("mnuFOptions"), QStringLiteral("&Options..."),
+                                  QStringLiteral("Options"));
+    connect(item(file, QStringLiteral("mnuFPrintSetup"), QStringLiteral("&Print Setup...")),
+            &QAction::triggered, this, [] { PrintSetup(); });
+    file->addSeparator()->setObjectName(QStringLiteral("mnuFSeperator3"));
+    connect(item(file, QStringLiteral("mnuFExit"), QStringLiteral("&Exit")), &QAction::triggered, this,
+            &QWidget::close);
+
+    QMenu* edit = menu(QStringLiteral("mnuEdit"), QStringLiteral("&Edit"));
+    windowItem(edit, QStringLiteral("mnuEResources"), QStringLiteral("&Resources..."),
+               QStringLiteral("Resource"));
+    windowItem(edit, QStringLiteral("mnuEDivisions"), QStringLiteral("&Divisions..."),
+               QStringLiteral("Division"));
+    windowItem(edit, QStringLiteral("mnuEAcresBurned"), QStringLiteral("&Acres Burned..."),
+               QStringLiteral("Acres"));
+    windowItem(edit, QStringLiteral("mnuEIncidents"), QStringLiteral("&Incidents..."),
+               QStringLiteral("Incident"));
+    windowItem(edit, QStringLiteral("mnuEAccounting"), QStringLiteral("&Accounting..."),
+               QStringLiteral("Accounting"));
+    QMenu* rates = sub(edit, QStringLiteral("mnuERates"), QStringLiteral("&Rates"));
+    windowItem(rates, QStringLiteral("mnuERRates"), QStringLiteral("&Rates..."), QStringLiteral("Rates"));
+    windowItem(rates, QStringLiteral("mnuERRateArea"), QStringLiteral("Rate &Area..."),
+               QStringLiteral("RateArea"));
+    windowItem(rates, QStringLiteral("mnuERGroup"), QStringLiteral("Rate &Group..."),
+               QStringLiteral("RateGroups"));
+    windowItem(rates, QStringLiteral("mnuERType"), QStringLiteral("Rate &Type..."),
+               QStringLiteral("RateType"));
+    QMenu* kind = sub(edit, QStringLiteral("mnuEKind"), QStringLiteral("&Kind"));
+    windowItem(kind, QStringLiteral("mnuEKKinds"), QStringLiteral("&Kinds of Resources..."),
+               QStringLiteral("Kind"));
+    windowItem(kind, QStringLiteral("mnuEKGroups"), QStringLiteral("Kind &Groups..."),
+               QStringLiteral("KindGroup"));
+    QMenu* agencies = sub(edit, QStringLiteral("mnuEAgencies"), QStringLiteral("&Agencies"));
+    windowItem(agencies, QStringLiteral("mnuEAAgency"), QStringLiteral("&Agency..."),
+               QStringLiteral("Agency"));
+    windowItem(agencies, QStringLiteral("mnuEAGroups"), QStringLiteral("Agency &Groups..."),
+               QStringLiteral("AgencyGroup"));
+    windowItem(edit, QStringLiteral("mnuEHomeUnit"), QStringLiteral("&Home Unit..."), QStringLiteral("Unit"));
+    QMenu* nvc = sub(edit, QStringLiteral("mnuENVC"), QStringLiteral("&NVC"));
+    windowItem(nvc, QStringLiteral("mnuENCategories"), QStringLiteral("NVC &Categories..."),
+               QStringLiteral("NVCType"));
+    windowItem(nvc, QStringLiteral("mnuENVCValues"), QStringLiteral("NVC &Values By FIL..."),
+               QStringLiteral("NVC"));
+    windowItem(edit, QStringLiteral("mnuENarrative"), QStringLiteral("&Narrative..."),
+               QStringLiteral("Narrative"));
+
+    QAction* reports = bar->addAction(QStringLiteral("&Reports..."));
+    reports->setObjectName(QStringLiteral("mnuReports"));
+    connect(reports, &QAction::triggered, this,
+            [] { clsWindow::instance().ShowTag(QStringLiteral("Reports")); });
+    m_windowItems.emplace_back(reports, QStringLiteral("Reports"));
+
+    QMenu* graphs = menu(QStringLiteral("mnuGraphs"), QStringLiteral("&Graphs"));
+    windowItem(graphs, QStringLiteral("munGTotalCost"), QStringLiteral("&Total Cost..."),
+               QStringLiteral("TotalCost"));
+    windowItem(graphs, QStringLiteral("mnuGCostByDate"), QStringLiteral("&Cost by Date..."),
+               QStringLiteral("CostByDate"));
+    windowItem(graphs, QStringLiteral("mnuGDivisionCost"), QStringLiteral("&Division Cost..."),
+               QStringLiteral("DivisionCost"));
+    QMenu* aircraft = sub(graphs, QStringLiteral("mnuGAircraft"), QStringLiteral("&Aircraft Graphs"));
+    windowItem(aircraft, QStringLiteral("mnuGCostPerGallon"), QStringLiteral("Cost Per Gallon Delivered..."),
+               QStringLiteral("CostPreGallon"));
+    windowItem(aircraft, QStringLiteral("mnuGAircraftFlightCost"), QStringLiteral("Flight Cost..."),
+               QStringLiteral("FlightCost"));
+    windowItem(aircraft, QStringLiteral("mnuGPerHour"), QStringLiteral("Gallons Delivered Per Hour..."),
+               QStringLiteral("GallonsPerHour"));
+    windowItem(aircraft, QStringLiteral("mnuGTotalDropped"), QStringLiteral("Total Gallons Dropped..."),
+               QStringLiteral("AircraftTotalGallons"));
+    windowItem(aircraft, QStringLiteral("mnuGAircraftUtilization"), QStringLiteral("Utilization..."),
+               QStringLiteral("TotalHours"));
+
+    QMenu* projections = menu(QStringLiteral("mnuProjections"), QStringLiteral("&Projections"));
+    windowItem(projections, QStringLiteral("mnuPCreate"), QStringLiteral("&Work With Projection..."),
+               QStringLiteral("Projection"));
+
+    QAction* accrual = bar->addAction(QStringLiteral("&Accrual"));
+    accrual->setObjectName(QStringLiteral("mnuEOExtract"));
+    connect(accrual, &QAction::triggered, this,
+            [] { clsWindow::instance().ShowTag(QStringLiteral("Obligation")); });
+    m_windowItems.emplace_back(accrual, QStringLiteral("Obligation"));
+
+    QMenu* utilities = menu(QStringLiteral("mnuUtilities"), QStringLiteral("&Utilities"));
+    windowItem(utilities, QStringLiteral("mnuULockDailyRecords"), QStringLiteral("&Daily Record Locking..."),
+               QStringLiteral("Locking"));
+    QMenu* tools = sub(utilities, QStringLiteral("mnuUDatabaseTools"), QStringLiteral("Database Tools"));
+    windowItem(tools, QStringLiteral("mnuUDatabaseSQL"), QStringLiteral("&SQL Query..."),
+               QStringLiteral("SQL"));
+    QAction* cost =
+        windowItem(utilities, QStringLiteral("mnuRCostAnalysisSetup"),
+                   QStringLiteral("&Cost Analysis / Benchmarks Setup..."), QStringLiteral("Cost"));
+    cost->setProperty("toggled", false);
+    connect(item(utilities, QStringLiteral("mnuUSetDateTime"), QStringLiteral("Set System &Date/Time...")),
+            &QAction::triggered, this, [] { StartDateTimeTool(); }); // a failure to start is ignored
+    QMenu* repair = sub(utilities, QStringLiteral("mnuUTools"), QStringLiteral("Tools"));
+    connect(item(repair, QStringLiteral("mnuUDivision"), QStringLiteral("Division Fix")), &QAction::triggered,
+            this, &frmMDIFennic::DivisionFix);
+    connect(item(repair, QStringLiteral("mnuUTEstimateRemove"),
+                 QStringLiteral("Remove estimates from Resources with actual posting")),
+            &QAction::triggered, this, &frmMDIFennic::RemoveEstimates);
+
+    QMenu* windows = menu(QStringLiteral("mnuWindowList"), QStringLiteral("&Window List"));
+    connect(windows, &QMenu::aboutToShow, this, [this, windows] {
+        windows->clear();
+        for (QMdiSubWindow* s : area()->subWindowList()) {
+            QAction* a = windows->addAction(s->windowTitle());
+            a->setCheckable(true);
+            a->setChecked(s == area()->activeSubWindow());
+            connect(a, &QAction::triggered, this, [this, s] { area()->setActiveSubWindow(s); });
+        }
+    });
+
+    QMenu* help = menu(QStringLiteral("mnuHelp"), QStringLiteral("&Help"));
+    connect(item(help, QStringLiteral("mnuHAbout"), QStringLiteral("&About")), &QAction::triggered, this,
+            [this] { ShowAbout(this); });
+    connect(item(help, QStringLiteral("mnuHFennicSupport"), QStringLiteral("Support...")),
+            &QAction::triggered, this, [] { corvane::Functions().ShowCorvaneSupport(); });
+
+    // Hidden menus: the Resources window's pop-up, and Admin > Daily.
+    m_resourceContext = new QMenu(QStringLiteral("Resource Context"), this);
+    m_resourceContext->setObjectName(QStringLiteral("mnuResourceContext"));
+    auto context = [&](const QString& name, const QString& caption, void (ResourceWindowOps::*op)()) {
+        connect(item(m_resourceContext, name, caption), &QAction::triggered, this, [this, op] {
+            if (ResourceWindowOps* r = resourceWindow()) (r->*op)();
+        });
+    };
+    context(QStringLiteral("mnuRefreshUpdate"), QStringLiteral("Refresh/Update Tables"),
+            &ResourceWindowOps::RefreshUpdateTables);
+    context(QStringLiteral("mnuRefresh"), QStringLiteral("Refresh Only"), &ResourceWindowOps::RefreshOnly);
+    context(QStringLiteral("mnuDaily"), QStringLiteral("Daily Only"), &ResourceWindowOps::DailyOnly);
+    context(QStringLiteral("mnuDalvo"), QStringLiteral("Dalvo Only"), &ResourceWindowOps::DalvoOnly);
+    QMenu* admin = new QMenu(QStringLiteral("Admin"), this);
+    admin->setObjectName(QStringLiteral("mnuAdmin"));
+    connect(item(admin, QStringLiteral("mnuAADaily"), QStringLiteral("&Daily")), &QAction::triggered, this,
+            [] {
+                if (g_autoDaily) g_autoDaily(0);
+            });
+
+    m_connectedItems = {menuItem(QStringLiteral("mnuEdit")),
+                        reports,
+                        menuItem(QStringLiteral("mnuGraphs")),
+                        menuItem(QStringLiteral("mnuProjections")),
+                        menuItem(QStringLiteral("mnuUtilities")),
+                        fNew,
+                        options,
+                        accrual};
+    for (QMenu* m : findChildren<QMenu*>())
+        connect(m, &QMenu::aboutToShow, this, &frmMDIFennic::refreshWindowItems);
+}
+
+QAction* frmMDIFennic::menuItem(const QString& name) const {
+    for (QAction* a : findChildren<QAction*>())
+        if (a->objectName() == name) return a;
+    return nullptr;
+}
+
+void frmMDIFennic::refreshWindowItems() {
+    for (auto& [action, tag] : m_windowItems) {
+        bool on = clsWindow::IsRegistered(tag);
+        if (action->objectName() == QLatin1String("mnuRCostAnalysisSetup"))
+            on = on && action->property("toggled").toBool();
+        const bool connectedItem =
+            std::find(m_connectedItems.begin(), m_connectedItems.end(), action) != m_connectedItems.end();
+        if (connectedItem) on = on && m_connected;
+        action->setEnabled(on);
+    }
+}
+
+void frmMDIFennic::EnableMenus(bool enabled) {
+    m_connected = enabled;
+    for (QAction* a : m_connectedItems)
+        if (a) a->setEnabled(enabled);
+    refreshWindowItems();
+}
+
+void frmMDIFennic::ToggleCostAnalysisSetup() {
+    QAction* cost = menuItem(QStringLiteral("mnuRCostAnalysisSetup"));
+    cost->setProperty("toggled", !cost->property("toggled").toBool());
+    refreshWindowItems();
+}
+
+bool frmMDIFennic::HasResources() {
+    ado::RecordsetPtr rs = OpenRecordset(QStringLiteral(
+        "SELECT COUNT(resourceid) FROM resources WHERE incidentid IN (SELECT incidentid FROM incidents)"));
+    const bool has = rs && !rs->Eof() && rs->Value(0).toLongLong() > 0;
+    CloseRecordset(rs);
+    return has;
+}
+
+bool frmMDIFennic::Check_fireStartDate(bool bMsg) {
+    bool result = false;
+    ado::RecordsetPtr rs =
+        OpenRecordset(QStringLiteral("SELECT * FROM defaults WHERE id = ?"), {QStringLiteral("DateCheck")});
+    if (!rs) return result;
+    if (!rs->Eof())
+        DateCheckEnabled = rs->Value(QStringLiteral("value")).toString().toUpper() == QLatin1String("TRUE");
+    CloseRecordset(rs);
+    rs = OpenRecordset(QStringLiteral("SELECT I.incidentid, I.startdate, A.accountingid FROM incidents AS I "
+                                      "LEFT JOIN accountingcodes AS A ON I.incidentid = A.incidentid "
+                                      "AND A.incidentdefault = 1"));
+    if (!rs) return result;
+    IncidentCache().clear();
+    for (; !rs->Eof(); rs->MoveNext()) {
+        IncidentCacheEntry e;
+        const QVariant start = rs->Value(1);
+        if (!start.isNull() && !start.toString().isEmpty()) {
+            e.incidentId = rs->Value(0).toInt();
+            e.startDate = start.toDate().toString(QStringLiteral("MM/dd/yyyy"));
+            e.defaultAccountingId = rs->Value(2).isNull() ? 0 : rs->Value(2).toInt();
+        } else {
+            result = true;
+        }
+        IncidentCache().push_back(e);
+    }
+    CloseRecordset(rs);
+    if (bMsg && result) {
+        const QString br = QStringLiteral("\r\n");
+        forms::msgBox(
+            QStringLiteral("One or more Incident(s) do not have a start date.") + br +
+                QStringLiteral("Once all Incident(s) Start Dates have been set this message will no "
+                               "longer appear.") +
+                br + QStringLiteral("Click OK now to set the Incident(s) Start Date."),
+            forms::Buttons::OK, forms::Icon::Information, windowTitle());
+        clsWindow::instance().ShowTag(QStringLiteral("Incident"));
+    }
+    return result;
+}
+
+void frmMDIFennic::Save_Date() {
+    Settings().WriteString(QStringLiteral("SETTINGS"), QStringLiteral("LASTDATE"),
+                           QDate::currentDate().toString(QStringLiteral("MM/dd/yyyy")));
+}
+
+void frmMDIFennic::AfterOpen() {
+    EnableMenus(true);
+    if (Check_fireStartDate(true)) return;
+    clsWindow::instance().ShowTag(HasResources() ? QStringLiteral("Resource") : QStringLiteral("Incident"));
+}
+
+void frmMDIFennic::ConnectAtStart() {
+    QString server = Settings().GetString(QStringLiteral("SETTINGS"), QStringLiteral("SERVER"));
+    QString catalog = Settings().GetString(QStringLiteral("SETTINGS"), QStringLiteral("CATALOG"));
+    OpenDatabase(catalog, server);
+    if (!ConnectionText().isEmpty())
+        AfterOpen();
+    else
+        EnableMenus(false);
+    SetStatus(ConnectionText().isEmpty() ? QStringLiteral("NOT Connected") : QStringLiteral("Connected"));
+}
+
+void frmMDIFennic::OpenDatabaseChosen() {
+    SetConnectionText({});
+    SelectDatabase();
+    if (!ConnectionText().isEmpty())
+        AfterOpen();
+    else
+        EnableMenus(false);
+    SetStatus(ConnectionText().isEmpty() ? QStringLiteral("NOT Connected") : QStringLiteral("Connected"));
+}
+
+void frmMDIFennic::DivisionFix() {
+    long fixed = 0;
+    bool failed = false;
+    AppError error;
+    {
+        forms::Hourglass wait;
+        ado::ConnectionPtr c = DbConnection();
+        ado::Transaction t(c);
+        // Every row with a division moves to its code's division of the row's own date, in
+        // the incident of the division it points to; two statements, all or nothing.
+        const QString statements[] = {
+            QStringLiteral(
+                "UPDATE daily d SET divisionid = x.moved FROM (SELECT dailyid, division_on(divisionid, "
+                "dailydate) AS moved FROM daily WHERE divisionid > 0) x "
+                "WHERE d.dailyid = x.dailyid AND x.moved IS DISTINCT FROM d.divisionid"),
+            QStringLiteral(
+                "UPDATE airday a SET divisionid = x.moved FROM (SELECT airdayid, division_on(divisionid, "
+                "airdate) AS moved FROM airday WHERE divisionid > 0) x "
+                "WHERE a.airdayid = x.airdayid AND x.moved IS DISTINCT FROM a.divisionid"),
+        };
+        if (!t.ok()) failed = true;
+        for (const QString& sql : statements) {
+            if (failed) break;
+            long affected = 0;
+            c->Errors().Clear();
+            if (!c->Execute(sql, &affected))
+                failed = true;
+            else
+                fixed += affected;
+        }
+        if (!failed && !t.commit()) failed = true;
+        if (failed) {
+            error = appErrorOf(c->Errors());
+            fixed = 0;
+        }
+    }
+    if (failed) {
+        ShowAppError(error);
+        return;
+    }
+    forms::msgBox(QStringLiteral("Division Fix Complete ") + QString::number(fixed) +
+                      QStringLiteral(" records fixed."),
+                  forms::Buttons::OK, forms::Icon::Information, windowTitle());
+}
+
+void frmMDIFennic::RemoveEstimates() {
+    bool changed = false;
+    {
+        forms::Hourglass wait;
+        changed = ExecuteSQL(
+            QStringLiteral("UPDATE daily SET units = 0 WHERE costupdatelevel <> 'A' AND units <> 0 "
+                           "AND resourceid IN (SELECT resourceid FROM daily WHERE costupdatelevel = 'A')"));
+    }
+    forms::msgBox(QStringLiteral("Estimates Removed ") + QString::number(changed ? RecordsAffected() : 0),
+                  forms::Buttons::OK, forms::Icon::Information,
+                  QStringLiteral("Remove estimates from resources with acutal posting"));
+}
+
+ResourceWindowOps* frmMDIFennic::resourceWindow() const {
+    for (QWidget* form : forms::childForms(area()))
+        if (form->objectName().compare(QLatin1String("frmResource"), Qt::CaseInsensitive) == 0)
+            return dynamic_cast<ResourceWindowOps*>(form);
+    return nullptr;
+}
+
+void frmMDIFennic::resizeEvent(QResizeEvent* event) {
+    forms::MdiWindow::resizeEvent(event);
+    if (ResourceWindowOps* r = resourceWindow()) r->Resize();
+}
+
+void frmMDIFennic::closeEvent(QCloseEvent* event) {
+    // Child windows first, each recording its placement.
+    area()->closeAllSubWindows();
+    if (!area()->subWindowList().isEmpty()) {
+        event->ignore();
+        return;
+    }
+    Save_Date();
+    clsWindow::instance().HideWindow(this);
+    CloseDatabase();
+    event->accept();
+}
+
+frmSplash::frmSplash(QWidget* parent)
+    : QWidget(parent, Qt::SplashScreen | Qt::FramelessWindowHint) {
+    setObjectName(QStringLiteral("frmSplash"));
+    forms::setTag(this, QStringLiteral("Splash"));
+    setFixedSize(forms::twipsToPixels(QSize(5595, 4740)));
+    setAutoFillBackground(true);
+    QPalette p = palette();
+    // One of two backgrounds, by the second the program starts in.
+    const bool even = QTime::currentTime().second() % 2 == 0;
+    p.setColor(QPalette::Window, even ? QColor(0, 0, 0) : QColor(24, 16, 8));
+    setPalette(p);
+    auto* layout = new QVBoxLayout(this);
+    auto* name = forms::named(new QLabel(QStringLiteral("Fennic"), this), QStringLiteral("lblProductName"));
+    QFont big(QStringLiteral("Arial"));
+    big.setPointSizeF(15.75);
+    big.setBold(true);
+    name->setFont(big);
+    name->setAlignment(Qt::AlignCenter);
+    name->setStyleSheet(QStringLiteral("color: #FF8000"));
+    auto* version =
+        forms::named(new QLabel(QStringLiteral("Version ") + SuiteVersion() + ProgramVersion(), this),
+                     QStringLiteral("lblVersion"));
+    QFont small(QStringLiteral("Arial"), 9);
+    small.setBold(true);
+    version->setFont(small);
+    version->setAlignment(Qt::AlignCenter);
+    version->setStyleSheet(QStringLiteral("color: #FF8000"));
+    layout->addStretch();
+    layout->addWidget(name);
+    layout->addWidget(version);
+    layout->addStretch();
+    CenterForm(this);
+}
+
+void frmSplash::keyPressEvent(QKeyEvent* event) {
+    close();
+    QWidget::keyPressEvent(event);
+}
+
+void UnloadChildForms() {
+    frmMDIFennic* main = frmMDIFennic::instance();
+    if (!main) return;
+    for (QMdiSubWindow* s : main->area()->subWindowList()) {
+        const QString t = forms::tag(s->widget()).toUpper();
+        if (t != QLatin1String("FENNIC") && t != QLatin1String("SPLASH")) s->close();
+    }
+}
+
+bool SelectDatabase() {
+    UnloadChildForms();
+    QString database, server;
+    return OpenDatabase(database, server);
+}
+
+frmMDIFennic* StartApplication() {
+    ProgramVersion();
+    ReadSuiteVersion();
+    Settings().SetFileName(SettingsFilePath());
+    CreateDefaultIni();
+    clsTrueGrid::instance().SetINIPath(Settings().FileName());
+    clsTrueGrid::instance().SetDefaultColor();
+    RegisterFrameWindows();
+
+    auto* main = new frmMDIFennic;
+    main->setAttribute(Qt::WA_DeleteOnClose);
+    QPointer<frmSplash> splash = new frmSplash;
+    splash->setAttribute(Qt::WA_DeleteOnClose);
+    splash->show();
+    splash->repaint();
+    main->setWindowTitle(main->windowTitle() + QLatin1Char(' ') + SuiteVersion() + ProgramVersion());
+    clsWindow::instance().SetDefaultIcon(main->windowIcon());
+    SetStatus(QStringLiteral("Fennic (Fennic)"));
+    // The main window opens maximised whatever its record holds.
+    main->showMaximized();
+    main->ConnectAtStart();
+    if (splash) splash->close();
+    clsWindow::instance().ShowWindow(main);
+    return main;
+}
+
+} // namespace fennic

@@ -1,0 +1,29 @@
+#pragma once
+// The spreadsheet export of a recordset: a new .xlsx in the user's temporary folder, written
+// row by row in constant memory, field names in a bold first row that stays in view, then
+// opened with the desktop's handler.
+
+#include "platform/ado/types.h"
+
+#include <QDateTime>
+#include <QString>
+
+namespace fennic {
+
+enum class ExportKind { Query, Report };
+
+struct XlsxResult {
+    bool ok = false;
+    QString path;
+    QString error;
+};
+
+// "Fennic Query Export 2024-07-04 153000.xlsx" (or "Report") in the folder. Written under a
+// temporary name and renamed into place; never over an existing file.
+XlsxResult WriteXlsx(const ado::RecordsetPtr& rs, const QString& folder, ExportKind kind,
+                     const QDateTime& when = QDateTime::currentDateTime());
+// Writes to the temporary folder and opens the file; any failure shows the export's box.
+void ExportToExcel(const ado::RecordsetPtr& rs, ExportKind kind);
+QString ExportFailureText();
+
+} // namespace fennic
