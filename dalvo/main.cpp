@@ -1,4 +1,5 @@
 #include "dalvo/contracts/register.h"
+#include "dalvo/personnel/personnelforms.h"
 #include "dalvo/posting/frmdeductions.h"
 #include "dalvo/shell/debuglog.h"
 #include "dalvo/shell/mainwindow.h"
@@ -10,6 +11,7 @@ int main(int argc, char** argv) {
     forms::setDebugLogWriter(dalvo::DebugLog);
     dalvo::RegisterDebitForms();
     dalvo::RegisterContractForms();
+    dalvo::RegisterPersonnelForms();
     const std::unique_ptr<dalvo::frmMain> main =
         dalvo::StartDalvo(dalvo::CommandLineText(QApplication::arguments().mid(1)));
     if (!main) return 1;
