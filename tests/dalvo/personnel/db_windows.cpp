@@ -262,6 +262,33 @@ TEST_P(Windows, MissingCardReaderPortSaysSoAndGoesOn) {
     EXPECT_FALSE(OpenCardReader(&main, QString()));
 }
 
+// The resource grid writes an edited row through the resource query; keys stay locked.
+TEST_P(Windows, ResourceGridEditsInPlace) {
+    frmResources resources;
+    resources.show();
+    resources.tbFormOpen();
+    forms::Grid* grid = resources.grid();
+    const auto columnOf = [grid](const char* field) {
+        for (int i = 0; i < grid->columnCount(); ++i)
+            if (grid->column(i)->dataField().compare(QLatin1String(field), Qt::CaseInsensitive) == 0)
+                return i;
+        return -1;
+    };
+    const int id = columnOf("ResourceID"), request = columnOf("RequestNumber");
+    ASSERT_GE(id, 0);
+    ASSERT_GE(request, 0);
+    EXPECT_TRUE(grid->column(id)->isLocked());
+    EXPECT_FALSE(grid->column(request)->isLocked());
+    int row = -1;
+    for (int r = 0; r < grid->rowCount(); ++r)
+        if (grid->cellValue(r, id).toInt() == 200) row = r;
+    ASSERT_GE(row, 0);
+    grid->setRow(row);
+    grid->column(request)->setValue(QStringLiteral("O-1'2"));
+    grid->update();
+    EXPECT_EQ(scalar("SELECT RequestNumber FROM Resources WHERE ResourceID = 200"), "O-1'2");
+}
+
 // The crew manifest of the roster, on either database, reads as its golden text.
 TEST_P(Windows, CrewManifestMatchesItsGolden) {
     QTemporaryDir program;
