@@ -1,4 +1,5 @@
 #include "dalvo/contracts/register.h"
+#include "dalvo/personnel/personnelforms.h"
 #include "dalvo/posting/frmdeductions.h"
 #include "dalvo/posting/frmpost.h"
 #include "dalvo/shell/debuglog.h"
@@ -12,6 +13,7 @@ int main(int argc, char** argv) {
     dalvo::RegisterDebitForms();
     dalvo::RegisterContractForms();
     dalvo::RegisterPostForms();
+    dalvo::RegisterPersonnelForms();
     const std::unique_ptr<dalvo::frmMain> main =
         dalvo::StartDalvo(dalvo::CommandLineText(QApplication::arguments().mid(1)));
     if (!main) return 1;

@@ -2,6 +2,7 @@
 
 #include "corvane/security.h"
 #include "corvane/version.h"
+#include "dalvo/shell/cardreader.h"
 #include "dalvo/shell/debuglog.h"
 #include "dalvo/shell/globals.h"
 #include "dalvo/shell/lookups.h"
@@ -117,6 +118,7 @@ std::unique_ptr<frmMain> StartDalvo(const QString& commandLine) {
     main->onExit = [] { ExitDalvo(); };
     main->ShowIncidentAndStatus();
     main->show();
+    OpenCardReader(main.get(), ReadSettings(gIniPath).cardReaderPort);
     return main;
 }
 

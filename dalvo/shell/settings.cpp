@@ -14,6 +14,7 @@ const QString kDumpFolder = QStringLiteral("DumpFolder");
 const QString kScreenTiming = QStringLiteral("ScreenTiming");
 const QString kDetailTiming = QStringLiteral("DetailTiming");
 const QString kDebugLog = QStringLiteral("DebugLog");
+const QString kCardReaderPort = QStringLiteral("CardReaderPort");
 
 QString text(const QString& iniPath, const QString& key) {
     QString value;
@@ -51,6 +52,7 @@ DalvoSettings ReadSettings(const QString& iniPath) {
     s.screenTiming = flag(iniPath, kScreenTiming);
     s.detailTiming = flag(iniPath, kDetailTiming);
     s.debugLog = flag(iniPath, kDebugLog);
+    s.cardReaderPort = text(iniPath, kCardReaderPort).trimmed();
     return s;
 }
 

@@ -16,6 +16,7 @@ struct DalvoSettings {
     bool screenTiming = false; // the stopwatch shows each window's binding time
     bool detailTiming = false; // ... and the detail timings
     bool debugLog = false;     // diagnostic lines go to the debug log
+    QString cardReaderPort;    // the card reader's device ("CardReaderPort"); empty: no reader
 };
 
 // The section and key names.

@@ -1,0 +1,28 @@
+#include "dalvo/personnel/personnelforms.h"
+
+#include "dalvo/personnel/frmcrews.h"
+#include "dalvo/personnel/frmpersonnel.h"
+#include "dalvo/personnel/frmsearch.h"
+#include "dalvo/shell/cardreader.h"
+#include "dalvo/shell/formregistry.h"
+#include "dalvo/shell/mainwindow.h"
+
+namespace dalvo {
+
+void RegisterPersonnelForms() {
+    RegisterForm(QStringLiteral("frmPersonnel"), [] { return new frmPersonnel; });
+    RegisterForm(QStringLiteral("frmCrews"), [] { return new frmCrews; });
+    RegisterForm(QStringLiteral("frmCrewRoster"), [] { return new frmCrewRoster; });
+    RegisterForm(QStringLiteral("frmResources"), [] { return new frmResources; });
+    RegisterForm(QStringLiteral("frmPersonnelFilter"), [] { return new frmPersonnelFilter; });
+    SetCardHandler([](const CardPerson& person) {
+        auto* screen = qobject_cast<frmPersonnel*>(FindLoadedForm(QStringLiteral("frmPersonnel")));
+        if (!screen) {
+            if (frmMain* main = MainForm()) main->OpenForm(QStringLiteral("Per"), false, 0);
+            screen = qobject_cast<frmPersonnel*>(FindLoadedForm(QStringLiteral("frmPersonnel")));
+        }
+        if (screen) screen->fillFromCard(person.lastName, person.firstName, person.ssn);
+    });
+}
+
+} // namespace dalvo
