@@ -1,0 +1,16 @@
+#include "tovan/frame/scanner.h"
+
+namespace tovan {
+
+ScanPorts::ScanPorts(QObject* parent)
+    : QObject(parent) {}
+bool ScanPorts::OpenScanPort() {
+    return true;
+}
+void ScanPorts::CloseScanPort() {}
+bool ScanPorts::OpenPrinterPort() {
+    return true;
+}
+void ScanPorts::ClosePrinterPort() {}
+
+} // namespace tovan
