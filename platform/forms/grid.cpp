@@ -654,15 +654,24 @@ int Grid::col() const {
     return currentIndex().isValid() ? currentIndex().column() : -1;
 }
 
+// A row or column made current from code leaves the rows a user selected in a multi-select
+// grid as they are, as a label command walking them relies on.
+void Grid::moveCurrent(const QModelIndex& index) {
+    if (selectionMode() == QAbstractItemView::ExtendedSelection)
+        selectionModel()->setCurrentIndex(index, QItemSelectionModel::NoUpdate);
+    else
+        setCurrentIndex(index);
+}
+
 void Grid::setRow(int row) {
     if (row < 0 || row >= m_model->rowCount()) return;
-    setCurrentIndex(m_model->index(row, std::max(0, col())));
+    moveCurrent(m_model->index(row, std::max(0, col())));
     scrollTo(currentIndex());
 }
 
 void Grid::setCol(int col) {
     if (col < 0 || col >= columnCount()) return;
-    setCurrentIndex(m_model->index(std::max(0, row()), col));
+    moveCurrent(m_model->index(std::max(0, row()), col));
 }
 
 QVariant Grid::rowBookmark(int row) const {

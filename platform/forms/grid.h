@@ -347,6 +347,7 @@ private:
     friend class GridModel;
     friend class GridDelegate;
     bool editCell(int row, int column, const QVariant& value);
+    void moveCurrent(const QModelIndex& index);
     bool commitRow();
     void sourceReset();
     void sourceRowsChanged(int first, int last);

@@ -438,3 +438,25 @@ TEST(XArray, RedimKeepsValuesAndFindsAndSorts) {
     a.redim(0, -1, 0, 0);
     EXPECT_EQ(a.rowCount(), 0);
 }
+
+TEST(GridSelection, MovingTheCurrentRowFromCodeKeepsTheSelectedRows) {
+    forms::XArray array(0, 4, 0, 0);
+    for (int r = 0; r <= 4; ++r)
+        array.setValue(r, 0, r * 10);
+    forms::ArrayRowSource rows(&array);
+    forms::Grid grid;
+    grid.setMultiSelect(true);
+    grid.addColumn(QStringLiteral("N"));
+    grid.setRowSource(&rows);
+    grid.clearSelectedRows();
+    grid.selectBookmark(grid.rowBookmark(3));
+    grid.selectBookmark(grid.rowBookmark(1));
+    const QVariantList selected = grid.selectedBookmarks();
+    ASSERT_EQ(selected.size(), 2);
+    for (const QVariant& mark : selected)
+        ASSERT_TRUE(grid.setBookmark(mark));
+    EXPECT_EQ(grid.row(), grid.rowOfBookmark(selected.last()));
+    grid.setRow(4);
+    grid.setCol(0);
+    EXPECT_EQ(grid.selectedBookmarks(), selected);
+}
