@@ -26,7 +26,10 @@
 #include <QMenuBar>
 #include <QPointer>
 #include <QScreen>
+#include <QStyle>
+
 #include <algorithm>
+#include <tuple>
 
 namespace tovan {
 
@@ -152,28 +155,31 @@ void frmMain::buildMenus() {
 void frmMain::buildToolbar() {
     Toolbar1 = forms::named(new forms::Toolbar(this), QStringLiteral("Toolbar1"));
     using S = forms::Toolbar::Style;
-    const std::pair<const char*, S> buttons[] = {
-        {"Print", S::Default},
-        {"", S::Separator},
-        {"Edit Resource", S::Default},
-        {"Add Resource", S::Default},
-        {"Demob Resource", S::Default},
-        {"Delete Records", S::Default},
-        {"Reassign Resource", S::Default},
-        {"", S::Separator},
-        {"Add/Edit Incident", S::Default},
-        {"", S::Separator},
-        {"Run Reports", S::Default},
-        {"Design Reports", S::Default},
-        {"", S::Separator},
-        {"Print Barcode Labels", S::Default},
-        {"Print T-Card Labels", S::Default},
-        {"Print Checkout Form", S::Default},
-        {"", S::Separator},
-        {"Refresh Data", S::Default},
+    using P = QStyle::StandardPixmap;
+    const std::tuple<const char*, S, P> buttons[] = {
+        {"Print", S::Default, P::SP_FileDialogDetailedView},
+        {"", S::Separator, P::SP_CustomBase},
+        {"Edit Resource", S::Default, P::SP_FileDialogContentsView},
+        {"Add Resource", S::Default, P::SP_FileDialogNewFolder},
+        {"Demob Resource", S::Default, P::SP_ArrowBack},
+        {"Delete Records", S::Default, P::SP_TrashIcon},
+        {"Reassign Resource", S::Default, P::SP_BrowserReload},
+        {"", S::Separator, P::SP_CustomBase},
+        {"Add/Edit Incident", S::Default, P::SP_DirHomeIcon},
+        {"", S::Separator, P::SP_CustomBase},
+        {"Run Reports", S::Default, P::SP_MediaPlay},
+        {"Design Reports", S::Default, P::SP_FileDialogListView},
+        {"", S::Separator, P::SP_CustomBase},
+        {"Print Barcode Labels", S::Default, P::SP_DriveCDIcon},
+        {"Print T-Card Labels", S::Default, P::SP_FileIcon},
+        {"Print Checkout Form", S::Default, P::SP_DialogSaveButton},
+        {"", S::Separator, P::SP_CustomBase},
+        {"Refresh Data", S::Default, P::SP_BrowserReload},
     };
-    for (const auto& [tip, style] : buttons) {
-        QAction* b = Toolbar1->addButton({}, QString::fromLatin1(tip), style);
+    Toolbar1->setToolButtonStyle(Qt::ToolButtonIconOnly);
+    for (const auto& [tip, style, pixmap] : buttons) {
+        const QIcon icon = style == S::Separator ? QIcon() : this->style()->standardIcon(pixmap);
+        QAction* b = Toolbar1->addButton({}, QString::fromLatin1(tip), style, icon);
         b->setToolTip(QString::fromLatin1(tip));
     }
     connect(Toolbar1, &forms::Toolbar::buttonClick, this,
@@ -198,13 +204,12 @@ void frmMain::buildToolbar() {
     connect(txt_IncidentSelected, &forms::DataCombo::itemChange, this, [this] { SelectorChosen(); });
     connect(list, &forms::Grid::headClick, this, [this](int column) { SelectorHeadClick(column); });
     txt_IncidentSelected->installEventFilter(this);
-    Toolbar1->addWidget(txt_IncidentSelected);
+    m_selectorAction = Toolbar1->addWidget(txt_IncidentSelected);
     txt_IncidentNumberSelected =
         forms::named(new QLineEdit(Toolbar1), QStringLiteral("txt_IncidentNumberSelected"));
     txt_IncidentNumberSelected->setReadOnly(true);
     txt_IncidentNumberSelected->setMaximumWidth(forms::twipsToPixelsX(1400));
-    Toolbar1->addWidget(txt_IncidentNumberSelected)
-        ->setObjectName(QStringLiteral("txt_IncidentNumberSelectedAction"));
+    m_numberAction = Toolbar1->addWidget(txt_IncidentNumberSelected);
     addToolBar(Qt::TopToolBarArea, Toolbar1);
     connect(qApp, &QApplication::focusChanged, this, [this](QWidget* old, QWidget* now) {
         auto inSelector = [this](QWidget* w) {
@@ -241,11 +246,8 @@ QString frmMain::DefaultOrder() {
 }
 
 void frmMain::ShowSelector(bool shown) {
-    txt_IncidentSelected->setVisible(shown);
-    for (QAction* a : Toolbar1->actions())
-        if (Toolbar1->widgetForAction(a) == txt_IncidentSelected ||
-            Toolbar1->widgetForAction(a) == txt_IncidentNumberSelected)
-            a->setVisible(shown);
+    m_selectorAction->setVisible(shown);
+    m_numberAction->setVisible(shown);
 }
 
 void frmMain::Form_Load() {

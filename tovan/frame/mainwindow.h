@@ -81,6 +81,8 @@ private:
 
     forms::ArrayRowSource* m_incidentRows = nullptr;
     ScanPorts* m_ports = nullptr;
+    QAction* m_selectorAction = nullptr;
+    QAction* m_numberAction = nullptr;
     bool m_unloading = false;
 };
 

@@ -43,4 +43,14 @@ namespace tovan {
 QStringList InstalledPrinterNames() {
     return QPrinterInfo::availablePrinterNames();
 }
+
+bool SelectPrinterByName(const QString& name) {
+    for (const QString& device : InstalledPrinterNames())
+        if (device == name) {
+            auto p = std::make_unique<QPrinter>(QPrinterInfo::printerInfo(device), QPrinter::HighResolution);
+            SetCurrentPrinter(std::move(p));
+            return true;
+        }
+    return false;
+}
 } // namespace tovan

@@ -24,4 +24,7 @@ void NotifyPrintJobEnded();
 namespace tovan {
 // The device names of the installed printers, in the system's order.
 QStringList InstalledPrinterNames();
+// Makes the first installed printer whose device name equals the name exactly the current
+// printer; none matching leaves the current printer as it was.
+bool SelectPrinterByName(const QString& name);
 } // namespace tovan

@@ -12,5 +12,7 @@ bool ScanPorts::OpenPrinterPort() {
     return true;
 }
 void ScanPorts::ClosePrinterPort() {}
+void ScanPorts::WritePrinter(const QStringList&) {}
+void ScanPorts::WaitPrinterSent() {}
 
 } // namespace tovan

@@ -3,6 +3,7 @@
 
 #include <QObject>
 #include <QString>
+#include <QStringList>
 
 namespace tovan {
 
@@ -15,6 +16,10 @@ public:
     void CloseScanPort();
     bool OpenPrinterPort();
     void ClosePrinterPort();
+    // Sends the elements in order to the printer's port (the scanner's when they share one).
+    void WritePrinter(const QStringList& elements);
+    // Runs window events until what was written has left the port, within a bound.
+    void WaitPrinterSent();
 };
 
 } // namespace tovan

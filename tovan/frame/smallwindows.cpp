@@ -38,7 +38,9 @@ QRect CentredOver(const QRect& main, const QSize& own) {
 
 QString ProgramVersionText(const QString& release) {
     const QStringList parts = release.split(QLatin1Char('.'));
-    auto two = [](const QString& part) { return part.size() < 2 ? QStringLiteral("0") + part : part; };
+    auto two = [](const QString& part) -> QString {
+        return part.size() < 2 ? QStringLiteral("0") + part : part;
+    };
     return parts.value(0) + QLatin1Char('.') + two(parts.value(1)) + QLatin1Char('.') + two(parts.value(2));
 }
 

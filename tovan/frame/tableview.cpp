@@ -707,7 +707,7 @@ bool frmTableView::eventFilter(QObject* watched, QEvent* event) {
         grd_tableview->column(9)->setVisible(true);
         return true;
     }
-    if (watched == grd_fields->viewport() && event->type() == QEvent::MouseMove) {
+    if (grd_fields && watched == grd_fields->viewport() && event->type() == QEvent::MouseMove) {
         const auto* me = static_cast<QMouseEvent*>(event);
         const QPoint p = grd_fields->viewport()->mapTo(grd_fields, me->position().toPoint());
         SelectGridRowAtY(grd_fields, forms::pixelsToTwipsY(p.y(), grd_fields));

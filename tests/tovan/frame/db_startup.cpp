@@ -20,7 +20,7 @@ using tovantest::FrameDbTest;
 namespace {
 
 void pickerChooses(const QString& database) {
-    corvanetest::whenModal([database](QDialog* d) {
+    testsupport::whenModal([database](QDialog* d) {
         d->findChild<QComboBox*>("cboServer")->setCurrentText(QStringLiteral("(local)"));
         d->findChild<QComboBox*>("cboDatabase")->setCurrentText(database);
         d->findChild<QPushButton*>("cmdOK")->click();
@@ -28,16 +28,16 @@ void pickerChooses(const QString& database) {
 }
 
 void pickerCancels() {
-    corvanetest::whenModal([](QDialog* d) { d->findChild<QPushButton*>("cmdCancel")->click(); });
+    testsupport::whenModal([](QDialog* d) { d->findChild<QPushButton*>("cmdCancel")->click(); });
 }
 
 TEST_F(FrameDbTest, StartShowsTheTableViewOnTheFirstIncident) {
-    corvanetest::ModalGuard guard;
+    testsupport::ModalGuard guard;
     testsupport::TestDialogScript script;
     frmTableView* view = start();
     frmMain* main = MainForm();
     ASSERT_NE(main, nullptr);
-    EXPECT_EQ(main->windowTitle(), "Tovan");
+    EXPECT_TRUE(main->windowTitle().startsWith("Tovan")); // the maximised child adds its caption
     EXPECT_EQ(gCheckinServer, "(local)");
     EXPECT_EQ(gCheckinDatabase, db.name());
     EXPECT_EQ(gCheckinDatabaseVersion, "5.01.00");
@@ -67,7 +67,7 @@ TEST_F(FrameDbTest, StartShowsTheTableViewOnTheFirstIncident) {
 }
 
 TEST_F(FrameDbTest, FirstStartWithoutSettingsFileOffersThePicker) {
-    corvanetest::ModalGuard guard;
+    testsupport::ModalGuard guard;
     QFile::remove(TovanIniPath());
     pickerChooses(db.name());
     start();
@@ -78,7 +78,7 @@ TEST_F(FrameDbTest, FirstStartWithoutSettingsFileOffersThePicker) {
 }
 
 TEST_F(FrameDbTest, StartGivenUpInThePickerOpensNoWindow) {
-    corvanetest::ModalGuard guard;
+    testsupport::ModalGuard guard;
     tovantest::writeIni("CATALOG", "");
     pickerCancels();
     EXPECT_FALSE(StartProgram());
@@ -95,7 +95,7 @@ TEST_F(FrameDbTest, OlderOrUnreadableVersionsAreRefused) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.sql);
         db.exec(c.sql);
-        corvanetest::ModalGuard guard;
+        testsupport::ModalGuard guard;
         testsupport::TestDialogScript script;
         script.answer(forms::Answer::Cancel);
         EXPECT_FALSE(StartProgram());
@@ -114,7 +114,7 @@ TEST_F(FrameDbTest, VersionOkOffersThePickerForAnotherDatabase) {
     testsupport::TestDatabase good;
     good.exec("INSERT INTO incidents (incidentid, incidentname, incidentnumber) VALUES (1, 'Good', 'G-1')");
     db.exec("UPDATE version SET version = '4.26.00' WHERE module = 'Database'");
-    corvanetest::ModalGuard guard;
+    testsupport::ModalGuard guard;
     testsupport::TestDialogScript script;
     script.answer(forms::Answer::OK);
     pickerChooses(good.name());
@@ -129,7 +129,7 @@ TEST_F(FrameDbTest, OpenDatabaseGivenUpOrCancelledReturnsToThePreviousDatabase) 
     start();
     frmMain* main = MainForm();
     {
-        corvanetest::ModalGuard guard;
+        testsupport::ModalGuard guard;
         pickerCancels();
         main->mnuOpenDatabase();
     }
@@ -138,7 +138,7 @@ TEST_F(FrameDbTest, OpenDatabaseGivenUpOrCancelledReturnsToThePreviousDatabase) 
     ASSERT_NE(OpenTableView(), nullptr);
     EXPECT_TRUE(gPreviousDatabase.isEmpty());
     {
-        corvanetest::ModalGuard guard;
+        testsupport::ModalGuard guard;
         testsupport::TestDialogScript script;
         script.answer(forms::Answer::Cancel);
         pickerChooses(old.name());
@@ -155,7 +155,7 @@ TEST_F(FrameDbTest, OpenDatabaseGivenUpOrCancelledReturnsToThePreviousDatabase) 
 
 TEST_F(FrameDbTest, DatabaseWithoutIncidentsSaysSoAndShowsTheTableView) {
     db.exec("DELETE FROM incidents");
-    corvanetest::ModalGuard guard;
+    testsupport::ModalGuard guard;
     testsupport::TestDialogScript script;
     script.answer(forms::Answer::OK);
     start();
