@@ -244,6 +244,29 @@ TEST_F(PostGrid, CheckBoxColumnsAreTickedByTheUserAndStoreMinusOneOrZero) {
     EXPECT_EQ(grid.cellValue(0, 4).toInt(), -1);
 }
 
+TEST_F(PostGrid, CheckBoxColumnsTakeTheirOwnTickedAndClearValues) {
+    const struct {
+        QVariant ticked, clear, shownTicked, shownClear;
+    } cases[] = {{QStringLiteral("T"), QString(), QStringLiteral("t"), QString()}, {1, 0, 1, 5}};
+    for (const auto& c : cases) {
+        grid.column(4)->setCheckBox(true);
+        grid.column(4)->setCheckValues(c.ticked, c.clear);
+        rows.setValue(0, 4, c.shownTicked);
+        rows.setValue(1, 4, c.shownClear); // 5 is no tick when ticks are 1
+        source.reload();
+        EXPECT_EQ(grid.model()->data(at(0, 4), Qt::CheckStateRole).toInt(), Qt::Checked);
+        EXPECT_EQ(grid.model()->data(at(1, 4), Qt::CheckStateRole).toInt(), Qt::Unchecked);
+        grid.setRow(0);
+        ASSERT_TRUE(grid.model()->setData(at(0, 4), Qt::Unchecked, Qt::CheckStateRole));
+        ASSERT_TRUE(grid.update());
+        EXPECT_EQ(rows.value(0, 4), c.clear);
+        grid.setRow(1);
+        ASSERT_TRUE(grid.model()->setData(at(1, 4), Qt::Checked, Qt::CheckStateRole));
+        ASSERT_TRUE(grid.update());
+        EXPECT_EQ(rows.value(1, 4), c.ticked);
+    }
+}
+
 TEST_F(PostGrid, SelectedBookmarksKeepTheOrderOfSelection) {
     grid.setMultiSelect(true);
     int changes = 0;
