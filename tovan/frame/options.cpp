@@ -317,8 +317,14 @@ QWidget* frmOptions::buildActiveFields() {
     const std::pair<const char*, const char*> columns[] = {{"Field", "FieldName"}, {"Aircraft", "A"},
                                                            {"Crews", "C"},         {"Equipment", "E"},
                                                            {"Overhead", "O"},      {"", "S"}};
-    for (const auto& [caption, field] : columns)
-        grd_activefields->addColumn(QString::fromLatin1(caption), QString::fromLatin1(field));
+    for (const auto& [caption, field] : columns) {
+        forms::GridColumn* c =
+            grd_activefields->addColumn(QString::fromLatin1(caption), QString::fromLatin1(field));
+        if (c->index() > 0) {
+            c->setCheckBox(true);
+            c->setCheckValues(1, 0);
+        }
+    }
     v->addWidget(grd_activefields);
     return page;
 }

@@ -37,18 +37,19 @@ void NotifyPrintJobEnded() {
 
 } // namespace tovan
 
-#include <QPrinterInfo>
+#include "platform/forms/printers.h"
 
 namespace tovan {
 QStringList InstalledPrinterNames() {
-    return QPrinterInfo::availablePrinterNames();
+    return forms::installedPrinters().names();
 }
 
 bool SelectPrinterByName(const QString& name) {
     for (const QString& device : InstalledPrinterNames())
         if (device == name) {
-            auto p = std::make_unique<QPrinter>(QPrinterInfo::printerInfo(device), QPrinter::HighResolution);
-            SetCurrentPrinter(std::move(p));
+            std::unique_ptr<QPrinter> printer = forms::installedPrinters().open(device);
+            if (!printer) return false;
+            SetCurrentPrinter(std::move(printer));
             return true;
         }
     return false;

@@ -1,6 +1,7 @@
 #include "tovan/frame/startup.h"
 
 #include "corvane/security.h"
+#include "corvane/suitefolder.h"
 #include "platform/ado/connection.h"
 #include "platform/ado/recordset.h"
 #include "platform/forms/dialogs.h"
@@ -252,9 +253,8 @@ bool OpenDatabase(bool showPicker) {
 
 bool StartProgram() {
     forms::Hourglass hourglass;
-    const QString folder = QCoreApplication::applicationDirPath();
-    gSuiteBuildText = ReadSuiteBuildText(QDir(folder).filePath(QStringLiteral("../bin/corvane_version")));
-    gReportFolder = QDir(folder).filePath(QStringLiteral("standard_reports"));
+    gSuiteBuildText = ReadSuiteBuildText(corvane::BuildVersionFilePath());
+    gReportFolder = QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("standard_reports"));
     gCheckinDatabase = ReadIniSetting(QStringLiteral("CATALOG"));
     gCheckinServer = ReadIniSetting(QStringLiteral("SERVER"));
     OpenDatabase(false);

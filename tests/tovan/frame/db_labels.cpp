@@ -7,14 +7,18 @@
 #include "platform/ado/recordset.h"
 #include "platform/forms/datacontrol.h"
 #include "platform/forms/grid.h"
+#include "platform/forms/printers.h"
 #include "tovan/frame/barcode.h"
 #include "tovan/frame/labels.h"
 #include "tovan/frame/printing.h"
 
+#include <QImage>
+#include <QImageReader>
 #include <QPrinter>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <ZXing/ReadBarcode.h>
 
 using namespace tovan;
 
@@ -231,6 +235,56 @@ TEST_F(LabelTest, CommandsWalkTheSelectionInItsOrderAndLeaveTheLastRowCurrent) {
     grid->clearSelectedRows();
     PrintTCardLabels();
     EXPECT_EQ(jobs, 2);
+}
+
+TEST_F(LabelTest, SpecialLabelsGoToThePrinterOfThatExactNameAndTheirSymbolReadsBack) {
+    forms::FixedPrinters printers({"Office", "Labels", "labels"}, "Office", dir.path());
+    gCheckinSettings.enable_prt = QStringLiteral("special");
+    gCheckinSettings.label_prt = QStringLiteral("Labels");
+    gCheckinSettings.fontsize1 = 12;
+    gCheckinSettings.fontsize2 = 8;
+    gCheckinSettings.top_offset = 0.25f;
+    gCheckinSettings.left_offset = 0.25f;
+    forms::Grid* grid = view->grd_tableview;
+    grid->clearSelectedRows();
+    grid->selectBookmark(grid->rowBookmark(0));
+    testsupport::TestDialogScript script;
+    PrintBarcodeLabels();
+    ASSERT_EQ(jobs, 1);
+    EXPECT_EQ(CurrentPrinter().outputFileName(), printers.pdfPath("Labels"));
+    const QString pdf = printers.pdfPath("Labels");
+    ASSERT_TRUE(QFile::exists(pdf));
+    // The page as the printer would print it, read by a barcode reader.
+    QProcess render;
+    render.start("pdftoppm", {"-r", "400", "-W", "1800", "-H", "1400", "-gray", "-png", "-singlefile", pdf,
+                              dir.filePath("label")});
+    ASSERT_TRUE(render.waitForFinished(60000));
+    QImageReader reader(dir.filePath("label.png"));
+    QImage image = reader.read();
+    ASSERT_FALSE(image.isNull()) << reader.errorString().toStdString()
+                                 << render.readAllStandardError().toStdString() << render.exitCode();
+    image = image.convertToFormat(QImage::Format_Grayscale8);
+    const ZXing::ImageView view8(image.constBits(), image.width(), image.height(), ZXing::ImageFormat::Lum,
+                                 static_cast<int>(image.bytesPerLine()));
+    const ZXing::Result read =
+        ZXing::ReadBarcode(view8, ZXing::DecodeHints().setFormats(ZXing::BarcodeFormat::PDF417));
+    ASSERT_TRUE(read.isValid());
+    const QByteArray decoded(reinterpret_cast<const char*>(read.bytes().data()),
+                             static_cast<int>(read.bytes().size()));
+    const QString expected =
+        RedCardText(RedCardPositions(rowOf(101), gCheckinConnection, LabelTimes::HoursMinutes), "\\~");
+    EXPECT_EQ(QString::fromLatin1(decoded), expected);
+    // A name that differs in letter case chooses nothing; "monarch" T-cards stay on the current printer.
+    gCheckinSettings.label_prt = QStringLiteral("LABELS");
+    SetCurrentPrinter(printers.open("Office"));
+    PrintBarcodeLabels();
+    EXPECT_EQ(CurrentPrinter().outputFileName(), printers.pdfPath("Office"));
+    gCheckinSettings.enable_prt = QStringLiteral("monarch");
+    gCheckinSettings.label_prt = QStringLiteral("Labels");
+    gCheckinSettings.fontname = QStringLiteral("Liberation Sans");
+    PrintTCardLabels();
+    EXPECT_EQ(CurrentPrinter().outputFileName(), printers.pdfPath("Office"));
+    EXPECT_TRUE(QFile::exists(printers.pdfPath("Office")));
 }
 
 } // namespace
