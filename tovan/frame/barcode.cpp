@@ -1,4 +1,5 @@
 #include "tovan/frame/barcode.h"
+#include "corvane/redcard.h"
 
 #include "platform/ado/recordset.h"
 #include "platform/forms/datacontrol.h"
@@ -114,8 +115,8 @@ void PrintMonarchLabel() {
 PdfSymbolRecord SpecialLabelRecord(ado::Recordset& row, const ado::ConnectionPtr& connection,
                                    const QString& today, double nameHeight) {
     PdfSymbolRecord r = PdfSymbolRecord::standard();
-    r.payload =
-        RedCardText(RedCardPositions(row, connection, LabelTimes::HoursMinutes), QStringLiteral("\\~"));
+    r.payload = corvane::RedCardRecord::write(RedCardPositions(row, connection, LabelTimes::HoursMinutes),
+                                              QStringLiteral("\\~"));
     r.caption = today + QStringLiteral("  ") + labelText(row, "AgencyCode") + QStringLiteral("  ") +
                 labelText(row, "HomeUnitCode");
     r.fontSize = PdfFontSize(gCheckinSettings.fontsize2);

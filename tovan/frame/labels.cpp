@@ -1,7 +1,9 @@
 #include "tovan/frame/labels.h"
 
+#include "corvane/redcard.h"
 #include "platform/ado/connection.h"
 #include "platform/ado/recordset.h"
+#include "platform/vb/codepage.h"
 #include "platform/vb/error.h"
 #include "platform/vb/value.h"
 
@@ -20,33 +22,6 @@ namespace tovan {
 
 namespace {
 
-// Windows-1252's characters in 0x80..0x9F; 0 where the code page has none.
-constexpr char16_t kCp1252High[32] = {0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
-                                      0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0,      0x017D, 0,
-                                      0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
-                                      0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178};
-
-char toCp1252(QChar c) {
-    const char16_t u = c.unicode();
-    if (u < 0x80 || (u >= 0xA0 && u <= 0xFF)) return static_cast<char>(u);
-    for (int i = 0; i < 32; ++i)
-        if (kCp1252High[i] == u) return static_cast<char>(0x80 + i);
-    return '?';
-}
-
-QChar fromCp1252(unsigned char b) {
-    if (b >= 0x80 && b < 0xA0 && kCp1252High[b - 0x80]) return QChar(kCp1252High[b - 0x80]);
-    return QChar(b);
-}
-
-QByteArray cp1252(const QString& text) {
-    QByteArray out;
-    out.reserve(text.size());
-    for (QChar c : text)
-        out.append(toCp1252(c));
-    return out;
-}
-
 QString text(ado::Recordset& row, const char* column) {
     return vb::Text(row.Value(QString::fromLatin1(column)));
 }
@@ -55,11 +30,6 @@ QString timeText(ado::Recordset& row, const char* column, LabelTimes times) {
     const QVariant v = row.Value(QString::fromLatin1(column));
     if (times == LabelTimes::ColumnText || vb::IsNull(v)) return vb::Text(v);
     return vb::CDate(v).toString(QStringLiteral("HH:mm"));
-}
-
-// The record's values carry neither separator nor terminator.
-QString recordValue(QString value) {
-    return value.replace(QLatin1Char('\\'), QLatin1Char('/')).replace(QLatin1Char('~'), QLatin1Char('-'));
 }
 
 QHash<quint32, QPainter*>& contexts() {
@@ -105,13 +75,6 @@ QStringList RedCardPositions(ado::Recordset& row, const ado::ConnectionPtr& conn
       << text(row, "Other1") << text(row, "Other2") << text(row, "Other3")
       << text(row, "OriginalOrderRequest") << text(row, "Remarks");
     return p;
-}
-
-QString RedCardText(const QStringList& positions, const QString& end) {
-    QString record = QStringLiteral("\\2");
-    for (const QString& value : positions)
-        record += QLatin1Char('\\') + recordValue(value);
-    return record + end;
 }
 
 QString MonarchValue(const QString& value) {
@@ -172,7 +135,7 @@ QStringList MonarchPackets(ado::Recordset& row, const ado::ConnectionPtr& connec
                             "DemobState",    "HomeUnitCode", "ContractorName", "AgreementNum"};
     for (int i = 0; i < 8; ++i)
         out << element(i + 1, MonarchValue(text(row, fields[i])));
-    out << QStringLiteral("9,\"") + RedCardText(positions, QStringLiteral("\\~~13~10")) +
+    out << QStringLiteral("9,\"") + corvane::RedCardRecord::write(positions, QStringLiteral("\\~~13~10")) +
                QStringLiteral("\"|");
     out << element(10, MonarchValue(text(row, "IncidentName")));
     out << QStringLiteral("}");
@@ -201,7 +164,7 @@ void putFloat(QByteArray& b, int at, float v) {
     qToLittleEndian<quint32>(bits, b.data() + at);
 }
 void putText(QByteArray& b, int at, int size, const QString& text) {
-    const QByteArray bytes = cp1252(text).left(size);
+    const QByteArray bytes = vb::toWindows1252(text).left(size);
     std::memcpy(b.data() + at, bytes.constData(), static_cast<size_t>(bytes.size()));
     std::memset(b.data() + at + bytes.size(), ' ', static_cast<size_t>(size - bytes.size()));
 }
@@ -215,10 +178,7 @@ float getFloat(const QByteArray& b, int at) {
     return v;
 }
 QString getText(const QByteArray& b, int at, int length) {
-    QString out;
-    for (int i = 0; i < length; ++i)
-        out += fromCp1252(static_cast<unsigned char>(b.at(at + i)));
-    return out;
+    return vb::fromWindows1252(b.mid(at, length));
 }
 
 // Offsets of Param1 .. Param19.
@@ -289,7 +249,7 @@ qint32 TalPdfCode(QByteArray& bytes) {
     symbol->input_mode = DATA_MODE;
     symbol->option_1 = r.params[17];
     symbol->option_2 = r.params[9];
-    const QByteArray data = cp1252(r.payload);
+    const QByteArray data = vb::toWindows1252(r.payload);
     const int result = ZBarcode_Encode(symbol, reinterpret_cast<const unsigned char*>(data.constData()),
                                        static_cast<int>(data.size()));
     if (result >= ZINT_ERROR) {

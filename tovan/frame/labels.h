@@ -23,10 +23,6 @@ enum class LabelTimes { ColumnText, HoursMinutes };
 // connection by the row's ResourceID. Lookup rows that fail to read leave their positions empty.
 QStringList RedCardPositions(ado::Recordset& row, const ado::ConnectionPtr& connection, LabelTimes times);
 
-// The record text: "\2", each position after a "\", then the end ("\~", or the Monarch's
-// "\~~13~10"). A "\" in a value becomes "/" and a "~" "-": the record has no escape.
-QString RedCardText(const QStringList& positions, const QString& end);
-
 // A value as the Monarch printer may receive it inside a data element: '"' becomes "'", "|"
 // "/", "{" "(", "}" ")", "~" "-", and control characters blanks.
 QString MonarchValue(const QString& value);

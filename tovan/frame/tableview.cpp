@@ -111,6 +111,9 @@ void frmTableView::buildLeft() {
     Toolbar1->setOrientation(Qt::Vertical);
     Toolbar1->setFixedWidth(forms::twipsToPixelsX(1200, this));
     Toolbar1->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    QFont small = Toolbar1->font();
+    small.setPointSizeF(small.pointSizeF() * 0.85);
+    Toolbar1->setFont(small);
     using S = forms::Toolbar::Style;
     const std::pair<const char*, S> buttons[] = {
         {"Aircraft", S::ButtonGroup},
@@ -187,6 +190,8 @@ void frmTableView::buildCentre() {
         cmd_filter->setFont(bold);
         cmd_filter->setEnabled(true);
     });
+    filterRow->setSpacing(0);
+    cmd_filter->setFixedWidth(cmd_filter->sizeHint().width());
     filterRow->addWidget(cmd_filter);
     filterRow->addWidget(grd_filter, 1);
     column->addLayout(filterRow);
@@ -337,10 +342,10 @@ void frmTableView::buildQuickStats() {
         g->setRecordSelectors(false);
         g->horizontalHeader()->hide();
     }
-    grd_quickstats->addColumn({}, QStringLiteral("KindCode"))->setWidth(1400);
-    grd_quickstats->addColumn({}, QStringLiteral("NumPers"))->setWidth(500);
-    grd_quickorders->addColumn({}, QStringLiteral("Description"))->setWidth(1100);
-    grd_quickorders->addColumn({}, QStringLiteral("Status"))->setWidth(350);
+    grd_quickstats->addColumn({}, QStringLiteral("KindCode"))->setWidth(1600);
+    grd_quickstats->addColumn({}, QStringLiteral("NumPers"))->setWidth(450);
+    grd_quickorders->addColumn({}, QStringLiteral("Description"))->setWidth(1250);
+    grd_quickorders->addColumn({}, QStringLiteral("Status"))->setWidth(300);
     grd_quickorders->addColumn({}, QStringLiteral("CountOfResourceID"))->setWidth(450);
     grd_quickorders->column(0)->setDisplayHook(
         [](const QVariant& value, const QString&) { return QuickStatsOrderLabel(vb::Text(value)); });
@@ -721,6 +726,12 @@ void frmTableView::resizeEvent(QResizeEvent* event) {
 }
 
 void frmTableView::layOut() {
+    if (grd_filter->columnCount() < 7) return; // not loaded yet
+    // The filter cells stand over the resource grid's columns: the Filter button takes the
+    // record selectors' width.
+    grd_tableview->verticalHeader()->setFixedWidth(cmd_filter->sizeHint().width() + 4);
+    for (int i = 0; i < 6; ++i)
+        grd_filter->column(i)->setWidth(grd_tableview->column(i)->width());
     // The last shown column of each grid fills its width.
     if (!grd_tableview->isHidden()) {
         const int filterWidth = grd_filter->viewport()->width();

@@ -4,6 +4,7 @@
 
 #include "tests/tovan/frame/framedb.h"
 
+#include "corvane/redcard.h"
 #include "platform/ado/recordset.h"
 #include "platform/forms/datacontrol.h"
 #include "platform/forms/grid.h"
@@ -104,7 +105,8 @@ TEST_F(LabelTest, RedCardPositionsCarryTheRowTheFirstSsnAndSixteenPairs) {
     const QStringList none = RedCardPositions(rowOf(104), gCheckinConnection, LabelTimes::HoursMinutes);
     for (int i = 18; i <= 50; ++i)
         EXPECT_TRUE(none[i].isEmpty()) << i;
-    EXPECT_TRUE(RedCardText(none, "\\~").contains("\\ENG3\\" + QString(34, QLatin1Char('\\')) + "\\"));
+    EXPECT_TRUE(corvane::RedCardRecord::write(none, "\\~")
+                    .contains("\\ENG3\\" + QString(34, QLatin1Char('\\')) + "\\"));
 }
 
 TEST_F(LabelTest, MoreThanSixteenQualificationsCarryTheFirstSixteen) {
@@ -271,8 +273,8 @@ TEST_F(LabelTest, SpecialLabelsGoToThePrinterOfThatExactNameAndTheirSymbolReadsB
     ASSERT_TRUE(read.isValid());
     const QByteArray decoded(reinterpret_cast<const char*>(read.bytes().data()),
                              static_cast<int>(read.bytes().size()));
-    const QString expected =
-        RedCardText(RedCardPositions(rowOf(101), gCheckinConnection, LabelTimes::HoursMinutes), "\\~");
+    const QString expected = corvane::RedCardRecord::write(
+        RedCardPositions(rowOf(101), gCheckinConnection, LabelTimes::HoursMinutes), "\\~");
     EXPECT_EQ(QString::fromLatin1(decoded), expected);
     // A name that differs in letter case chooses nothing; "monarch" T-cards stay on the current printer.
     gCheckinSettings.label_prt = QStringLiteral("LABELS");

@@ -8,9 +8,12 @@
 #include "platform/forms/grid.h"
 #include "platform/forms/lists.h"
 #include "platform/forms/widgets.h"
+#include "tovan/frame/hooks.h"
 #include "tovan/frame/options.h"
 #include "tovan/frame/quickstats.h"
+#include "tovan/frame/smallwindows.h"
 
+#include <QAction>
 #include <QCheckBox>
 #include <QDir>
 #include <QGroupBox>
@@ -358,6 +361,68 @@ TEST_F(TableViewTest, MainWindowWithTableViewRendersToPng) {
     ASSERT_TRUE(options->grab().save(
         QDir(QCoreApplication::applicationDirPath()).filePath("tovan_options_labels.png")));
     options->close();
+}
+
+TEST_F(TableViewTest, UnsetHooksLeaveTheirCommandsDisabledAndSetOnesRun) {
+    frmMain* main = MainForm();
+    for (const char* name : {"mnu_edit(0)", "mnu_edit(1)", "mnu_reports(0)", "mnu_tools(0)", "mnu_file(10)"})
+        EXPECT_FALSE(main->menuItem(name)->isEnabled()) << name;
+    for (const char* name : {"mnu_file(3)", "mnu_file(4)", "mnu_file(7)", "mnu_edit(4)"})
+        EXPECT_FALSE(main->menuItem(name)->isEnabled()) << name;
+    for (const char* name :
+         {"mnu_file(0)", "mnu_file(1)", "mnu_file(6)", "mnu_file(8)", "mnu_file(9)", "mnu_file(12)",
+          "mnu_tools(1)", "mnu_tools(10)", "mnu_help(0)", "mnu_help(1)", "mnu_help(2)"})
+        EXPECT_TRUE(main->menuItem(name)->isEnabled()) << name;
+    EXPECT_EQ(main->menuItem("mnu_file(8)")->text(), "Print &Barcodes");
+    EXPECT_EQ(main->Toolbar1->button(14)->toolTip(), "Print Barcode Labels");
+    // The data-entry library's hooks: edit follows the current row; the toolbar's edit needs a selection.
+    std::vector<qint32> edited;
+    Hooks().EditResource = [&](qint32 id) { edited.push_back(id); };
+    bool entryVisible = false;
+    Hooks().EntryFormVisible = [&] { return entryVisible; };
+    main->menuItem("mnu_edit(0)")->setEnabled(true);
+    grid->clearSelectedRows();
+    grid->setRow(rowOf(105));
+    main->ToolbarClick(3);
+    EXPECT_TRUE(edited.empty());
+    main->mnuEditResource();
+    EXPECT_EQ(edited, (std::vector<qint32>{105}));
+    Q_EMIT grid->dblClick(); // no row selected: nothing
+    EXPECT_EQ(edited.size(), 1u);
+    entryVisible = true;
+    grid->selectBookmark(grid->rowBookmark(rowOf(101)));
+    EXPECT_EQ(edited.back(), 105); // the selection follows the current row into the open entry window
+    grid->setRow(rowOf(101));
+    Q_EMIT grid->selChange();
+    EXPECT_EQ(edited.back(), 101);
+    main->ToolbarClick(3);
+    EXPECT_EQ(edited.back(), 101);
+    Hooks().EditResource = nullptr;
+    Hooks().EntryFormVisible = nullptr;
+}
+
+TEST_F(TableViewTest, SmallWindowsOpenModalOverTheMainWindow) {
+    frmMain* main = MainForm();
+    gSuiteBuildText = QStringLiteral("unknown");
+    QStringList seen;
+    testsupport::ModalGuard guard;
+    for (int i = 0; i < 2; ++i)
+        testsupport::whenModal([&](QDialog* d) {
+            seen << d->objectName() + "|" + d->windowTitle();
+            if (auto* about = qobject_cast<frmAbout*>(d))
+                seen << about->lbl_tovanrev->text() << about->lbl_corvanerev->text()
+                     << about->lbl_dbrev->text();
+            d->reject();
+        });
+    main->menuItem("mnu_help(0)")->trigger();
+    main->ToolbarClick(7);
+    EXPECT_EQ(seen, (QStringList{"frm_about|About Tovan", "Version Number 5.01.00", "(Corvane build unknown)",
+                                 "(DB rev 5.01.00)", "frm_nogo|"}));
+}
+
+TEST_F(TableViewTest, ResizingAColumnResizesTheFilterCellAbove) {
+    grid->column(3)->setWidth(2000);
+    EXPECT_EQ(view->grd_filter->column(3)->width(), grid->column(3)->width());
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 // What a label carries, without a database: the record handed to the PDF417 routine byte for
 // byte, the routine's symbol read back by a barcode reader, and the Monarch substitutions.
 
+#include "corvane/redcard.h"
 #include "platform/vb/error.h"
 #include "tovan/frame/labels.h"
 
@@ -145,7 +146,8 @@ TEST(PdfSymbolDrawing, AnUnknownDeviceContextOrARecordTooLongForTheSymbolFails) 
 
 TEST(MonarchValues, CharactersThePrinterReadsAsCommandsAreReplaced) {
     EXPECT_EQ(MonarchValue(QStringLiteral("A \"B\" |C| {D} ~E\tF\r\n")), "A 'B' /C/ (D) -E F  ");
-    EXPECT_EQ(RedCardText({QStringLiteral("A\\B"), QStringLiteral("C~D"), QString()}, QStringLiteral("\\~")),
+    EXPECT_EQ(corvane::RedCardRecord::write({QStringLiteral("A\\B"), QStringLiteral("C~D"), QString()},
+                                            QStringLiteral("\\~")),
               "\\2\\A/B\\C-D\\\\~");
 }
 

@@ -3,6 +3,7 @@
 // view's statements and the column picker's arithmetic.
 
 #include "tovan/frame/settings.h"
+#include "tovan/frame/smallwindows.h"
 #include "tovan/frame/startup.h"
 #include "tovan/frame/tableview.h"
 #include "tovan/frame/tableviewquery.h"
@@ -298,6 +299,13 @@ TEST(ColumnPicker, RowUnderThePointer) {
                  {1199, 5, 4}, {1200, 5, 4}, {1440, 5, -1}, {100, 0, -1}};
     for (const auto& c : cases)
         EXPECT_EQ(GridRowAtY(c.y, 240, c.displayed), c.row) << c.y;
+}
+
+TEST(SmallWindows, CentredOverTheMainWindowNeverAboveOrLeftOfTheScreen) {
+    EXPECT_EQ(CentredOver(QRect(100, 50, 800, 600), QSize(200, 100)).topLeft(), QPoint(400, 300));
+    EXPECT_EQ(CentredOver(QRect(0, 0, 100, 80), QSize(200, 167)).topLeft(), QPoint(0, 0));
+    EXPECT_EQ(ProgramVersionText("5.1.0"), "5.01.00");
+    EXPECT_EQ(ProgramVersionText("6.12.3"), "6.12.03");
 }
 
 } // namespace
