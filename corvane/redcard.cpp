@@ -15,6 +15,15 @@ std::optional<RedCardRecord> RedCardRecord::parse(const QString& text) {
     return record;
 }
 
+QString RedCardRecord::write(const QStringList& positions, const QString& end) {
+    QString record = QStringLiteral("\\2");
+    for (QString value : positions)
+        record +=
+            QLatin1Char('\\') +
+            value.replace(QLatin1Char('\\'), QLatin1Char('/')).replace(QLatin1Char('~'), QLatin1Char('-'));
+    return record + end;
+}
+
 QString RedCardRecord::position(int n) const {
     return n >= 1 && n <= size() ? m_positions.at(n - 1) : QString();
 }

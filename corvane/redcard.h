@@ -16,6 +16,11 @@ public:
     // noise. Null when the text holds no type "2" record.
     static std::optional<RedCardRecord> parse(const QString& text);
 
+    // The record of the positions in order: "\2", each value after a "\", then the end ("\~";
+    // the Monarch printer's label ends "\~~13~10"). The record has no escape: a "\" in a value
+    // is written "/" and a "~" "-". Values are not cut.
+    static QString write(const QStringList& positions, const QString& end = QStringLiteral("\\~"));
+
     // Position n (1 to 62); empty when the record ended before it.
     QString position(int n) const;
     // How many positions the record carried.

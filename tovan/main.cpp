@@ -1,10 +1,9 @@
-#include "corvane/version.h"
 #include "platform/forms/application.h"
-
-#include <cstdio>
+#include "tovan/frame/startup.h"
 
 int main(int argc, char** argv) {
     forms::Application app(argc, argv, QStringLiteral("Tovan"));
-    std::printf("%s %s\n", "Tovan", qPrintable(corvane::suiteRelease()));
-    return 0;
+    // No window opens when the user gives up before a database is open.
+    if (!tovan::StartProgram()) return 0;
+    return app.exec();
 }

@@ -282,7 +282,10 @@ bool DataControl::refresh() {
     }
     auto rs = ado::Recordset::create();
     rs->SetCursorLocation(m_cursorLocation);
-    if (!rs->Open(m_recordSource, m_connection, m_cursorType, m_lockType, m_commandType)) {
+    const bool opened = m_params.isEmpty()
+                            ? rs->Open(m_recordSource, m_connection, m_cursorType, m_lockType, m_commandType)
+                            : rs->Open(m_recordSource, m_connection, m_params, m_cursorType, m_lockType);
+    if (!opened) {
         reportError(rs->Errors().Number(), rs->Errors().Description());
         return false;
     }

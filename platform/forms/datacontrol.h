@@ -78,7 +78,13 @@ public:
     void setUserName(const QString& user) { m_user = user; }
     void setPassword(const QString& password) { m_password = password; }
     QString recordSource() const { return m_recordSource; }
-    void setRecordSource(const QString& source) { m_recordSource = source; }
+    // A statement with "?" markers takes its values here, in order; they are kept for every
+    // refresh and requery until the record source is set again.
+    void setRecordSource(const QString& source, const QVariantList& params = {}) {
+        m_recordSource = source;
+        m_params = params;
+    }
+    QVariantList recordSourceParams() const { return m_params; }
     ado::CommandType commandType() const { return m_commandType; }
     void setCommandType(ado::CommandType type) { m_commandType = type; }
     ado::CursorType cursorType() const { return m_cursorType; }
@@ -136,6 +142,7 @@ private:
     bool changeView(const std::function<bool(ado::Recordset&)>& change);
 
     QString m_connectionString, m_user, m_password, m_recordSource;
+    QVariantList m_params;
     ado::ConnectionPtr m_connection;
     bool m_ownConnection = false;
     ado::CommandType m_commandType = ado::CommandType::Text;

@@ -194,6 +194,19 @@ void GridColumn::setButton(bool on) {
     changed();
 }
 
+void GridColumn::setCheckValues(const QVariant& ticked, const QVariant& clear) {
+    m_ownCheckValues = true;
+    m_tickedValue = ticked;
+    m_clearValue = clear;
+    changed();
+}
+
+bool GridColumn::isTickedValue(const QVariant& value) const {
+    if (!m_ownCheckValues) return isTicked(value);
+    if (value.isNull() || !value.isValid()) return false;
+    return value.toString().trimmed().compare(m_tickedValue.toString(), Qt::CaseInsensitive) == 0;
+}
+
 void GridColumn::setCheckBox(bool on) {
     m_checkBox = on;
     changed();
@@ -296,7 +309,7 @@ QVariant GridModel::data(const QModelIndex& index, int role) const {
         return c->m_checkBox ? QVariant() : QVariant(cellText(index.row(), index.column()));
     case Qt::CheckStateRole:
         if (!c->m_checkBox) return {};
-        return isTicked(cellValue(index.row(), index.column())) ? Qt::Checked : Qt::Unchecked;
+        return c->isTickedValue(cellValue(index.row(), index.column())) ? Qt::Checked : Qt::Unchecked;
     case Qt::EditRole:
         return cellValue(index.row(), index.column());
     case Qt::TextAlignmentRole: {
@@ -342,9 +355,10 @@ QVariant GridModel::data(const QModelIndex& index, int role) const {
 bool GridModel::setData(const QModelIndex& index, const QVariant& value, int role) {
     if (!index.isValid()) return false;
     if (role == Qt::CheckStateRole) {
-        if (!m_grid->m_columns[static_cast<size_t>(index.column())]->m_checkBox) return false;
+        const GridColumn* c = m_grid->m_columns[static_cast<size_t>(index.column())].get();
+        if (!c->m_checkBox) return false;
         const bool ticked = value.toInt() == Qt::Checked;
-        return m_grid->editCell(index.row(), index.column(), ticked ? -1 : 0);
+        return m_grid->editCell(index.row(), index.column(), ticked ? c->m_tickedValue : c->m_clearValue);
     }
     if (role != Qt::EditRole) return false;
     return m_grid->editCell(index.row(), index.column(), value);

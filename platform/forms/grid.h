@@ -111,6 +111,12 @@ public:
     // clearing it 0.
     bool isCheckBox() const { return m_checkBox; }
     void setCheckBox(bool on);
+    // The values a tick and a clear store, per column ("T" and empty, 1 and 0). With these set
+    // a cell is ticked exactly when it holds the tick's value (text compared ignoring case).
+    void setCheckValues(const QVariant& ticked, const QVariant& clear);
+    QVariant tickedValue() const { return m_tickedValue; }
+    QVariant clearValue() const { return m_clearValue; }
+    bool isTickedValue(const QVariant& value) const;
 
     // The value and text of this column in the grid's current row (pending changes included).
     QVariant value() const;
@@ -150,6 +156,9 @@ private:
     GridDropDown* m_dropDown = nullptr;
     bool m_button = false;
     bool m_checkBox = false;
+    bool m_ownCheckValues = false;
+    QVariant m_tickedValue = -1;
+    QVariant m_clearValue = 0;
 };
 
 // How one row is drawn; the rowStyle handler fills it for every row painted.

@@ -106,3 +106,32 @@ TEST(RedCardReader, LongTextWithoutTerminatorIsDropped) {
 }
 
 } // namespace
+
+namespace {
+
+// The writer's record read back: what a label carries is what a scan gives.
+TEST(RedCardRecordWriter, WhatIsWrittenReadsBack) {
+    QStringList positions;
+    for (int n = 1; n <= 62; ++n)
+        positions << QStringLiteral("v%1").arg(n);
+    positions[18] = QStringLiteral("123456789");         // the first person's SSN
+    positions[3] = QStringLiteral("O'NEIL\\SMITH, A~B"); // neither separator nor end survive
+    positions[61] = QString();                           // a Null remark
+    const QString text = corvane::RedCardRecord::write(positions);
+    EXPECT_TRUE(text.startsWith("\\2\\v1\\v2\\v3\\O'NEIL/SMITH, A-B\\"));
+    EXPECT_TRUE(text.endsWith("\\v61\\\\~"));
+    const auto r = corvane::RedCardRecord::parse(text.left(text.indexOf('~')));
+    ASSERT_TRUE(r);
+    EXPECT_EQ(r->size(), 62);
+    EXPECT_EQ(r->position(19), "123456789");
+    EXPECT_EQ(r->position(4), "O'NEIL/SMITH, A-B");
+    EXPECT_EQ(r->position(62), "");
+    // The Monarch printer's end; the reader needs only the "~".
+    EXPECT_TRUE(corvane::RedCardRecord::write(positions, "\\~~13~10").endsWith("\\v61\\\\~~13~10"));
+    // One position too many is told by the size.
+    positions << QStringLiteral("extra");
+    const QString longer = corvane::RedCardRecord::write(positions);
+    EXPECT_EQ(corvane::RedCardRecord::parse(longer.left(longer.indexOf('~')))->size(), 63);
+}
+
+} // namespace

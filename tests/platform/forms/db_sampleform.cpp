@@ -242,3 +242,26 @@ TEST_F(SampleFormTest, WillChangeRecordMayRefuseTheWriteAndBoundFieldsFollowTheR
     EXPECT_EQ(shown.text(), "AD-1");
     EXPECT_EQ(grid->row(), 0);
 }
+
+TEST_F(SampleFormTest, RecordSourceValuesAreBoundAndKeptForRefreshAndRequery) {
+    const QString statement = QStringLiteral("SELECT * FROM personspost WHERE personid = ? AND class <> ?");
+    // A value holding an apostrophe stays one value, never text of the statement.
+    form->adoPost->setRecordSource(statement, {12, QStringLiteral("O'X")});
+    ASSERT_TRUE(form->adoPost->refresh());
+    EXPECT_EQ(form->adoPost->recordSource(), statement);
+    EXPECT_EQ(form->adoPost->recordSourceParams(), (QVariantList{12, QStringLiteral("O'X")}));
+    EXPECT_EQ(grid->rowCount(), 1);
+    db.exec(
+        "INSERT INTO personspost (personspostid, personid, activitydt, kindcode, class, rate, hours, amt) "
+        "VALUES (4, 12, '2024-03-03', 'ENG3', 'AD-2', 20, 2, 40), (5, 11, '2024-03-03', 'ENG3', 'AD-2', 20, "
+        "2, 40)");
+    ASSERT_TRUE(form->adoPost->requery());
+    EXPECT_EQ(grid->rowCount(), 2);
+    ASSERT_TRUE(form->adoPost->refresh());
+    EXPECT_EQ(grid->rowCount(), 2);
+    // A new record source without values drops the old ones.
+    form->adoPost->setRecordSource(QStringLiteral("SELECT * FROM personspost"));
+    EXPECT_TRUE(form->adoPost->recordSourceParams().isEmpty());
+    ASSERT_TRUE(form->adoPost->refresh());
+    EXPECT_EQ(grid->rowCount(), 5);
+}

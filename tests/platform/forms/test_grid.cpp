@@ -246,6 +246,29 @@ TEST_F(PostGrid, CheckBoxColumnsAreTickedByTheUserAndStoreMinusOneOrZero) {
     EXPECT_EQ(grid.cellValue(0, 4).toInt(), -1);
 }
 
+TEST_F(PostGrid, CheckBoxColumnsTakeTheirOwnTickedAndClearValues) {
+    const struct {
+        QVariant ticked, clear, shownTicked, shownClear;
+    } cases[] = {{QStringLiteral("T"), QString(), QStringLiteral("t"), QString()}, {1, 0, 1, 5}};
+    for (const auto& c : cases) {
+        grid.column(4)->setCheckBox(true);
+        grid.column(4)->setCheckValues(c.ticked, c.clear);
+        rows.setValue(0, 4, c.shownTicked);
+        rows.setValue(1, 4, c.shownClear); // 5 is no tick when ticks are 1
+        source.reload();
+        EXPECT_EQ(grid.model()->data(at(0, 4), Qt::CheckStateRole).toInt(), Qt::Checked);
+        EXPECT_EQ(grid.model()->data(at(1, 4), Qt::CheckStateRole).toInt(), Qt::Unchecked);
+        grid.setRow(0);
+        ASSERT_TRUE(grid.model()->setData(at(0, 4), Qt::Unchecked, Qt::CheckStateRole));
+        ASSERT_TRUE(grid.update());
+        EXPECT_EQ(rows.value(0, 4), c.clear);
+        grid.setRow(1);
+        ASSERT_TRUE(grid.model()->setData(at(1, 4), Qt::Checked, Qt::CheckStateRole));
+        ASSERT_TRUE(grid.update());
+        EXPECT_EQ(rows.value(1, 4), c.ticked);
+    }
+}
+
 TEST_F(PostGrid, SelectedBookmarksKeepTheOrderOfSelection) {
     grid.setMultiSelect(true);
     int changes = 0;
@@ -491,4 +514,26 @@ TEST(XArray, RedimKeepsValuesAndFindsAndSorts) {
     EXPECT_EQ(a.value(3, 1), 3);
     a.redim(0, -1, 0, 0);
     EXPECT_EQ(a.rowCount(), 0);
+}
+
+TEST(GridSelection, MovingTheCurrentRowFromCodeKeepsTheSelectedRows) {
+    forms::XArray array(0, 4, 0, 0);
+    for (int r = 0; r <= 4; ++r)
+        array.setValue(r, 0, r * 10);
+    forms::ArrayRowSource rows(&array);
+    forms::Grid grid;
+    grid.setMultiSelect(true);
+    grid.addColumn(QStringLiteral("N"));
+    grid.setRowSource(&rows);
+    grid.clearSelectedRows();
+    grid.selectBookmark(grid.rowBookmark(3));
+    grid.selectBookmark(grid.rowBookmark(1));
+    const QVariantList selected = grid.selectedBookmarks();
+    ASSERT_EQ(selected.size(), 2);
+    for (const QVariant& mark : selected)
+        ASSERT_TRUE(grid.setBookmark(mark));
+    EXPECT_EQ(grid.row(), grid.rowOfBookmark(selected.last()));
+    grid.setRow(4);
+    grid.setCol(0);
+    EXPECT_EQ(grid.selectedBookmarks(), selected);
 }

@@ -1,0 +1,191 @@
+#include "tovan/frame/barcode.h"
+#include "corvane/redcard.h"
+
+#include "platform/ado/recordset.h"
+#include "platform/forms/datacontrol.h"
+#include "platform/forms/dialogs.h"
+#include "platform/forms/grid.h"
+#include "platform/vb/error.h"
+#include "platform/vb/value.h"
+#include "tovan/frame/globals.h"
+#include "tovan/frame/mainwindow.h"
+#include "tovan/frame/printing.h"
+#include "tovan/frame/scanner.h"
+#include "tovan/frame/tableview.h"
+
+#include <QApplication>
+#include <QDate>
+#include <QFont>
+#include <QFontMetricsF>
+#include <QPainter>
+#include <QPrinter>
+
+#include <exception>
+
+namespace tovan {
+
+namespace {
+
+ado::Recordset& currentRow() {
+    frmTableView* view = ShowTableView();
+    ado::RecordsetPtr rs = view->dat_tableview->recordset();
+    if (!rs || rs->State() != ado::ObjectState::Open || rs->Eof() || rs->Bof())
+        throw vb::Error(3021, QStringLiteral("No row of the table view is current."));
+    return *rs;
+}
+
+QString labelText(ado::Recordset& row, const char* column) {
+    return vb::Text(row.Value(QString::fromLatin1(column)));
+}
+
+// Begins a page on the current printer; a printer that cannot be reached raises.
+void beginJob(QPainter& painter) {
+    QPrinter& printer = CurrentPrinter();
+    printer.setFullPage(false);
+    if (!painter.begin(&printer))
+        throw vb::Error(482, QStringLiteral("The printer ") + printer.printerName() +
+                                 QStringLiteral(" cannot print."));
+}
+
+void endJob(QPainter& painter) {
+    if (!painter.end()) throw vb::Error(482, QStringLiteral("The printer did not take the page."));
+    NotifyPrintJobEnded();
+}
+
+// Walks the selected rows; a row whose label fails stops the command with one message.
+template <typename PerRow> void walkSelection(PerRow&& perRow) {
+    frmTableView* view = ShowTableView();
+    forms::Grid* grid = view->grd_tableview;
+    const QVariantList marks = grid->selectedBookmarks();
+    for (const QVariant& mark : marks) {
+        grid->setBookmark(mark);
+        QString request;
+        try {
+            request = labelText(currentRow(), "RequestNumber");
+            perRow();
+        } catch (const std::exception& e) {
+            forms::msgBox(QStringLiteral("The label of ") + request + QStringLiteral(" was not printed: ") +
+                              QString::fromUtf8(e.what()),
+                          forms::Buttons::OK, forms::Icon::Exclamation, ProgramTitle());
+            return;
+        }
+    }
+}
+
+void chooseSpecialPrinter() {
+    if (gCheckinSettings.enable_prt == QLatin1String("special"))
+        SelectPrinterByName(gCheckinSettings.label_prt);
+}
+
+} // namespace
+
+QString ShortDateToday() {
+    return QDate::currentDate().toString(QStringLiteral("M/d/yyyy"));
+}
+
+void PrintBarcodeLabels() {
+    chooseSpecialPrinter();
+    walkSelection([] {
+        const QString kind = gCheckinSettings.enable_prt;
+        if (kind == QLatin1String("monarch")) {
+            PrintMonarchLabel();
+            // Scans, menus and another command run while the label's bytes leave the port.
+            if (frmMain* main = MainForm()) main->ports().WaitPrinterSent();
+        } else if (kind == QLatin1String("special")) {
+            PrintSpecialLabel();
+        }
+    });
+}
+
+void PrintTCardLabels() {
+    chooseSpecialPrinter();
+    walkSelection([] { PrintTCard(); });
+}
+
+void PrintMonarchLabel() {
+    ado::Recordset& row = currentRow();
+    const QStringList elements = MonarchPackets(row, gCheckinConnection);
+    frmMain* main = MainForm();
+    if (!main) throw vb::Error(5, QStringLiteral("The main window is not open."));
+    ScanPorts& ports = main->ports();
+    ports.OpenPrinterPort();
+    ports.WritePrinter(elements);
+}
+
+PdfSymbolRecord SpecialLabelRecord(ado::Recordset& row, const ado::ConnectionPtr& connection,
+                                   const QString& today, double nameHeight) {
+    PdfSymbolRecord r = PdfSymbolRecord::standard();
+    r.payload = corvane::RedCardRecord::write(RedCardPositions(row, connection, LabelTimes::HoursMinutes),
+                                              QStringLiteral("\\~"));
+    r.caption = today + QStringLiteral("  ") + labelText(row, "AgencyCode") + QStringLiteral("  ") +
+                labelText(row, "HomeUnitCode");
+    r.fontSize = PdfFontSize(gCheckinSettings.fontsize2);
+    r.x = gCheckinSettings.left_offset;
+    r.y = static_cast<float>(gCheckinSettings.top_offset + nameHeight);
+    return r;
+}
+
+void PrintSpecialLabel() {
+    ado::Recordset& row = currentRow();
+    const QString name = labelText(row, "Name");
+    QPainter painter;
+    beginJob(painter);
+    QPrinter& printer = CurrentPrinter();
+    const double dpiX = printer.logicalDpiX(), dpiY = printer.logicalDpiY();
+    QFont font(QStringLiteral("Arial"));
+    font.setPointSizeF(std::max(1.0f, gCheckinSettings.fontsize1));
+    painter.setFont(font);
+    const QFontMetricsF metrics(font, &printer);
+    painter.drawText(
+        QPointF(gCheckinSettings.left_offset * dpiX, gCheckinSettings.top_offset * dpiY + metrics.ascent()),
+        name);
+    PdfSymbolRecord r =
+        SpecialLabelRecord(row, gCheckinConnection, ShortDateToday(), metrics.height() / dpiY);
+    DeviceContext context(&painter);
+    r.deviceContext = context.handle();
+    QByteArray bytes = r.bytes();
+    qint32 result = 0;
+    try {
+        result = TalPdfCode(bytes);
+    } catch (const std::exception& e) {
+        // The page still comes out, with the name alone.
+        forms::msgBox(QString::fromUtf8(e.what()), forms::Buttons::OK, forms::Icon::None, ProgramTitle());
+    }
+    try {
+        endJob(painter);
+    } catch (const std::exception& e) {
+        forms::msgBox(QString::fromUtf8(e.what()), forms::Buttons::OK, forms::Icon::None, ProgramTitle());
+    }
+    if (result != 0) QApplication::beep();
+}
+
+void PrintTCard() {
+    ado::Recordset& row = currentRow();
+    const TCardText t = TCardLines(row, ShortDateToday());
+    QPainter painter;
+    beginJob(painter);
+    QPrinter& printer = CurrentPrinter();
+    const double dpiX = printer.logicalDpiX(), dpiY = printer.logicalDpiY();
+    const double left = gCheckinSettings.left_offset * dpiX;
+    double y = gCheckinSettings.top_offset * dpiY;
+    QFont font(gCheckinSettings.fontname);
+    font.setPointSizeF(std::max(1.0f, gCheckinSettings.fontsize1));
+    font.setBold(true);
+    painter.setFont(font);
+    QFontMetricsF first(font, &printer);
+    painter.drawText(QPointF(left, y + first.ascent()), t.line1);
+    y += first.height();
+    const double indent = left + first.horizontalAdvance(t.requestNumber + QStringLiteral("  "));
+    font.setPointSizeF(std::max(1.0f, gCheckinSettings.fontsize2));
+    font.setBold(false);
+    painter.setFont(font);
+    QFontMetricsF later(font, &printer);
+    for (const QString& line : {t.line2, t.line3, QString()}) {
+        painter.drawText(QPointF(indent, y + later.ascent()), line);
+        y += later.height();
+    }
+    painter.drawText(QPointF(left, y + later.ascent()), t.line5);
+    endJob(painter);
+}
+
+} // namespace tovan
