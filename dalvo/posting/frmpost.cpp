@@ -478,7 +478,7 @@ void frmPost::setUpPersonPage() {
 }
 
 void frmPost::setUpCrewPage() {
-    const BoundStatement crews = CrewListStatement(gManageAll, gMSDE, gIncidentID);
+    const BoundStatement crews = PostCrewListStatement(gManageAll, gMSDE, gIncidentID);
     m_select1Params = crews.params;
     forms::setTag(AdoSelect1, crews.sql);
     openOn(AdoSelect1, crews.sql, crews.params);

@@ -63,7 +63,7 @@ BoundStatement PersonListStatement(bool manageAll, bool msde, qint32 incidentID)
     return {sql, params};
 }
 
-BoundStatement CrewListStatement(bool manageAll, bool msde, qint32 incidentID) {
+BoundStatement PostCrewListStatement(bool manageAll, bool msde, qint32 incidentID) {
     // A resource without a parent stands alone: only -1 marks a header.
     QString sql =
         QStringLiteral(

@@ -23,7 +23,7 @@ BoundStatement PersonListStatement(bool manageAll, bool msde, qint32 incidentID)
 // The crews of the crew page: no strike-team or task-force header, a status time recording uses
 // or none, of the incident unless all are managed as one; by request letter, then the
 // database's request-number key.
-BoundStatement CrewListStatement(bool manageAll, bool msde, qint32 incidentID);
+BoundStatement PostCrewListStatement(bool manageAll, bool msde, qint32 incidentID);
 
 // The base statement of the crew-member list (narrowed to one crew by the window).
 QString CrewMemberListStatement();

@@ -184,9 +184,9 @@ TEST_P(PostScreenDb, ListsByStatusIncidentAndRequestNumber) {
     EXPECT_EQ(column(PersonListStatement(true, !legacy(), 1), "LnFn").size(), 8);
 
     // Crews: by letter, then the request-number key; no header, no status outside time recording.
-    EXPECT_EQ(column(CrewListStatement(false, !legacy(), 1), "RequestNumber"),
+    EXPECT_EQ(column(PostCrewListStatement(false, !legacy(), 1), "RequestNumber"),
               (QStringList{"C-2", "C-7", "C-10", "O-1X"}));
-    EXPECT_EQ(column(CrewListStatement(true, !legacy(), 1), "RequestNumber"),
+    EXPECT_EQ(column(PostCrewListStatement(true, !legacy(), 1), "RequestNumber"),
               (QStringList{"C-2", "C-7", "C-9", "C-10", "O-1X"}));
 }
 
