@@ -1,6 +1,7 @@
 // The contracts windows on a generated incident (2,000 resources, 10,000 persons, 60 days).
 // Bounds: opening the contracts window 1 s; choosing a contracted resource 200 ms; an
 // equipment search 300 ms; deleting an unused accounting code 300 ms.
+#include "bench/dalvo/dalvobench.h"
 #include "bench/generator/generator.h"
 #include "bench/support/benchserver.h"
 #include "corvane/security.h"
@@ -10,13 +11,11 @@
 #include "dalvo/contracts/frmcontracts.h"
 #include "dalvo/shell/globals.h"
 #include "dalvo/shell/mainwindow.h"
-#include "dalvo/shell/settings.h"
 #include "dalvo/shell/startup.h"
 #include "platform/forms/controls.h"
 #include "platform/forms/dialogs.h"
 #include "platform/forms/lists.h"
 #include "platform/forms/maskededit.h"
-#include "platform/profile/profile.h"
 #include "platform/vb/value.h"
 
 #include <QApplication>
@@ -131,19 +130,13 @@ int main(int argc, char** argv) {
     QString error;
     const QString database = QStringLiteral("bench");
     generator::Result made;
-    if (!server.start(database, &error) ||
-        !generator::Generate(server.local().adminConnInfo(database), generator::Options{}, &made, &error)) {
+    if (!server.startGenerated(database, generator::Options{}, &made, &error)) {
         std::fprintf(stderr, "bench_dalvo_contracts: %s\n", qPrintable(error));
         return 1;
     }
     std::fprintf(stderr, "incident %d: %d resources, %d equipment, %d persons, %d person postings\n",
                  made.incidentId, made.resources, made.equipment, made.persons, made.personsPosts);
-    const QString ini = SettingsFilePath();
-    profile::WritePrivateProfileString(kSettingsSection, QStringLiteral("Server"), QStringLiteral("(local)"),
-                                       ini);
-    profile::WritePrivateProfileString(kSettingsSection, QStringLiteral("Database"), database, ini);
-    profile::WritePrivateProfileString(kSettingsSection, QStringLiteral("Incident"),
-                                       QString::number(made.incidentId), ini);
+    dalvobench::PointDalvoAt(database, made.incidentId);
     std::unique_ptr<frmMain> main = StartDalvo({});
     if (!main) {
         std::fprintf(stderr, "bench_dalvo_contracts: the program did not start\n");

@@ -2,6 +2,7 @@
 // invoice checks, the overlap check, the key, the insert), against 20 bare parameterised
 // inserts of the same rows, side by side in one run, on a generated incident of 2,000
 // resources, 10,000 persons and 60 days. Bound: the crew posting at most 10 times the inserts.
+#include "bench/dalvo/dalvobench.h"
 #include "bench/generator/generator.h"
 #include "bench/support/benchserver.h"
 #include "corvane/security.h"
@@ -10,11 +11,9 @@
 #include "dalvo/shell/globals.h"
 #include "dalvo/shell/lookups.h"
 #include "dalvo/shell/mainwindow.h"
-#include "dalvo/shell/settings.h"
 #include "dalvo/shell/startup.h"
 #include "platform/ado/ado.h"
 #include "platform/forms/dialogs.h"
-#include "platform/profile/profile.h"
 #include "platform/vb/value.h"
 
 #include <QApplication>
@@ -113,17 +112,11 @@ int main(int argc, char** argv) {
     const QString database = QStringLiteral("bench");
     generator::Options options;
     generator::Result made;
-    if (!server.start(database, &error) ||
-        !generator::Generate(server.local().adminConnInfo(database), options, &made, &error)) {
+    if (!server.startGenerated(database, options, &made, &error)) {
         std::fprintf(stderr, "bench_dalvo_crewpost: %s\n", qPrintable(error));
         return 1;
     }
-    const QString ini = dalvo::SettingsFilePath();
-    profile::WritePrivateProfileString(dalvo::kSettingsSection, QStringLiteral("Server"),
-                                       QStringLiteral("(local)"), ini);
-    profile::WritePrivateProfileString(dalvo::kSettingsSection, QStringLiteral("Database"), database, ini);
-    profile::WritePrivateProfileString(dalvo::kSettingsSection, QStringLiteral("Incident"),
-                                       QString::number(made.incidentId), ini);
+    dalvobench::PointDalvoAt(database, made.incidentId);
     std::unique_ptr<dalvo::frmMain> main = dalvo::StartDalvo({});
     if (!main || !loadCrew(&error)) {
         std::fprintf(stderr, "bench_dalvo_crewpost: %s\n",

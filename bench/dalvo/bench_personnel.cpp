@@ -1,6 +1,7 @@
 // The personnel windows on a generated incident (2,000 resources, 10,000 persons, 60 days).
 // Bounds: the personnel search and the personnel screen open and paint in 1 s; a search by
 // last-name fragment and status in 300 ms; the largest crew's roster with its counts in 300 ms.
+#include "bench/dalvo/dalvobench.h"
 #include "bench/generator/generator.h"
 #include "bench/support/benchserver.h"
 #include "corvane/security.h"
@@ -9,10 +10,8 @@
 #include "dalvo/personnel/personlists.h"
 #include "dalvo/shell/globals.h"
 #include "dalvo/shell/mainwindow.h"
-#include "dalvo/shell/settings.h"
 #include "dalvo/shell/startup.h"
 #include "platform/ado/ado.h"
-#include "platform/profile/profile.h"
 
 #include <QApplication>
 #include <benchmark/benchmark.h>
@@ -84,17 +83,11 @@ int main(int argc, char** argv) {
     QString error;
     const QString database = QStringLiteral("bench");
     generator::Result made;
-    if (!server.start(database, &error) ||
-        !generator::Generate(server.local().adminConnInfo(database), generator::Options(), &made, &error)) {
+    if (!server.startGenerated(database, generator::Options(), &made, &error)) {
         std::fprintf(stderr, "bench_dalvo_personnel: %s\n", qPrintable(error));
         return 1;
     }
-    const QString ini = dalvo::SettingsFilePath();
-    profile::WritePrivateProfileString(dalvo::kSettingsSection, QStringLiteral("Server"),
-                                       QStringLiteral("(local)"), ini);
-    profile::WritePrivateProfileString(dalvo::kSettingsSection, QStringLiteral("Database"), database, ini);
-    profile::WritePrivateProfileString(dalvo::kSettingsSection, QStringLiteral("Incident"),
-                                       QString::number(made.incidentId), ini);
+    dalvobench::PointDalvoAt(database, made.incidentId);
     std::unique_ptr<dalvo::frmMain> main = dalvo::StartDalvo({});
     if (!main) return 1;
     ado::Recordset rs;

@@ -3,6 +3,7 @@
 // most postings, to the grid showing them, under 150 ms; a 20-member crew commit of one day at
 // most ten times the time of 20 bare parameterised inserts of the same rows, measured side by
 // side (the counter "commit_vs_inserts").
+#include "bench/dalvo/dalvobench.h"
 #include "bench/generator/generator.h"
 #include "bench/support/benchserver.h"
 #include "corvane/security.h"
@@ -11,14 +12,12 @@
 #include "dalvo/shell/database.h"
 #include "dalvo/shell/globals.h"
 #include "dalvo/shell/mainwindow.h"
-#include "dalvo/shell/settings.h"
 #include "dalvo/shell/startup.h"
 #include "platform/ado/ado.h"
 #include "platform/forms/dialogs.h"
 #include "platform/forms/grid.h"
 #include "platform/forms/lists.h"
 #include "platform/forms/maskededit.h"
-#include "platform/profile/profile.h"
 #include "platform/vb/value.h"
 #include "platform/vb/vbdate.h"
 
@@ -197,19 +196,13 @@ int main(int argc, char** argv) {
     options.days = 60;
     g_firstDay = QDate::currentDate().addDays(-options.days);
     options.firstDay = g_firstDay;
-    if (!server.start(database, &error) ||
-        !generator::Generate(server.local().adminConnInfo(database), options, &g_made, &error)) {
+    if (!server.startGenerated(database, options, &g_made, &error)) {
         std::fprintf(stderr, "bench_dalvo_post: %s\n", qPrintable(error));
         return 1;
     }
     std::fprintf(stderr, "incident %d: %d resources, %d persons, %d person postings\n", g_made.incidentId,
                  g_made.resources, g_made.persons, g_made.personsPosts);
-    const QString ini = dalvo::SettingsFilePath();
-    profile::WritePrivateProfileString(dalvo::kSettingsSection, QStringLiteral("Server"),
-                                       QStringLiteral("(local)"), ini);
-    profile::WritePrivateProfileString(dalvo::kSettingsSection, QStringLiteral("Database"), database, ini);
-    profile::WritePrivateProfileString(dalvo::kSettingsSection, QStringLiteral("Incident"),
-                                       QString::number(g_made.incidentId), ini);
+    dalvobench::PointDalvoAt(database, g_made.incidentId);
     g_main = dalvo::StartDalvo({});
     if (!g_main) {
         std::fprintf(stderr, "bench_dalvo_post: the program did not start\n");

@@ -1,13 +1,12 @@
 // The time-recording program from its start to the main window with the lookups loaded,
 // on a generated incident of 10,000 persons. Bound: under 1 s.
+#include "bench/dalvo/dalvobench.h"
 #include "bench/generator/generator.h"
 #include "bench/support/benchserver.h"
 #include "corvane/security.h"
 #include "dalvo/shell/globals.h"
 #include "dalvo/shell/mainwindow.h"
-#include "dalvo/shell/settings.h"
 #include "dalvo/shell/startup.h"
-#include "platform/profile/profile.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -53,19 +52,13 @@ int main(int argc, char** argv) {
     generator::Options options;
     options.persons = 10000;
     generator::Result made;
-    if (!server.start(g_database, &error) ||
-        !generator::Generate(server.local().adminConnInfo(g_database), options, &made, &error)) {
+    if (!server.startGenerated(g_database, options, &made, &error)) {
         std::fprintf(stderr, "bench_dalvo_startup: %s\n", qPrintable(error));
         return 1;
     }
     std::fprintf(stderr, "incident %d: %d resources, %d persons, %d person postings\n", made.incidentId,
                  made.resources, made.persons, made.personsPosts);
-    const QString ini = dalvo::SettingsFilePath();
-    profile::WritePrivateProfileString(dalvo::kSettingsSection, QStringLiteral("Server"),
-                                       QStringLiteral("(local)"), ini);
-    profile::WritePrivateProfileString(dalvo::kSettingsSection, QStringLiteral("Database"), g_database, ini);
-    profile::WritePrivateProfileString(dalvo::kSettingsSection, QStringLiteral("Incident"),
-                                       QString::number(made.incidentId), ini);
+    dalvobench::PointDalvoAt(g_database, made.incidentId);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

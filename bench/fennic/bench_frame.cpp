@@ -135,8 +135,7 @@ int main(int argc, char** argv) {
     options.persons = 10000;
     options.days = 60;
     generator::Result made;
-    if (!server.start(QStringLiteral("bench"), &error) ||
-        !generator::Generate(server.local().adminConnInfo(QStringLiteral("bench")), options, &made, &error)) {
+    if (!server.startGenerated(QStringLiteral("bench"), options, &made, &error)) {
         std::fprintf(stderr, "bench_fennic_frame: %s\n", qPrintable(error));
         return 1;
     }

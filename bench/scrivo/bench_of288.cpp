@@ -130,8 +130,7 @@ int main(int argc, char** argv) {
     QString error;
     const QString database = QStringLiteral("bench");
     generator::Result made;
-    if (!server.start(database, &error) ||
-        !generator::Generate(server.local().adminConnInfo(database), generator::Options(), &made, &error)) {
+    if (!server.startGenerated(database, generator::Options(), &made, &error)) {
         std::fprintf(stderr, "bench_scrivo_of288: %s\n", qPrintable(error));
         return 1;
     }

@@ -27,4 +27,10 @@ bool BenchServer::start(const QString& database, QString* error) {
     return m_local->ensureRunning(error) && suitedb::createSuiteDatabase(*m_local, database, error);
 }
 
+bool BenchServer::startGenerated(const QString& database, const generator::Options& options,
+                                 generator::Result* made, QString* error) {
+    return start(database, error) &&
+           generator::Generate(m_local->adminConnInfo(database), options, made, error);
+}
+
 } // namespace benchsupport

@@ -3,6 +3,7 @@
 // settings are left alone. Make it before the QApplication: it points the settings folders
 // there too.
 
+#include "bench/generator/generator.h"
 #include "platform/server/localserver.h"
 
 #include <QString>
@@ -22,6 +23,9 @@ public:
     // Starts the server and creates a suite database on it; false with the reason when
     // either fails.
     bool start(const QString& database, QString* error);
+    // start, then fills the database with a generated incident.
+    bool startGenerated(const QString& database, const generator::Options& options, generator::Result* made,
+                        QString* error);
     server::LocalServer& local() { return *m_local; }
     // The temporary folder, for the benchmark's own files.
     QString path() const { return m_place.path(); }

@@ -98,8 +98,7 @@ int main(int argc, char** argv) {
     const QString database = QStringLiteral("bench");
     generator::Options options;
     generator::Result made;
-    if (!server.start(database, &error) ||
-        !generator::Generate(server.local().adminConnInfo(database), options, &made, &error)) {
+    if (!server.startGenerated(database, options, &made, &error)) {
         std::fprintf(stderr, "bench_tovan_frame: %s\n", qPrintable(error));
         return 1;
     }
