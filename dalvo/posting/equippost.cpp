@@ -3,6 +3,7 @@
 #include "corvane/dberror.h"
 #include "dalvo/posting/business.h"
 #include "dalvo/posting/modmath.h"
+#include "dalvo/posting/modpost.h"
 #include "dalvo/posting/postglobals.h"
 #include "dalvo/shell/confirm.h"
 #include "dalvo/shell/database.h"
@@ -35,15 +36,6 @@ bool countedByReading(const QString& rateType) {
 // Rate types whose units may be posted once a day.
 bool postedOncePerDay(const QString& rateType) {
     return rateType == QLatin1String("Each") || rateType == QLatin1String("Mileage") || rateType == kDaily;
-}
-
-int minutesOf(const QTime& t) {
-    return t.hour() * 60 + t.minute();
-}
-
-// A stop that is not 00:00 and not after the start ends on the next day.
-bool runsPastMidnight(const QTime& start, const QTime& stop) {
-    return minutesOf(stop) != 0 && minutesOf(stop) <= minutesOf(start);
 }
 
 QVariant nullTime() {
@@ -238,13 +230,6 @@ std::vector<qint32> listedIDs() {
     return ids;
 }
 
-bool midnightSplitAgreed() {
-    return forms::msgBox(QStringLiteral("This post spans midnight.  If you continue, this posting will be "
-                                        "split.\r\nDo you want to continue?"),
-                         forms::Buttons::YesNo, forms::Icon::Question,
-                         ProgramTitle() + QStringLiteral(": Posting Spans Midnight")) == forms::Answer::Yes;
-}
-
 constexpr int kQuestionIcon = 2;
 
 // Offers the overlapped rows of a side for overwriting. False when the posting is cancelled.
@@ -339,8 +324,8 @@ QVariant planPosting(const EquipmentPosting& p, const EquipmentUnits& u, Equipme
     if (postsPrimary(p.postOption)) {
         const QString& rateType = u.primaryRateType;
         if (rateType == kHourly) {
-            if (runsPastMidnight(p.startTime, p.stopTime)) {
-                if (!midnightSplitAgreed()) return 1;
+            if (SpansMidnight(p.startTime, p.stopTime)) {
+                if (!ConfirmMidnightSplit()) return 1;
                 return planSplit(p, u, plan, false);
             }
             // A posting ending at 24:00, a split's first half among them, is checked too.
@@ -352,9 +337,9 @@ QVariant planPosting(const EquipmentPosting& p, const EquipmentUnits& u, Equipme
     if (postsSpecial(p.postOption) && !u.specialRateType.isEmpty()) {
         const QString& rateType = u.specialRateType;
         if (rateType == kHourly) {
-            const bool pastMidnight = runsPastMidnight(p.sStartTime, p.sStopTime);
+            const bool pastMidnight = SpansMidnight(p.sStartTime, p.sStopTime);
             if (pastMidnight && p.postOption == QLatin1String("Special")) {
-                if (!midnightSplitAgreed()) return 1;
+                if (!ConfirmMidnightSplit()) return 1;
                 return planSplit(p, u, plan, true);
             }
             // Under "Both" a special span over midnight is stored as it stands, and checked so.
@@ -566,20 +551,14 @@ bool checkEditedEquipmentRow(EquipmentPostCells& row, const QString& postSide) {
         return false;
     }
     gRowSplit = false;
-    if (!runsPastMidnight(start, stop)) {
+    if (!SpansMidnight(start, stop)) {
         // Equipment is paid by the hour without overtime.
         const float units = HoursBetween(start, stop);
         (primary ? row.units : row.sUnits) = units;
         (primary ? row.amount : row.sAmount) = money(ComputeAmount(units, rate, 0.0f, 1.0f));
         return true;
     }
-    const forms::Answer answer = forms::msgBox(
-        QStringLiteral(
-            "This post spans midnight.  If you continue, this posting will be split.\r\nThis could "
-            "cause conflicts if there are posts after this one!\r\n\r\nDo you really want to continue?"),
-        forms::Buttons::YesNo, forms::Icon::Question,
-        ProgramTitle() + QStringLiteral(": WARNING Posting Spans Midnight"));
-    if (answer != forms::Answer::Yes) return false;
+    if (!ConfirmGridMidnightSplit()) return false;
     gRowSplit = SplitEquipmentPost(day, start, stop, equipmentID, resourceID, postSide,
                                    vb::CCur(NzValue(row.guarantee, true)), rate, row, postID);
     return gRowSplit;

@@ -154,6 +154,12 @@ float HoursBetween(const QTime& start, const QTime& stop) {
     return static_cast<float>(hours);
 }
 
+bool SpansMidnight(const QTime& start, const QTime& stop) {
+    const int from = start.hour() * 60 + start.minute();
+    const int to = stop.hour() * 60 + stop.minute();
+    return to != 0 && to <= from;
+}
+
 float HoursUpToThreshold(float hours, float threshold) {
     return threshold != 0.0f && hours > threshold ? threshold : hours;
 }

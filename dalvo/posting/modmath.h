@@ -16,6 +16,9 @@ namespace dalvo {
 // minute more, and one of -1 minute counts as none.
 float HoursBetween(const QTime& start, const QTime& stop);
 
+// A stop that is not 00:00 and not after the start ends on the next day.
+bool SpansMidnight(const QTime& start, const QTime& stop);
+
 // The amount of the hours at the rate; with a threshold above 0, the hours beyond it are paid
 // at the rate times the factor. Raises when the amount exceeds the money range.
 vb::Currency ComputeAmount(float hours, vb::Currency rate, float threshold, float factor);

@@ -45,11 +45,6 @@ int postClockMinutes(const QTime& t) {
     return t.hour() * 60 + t.minute();
 }
 
-// A stop that is not 00:00 and not after the start ends on the next day.
-bool spansMidnight(const QTime& start, const QTime& stop) {
-    return postClockMinutes(stop) != 0 && postClockMinutes(stop) <= postClockMinutes(start);
-}
-
 bool isDayCode(const QString& code) {
     return code == QLatin1String("GUAR") || code == QLatin1String("COP") || code == QLatin1String("DAY OFF");
 }
@@ -198,7 +193,7 @@ bool checkEditedPersonRow(PersonPostCells& row) {
     gRowSplit = false;
     const vb::Currency rate = vb::CCur(NzValue(row.rate, true));
 
-    if (!spansMidnight(start, stop)) {
+    if (!SpansMidnight(start, stop)) {
         const float hours = HoursBetween(start, stop);
         row.hours = hours;
         if (rate == vb::Currency()) row.rate = 0;
@@ -207,13 +202,7 @@ bool checkEditedPersonRow(PersonPostCells& row) {
         return true;
     }
 
-    const forms::Answer answer = forms::msgBox(
-        QStringLiteral(
-            "This post spans midnight.  If you continue, this posting will be split.\r\nThis could "
-            "cause conflicts if there are posts after this one!\r\n\r\nDo you really want to continue?"),
-        forms::Buttons::YesNo, forms::Icon::Question,
-        ProgramTitle() + QStringLiteral(": WARNING Posting Spans Midnight"));
-    if (answer != forms::Answer::Yes) return false;
+    if (!ConfirmGridMidnightSplit()) return false;
     QString code = vb::IsNull(row.special) ? QString() : vb::Text(row.special);
     gRowSplit = SplitPersonPost(day, start, stop, personID, vb::Text(row.kindCode),
                                 vb::IsNull(row.personClass) ? QString() : vb::Text(row.personClass), rate,
@@ -222,6 +211,23 @@ bool checkEditedPersonRow(PersonPostCells& row) {
 }
 
 } // namespace
+
+bool ConfirmMidnightSplit() {
+    return forms::msgBox(QStringLiteral("This post spans midnight.  If you continue, this posting will be "
+                                        "split.\r\nDo you want to continue?"),
+                         forms::Buttons::YesNo, forms::Icon::Question,
+                         ProgramTitle() + QStringLiteral(": Posting Spans Midnight")) == forms::Answer::Yes;
+}
+
+bool ConfirmGridMidnightSplit() {
+    return forms::msgBox(
+               QStringLiteral(
+                   "This post spans midnight.  If you continue, this posting will be split.\r\nThis "
+                   "could cause conflicts if there are posts after this one!\r\n\r\nDo you really "
+                   "want to continue?"),
+               forms::Buttons::YesNo, forms::Icon::Question,
+               ProgramTitle() + QStringLiteral(": WARNING Posting Spans Midnight")) == forms::Answer::Yes;
+}
 
 bool AddPersonPost(const QDate& activityDT, const QTime& startTime, QTime& stopTime, qint32 premiumItemID,
                    const QString& kindCode, qint32 personID, bool allowSplit, QString& premiumCode,
@@ -258,16 +264,10 @@ bool AddPersonPost(const QDate& activityDT, const QTime& startTime, QTime& stopT
     }
 
     ErrMsg = QStringLiteral("Failure during Split check");
-    if (spansMidnight(startTime, stopTime)) {
+    if (SpansMidnight(startTime, stopTime)) {
         if (allowSplit) {
             if (!midnightAsked) {
-                const forms::Answer answer = forms::msgBox(
-                    QStringLiteral(
-                        "This post spans midnight.  If you continue, this posting will be split.\r\n"
-                        "Do you want to continue?"),
-                    forms::Buttons::YesNo, forms::Icon::Question,
-                    ProgramTitle() + QStringLiteral(": Posting Spans Midnight"));
-                midnightAnswer = answer == forms::Answer::Yes ? kMidnightYes : kMidnightNo;
+                midnightAnswer = ConfirmMidnightSplit() ? kMidnightYes : kMidnightNo;
                 midnightAsked = true;
             }
             if (midnightAnswer != kMidnightYes) return false;

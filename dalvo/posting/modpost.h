@@ -16,6 +16,10 @@ namespace dalvo {
 constexpr quint8 kMidnightYes = 6;
 constexpr quint8 kMidnightNo = 7;
 
+// The midnight split questions: at a commit, and the sterner one at a grid edit. True on Yes.
+bool ConfirmMidnightSplit();
+bool ConfirmGridMidnightSplit();
+
 // Stores one posting of the person for the day (two rows when it runs over midnight and the
 // user agrees to the split). Overlapping postings are offered for overwriting (vYNMS holds the
 // answer from call to call; Yes to All and No to All answer later calls unasked). The midnight
