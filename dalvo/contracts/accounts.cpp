@@ -2,6 +2,7 @@
 
 #include "dalvo/contracts/dbops.h"
 #include "dalvo/contracts/entry.h"
+#include "dalvo/contracts/formparts.h"
 #include "dalvo/shell/combos.h"
 #include "dalvo/shell/controls.h"
 #include "dalvo/shell/database.h"
@@ -118,21 +119,9 @@ frmAccounts::frmAccounts(QWidget* parent)
     setObjectName(QStringLiteral("frmAccounts"));
     setWindowTitle(QStringLiteral("Manage Incident Accounts"));
     auto* outer = new QVBoxLayout(this);
-    auto* title = forms::named(new QLabel(QStringLiteral("Manage Incident Accounts"), this), "lblTitle");
-    QFont big = title->font();
-    big.setPointSize(big.pointSize() + 4);
-    big.setBold(true);
-    title->setFont(big);
+    auto* title = TitleLabel(QStringLiteral("Manage Incident Accounts"), this);
     outer->addWidget(title);
-    auto* buttons = new QHBoxLayout;
-    for (int i = 0; i < 2; ++i) {
-        auto* b = forms::named(new QPushButton(i == 0 ? QStringLiteral("Add") : QStringLiteral("Edit"), this),
-                               "cmdAE", i);
-        buttons->addWidget(b);
-        connect(b, &QPushButton::clicked, this, [this, i] { cmdAE_Click(i); });
-    }
-    buttons->addStretch(1);
-    outer->addLayout(buttons);
+    outer->addLayout(AddEditButtons(this, [this](int i) { cmdAE_Click(i); }));
 
     fraAE = forms::named(new QGroupBox(this), "fraAE");
     auto* g = new QGridLayout(fraAE);

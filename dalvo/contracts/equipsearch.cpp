@@ -1,6 +1,7 @@
 #include "dalvo/contracts/equipsearch.h"
 
 #include "dalvo/contracts/entry.h"
+#include "dalvo/contracts/formparts.h"
 #include "dalvo/shell/controls.h"
 #include "dalvo/shell/globals.h"
 #include "dalvo/shell/querytext.h"
@@ -87,11 +88,7 @@ frmEquipSearch::frmEquipSearch(QWidget* parent)
     : QWidget(parent) {
     setObjectName(QStringLiteral("frmEquipSearch"));
     auto* outer = new QVBoxLayout(this);
-    auto* title = forms::named(new QLabel(QStringLiteral("Equipment Search"), this), "lblTitle");
-    QFont big = title->font();
-    big.setPointSize(big.pointSize() + 4);
-    big.setBold(true);
-    title->setFont(big);
+    auto* title = TitleLabel(QStringLiteral("Equipment Search"), this);
     outer->addWidget(title);
     auto* filters = new QGridLayout;
     for (int i = 0; i < 7; ++i) {

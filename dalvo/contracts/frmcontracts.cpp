@@ -4,6 +4,7 @@
 #include "corvane/functions.h"
 #include "dalvo/contracts/dbops.h"
 #include "dalvo/contracts/entry.h"
+#include "dalvo/contracts/formparts.h"
 #include "dalvo/contracts/offices.h"
 #include "dalvo/shell/combos.h"
 #include "dalvo/shell/controls.h"
@@ -75,12 +76,8 @@ frmContracts::frmContracts(QWidget* parent)
     setObjectName(QStringLiteral("frmContracts"));
     setWindowTitle(QStringLiteral("Contracts"));
     auto* outer = new QVBoxLayout(this);
-    lblPersonnelAreaTitle = forms::named(new QLabel(QStringLiteral("Contracted Resource Add/Edit"), this),
-                                         "lblPersonnelAreaTitle");
-    QFont big = lblPersonnelAreaTitle->font();
-    big.setPointSize(big.pointSize() + 4);
-    big.setBold(true);
-    lblPersonnelAreaTitle->setFont(big);
+    lblPersonnelAreaTitle = TitleLabel(QStringLiteral("Contracted Resource Add/Edit"), this,
+                                       QStringLiteral("lblPersonnelAreaTitle"));
     outer->addWidget(lblPersonnelAreaTitle);
 
     auto* top = new QHBoxLayout;

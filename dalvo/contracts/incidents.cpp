@@ -2,6 +2,7 @@
 
 #include "dalvo/contracts/dbops.h"
 #include "dalvo/contracts/entry.h"
+#include "dalvo/contracts/formparts.h"
 #include "dalvo/shell/combos.h"
 #include "dalvo/shell/controls.h"
 #include "dalvo/shell/database.h"
@@ -166,11 +167,7 @@ frmIncidents::frmIncidents(QWidget* parent)
     setObjectName(QStringLiteral("frmIncidents"));
     setWindowTitle(QStringLiteral("Incident Add/Edit"));
     auto* outer = new QVBoxLayout(this);
-    auto* title = forms::named(new QLabel(QStringLiteral("Incident Add/Edit"), this), "lblTitle");
-    QFont big = title->font();
-    big.setPointSize(big.pointSize() + 4);
-    big.setBold(true);
-    title->setFont(big);
+    auto* title = TitleLabel(QStringLiteral("Incident Add/Edit"), this);
     outer->addWidget(title);
     tabAE = forms::named(new QTabWidget(this), "tabAE");
     outer->addWidget(tabAE, 1);

@@ -2,6 +2,7 @@
 
 #include "dalvo/contracts/dbops.h"
 #include "dalvo/contracts/entry.h"
+#include "dalvo/contracts/formparts.h"
 #include "dalvo/shell/combos.h"
 #include "dalvo/shell/controls.h"
 #include "dalvo/shell/database.h"
@@ -116,22 +117,9 @@ frmAdminOffice::frmAdminOffice(QWidget* parent)
     setObjectName(QStringLiteral("frmAdminOffice"));
     setWindowTitle(QStringLiteral("Manage Administrative Office For Payment"));
     auto* outer = new QVBoxLayout(this);
-    auto* title = forms::named(new QLabel(QStringLiteral("Manage Administrative Offices For Payment"), this),
-                               "lblTitle");
-    QFont big = title->font();
-    big.setPointSize(big.pointSize() + 4);
-    big.setBold(true);
-    title->setFont(big);
+    auto* title = TitleLabel(QStringLiteral("Manage Administrative Offices For Payment"), this);
     outer->addWidget(title);
-    auto* buttons = new QHBoxLayout;
-    for (int i = 0; i < 2; ++i) {
-        auto* b = forms::named(new QPushButton(i == 0 ? QStringLiteral("Add") : QStringLiteral("Edit"), this),
-                               "cmdAE", i);
-        buttons->addWidget(b);
-        connect(b, &QPushButton::clicked, this, [this, i] { cmdAE_Click(i); });
-    }
-    buttons->addStretch(1);
-    outer->addLayout(buttons);
+    outer->addLayout(AddEditButtons(this, [this](int i) { cmdAE_Click(i); }));
     fraAE = forms::named(new QGroupBox(this), "fraAE");
     auto* frame = new QVBoxLayout(fraAE);
     auto* head = new QHBoxLayout;

@@ -1,0 +1,30 @@
+#include "dalvo/contracts/formparts.h"
+
+#include "platform/forms/controls.h"
+
+#include <QPushButton>
+
+namespace dalvo {
+
+QLabel* TitleLabel(const QString& text, QWidget* parent, const QString& name) {
+    auto* title = forms::named(new QLabel(text, parent), name);
+    QFont big = title->font();
+    big.setPointSize(big.pointSize() + 4);
+    big.setBold(true);
+    title->setFont(big);
+    return title;
+}
+
+QHBoxLayout* AddEditButtons(QWidget* parent, const std::function<void(int)>& clicked) {
+    auto* buttons = new QHBoxLayout;
+    for (int i = 0; i < 2; ++i) {
+        auto* b = forms::named(
+            new QPushButton(i == 0 ? QStringLiteral("Add") : QStringLiteral("Edit"), parent), "cmdAE", i);
+        buttons->addWidget(b);
+        QObject::connect(b, &QPushButton::clicked, parent, [clicked, i] { clicked(i); });
+    }
+    buttons->addStretch(1);
+    return buttons;
+}
+
+} // namespace dalvo
