@@ -349,22 +349,27 @@ void frmDeductions::beforeRowWrite(bool& cancel) {
     dbgPersDebits->setColumnValue(kDebitAcctColumn, m_accountingID[0]);
 }
 
+// Enter in the last column moves on as Tab does; elsewhere it writes the row and goes to the
+// next one, round to the first.
+void frmDeductions::enterInGrid(forms::Grid* grid, int tabColumn, void (frmDeductions::*showTotal)()) {
+    if (grid->col() == tabColumn) {
+        QKeyEvent tab(QEvent::KeyPress, Qt::Key_Tab, Qt::NoModifier);
+        QApplication::sendEvent(grid, &tab);
+        return;
+    }
+    grid->update();
+    (this->*showTotal)();
+    if (mbool_IsError) return;
+    const int next = grid->row() + 1;
+    grid->setRow(next >= grid->rowCount() ? 0 : next);
+}
+
 void frmDeductions::gridMessage(int message) {
     if (CheckPersonDebitRow()) return;
     ShowPersonTotal();
     if (message == 40) dbgPersDebits->setCol(1);
     if (message != 13) return;
-    if (dbgPersDebits->col() == kDebitAcctColumn) {
-        QKeyEvent tab(QEvent::KeyPress, Qt::Key_Tab, Qt::NoModifier);
-        QApplication::sendEvent(dbgPersDebits, &tab);
-    } else {
-        dbgPersDebits->update();
-        ShowPersonTotal();
-        if (!mbool_IsError) {
-            const int next = dbgPersDebits->row() + 1;
-            dbgPersDebits->setRow(next >= dbgPersDebits->rowCount() ? 0 : next);
-        }
-    }
+    enterInGrid(dbgPersDebits, kDebitAcctColumn, &frmDeductions::ShowPersonTotal);
     dbgPersDebits->setCol(0);
 }
 
@@ -687,17 +692,7 @@ void frmDeductions::contractorGridMessage(int message) {
     if (mbool_IsError) return;
     if (message == 40) dbgContDebits->setCol(1);
     if (message != 13) return;
-    if (dbgContDebits->col() == kAdjustmentInvoiceColumn) {
-        QKeyEvent tab(QEvent::KeyPress, Qt::Key_Tab, Qt::NoModifier);
-        QApplication::sendEvent(dbgContDebits, &tab);
-    } else {
-        dbgContDebits->update();
-        ShowContractorTotal();
-        if (!mbool_IsError) {
-            const int next = dbgContDebits->row() + 1;
-            dbgContDebits->setRow(next >= dbgContDebits->rowCount() ? 0 : next);
-        }
-    }
+    enterInGrid(dbgContDebits, kAdjustmentInvoiceColumn, &frmDeductions::ShowContractorTotal);
     dbgContDebits->setCol(1);
     dbgContDebits->setFocus();
 }

@@ -56,6 +56,7 @@ private:
     void cellCheck(int column, QVariant& newValue, const QVariant& oldValue, bool& cancel);
     void beforeRowWrite(bool& cancel);
     void gridMessage(int message);
+    void enterInGrid(forms::Grid* grid, int tabColumn, void (frmDeductions::*showTotal)());
     void buildContractorTab();
     void bindContractorTab();
     void typeChosen(int type);
