@@ -45,12 +45,6 @@ double timedAndUndone(const QString& sql) {
     return ms;
 }
 
-const QString kFixDaily =
-    QStringLiteral("UPDATE daily SET divisionid = division_on(divisionid, dailydate) "
-                   "WHERE divisionid > 0 AND division_on(divisionid, dailydate) IS DISTINCT FROM divisionid");
-const QString kFixAirday =
-    QStringLiteral("UPDATE airday SET divisionid = division_on(divisionid, airdate) "
-                   "WHERE divisionid > 0 AND division_on(divisionid, airdate) IS DISTINCT FROM divisionid");
 const QString kHandDaily = QStringLiteral(
     "UPDATE daily d SET divisionid = n.divisionid FROM division o, division n "
     "WHERE d.divisionid = o.divisionid AND n.incidentid = o.incidentid AND n.divisioncode = o.divisioncode "
@@ -68,7 +62,8 @@ double median(std::vector<double> v) {
 void BM_DivisionFixBesideHandWrittenUpdate(benchmark::State& state) {
     std::vector<double> fix, hand;
     for (auto _ : state) {
-        fix.push_back(timedAndUndone(kFixDaily) + timedAndUndone(kFixAirday));
+        const QStringList statements = fennic::frmMDIFennic::DivisionFixStatements();
+        fix.push_back(timedAndUndone(statements[0]) + timedAndUndone(statements[1]));
         hand.push_back(timedAndUndone(kHandDaily) + timedAndUndone(kHandAirday));
         state.SetIterationTime(fix.back() / 1000);
     }

@@ -365,6 +365,23 @@ void frmMDIFennic::OpenDatabaseChosen() {
     SetStatus(ConnectionText().isEmpty() ? QStringLiteral("NOT Connected") : QStringLiteral("Connected"));
 }
 
+QStringList frmMDIFennic::DivisionFixStatements() {
+    // Every row with a division moves to its code's division of the row's own date, in the
+    // incident of the division it points to. The look-up runs once per division and date, not
+    // per row: materialized, or the planner pushes it back into the join. A missing date stands
+    // as -infinity so that its rows still join and get 0.
+    const auto statement = [](const char* table, const char* date) {
+        return QStringLiteral(
+                   "WITH m AS MATERIALIZED (SELECT divisionid, day, division_on(divisionid, day) AS moved "
+                   "FROM (SELECT DISTINCT divisionid, coalesce(%2, '-infinity') AS day FROM %1 "
+                   "WHERE divisionid > 0) p) "
+                   "UPDATE %1 r SET divisionid = m.moved FROM m WHERE r.divisionid = m.divisionid "
+                   "AND coalesce(r.%2, '-infinity') = m.day AND m.moved IS DISTINCT FROM r.divisionid")
+            .arg(QLatin1String(table), QLatin1String(date));
+    };
+    return {statement("daily", "dailydate"), statement("airday", "airdate")};
+}
+
 void frmMDIFennic::DivisionFix() {
     long fixed = 0;
     bool failed = false;
@@ -373,20 +390,8 @@ void frmMDIFennic::DivisionFix() {
         forms::Hourglass wait;
         ado::ConnectionPtr c = DbConnection();
         ado::Transaction t(c);
-        // Every row with a division moves to its code's division of the row's own date, in
-        // the incident of the division it points to; two statements, all or nothing.
-        const QString statements[] = {
-            QStringLiteral(
-                "UPDATE daily d SET divisionid = x.moved FROM (SELECT dailyid, division_on(divisionid, "
-                "dailydate) AS moved FROM daily WHERE divisionid > 0) x "
-                "WHERE d.dailyid = x.dailyid AND x.moved IS DISTINCT FROM d.divisionid"),
-            QStringLiteral(
-                "UPDATE airday a SET divisionid = x.moved FROM (SELECT airdayid, division_on(divisionid, "
-                "airdate) AS moved FROM airday WHERE divisionid > 0) x "
-                "WHERE a.airdayid = x.airdayid AND x.moved IS DISTINCT FROM a.divisionid"),
-        };
         if (!t.ok()) failed = true;
-        for (const QString& sql : statements) {
+        for (const QString& sql : DivisionFixStatements()) {
             if (failed) break;
             long affected = 0;
             c->Errors().Clear();

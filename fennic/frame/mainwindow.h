@@ -55,6 +55,8 @@ public:
     void AfterOpen();
     // Utilities > Tools.
     void DivisionFix();
+    // Division Fix's two UPDATEs (daily, airday), in the order they run.
+    static QStringList DivisionFixStatements();
     void RemoveEstimates();
     // The Reports window flips the cost benchmarks item with F3.
     void ToggleCostAnalysisSetup();
