@@ -5,6 +5,7 @@
 #include "platform/vb/vbdate.h"
 
 #include <cmath>
+#include <optional>
 
 namespace vb {
 
@@ -247,13 +248,28 @@ QDateTime TimeValue(const QVariant& v) {
     return QDateTime(baseDate(), CDate(v).time());
 }
 
+namespace {
+std::optional<QDateTime>& heldClock() {
+    static std::optional<QDateTime> held;
+    return held;
+}
+} // namespace
+
 QDateTime Now() {
-    const QDateTime now = QDateTime::currentDateTime();
+    const QDateTime now = heldClock().value_or(QDateTime::currentDateTime());
     return QDateTime(now.date(), QTime(now.time().hour(), now.time().minute(), now.time().second()));
 }
 
 QDateTime Today() {
-    return QDateTime(QDate::currentDate(), QTime(0, 0));
+    return QDateTime(Now().date(), QTime(0, 0));
+}
+
+void HoldClock(const QDateTime& at) {
+    heldClock() = at;
+}
+
+void ReleaseClock() {
+    heldClock().reset();
 }
 
 double Timer() {

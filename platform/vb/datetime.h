@@ -67,6 +67,21 @@ QDateTime TimeValue(const QVariant& v);
 // The clock, to the second as the language gives it.
 QDateTime Now();
 QDateTime Today(); // the language's Date: today at midnight
+
+// Holding the clock makes Now and Today answer the held time (to the second) until
+// it is released, so that anything dated "today" can be checked against a fixed day.
+// Timer keeps running: it measures spans, not dates.
+void HoldClock(const QDateTime& at);
+void ReleaseClock();
+
+// Holds the clock for its own lifetime.
+class HeldClock {
+public:
+    explicit HeldClock(const QDateTime& at) { HoldClock(at); }
+    ~HeldClock() { ReleaseClock(); }
+    HeldClock(const HeldClock&) = delete;
+    HeldClock& operator=(const HeldClock&) = delete;
+};
 // Seconds since midnight, with the fraction.
 double Timer();
 

@@ -217,3 +217,16 @@ TEST(Clock, NowIsToTheSecond) {
     EXPECT_GE(t, 0.0);
     EXPECT_LT(t, 86400.0);
 }
+
+TEST(Clock, HeldThenReleased) {
+    const QDateTime held(QDate(2004, 7, 12), QTime(14, 30, 15, 250));
+    {
+        const vb::HeldClock hold(held);
+        EXPECT_EQ(vb::Now(), QDateTime(QDate(2004, 7, 12), QTime(14, 30, 15)));
+        EXPECT_EQ(vb::Today(), dt(2004, 7, 12));
+        vb::HoldClock(dt(2005, 1, 31, 23));
+        EXPECT_EQ(vb::Today(), dt(2005, 1, 31));
+    }
+    EXPECT_LE(qAbs(vb::Now().secsTo(QDateTime::currentDateTime())), 2);
+    EXPECT_EQ(vb::Today().date(), QDate::currentDate());
+}
