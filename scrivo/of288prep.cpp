@@ -6,6 +6,7 @@
 #include "scrivo/invoicesql.h"
 #include "scrivo/startup.h"
 
+#include <QHash>
 #include <QStringList>
 
 namespace scrivo {
@@ -113,6 +114,41 @@ void insertReprintRow(const RunState& s, qint32 invoiceID) {
               invoiceNumber(start, number, personID, inv->Value(3).toString()), invoiceID, last);
 }
 
+// The letter after a person's highest invoice letter; "A" for the first invoice.
+QString letterAfter(const QVariant& highest) {
+    const QString text = highest.toString();
+    if (highest.isNull() || text.isEmpty()) return QStringLiteral("A");
+    if (text.at(0) >= QLatin1Char('Z'))
+        throw vb::Error(5, QStringLiteral("No invoice letter is left after Z."));
+    return QString(QChar(text.at(0).unicode() + 1));
+}
+
+// Rows for the work table, written a block at a time; the caller flushes the last block.
+class TmpRows {
+public:
+    void add(qint32 personID, const QString& prev, const QString& original, const QVariant& lastdate,
+             const QString& number, qint32 invoiceID, const QVariant& endDate) {
+        m_values << personID << prev << original << lastdate << number << invoiceID << endDate;
+        if (m_values.size() >= kBlock * 7) flush();
+    }
+    void flush() {
+        if (m_values.isEmpty()) return;
+        QStringList rows;
+        for (qsizetype i = 0; i < m_values.size(); i += 7)
+            rows << QStringLiteral("(?, ?, ?, ?, ?, ?, ?)");
+        Exec(
+            QStringLiteral("INSERT INTO pg_temp.tmp (PersonID, PrevInvoices, Original, Lastdate, InvoiceNum, "
+                           "InvoiceID, EndDate) VALUES ") +
+                rows.join(QStringLiteral(", ")),
+            m_values);
+        m_values.clear();
+    }
+
+private:
+    static constexpr qsizetype kBlock = 500;
+    QVariantList m_values;
+};
+
 } // namespace
 
 QString Of288Selection::personsSql() const {
@@ -192,22 +228,23 @@ void LayOutColumns(std::vector<Of288Posting>& posts) {
 }
 
 void SaveLayout(const std::vector<Of288Posting>& posts) {
-    // Set-based in blocks: the values are our own numbers, never typed text.
-    constexpr size_t kBlock = 2000;
-    QStringList values;
-    auto flush = [&values] {
-        if (values.isEmpty()) return;
-        Exec(QStringLiteral("UPDATE PersonsPost SET Column288 = v.c, RptOrder = v.o FROM (VALUES ") +
-             values.join(QLatin1Char(',')) +
-             QStringLiteral(") AS v(id, c, o) WHERE PersonsPost.PersonsPostID = v.id"));
-        values.clear();
-    };
+    // One statement for every posting: the numbers travel as three bound lists (no brackets in
+    // the text: the dialect reads them as quoted names), and rows already in place stay unwritten.
+    QStringList ids, columns, orders;
     for (const Of288Posting& p : posts) {
         if (p.finalCol) continue;
-        values << QStringLiteral("(%1,%2,%3)").arg(p.postID).arg(p.column).arg(p.order);
-        if (static_cast<size_t>(values.size()) >= kBlock) flush();
+        ids << QString::number(p.postID);
+        columns << QString::number(p.column);
+        orders << QString::number(p.order);
     }
-    flush();
+    if (ids.isEmpty()) return;
+    Exec(QStringLiteral("UPDATE PersonsPost SET Column288 = v.c, RptOrder = v.o FROM (SELECT "
+                        "unnest(CAST(string_to_array(?, ',') AS integer ARRAY)) AS id, "
+                        "unnest(CAST(string_to_array(?, ',') AS integer ARRAY)) AS c, "
+                        "unnest(CAST(string_to_array(?, ',') AS integer ARRAY)) AS o) v WHERE "
+                        "PersonsPost.PersonsPostID = v.id AND "
+                        "(PersonsPost.Column288, PersonsPost.RptOrder) IS DISTINCT FROM (v.c, v.o)"),
+         {ids.join(QLatin1Char(',')), columns.join(QLatin1Char(',')), orders.join(QLatin1Char(','))});
 }
 
 void SetFinalColumn(const RunState& s, const Of288Selection& sel, bool finalInvoice) {
@@ -248,14 +285,9 @@ void SetFinalColumn(const RunState& s, const Of288Selection& sel, bool finalInvo
 }
 
 QString NextPersonLetter(qint32 personID) {
-    const QVariant highest =
+    return letterAfter(
         Scalar(QStringLiteral("SELECT MAX(UPPER(InvoiceSuffix)) FROM PersonsInvoices WHERE PersonID = ?"),
-               {personID});
-    const QString text = highest.toString();
-    if (highest.isNull() || text.isEmpty()) return QStringLiteral("A");
-    if (text.at(0) >= QLatin1Char('Z'))
-        throw vb::Error(5, QStringLiteral("No invoice letter is left after Z."));
-    return QString(QChar(text.at(0).unicode() + 1));
+               {personID}));
 }
 
 void BuildPrevInvoices(const RunState& s, const Of288Selection& sel) {
@@ -272,8 +304,18 @@ void BuildPrevInvoices(const RunState& s, const Of288Selection& sel) {
             if (!last->Value(0).isNull()) insertReprintRow(s, last->Value(0).toInt());
         return;
     }
-    // The period starts at the first uninvoiced posting or debit, each taken on its own.
+    // The period starts at the first uninvoiced posting or debit, each taken on its own. The
+    // earlier invoices of the whole selection come in one read, not one per person.
     const QVariant end = DayEnd(s.gEndDate);
+    QHash<qint32, QString> earlier;
+    const ado::RecordsetPtr invoices =
+        Rows(QStringLiteral("SELECT PersonID, FirstDate, LastDate, Amount FROM PersonsInvoices WHERE ") +
+                 inSelection(sel, QStringLiteral("PersonID")) +
+                 QStringLiteral(" AND COALESCE(Del, 0) = 0 AND LastDate < ? ORDER BY PersonID, LastDate, "
+                                "PersonsInvoiceID"),
+             params + QVariantList{DayStart(s.gEndDate)});
+    for (; !invoices->Eof(); invoices->MoveNext())
+        earlier[invoices->Value(0).toInt()] += invoiceLine(invoices);
     const ado::RecordsetPtr people = Rows(
         QStringLiteral(
             "SELECT SP.PersonID, "
@@ -282,12 +324,15 @@ void BuildPrevInvoices(const RunState& s, const Of288Selection& sel) {
             "AND COALESCE(X.InvoiceID, 0) = 0) AS FirstPost, "
             "(SELECT MIN(D.ActivityDT) FROM PersonsDebit D WHERE D.PersonID = SP.PersonID AND D.ActivityDT "
             "<= ? "
-            "AND COALESCE(D.InvoiceID, 0) = 0) AS FirstDebit, I.StartDate, I.IncidentNumber FROM (") +
+            "AND COALESCE(D.InvoiceID, 0) = 0) AS FirstDebit, I.StartDate, I.IncidentNumber, "
+            "(SELECT MAX(UPPER(L.InvoiceSuffix)) FROM PersonsInvoices L WHERE L.PersonID = SP.PersonID) "
+            "AS HighestSuffix FROM (") +
             sel.personsSql() +
             QStringLiteral(") SP INNER JOIN Persons P ON P.PersonID = SP.PersonID INNER JOIN Resources R ON "
                            "P.ResourceID = R.ResourceID LEFT JOIN Incidents I ON R.IncidentID = I.IncidentID "
                            "ORDER BY SP.PersonID"),
         QVariantList{end, end} + params);
+    TmpRows rows;
     for (; !people->Eof(); people->MoveNext()) {
         const QVariant firstPost = people->Value(1), firstDebit = people->Value(2);
         if (firstPost.isNull() && firstDebit.isNull()) continue;
@@ -295,17 +340,11 @@ void BuildPrevInvoices(const RunState& s, const Of288Selection& sel) {
         QVariant first = firstPost;
         if (first.isNull() || (!firstDebit.isNull() && firstDebit.toDateTime() < first.toDateTime()))
             first = firstDebit;
-        const ado::RecordsetPtr earlier = Rows(
-            QStringLiteral("SELECT FirstDate, LastDate, Amount FROM PersonsInvoices WHERE PersonID = ? AND "
-                           "COALESCE(Del, 0) = 0 AND LastDate < ? ORDER BY LastDate, PersonsInvoiceID"),
-            {personID, DayStart(s.gEndDate)});
-        QString prev;
-        for (; !earlier->Eof(); earlier->MoveNext())
-            prev += invoiceLine(earlier);
-        insertTmp(personID, prev, QStringLiteral("01"), first,
-                  invoiceNumber(people->Value(3), people->Value(4), personID, NextPersonLetter(personID)), 0,
-                  DayStart(s.gEndDate));
+        rows.add(personID, earlier.value(personID), QStringLiteral("01"), first,
+                 invoiceNumber(people->Value(3), people->Value(4), personID, letterAfter(people->Value(5))),
+                 0, DayStart(s.gEndDate));
     }
+    rows.flush();
 }
 
 void BuildPrevInvoice(const RunState& s) {
