@@ -11,8 +11,17 @@ namespace dalvo {
 
 void RegisterPersonnelForms() {
     RegisterForm(QStringLiteral("frmPersonnel"), [] { return new frmPersonnel; });
-    RegisterForm(QStringLiteral("frmCrews"), [] { return new frmCrews; });
-    RegisterForm(QStringLiteral("frmCrewRoster"), [] { return new frmCrewRoster; });
+    // The opener binds neither of these two: they bind themselves when they load.
+    RegisterForm(QStringLiteral("frmCrews"), [] {
+        auto* w = new frmCrews;
+        w->tbFormOpen();
+        return w;
+    });
+    RegisterForm(QStringLiteral("frmCrewRoster"), [] {
+        auto* w = new frmCrewRoster;
+        w->tbFormOpen();
+        return w;
+    });
     RegisterForm(QStringLiteral("frmResources"), [] { return new frmResources; });
     RegisterForm(QStringLiteral("frmPersonnelFilter"), [] { return new frmPersonnelFilter; });
     SetCardHandler([](const CardPerson& person) {

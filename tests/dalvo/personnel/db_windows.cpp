@@ -16,6 +16,7 @@
 #include "platform/forms/grid.h"
 #include "platform/forms/lists.h"
 #include "platform/forms/maskededit.h"
+#include "platform/forms/mdi.h"
 #include "platform/report/document.h"
 #include "platform/report/viewer.h"
 #include "tests/platform/report/reporttest.h"
@@ -88,6 +89,21 @@ TEST_P(Windows, ContractsEntryShowsTheMemberPages) {
     EXPECT_EQ(crews.findChild<forms::MaskedEdit*>(QStringLiteral("mskPersonnel(4)"))->text(), "BOB");
     EXPECT_EQ(crews.findChild<forms::MaskedEdit*>(QStringLiteral("mskPersonnel(7)"))->text(), "987-65-4321");
     EXPECT_FALSE(crews.ShowMemberEdit(100, 9999));
+}
+
+// The crew screen and the roster bind themselves when the menu opens them.
+TEST_P(Windows, MenuOpensTheCrewScreenAndTheRosterBound) {
+    RegisterPersonnelForms();
+    frmMain main;
+    main.show();
+    main.OpenForm(QStringLiteral("Cre"), true, 2);
+    QWidget* crews = forms::findChildForm(main.area(), QStringLiteral("frmCrews"));
+    ASSERT_NE(crews, nullptr);
+    EXPECT_EQ(crews->findChild<forms::DataCombo*>(QStringLiteral("dbcCrew"))->boundText().toInt(), 100);
+    main.OpenForm(QStringLiteral("Ros"), true, 0);
+    QWidget* roster = forms::findChildForm(main.area(), QStringLiteral("frmCrewRoster"));
+    ASSERT_NE(roster, nullptr);
+    EXPECT_EQ(roster->findChild<forms::Grid*>(QStringLiteral("dbgCrewRoster"))->rowCount(), 2);
 }
 
 // Every box of a save is exact and in order; nothing is written.
