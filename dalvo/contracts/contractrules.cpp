@@ -246,11 +246,12 @@ AddedResource AddResource(const ResourceEntry& r, const QList<QVariantList>& add
     InTransaction([&] {
         added.resourceID = GetNextNumber(QStringLiteral("Resources"));
         added.equipmentID = GetNextNumber(QStringLiteral("Equipment"));
+        // A stand-alone resource has parent 0: the crew lists leave a Null parent out.
         Exec(QStringLiteral(
                  "INSERT INTO Resources (ResourceID, IncidentID, Name, KindCode, AgencyCode, Status, "
                  "RequestNumber, RemarksOF286, AssignDate, ReleaseDate, ReleaseTime, AgreementID, "
-                 "AccountingID, ContractedResource, Collection) VALUES (?, ?, ?, ?, 'PVT', ?, ?, ?, ?, ?, "
-                 "?, ?, ?, 1, 1)"),
+                 "AccountingID, ContractedResource, Collection, ParentID) VALUES (?, ?, ?, ?, 'PVT', ?, ?, "
+                 "?, ?, ?, ?, ?, ?, 1, 1, 0)"),
              {added.resourceID, r.incidentID, ResourceName(r), r.kindCode, r.statusCode, r.requestNumber,
               r.remarks, r.assignDate, r.releaseDate, r.releaseTime, r.agreementID, r.accountingID});
         Exec(QStringLiteral(

@@ -6,9 +6,11 @@
 #include "dalvo/contracts/entry.h"
 #include "dalvo/contracts/formparts.h"
 #include "dalvo/contracts/offices.h"
+#include "dalvo/personnel/frmcrews.h"
 #include "dalvo/shell/combos.h"
 #include "dalvo/shell/controls.h"
 #include "dalvo/shell/database.h"
+#include "dalvo/shell/debuglog.h"
 #include "dalvo/shell/globals.h"
 #include "dalvo/shell/lookups.h"
 #include "dalvo/shell/mainwindow.h"
@@ -1000,6 +1002,14 @@ void frmContracts::cmdOperator_Click() {
     if (!main) return;
     // The opener closes this window: nothing of it is used after the call.
     main->OpenForm(QStringLiteral("Crews"), true, person == 0 ? 1 : 3);
+    // The screen the opener shows, not a closed one still waiting to be deleted.
+    auto* crews = qobject_cast<frmCrews*>(forms::findChildForm(main->area(), QStringLiteral("frmCrews")));
+    if (!crews) return;
+    const bool shown =
+        person == 0 ? crews->ShowMemberAdd(resourceID) : crews->ShowMemberEdit(resourceID, person);
+    if (!shown)
+        DebugLog(
+            QStringLiteral("Add Operator(s): the crew screen does not list resource %1").arg(resourceID));
 }
 
 // ---- contractor and agreement saves, deletes ----

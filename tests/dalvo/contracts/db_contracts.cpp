@@ -7,19 +7,25 @@
 #include "dalvo/contracts/frmcontracts.h"
 #include "dalvo/contracts/incidents.h"
 #include "dalvo/contracts/offices.h"
+#include "dalvo/personnel/frmcrews.h"
+#include "dalvo/personnel/personnelforms.h"
 #include "dalvo/shell/database.h"
 #include "dalvo/shell/mainwindow.h"
 #include "platform/forms/dump.h"
 #include "platform/forms/grid.h"
 #include "platform/forms/lists.h"
+#include "platform/forms/mdi.h"
 #include "platform/vb/value.h"
 
 #include <QCheckBox>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
+#include <QPointer>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTabWidget>
+#include <QTest>
 
 using namespace dalvo;
 using namespace dalvo::contracts;
@@ -124,10 +130,8 @@ protected:
         exec("INSERT INTO Agreement (AgreementID, ContractorID, AgreementNum) VALUES (5, 1, 'AG-1'), (6, 2, "
              "'AG-9')");
         exec("INSERT INTO Resources (ResourceID, IncidentID, Name, RequestNumber, KindCode, Status, "
-             "AgencyCode, "
-             "AgreementID, AccountingID, ContractedResource, CheckinDate) VALUES (100, 1, 'WT-ABC HAULING', "
-             "'E-3', "
-             "'WT', 'C', 'USFS', 5, 10, 1, ?)",
+             "AgencyCode, AgreementID, AccountingID, ContractedResource, CheckinDate, ParentID) VALUES "
+             "(100, 1, 'WT-ABC HAULING', 'E-3', 'WT', 'C', 'USFS', 5, 10, 1, ?, 0)",
              {QDateTime(QDate(2024, 7, 2), QTime(0, 0))});
         exec("INSERT INTO Equipment (EquipmentID, ResourceID, AgreementID, AccountingID, "
              "UniqueEquipmentName) VALUES "
@@ -319,23 +323,78 @@ TEST_P(ContractsWindow, OperatorsMarkTheResourceAndNameItsFirstPerson) {
     EXPECT_EQ(scalar("SELECT Collection FROM Resources WHERE ResourceID = 100"), "1");
 }
 
-TEST_P(ContractsWindow, AddOperatorsSavesMarksTheResourceAndLeavesForTheCrewScreen) {
+// "Add Operator(s)" saves the resource, marks it and leaves for the crew screen on it: the
+// member-add page for a resource without persons (one just added here too), else the member-edit
+// page on its first person by name. A refused save stays in the window.
+TEST_P(ContractsWindow, AddOperatorsOpensTheCrewScreenOnTheResource) {
+    RegisterPersonnelForms();
     frmMain main;
-    form->setParent(nullptr);
-    // A refused save stays in the window.
+    main.show();
+    main.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&main));
+    // A crew first by name, so that a crew screen left on its first crew shows the wrong one.
+    exec("INSERT INTO Resources (ResourceID, IncidentID, Name, RequestNumber, KindCode, Status, Collection, "
+         "ParentID, AccountingID) VALUES (101, 1, 'AAA CREW', 'C-1', 'CRWX', 'C', 1, 0, 10)");
     testsupport::TestDialogScript script;
+    // A refused save stays in the window.
     chooseResource(200);
     member(form.get(), "mskEquipment", 12)->clearText();
     script.answer(forms::Answer::Yes).answer(forms::Answer::OK);
     form->cmdOperator_Click();
     EXPECT_EQ(script.last().title, "Dalvo: Errors during save");
     EXPECT_EQ(scalar("SELECT Collection FROM Resources WHERE ResourceID = 100"), "");
-    // Saved: marked, and handed over.
-    script.answer(forms::Answer::Yes);
-    chooseResource(200);
-    form->cmdOperator_Click();
-    EXPECT_EQ(scalar("SELECT Collection FROM Resources WHERE ResourceID = 100"), "1");
-    EXPECT_EQ(gResourceID, 100);
+    EXPECT_EQ(forms::findChildForm(main.area(), "frmCrews"), nullptr);
+
+    struct Case {
+        const char* what;
+        bool addedHere;
+        bool operators; // Zorn and Able
+        int page;
+        const char* crewCombo;
+        int person;
+        const char* focus;
+    };
+    const Case cases[] = {
+        {"two operators", false, true, 3, "dbcCrew", 1001, "mskPersonnel(4)"},
+        {"no operator", false, false, 1, "dbcResources", 0, "mskPersonnel(0)"},
+        {"added here", true, false, 1, "dbcResources", 0, "mskPersonnel(0)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        exec("UPDATE Resources SET Collection = NULL WHERE ResourceID = 100");
+        if (!c.operators) exec("DELETE FROM Persons");
+        form = std::make_unique<frmContracts>();
+        // The main window's child window owns it from here.
+        main.addChild(form.get(), true);
+        const auto owned = qScopeGuard([this] { (void)form.release(); });
+        form->tbFormOpen();
+        int equipment = 200;
+        if (c.addedHere) {
+            script.answer(forms::Answer::Yes);
+            fillAdd("E-40", "DOZER 40");
+            form->cmdSave_Click(4);
+            ASSERT_TRUE(form->saveOK());
+            equipment =
+                scalar("SELECT EquipmentID FROM Equipment WHERE UniqueEquipmentName = 'DOZER 40'").toInt();
+        }
+        const int resource =
+            scalar("SELECT ResourceID FROM Equipment WHERE EquipmentID = ?", {equipment}).toInt();
+        script.answer(forms::Answer::Yes);
+        chooseResource(equipment);
+        const QPointer<frmContracts> window = form.get();
+        form->cmdOperator_Click();
+        // The opener closed the window; its child window deletes it.
+        EXPECT_TRUE(QTest::qWaitFor([&] { return window.isNull(); }));
+        EXPECT_EQ(scalar("SELECT Collection FROM Resources WHERE ResourceID = ?", {resource}), "1");
+        auto* crews = qobject_cast<frmCrews*>(forms::activeChild(main.area()));
+        ASSERT_NE(crews, nullptr);
+        EXPECT_EQ(crews->entryPage(), c.page);
+        EXPECT_EQ(crews->findChild<forms::DataCombo*>(c.crewCombo)->boundText().toInt(), resource);
+        if (c.person) {
+            EXPECT_EQ(crews->findChild<forms::DataCombo*>("dbcPersonnel")->boundText().toInt(), c.person);
+        }
+        EXPECT_TRUE(crews->findChild<forms::MaskedEdit*>(c.focus)->hasFocus());
+    }
 }
 
 TEST_P(ContractsWindow, NewOfficeOfThePopupIsChosenInBothSelectors) {
