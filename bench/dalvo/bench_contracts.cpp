@@ -54,6 +54,9 @@ void BM_ChooseContractedResource(benchmark::State& state) {
     form.resize(1200, 800);
     form.show();
     form.tbFormOpen();
+    // The first paints of the program's windows belong to opening them, not to the choice.
+    QApplication::processEvents();
+    benchmark::DoNotOptimize(form.grab().toImage().constBits());
     auto* resources = forms::arrayMember<forms::DataCombo>(&form, QStringLiteral("dbcSelect"), 2);
     const int rows = resources->list()->rowCount();
     if (rows == 0) {
