@@ -255,25 +255,21 @@ void Form6::setDraft() {
 
 void Form6::dbcRequestNums_ItemChange() {
     if (dbcRequestNums->text().isEmpty()) return;
-    RunState& s = State();
-    s.gResourceID = dbcRequestNums->boundText().toInt();
     m_requestText = dbcRequestNums->text();
-    ReqNumOption->setChecked(true);
-    dbcCrewNames->setText(QString());
-    dbcPersons->setText(QString());
-    s.gPersonID = 0;
-    tdblInvoices->hide();
-    m_resourceMode = true;
-    setDefaultEndDate(s.gResourceID, true);
-    setDraft();
+    chooseResource(dbcRequestNums, ReqNumOption, dbcCrewNames);
 }
 
 void Form6::dbcCrewNames_ItemChange() {
     if (dbcCrewNames->text().isEmpty()) return;
+    chooseResource(dbcCrewNames, CrewOption, dbcRequestNums);
+}
+
+// A resource chosen by request number or by crew name: the other two lists are emptied.
+void Form6::chooseResource(forms::DataCombo* chosen, QRadioButton* option, forms::DataCombo* other) {
     RunState& s = State();
-    s.gResourceID = dbcCrewNames->boundText().toInt();
-    CrewOption->setChecked(true);
-    dbcRequestNums->setText(QString());
+    s.gResourceID = chosen->boundText().toInt();
+    option->setChecked(true);
+    other->setText(QString());
     dbcPersons->setText(QString());
     s.gPersonID = 0;
     tdblInvoices->hide();

@@ -44,6 +44,7 @@ private:
     void preselect();
     void getInvoices(bool clear);
     void setDefaultEndDate(qint32 key, bool resource);
+    void chooseResource(forms::DataCombo* chosen, QRadioButton* option, forms::DataCombo* other);
     void setDraft();
     void run(bool preview);
     void withdraw();
