@@ -153,3 +153,40 @@ TEST_F(ReportDb, OneResourceWithDailyAndAirDayRowsCostsEachRowOnceEverywhere) {
               "total\n1300\n(1 rows)\n");
     ReportDateFilter = false;
 }
+
+TEST_F(ReportDb, TenThousandRowsAddUpToTheCent) {
+    db.exec("DELETE FROM daily; DELETE FROM airday; DELETE FROM acres; DELETE FROM resources;"
+            "INSERT INTO resources (incidentid, resourceid, name, agencycode, kindcode) VALUES (1, 1, "
+            "'Crew', 'USFS', 'C2');"
+            "INSERT INTO daily (dailyid, resourceid, dailydate, quantity, unitcost, units)"
+            " SELECT n, 1, DATE '2004-07-01' + (n % 60), 1, 1234.25, 1 FROM generate_series(1, 10000) n");
+    // Without acres the cost per acre is the total cost.
+    EXPECT_EQ(measure("Cost Per Acre"),
+              "grouping | value | standard | difference\n4.1 | 12342500 | 1 | 12342499\n"
+              "(1 rows)\n");
+    const ReportQuery r = GetResourceCostSQL(1, true);
+    EXPECT_EQ(reportfixture::rowsText("SELECT kind, avgcost, avgcost * 10000 AS total FROM (" + r.sql + ") r",
+                                      r.values),
+              "kind | avgcost | total\nC2 | 1234.2500 | 12342500.0000\n(1 rows)\n");
+    ReportDateFilter = false;
+    const ReportQuery w = GetWeeklyAgencySQL(1, AssignAll, {});
+    EXPECT_EQ(reportfixture::rowsText("SELECT sum(\"Cost\") FROM (" + w.sql + ") w", w.values),
+              "sum\n12342500.0000\n(1 rows)\n");
+}
+
+TEST_F(ReportDb, AverageCostPerCostRowAgainstTheKindsMaximum) {
+    // Rows of 100 and 100 and an air-day row of 400 average 200, over the maximum of 150.
+    db.exec("DELETE FROM daily; DELETE FROM airday; DELETE FROM resources;"
+            "UPDATE l_cost SET maxvalue = 150, standardvalue = 2.7 WHERE item = 'E3';"
+            "INSERT INTO resources (incidentid, resourceid, name, kindcode) VALUES (1, 1, 'Engine', 'E3'),"
+            " (1, 2, 'Idle Engine', 'E3');"
+            "INSERT INTO daily (dailyid, resourceid, dailydate, quantity, unitcost, units) VALUES"
+            " (1, 1, '2004-07-12', 1, 100, 1), (2, 1, '2004-07-13', 1, 100, 1);"
+            "INSERT INTO airday (airdayid, resourceid, airdate, doltotal) VALUES (1, 1, '2004-07-14', 400)");
+    const ReportQuery m = GetMaxRateExceptionSQL(1, true);
+    EXPECT_EQ(reportfixture::rowsText("SELECT resource_name, unit_cost FROM (" + m.sql + ") m", m.values),
+              "resource_name | unit_cost\nEngine | 400.0000\n(1 rows)\n");
+    const ReportQuery r = GetResourceCostSQL(1, true);
+    EXPECT_EQ(reportfixture::rowsText("SELECT kind, standardcost, avgcost FROM (" + r.sql + ") r", r.values),
+              "kind | standardcost | avgcost\nE3 | 2.7000 | 200.0000\n(1 rows)\n");
+}

@@ -125,3 +125,18 @@ TEST_F(ReportDb, AccountingCodesAreTheCostRowsOwn) {
               "ResDate | Cost | Code\n2004-07-10 00:00:00 | 500.0000 | Crew's\n(1 rows)\n");
     ReportDateFilter = false;
 }
+
+TEST_F(ReportDb, AssignmentOptionsBeyondTheListAddNothingAndAnEmptyListKeepsNothing) {
+    ReportDateFilter = false;
+    EXPECT_EQ(GetWeeklyAgencySQL(1, 7, {"USFS"}).sql, GetWeeklyAgencySQL(1, AssignAll, {"USFS"}).sql);
+    // Incident and Section have no blank or entered codes.
+    EXPECT_EQ(GetWeeklySectionSQL(1, AssignBlank, {}).sql, GetWeeklySectionSQL(1, AssignAll, {}).sql);
+    EXPECT_EQ(GetCumulativeIncidentSQL(1, AssignEntered, {}, true).sql,
+              GetCumulativeIncidentSQL(1, AssignAll, {}, true).sql);
+    const ReportQuery q = GetWeeklyAgencySQL(1, AssignListed, {});
+    EXPECT_TRUE(reportfixture::rowsText(q.sql, q.values).endsWith("\n(0 rows)\n"));
+    // A list value is one bound value, whatever it holds.
+    const ReportQuery odd = GetWeeklyAgencySQL(1, AssignListed, {"x') OR ('1'='1"});
+    EXPECT_EQ(odd.values.size(), 2);
+    EXPECT_TRUE(reportfixture::rowsText(odd.sql, odd.values).endsWith("\n(0 rows)\n"));
+}
