@@ -234,6 +234,8 @@ std::unique_ptr<Bound> Binder::bind(const DocumentInput& in, const QString& orig
                 sb.statementParams.push_back(idx);
             }
             sb.statement = sql + spec.statement.mid(last);
+        } else if (spec.holderRows) {
+            bindSub(sb, origin + QLatin1Char('#') + spec.name, in.rows);
         } else {
             bindSub(sb, origin + QLatin1Char('#') + spec.name, sb.input.rows);
         }

@@ -20,6 +20,7 @@
 //       <link main="{t.PersonID}" sub="{d.PersonID}" parameter="PersonID"/>
 //       <statement>SELECT ... WHERE personid = {?PersonID}</statement>
 //     </subreport>
+//     <subreport name="totals" rows="holder"> <report>...</report> </subreport>
 //   </section>
 // </report>
 //
@@ -30,6 +31,13 @@
 // objects under the field down with it. A section's
 // default name is its area + "Section" + its number among the sections of that
 // area in engine order (GroupHeaderSection2).
+//
+// A subreport with rows="holder" reads the rows of the report that holds it, not
+// rows of its own or a statement's, and groups, sorts and totals them by its own
+// <group>, <sort> and summaries. In a report footer it prints a total per group
+// value (per code, per incident) even when the holder hides its own group sections
+// and details. Links still narrow the rows; rows the program gives the subreport are
+// not read.
 
 #include "platform/report/template.h"
 
@@ -413,7 +421,7 @@ private:
                 extra({"file"});
                 break;
             case ReportObject::Kind::Subreport:
-                extra({"file"});
+                extra({"file", "rows"});
                 break;
             default:
                 break;
@@ -526,6 +534,11 @@ private:
         if (subNames.contains(sub.name.toLower()))
             fail(QStringLiteral("the subreport %1 is given twice").arg(sub.name));
         subNames.insert(sub.name.toLower());
+        const QString rows = attr("rows", QStringLiteral("own")).toLower();
+        if (rows == QLatin1String("holder"))
+            sub.holderRows = true;
+        else if (rows != QLatin1String("own"))
+            fail(QStringLiteral("a subreport's rows are 'own' or 'holder', not '%1'").arg(rows));
         const QString file = attr("file");
         if (!file.isEmpty()) sub.report = Template::load(QDir(m_folder).filePath(file));
         while (m_xml.readNextStartElement()) {
@@ -555,6 +568,9 @@ private:
         if (m_xml.hasError()) fail(m_xml.errorString());
         if (!sub.report)
             fail(QStringLiteral("the subreport %1 has no report (file or inline)").arg(sub.name));
+        if (sub.holderRows && !sub.statement.isEmpty())
+            fail(QStringLiteral("the subreport %1 reads the holder's rows and cannot also have a statement")
+                     .arg(sub.name));
         if (!sub.report->subreports().empty())
             fail(QStringLiteral("the subreport %1 holds subreports of its own").arg(sub.name));
         t.m_subreports.push_back(sub);

@@ -100,7 +100,8 @@ struct SubreportSpec {
     QString name;
     std::shared_ptr<const Template> report;
     std::vector<SubreportLink> links;
-    QString statement; // rows from a statement on the report's connection; {?name} binds a parameter
+    QString statement;       // rows from a statement on the report's connection; {?name} binds a parameter
+    bool holderRows = false; // reads the rows of the report that holds it
 };
 
 struct PageSetup {

@@ -68,6 +68,20 @@ TEST(Render, GroupsSummariesFormulasSubreportAndHiddenSection) {
     EXPECT_EQ(pictures.join(QLatin1Char('|')).toStdString(), "1 64 64");
 }
 
+TEST(Render, AFooterSubreportTotalsTheHoldersRowsPerGroupValue) {
+    auto r = Report::open(templatePath(QStringLiteral("categorytotal.rpt")));
+    r->setDataSource(costRows());
+    // Rows the program hands the subreport are not what it reads.
+    auto other = std::make_shared<report::MemoryRowSource>(QStringList{"Code", "Cost"});
+    r->openSubreport(QStringLiteral("percode")).setDataSource(other);
+    r->setPrintTime(kPrinted);
+    for (const char* hidden : {"GroupHeaderSection1", "DetailSection1", "GroupFooterSection1"})
+        r->suppressSection(QString::fromLatin1(hidden), true);
+    const QString text = renderText(*r, QStringLiteral("categorytotal.pdf"));
+    EXPECT_EQ(compareGolden(text, QStringLiteral("categorytotal.txt")).toStdString(), "");
+    EXPECT_FALSE(text.contains(QLatin1String("Group footer the program hides")));
+}
+
 TEST(Render, TemplateTextsStandWhenTheProgramSetsNothing) {
     auto r = costSummary();
     const QString text = renderText(*r, QStringLiteral("plain.pdf"));

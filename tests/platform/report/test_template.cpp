@@ -96,6 +96,11 @@ TEST(Template, BadTemplatesAreRefusedWithTheFileAndLine) {
         {"<section area=\"Detail\"><subreport name=\"s\"><link "
          "main=\"{t.a}\"/><report/></subreport></section>",
          "line 4: a link needs a subreport field (sub) or parameter"},
+        {"<section area=\"Detail\"><subreport name=\"s\" rows=\"theirs\"><report/></subreport></section>",
+         "line 4: a subreport's rows are 'own' or 'holder', not 'theirs'"},
+        {"<section area=\"Detail\"><subreport name=\"s\" rows=\"holder\"><statement>SELECT 1</statement>"
+         "<report/></subreport></section>",
+         "line 4: the subreport s reads the holder's rows and cannot also have a statement"},
         {"<parameter name=\"p\" type=\"colour\"/>", "line 4: 'colour' is not a parameter type"},
         {"<parameter name=\"p\" type=\"date\" default=\"07/31/2004\"/>",
          "line 4: '07/31/2004' is not a date (yyyy-mm-dd)"},
