@@ -8,7 +8,10 @@
 #include <QApplication>
 #include <QFocusEvent>
 #include <QPointer>
+#include <QSignalBlocker>
 #include <QTimer>
+
+#include <algorithm>
 
 namespace forms {
 
@@ -326,6 +329,7 @@ DatePicker::DatePicker(QWidget* parent)
     setDisplayFormat(QStringLiteral("MM/dd/yyyy"));
     // The lowest date stands for no date and shows as an empty box.
     setMinimumDate(QDate(1752, 9, 14));
+    setMaximumDate(QDate(9999, 12, 31));
     setSpecialValueText(QStringLiteral(" "));
     setDate(minimumDate());
     setProperty("dumpProperty", QStringLiteral("Value"));
@@ -341,7 +345,20 @@ void DatePicker::setValue(const QVariant& value) {
         setDate(minimumDate());
         return;
     }
-    if (auto dt = toDateTime(value)) setDate(dt->date());
+    if (auto dt = toDateTime(value)) setDate(std::clamp(dt->date(), earliestDate(), latestDate()));
+}
+
+void DatePicker::setSelectableRange(const QDate& earliest, const QDate& latest) {
+    if (!earliest.isValid() || !latest.isValid() || latest < earliest) return;
+    const bool wasNull = isNull();
+    const QDate was = date();
+    const QVariant before = value();
+    {
+        const QSignalBlocker quiet(this);
+        setDateRange(earliest.addDays(-1), latest);
+        setDate(wasNull ? minimumDate() : std::clamp(was, earliest, latest));
+    }
+    if (value() != before) Q_EMIT changed();
 }
 
 } // namespace forms

@@ -117,14 +117,21 @@ private:
 };
 
 // A date box with a calendar that may also hold no date (value() Null, shown empty).
+// The day before the earliest selectable date stands for no date, so bounding the box
+// never turns its earliest date into an empty one.
 class DatePicker : public QDateEdit {
     Q_OBJECT
     Q_PROPERTY(QVariant Value READ value WRITE setValue)
 public:
     explicit DatePicker(QWidget* parent = nullptr);
     QVariant value() const;
-    void setValue(const QVariant& value); // a date, a text date, or Null
+    // A date, a text date, or Null; a date outside the bounds takes the nearer bound.
+    void setValue(const QVariant& value);
     bool isNull() const { return date() == minimumDate(); }
+    // The selectable range; an empty box stays empty, a date outside moves to the nearer bound.
+    void setSelectableRange(const QDate& earliest, const QDate& latest);
+    QDate earliestDate() const { return minimumDate().addDays(1); }
+    QDate latestDate() const { return maximumDate(); }
 
 Q_SIGNALS:
     void changed();

@@ -339,6 +339,46 @@ TEST(Widgets, TreeCheckBoxesTellOnlyTheUsersChanges) {
     EXPECT_TRUE(date.isNull());
 }
 
+TEST(Widgets, BoundedDatePickerKeepsItsEarliestDateApartFromNoDate) {
+    const QDate earliest(2004, 7, 10), latest(2004, 7, 31);
+    DatePicker date;
+    date.setSelectableRange(earliest, latest);
+    EXPECT_TRUE(date.value().isNull()) << "an empty box stays empty when bounded";
+    EXPECT_EQ(date.earliestDate(), earliest);
+    EXPECT_EQ(date.latestDate(), latest);
+
+    int changes = 0;
+    QObject::connect(&date, &DatePicker::changed, [&] { ++changes; });
+    const struct {
+        QVariant given;
+        QVariant expected;
+    } cases[] = {
+        {earliest, earliest}, // the earliest date is a date, not the empty marker
+        {latest, latest},
+        {QDate(2004, 7, 20), QDate(2004, 7, 20)},
+        {QDate(2004, 7, 1), earliest}, // outside: the nearer bound
+        {QDate(2004, 8, 15), latest},
+        {"7/12/2004", QDate(2004, 7, 12)},
+        {QVariant(), QVariant()},
+        {"", QVariant()},
+    };
+    for (const auto& c : cases) {
+        date.setValue(c.given);
+        EXPECT_EQ(date.value(), c.expected) << c.given.toString().toStdString();
+    }
+    EXPECT_GT(changes, 0);
+
+    // Widening the range keeps an empty box empty and a date where it was.
+    date.setSelectableRange(QDate(2004, 1, 1), latest);
+    EXPECT_TRUE(date.value().isNull());
+    date.setValue(QDate(2004, 7, 15));
+    date.setSelectableRange(QDate(2004, 7, 16), QDate(2004, 7, 20));
+    EXPECT_EQ(date.value().toDate(), QDate(2004, 7, 16));
+    // A reversed range is ignored.
+    date.setSelectableRange(latest, earliest);
+    EXPECT_EQ(date.earliestDate(), QDate(2004, 7, 16));
+}
+
 TEST(Widgets, ValidateKeepsTheFocusWhenCancelled) {
     QWidget form;
     auto* a = new QLineEdit(&form);
