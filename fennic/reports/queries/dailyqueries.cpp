@@ -34,12 +34,11 @@ ReportQuery dailyQuery(Category category, DailyVariant variant, int incidentId, 
       << QStringLiteral(" AS \"Cost\", ") << code.code << QStringLiteral(" AS \"Code\", ") << code.description
       << QStringLiteral(" AS \"CodeDescription\"")
       << QStringLiteral(" FROM resources R JOIN incidents I ON I.incidentid = R.incidentid"
-                        " JOIN l_kind K ON K.kindcode = R.kindcode LEFT JOIN ")
-      << costRows()
-      << QStringLiteral(" CR ON CR.resourceid = R.resourceid"
+                        " JOIN l_kind K ON K.kindcode = R.kindcode"
                         " LEFT JOIN l_kindgrouprpt KGR ON KGR.kindluid = K.kindlike"
                         " LEFT JOIN l_kindgrouprpt KGR2 ON KGR2.kindluid = K.kindgroup")
-      << code.joins;
+      << resourceJoins(code) << QStringLiteral(" LEFT JOIN ") << costRows()
+      << QStringLiteral(" CR ON CR.resourceid = R.resourceid") << costRowJoins(code);
     if (variant == DailyVariant::Multi) {
         const bool byNumber = category == Category::Agency || category == Category::ContAgency ||
                               category == Category::Division || category == Category::Accounting ||

@@ -46,15 +46,15 @@ ReportQuery detailQuery(DetailFamily family, Category category, int incidentId, 
           << code.description << QStringLiteral(" AS \"CodeDescription\"");
     }
     s << QStringLiteral(" FROM resources R JOIN incidents I ON I.incidentid = R.incidentid"
-                        " JOIN l_kind K ON K.kindcode = R.kindcode LEFT JOIN ")
-      << costRows()
-      << QStringLiteral(" CR ON CR.resourceid = R.resourceid"
-                        " LEFT JOIN l_kindgrouprpt KGR ON KGR.kindluid = K.kindlike");
+                        " JOIN l_kind K ON K.kindcode = R.kindcode"
+                        " LEFT JOIN l_kindgrouprpt KGR ON KGR.kindluid = K.kindlike")
+      << resourceJoins(code) << QStringLiteral(" LEFT JOIN ") << costRows()
+      << QStringLiteral(" CR ON CR.resourceid = R.resourceid");
     if (cumulative)
         s << QStringLiteral(" LEFT JOIN division DIV ON DIV.divisionid = CR.divisionid"
                             " LEFT JOIN l_shift S ON S.shiftid = CR.shiftid"
                             " LEFT JOIN l_ratetype RT ON RT.ratetypeid = CR.ratetypeid");
-    s << code.joins << QStringLiteral(" WHERE I.incidentid = ");
+    s << costRowJoins(code) << QStringLiteral(" WHERE I.incidentid = ");
     s.bind(incidentId);
     if (category == Category::Underutilized) s << QStringLiteral(" AND CR.underutilized = -1");
     if (!appendOverhead(s, leaveOutOverhead)) return {};

@@ -28,11 +28,9 @@ QString costRows() {
     return QStringLiteral(
         "(SELECT D.resourceid, D.dailydate AS resdate, CAST(D.quantity AS double precision) AS quantity,"
         " CAST(D.unitcost AS double precision) AS unitcost, CAST(D.units AS double precision) AS units,"
-        " D.accountingid, D.divisionid, D.shiftid, D.ratetypeid, CAST(D.underutilized AS integer) AS "
-        "underutilized,"
-        " CAST(D.costupdatelevel AS text) AS costupdatelevel FROM daily D"
+        " D.accountingid, D.divisionid, D.shiftid, D.ratetypeid, D.underutilized FROM daily D"
         " UNION ALL SELECT A.resourceid, A.airdate, 1, CAST(A.doltotal AS double precision), 1,"
-        " A.accountingid, A.divisionid, A.shiftid, NULL, 0, NULL FROM airday A)");
+        " A.accountingid, A.divisionid, A.shiftid, NULL, CAST(0 AS smallint) FROM airday A)");
 }
 
 QString rowQuantity() {
@@ -71,7 +69,8 @@ CategoryCode categoryCode(Category category, const QString& sectionAlias, bool d
             QStringLiteral(" LEFT JOIN accountingcodes ACT ON ACT.accountingid = CR.accountingid"),
             QStringLiteral("(CR.accountingid IS NULL OR CR.accountingid = 0)"),
             code + QStringLiteral(" <> ''"),
-            code};
+            code,
+            true};
     }
     case Category::Division: {
         const QString code = QStringLiteral("COALESCE(DIV.divisioncode, '')");
@@ -82,7 +81,8 @@ CategoryCode categoryCode(Category category, const QString& sectionAlias, bool d
                                 : QStringLiteral(" LEFT JOIN division DIV ON DIV.divisionid = CR.divisionid"),
                             QStringLiteral("(CR.divisionid IS NULL OR CR.divisionid = 0)"),
                             code + QStringLiteral(" <> ''"),
-                            code};
+                            code,
+                            true};
     }
     case Category::Section:
         return CategoryCode{

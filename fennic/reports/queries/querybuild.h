@@ -40,7 +40,7 @@ private:
 
 // Every daily row and every air-day row of the database in one shape, as a derived table to be
 // aliased: resourceid, resdate, quantity, unitcost, units (double precision), accountingid,
-// divisionid, shiftid, ratetypeid, underutilized, costupdatelevel. An air-day row has quantity
+// divisionid, shiftid, ratetypeid, underutilized. An air-day row has quantity
 // and units 1, its dollar total as unit cost, no rate type and is never underutilized.
 QString costRows();
 
@@ -51,18 +51,29 @@ QString rowUnits();
 
 // Where a category's Code and CodeDescription come from and what each assignment option keeps.
 struct CategoryCode {
-    QString code;        // expression of the code, '' when blank
-    QString description; // expression of its description
-    QString joins;       // the lookup it needs
-    QString blank;       // condition of option 0 (empty: none)
-    QString entered;     // condition of option 1 (empty: none)
-    QString listed;      // expression compared with the list of option 3 (empty: none)
+    QString code;           // expression of the code, '' when blank
+    QString description;    // expression of its description
+    QString joins;          // the lookup it needs
+    QString blank;          // condition of option 0 (empty: none)
+    QString entered;        // condition of option 1 (empty: none)
+    QString listed;         // expression compared with the list of option 3 (empty: none)
+    bool ofCostRow = false; // the lookup reads the cost row, so it joins after the cost rows
 };
 // Expressions read the aliases R (resource), K (kind), CR (cost row) and KGR (kind-like group).
 // sectionAlias names the section lookup; a Division code reads DIV, joined here unless
 // divisionJoined says the statement joins it already.
 CategoryCode categoryCode(Category category, const QString& sectionAlias = QStringLiteral("S"),
                           bool divisionJoined = false);
+
+// The category's lookup where it belongs in the FROM clause: a lookup of the resource or its
+// kind joins before the cost rows, so that it is matched once per resource (the code columns
+// compare without regard to case, which costs), a lookup of the cost row after them.
+inline QString resourceJoins(const CategoryCode& code) {
+    return code.ofCostRow ? QString() : code.joins;
+}
+inline QString costRowJoins(const CategoryCode& code) {
+    return code.ofCostRow ? code.joins : QString();
+}
 
 // " AND ..." of the assignment option; an empty list under option 3 keeps nothing.
 void appendAssignment(Statement& s, const CategoryCode& code, int option, const QStringList& list);
