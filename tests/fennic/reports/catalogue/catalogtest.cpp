@@ -12,6 +12,7 @@ QString templateFolder() {
 }
 
 bool RecordingEngine::OpenReport(const QString& path, const ado::RecordsetPtr& rows) {
+    lastRows = rows;
     lines << QStringLiteral("open: %1 (%2 rows)")
                  .arg(QFileInfo(path).fileName())
                  .arg(rows ? rows->RecordCount() : 0);

@@ -24,6 +24,7 @@ public:
     QStringList lines;
     QString refuse; // a formula or section name to answer False for
     bool real = false;
+    ado::RecordsetPtr lastRows; // the rows of the last open
 
     bool OpenReport(const QString& path, const ado::RecordsetPtr& rows) override;
     bool SetFormula(const QString& name, const QString& text) override;

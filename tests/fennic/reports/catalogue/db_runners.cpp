@@ -6,8 +6,13 @@
 #include "fennic/frame/basdatabase.h"
 #include "fennic/reports/catalogue/runners.h"
 #include "platform/forms/dialogs.h"
+#include "platform/report/adosource.h"
+#include "platform/report/report.h"
 #include "platform/report/wrapper.h"
 #include "tests/platform/report/reporttest.h"
+#include "tests/support/dialogscript.h"
+
+#include <QTemporaryDir>
 
 #include <QDir>
 #include <QFile>
@@ -124,7 +129,141 @@ TEST_F(Runners, EveryRunnerOpensItsRealTemplateAndSetsEveryFormulaAndSection) {
         EXPECT_TRUE(run.RunRunner(row, c)) << run.ReportMessage.toStdString() << "\n"
                                            << engine.lines.join(QLatin1Char('\n')).toStdString();
         engine.lines.clear();
+        // Every report formats; CORVANE_KEEP_PDF keeps each for a person to look at.
+        EXPECT_TRUE(engine.DisplayReport());
+        const QString keep = qEnvironmentVariable("CORVANE_KEEP_PDF");
+        if (!keep.isEmpty()) {
+            report::Report shown(fennic::CrystalReport().currentReport());
+            shown.setDataSource(report::recordsetRows(engine.lastRows));
+            shown.exportTo(report::ExportFormat::Pdf, QDir(keep).filePath(row.name + QStringLiteral(".pdf")));
+        }
     }
+}
+
+} // namespace
+
+namespace {
+
+QString pdfOf(const RecordingEngine& engine, const QString& file) {
+    QTemporaryDir dir;
+    report::Report shown(fennic::CrystalReport().currentReport());
+    shown.setDataSource(report::recordsetRows(engine.lastRows));
+    const QString pdf = dir.filePath(file);
+    shown.exportTo(report::ExportFormat::Pdf, pdf);
+    return reporttest::pdfText(pdf);
+}
+
+TEST_F(Runners, ACategoryTotalPrintsOneFooterLinePerCodeOrIncident) {
+    engine.real = true;
+    forms::DialogScript script([](const QString& m) { ADD_FAILURE() << m.toStdString(); });
+    RunnerChoices c = twoIncidents();
+    c.assignmentOption = 2;
+    ASSERT_TRUE(run.RunRunner(*fennic::FindRunner("RunCategoryTotalAgency"), c));
+    const QString agencies = pdfOf(engine, "agency.pdf");
+    for (const char* line : {"BL'M", "Bureau's Land", "Totals by Agency", "All Codes"})
+        EXPECT_TRUE(agencies.contains(QString::fromUtf8(line))) << line << "\n" << agencies.toStdString();
+    EXPECT_FALSE(agencies.contains("Week 0")) << "the groups and details are hidden";
+    ASSERT_TRUE(run.RunRunner(*fennic::FindRunner("RunCategoryTotalIncident"), c));
+    const QString incidents = pdfOf(engine, "incident.pdf");
+    for (const char* line : {"Totals by Incident", "OR-BLU-001", "CA-OBR-002", "All Incidents"})
+        EXPECT_TRUE(incidents.contains(QString::fromUtf8(line))) << line << "\n" << incidents.toStdString();
+}
+
+TEST_F(Runners, OneIncidentNamedOBrienTitlesItsCategoryTotalAndPreviews) {
+    db.exec("DELETE FROM daily WHERE resourceid IN (SELECT resourceid FROM resources WHERE incidentid = 1)");
+    db.exec("DELETE FROM airday WHERE resourceid IN (SELECT resourceid FROM resources WHERE incidentid = 1)");
+    db.exec("DELETE FROM resources WHERE incidentid = 1");
+    db.exec("DELETE FROM incidents WHERE incidentid = 1");
+    engine.real = true;
+    forms::DialogScript script([](const QString& m) { ADD_FAILURE() << m.toStdString(); });
+    RunnerChoices c = twoIncidents();
+    c.standardIncident = 2;
+    c.incidentCount = 1;
+    c.assignmentOption = 2;
+    ASSERT_TRUE(run.RunRunner(*fennic::FindRunner("RunCategoryTotalDivision"), c));
+    EXPECT_TRUE(engine.lines.contains("formula: CategoryIncident = 'O''Brien'"))
+        << engine.lines.join('\n').toStdString();
+    EXPECT_TRUE(engine.DisplayReport());
+    EXPECT_TRUE(pdfOf(engine, "obrien.pdf").contains("O'Brien"));
+}
+
+TEST_F(Runners, TheDailySummarySplitsTheCutoffDayFromTheCostToDate) {
+    engine.real = true;
+    forms::DialogScript script([](const QString& m) { ADD_FAILURE() << m.toStdString(); });
+    RunnerChoices c = twoIncidents();
+    c.assignmentOption = 2;
+    c.selectedRange = true;
+    c.startDate = QDate(2004, 7, 1);
+    c.endDate = QDate(2004, 7, 14);
+    ASSERT_TRUE(run.RunRunner(*fennic::FindRunner("RunDailyIncident"), c));
+    const QString text = pdfOf(engine, "daily.pdf");
+    // The engine: 100 on the 14th, and 3 daily rows of 100 and 2 air-day rows of 500 to date.
+    bool found = false;
+    for (const QString& line : text.split('\n'))
+        if (line.contains("Type 3 Engine") && line.contains("100.00") && line.contains("1,300.00"))
+            found = true;
+    EXPECT_TRUE(found) << text.toStdString();
+    EXPECT_TRUE(text.contains("For Date: 07/14/2004"));
+}
+
+TEST_F(Runners, BadChoicesStopTheRunBeforeAnyQuery) {
+    RunnerChoices c = twoIncidents();
+    c.assignmentOption = 2;
+    c.selectedRange = true;
+    c.startDate = QDate(2004, 7, 14);
+    c.endDate = QDate(2004, 7, 12);
+    const QString text = record(*fennic::FindRunner("RunWeeklyDetailAgency"), c);
+    EXPECT_TRUE(text.contains("box: Fennic Reports | The Start Date Must Not Be After The End Date"))
+        << text.toStdString();
+    EXPECT_FALSE(text.contains("builder:"));
+
+    c = twoIncidents();
+    c.standardIncident.reset(); // no incident in the database
+    EXPECT_EQ(record(*fennic::FindRunner("RunCumulativeAgency"), c),
+              "status: Running Report: Agency Cumulative Cost Detail\nresult: False\n");
+    // The multi-incident formats read no incident.
+    EXPECT_TRUE(record(*fennic::FindRunner("RunDailyMultiAgency"), c).contains("result: True"));
+    // Exception with no list chosen builds nothing and runs nothing.
+    c = twoIncidents();
+    for (bool& check : c.exceptionChecks)
+        check = false;
+    EXPECT_FALSE(record(*fennic::FindRunner("RunException"), c).contains("open:"));
+}
+
+TEST(ExceptionOptions, TypedNumbersRoundHalfToEvenAndLettersReadAsZero) {
+    const struct {
+        const char* typed;
+        int days;
+    } cases[] = {{"2.5", 2}, {"3.5", 4}, {"3", 3}, {"abc", 0}, {"", 0}, {"12x", 12}, {"99999", 32767}};
+    for (const auto& c : cases)
+        EXPECT_EQ(fennic::ExceptionDays(QString::fromUtf8(c.typed)), c.days) << c.typed;
+    EXPECT_EQ(fennic::ExceptionAmount("10000.5"), 10000);
+    EXPECT_EQ(fennic::ExceptionAmount("10001.5"), 10002);
+}
+
+TEST_F(Runners, NoRowsWritesNoWorkbookAndTheNextFailureIsPlain) {
+    db.exec("DELETE FROM daily");
+    db.exec("DELETE FROM airday");
+    db.exec("DELETE FROM resources");
+    run.SetEngine(&engine);
+    testsupport::TestDialogScript script;
+    script.answer(forms::Answer::OK).answer(forms::Answer::OK).answer(forms::Answer::OK);
+    RunnerChoices c = twoIncidents();
+    c.assignmentOption = 2;
+    const RunnerRow& row = *fennic::FindRunner("RunCumulativeAgency");
+    run.RunSelectedReport(4, "Agency", [&] { return run.RunRunner(row, c); });
+    EXPECT_EQ(script.last().text, "No Data Found For Report:  Agency Cumulative Cost Detail");
+    // Each command empties the message first; a run failing otherwise says so plainly, naming
+    // the report by the status line, which a runner stopping before its own status leaves as the
+    // window's caption put it.
+    run.ReportMessage.clear();
+    fennic::SetStatus("Fennic Reports");
+    c.assignmentOption = 3;
+    run.RunSelectedReport(4, "Agency",
+                          [&] { return run.RunRunner(*fennic::FindRunner("RunDailyAgency"), c); });
+    ASSERT_EQ(script.shown().size(), 3u);
+    EXPECT_EQ(script.shown()[1].text, "You Must Select At Least 1 Assignment");
+    EXPECT_EQ(script.last().text, "Unable To Display Report: ");
 }
 
 } // namespace
