@@ -369,6 +369,30 @@ CREATE TABLE ReportRecords (
 );
 CREATE INDEX ReportRecords_Run ON ReportRecords (ReportRun);
 
+-- Rows of other programs that the cascading delete of a resource or person clears; the
+-- time-recording program writes none of them, so a legacy file holds them empty.
+CREATE TABLE Quals (
+    PersonID INTEGER,
+    KindCode TEXT(4) COLLATE NOCASE,
+    ResourceID INTEGER,
+    Trainee TEXT(1) COLLATE NOCASE
+);
+
+CREATE TABLE daily (
+    DailyID INTEGER NOT NULL PRIMARY KEY,
+    ResourceID INTEGER
+);
+
+CREATE TABLE airday (
+    AirdayID INTEGER NOT NULL PRIMARY KEY,
+    ResourceID INTEGER
+);
+
+CREATE TABLE [204_Resources] (
+    ResourcesID INTEGER NOT NULL PRIMARY KEY,
+    ResourceID INTEGER
+);
+
 -- Lookups.
 CREATE TABLE L_Status (
     Code TEXT(1) NOT NULL COLLATE NOCASE PRIMARY KEY,
