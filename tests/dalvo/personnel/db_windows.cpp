@@ -61,6 +61,13 @@ protected:
     }
 };
 
+// The grid column showing a field, or -1.
+int fieldColumn(forms::Grid* grid, const char* field) {
+    for (int i = 0; i < grid->columnCount(); ++i)
+        if (grid->column(i)->dataField().compare(QLatin1String(field), Qt::CaseInsensitive) == 0) return i;
+    return -1;
+}
+
 QString outDir() {
     const QString dir = qEnvironmentVariable("CORVANE_RENDER_DIR", QDir::tempPath());
     QDir().mkpath(dir);
@@ -284,13 +291,7 @@ TEST_P(Windows, ResourceGridEditsInPlace) {
     resources.show();
     resources.tbFormOpen();
     forms::Grid* grid = resources.grid();
-    const auto columnOf = [grid](const char* field) {
-        for (int i = 0; i < grid->columnCount(); ++i)
-            if (grid->column(i)->dataField().compare(QLatin1String(field), Qt::CaseInsensitive) == 0)
-                return i;
-        return -1;
-    };
-    const int id = columnOf("ResourceID"), request = columnOf("RequestNumber");
+    const int id = fieldColumn(grid, "ResourceID"), request = fieldColumn(grid, "RequestNumber");
     ASSERT_GE(id, 0);
     ASSERT_GE(request, 0);
     EXPECT_TRUE(grid->column(id)->isLocked());
@@ -303,6 +304,242 @@ TEST_P(Windows, ResourceGridEditsInPlace) {
     grid->column(request)->setValue(QStringLiteral("O-1'2"));
     grid->update();
     EXPECT_EQ(scalar("SELECT RequestNumber FROM Resources WHERE ResourceID = 200"), "O-1'2");
+}
+
+// A write the database refuses shows its message and puts the row back; the tables of one row
+// are written together or not at all.
+TEST_P(Windows, ResourceGridPutsBackARefusedRow) {
+    exec("INSERT INTO Contractor (ContractorID, IncidentID, ContractorName, ContractorNum) VALUES (1, 1, "
+         "'ABC HAULING', '12-3456789')");
+    exec("INSERT INTO Agreement (AgreementID, ContractorID, AgreementNum) VALUES (5, 1, 'AG-1')");
+    exec("INSERT INTO Resources (ResourceID, IncidentID, Name, RequestNumber, KindCode, Status, ParentID, "
+         "AgreementID, ContractedResource) VALUES (400, 1, 'WT-ABC HAULING', 'E-4', 'EQPX', 'C', 0, 5, 1)");
+    exec(
+        "INSERT INTO Equipment (EquipmentID, ResourceID, AgreementID, UniqueEquipmentName) VALUES (500, 400, "
+        "5, 'TENDER 4')");
+    struct Case {
+        const char* what;
+        const char* refused;
+        bool contractorToo;
+    };
+    const Case cases[] = {
+        {"request number refused", "Resources", false},
+        {"contractor refused after the request number", "Contractor", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        refuse(c.refused, "UPDATE");
+        frmResources resources;
+        resources.show();
+        resources.tbFormOpen();
+        forms::Grid* grid = resources.grid();
+        const int id = fieldColumn(grid, "ResourceID"), request = fieldColumn(grid, "RequestNumber"),
+                  contractor = fieldColumn(grid, "ContractorName");
+        int row = -1;
+        for (int r = 0; r < grid->rowCount(); ++r)
+            if (grid->cellValue(r, id).toInt() == 400) row = r;
+        ASSERT_GE(row, 0);
+        grid->setRow(row);
+        grid->column(request)->setValue(QStringLiteral("E-44"));
+        if (c.contractorToo) grid->column(contractor)->setValue(QStringLiteral("XYZ HAULING"));
+        testsupport::TestDialogScript script;
+        script.answer(forms::Answer::OK);
+        EXPECT_FALSE(grid->update());
+        ASSERT_EQ(script.shown().size(), 1u);
+        EXPECT_TRUE(script.last().text.contains("refused by the test")) << script.last().text.toStdString();
+        EXPECT_EQ(grid->cellText(row, request), "E-4");
+        EXPECT_EQ(grid->cellText(row, contractor), "ABC HAULING");
+        EXPECT_EQ(scalar("SELECT RequestNumber FROM Resources WHERE ResourceID = 400"), "E-4");
+        EXPECT_EQ(scalar("SELECT ContractorName FROM Contractor WHERE ContractorID = 1"), "ABC HAULING");
+        const QString trigger = QStringLiteral("refuse_%1_UPDATE").arg(QLatin1String(c.refused));
+        exec(QStringLiteral("DROP TRIGGER ") + trigger +
+             (legacy() ? QString() : QStringLiteral(" ON ") + QLatin1String(c.refused)));
+    }
+}
+
+// The personnel screen's delete: the Add page is only emptied; on the Edit page a "No", a person
+// with invoices and a "Yes", down to the last person.
+TEST_P(Windows, PersonnelScreenDeletes) {
+    exec("INSERT INTO Resources (ResourceID, IncidentID, Name, RequestNumber, KindCode, Status, Collection, "
+         "ParentID, AccountingID) VALUES (210, 1, 'ZED,ADAM', 'O-2', 'OVHD', 'C', 0, 0, 10)");
+    exec("INSERT INTO Persons (PersonID, ResourceID, FirstName, LastName, PStatus, KindCode, FedCode, "
+         "AccountingID, RequestNumber, OverheadID) VALUES (2100, 210, 'ADAM', 'ZED', 'C', 'OVHD', 'FED', 10, "
+         "'O-2', 210)");
+    frmPersonnel personnel;
+    personnel.show();
+    personnel.tbFormOpen();
+    testsupport::TestDialogScript script;
+    typePerson(personnel.entry(0));
+    personnel.tbDelete();
+    EXPECT_TRUE(personnel.entry(0)->lastName->text().isEmpty());
+    EXPECT_TRUE(script.shown().empty());
+
+    auto* tab = personnel.findChild<QTabWidget*>(QStringLiteral("tabAE"));
+    tab->setCurrentIndex(1);
+    auto* persons = personnel.findChild<forms::DataCombo*>(QStringLiteral("dbcPersonnel"));
+    struct Case {
+        const char* what;
+        int person;
+        bool invoiced;
+        forms::Answer answer;
+        const char* box; // how it begins
+        bool deleted;
+        const char* shownAfter; // last name on the Edit page
+    };
+    const Case cases[] = {
+        {"declined", 2000, false, forms::Answer::No, "The person BAKER ABLE", false, "ABLE"},
+        {"invoiced", 2000, true, forms::Answer::OK, "There are invoices for resource ABLE,BAKER.", false,
+         "ABLE"},
+        {"confirmed", 2000, false, forms::Answer::Yes, "The person BAKER ABLE", true, "ZED"},
+        {"the last one", 2100, false, forms::Answer::Yes, "The person ADAM ZED", true, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.invoiced)
+            exec("INSERT INTO PersonsInvoices (PersonsInvoiceID, PersonID, Del) VALUES (1, ?, 0)",
+                 {c.person});
+        ASSERT_TRUE(persons->setBoundText(c.person));
+        personnel.fRebindCurrentPerson();
+        typePerson(personnel.entry(0));
+        script.answer(c.answer);
+        personnel.tbDelete();
+        EXPECT_TRUE(script.last().text.startsWith(QLatin1String(c.box))) << script.last().text.toStdString();
+        EXPECT_EQ(script.last().title, "Corvane Warning");
+        EXPECT_EQ(scalar("SELECT count(*) FROM Persons WHERE PersonID = ?", {c.person}),
+                  c.deleted ? "0" : "1");
+        EXPECT_EQ(personnel.entry(1)->lastName->text(), c.shownAfter);
+        // The Add page is emptied only when nobody is left.
+        EXPECT_EQ(personnel.entry(0)->lastName->text().isEmpty(), !*c.shownAfter);
+        EXPECT_EQ(tab->currentIndex(), 1);
+        exec("DELETE FROM PersonsInvoices");
+    }
+}
+
+// The crew screen's delete: the Add pages are only emptied; on the edit pages a "No", invoices and
+// a "Yes" for a member and then for its crew; a member delete asked from the crew combo is refused.
+TEST_P(Windows, CrewScreenDeletes) {
+    exec("INSERT INTO Resources (ResourceID, IncidentID, Name, RequestNumber, KindCode, Status, Collection, "
+         "ParentID, AccountingID, NumberPersonnel) VALUES (110, 1, 'ALPHA 2', 'C-2', 'CRWX', 'C', 1, 0, 10, "
+         "0)");
+    frmCrews crews;
+    crews.resize(1000, 700);
+    crews.show();
+    crews.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&crews));
+    crews.tbFormOpen();
+    const auto box = [&crews](const char* name) { return crews.findChild<forms::MaskedEdit*>(name); };
+    const auto combo = [&crews](const char* name) { return crews.findChild<forms::DataCombo*>(name); };
+    testsupport::TestDialogScript script;
+    for (int page : {0, 1}) {
+        crews.showEntryPage(page);
+        forms::MaskedEdit* name = box(page ? "mskPersonnel(0)" : "mskCrew(1)");
+        name->setText(QStringLiteral("SOMEONE"));
+        crews.tbDelete();
+        EXPECT_TRUE(name->text().isEmpty()) << page;
+        EXPECT_EQ(crews.entryPage(), page);
+    }
+    EXPECT_TRUE(script.shown().empty());
+
+    ASSERT_TRUE(crews.ShowMemberEdit(100, 1001));
+    combo("dbcCrew")->setFocus();
+    script.answer(forms::Answer::OK);
+    crews.tbDelete();
+    EXPECT_EQ(script.last().text, "To delete a crew, select the 'Crew Tab' then click delete.\r\nTo delete a "
+                                  "crew member, click a box below then click delete.");
+    EXPECT_EQ(script.last().title, "Dalvo: Error Deleting Crew");
+    EXPECT_EQ(scalar("SELECT count(*) FROM Persons WHERE PersonID = 1001"), "1");
+
+    struct Case {
+        const char* what;
+        int page;
+        bool invoiced; // an invoice of Bob Baker
+        forms::Answer answer;
+        const char* box; // how it begins
+        bool deleted;
+    };
+    const Case cases[] = {
+        {"member declined", 3, false, forms::Answer::No, "Only the selected crew member BOB BAKER", false},
+        {"member invoiced", 3, true, forms::Answer::OK, "There are invoices for resource HOTSHOT 7.", false},
+        {"member confirmed", 3, false, forms::Answer::Yes, "Only the selected crew member BOB BAKER", true},
+        {"crew declined", 2, false, forms::Answer::No, "Resource HOTSHOT 7 is a crew", false},
+        {"crew invoiced", 2, true, forms::Answer::OK, "There are invoices for resource HOTSHOT 7.", false},
+        {"crew confirmed", 2, false, forms::Answer::Yes, "Resource HOTSHOT 7 is a crew", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const int person = c.page == 3 ? 1001 : 1000;
+        if (c.invoiced)
+            exec("INSERT INTO PersonsInvoices (PersonsInvoiceID, PersonID, Del) VALUES (1, ?, 0)", {person});
+        ASSERT_TRUE(crews.ShowMemberEdit(100, person));
+        crews.showEntryPage(c.page);
+        box("mskPersonnel(4)")->setFocus();
+        script.answer(c.answer);
+        crews.tbDelete();
+        EXPECT_TRUE(script.last().text.startsWith(QLatin1String(c.box))) << script.last().text.toStdString();
+        EXPECT_EQ(crews.entryPage(), c.page);
+        if (c.page == 3) {
+            EXPECT_EQ(scalar("SELECT count(*) FROM Persons WHERE PersonID = 1001"), c.deleted ? "0" : "1");
+            EXPECT_EQ(combo("dbcCrew")->boundText().toInt(), 100);
+            // After a delete the member page is empty and the list's first member chosen.
+            EXPECT_EQ(box("mskPersonnel(4)")->text(), c.deleted ? "" : "BOB");
+            EXPECT_EQ(combo("dbcPersonnel")->boundText().toInt(), c.deleted ? 1000 : 1001);
+        } else {
+            EXPECT_EQ(scalar("SELECT count(*) FROM Resources WHERE ResourceID = 100"), c.deleted ? "0" : "1");
+            EXPECT_EQ(scalar("SELECT count(*) FROM Persons WHERE ResourceID = 100"), c.deleted ? "0" : "1");
+            for (const char* name : {"dbcCrew", "dbcResources"})
+                EXPECT_EQ(combo(name)->boundText().toInt(), c.deleted ? 110 : 100) << name;
+            EXPECT_EQ(box("mskCrew(3)")->text(), c.deleted ? "ALPHA 2" : "HOTSHOT 7");
+            EXPECT_EQ(box("mskPersonnel(4)")->text(), c.deleted ? "" : "ANN");
+        }
+        exec("DELETE FROM PersonsInvoices");
+    }
+}
+
+// With all incidents managed as one the screens list the crews and persons of every incident and
+// show the incident of the one chosen; a crew whose account is no incident's default shows its own.
+TEST_P(Windows, ManageAllListsEveryIncident) {
+    exec("INSERT INTO Resources (ResourceID, IncidentID, Name, RequestNumber, KindCode, Status, Collection, "
+         "ParentID, AccountingID) VALUES (300, 2, 'DELTA 9', 'C-9', 'CRWX', 'C', 1, 0, 20), "
+         "(120, 1, 'ECHO 4', 'C-4', 'CRWX', 'C', 1, 0, 11), (310, 2, 'YOUNG,CARL', 'O-3', 'OVHD', 'C', 0, 0, "
+         "20)");
+    exec("INSERT INTO Persons (PersonID, ResourceID, FirstName, LastName, PStatus, KindCode, FedCode, "
+         "AccountingID, RequestNumber, OverheadID) VALUES (3100, 310, 'CARL', 'YOUNG', 'C', 'OVHD', 'FED', "
+         "20, "
+         "'O-3', 310)");
+    gManageAll = true;
+    frmCrews crews;
+    crews.show();
+    crews.tbFormOpen();
+    // The first incident by name becomes current.
+    EXPECT_EQ(gIncidentID, 2);
+    for (const char* name : {"dbcIncidentMulti(2)", "dbcIncidentMulti(3)"})
+        EXPECT_FALSE(crews.findChild<forms::DataCombo*>(name)->isHidden()) << name;
+    auto* crewCombo = crews.findChild<forms::DataCombo*>(QStringLiteral("dbcCrew"));
+    crews.showEntryPage(2);
+    const std::pair<int, const char*> crewCases[] = {
+        {100, "Bear Ridge"}, {300, "Alder Creek"}, {120, "Bear Ridge"}};
+    for (const auto& [crew, incident] : crewCases) {
+        ASSERT_TRUE(crewCombo->setBoundText(crew)) << crew;
+        crews.fRebindCurrentResource();
+        EXPECT_EQ(crews.findChild<forms::DataCombo*>(QStringLiteral("dbcIncidentMulti(3)"))->text(), incident)
+            << crew;
+    }
+
+    frmPersonnel personnel;
+    personnel.show();
+    personnel.tbFormOpen();
+    personnel.findChild<QTabWidget*>(QStringLiteral("tabAE"))->setCurrentIndex(1);
+    for (int page : {0, 1})
+        EXPECT_FALSE(personnel.entry(page)->incident->isHidden()) << page;
+    auto* persons = personnel.findChild<forms::DataCombo*>(QStringLiteral("dbcPersonnel"));
+    const std::tuple<int, const char*, const char*> personCases[] = {{2000, "Bear Ridge", "P1AB12"},
+                                                                     {3100, "Alder Creek", "P2CD34"}};
+    for (const auto& [person, incident, account] : personCases) {
+        ASSERT_TRUE(persons->setBoundText(person)) << person;
+        personnel.fRebindCurrentPerson();
+        EXPECT_EQ(personnel.entry(1)->incident->text(), incident) << person;
+        EXPECT_EQ(personnel.entry(1)->account->text(), account) << person;
+    }
 }
 
 // The crew manifest of the roster, on either database, reads as its golden text.
