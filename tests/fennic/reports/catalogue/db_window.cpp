@@ -4,6 +4,8 @@
 #include "tests/fennic/reports/catalogue/catalogtest.h"
 
 #include "fennic/frame/basdatabase.h"
+#include "fennic/frame/clswindow.h"
+#include "fennic/frame/mainwindow.h"
 #include "fennic/reports/catalogue/frmreports.h"
 #include "platform/forms/controls.h"
 #include "platform/forms/dialogs.h"
@@ -12,6 +14,7 @@
 #include "platform/report/wrapper.h"
 #include "tests/support/dialogscript.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QFile>
 #include <QGroupBox>
@@ -21,6 +24,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTemporaryDir>
+#include <QTest>
 
 using namespace catalogtest;
 using fennic::frmReports;
@@ -330,6 +334,40 @@ TEST_F(Window, ClosingRewritesOtherReportsKeepingEveryEntryWithAKeyAndAValue) {
     ASSERT_EQ(api.SectionKeyCount(), 30);
     EXPECT_EQ(api.SectionKey(1), "Report00=Custom report number 00");
     EXPECT_EQ(api.SectionKey(30), "Report29=Custom report number 29");
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(Window, TheReportsMenuOpensTheWindowAndF3FlipsTheBenchmarksItem) {
+    fennic::RegisterReportWindows();
+    fennic::clsWindow::RegisterWindow("Cost", [] { return new QWidget; });
+    fennic::frmMDIFennic main;
+    main.EnableMenus(true);
+    QAction* reports = main.menuItem("mnuReports");
+    ASSERT_TRUE(reports->isEnabled());
+    reports->trigger();
+    auto* w = qobject_cast<frmReports*>(fennic::clsWindow::instance().OpenWindow("Reports"));
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(w->windowTitle(), "Fennic Reports");
+    reports->trigger(); // a second choice brings the same window forward
+    EXPECT_EQ(fennic::clsWindow::instance().OpenWindow("Reports"), w);
+
+    QAction* cost = main.menuItem("mnuRCostAnalysisSetup");
+    const bool before = cost->isEnabled();
+    main.show();
+    main.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&main));
+    w->lstReports->setFocus();
+    ASSERT_EQ(QApplication::focusWidget(), w->lstReports);
+    QTest::keyClick(w->lstReports, Qt::Key_F3);
+    EXPECT_NE(cost->isEnabled(), before);
+    QTest::keyClick(w->lstReports, Qt::Key_F3);
+    EXPECT_EQ(cost->isEnabled(), before);
+    fennic::clsWindow::UnregisterWindow("Cost");
+    fennic::clsWindow::UnregisterWindow("Reports");
+    fennic::clsWindow::instance().Reset();
 }
 
 } // namespace
