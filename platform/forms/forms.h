@@ -9,6 +9,7 @@
 // - mdi.h        multi-document main windows, verbs by name, hourglass, pending events
 // - rowsource.h  rows behind grids and lists; the unbound array (XArray)
 // - grid.h       the data grid and its column drop-downs
+// - flexgrid.h   the flex grid of text rows with a heading row
 // - lists.h      data list, data combo, sorted combo box
 // - maskededit.h the masked edit box
 // - widgets.h    index tabs, keyed toolbar, status bar panels, keyed tree, date picker, validate
@@ -19,6 +20,7 @@
 #include "platform/forms/controls.h"
 #include "platform/forms/dialogs.h"
 #include "platform/forms/dump.h"
+#include "platform/forms/flexgrid.h"
 #include "platform/forms/format.h"
 #include "platform/forms/grid.h"
 #include "platform/forms/keys.h"
