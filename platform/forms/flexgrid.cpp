@@ -142,6 +142,7 @@ void FlexGrid::setTextMatrix(int row, int col, const QString& text) {
 
 void FlexGrid::AddItem(const QString& itemText, int index) {
     if (index < 0 || index > rowCount()) index = rowCount();
+    index = std::max(index, 1);
     insertRow(index);
     const QStringList cells = itemText.split(QLatin1Char('\t'));
     for (int c = 0; c < columnCount(); ++c)

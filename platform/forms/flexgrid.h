@@ -32,7 +32,8 @@ public:
 
     QString TextMatrix(int row, int col) const;
     void setTextMatrix(int row, int col, const QString& text);
-    // Adds a row of tab-separated cells before index (-1 or past the end appends).
+    // Adds a row of tab-separated cells before index (-1 or past the end appends); the heading
+    // row stays first.
     void AddItem(const QString& item, int index = -1);
     // Removes a row. The last row below the heading stays, emptied: the grid always shows one.
     void RemoveItem(int index);
@@ -65,7 +66,8 @@ private:
     void markCurrent();
     std::vector<Align> m_align;
     std::vector<int> m_widths; // twips, -1 the default
-    int m_row = 0, m_col = 0, m_rowSel = 0;
+    // The first row below the heading, as a new grid has it.
+    int m_row = 1, m_col = 0, m_rowSel = 1;
 };
 
 } // namespace forms

@@ -35,6 +35,8 @@ struct Flex : ::testing::Test {
 } // namespace
 
 TEST_F(Flex, AddItemAtAnIndexAndAtTheEnd) {
+    EXPECT_EQ(grid.Row(), 1);
+    EXPECT_EQ(grid.RowSel(), 1);
     grid.AddItem("1\tD\tDay", 1);
     grid.AddItem("2\tN\tNight", 2);
     EXPECT_EQ(column(1), QStringList({"Shift", "D", "N", ""}));
@@ -44,6 +46,9 @@ TEST_F(Flex, AddItemAtAnIndexAndAtTheEnd) {
     EXPECT_EQ(column(1), QStringList({"Shift", "S", "D", "N", "", "X"}));
     EXPECT_EQ(grid.TextMatrix(5, 2), "");
     EXPECT_EQ(grid.TextMatrix(1, 0), "3");
+    grid.AddItem("5\tY", 0); // never above the heading row
+    EXPECT_EQ(grid.TextMatrix(0, 1), "Shift");
+    EXPECT_EQ(grid.TextMatrix(1, 1), "Y");
 }
 
 TEST_F(Flex, RemoveItemKeepsOneRowBelowTheHeading) {
