@@ -1,3 +1,4 @@
+#include "fennic/codetables/codetablewindows.h"
 #include "fennic/frame/about.h"
 #include "fennic/frame/mainwindow.h"
 #include "platform/forms/application.h"
@@ -5,6 +6,7 @@
 int main(int argc, char** argv) {
     forms::Application app(argc, argv, QStringLiteral("Fennic"));
     fennic::UseCurrentPrinterForReports();
+    fennic::RegisterCodeTableWindows();
     fennic::StartApplication();
     // Closing the main window ends the program.
     return app.exec();

@@ -1,0 +1,396 @@
+#include "fennic/codetables/codetableeditor.h"
+
+#include "fennic/frame/basdatabase.h"
+#include "fennic/frame/basfennic.h"
+#include "fennic/frame/clswindow.h"
+#include "fennic/frame/sortfilter.h"
+#include "platform/ado/ado.h"
+#include "platform/forms/controls.h"
+#include "platform/forms/dialogs.h"
+#include "platform/forms/mdi.h"
+#include "platform/forms/twips.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPainter>
+#include <QPushButton>
+#include <QTimer>
+#include <QVBoxLayout>
+
+namespace fennic {
+
+bool numberInRange(const QString& text, qint64 low, qint64 high, qint64& value) {
+    const QString t = text.trimmed();
+    if (t.isEmpty()) {
+        value = 0;
+        return low <= 0 && 0 <= high;
+    }
+    bool ok = false;
+    const qint64 v = t.toLongLong(&ok);
+    if (!ok || v < low || v > high) return false;
+    value = v;
+    return true;
+}
+
+frmCodeTable::frmCodeTable(EditorSpec spec, QWidget* parent)
+    : QWidget(parent)
+    , m_spec(std::move(spec)) {
+    setObjectName(m_spec.formName);
+    forms::setTag(this, m_spec.windowKey);
+    setWindowTitle(m_spec.caption);
+    resize(forms::twipsToPixels(m_spec.designTwips, this));
+
+    msFlex = forms::named(new forms::FlexGrid(this), QStringLiteral("msFlex"));
+    picForm = forms::named(new QWidget(this), QStringLiteral("picForm"));
+    picForm->setFixedHeight(forms::twipsToPixelsY(m_spec.panelTwips, this));
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(4, 4, 4, 0);
+    outer->addWidget(msFlex, 1);
+    outer->addWidget(picForm);
+
+    auto* panel = new QVBoxLayout(picForm);
+    panel->setContentsMargins(0, 2, 0, 4);
+    auto* top = new QHBoxLayout;
+    auto infoLabel = [&](const QString& name) {
+        auto* l = forms::named(new QLabel(picForm), name);
+        l->setAutoFillBackground(true);
+        l->setBackgroundRole(QPalette::ToolTipBase);
+        l->setFrameShape(QFrame::Panel);
+        l->setFrameShadow(QFrame::Sunken);
+        l->setMinimumWidth(forms::twipsToPixelsX(900, this));
+        return l;
+    };
+    lblMode = infoLabel(QStringLiteral("lblMode"));
+    lblNumRecords = infoLabel(QStringLiteral("lblNumRecords"));
+    top->addWidget(new QLabel(QStringLiteral("Mode:"), picForm));
+    top->addWidget(lblMode);
+    top->addSpacing(12);
+    top->addWidget(new QLabel(QStringLiteral("Records:"), picForm));
+    top->addWidget(lblNumRecords);
+    top->addStretch();
+    panel->addLayout(top);
+    m_fields = new QGridLayout;
+    m_fields->setColumnStretch(1, 1);
+    m_fields->setColumnStretch(3, 1);
+    panel->addLayout(m_fields);
+    panel->addStretch();
+
+    auto button = [&](const QString& name, const QString& caption) {
+        return forms::named(new QPushButton(caption, picForm), name);
+    };
+    cmdExit = button(QStringLiteral("cmdExit"), QStringLiteral("&Exit"));
+    cmdNew = button(QStringLiteral("cmdNew"), QStringLiteral("&New"));
+    cmdDelete = button(QStringLiteral("cmdDelete"), QStringLiteral("&Delete"));
+    cmdSave = button(QStringLiteral("cmdSave"), QStringLiteral("&Save"));
+    cmdRefresh = button(QStringLiteral("cmdRefresh"), QStringLiteral("&Refresh"));
+    cmdSortFilter = button(QStringLiteral("cmdSortFilter"), QStringLiteral("Sort/&Filter"));
+    cmdPrint = button(QStringLiteral("cmdPrint"), QStringLiteral("&Print Grid"));
+    m_buttonRow = new QHBoxLayout;
+    for (QPushButton* b : {cmdExit, cmdNew, cmdDelete, cmdSave, cmdRefresh, cmdSortFilter, cmdPrint})
+        m_buttonRow->addWidget(b);
+    m_buttonRow->addStretch();
+    panel->addLayout(m_buttonRow);
+    cmdDelete->setVisible(m_spec.deleteVisible);
+    cmdPrint->setVisible(false);
+
+    connect(cmdExit, &QPushButton::clicked, this, &QWidget::close);
+    connect(cmdNew, &QPushButton::clicked, this, [this] { cmdNew_Click(); });
+    connect(cmdSave, &QPushButton::clicked, this, [this] { cmdSave_Click(); });
+    connect(cmdRefresh, &QPushButton::clicked, this, [this] { cmdRefresh_Click(); });
+    connect(cmdSortFilter, &QPushButton::clicked, this, [this] { ShowSortFilter(); });
+    connect(cmdDelete, &QPushButton::clicked, this, [this] { cmdDelete_Click(); });
+    connect(cmdPrint, &QPushButton::clicked, this, [] { forms::Hourglass h; });
+    connect(msFlex, &forms::FlexGrid::Click, this, [this] { msFlex_Click(); });
+}
+
+void frmCodeTable::addField(const QString& label, QWidget* field, int column, QLabel* labelWidget) {
+    const int row = m_fields->rowCount();
+    // Rows of one column are counted apart from the other's.
+    int r = 0;
+    while (r < row && m_fields->itemAtPosition(r, column * 2 + 1))
+        ++r;
+    QLabel* l = labelWidget ? labelWidget : new QLabel(label, picForm);
+    m_fields->addWidget(l, r, column * 2);
+    m_fields->addWidget(field, r, column * 2 + 1);
+}
+
+QLabel* frmCodeTable::linkLabel(const QString& name, const QString& caption, const QString& toolTip,
+                                const QString& windowKey) {
+    auto* l = forms::named(new QLabel(QStringLiteral("<u>%1</u>").arg(caption), picForm), name);
+    l->setToolTip(toolTip);
+    l->setCursor(Qt::PointingHandCursor);
+    l->setProperty("caption", caption);
+    l->installEventFilter(this);
+    l->setProperty("opens", windowKey);
+    return l;
+}
+
+bool frmCodeTable::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::FocusIn && watched->property("selectOnFocus").toBool()) {
+        auto* box = static_cast<QWidget*>(watched);
+        QTimer::singleShot(0, box, [box] { forms::SelectAllText(box); });
+    }
+    if (event->type() == QEvent::MouseButtonRelease) {
+        const QString key = watched->property("opens").toString();
+        if (!key.isEmpty()) {
+            clsWindow::instance().ShowTag(key);
+            return true;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+QLineEdit* frmCodeTable::textBox(const QString& name, int maxLength, int style) {
+    auto* box = forms::named(new QLineEdit(picForm), name);
+    box->setMaxLength(maxLength);
+    if (style & Upper) SetUpperCase(box);
+    if (style & Digits) SetNumericOnly(box);
+    if (style & Centred) box->setAlignment(Qt::AlignCenter);
+    if (style & SelectOnFocus) {
+        box->setProperty("selectOnFocus", true);
+        box->installEventFilter(this);
+    }
+    return box;
+}
+
+QCheckBox* frmCodeTable::checkBox(const QString& name) {
+    return forms::named(new QCheckBox(picForm), name);
+}
+
+QComboBox* frmCodeTable::dropDown(const QString& name) {
+    auto* combo = forms::named(new QComboBox(picForm), name);
+    combo->setEditable(false);
+    combo->setMinimumContentsLength(12);
+    return combo;
+}
+
+int frmCodeTable::Get_cboListIndex(const QComboBox* combo, qint64 id) {
+    for (int i = 0; i < combo->count(); ++i)
+        if (combo->itemData(i).toLongLong() == id) return i;
+    return -1;
+}
+
+void frmCodeTable::message(const QString& text) const {
+    forms::setHourglass(false);
+    forms::msgBox(text, forms::Buttons::OK);
+}
+
+QPixmap frmCodeTable::checkPicture(bool ticked) {
+    QPixmap p(13, 13);
+    p.fill(Qt::white);
+    QPainter painter(&p);
+    painter.setPen(Qt::darkGray);
+    painter.drawRect(0, 0, 12, 12);
+    if (ticked) {
+        painter.setPen(QPen(Qt::black, 2));
+        painter.drawLine(3, 6, 5, 9);
+        painter.drawLine(5, 9, 10, 3);
+    }
+    return p;
+}
+
+void frmCodeTable::Load_Picture(int lRow, int lCol, bool bValue) {
+    msFlex->setRow(lRow);
+    msFlex->setCol(lCol);
+    msFlex->setCellPicture(lRow, lCol, checkPicture(bValue));
+}
+
+void frmCodeTable::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    if (!m_loaded) {
+        m_loaded = true;
+        Form_Load();
+    }
+}
+
+bool frmCodeTable::event(QEvent* event) {
+    if (event->type() == QEvent::WindowActivate) SetStatus(m_spec.caption);
+    return QWidget::event(event);
+}
+
+void frmCodeTable::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_Escape && m_spec.escCloses) {
+        close();
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
+
+void frmCodeTable::Form_Load() {
+    Set_Mode(true);
+    DefineSortColumns();
+    mclsSort.SetSortList(forms::tag(msFlex));
+    msOrderBy = mclsSort.ParseSortList();
+    if (msOrderBy.isEmpty()) msOrderBy = m_spec.firstOrder;
+    LoadLists();
+    msSQL = m_spec.listSql + msOrderBy;
+    FillGrid();
+    ShowRecordCount();
+}
+
+void frmCodeTable::Set_Mode(bool bMode) {
+    mbNewMode = bMode;
+    lblMode->setText(bMode ? QStringLiteral("New") : QStringLiteral("Update"));
+    ModeChanged(bMode);
+    if (QWidget* f = firstField(); f && f->isEnabled()) f->setFocus();
+}
+
+void frmCodeTable::ShowRecordCount() {
+    lblNumRecords->setText(QString::number(mlRecordCount));
+}
+
+void frmCodeTable::SetGridHeadings() {
+    const int cols = static_cast<int>(m_spec.columns.size());
+    msFlex->setCols(cols);
+    msFlex->setRows(2);
+    for (int c = 0; c < cols; ++c) {
+        const ListColumn& col = m_spec.columns[c];
+        msFlex->setTextMatrix(0, c, col.heading);
+        msFlex->setColWidth(c, c == 0 ? 0 : col.width);
+        msFlex->setColAlignment(c, col.align);
+    }
+}
+
+void frmCodeTable::FillGrid() {
+    forms::Hourglass h;
+    msFlex->Clear();
+    SetGridHeadings();
+    mlRecordCount = 0;
+    ado::RecordsetPtr rs = OpenRecordset(msSQL, msWhereParameters);
+    while (rs && !rs->Eof()) {
+        ++mlRecordCount;
+        msFlex->AddItem(RowItem(*rs), mlRecordCount);
+        RowAdded(mlRecordCount, *rs);
+        if (!rs->MoveNext()) break;
+    }
+    if (mlRecordCount > 0) msFlex->RemoveItem(mlRecordCount + 1);
+    CloseRecordset(rs);
+}
+
+void frmCodeTable::RefreshDisplay() {
+    forms::Hourglass h;
+    msSQL = m_spec.listSql + msWhere + msOrderBy;
+    FillGrid();
+    ShowRecordCount();
+}
+
+void frmCodeTable::DefineSortColumns() {
+    if (mclsSort.ListCount() != -1) return;
+    for (const SortColumn& c : m_spec.sortColumns)
+        mclsSort.AddColumn(c.caption, c.field, c.numeric);
+}
+
+void frmCodeTable::ShowSortFilter() {
+    DefineSortColumns();
+    CurrentSort = &mclsSort;
+    frmSortFilter dialog(false, this);
+    clsWindow::instance().ShowWindowModal(&dialog);
+    AfterSortFilter();
+}
+
+void frmCodeTable::AfterSortFilter() {
+    forms::setTag(msFlex, CurrentSort->SortList());
+    msOrderBy = CurrentSort->SortCriteria();
+    if (msOrderBy.isEmpty()) msOrderBy = m_spec.firstOrder;
+    const QString where = CurrentSort->WhereClause();
+    msWhere = where.isEmpty() ? QString() : QStringLiteral(" WHERE ") + where + QLatin1Char(' ');
+    msWhereParameters = where.isEmpty() ? QVariantList() : CurrentSort->WhereParameters();
+    RefreshDisplay();
+}
+
+void frmCodeTable::ClearControlsAndNew() {
+    ClearControls();
+    Set_Mode(true);
+}
+
+void frmCodeTable::cmdNew_Click() {
+    ClearControlsAndNew();
+}
+
+void frmCodeTable::cmdRefresh_Click() {
+    FillGrid();
+    ShowRecordCount();
+}
+
+void frmCodeTable::SavedRow(int row) {
+    const QStringList cells = SavedItem().split(QLatin1Char('\t'));
+    for (int c = 1; c < cells.size() && c < msFlex->Cols(); ++c)
+        msFlex->setTextMatrix(row, c, cells[c]);
+    SavedPictures(row);
+}
+
+void frmCodeTable::AfterInsert() {
+    const int at = msFlex->RowSel();
+    msFlex->AddItem(SavedItem(), at);
+    SavedPictures(at);
+    ++mlRecordCount;
+    ShowRecordCount();
+    cmdNew_Click();
+}
+
+void frmCodeTable::AfterUpdate() {
+    SavedRow(msFlex->RowSel());
+    cmdNew_Click();
+}
+
+void frmCodeTable::cmdSave_Click() {
+    if (SaveRefused()) return;
+    forms::Hourglass h;
+    if (const QString problem = Set_Fields(); !problem.isEmpty()) {
+        message(problem);
+        return;
+    }
+    if (mbNewMode) {
+        if (Insert())
+            AfterInsert();
+        else
+            message(m_spec.insertMessage + RecordError().description);
+    } else {
+        if (Update())
+            AfterUpdate();
+        else
+            message(m_spec.updateMessage + RecordError().description);
+    }
+}
+
+void frmCodeTable::cmdDelete_Click() {
+    forms::Hourglass h;
+    const bool none = m_spec.textKey ? m_currentKey.isEmpty() : mlCurrentId() <= 0;
+    if (none) {
+        message(m_spec.noDeleteMessage);
+        return;
+    }
+    if (const QString refusal = DeleteRefusal(); !refusal.isEmpty()) {
+        message(refusal);
+        return;
+    }
+    if (Delete()) {
+        msFlex->RemoveItem(msFlex->RowSel());
+        --mlRecordCount;
+        cmdNew_Click();
+        ShowRecordCount();
+    } else {
+        message(m_spec.deleteMessage + RecordError().description);
+    }
+}
+
+void frmCodeTable::msFlex_Click() {
+    forms::Hourglass h;
+    QString key = msFlex->TextMatrix(msFlex->Row(), m_spec.textKey ? 1 : 0);
+    if (!m_spec.textKey) key = QString::number(key.trimmed().toInt());
+    if (Retrieve(key)) {
+        m_currentKey = key;
+        ShowRecord();
+        Set_Mode(false);
+    } else {
+        // The fields still show the previous row: its key stays, so a Save writes that row.
+        message(m_spec.retrieveMessage + RecordError().description);
+    }
+}
+
+} // namespace fennic

@@ -1,0 +1,161 @@
+#pragma once
+// The list-and-panel editor every code table of the program is kept in: the table's rows in a
+// flex grid at the top, one row in a panel below, in New or Update mode. A member gives its
+// differences as data (EditorSpec) and as the few steps that touch its own record and fields.
+
+#include "fennic/frame/bascommon.h"
+#include "fennic/frame/clssort.h"
+#include "platform/forms/flexgrid.h"
+
+#include <QPixmap>
+#include <QSize>
+#include <QStringList>
+#include <QWidget>
+
+#include <vector>
+
+class QGridLayout;
+class QHBoxLayout;
+class QCheckBox;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+
+namespace ado {
+class Recordset;
+}
+
+namespace fennic {
+
+struct ListColumn {
+    QString heading;
+    int width = -1; // twips; -1 the grid's default
+    forms::FlexGrid::Align align = forms::FlexGrid::Align::General;
+};
+
+struct SortColumn {
+    QString caption, field;
+    bool numeric = false;
+};
+
+struct EditorSpec {
+    QString formName, caption, windowKey;
+    QSize designTwips;
+    int panelTwips = 1785;
+    std::vector<ListColumn> columns;
+    std::vector<SortColumn> sortColumns;
+    QString listSql;      // the list statement, with its trailing blank
+    QString firstOrder;   // ORDER BY of the first list when the grid keeps no sort
+    bool textKey = false; // the key is the code typed, in column 1
+    bool deleteVisible = false;
+    bool escCloses = true;
+    QString itemName; // "Shift": in "No Shift Selected For Delete"
+    QString retrieveMessage, insertMessage, updateMessage, noDeleteMessage, deleteMessage;
+};
+
+class frmCodeTable : public QWidget {
+    Q_OBJECT
+public:
+    explicit frmCodeTable(EditorSpec spec, QWidget* parent = nullptr);
+
+    forms::FlexGrid* msFlex = nullptr;
+    QWidget* picForm = nullptr;
+    QLabel *lblMode = nullptr, *lblNumRecords = nullptr;
+    QPushButton *cmdExit = nullptr, *cmdNew = nullptr, *cmdSave = nullptr, *cmdRefresh = nullptr,
+                *cmdSortFilter = nullptr, *cmdDelete = nullptr, *cmdPrint = nullptr;
+
+    // The key of the row shown (a number as text, or the typed code).
+    QString currentKey() const { return m_currentKey; }
+    qint32 mlCurrentId() const { return m_currentKey.toInt(); }
+    bool mbNewMode = true;
+    clsSort mclsSort;
+    QString msOrderBy, msWhere, msSQL;
+    QVariantList msWhereParameters;
+    long mlRecordCount = 0;
+
+    void Form_Load();
+    void ClearControlsAndNew();
+    void Set_Mode(bool bMode);
+    void ShowRecordCount();
+    void SetGridHeadings();
+    void FillGrid();
+    void RefreshDisplay();
+    void DefineSortColumns();
+    void ShowSortFilter();
+    // After the Sort/Filter dialog closed (tests call it with the state the dialog left).
+    void AfterSortFilter();
+    void cmdNew_Click();
+    void cmdRefresh_Click();
+    void cmdSave_Click();
+    void cmdDelete_Click();
+    void msFlex_Click();
+    const EditorSpec& spec() const { return m_spec; }
+
+    // The ticked and blank pictures of check columns.
+    static QPixmap checkPicture(bool ticked);
+    void Load_Picture(int lRow, int lCol, bool bValue);
+
+protected:
+    // A field with its label in the panel, in column 0 or 1 of the field grid.
+    void addField(const QString& label, QWidget* field, int column = 0, QLabel* labelWidget = nullptr);
+    // A label that opens another editor by its window key.
+    QLabel* linkLabel(const QString& name, const QString& caption, const QString& toolTip,
+                      const QString& windowKey);
+    void message(const QString& text) const;
+    enum BoxStyle { Plain = 0, Upper = 1, Digits = 2, SelectOnFocus = 4, Centred = 8 };
+    QLineEdit* textBox(const QString& name, int maxLength, int style);
+    QCheckBox* checkBox(const QString& name);
+    QComboBox* dropDown(const QString& name);
+    // The index of the first item whose item data is the id; -1 when none.
+    static int Get_cboListIndex(const QComboBox* combo, qint64 id);
+
+    // The member's own steps.
+    virtual void LoadLists() {}
+    virtual void ClearControls() = 0;
+    virtual void ModeChanged(bool) {}
+    virtual QWidget* firstField() const = 0;
+    // Copies the fields into the record; a non-empty answer names what is wrong, and nothing
+    // is saved.
+    virtual QString Set_Fields() = 0;
+    virtual bool Retrieve(const QString& key) = 0;
+    virtual void ShowRecord() = 0;
+    virtual bool Insert() = 0;
+    virtual bool Update() = 0;
+    virtual bool Delete() = 0;
+    virtual AppError RecordError() const = 0;
+    // The list row of a record read, as a tab-separated item; pictures after it is added.
+    virtual QString RowItem(ado::Recordset& rs) const = 0;
+    virtual void RowAdded(int, ado::Recordset&) {}
+    // The row of the record just saved: the whole item after an insert, the cells after an
+    // update.
+    virtual QString SavedItem() const = 0;
+    virtual void SavedRow(int row);
+    virtual void SavedPictures(int) {}
+    // A save in New mode: the row inserted at the selected row.
+    virtual void AfterInsert();
+    virtual void AfterUpdate();
+    // A refusal of Delete, or empty.
+    virtual QString DeleteRefusal() { return {}; }
+    // Checks before anything is copied; True when the member refused the save (it has said why).
+    virtual bool SaveRefused() { return false; }
+
+    void setCurrentKey(const QString& key) { m_currentKey = key; }
+    void keyPressEvent(QKeyEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    bool event(QEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+    QGridLayout* m_fields = nullptr;
+    QHBoxLayout* m_buttonRow = nullptr;
+
+private:
+    EditorSpec m_spec;
+    QString m_currentKey;
+    bool m_loaded = false;
+};
+
+// An integer typed into a box: empty gives 0; false when it does not fit the range.
+bool numberInRange(const QString& text, qint64 low, qint64 high, qint64& value);
+
+} // namespace fennic

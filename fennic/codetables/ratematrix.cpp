@@ -1,0 +1,122 @@
+#include "fennic/codetables/ratematrix.h"
+
+#include "fennic/frame/basdatabase.h"
+#include "platform/ado/ado.h"
+
+#include <QDate>
+
+namespace fennic {
+
+bool clsRateMatrix::cellValue(const QString& text, float& value) {
+    bool ok = false;
+    const double v = text.trimmed().toDouble(&ok);
+    if (!ok) return false;
+    value = static_cast<float>(v);
+    return true;
+}
+
+void clsRateMatrix::LoadRateTypes() {
+    RateTypeList.clear();
+    ado::RecordsetPtr rs = OpenRecordset(
+        QStringLiteral("SELECT ratetypeid, ratetypecode FROM l_ratetype ORDER BY ratetypecode"));
+    while (rs && !rs->Eof()) {
+        RateTypeList.push_back({rs->Value(0).toInt(), rs->Value(1).toString()});
+        if (!rs->MoveNext()) break;
+    }
+    CloseRecordset(rs);
+}
+
+void clsRateMatrix::LoadRateGroups() {
+    RateGroupList.assign(1, RateGroupEntry{});
+    ado::RecordsetPtr rs = OpenRecordset(
+        QStringLiteral("SELECT rategroupid, rategroupcode FROM l_rategroup ORDER BY rategroupcode"));
+    while (rs && !rs->Eof()) {
+        RateGroupList.push_back({rs->Value(0).toInt(), rs->Value(1).toString()});
+        if (!rs->MoveNext()) break;
+    }
+    CloseRecordset(rs);
+}
+
+int clsRateMatrix::FindRateTypeIndex(qint32 id) const {
+    for (int i = 0; i < rateTypes(); ++i)
+        if (RateTypeList[i].ratetypeid == id) return i;
+    return -1;
+}
+
+int clsRateMatrix::FindRateGroupIndex(qint32 id) const {
+    for (int j = 0; j <= rateGroups(); ++j)
+        if (RateGroupList[j].rategroupid == id) return j;
+    return -1;
+}
+
+void clsRateMatrix::LoadRateMatrix(const QString& kindCode, qint32 areaId) {
+    RatesChanged = false;
+    const int n = rateTypes(), m = rateGroups();
+    RateArray.clear();
+    RateArray.redim(0, n - 1, 0, m);
+    RateMatrix.assign(n, std::vector<RateCell>(m + 1));
+    for (int i = 0; i < n; ++i) {
+        RateArray.setValue(i, 0, RateTypeList[i].ratetypecode);
+        for (int j = 1; j <= m; ++j)
+            RateArray.setValue(i, j, QString());
+    }
+    // In key order, so that of several rows for one cell the newest is the one shown.
+    ado::RecordsetPtr rs = OpenRecordset(
+        QStringLiteral("SELECT ratesid, ratetypeid, rategroupid, unitcost, comment, standard FROM l_rates "
+                       "WHERE kindcode = ? AND areaid = ? ORDER BY ratesid"),
+        {kindCode, areaId});
+    while (rs && !rs->Eof()) {
+        const int i = FindRateTypeIndex(rs->Value(1).toInt());
+        const int j = FindRateGroupIndex(rs->Value(2).toInt());
+        const QVariant cost = rs->Value(3);
+        // A row of an unlisted rate type or group, or without a cost, has no cell.
+        if (i >= 0 && j >= 1 && !cost.isNull()) {
+            const float single = static_cast<float>(cost.toDouble());
+            RateCell& c = RateMatrix[i][j];
+            c.RatesId = rs->Value(0).toInt();
+            c.Comment = c.StoredComment = rs->Value(4).isNull() ? QString() : rs->Value(4).toString();
+            c.Standard = rs->Value(5).toInt() != 0;
+            c.UnitCost = static_cast<double>(single);
+            RateArray.setValue(i, j, single);
+        }
+        if (!rs->MoveNext()) break;
+    }
+    CloseRecordset(rs);
+}
+
+void clsRateMatrix::SaveRateMatrix(const QDate& today) {
+    const QString date = today.toString(QStringLiteral("MM/dd/yyyy"));
+    for (int i = 0; i < rateTypes(); ++i) {
+        for (int j = 1; j <= rateGroups(); ++j) {
+            const QString v = RateArray.value(i, j).toString().trimmed();
+            const RateCell& c = RateMatrix[i][j];
+            float value = 0;
+            if (!v.isEmpty() && !cellValue(v, value)) continue;
+            auto fill = [&] {
+                mclsRate.KindCode = CurrentKindCode;
+                mclsRate.RateGroupId = RateGroupList[j].rategroupid;
+                mclsRate.RateTypeId = RateTypeList[i].ratetypeid;
+                mclsRate.UnitCost = static_cast<double>(value);
+                mclsRate.AreaId = SelectedAreaId;
+                mclsRate.Standard = 0;
+                mclsRate.setComment(c.Comment);
+                mclsRate.UpdatedDate = date;
+            };
+            if (c.RatesId > 0 && v.isEmpty()) {
+                if (!c.Standard) mclsRate.DeleteRecord(c.RatesId);
+            } else if (c.RatesId > 0) {
+                // Unchanged at single precision, and the same comment: nothing to write.
+                if (value == static_cast<float>(c.UnitCost) && c.Comment == c.StoredComment) continue;
+                fill();
+                mclsRate.RateId = c.RatesId;
+                mclsRate.UpdateRecord();
+            } else if (!v.isEmpty()) {
+                fill();
+                mclsRate.InsertRecord();
+            }
+        }
+    }
+    LoadRateMatrix(CurrentKindCode, SelectedAreaId);
+}
+
+} // namespace fennic

@@ -1,0 +1,128 @@
+#pragma once
+// The windows of their own among the code tables: the rate matrix, the rate areas and the
+// cost benchmarks, each over an array-bound grid.
+
+#include "fennic/codetables/ratematrix.h"
+#include "platform/forms/rowsource.h"
+
+#include <QWidget>
+
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+
+namespace forms {
+class Grid;
+}
+
+namespace fennic {
+
+class frmRateTest : public QWidget {
+public:
+    explicit frmRateTest(QWidget* parent = nullptr);
+
+    QComboBox* cboArea;
+    forms::Grid *tdbGridKind, *tdbGridRate;
+    QLineEdit* txtComment;
+    QPushButton *cmdExit, *cmdSave, *cmdCancel;
+    clsRateMatrix matrix;
+    forms::XArray KindArray;
+
+    void Form_Load();
+    void FillRateAreaCombo();
+    void FillKindGrid();
+    void BuildRateColumns();
+    void LoadRateMatrix();
+    // Apply: the edit and the comment box into the matrix, then every changed cell written.
+    void cmdSave_Click();
+    void cmdCancel_Click();
+    void cboArea_Click();
+    // The kind grid's current row moved from lastRow.
+    void kindChanged(int lastRow);
+    void rateCellChanged(int lastRow, int lastCol);
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    bool event(QEvent* event) override;
+
+private:
+    void setChanged(bool changed);
+    forms::ArrayRowSource* m_kindRows;
+    forms::ArrayRowSource* m_rateRows;
+    bool m_loaded = false;
+    bool m_binding = false;
+    qint32 m_shownArea = 0;
+};
+
+class frmRateArea : public QWidget {
+public:
+    explicit frmRateArea(QWidget* parent = nullptr);
+
+    forms::Grid* tdbGrid;
+    QLineEdit* txtDescription;
+    QComboBox* cboStatus;
+    QPushButton *cmdExit, *cmdSave, *cmdClear;
+    QLabel *lblStatus, *lblRecords;
+    forms::XArray RateAreaArray;
+    qint32 EditAreaId = 0;
+    bool IsNewArea = true;
+
+    void FillGrid();
+    void ShowStatus(const QString& text);
+    void cmdClear_Click();
+    void cmdSave_Click();
+    void rowChosen();
+    void InsertRateArea();
+    void UpdateRateArea();
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    bool event(QEvent* event) override;
+
+private:
+    forms::ArrayRowSource* m_rows;
+    bool m_loaded = false;
+    bool m_filling = false;
+};
+
+class frmCost : public QWidget {
+public:
+    explicit frmCost(QWidget* parent = nullptr);
+
+    forms::Grid* tdbGrid;
+    QLineEdit *txtItem, *txtStandardValue, *txtMaxValue, *txtStd;
+    QComboBox *cboKind, *cboFilter;
+    QPushButton *cmdExit, *cmdSave, *cmdClear, *cmdDelete;
+    QLabel *lblStatus, *lblRecords;
+    forms::XArray CostArray;
+    QString CurrentCostType;
+    qint32 EditCostId = 0;
+    bool IsNewItem = true;
+
+    void FillGrid(const QString& costType);
+    void ShowStatus(const QString& text);
+    void FillKindCombo();
+    void cboFilter_Click();
+    void cmdClear_Click();
+    void cmdSave_Click();
+    void cmdDelete_Click();
+    void rowChosen();
+    void InsertCostItem();
+    void UpdateCostItem();
+    void DeleteCostItem();
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    bool event(QEvent* event) override;
+
+private:
+    forms::ArrayRowSource* m_rows;
+    bool m_loaded = false;
+    bool m_filling = false;
+};
+
+} // namespace fennic
