@@ -65,7 +65,9 @@ TEST_F(CodeTableWindows, MenuItemsOpenTheEditors) {
         ASSERT_NE(w, nullptr);
         EXPECT_EQ(w->objectName(), QString::fromLatin1(i.form));
         EXPECT_TRUE(w->isVisible());
-        if (auto* editor = qobject_cast<frmCodeTable*>(w)) EXPECT_EQ(editor->lblMode->text(), "New");
+        if (auto* editor = qobject_cast<frmCodeTable*>(w)) {
+            EXPECT_EQ(editor->lblMode->text(), "New");
+        }
         savePng(w, QString::fromLatin1(i.form));
     }
     // The shift editor has no menu item: the division window opens it.
