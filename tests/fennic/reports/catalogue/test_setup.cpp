@@ -1,10 +1,12 @@
 // The program's report wrapper as this program sets it up, the formula literals, and the
 // templates against what the runners set in them.
 
+#include "fennic/frame/basfennic.h"
 #include "fennic/frame/clswindow.h"
 #include "fennic/reports/catalogue/crystalreport.h"
 #include "fennic/reports/catalogue/runners.h"
 #include "platform/forms/dialogs.h"
+#include "platform/forms/widgets.h"
 #include "platform/report/report.h"
 #include "platform/report/viewer.h"
 #include "platform/report/wrapper.h"
@@ -42,6 +44,14 @@ TEST(CrystalReport, FailuresGoToTheApplicationErrorBoxAndViewersIntoTheMainArea)
     EXPECT_EQ(viewer->windowTitle(), "Fennic Report Viewer");
     EXPECT_TRUE(qobject_cast<QMdiSubWindow*>(viewer->parentWidget())) << "a child of the main window";
     EXPECT_FALSE(viewer->windowIcon().isNull());
+    // The report in front names itself in the status line.
+    forms::StatusBar status;
+    for (int i = 0; i < 3; ++i)
+        status.addPanel();
+    fennic::SetStatusBar(&status);
+    Q_EMIT viewer->activated(QStringLiteral("Agency Daily Summary"));
+    EXPECT_EQ(fennic::StatusText(), "Agency Daily Summary");
+    fennic::SetStatusBar(nullptr);
     fennic::clsWindow::instance().Reset();
 }
 
