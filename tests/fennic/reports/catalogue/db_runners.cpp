@@ -7,6 +7,7 @@
 #include "fennic/reports/catalogue/runners.h"
 #include "platform/forms/dialogs.h"
 #include "platform/report/adosource.h"
+#include "platform/report/document.h"
 #include "platform/report/report.h"
 #include "platform/report/wrapper.h"
 #include "tests/platform/report/reporttest.h"
@@ -16,6 +17,8 @@
 
 #include <QDir>
 #include <QFile>
+#include <QImage>
+#include <QPainter>
 
 using namespace catalogtest;
 using fennic::ReportRun;
@@ -136,6 +139,14 @@ TEST_F(Runners, EveryRunnerOpensItsRealTemplateAndSetsEveryFormulaAndSection) {
             report::Report shown(fennic::CrystalReport().currentReport());
             shown.setDataSource(report::recordsetRows(engine.lastRows));
             shown.exportTo(report::ExportFormat::Pdf, QDir(keep).filePath(row.name + QStringLiteral(".pdf")));
+            const auto doc = shown.format();
+            QImage page(doc->pageSizeTwips() / 10, QImage::Format_RGB32);
+            page.fill(Qt::white);
+            QPainter painter(&page);
+            painter.scale(0.1, 0.1);
+            doc->renderPage(painter, 0);
+            painter.end();
+            page.save(QDir(keep).filePath(row.name + QStringLiteral(".png")));
         }
     }
 }
