@@ -51,7 +51,10 @@ Qt::Alignment qtAlignment(FlexGrid::Align align) {
 
 FlexGrid::FlexGrid(QWidget* parent)
     : QTableWidget(2, 2, parent) {
-    horizontalHeader()->hide();
+    // Row 0 is shown as the column headings, so that it stays in sight when the rows scroll.
+    setRowHidden(0, true);
+    horizontalHeader()->setSectionsClickable(false);
+    horizontalHeader()->setHighlightSections(false);
     verticalHeader()->hide();
     setEditTriggers(QAbstractItemView::NoEditTriggers);
     setSelectionBehavior(QAbstractItemView::SelectRows);
@@ -77,6 +80,8 @@ QTableWidgetItem* FlexGrid::cell(int row, int col) {
 }
 
 void FlexGrid::Clear() {
+    for (int c = 0; c < columnCount(); ++c)
+        setHorizontalHeaderItem(c, new QTableWidgetItem);
     for (int r = 0; r < rowCount(); ++r)
         for (int c = 0; c < columnCount(); ++c)
             if (QTableWidgetItem* it = item(r, c)) {
@@ -128,6 +133,8 @@ void FlexGrid::setColAlignment(int col, Align align) {
 void FlexGrid::applyAlignment(int col) {
     for (int r = 0; r < rowCount(); ++r)
         if (QTableWidgetItem* it = item(r, col)) it->setTextAlignment(qtAlignment(m_align[col]));
+    if (QTableWidgetItem* heading = horizontalHeaderItem(col))
+        heading->setTextAlignment(qtAlignment(m_align[col]));
 }
 
 QString FlexGrid::TextMatrix(int row, int col) const {
@@ -138,6 +145,11 @@ QString FlexGrid::TextMatrix(int row, int col) const {
 void FlexGrid::setTextMatrix(int row, int col, const QString& text) {
     if (row < 0 || row >= rowCount() || col < 0 || col >= columnCount()) return;
     cell(row, col)->setText(text);
+    if (row == 0) {
+        auto* heading = new QTableWidgetItem(text);
+        heading->setTextAlignment(qtAlignment(m_align[col]));
+        setHorizontalHeaderItem(col, heading);
+    }
 }
 
 void FlexGrid::AddItem(const QString& itemText, int index) {

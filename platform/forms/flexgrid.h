@@ -1,8 +1,8 @@
 #pragma once
 // The flex grid ("msFlex..."): a plain grid of text cells that a window fills row by row, with
-// row 0 as its heading row. Rows go in as tab-separated items at an index; a cell may also
-// show a picture centred in it (the tick of a check column). It is no data grid: it binds to
-// no rows, and the grid settings of the programs pass it over.
+// row 0 as its heading row, shown as the column headings. Rows go in as tab-separated items at an index; a
+// cell may also show a picture centred in it (the tick of a check column). It is no data grid: it binds to no
+// rows, and the grid settings of the programs pass it over.
 
 #include <QPixmap>
 #include <QTableWidget>

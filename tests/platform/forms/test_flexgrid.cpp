@@ -121,6 +121,17 @@ TEST_F(Flex, ClickMakesTheRowCurrentAndSelected) {
     EXPECT_EQ(clicks.count(), 2);
 }
 
+TEST_F(Flex, HeadingRowStaysInSightAsTheColumnHeadings) {
+    for (int i = 0; i < 40; ++i)
+        grid.AddItem(QString("%1\tX\tRow").arg(i));
+    grid.scrollToBottom();
+    EXPECT_TRUE(grid.isRowHidden(0));
+    EXPECT_EQ(grid.horizontalHeaderItem(2)->text(), "Description");
+    grid.setTextMatrix(0, 2, "Notes");
+    EXPECT_EQ(grid.horizontalHeaderItem(2)->text(), "Notes");
+    EXPECT_EQ(grid.TextMatrix(0, 2), "Notes");
+}
+
 TEST_F(Flex, TagIsTheControlsTag) {
     forms::setTag(&grid, "0A,1D");
     EXPECT_EQ(forms::tag(&grid), "0A,1D");
