@@ -244,6 +244,21 @@ const EditorCase kCases[] = {
      },
      "SELECT count(*) FROM l_agency",
      {"2"}},
+    {"AgencyCodeTakenInOtherLettersIsADuplicate",
+     [](CodeTablesDb& t, Script& s) {
+         auto w = t.open<frmAgency>();
+         QTest::keyClicks(w->txtAgencyCode, "usfs");
+         w->cboAgencyGroup->setCurrentIndex(0);
+         w->cboRateGroup->setCurrentIndex(0);
+         w->txtDescription->setText("Again");
+         s.answer(forms::Answer::OK);
+         w->cmdSave->click();
+         EXPECT_EQ(s.last().text, "Unable To Insert New Agency: USFS already exists");
+         EXPECT_EQ(s.shown().size(), 1u);
+         EXPECT_EQ(w->txtDescription->text(), "Again");
+     },
+     "SELECT agencycode, agencydesc FROM l_agency WHERE agencycode = 'usfs'",
+     {"USFS|Forest Service"}},
     {"HomeUnitLocalIsStoredAsMinusOne",
      [](CodeTablesDb& t, Script&) {
          auto w = t.open<frmUnit>();
