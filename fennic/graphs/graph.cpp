@@ -1,0 +1,283 @@
+#include "fennic/graphs/graph.h"
+
+#include "fennic/frame/about.h"
+
+#include <QApplication>
+#include <QBarCategoryAxis>
+#include <QBarSeries>
+#include <QBarSet>
+#include <QChart>
+#include <QChartView>
+#include <QGraphicsScene>
+#include <QGraphicsTextItem>
+#include <QLegendMarker>
+#include <QLineSeries>
+#include <QPainter>
+#include <QPieSeries>
+#include <QPieSlice>
+#include <QPrinter>
+#include <QScreen>
+#include <QVBoxLayout>
+#include <QValueAxis>
+
+#include <cmath>
+
+namespace fennic {
+
+namespace {
+
+Graph::PrinterSource& printerSource() {
+    static Graph::PrinterSource source = [] { return OpenCurrentPrinter(); };
+    return source;
+}
+
+QFont slotFont(const GraphModel& m, int slot) {
+    QFont f(QStringLiteral("Arial"));
+    const double base = QApplication::font().pointSizeF() > 0 ? QApplication::font().pointSizeF() : 9.0;
+    f.setPointSizeF(std::max(1.0, base * m.FSize(slot) / 100.0));
+    return f;
+}
+
+// Monochrome prints tell the sets apart by grey and pattern.
+QBrush monoBrush(int index) {
+    static const Qt::BrushStyle styles[] = {Qt::SolidPattern, Qt::BDiagPattern,    Qt::Dense4Pattern,
+                                            Qt::CrossPattern, Qt::FDiagPattern,    Qt::Dense6Pattern,
+                                            Qt::HorPattern,   Qt::DiagCrossPattern};
+    const int grey = 40 + (index * 47) % 180;
+    return QBrush(QColor(grey, grey, grey), styles[index % 8]);
+}
+
+bool monochrome(int printStyle) {
+    return printStyle == 0 || printStyle == 2;
+}
+
+} // namespace
+
+QVariant PainterInfo(QPainter* painter) {
+    return QVariant::fromValue(reinterpret_cast<quintptr>(painter));
+}
+
+QPainter* PainterOf(const QVariant& info) {
+    return info.isValid() ? reinterpret_cast<QPainter*>(info.value<quintptr>()) : nullptr;
+}
+
+Graph::Graph(GraphType type, QWidget* parent)
+    : QWidget(parent)
+    , m_type(type) {
+    setObjectName(QStringLiteral("grphGraph"));
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    m_view = new QChartView(this);
+    m_view->setRenderHint(QPainter::Antialiasing);
+    layout->addWidget(m_view);
+    m_view->setChart(build(1, false));
+}
+
+Graph::~Graph() = default;
+
+void Graph::SetPrinterSource(PrinterSource source) {
+    printerSource() = source ? std::move(source) : PrinterSource([] { return OpenCurrentPrinter(); });
+}
+
+std::unique_ptr<QPrinter> Graph::OpenPrinter() {
+    return printerSource()();
+}
+
+QChart* Graph::chart() const {
+    return m_view->chart();
+}
+
+void Graph::SetDrawMode(int mode) {
+    m_drawMode = mode;
+    if (mode == 2 || mode == 3)
+        redraw();
+    else if (mode == 5)
+        printMode();
+}
+
+void Graph::redraw() {
+    QChart* old = m_view->chart();
+    m_view->setChart(build(1, false));
+    delete old;
+}
+
+QChart* Graph::build(int printStyle, bool forPrint) const {
+    const GraphModel& m = m_model;
+    auto* chart = new QChart;
+    chart->setTitle(ChartText(m.GraphTitle));
+    chart->setTitleFont(slotFont(m, 0));
+    chart->legend()->setFont(slotFont(m, 3));
+    chart->legend()->setAlignment(m_type == GraphType::Pie ? Qt::AlignRight : Qt::AlignBottom);
+    if (forPrint) chart->setAnimationOptions(QChart::NoAnimation);
+    const bool mono = forPrint && monochrome(printStyle);
+    auto* self = const_cast<Graph*>(this);
+
+    if (m_type == GraphType::Pie) {
+        auto* pie = new QPieSeries;
+        pie->setPieSize(0.7);
+        const int set = m.NumSets() >= 1 ? 1 : 0;
+        for (int p = 1; p <= m.NumPoints(); ++p) {
+            const float v = set ? m.Value(set, p) : 0.0f;
+            // A slice cannot be negative; its label still tells the value.
+            auto* slice = pie->append(ChartText(m.LabelText(p)), std::max(0.0, static_cast<double>(v)));
+            slice->setLabelVisible(true);
+            slice->setLabelFont(slotFont(m, 2));
+            slice->setExploded(m.ExtraData(p) != 0);
+            if (mono) {
+                slice->setBrush(monoBrush(p - 1));
+                slice->setPen(QPen(Qt::black));
+            }
+            QObject::connect(slice, &QPieSlice::clicked, self,
+                             [self, p] { Q_EMIT self->pointClicked(1, p); });
+        }
+        chart->addSeries(pie);
+        // The legend names each point by its set's legend where the window writes one.
+        const auto markers = chart->legend()->markers(pie);
+        for (int i = 0; i < markers.size(); ++i) {
+            const int p = i + 1;
+            const QString legend = m.LegendText(p);
+            markers[i]->setLabel(ChartText(legend.isEmpty() ? m.LabelText(p) : legend));
+        }
+    } else {
+        const auto [first, last] = m.ShownRange();
+        QStringList categories;
+        for (int p = first; p <= last; ++p)
+            categories << ChartText(m.LabelText(p));
+        auto* axisX = new QBarCategoryAxis;
+        axisX->append(categories);
+        axisX->setLabelsFont(slotFont(m, 2));
+        axisX->setLabelsAngle(categories.size() > 8 ? -90 : 0);
+        auto* axisY = new QValueAxis;
+        axisY->setLabelsFont(slotFont(m, 2));
+        axisY->setLabelFormat(QStringLiteral("%.0f"));
+        chart->addAxis(axisX, Qt::AlignBottom);
+        chart->addAxis(axisY, Qt::AlignLeft);
+        double lo = 0, hi = 0;
+        if (m.DisplayStyle == 2) {
+            auto* bars = new QBarSeries;
+            for (int s = 1; s <= m.NumSets(); ++s) {
+                auto* set = new QBarSet(ChartText(m.LegendText(s)));
+                for (int p = first; p <= last; ++p) {
+                    const double v = m.Value(s, p);
+                    *set << v;
+                    lo = std::min(lo, v);
+                    hi = std::max(hi, v);
+                }
+                if (mono) {
+                    set->setBrush(monoBrush(s - 1));
+                    set->setPen(QPen(Qt::black));
+                }
+                bars->append(set);
+            }
+            QObject::connect(bars, &QBarSeries::clicked, self, [self, bars, first](int index, QBarSet* set) {
+                Q_EMIT self->pointClicked(static_cast<int>(bars->barSets().indexOf(set)) + 1, first + index);
+            });
+            chart->addSeries(bars);
+            bars->attachAxis(axisX);
+            bars->attachAxis(axisY);
+        } else {
+            for (int s = 1; s <= m.NumSets(); ++s) {
+                auto* line = new QLineSeries;
+                line->setName(ChartText(m.LegendText(s)));
+                line->setPointsVisible(true);
+                for (int p = first; p <= last; ++p) {
+                    const double v = m.Value(s, p);
+                    line->append(p - first, v);
+                    lo = std::min(lo, v);
+                    hi = std::max(hi, v);
+                }
+                if (mono) {
+                    QPen pen(QColor(0, 0, 0));
+                    pen.setWidthF(1.5);
+                    pen.setStyle(static_cast<Qt::PenStyle>(1 + (s - 1) % 5));
+                    line->setPen(pen);
+                }
+                QObject::connect(line, &QLineSeries::clicked, self, [self, s, first](const QPointF& at) {
+                    Q_EMIT self->pointClicked(s, first + static_cast<int>(std::lround(at.x())));
+                });
+                chart->addSeries(line);
+                line->attachAxis(axisX);
+                line->attachAxis(axisY);
+            }
+        }
+        axisY->setRange(lo, hi > lo ? hi * 1.05 : lo + 1);
+        axisY->applyNiceNumbers();
+        if (!m.BottomTitle.isEmpty()) {
+            axisX->setTitleText(ChartText(m.BottomTitle));
+            axisX->setTitleFont(slotFont(m, 1));
+        }
+    }
+    if (m_type == GraphType::Pie && !m.BottomTitle.isEmpty()) {
+        auto* bottom = new QGraphicsTextItem(chart);
+        bottom->setHtml(ChartText(m.BottomTitle));
+        bottom->setFont(slotFont(m, 1));
+        auto place = [chart, bottom] {
+            const QRectF r = bottom->boundingRect();
+            bottom->setPos((chart->size().width() - r.width()) / 2, chart->size().height() - r.height() - 4);
+        };
+        QObject::connect(chart, &QChart::geometryChanged, bottom, place);
+        place();
+    }
+    return chart;
+}
+
+void Graph::Paint(QPainter& painter, const QRectF& target, int printStyle) const {
+    // Laid out at the screen's resolution and scaled onto the device, so fonts keep their size.
+    const QPaintDevice* device = painter.device();
+    const double dpi = device ? device->logicalDpiX() : 96.0;
+    const QSizeF layoutSize(target.width() * 96.0 / dpi, target.height() * 96.0 / dpi);
+    QGraphicsScene scene;
+    QChart* chart = build(printStyle, true);
+    if (!monochrome(printStyle)) chart->setTheme(QChart::ChartThemeLight);
+    chart->setBackgroundRoundness(0);
+    scene.addItem(chart);
+    chart->setGeometry(QRectF(QPointF(0, 0), layoutSize));
+    scene.setSceneRect(QRectF(QPointF(0, 0), layoutSize));
+    scene.render(&painter, target, scene.sceneRect());
+    if (printStyle == 2 || printStyle == 3) {
+        painter.save();
+        painter.setPen(QPen(Qt::black, std::max(1.0, dpi / 72.0)));
+        painter.setBrush(Qt::NoBrush);
+        painter.drawRect(target);
+        painter.restore();
+    }
+}
+
+bool Graph::PrintOwn() {
+    std::unique_ptr<QPrinter> printer = OpenPrinter();
+    if (!printer) return false;
+    printer->setPageOrientation(m_model.PrintInfo(11).toInt() == 1 ? QPageLayout::Landscape
+                                                                   : QPageLayout::Portrait);
+    QPainter painter;
+    if (!painter.begin(printer.get())) return false;
+    QRectF target;
+    const QRectF page = printer->pageRect(QPrinter::DevicePixel);
+    if (m_model.PrintInfo(12).toInt() == 1) {
+        target = QRectF(QPointF(0, 0), page.size());
+    } else {
+        const double screenDpi = screen() ? screen()->logicalDotsPerInch() : 96.0;
+        const double scale = printer->logicalDpiX() / screenDpi;
+        target =
+            QRectF(0, 0, std::min(page.width(), width() * scale), std::min(page.height(), height() * scale));
+    }
+    Paint(painter, target, m_model.PrintStyle);
+    return painter.end();
+}
+
+void Graph::printMode() {
+    QPainter* painter = PainterOf(m_model.PrintInfo(1));
+    if (!painter || !painter->isActive()) {
+        m_printOk = PrintOwn();
+        return;
+    }
+    m_printOk = true;
+    const QPaintDevice* device = painter->device();
+    const double dx = device->logicalDpiX(), dy = device->logicalDpiY();
+    const double scaleLeft = m_model.PrintInfo(6).toDouble(), scaleTop = m_model.PrintInfo(7).toDouble();
+    const QRectF target((m_model.PrintInfo(2).toDouble() - scaleLeft) * dx,
+                        (m_model.PrintInfo(3).toDouble() - scaleTop) * dy,
+                        m_model.PrintInfo(4).toDouble() * dx, m_model.PrintInfo(5).toDouble() * dy);
+    Paint(*painter, target, m_model.PrintStyle);
+}
+
+} // namespace fennic

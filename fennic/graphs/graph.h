@@ -1,0 +1,73 @@
+#pragma once
+// The graph control every graph window holds: it keeps a GraphModel and draws it with QtCharts
+// when its draw mode is set to 2 or 3, and prints it on 5. One set of labelled points drawn as
+// a pie (its marked point pulled out); sets over points as lines on a category axis of the
+// point labels, as bars in display style 2.
+
+#include "fennic/graphs/graphmodel.h"
+
+#include <QPointer>
+#include <QRectF>
+#include <QWidget>
+
+#include <functional>
+#include <memory>
+
+class QChart;
+class QChartView;
+class QPainter;
+class QPrinter;
+
+namespace fennic {
+
+enum class GraphType { Pie, Lines };
+
+class Graph : public QWidget {
+    Q_OBJECT
+public:
+    explicit Graph(GraphType type, QWidget* parent = nullptr);
+    ~Graph() override;
+
+    GraphModel& model() { return m_model; }
+    const GraphModel& model() const { return m_model; }
+    GraphType type() const { return m_type; }
+
+    // 2 or 3 draws on screen, 5 prints with the print settings; others are kept only.
+    void SetDrawMode(int mode);
+    int DrawMode() const { return m_drawMode; }
+    // The chart as last drawn (tests, rendering to a picture).
+    QChart* chart() const;
+    QChartView* view() const { return m_view; }
+    // The graph drawn into a rectangle of a painter's device.
+    void Paint(QPainter& painter, const QRectF& target, int printStyle) const;
+    // Prints without a rectangle (fit to page or at screen size); false when there is no printer.
+    bool PrintOwn();
+    // Whether the last print (draw mode 5) found a printer and finished.
+    bool lastPrintOk() const { return m_printOk; }
+
+    // Where the graph prints on its own; the program's current printer unless replaced.
+    using PrinterSource = std::function<std::unique_ptr<QPrinter>()>;
+    static void SetPrinterSource(PrinterSource source);
+    static std::unique_ptr<QPrinter> OpenPrinter();
+
+Q_SIGNALS:
+    // The clicked set and point, both from 1.
+    void pointClicked(int set, int point);
+
+private:
+    QChart* build(int printStyle, bool forPrint) const;
+    void redraw();
+    void printMode();
+
+    GraphType m_type;
+    GraphModel m_model;
+    int m_drawMode = 0;
+    bool m_printOk = true;
+    QChartView* m_view = nullptr;
+};
+
+// The painter that PrintInfo 1 holds while a print job draws.
+QVariant PainterInfo(QPainter* painter);
+QPainter* PainterOf(const QVariant& info);
+
+} // namespace fennic

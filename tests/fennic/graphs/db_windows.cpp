@@ -1,0 +1,255 @@
+// The eight graph windows end to end: opening with "All Incidents", the title, refreshes,
+// clicks, the division and aircraft selectors, the dialogs and the font keys on close. Every
+// window's graph is rendered to a PNG for a person to look at.
+#include "fennic/frame/clswindow.h"
+#include "fennic/graphs/basgraph.h"
+#include "fennic/graphs/graph.h"
+#include "fennic/graphs/graphoptions.h"
+#include "fennic/graphs/graphprint.h"
+#include "fennic/graphs/graphwindow.h"
+#include "tests/fennic/graphs/graphsdb.h"
+#include "tests/support/dialogscript.h"
+#include "tests/support/modal.h"
+
+#include <QChart>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QLabel>
+#include <QMdiArea>
+#include <QPlainTextEdit>
+#include <QPrinter>
+#include <QPushButton>
+
+#include <memory>
+
+using namespace fennic;
+
+namespace {
+
+class GraphWindows : public graphstest::GraphsDb {
+protected:
+    void SetUp() override {
+        GraphsDb::SetUp();
+        incident(1, QStringLiteral("CA-ONE-1"), QStringLiteral("One Fire"));
+        incident(2, QStringLiteral("CA-TWO-2"), QStringLiteral("Two Fire"));
+        group(901, QStringLiteral("Crews"));
+        group(902, QStringLiteral("R&D <Type 1>"));
+        kind(QStringLiteral("ZC1"), QStringLiteral("Crew"), 901);
+        kind(QStringLiteral("ZT1"), QStringLiteral("Airtanker"), 902);
+        kind(QStringLiteral("ZH1"), QStringLiteral("Helicopter"), 902);
+        resource(10, 1, QStringLiteral("ZC1"));
+        resource(11, 1, QStringLiteral("ZT1"), QStringLiteral("Tanker 7"));
+        resource(12, 2, QStringLiteral("ZH1"), QStringLiteral("Heli 2"));
+        division(5, 1, QStringLiteral("A"));
+        division(6, 2, QStringLiteral("B"));
+        const QString days[] = {QStringLiteral("2004-06-15"), QStringLiteral("2004-06-16"),
+                                QStringLiteral("2004-06-17")};
+        for (int i = 0; i < 3; ++i) {
+            daily(10, days[i], 1000 + 250 * i, 5);
+            Air a;
+            a.dolTotal = 4000 + 500 * i;
+            a.dolWater = 3000;
+            a.dolRet = 500;
+            a.galRet = 2000 + 100 * i;
+            a.galWater = 300;
+            a.hrsWater = 2.5;
+            a.hrsTotal = 4;
+            a.divisionId = 5;
+            airday(11, days[i], a);
+            a.dolTotal = 1500;
+            a.galRet = 0;
+            a.galWater = 700 + 50 * i;
+            a.hrsWater = 1.5;
+            a.hrsTotal = 3 - i * 0.5;
+            a.divisionId = 6;
+            airday(12, days[i], a);
+        }
+    }
+    void TearDown() override {
+        windows.clear();
+        GraphsDb::TearDown();
+    }
+    frmGraph* open(const QString& tag) {
+        windows.emplace_back(MakeGraphWindow(tag));
+        frmGraph* w = windows.back().get();
+        w->resize(900, 560);
+        w->show();
+        return w;
+    }
+    static void savePng(frmGraph* w) {
+        const QString folder = QDir(qEnvironmentVariable("XDG_DATA_HOME")).filePath(QStringLiteral("graphs"));
+        QDir().mkpath(folder);
+        w->grab().save(QDir(folder).filePath(w->objectName() + QStringLiteral(".png")));
+    }
+    std::vector<std::unique_ptr<frmGraph>> windows;
+};
+
+TEST_F(GraphWindows, EveryWindowOpensOnAllIncidentsAndDraws) {
+    for (const QString& tag : GraphWindowTags()) {
+        frmGraph* w = open(tag);
+        SCOPED_TRACE(tag.toStdString());
+        ASSERT_EQ(w->cboIncident->count(), 3);
+        EXPECT_EQ(w->cboIncident->itemText(0), QStringLiteral("All Incidents"));
+        EXPECT_EQ(w->cboIncident->itemText(1), QStringLiteral("CA-ONE-1"));
+        EXPECT_EQ(w->lIncidentID, 0);
+        const GraphModel& m = w->grphGraph->model();
+        EXPECT_EQ(m.GraphTitle, QLatin1Char('\n') + w->design().secondTitle);
+        EXPECT_GT(m.NumPoints(), 0);
+        EXPECT_EQ(m.Tag, w->design().graphTag);
+        savePng(w);
+    }
+}
+
+TEST_F(GraphWindows, IncidentChoiceTitlesTheGraphAndFiltersIt) {
+    frmGraph* w = open(QStringLiteral("TotalCost"));
+    w->cboIncident->setCurrentIndex(2);
+    const GraphModel& m = w->grphGraph->model();
+    EXPECT_EQ(w->lIncidentID, 2);
+    EXPECT_EQ(m.GraphTitle, QStringLiteral("Two Fire\n Total Cost Graph"));
+    ASSERT_EQ(m.NumPoints(), 1);
+    EXPECT_EQ(m.LabelText(1), QStringLiteral("R&D <Type 1> ($4,500) 100%"));
+    // The whole text reaches the chart, escaped, and the title keeps its two lines.
+    w->grphGraph->SetDrawMode(2);
+    EXPECT_EQ(w->grphGraph->chart()->title(), QStringLiteral("Two Fire<br> Total Cost Graph"));
+    savePng(w);
+}
+
+TEST_F(GraphWindows, ClickInTotalCostMarksOnlyThatPoint) {
+    frmGraph* w = open(QStringLiteral("TotalCost"));
+    w->PointEvent(1, 1);
+    w->PointEvent(1, 2);
+    EXPECT_EQ(w->grphGraph->model().ExtraData(1), 0);
+    EXPECT_EQ(w->grphGraph->model().ExtraData(2), 1);
+}
+
+TEST_F(GraphWindows, ClickInCostByDateShowsLegendDateAndValue) {
+    frmGraph* w = open(QStringLiteral("CostByDate"));
+    GraphModel& m = w->grphGraph->model();
+    m.SetLegendText(1, QStringLiteral("Crews ($12,345)"));
+    m.SetLabelText(1, QStringLiteral("06/15/2004"));
+    m.SetThisSet(1);
+    m.SetGraphData(1, 1234.4f);
+    w->PointEvent(1, 1);
+    EXPECT_EQ(w->lblValue->text(), QStringLiteral(" Crews ($12,345) 06/15/2004 : $1,234 "));
+}
+
+TEST_F(GraphWindows, DateListsNameThePoints) {
+    frmGraph* w = open(QStringLiteral("CostByDate"));
+    const GraphModel& m = w->grphGraph->model();
+    ASSERT_EQ(w->cboDate->count(), 4);
+    EXPECT_EQ(w->cboDate->itemText(2), QStringLiteral("06/16/2004"));
+    EXPECT_EQ(m.LabelText(2), QStringLiteral("6/16/2004"));
+    w->cboDate->setCurrentIndex(2);
+    EXPECT_EQ(std::make_pair(m.FirstShown, m.LastShown), std::make_pair(2, 2));
+    w->cboDate2->setCurrentIndex(1);
+    EXPECT_EQ(std::make_pair(m.FirstShown, m.LastShown), std::make_pair(2, 1));
+    w->cmdRefresh->click();
+    EXPECT_EQ(w->cboDate->currentIndex(), 0);
+    EXPECT_EQ(std::make_pair(m.FirstShown, m.LastShown), std::make_pair(0, 0));
+}
+
+TEST_F(GraphWindows, DivisionKeepsItsCodeForAnIncidentWithoutDivisions) {
+    incident(3, QStringLiteral("CA-NIL-3"), QStringLiteral("No Divisions"));
+    auto* w = static_cast<frmGraphDivision*>(open(QStringLiteral("DivisionCost")));
+    ASSERT_EQ(w->cboDivision->count(), 2);
+    EXPECT_EQ(w->sDivisionCode, QStringLiteral("A"));
+    w->cboIncident->setCurrentIndex(w->cboIncident->findData(2)); // B only
+    EXPECT_EQ(w->sDivisionCode, QStringLiteral("B"));
+    w->cboIncident->setCurrentIndex(w->cboIncident->findData(3));
+    EXPECT_EQ(w->cboDivision->count(), 0);
+    EXPECT_EQ(w->sDivisionCode, QStringLiteral("B"));
+}
+
+TEST_F(GraphWindows, AircraftSelectionReloadsDatesOnlyInTheRatioWindows) {
+    struct Case {
+        QString tag;
+        bool keepsRange;
+    } cases[] = {{QStringLiteral("GallonsPerHour"), false},
+                 {QStringLiteral("CostPreGallon"), false},
+                 {QStringLiteral("AircraftTotalGallons"), true},
+                 {QStringLiteral("TotalHours"), true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.tag.toStdString());
+        frmGraph* w = open(c.tag);
+        w->chkLegend->click(); // individual aircraft
+        ASSERT_GE(w->cboAircraft->count(), 2);
+        w->cboDate->setCurrentIndex(2);
+        w->cboAircraft->setCurrentIndex(1);
+        const GraphModel& m = w->grphGraph->model();
+        EXPECT_EQ(m.DisplayStyle, 2);
+        EXPECT_EQ(m.NumSets(), 1);
+        EXPECT_EQ(m.LegendText(1), w->cboAircraft->itemText(1));
+        EXPECT_EQ(w->cboDate->currentIndex(), c.keepsRange ? 2 : 0);
+        EXPECT_EQ(m.FirstShown, c.keepsRange ? 2 : 0);
+        savePng(w);
+    }
+}
+
+TEST_F(GraphWindows, ClosingWritesTheThreeFontKeys) {
+    frmGraph* w = open(QStringLiteral("CostPreGallon"));
+    w->grphGraph->model().SetFSize(2, 130);
+    w->close();
+    EXPECT_EQ(Settings().GetInteger(QStringLiteral("GRAPH"), QStringLiteral("-TITLE")), 200);
+    EXPECT_EQ(Settings().GetInteger(QStringLiteral("GRAPH"), QStringLiteral("-LABEL")), 130);
+    EXPECT_EQ(Settings().GetInteger(QStringLiteral("GRAPH"), QStringLiteral("-LEGEND")), 100);
+    frmGraph* again = open(QStringLiteral("CostPreGallon"));
+    EXPECT_EQ(again->grphGraph->model().FSize(2), 130);
+}
+
+TEST_F(GraphWindows, OptionsAndPrintButtonsHandTheGraphToTheDialogs) {
+    frmGraph* w = open(QStringLiteral("FlightCost"));
+    testsupport::ModalDriver& driver = testsupport::ModalDriver::instance();
+    driver.queue([](QDialog* d) {
+        auto* options = qobject_cast<frmGraphOptions*>(d);
+        ASSERT_NE(options, nullptr);
+        options->txtTitleTop->setPlainText(QStringLiteral("Mine\nSecond"));
+        options->cmdOk->click();
+    });
+    w->cmdOptions->click();
+    EXPECT_EQ(CurrentGraph, w->grphGraph);
+    EXPECT_EQ(w->grphGraph->model().GraphTitle, QStringLiteral("Mine\nSecond"));
+
+    int jobs = 0;
+    QTemporaryDir out;
+    Graph::SetPrinterSource([&]() {
+        auto p = std::make_unique<QPrinter>();
+        p->setOutputFormat(QPrinter::PdfFormat);
+        p->setOutputFileName(out.filePath(QStringLiteral("%1.pdf").arg(++jobs)));
+        return p;
+    });
+    driver.queue([](QDialog* d) {
+        auto* print = qobject_cast<frmGraphPrint*>(d);
+        ASSERT_NE(print, nullptr);
+        print->cmdPrint->click();
+    });
+    w->cmdPrint->click();
+    Graph::SetPrinterSource({});
+    EXPECT_EQ(jobs, 1);
+}
+
+TEST_F(GraphWindows, TheGraphsMenuTagsOpenTheirWindows) {
+    RegisterGraphWindows();
+    for (const QString& tag : GraphWindowTags()) {
+        QWidget* w = clsWindow::instance().ShowTag(tag);
+        ASSERT_NE(w, nullptr) << tag.toStdString();
+        EXPECT_EQ(w->objectName(), GraphDesign(tag).name);
+        w->close();
+        delete w;
+    }
+}
+
+TEST_F(GraphWindows, FailingIncidentListSaysSo) {
+    db.exec(QStringLiteral("ALTER TABLE incidents RENAME COLUMN incidentnumber TO gone"));
+    testsupport::TestDialogScript script;
+    script.answer(forms::Answer::OK).answer(forms::Answer::OK);
+    frmGraph* w = open(QStringLiteral("TotalCost"));
+    ASSERT_EQ(script.shown().size(), 2u);
+    EXPECT_TRUE(
+        script.shown()[0].text.contains(QStringLiteral("An Application Error Has Occured In Fennic")));
+    EXPECT_EQ(script.shown()[1].text, QStringLiteral("Unload To Load Incidents"));
+    EXPECT_EQ(script.shown()[1].title, QStringLiteral("Total Cost Graph"));
+    EXPECT_EQ(w->cboIncident->count(), 1);
+}
+
+} // namespace
