@@ -75,20 +75,23 @@ QString GetIncidentName(qint32 incidentId) {
 }
 
 bool FillIncidentCombo(QComboBox* combo) {
-    combo->clear();
-    combo->addItem(QStringLiteral("All Incidents"), 0);
-    // In the order of the incident numbers, so the list reads the same every time.
-    ado::RecordsetPtr rs = OpenRecordset(QStringLiteral(
-        "SELECT incidentnumber, incidentid FROM incidents ORDER BY incidentnumber, incidentid"));
-    if (!rs) {
-        showDbError();
-        return false;
+    {
+        // Filled quietly: only the final selection runs the window's incident handling.
+        QSignalBlocker quiet(combo);
+        combo->clear();
+        combo->addItem(QStringLiteral("All Incidents"), 0);
+        // In the order of the incident numbers, so the list reads the same every time.
+        ado::RecordsetPtr rs = OpenRecordset(QStringLiteral(
+            "SELECT incidentnumber, incidentid FROM incidents ORDER BY incidentnumber, incidentid"));
+        if (!rs) {
+            showDbError();
+            return false;
+        }
+        for (; !rs->Eof(); rs->MoveNext())
+            combo->addItem(rs->Value(0).toString(), rs->Value(1).toInt());
+        CloseRecordset(rs);
+        combo->setCurrentIndex(-1);
     }
-    for (; !rs->Eof(); rs->MoveNext())
-        combo->addItem(rs->Value(0).toString(), rs->Value(1).toInt());
-    CloseRecordset(rs);
-    // The selection runs the window's incident handling, also when entry 0 was current.
-    combo->setCurrentIndex(-1);
     combo->setCurrentIndex(0);
     return true;
 }

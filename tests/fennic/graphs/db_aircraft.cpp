@@ -11,8 +11,8 @@ class AircraftGraphs : public graphstest::GraphsDb {
 protected:
     void SetUp() override {
         GraphsDb::SetUp();
-        incident(1, QStringLiteral("CA-ONE-1"), QStringLiteral("One Fire"));
-        incident(2, QStringLiteral("CA-TWO-2"), QStringLiteral("Two Fire"));
+        incident(31, QStringLiteral("CA-ONE-31"), QStringLiteral("One Fire"));
+        incident(32, QStringLiteral("CA-TWO-32"), QStringLiteral("Two Fire"));
         kind(QStringLiteral("ZT1"), QStringLiteral("Airtanker"), 0);
         kind(QStringLiteral("ZH1"), QStringLiteral("Helicopter"), 0);
     }
@@ -58,31 +58,34 @@ TEST_F(AircraftGraphs, FlightCostShares) {
     };
     for (const Case& c : cases) {
         db.exec(QStringLiteral("DELETE FROM airday; DELETE FROM resources"));
-        resource(10, 1, QStringLiteral("ZT1"));
-        resource(11, 1, QStringLiteral("ZH1"));
+        resource(10, 31, QStringLiteral("ZT1"));
+        resource(11, 31, QStringLiteral("ZH1"));
         airCost(10, QStringLiteral("2004-06-15"), c.tanker);
         airCost(11, QStringLiteral("2004-06-15"), c.heli);
-        EXPECT_EQ(flight(1, false), c.expect) << c.name;
+        EXPECT_EQ(flight(31, false), c.expect) << c.name;
         EXPECT_EQ(m.LegendText(1), c.legend) << c.name;
     }
 }
 
 TEST_F(AircraftGraphs, FlightCostIndividualJoinsOneNameAcrossIncidents) {
-    resource(10, 1, QStringLiteral("ZT1"), QStringLiteral("Tanker 7"));
-    resource(20, 2, QStringLiteral("ZT1"), QStringLiteral("Tanker 7"));
-    resource(21, 2, QStringLiteral("ZH1"), QStringLiteral("Heli 2"));
+    resource(10, 31, QStringLiteral("ZT1"), QStringLiteral("Tanker 7"));
+    resource(20, 32, QStringLiteral("ZT1"), QStringLiteral("Tanker 7"));
+    resource(21, 32, QStringLiteral("ZH1"), QStringLiteral("Heli 2"));
     airCost(10, QStringLiteral("2004-06-15"), 100);
     airCost(20, QStringLiteral("2004-06-15"), 100);
     airCost(21, QStringLiteral("2004-06-15"), 200);
-    const auto all = flight(0, true);
-    ASSERT_EQ(all.size(), 2u);
-    EXPECT_EQ(m.LegendText(2), QStringLiteral("Tanker 7 ($200 )"));
-    EXPECT_EQ(all[1], std::make_pair(QStringLiteral("50%"), 200.0f));
+    flight(0, true);
+    const int tanker = m.FindLegend(QStringLiteral("Tanker 7 ($200 )"));
+    ASSERT_GT(tanker, 0) << "one set for the name of two incidents";
+    EXPECT_FLOAT_EQ(m.Value(1, tanker), 200);
+    flight(32, true);
+    EXPECT_EQ(m.LegendText(2), QStringLiteral("Tanker 7 ($100 )"));
+    EXPECT_EQ(m.LabelText(2), QStringLiteral("33%"));
 }
 
 TEST_F(AircraftGraphs, KindModeTakesRatiosOfSums) {
-    resource(10, 1, QStringLiteral("ZT1"), QStringLiteral("Tanker 7"));
-    resource(11, 1, QStringLiteral("ZT1"), QStringLiteral("Tanker 9"));
+    resource(10, 31, QStringLiteral("ZT1"), QStringLiteral("Tanker 7"));
+    resource(11, 31, QStringLiteral("ZT1"), QStringLiteral("Tanker 9"));
     Air a;
     a.galRet = 1000;
     a.hrsWater = 1;
@@ -102,6 +105,7 @@ TEST_F(AircraftGraphs, KindModeTakesRatiosOfSums) {
         m.Clear(9);
         AircraftQuery q;
         q.measure = c.measure;
+        q.incidentId = 31;
         AircraftLoadDates(m, q);
         AircraftLoadLegends(m, q);
         AircraftLoadGraphData(m, q);
@@ -112,7 +116,7 @@ TEST_F(AircraftGraphs, KindModeTakesRatiosOfSums) {
 }
 
 TEST_F(AircraftGraphs, IndividualModeSumsTheRowsOfOneAircraftAndDate) {
-    resource(10, 1, QStringLiteral("ZT1"), QStringLiteral("Tanker 7"));
+    resource(10, 31, QStringLiteral("ZT1"), QStringLiteral("Tanker 7"));
     Air a;
     a.galWater = 100;
     a.hrsWater = 1;
@@ -132,6 +136,7 @@ TEST_F(AircraftGraphs, IndividualModeSumsTheRowsOfOneAircraftAndDate) {
         m.Clear(9);
         AircraftQuery q;
         q.measure = c.measure;
+        q.incidentId = 31;
         q.individual = true;
         AircraftLoadDates(m, q);
         AircraftLoadLegends(m, q);
@@ -141,8 +146,8 @@ TEST_F(AircraftGraphs, IndividualModeSumsTheRowsOfOneAircraftAndDate) {
 }
 
 TEST_F(AircraftGraphs, SelectionByNameWithAnApostropheAndUtilizationWithoutGallons) {
-    resource(10, 1, QStringLiteral("ZT1"), QStringLiteral("O'Brien's Tanker"));
-    resource(11, 1, QStringLiteral("ZH1"), QStringLiteral("Heli 2"));
+    resource(10, 31, QStringLiteral("ZT1"), QStringLiteral("O'Brien's Tanker"));
+    resource(11, 31, QStringLiteral("ZH1"), QStringLiteral("Heli 2"));
     Air a;
     a.galRet = 500;
     a.hrsTotal = 2;
@@ -153,6 +158,7 @@ TEST_F(AircraftGraphs, SelectionByNameWithAnApostropheAndUtilizationWithoutGallo
 
     AircraftQuery q;
     q.measure = AircraftMeasure::Utilization;
+    q.incidentId = 31;
     q.individual = true;
     EXPECT_EQ(AircraftList(q), QStringList{QStringLiteral("O'Brien's Tanker")})
         << "the list keeps the gallons test";
@@ -171,12 +177,13 @@ TEST_F(AircraftGraphs, SelectionByNameWithAnApostropheAndUtilizationWithoutGallo
 }
 
 TEST_F(AircraftGraphs, NoActiveRowsLeaveTheListsEmpty) {
-    resource(10, 1, QStringLiteral("ZT1"));
+    resource(10, 31, QStringLiteral("ZT1"));
     Air idle;
     idle.hrsTotal = 1;
     airday(10, QStringLiteral("2004-06-15"), idle);
     AircraftQuery q;
     q.measure = AircraftMeasure::GallonsPerHour;
+    q.incidentId = 31;
     EXPECT_TRUE(AircraftList(q).isEmpty());
     EXPECT_TRUE(AircraftLoadDates(m, q).isEmpty());
     EXPECT_EQ(m.NumPoints(), 0);

@@ -9,8 +9,8 @@
 #include "fennic/graphs/graphwindow.h"
 #include "tests/fennic/graphs/graphsdb.h"
 #include "tests/support/dialogscript.h"
-#include "tests/support/modal.h"
 
+#include <QApplication>
 #include <QChart>
 #include <QCheckBox>
 #include <QComboBox>
@@ -20,6 +20,7 @@
 #include <QPlainTextEdit>
 #include <QPrinter>
 #include <QPushButton>
+#include <QTimer>
 
 #include <memory>
 
@@ -27,22 +28,34 @@ using namespace fennic;
 
 namespace {
 
+// Runs the action on the modal dialog that the next step opens, once its own loop runs.
+void onNextDialog(std::function<void(QDialog*)> action) {
+    QTimer::singleShot(0, [action] {
+        auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        if (!dialog) {
+            ADD_FAILURE() << "no dialog opened";
+            return;
+        }
+        action(dialog);
+    });
+}
+
 class GraphWindows : public graphstest::GraphsDb {
 protected:
     void SetUp() override {
         GraphsDb::SetUp();
-        incident(1, QStringLiteral("CA-ONE-1"), QStringLiteral("One Fire"));
-        incident(2, QStringLiteral("CA-TWO-2"), QStringLiteral("Two Fire"));
+        incident(31, QStringLiteral("CA-ONE-31"), QStringLiteral("One Fire"));
+        incident(32, QStringLiteral("CA-TWO-32"), QStringLiteral("Two Fire"));
         group(901, QStringLiteral("Crews"));
         group(902, QStringLiteral("R&D <Type 1>"));
         kind(QStringLiteral("ZC1"), QStringLiteral("Crew"), 901);
         kind(QStringLiteral("ZT1"), QStringLiteral("Airtanker"), 902);
         kind(QStringLiteral("ZH1"), QStringLiteral("Helicopter"), 902);
-        resource(10, 1, QStringLiteral("ZC1"));
-        resource(11, 1, QStringLiteral("ZT1"), QStringLiteral("Tanker 7"));
-        resource(12, 2, QStringLiteral("ZH1"), QStringLiteral("Heli 2"));
-        division(5, 1, QStringLiteral("A"));
-        division(6, 2, QStringLiteral("B"));
+        resource(10, 31, QStringLiteral("ZC1"));
+        resource(11, 31, QStringLiteral("ZT1"), QStringLiteral("Tanker 7"));
+        resource(12, 32, QStringLiteral("ZH1"), QStringLiteral("Heli 2"));
+        division(505, 31, QStringLiteral("A"));
+        division(506, 32, QStringLiteral("B"));
         const QString days[] = {QStringLiteral("2004-06-15"), QStringLiteral("2004-06-16"),
                                 QStringLiteral("2004-06-17")};
         for (int i = 0; i < 3; ++i) {
@@ -55,14 +68,14 @@ protected:
             a.galWater = 300;
             a.hrsWater = 2.5;
             a.hrsTotal = 4;
-            a.divisionId = 5;
+            a.divisionId = 505;
             airday(11, days[i], a);
             a.dolTotal = 1500;
             a.galRet = 0;
             a.galWater = 700 + 50 * i;
             a.hrsWater = 1.5;
             a.hrsTotal = 3 - i * 0.5;
-            a.divisionId = 6;
+            a.divisionId = 506;
             airday(12, days[i], a);
         }
     }
@@ -89,9 +102,11 @@ TEST_F(GraphWindows, EveryWindowOpensOnAllIncidentsAndDraws) {
     for (const QString& tag : GraphWindowTags()) {
         frmGraph* w = open(tag);
         SCOPED_TRACE(tag.toStdString());
-        ASSERT_EQ(w->cboIncident->count(), 3);
+        // The report fixture's two incidents and these two, by incident number.
+        ASSERT_EQ(w->cboIncident->count(), 5);
         EXPECT_EQ(w->cboIncident->itemText(0), QStringLiteral("All Incidents"));
-        EXPECT_EQ(w->cboIncident->itemText(1), QStringLiteral("CA-ONE-1"));
+        EXPECT_EQ(w->cboIncident->itemText(1), QStringLiteral("CA-OBR-002"));
+        EXPECT_EQ(w->cboIncident->itemData(2), 31);
         EXPECT_EQ(w->lIncidentID, 0);
         const GraphModel& m = w->grphGraph->model();
         EXPECT_EQ(m.GraphTitle, QLatin1Char('\n') + w->design().secondTitle);
@@ -103,9 +118,9 @@ TEST_F(GraphWindows, EveryWindowOpensOnAllIncidentsAndDraws) {
 
 TEST_F(GraphWindows, IncidentChoiceTitlesTheGraphAndFiltersIt) {
     frmGraph* w = open(QStringLiteral("TotalCost"));
-    w->cboIncident->setCurrentIndex(2);
+    w->cboIncident->setCurrentIndex(w->cboIncident->findData(32));
     const GraphModel& m = w->grphGraph->model();
-    EXPECT_EQ(w->lIncidentID, 2);
+    EXPECT_EQ(w->lIncidentID, 32);
     EXPECT_EQ(m.GraphTitle, QStringLiteral("Two Fire\n Total Cost Graph"));
     ASSERT_EQ(m.NumPoints(), 1);
     EXPECT_EQ(m.LabelText(1), QStringLiteral("R&D <Type 1> ($4,500) 100%"));
@@ -136,6 +151,7 @@ TEST_F(GraphWindows, ClickInCostByDateShowsLegendDateAndValue) {
 
 TEST_F(GraphWindows, DateListsNameThePoints) {
     frmGraph* w = open(QStringLiteral("CostByDate"));
+    w->cboIncident->setCurrentIndex(w->cboIncident->findData(31));
     const GraphModel& m = w->grphGraph->model();
     ASSERT_EQ(w->cboDate->count(), 4);
     EXPECT_EQ(w->cboDate->itemText(2), QStringLiteral("06/16/2004"));
@@ -150,13 +166,14 @@ TEST_F(GraphWindows, DateListsNameThePoints) {
 }
 
 TEST_F(GraphWindows, DivisionKeepsItsCodeForAnIncidentWithoutDivisions) {
-    incident(3, QStringLiteral("CA-NIL-3"), QStringLiteral("No Divisions"));
+    incident(33, QStringLiteral("CA-NIL-33"), QStringLiteral("No Divisions"));
     auto* w = static_cast<frmGraphDivision*>(open(QStringLiteral("DivisionCost")));
-    ASSERT_EQ(w->cboDivision->count(), 2);
+    // The fixture's codes A, B and Z beside these incidents' A and B.
+    ASSERT_EQ(w->cboDivision->count(), 3);
     EXPECT_EQ(w->sDivisionCode, QStringLiteral("A"));
-    w->cboIncident->setCurrentIndex(w->cboIncident->findData(2)); // B only
+    w->cboIncident->setCurrentIndex(w->cboIncident->findData(32)); // B only
     EXPECT_EQ(w->sDivisionCode, QStringLiteral("B"));
-    w->cboIncident->setCurrentIndex(w->cboIncident->findData(3));
+    w->cboIncident->setCurrentIndex(w->cboIncident->findData(33));
     EXPECT_EQ(w->cboDivision->count(), 0);
     EXPECT_EQ(w->sDivisionCode, QStringLiteral("B"));
 }
@@ -199,8 +216,7 @@ TEST_F(GraphWindows, ClosingWritesTheThreeFontKeys) {
 
 TEST_F(GraphWindows, OptionsAndPrintButtonsHandTheGraphToTheDialogs) {
     frmGraph* w = open(QStringLiteral("FlightCost"));
-    testsupport::ModalDriver& driver = testsupport::ModalDriver::instance();
-    driver.queue([](QDialog* d) {
+    onNextDialog([](QDialog* d) {
         auto* options = qobject_cast<frmGraphOptions*>(d);
         ASSERT_NE(options, nullptr);
         options->txtTitleTop->setPlainText(QStringLiteral("Mine\nSecond"));
@@ -218,7 +234,7 @@ TEST_F(GraphWindows, OptionsAndPrintButtonsHandTheGraphToTheDialogs) {
         p->setOutputFileName(out.filePath(QStringLiteral("%1.pdf").arg(++jobs)));
         return p;
     });
-    driver.queue([](QDialog* d) {
+    onNextDialog([](QDialog* d) {
         auto* print = qobject_cast<frmGraphPrint*>(d);
         ASSERT_NE(print, nullptr);
         print->cmdPrint->click();

@@ -1,12 +1,18 @@
 #pragma once
-// A fresh suite database as the program's connection, with the rows each case adds: incidents,
-// kind graph groups, kinds, resources, daily and aircraft-day rows, divisions.
+// The cost-report fixture as the program's connection, with the rows each case adds: incidents,
+// kind graph groups, kinds, resources, daily and aircraft-day rows, divisions. The cases keep
+// to ids the fixture does not use (incidents from 31, divisions from 501, groups from 901).
 #include "tests/fennic/frame/framedb.h"
+#include "tests/fennic/reports/reportfixture.h"
 
 namespace graphstest {
 
 class GraphsDb : public fennictest::FrameDb {
 protected:
+    void SetUp() override {
+        FrameDb::SetUp();
+        reportfixture::load(db);
+    }
     void incident(int id, const QString& number, const QString& name) {
         db.exec(
             QStringLiteral(
@@ -81,8 +87,8 @@ protected:
     }
 
 private:
-    int m_daily = 0;
-    int m_air = 0;
+    int m_daily = 90000;
+    int m_air = 90000;
 };
 
 } // namespace graphstest

@@ -1,0 +1,108 @@
+// The eight graph windows over a generated incident (2,000 resources, 10,000 persons, 60 days,
+// with cost rows from the daily build and every kind in a graph group).
+//  - Each window's refresh for "All Incidents", from the click to the drawn graph. Bound: 1 s.
+//  - A Full Page print of the cost-by-date graph to a PDF file. Bound: 2 s.
+#include "bench/support/benchserver.h"
+#include "fennic/frame/basdatabase.h"
+#include "fennic/frame/basfennic.h"
+#include "fennic/graphs/basgraph.h"
+#include "fennic/graphs/graph.h"
+#include "fennic/graphs/graphprint.h"
+#include "fennic/graphs/graphwindow.h"
+#include "platform/ado/ado.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QPrinter>
+#include <QPushButton>
+#include <QRadioButton>
+#include <benchmark/benchmark.h>
+
+#include <memory>
+
+namespace {
+
+struct Incident {
+    benchsupport::BenchServer server;
+    ado::ConnectionPtr connection = ado::Connection::create();
+    QString error;
+
+    Incident() {
+        generator::Options options;
+        options.resources = 2000;
+        options.persons = 10000;
+        options.days = 60;
+        generator::Result made;
+        if (!server.startGenerated(QStringLiteral("bench"), options, &made, &error)) return;
+        if (!connection->Open(QStringLiteral("provider=SQLOLEDB;user id=%1;pwd=%2;initial catalog=bench;"
+                                             "data source=(local)")
+                                  .arg(server.local().adminUser(), server.local().adminPassword()))) {
+            error = connection->Errors().Description();
+            return;
+        }
+        connection->Execute(QStringLiteral("SELECT usp_createdaily(-1, -1)"));
+        // Six graph groups shared out over the kinds.
+        connection->Execute(QStringLiteral(
+            "INSERT INTO l_kindgrouprpt (kindluid, kindrptgroup, groupcode, kdescription) "
+            "SELECT 900 + g, 'Graph', 'G' || g, 'Graph group ' || g FROM generate_series(1, 6) g"));
+        connection->Execute(QStringLiteral("UPDATE l_kind SET graphgroup = 901 + kindid % 6"));
+        connection->Execute(QStringLiteral("VACUUM ANALYZE"));
+        fennic::Settings().SetFileName(server.path() + QStringLiteral("/Fennic.INI"));
+        fennic::UseConnection(connection, QStringLiteral("(local)"), QStringLiteral("bench"));
+    }
+    ~Incident() { fennic::UseConnection(nullptr, {}, {}); }
+};
+
+Incident& incident() {
+    static Incident instance;
+    return instance;
+}
+
+bool ready(benchmark::State& state) {
+    if (incident().error.isEmpty()) return true;
+    state.SkipWithError(qPrintable(incident().error));
+    return false;
+}
+
+void BM_GraphRefreshAllIncidents(benchmark::State& state) {
+    if (!ready(state)) return;
+    const QString tag = fennic::GraphWindowTags().at(static_cast<int>(state.range(0)));
+    std::unique_ptr<fennic::frmGraph> window(fennic::MakeGraphWindow(tag));
+    window->resize(1000, 600);
+    window->show();
+    QApplication::processEvents();
+    for (auto _ : state) {
+        window->cmdRefresh->click();
+        QApplication::processEvents();
+        benchmark::DoNotOptimize(window->grab().toImage().constBits());
+    }
+    state.SetLabel(tag.toStdString());
+    state.counters["points"] = window->grphGraph->model().NumPoints();
+    state.counters["sets"] = window->grphGraph->model().NumSets();
+}
+BENCHMARK(BM_GraphRefreshAllIncidents)->DenseRange(0, 7)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void BM_FullPagePrintToPdf(benchmark::State& state) {
+    if (!ready(state)) return;
+    std::unique_ptr<fennic::frmGraph> window(fennic::MakeGraphWindow(QStringLiteral("CostByDate")));
+    window->resize(1000, 600);
+    window->show();
+    QApplication::processEvents();
+    const QString pdf = incident().server.path() + QStringLiteral("/graph.pdf");
+    fennic::Graph::SetPrinterSource([pdf] {
+        auto p = std::make_unique<QPrinter>(QPrinter::HighResolution);
+        p->setOutputFormat(QPrinter::PdfFormat);
+        p->setOutputFileName(pdf);
+        return p;
+    });
+    fennic::CurrentGraph = window->grphGraph;
+    for (auto _ : state) {
+        fennic::frmGraphPrint dialog;
+        dialog.optGraph[3]->click();
+        dialog.cmdPrint->click();
+    }
+    fennic::Graph::SetPrinterSource({});
+}
+BENCHMARK(BM_FullPagePrintToPdf)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+} // namespace
