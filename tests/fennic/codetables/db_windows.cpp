@@ -4,10 +4,14 @@
 
 #include "fennic/codetables/codetablewindows.h"
 #include "fennic/codetables/listeditors.h"
+#include "fennic/codetables/simpleeditors.h"
+#include "fennic/frame/basdatabase.h"
 #include "fennic/frame/mainwindow.h"
 
 #include <QAction>
 #include <QTest>
+
+#include <functional>
 
 using namespace fennic;
 
@@ -104,6 +108,50 @@ TEST_F(CodeTableWindows, CaptionLabelsOpenTheEditorsOfTheirLists) {
     QWidget* acres = clsWindow::instance().ShowTag("Acres");
     QTest::mouseClick(acres->findChild<QWidget*>("lblIncident"), Qt::LeftButton);
     EXPECT_EQ(clsWindow::instance().OpenWindow("Incident"), nullptr);
+}
+
+} // namespace
+} // namespace fennictest
+
+namespace fennictest {
+namespace {
+
+class SortColumns : public CodeTablesDb {};
+
+// Every sort and filter column is an expression its list statement can order and filter by.
+TEST_F(SortColumns, EachOrdersAndFiltersItsList) {
+    const std::vector<std::function<frmCodeTable*()>> editors = {
+        [] { return new frmShift; },       [] { return new frmDailyForm; }, [] { return new frmRateType; },
+        [] { return new frmKindGroup; },   [] { return new frmNVCType; },   [] { return new frmRateGroup; },
+        [] { return new frmAgencyGroup; }, [] { return new frmKind; },      [] { return new frmAgency; },
+        [] { return new frmUnit; },        [] { return new frmNVC; },       [] { return new frmAcres; },
+    };
+    for (const auto& make : editors) {
+        std::unique_ptr<frmCodeTable> w(make());
+        w->show();
+        SCOPED_TRACE(w->objectName().toStdString());
+        w->DefineSortColumns();
+        for (int i = 0; i <= w->mclsSort.ListCount(); ++i) {
+            SCOPED_TRACE(w->mclsSort.DataItem(i).toStdString());
+            w->mclsSort.SetSortList(QString("%1D").arg(i));
+            w->mclsSort.ParseSortList();
+            FilterCondition c;
+            c.field = w->mclsSort.DataItem(i);
+            c.op = "<>";
+            // The date column takes a date; the others a text or a number.
+            const bool date = c.field.endsWith("Date");
+            c.values = {date                      ? QVariant("07/04/2004")
+                        : w->mclsSort.DataType(i) ? QVariant(-1)
+                                                  : QVariant("~")};
+            w->mclsSort.SetConditions({c});
+            CurrentSort = &w->mclsSort;
+            w->AfterSortFilter();
+            ado::RecordsetPtr rs = OpenRecordset(w->msSQL, w->msWhereParameters);
+            EXPECT_TRUE(rs) << w->msSQL.toStdString() << " "
+                            << DbConnection()->Errors().Description().toStdString();
+            CloseRecordset(rs);
+        }
+    }
 }
 
 } // namespace
