@@ -46,6 +46,22 @@ struct Incident {
             "INSERT INTO l_kindgrouprpt (kindluid, kindrptgroup, groupcode, kdescription) "
             "SELECT 900 + g, 'Graph', 'G' || g, 'Graph group ' || g FROM generate_series(1, 6) g"));
         connection->Execute(QStringLiteral("UPDATE l_kind SET graphgroup = 901 + kindid % 6"));
+        // Three division codes per incident and day, the rows shared out over them, and
+        // gallons, water hours and dollars on the aircraft days, so every graph has points.
+        connection->Execute(QStringLiteral(
+            "INSERT INTO division (divisionid, incidentid, divisioncode, shiftid, divisiondate) "
+            "SELECT row_number() OVER (), i.incidentid, c.code, 1, d.day FROM incidents i "
+            "CROSS JOIN (VALUES ('A'), ('B'), ('C')) c(code) "
+            "CROSS JOIN (SELECT DISTINCT dailydate AS day FROM daily) d"));
+        connection->Execute(QStringLiteral(
+            "UPDATE daily x SET divisionid = (SELECT min(v.divisionid) FROM division v JOIN resources r ON "
+            "r.incidentid = v.incidentid WHERE r.resourceid = x.resourceid AND v.divisioncode = "
+            "CASE x.dailyid % 3 WHEN 0 THEN 'A' WHEN 1 THEN 'B' ELSE 'C' END)"));
+        connection->Execute(QStringLiteral(
+            "UPDATE airday x SET divisionid = (SELECT min(v.divisionid) FROM division v JOIN resources r ON "
+            "r.incidentid = v.incidentid WHERE r.resourceid = x.resourceid AND v.divisioncode = 'A'), "
+            "galret = 500 + airdayid % 700, galwater = airdayid % 300, hrswater = 1 + airdayid % 4, "
+            "dolwater = 1000 + airdayid % 500, dolret = 200"));
         connection->Execute(QStringLiteral("VACUUM ANALYZE"));
         fennic::Settings().SetFileName(server.path() + QStringLiteral("/Fennic.INI"));
         fennic::UseConnection(connection, QStringLiteral("(local)"), QStringLiteral("bench"));

@@ -200,7 +200,8 @@ QChart* Graph::build(int printStyle, bool forPrint) const {
                 line->attachAxis(axisY);
             }
         }
-        axisY->setRange(lo, hi > lo ? hi * 1.05 : lo + 1);
+        // A graph of zeros still gets a readable scale.
+        axisY->setRange(lo, hi > lo ? hi * 1.05 : lo + 10);
         axisY->applyNiceNumbers();
         if (!m.BottomTitle.isEmpty()) {
             axisX->setTitleText(ChartText(m.BottomTitle));

@@ -7,7 +7,9 @@
 
 #include <QDateTime>
 
+#include <algorithm>
 #include <cmath>
+#include <map>
 
 namespace fennic {
 
@@ -108,7 +110,7 @@ namespace {
 
 // The groups' costs of daily and aircraft-day rows, kept apart by UNION ALL so that equal
 // subtotals both count.
-Statement groupCosts(qint32 incidentId, const QString& dailyExtra, const QString& airExtra, bool byDate) {
+Statement groupCosts(qint32 incidentId, bool byDate) {
     Statement s;
     const QString dailyDate = byDate ? QStringLiteral(", D.dailydate") : QString();
     const QString airDate = byDate ? QStringLiteral(", A.airdate") : QString();
@@ -116,13 +118,12 @@ Statement groupCosts(qint32 incidentId, const QString& dailyExtra, const QString
         QStringLiteral("SELECT G.kdescription AS Description") + dailyDate +
         (byDate ? QStringLiteral(" AS Dates") : QString()) + QStringLiteral(", SUM(") + kDailyCost +
         QStringLiteral(") AS Cost FROM resources R JOIN daily D ON D.resourceid = R.resourceid") +
-        kGroupJoin + dailyExtra + incidentCondition(incidentId, s.params, dailyExtra.isEmpty()) +
-        QStringLiteral(" GROUP BY G.kdescription") + dailyDate;
-    const QString air = QStringLiteral("SELECT G.kdescription") + airDate + QStringLiteral(", SUM(") +
-                        kAirCost +
-                        QStringLiteral(") FROM resources R JOIN airday A ON A.resourceid = R.resourceid") +
-                        kGroupJoin + airExtra + incidentCondition(incidentId, s.params, airExtra.isEmpty()) +
-                        QStringLiteral(" GROUP BY G.kdescription") + airDate;
+        kGroupJoin + incidentCondition(incidentId, s.params) + QStringLiteral(" GROUP BY G.kdescription") +
+        dailyDate;
+    const QString air =
+        QStringLiteral("SELECT G.kdescription") + airDate + QStringLiteral(", SUM(") + kAirCost +
+        QStringLiteral(") FROM resources R JOIN airday A ON A.resourceid = R.resourceid") + kGroupJoin +
+        incidentCondition(incidentId, s.params) + QStringLiteral(" GROUP BY G.kdescription") + airDate;
     s.sql = QStringLiteral("SELECT X.Description") + (byDate ? QStringLiteral(", X.Dates") : QString()) +
             QStringLiteral(", SUM(X.Cost) AS Cost FROM (") + daily + QStringLiteral(" UNION ALL ") + air +
             QStringLiteral(") X GROUP BY X.Description") + (byDate ? QStringLiteral(", X.Dates") : QString());
@@ -151,7 +152,7 @@ void TotalCostLoadLabels(GraphModel& graph, qint32 incidentId) {
 
 void TotalCostLoadGraphData(GraphModel& graph, qint32 incidentId) {
     ZeroValues(graph);
-    Statement s = groupCosts(incidentId, {}, {}, false);
+    Statement s = groupCosts(incidentId, false);
     s.sql += QStringLiteral(" ORDER BY X.Description");
     struct Row {
         QString group;
@@ -188,7 +189,7 @@ QStringList CostByDateLoadDates(GraphModel& graph, qint32 incidentId) {
 }
 
 void CostByDateLoadLegends(GraphModel& graph, qint32 incidentId) {
-    Statement s = groupCosts(incidentId, {}, {}, false);
+    Statement s = groupCosts(incidentId, false);
     s.sql += QStringLiteral(" ORDER BY X.Description DESC");
     int n = 0;
     if (!eachRow(s, [&](ado::Recordset& rs) {
@@ -206,7 +207,7 @@ void CostByDateLoadLegends(GraphModel& graph, qint32 incidentId) {
 
 void CostByDateLoadGraphData(GraphModel& graph, qint32 incidentId) {
     ZeroValues(graph);
-    const Statement s = groupCosts(incidentId, {}, {}, true);
+    const Statement s = groupCosts(incidentId, true);
     eachRow(s, [&](ado::Recordset& rs) {
         const QVariant date = rs.Value(QStringLiteral("Dates"));
         if (date.isNull()) return;
@@ -216,6 +217,49 @@ void CostByDateLoadGraphData(GraphModel& graph, qint32 incidentId) {
         graph.SetThisSet(set);
         graph.SetGraphData(point, static_cast<float>(numberOf(rs.Value(QStringLiteral("Cost")))));
     });
+}
+
+void CostByDateLoadLegendsAndData(GraphModel& graph, qint32 incidentId) {
+    struct Row {
+        QString group;
+        QString label;
+        double cost;
+    };
+    std::vector<Row> rows;
+    const bool ran = eachRow(groupCosts(incidentId, true), [&](ado::Recordset& rs) {
+        const QVariant date = rs.Value(QStringLiteral("Dates"));
+        rows.push_back({rs.Value(0).toString(), date.isNull() ? QString() : PointLabelOf(date),
+                        numberOf(rs.Value(QStringLiteral("Cost")))});
+    });
+    if (ran) {
+        // Each group's whole cost, the groups in descending order of their text.
+        std::map<QString, double> totals;
+        for (const Row& r : rows)
+            totals[r.group] += r.cost;
+        std::vector<std::pair<QString, double>> groups(totals.begin(), totals.end());
+        std::sort(groups.begin(), groups.end(), [](const auto& a, const auto& b) {
+            const int c = QString::compare(a.first, b.first, Qt::CaseInsensitive);
+            return c != 0 ? c > 0 : a.first > b.first;
+        });
+        int n = 0;
+        for (const auto& [group, total] : groups) {
+            ++n;
+            graph.SetLegendText(n, group + QStringLiteral(" (") +
+                                       vb::Format(QVariant(total), QStringLiteral("$#,###,###")) +
+                                       QLatin1Char(')'));
+            graph.SetLegendGroup(n, group);
+        }
+        graph.SetNumSets(n);
+    }
+    ZeroValues(graph);
+    for (const Row& r : rows) {
+        if (r.label.isEmpty()) continue;
+        const int set = graph.FindSet(r.group);
+        const int point = graph.FindPoint(r.label);
+        if (set <= 0 || point <= 0) continue;
+        graph.SetThisSet(set);
+        graph.SetGraphData(point, static_cast<float>(r.cost));
+    }
 }
 
 // --- Division cost ---

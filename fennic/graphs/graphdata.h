@@ -27,6 +27,9 @@ qint64 AddToTotal(qint64 total, double cost);
 QStringList CostByDateLoadDates(GraphModel& graph, qint32 incidentId);
 void CostByDateLoadLegends(GraphModel& graph, qint32 incidentId);
 void CostByDateLoadGraphData(GraphModel& graph, qint32 incidentId);
+// Legends and values from one reading of the groups' costs per date: what the two above give,
+// with the cost rows read once instead of twice.
+void CostByDateLoadLegendsAndData(GraphModel& graph, qint32 incidentId);
 
 // Division cost: as cost by date within one division code (every coded division when empty).
 // ok is false after a failing code query.

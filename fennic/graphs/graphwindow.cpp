@@ -108,8 +108,11 @@ frmGraph::frmGraph(const GraphWindowDesign& design, QWidget* parent)
         dates->addWidget(new QLabel(QStringLiteral("Date(s)"), picForm));
         cboDate = forms::named(new QComboBox(picForm), QStringLiteral("cboDate"));
         cboDate2 = forms::named(new QComboBox(picForm), QStringLiteral("cboDate2"));
-        dates->addWidget(cboDate);
-        dates->addWidget(cboDate2);
+        for (QComboBox* c : {cboDate, cboDate2}) {
+            c->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+            c->setMinimumContentsLength(10);
+            dates->addWidget(c);
+        }
         buttons->addLayout(dates);
         connect(cboDate, &QComboBox::currentIndexChanged, this, [this](int i) {
             if (i >= 0) DateChosen(true);
@@ -259,8 +262,7 @@ void frmGraphDailyCost::FillGraph() {
     QStringList dates;
     step([&] { dates = CostByDateLoadDates(m, lIncidentID); });
     FillDateLists(dates);
-    step([&] { CostByDateLoadLegends(m, lIncidentID); });
-    step([&] { CostByDateLoadGraphData(m, lIncidentID); });
+    step([&] { CostByDateLoadLegendsAndData(m, lIncidentID); });
     grphGraph->SetDrawMode(3);
 }
 

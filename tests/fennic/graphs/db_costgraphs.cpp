@@ -143,6 +143,17 @@ TEST_F(CostGraphs, CostByDateSetsPointsAndValues) {
     EXPECT_FLOAT_EQ(m.Value(1, 3), 0);
     EXPECT_FLOAT_EQ(m.Value(2, 3), 0);
 
+    // The window's single reading of the costs gives the same legends and values.
+    GraphModel once;
+    CostByDateLoadDates(once, 31);
+    CostByDateLoadLegendsAndData(once, 31);
+    ASSERT_EQ(once.NumSets(), m.NumSets());
+    for (int s = 1; s <= m.NumSets(); ++s) {
+        EXPECT_EQ(once.LegendText(s), m.LegendText(s));
+        for (int p = 1; p <= m.NumPoints(); ++p)
+            EXPECT_FLOAT_EQ(once.Value(s, p), m.Value(s, p));
+    }
+
     m.Clear(9);
     EXPECT_TRUE(CostByDateLoadDates(m, 0).contains(QStringLiteral("06/18/2004"))) << "all incidents";
 }
