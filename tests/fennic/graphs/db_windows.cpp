@@ -59,7 +59,7 @@ protected:
         const QString days[] = {QStringLiteral("2004-06-15"), QStringLiteral("2004-06-16"),
                                 QStringLiteral("2004-06-17")};
         for (int i = 0; i < 3; ++i) {
-            daily(10, days[i], 1000 + 250 * i, 5);
+            daily(10, days[i], 1000 + 250 * i, 505);
             Air a;
             a.dolTotal = 4000 + 500 * i;
             a.dolWater = 3000;
