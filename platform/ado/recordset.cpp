@@ -675,6 +675,7 @@ struct RowWriter {
             if (checked(store.columns[static_cast<size_t>(c)]) && !orig.isNull()) params->push_back(orig);
         }
     }
+    bool keyless(int table) const { return store.tables[static_cast<size_t>(table)].keyColumns.empty(); }
     QString whereClause(int table, const std::vector<int>& cols) const {
         QStringList parts;
         for (int c : store.tables[static_cast<size_t>(table)].keyColumns)
@@ -688,7 +689,16 @@ struct RowWriter {
                                         ? QStringLiteral(" IS ?")
                                         : QStringLiteral(" IS NOT DISTINCT FROM ?"));
         }
-        return QStringLiteral(" WHERE ") + parts.join(QStringLiteral(" AND "));
+        if (parts.isEmpty()) parts << QStringLiteral("1 = 1");
+        const QString where = QStringLiteral(" WHERE ") + parts.join(QStringLiteral(" AND "));
+        if (!keyless(table)) return where;
+        // A table without a key: rows equal in every column are interchangeable, so the
+        // statement changes exactly one of the rows that match the row as read.
+        const QString rowId =
+            backend.engine() == ado::Engine::SQLite ? QStringLiteral("rowid") : QStringLiteral("ctid");
+        return QStringLiteral(" WHERE ") + rowId + QStringLiteral(" = (SELECT ") + rowId +
+               QStringLiteral(" FROM ") + store.tables[static_cast<size_t>(table)].name + where +
+               QStringLiteral(" LIMIT 1)");
     }
     QString build(char kind, int table, const std::vector<int>& cols, const std::vector<int>& changed,
                   const std::vector<int>& back) const {
@@ -771,7 +781,7 @@ bool Recordset::writeRow(int row, bool isNew) {
             for (int c : cols)
                 if (m_pendingSet[static_cast<size_t>(c)]) changed.push_back(c);
             if (changed.empty() && !(isNew && s.tables.size() == 1)) continue;
-            if (!isNew && s.tables[static_cast<size_t>(t)].keyColumns.empty()) {
+            if (!isNew && s.tables[static_cast<size_t>(t)].keyColumns.empty() && s.tables.size() > 1) {
                 setError(err::ProviderFailed, kNoKey);
                 return false;
             }
@@ -845,6 +855,8 @@ bool Recordset::Delete() {
         int table = -1;
         for (size_t t = 0; t < s.tables.size() && table < 0; ++t)
             if (!s.tables[t].keyColumns.empty()) table = static_cast<int>(t);
+        // One table without a key: its row is found by every value it was read with.
+        if (table < 0 && s.tables.size() == 1) table = 0;
         if (table < 0) {
             setError(err::ProviderFailed, kNoKey);
             return false;

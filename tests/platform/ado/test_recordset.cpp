@@ -394,6 +394,41 @@ TEST_F(RecordsetTest, WritesBothTablesOfAJoin) {
     EXPECT_FALSE(ro->AddNew());
 }
 
+// A table without a key (the qualification list) is written and deleted by every value a row
+// was read with, one row at a time, even where two rows are equal in every column.
+TEST_F(RecordsetTest, WritesAndDeletesOneRowOfATableWithoutAKey) {
+    exec("CREATE TABLE skills (kindcode citext, resourceid int, trainee citext)");
+    exec("INSERT INTO skills VALUES ('COOK', 7, NULL), ('COOK', 7, NULL), ('FELB', 7, 'T'), ('COOK', 8, "
+         "NULL)");
+    const QString rows = "SELECT string_agg(kindcode || resourceid || coalesce(trainee, '-'), ',' ORDER BY "
+                         "kindcode, resourceid, trainee) FROM skills";
+    RecordsetPtr rs = open("SELECT * FROM skills WHERE resourceid = 7 ORDER BY kindcode");
+    ASSERT_TRUE(rs->isUpdatable());
+    // The first of the two equal rows changes; its twin stays.
+    ASSERT_TRUE(rs->SetValue("trainee", "T"));
+    ASSERT_TRUE(rs->Update()) << errorsOf(*conn);
+    EXPECT_EQ(db.scalar(rows), "COOK7T,COOK7-,COOK8-,FELB7T");
+    // The other twin, still as read, is deleted alone.
+    ASSERT_TRUE(rs->MoveNext());
+    EXPECT_TRUE(rs->Value("trainee").isNull());
+    ASSERT_TRUE(rs->Delete()) << errorsOf(*conn);
+    EXPECT_EQ(db.scalar(rows), "COOK7T,COOK8-,FELB7T");
+    // A row changed by someone else since it was read is neither overwritten nor deleted.
+    ASSERT_TRUE(rs->MoveLast());
+    exec("UPDATE skills SET trainee = NULL WHERE kindcode = 'FELB'");
+    ASSERT_TRUE(rs->SetValue("kindcode", "EMTB"));
+    EXPECT_FALSE(rs->Update());
+    EXPECT_EQ(conn->Errors().Number(), err::RowChangedSinceRead);
+    ASSERT_TRUE(rs->CancelUpdate());
+    EXPECT_FALSE(rs->Delete());
+    EXPECT_EQ(conn->Errors().Number(), err::RowChangedSinceRead);
+    EXPECT_EQ(db.scalar(rows), "COOK7T,COOK8-,FELB7-");
+    // A new row is added as to any table.
+    ASSERT_TRUE(rs->AddNew({"kindcode", "resourceid"}, {"DOZB", 7}));
+    ASSERT_TRUE(rs->Update()) << errorsOf(*conn);
+    EXPECT_EQ(db.scalar("SELECT count(*) FROM skills WHERE resourceid = 7"), "3");
+}
+
 TEST(DisconnectedRecordset, BuildsRowsInMemory) {
     auto rs = Recordset::create();
     ASSERT_TRUE(rs->Fields().Append("Code", DataType::VarWChar, 10));

@@ -149,6 +149,23 @@ TEST_F(SqliteTest, WritesBackByKeyWithTheOptimisticCheck) {
     EXPECT_EQ(scalar("SELECT count(*) FROM PersonsPost"), "2");
 }
 
+TEST_F(SqliteTest, WritesAndDeletesOneRowOfATableWithoutAKey) {
+    ASSERT_TRUE(conn->Execute("CREATE TABLE quals (KindCode TEXT(4), ResourceID LONG, Trainee TEXT(1))"));
+    ASSERT_TRUE(
+        conn->Execute("INSERT INTO quals VALUES ('COOK', 7, NULL), ('COOK', 7, NULL), ('FELB', 7, 'T')"));
+    auto rs = Recordset::create();
+    ASSERT_TRUE(
+        rs->Open("SELECT * FROM quals ORDER BY KindCode", conn, CursorType::Keyset, LockType::Optimistic))
+        << errorsOf(*conn);
+    ASSERT_TRUE(rs->SetValue("Trainee", "T"));
+    ASSERT_TRUE(rs->Update()) << errorsOf(*conn);
+    ASSERT_TRUE(rs->MoveNext());
+    ASSERT_TRUE(rs->Delete()) << errorsOf(*conn);
+    EXPECT_EQ(scalar("SELECT group_concat(KindCode || coalesce(Trainee, '-'), ',') FROM "
+                     "(SELECT * FROM quals ORDER BY KindCode)"),
+              "COOKT,FELBT");
+}
+
 TEST(SqliteOpen, ReportsAMissingFileAndCreatesNone) {
     QTemporaryDir dir;
     auto conn = Connection::create();
