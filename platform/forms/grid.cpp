@@ -919,6 +919,10 @@ bool Grid::editCell(int row, int column, const QVariant& value) {
     const QVariant old = cellValue(row, column);
     if (sameText(old, value)) return true;
     if (m_pendingRow >= 0 && m_pendingRow != row && !commitRow()) return false;
+    if (m_model->isNewRow(row) && m_pendingRow != row) {
+        if (this->row() != row) setRow(row);
+        Q_EMIT onAddNew();
+    }
 
     ColumnUpdate u{column, old, value, false};
     const ActiveUpdate outer = g_active;
@@ -956,6 +960,7 @@ bool Grid::commitRow() {
     }
     const int row = m_pendingRow;
     const bool isNew = m_model->isNewRow(row);
+    const std::map<int, QVariant> pending = m_pending;
     m_pendingRow = -1;
     m_pending.clear();
     QString error;
@@ -971,6 +976,10 @@ bool Grid::commitRow() {
         bool cancelDisplay = false;
         Q_EMIT writeError(error, cancelDisplay);
         if (!cancelDisplay) msgBox(error, Buttons::OK, Icon::Exclamation, window()->windowTitle());
+        if (m_keepRefusedRow) {
+            m_pendingRow = row;
+            m_pending = pending;
+        }
         m_model->m_styleRow = -1;
         viewport()->update();
         verticalHeader()->viewport()->update();
@@ -1027,7 +1036,12 @@ void Grid::currentChanged(const QModelIndex& current, const QModelIndex& previou
     const int lastRow = previous.isValid() ? previous.row() : -1;
     const int lastCol = previous.isValid() ? previous.column() : -1;
     if (current.row() != lastRow) {
-        if (m_pendingRow >= 0 && m_pendingRow != current.row()) commitRow();
+        if (m_pendingRow >= 0 && m_pendingRow != current.row() && !commitRow() && m_keepRefusedRow &&
+            m_pendingRow >= 0) {
+            // The refused row keeps the cursor.
+            setCurrentIndex(m_model->index(m_pendingRow, std::max(0, lastCol)));
+            return;
+        }
         if (m_source && current.isValid() && current.row() < rowCount()) {
             m_settingRow = true;
             m_source->setCurrentRow(current.row());

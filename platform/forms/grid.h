@@ -256,6 +256,9 @@ public:
     void setAllowAddNew(bool on);
     bool allowAddNew() const;
     void setAllowDelete(bool on) { m_allowDelete = on; }
+    // A row the source refuses stays in edit with its changes (the user corrects them) instead
+    // of dropping them; leaving it for another row is refused while the write fails.
+    void setKeepRefusedRow(bool on) { m_keepRefusedRow = on; }
     void setRecordSelectors(bool on);
     void setRecordSelectorWidth(double twips);
     void setMultiSelect(bool on);
@@ -331,9 +334,12 @@ Q_SIGNALS:
     void beforeUpdate(bool& cancel);
     void afterUpdate();
     void afterInsert();
+    // The user begins the grid's new row, before anything of it is stored: a handler may set
+    // cells of the row (setColumnValue), such as a key drawn for it.
+    void onAddNew();
     void beforeDelete(bool& cancel);
     void afterDelete();
-    // A write the source refused; the row's changes are dropped.
+    // A write the source refused; the row's changes are dropped (unless setKeepRefusedRow).
     void writeError(const QString& message, bool& cancelDisplay);
     void headClick(int column);
     // keyCode set to 0 swallows the key; ascii set to 0 swallows the character, another
@@ -384,6 +390,7 @@ private:
     QVariantList m_selectedOrder;
     bool m_allowUpdate = true;
     bool m_allowDelete = false;
+    bool m_keepRefusedRow = false;
     bool m_committing = false;
     bool m_settingRow = false;
     QString m_printCaption;

@@ -449,6 +449,83 @@ TEST_F(PostGrid, AddsAndDeletesRowsOfTheArray) {
     EXPECT_EQ(rows.value(0, 0), 102);
 }
 
+// A key drawn when the user begins the new row is a cell of that row before anything is stored;
+// editing the row further begins nothing again, and an existing row never raises it.
+TEST_F(PostGrid, BeginningTheNewRowLetsAHandlerSetItsCells) {
+    grid.setAllowAddNew(true);
+    int begun = 0;
+    QObject::connect(&grid, &Grid::onAddNew, [&] {
+        ++begun;
+        EXPECT_EQ(grid.row(), grid.rowCount());
+        EXPECT_FALSE(grid.hasPendingChanges());
+        grid.setColumnValue(0, 900 + begun);
+    });
+    grid.model()->setData(at(1, 2), 9);
+    EXPECT_EQ(begun, 0);
+    EXPECT_TRUE(grid.update());
+    grid.setRow(3);
+    grid.model()->setData(at(3, 2), 6);
+    grid.model()->setData(at(3, 1), QDate(2024, 3, 4));
+    EXPECT_EQ(begun, 1);
+    EXPECT_EQ(rows.upperBound(1), 2);
+    EXPECT_EQ(grid.cellValue(3, 0), 901);
+    EXPECT_TRUE(grid.update());
+    EXPECT_EQ(rows.upperBound(1), 3);
+    EXPECT_EQ(rows.value(3, 0), 901);
+    EXPECT_EQ(rows.value(3, 2), 6);
+    // A row begun and abandoned still drew its key: the next one draws another.
+    grid.setRow(4);
+    grid.model()->setData(at(4, 2), 1);
+    grid.cancelUpdate();
+    grid.model()->setData(at(4, 2), 2);
+    EXPECT_EQ(begun, 3);
+    EXPECT_EQ(grid.cellValue(4, 0), 903);
+}
+
+namespace {
+// Refuses rows whose first field reads "BAD".
+struct PickySource : ArrayRowSource {
+    using ArrayRowSource::ArrayRowSource;
+    bool writeRow(int row, const RowValues& values, QString* error) override {
+        if (values.count(0) && values.at(0) == QVariant("BAD")) {
+            *error = "refused";
+            return false;
+        }
+        return ArrayRowSource::writeRow(row, values, error);
+    }
+};
+} // namespace
+
+// A refused row either drops its changes (the default) or stays in edit for the user to mend.
+TEST_F(PostGrid, ARefusedRowStaysInEditWhenTheGridKeepsIt) {
+    PickySource picky{&rows};
+    grid.setRowSource(&picky);
+    QString shown;
+    QObject::connect(&grid, &Grid::writeError, [&](const QString& message, bool& cancel) {
+        shown = message;
+        cancel = true;
+    });
+    grid.setRow(0);
+    grid.model()->setData(at(0, 0), "BAD");
+    EXPECT_FALSE(grid.update());
+    EXPECT_EQ(shown, "refused");
+    EXPECT_FALSE(grid.hasPendingChanges());
+    grid.setKeepRefusedRow(true);
+    grid.model()->setData(at(0, 0), "BAD");
+    grid.model()->setData(at(0, 2), 7);
+    EXPECT_FALSE(grid.update());
+    EXPECT_TRUE(grid.hasPendingChanges());
+    EXPECT_EQ(grid.cellValue(0, 2), 7);
+    // Leaving it for another row is refused while it fails.
+    grid.setRow(2);
+    EXPECT_EQ(grid.row(), 0);
+    EXPECT_TRUE(grid.hasPendingChanges());
+    grid.model()->setData(at(0, 0), 100);
+    EXPECT_TRUE(grid.update());
+    EXPECT_EQ(rows.value(0, 0), 100);
+    EXPECT_EQ(rows.value(0, 2), 7);
+}
+
 TEST_F(PostGrid, RecordSelectorsMarkTheCurrentRowTheRowBeingEditedAndTheNewRow) {
     grid.setAllowAddNew(true);
     auto marks = [&] {
