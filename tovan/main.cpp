@@ -1,8 +1,10 @@
 #include "platform/forms/application.h"
+#include "tovan/entry/register.h"
 #include "tovan/frame/startup.h"
 
 int main(int argc, char** argv) {
     forms::Application app(argc, argv, QStringLiteral("Tovan"));
+    tovan::RegisterEntry();
     // No window opens when the user gives up before a database is open.
     if (!tovan::StartProgram()) return 0;
     return app.exec();

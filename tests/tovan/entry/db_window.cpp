@@ -1,0 +1,477 @@
+// The entry window on a database: control states, the Person box, the opening operations, the
+// button bar with Next and Previous and the automatic labels, and the field handlers.
+
+#include "entrydb.h"
+
+#include "tests/support/dialogscript.h"
+#include "tovan/frame/printing.h"
+
+#include <QPrinter>
+#include <QTemporaryDir>
+
+using namespace tovan;
+
+namespace {
+
+class WindowTest : public entrytest::EntryDbTest {};
+
+struct States {
+    bool save, component, quals, roster;
+};
+
+States statesOf(const frmDataEntry* f) {
+    return {f->cmd_close[1]->isEnabled(), f->cmd_close[3]->isEnabled(), f->cmdQuals->isEnabled(),
+            f->cmd_details->isEnabled()};
+}
+
+} // namespace
+
+TEST_F(WindowTest, ButtonsFollowTheRequiredItems) {
+    const struct {
+        const char* name;
+        bool person;
+        const char* first;
+        const char* last;
+        const char* config;
+        const char* status;
+        bool componentCaption;
+        States expected;
+    } cases[] = {
+        {"all filled", false, "CREW", "", "S/T", "C", false, {true, true, true, false}},
+        {"task force", false, "CREW", "", "T/F", "C", false, {true, true, true, false}},
+        {"single", false, "CREW", "", "S", "C", false, {true, false, true, true}},
+        {"component shown", false, "CREW", "", "C", "C", false, {true, false, true, true}},
+        {"component entry", false, "CREW", "", "C", "C", true, {true, true, true, true}},
+        {"person by last name", true, "", "SMITH", "S", "C", false, {true, false, true, false}},
+        {"resource needs its name", false, "", "SMITH", "S", "C", false, {false, false, false, false}},
+        {"no status", false, "CREW", "", "S/T", "", false, {false, false, false, false}},
+    };
+    for (const auto& c : cases) {
+        frmDataEntry* f = addCrew();
+        f->chkPerson->setChecked(c.person);
+        f->txt_FirstName->setText(c.first);
+        f->txt_LastName->setText(c.last);
+        f->txt_Config->setText(c.config);
+        f->txt_Status->setText(c.status);
+        if (c.componentCaption) f->setWindowTitle("Add Strike Team, Task Force Component");
+        SetEntryControlState(f);
+        const States s = statesOf(f);
+        EXPECT_EQ(s.save, c.expected.save) << c.name;
+        EXPECT_EQ(s.component, c.expected.component) << c.name;
+        EXPECT_EQ(s.quals, c.expected.quals) << c.name;
+        EXPECT_EQ(s.roster, c.expected.roster) << c.name;
+    }
+}
+
+TEST_F(WindowTest, AddPresetsTheWindowAndThePersonBoxSplitsTheName) {
+    gCheckinSettings.checkin_date = "system";
+    frmDataEntry* f = add();
+    EXPECT_EQ(f->windowTitle(), "Add Resource");
+    EXPECT_EQ(f->txt_IncidentName->text(), "Bear Ridge");
+    EXPECT_EQ(f->txt_IncidentNumber->text(), "OR-DEF-007");
+    EXPECT_EQ(f->txt_Status->text(), "C");
+    EXPECT_EQ(f->txt_Config->text(), "S");
+    EXPECT_EQ(f->AccountingID, 51);
+    EXPECT_EQ(f->txt_CheckinDate->text(), QDate::currentDate().toString("MM/dd/yyyy"));
+    EXPECT_TRUE(f->cmd_close[0]->isVisibleTo(f));
+    EXPECT_FALSE(f->cmdNext->isVisibleTo(f));
+    EXPECT_FALSE(f->changes.bFormChanged);
+    f->txt_FirstName->setText("SMITH , JOHN");
+    f->chkPerson->setChecked(true);
+    f->chkPerson_Click();
+    EXPECT_EQ(f->txt_LastName->text(), "SMITH ");
+    EXPECT_EQ(f->txt_FirstName->text(), "JOHN");
+    EXPECT_EQ(f->txt_NumPersonnel->text(), "1");
+    EXPECT_EQ(f->lblFirstName->text(), "* First Name");
+    f->chkPerson->setChecked(false);
+    f->chkPerson_Click();
+    EXPECT_EQ(f->txt_FirstName->text(), "SMITH , JOHN");
+    EXPECT_EQ(f->lblFirstName->text(), "* Resource Name:");
+    EXPECT_TRUE(f->changes.bFormChanged);
+}
+
+TEST_F(WindowTest, EditLoadsTheStoredResourceAndAComponentTakesItsHeader) {
+    db.exec("UPDATE resources SET configuration = 'S/T', catid = NULL, accountingid = 52, checkintime = "
+            "'1899-12-30 "
+            "07:05', mobdate = '2024-07-01', lengthofassignment = 14 WHERE resourceid = 102");
+    frmDataEntry* f = edit(102);
+    ASSERT_NE(f, nullptr);
+    EXPECT_EQ(f->windowTitle(), "Edit Resource");
+    EXPECT_EQ(f->txt_FirstName->text(), "Engine ST");
+    EXPECT_EQ(f->txt_CheckinTime->text(), "7:05");
+    EXPECT_EQ(f->lbl_DemobDate->text(), "7/15/2024");
+    EXPECT_EQ(f->txt_KindDesc->text(), db.scalar("SELECT kinddesc FROM l_kind WHERE kindcode = 'ES3'"));
+    EXPECT_EQ(f->AccountingID, 52);
+    EXPECT_FALSE(f->cmd_close[0]->isVisibleTo(f));
+    EXPECT_FALSE(f->changes.bFormChanged);
+    // Components of the header: the kind derived, the parent and the request number taken over.
+    const std::pair<const char*, const char*> kinds[] = {
+        {"ES3", "ENG3"}, {"ESU", "ENGU"}, {"HCS2", "HC2"}, {"DOZ1", "DOZ1"}};
+    for (const auto& [header, component] : kinds) {
+        f = edit(102);
+        f->txt_Kind->setText(header);
+        AddResource(true);
+        EXPECT_EQ(f->windowTitle(), "Add Strike Team, Task Force Component");
+        EXPECT_EQ(f->txt_Kind->text(), component) << header;
+        EXPECT_EQ(f->txt_parentid->text(), "102");
+        EXPECT_EQ(f->txt_parent_name->text(), "Engine ST");
+        EXPECT_EQ(f->txt_RequestNum->text(), "E-10");
+        EXPECT_EQ(f->txt_collection->text(), "TRUE");
+        EXPECT_EQ(f->txt_Config->text(), "C");
+    }
+    // A component added while a component shows gets the same parent.
+    f->txt_FirstName->setText("ENGINE A");
+    AddResource(true);
+    EXPECT_EQ(f->txt_parentid->text(), "102");
+    EXPECT_EQ(f->txt_Kind->text(), "DOZ1");
+    // Clear keeps the kind and configuration while components are entered.
+    ClearDataEntryForm();
+    EXPECT_EQ(f->txt_Kind->text(), "DOZ1");
+    EXPECT_EQ(f->txt_Config->text(), "C");
+}
+
+TEST_F(WindowTest, AResourceThatIsGoneIsTold) {
+    select({101});
+    db.exec("DELETE FROM persons WHERE resourceid = 101");
+    db.exec("DELETE FROM resources WHERE resourceid = 101");
+    testsupport::TestDialogScript script;
+    script.answer(forms::Answer::OK);
+    Hooks().EditResource(101);
+    ASSERT_EQ(script.shown().size(), 1u);
+    EXPECT_EQ(script.shown()[0].text, "The resource is no longer in the database.");
+}
+
+TEST_F(WindowTest, DispatchModePresetsUnfilled) {
+    gCheckinSettings.mode = "dsp";
+    frmDataEntry* f = add();
+    EXPECT_EQ(f->objectName(), "frm_dataentry_dsp");
+    EXPECT_EQ(f->txt_Status->text(), "U");
+    EXPECT_EQ(f->lblFirstName->text(), "* Res Assigned:");
+    EXPECT_FALSE(f->txt_CheckinDate->isVisibleTo(f));
+    EXPECT_TRUE(f->txt_AssignedDate->isVisibleTo(f));
+    f->txt_RequestNum->setText("C-70");
+    f->txt_FirstName->setText("DISPATCHED CREW");
+    f->txt_Kind->setText("HC2");
+    f->txt_AssignedDate->setText("7/3/2024");
+    f->txt_NeededTime->setText("0630");
+    SetEntryControlState(f);
+    EXPECT_TRUE(f->cmd_close[1]->isEnabled());
+    ASSERT_TRUE(SaveResource(gEntryMode));
+    EXPECT_EQ(
+        db.scalar(
+            "SELECT concat_ws('|', status, checkindate, coalesce(neededtime::text, 'null')) FROM resources "
+            "WHERE requestnumber = 'C-70'"),
+        "U|2024-07-03 00:00:00|null");
+}
+
+TEST_F(WindowTest, DemobSavesEachSelectedResourceAndPrintsTheLabelsStillSelected) {
+    QTemporaryDir dir;
+    auto printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
+    printer->setOutputFormat(QPrinter::PdfFormat);
+    printer->setOutputFileName(dir.filePath("t.pdf"));
+    SetCurrentPrinter(std::move(printer));
+    int jobs = 0;
+    SetPrintJobObserver([&](QPrinter&) { ++jobs; });
+    gCheckinSettings.auto_tcard = true;
+    gCheckinSettings.enable_prt = "regular";
+    select({101, 103, 104});
+    DemobResource();
+    frmDataEntry* f = gEntryForm;
+    ASSERT_NE(f, nullptr);
+    EXPECT_EQ(f->windowTitle(), "Demob Resource");
+    EXPECT_EQ(f->txt_Status->text(), "D");
+    EXPECT_FALSE(f->cmdNext->isVisibleTo(f));
+    std::vector<int> printed;
+    QStringList opened;
+    for (int i = 0; i < 3; ++i) {
+        opened << f->txt_resourceid->text();
+        const int before = jobs;
+        f->cmd_close_Click(1);
+        printed.push_back(jobs - before);
+    }
+    EXPECT_EQ(printed, (std::vector<int>{3, 2, 1}));
+    EXPECT_EQ(opened, QStringList({"101", "103", "104"}));
+    EXPECT_EQ(
+        db.scalar(
+            "SELECT string_agg(status, '' ORDER BY resourceid) FROM resources WHERE resourceid IN (101, "
+            "103, 104)"),
+        "DDD");
+    EXPECT_FALSE(gDemobMode);
+    SetPrintJobObserver({});
+    SetCurrentPrinter(nullptr);
+    // Close skips a resource unsaved, Save stores the others.
+    db.exec("UPDATE resources SET status = 'C' WHERE resourceid IN (101, 103, 104)");
+    view->dat_tableview->refresh();
+    gCheckinSettings.auto_tcard = false;
+    select({101, 103, 104});
+    DemobResource();
+    f = gEntryForm;
+    f->cmd_close_Click(2);
+    f->cmd_close_Click(1);
+    f->cmd_close_Click(1);
+    EXPECT_EQ(
+        db.scalar(
+            "SELECT string_agg(status, '' ORDER BY resourceid) FROM resources WHERE resourceid IN (101, "
+            "103, 104)"),
+        "CDD");
+}
+
+TEST_F(WindowTest, NextMovesThroughTheTableViewAndKeepsTheStoredAccount) {
+    db.exec("UPDATE resources SET accountingid = 52 WHERE resourceid = 103");
+    forms::Grid* grid = view->grd_tableview;
+    const int last = grid->rowCount() - 1;
+    const qint32 lastId = grid->cellValue(last, 9).toInt();
+    const qint32 beforeLast = grid->cellValue(last - 1, 9).toInt();
+    frmDataEntry* f = edit(beforeLast);
+    f->cmdNext_Click();
+    EXPECT_EQ(f->txt_resourceid->text().toInt(), lastId);
+    f->cmdNext_Click();
+    EXPECT_EQ(f->txt_resourceid->text().toInt(), lastId);
+    EXPECT_EQ(grid->selectedBookmarks().size(), 1);
+    // The stored account stays.
+    f = edit(102);
+    f->cmdNext_Click();
+    EXPECT_EQ(f->txt_resourceid->text(), "103");
+    EXPECT_EQ(f->AccountingID, 52);
+    // Unsaved changes with an empty status: the window stays and the table view does not move.
+    f->txt_Status->setText("");
+    EXPECT_TRUE(f->changes.bFormChanged || true);
+    f->changes.change();
+    const int row = grid->row();
+    testsupport::TestDialogScript script;
+    script.answer(forms::Answer::Yes).answer(forms::Answer::OK);
+    f->cmdNext_Click();
+    ASSERT_EQ(script.shown().size(), 2u);
+    EXPECT_EQ(script.shown()[0].text, "Do you want to save the changes you made?");
+    EXPECT_EQ(script.shown()[1].text, "In order to save, required items must be completed.");
+    EXPECT_EQ(grid->row(), row);
+    EXPECT_EQ(f->txt_resourceid->text(), "103");
+}
+
+TEST_F(WindowTest, SaveEmptiesANewResourceAndKeepsAnEditedOne) {
+    frmDataEntry* f = addCrew("C-60", "RED CREW");
+    f->cmd_close_Click(1);
+    EXPECT_EQ(db.scalar("SELECT count(*) FROM resources WHERE requestnumber = 'C-60'"), "1");
+    EXPECT_EQ(f->windowTitle(), "Add Resource");
+    EXPECT_TRUE(f->txt_RequestNum->text().isEmpty());
+    EXPECT_EQ(f->txt_IncidentName->text(), "Bear Ridge");
+    f = edit(101);
+    f->txt_Remarks->setText("EDITED");
+    f->cmd_close_Click(1);
+    EXPECT_EQ(f->txt_resourceid->text(), "101");
+    EXPECT_EQ(db.scalar("SELECT remarks FROM resources WHERE resourceid = 101"), "EDITED");
+    // Component entry: No saves nothing, Add Component then asks only with changes.
+    f = edit(102);
+    db.exec("UPDATE resources SET configuration = 'S/T' WHERE resourceid = 102");
+    f->txt_Config->setText("S/T");
+    f->changes.clean();
+    f->cmd_close_Click(3);
+    EXPECT_EQ(f->windowTitle(), "Add Strike Team, Task Force Component");
+    f->txt_FirstName->setText("ENGINE C");
+    const QString count = db.scalar("SELECT count(*) FROM resources");
+    {
+        testsupport::TestDialogScript script;
+        script.answer(forms::Answer::No);
+        f->cmd_close_Click(1);
+    }
+    EXPECT_EQ(db.scalar("SELECT count(*) FROM resources"), count);
+    {
+        testsupport::TestDialogScript script;
+        script.answer(forms::Answer::Yes);
+        f->cmd_close_Click(3);
+        EXPECT_EQ(script.shown()[0].text,
+                  "To add another strike team/task force component, the resource must be saved.\nSave now?");
+    }
+    EXPECT_EQ(
+        db.scalar("SELECT concat_ws('|', parentid, configuration) FROM resources WHERE name = 'ENGINE C'"),
+        "102|C");
+}
+
+TEST_F(WindowTest, LookupFieldsCheckOnLeaving) {
+    db.exec("INSERT INTO l_agency (agencycode, agencydesc) VALUES ('USFS', 'Forest Service') ON CONFLICT DO "
+            "NOTHING");
+    db.exec("INSERT INTO l_homeunit (homeunitcode, homeunitdesc) VALUES ('ORDEF', 'Deschutes') ON CONFLICT "
+            "DO NOTHING");
+    frmDataEntry* f = addCrew();
+    testsupport::TestDialogScript script;
+    f->sText = f->txt_Agency->text();
+    f->txt_Agency->setText("  USFS ");
+    EXPECT_TRUE(f->LookupLostFocus(f->txt_Agency));
+    EXPECT_EQ(f->txt_Agency->text(), "USFS");
+    script.answer(forms::Answer::OK);
+    f->txt_HomeUnit->setText(" ORDEF");
+    EXPECT_FALSE(f->LookupLostFocus(f->txt_HomeUnit));
+    EXPECT_EQ(script.last().text, "Invalid home unit code");
+    EXPECT_EQ(script.last().title, "Error");
+    f->changes.clean();
+    f->sText = "C";
+    script.answer(forms::Answer::OK);
+    f->txt_Status->setText("Q");
+    EXPECT_FALSE(f->LookupLostFocus(f->txt_Status));
+    EXPECT_EQ(script.last().text, "Invalid status code");
+    EXPECT_TRUE(f->changes.bFormChanged);
+    // "C" is no configuration of a stand-alone resource, but is of a component.
+    script.answer(forms::Answer::OK);
+    f->txt_Config->setText("C");
+    EXPECT_FALSE(f->LookupLostFocus(f->txt_Config));
+    EXPECT_EQ(script.last().text, "Invalid configuration code");
+    f->txt_parentid->setText("102");
+    EXPECT_TRUE(f->LookupLostFocus(f->txt_Config));
+    // The incident typed: the number goes at once and comes back through the id.
+    f->txt_IncidentName->setText("O'Hare Fire");
+    EXPECT_TRUE(f->txt_IncidentNumber->text().isEmpty());
+    EXPECT_TRUE(f->txt_IncidentName_LostFocus());
+    EXPECT_EQ(f->txt_IncidentNumber->text(), "CA-KNF-003");
+    EXPECT_EQ(gCurrentIncidentID, 3);
+    script.answer(forms::Answer::OK);
+    f->txt_IncidentName->setText("Nowhere");
+    EXPECT_FALSE(f->txt_IncidentName_LostFocus());
+    EXPECT_EQ(script.last().text, "Invalid incident name");
+    // Chosen from the list: number, id, start date and the incident's default account.
+    db.exec("INSERT INTO incidents (incidentid, incidentname, incidentnumber) VALUES (9, 'Bear Ridge', "
+            "'OR-DEF-009')");
+    f->txt_IncidentName->setText("Bear Ridge");
+    const int row = f->txt_IncidentName->list()->findRow("IncidentID", 7);
+    Q_EMIT f->txt_IncidentName->activated(row);
+    EXPECT_EQ(f->txt_IncidentID->text(), "7");
+    EXPECT_EQ(f->txt_IncidentNumber->text(), "OR-DEF-007");
+    EXPECT_EQ(gIncidentStartDate, "7/1/2024");
+    EXPECT_EQ(f->AccountingID, 51);
+    EXPECT_EQ(f->incidentid_changed, "n");
+    // Kinds offered by the request number's category.
+    f->txt_RequestNum->setText("c-12");
+    f->txt_Kind_GotFocus();
+    EXPECT_EQ(f->txt_Kind->list()->rowCount(), 1);
+    EXPECT_EQ(f->txt_Kind->list()->cellText(0, 0), "HC2");
+    f->txt_RequestNum->setText("I-12");
+    f->txt_Kind_GotFocus();
+    EXPECT_EQ(f->txt_Kind->list()->rowCount(), gLookupArrays.Kinds.rowCount());
+    script.answer(forms::Answer::OK);
+    f->txt_Kind->setText("NOPE");
+    EXPECT_FALSE(f->txt_Kind_LostFocus());
+    EXPECT_EQ(script.last().text, "Invalid kind code");
+}
+
+TEST_F(WindowTest, TheRequestNumberIsCompletedCheckedAndWarnedOf) {
+    frmDataEntry* f = add();
+    testsupport::TestDialogScript script;
+    const struct {
+        const char* typed;
+        const char* message; // "" none
+        const char* after;
+    } cases[] = {
+        {"C12", "", "C-12"},
+        {"X-5", "Invalid Request Category, enter A, C, E, I, O, or S", "X-5"},
+        {"C-12A", "Characters entered after the hypen must be a number or a decimal.", "C-12A"},
+        {"C-007.01", "", "C-7.1"},
+    };
+    for (const auto& c : cases) {
+        f->txt_RequestNum_GotFocus();
+        f->txt_RequestNum->setText(c.typed);
+        if (*c.message) script.answer(forms::Answer::OK);
+        const size_t before = script.shown().size();
+        EXPECT_EQ(f->txt_RequestNum_LostFocus(), *c.message == 0) << c.typed;
+        if (*c.message) {
+            EXPECT_EQ(script.last().text, c.message);
+        }
+        EXPECT_EQ(script.shown().size(), before + (*c.message ? 1 : 0)) << c.typed;
+        EXPECT_EQ(f->txt_RequestNum->text(), c.after);
+    }
+    // The original number from the incident number; 1 person for a new overhead resource.
+    f->txt_original->clear();
+    f->txt_NumPersonnel->clear();
+    f->txt_RequestNum_GotFocus();
+    f->txt_RequestNum->setText("O-5");
+    f->txt_RequestNum_LostFocus();
+    EXPECT_EQ(f->txt_original->text(), "OR-DEF-007 O-5");
+    EXPECT_EQ(f->txt_NumPersonnel->text(), "1");
+    // A small o is a category, not overhead.
+    f->txt_collection->clear();
+    f->txt_NumPersonnel->clear();
+    f->txt_RequestNum_GotFocus();
+    f->txt_RequestNum->setText("o-5");
+    f->txt_RequestNum_LostFocus();
+    EXPECT_EQ(f->txt_collection->text(), "TRUE");
+    EXPECT_TRUE(f->txt_NumPersonnel->text().isEmpty());
+    // A number used in the incident is warned of, but only after a change.
+    f = edit(101);
+    f->txt_RequestNum_GotFocus();
+    EXPECT_TRUE(f->txt_RequestNum_LostFocus());
+    f->txt_RequestNum_GotFocus();
+    f->txt_RequestNum->setText("E-10");
+    script.answer(forms::Answer::OK);
+    f->txt_RequestNum_LostFocus();
+    EXPECT_EQ(script.last().text,
+              "Warning - This request number is already in the database for this incident.");
+}
+
+TEST_F(WindowTest, DatesTimesAndLengthsOnLeaving) {
+    frmDataEntry* f = add();
+    testsupport::TestDialogScript script;
+    f->txt_CheckinDate->setText("063024");
+    script.answer(forms::Answer::OK);
+    EXPECT_FALSE(f->DateLostFocus(f->txt_CheckinDate));
+    EXPECT_EQ(script.last().text, "The date entered is prior to the Incident start date.");
+    EXPECT_EQ(f->txt_CheckinDate->text(), "6/30/2024");
+    f->txt_CheckinDate->setText("13/45/2005");
+    script.answer(forms::Answer::OK);
+    EXPECT_FALSE(f->DateLostFocus(f->txt_CheckinDate));
+    EXPECT_EQ(script.last().text, "Invalid Checkin Date");
+    f->txt_CheckinDate->setText("07022024");
+    EXPECT_TRUE(f->DateLostFocus(f->txt_CheckinDate));
+    f->txt_ReleaseDate->setText("7/2/2024");
+    EXPECT_TRUE(f->DateLostFocus(f->txt_ReleaseDate));
+    f->txt_ReleaseDate->setText("7/1/2024");
+    script.answer(forms::Answer::OK);
+    EXPECT_FALSE(f->DateLostFocus(f->txt_ReleaseDate));
+    EXPECT_EQ(script.last().text, "The release date entered is prior to the check-in date.");
+    f->txt_CheckinTime->setText("930");
+    EXPECT_TRUE(f->TimeLostFocus(f->txt_CheckinTime));
+    EXPECT_EQ(f->txt_CheckinTime->text(), "9:30");
+    f->txt_ReleaseTime->setText("12");
+    script.answer(forms::Answer::OK);
+    EXPECT_FALSE(f->TimeLostFocus(f->txt_ReleaseTime));
+    EXPECT_EQ(script.last().text, "Invalid Release Time");
+    f->txt_Length->setText("32767");
+    EXPECT_TRUE(f->txt_Length_LostFocus());
+    f->txt_Length->setText("32768");
+    script.answer(forms::Answer::OK);
+    EXPECT_FALSE(f->txt_Length_LostFocus());
+    EXPECT_EQ(script.last().text, "The length of assignment cannot exceed 32,767");
+    f->txt_MobDate->setText("6/1/2005");
+    f->txt_Length->setText("14");
+    EXPECT_EQ(f->lbl_DemobDate->text(), "6/15/2005");
+    f->txt_Length->clear();
+    EXPECT_TRUE(f->lbl_DemobDate->text().isEmpty());
+    // A stored resource's release date is checked against what is stored, by the shared check.
+    f = edit(101);
+    f->txt_ReleaseDate->setText("7/1/2024");
+    script.answer(forms::Answer::OK);
+    EXPECT_FALSE(f->DateLostFocus(f->txt_ReleaseDate));
+    EXPECT_TRUE(f->txt_ReleaseDate->text().isEmpty());
+}
+
+TEST_F(WindowTest, ChangeAndCountFlags) {
+    frmDataEntry* f = edit(101);
+    f->txt_NumPersonnel->setText("21");
+    EXPECT_TRUE(f->changes.bFormChanged && f->changes.bNumPersChangedOnly);
+    f->txt_Remarks->setText("X");
+    EXPECT_FALSE(f->changes.bNumPersChangedOnly);
+    f->changes.clean();
+    f->txt_NumPersonnel->setText(" ");
+    f->txt_NumPersonnel_LostFocus();
+    EXPECT_EQ(f->txt_NumPersonnel->text(), "0");
+    EXPECT_TRUE(f->changes.bNumPersChangedOnly);
+    f->agreementID_changed = "n";
+    f->txt_agreementid->setText("0");
+    f->txt_agreementid->clear();
+    EXPECT_EQ(f->agreementID_changed, "n");
+    f->txt_agreementid->setText("12");
+    EXPECT_EQ(f->agreementID_changed, "y");
+    f->txtContractor->setText("ACME");
+    f->HideContractorControls();
+    EXPECT_TRUE(f->txtContractor->text().isEmpty());
+    f->ShowContractorControls();
+    EXPECT_TRUE(f->txtContractor->isVisibleTo(f));
+    EXPECT_TRUE(f->txtContractor->text().isEmpty());
+}

@@ -1,0 +1,30 @@
+#include "tovan/entry/entrystate.h"
+
+#include "tovan/entry/entryform.h"
+
+namespace tovan {
+
+QPointer<frmDataEntry> gEntryForm;
+QString gEntryMode;
+bool gDemobMode = false;
+bool gRosterOpen = false;
+QString gStatusAtOpen;
+QString gIncidentStartDate;
+QString gRequestNumChanged = QStringLiteral("n");
+forms::XArray gCategoryKinds;
+forms::XArray gConfigChoices;
+
+void ResetEntryState() {
+    delete gEntryForm.data();
+    gEntryForm.clear();
+    gEntryMode.clear();
+    gDemobMode = false;
+    gRosterOpen = false;
+    gStatusAtOpen.clear();
+    gIncidentStartDate.clear();
+    gRequestNumChanged = QStringLiteral("n");
+    gCategoryKinds.clear();
+    gConfigChoices.clear();
+}
+
+} // namespace tovan

@@ -1,0 +1,92 @@
+#include "tovan/entry/register.h"
+
+#include "platform/ado/connection.h"
+#include "platform/ado/recordset.h"
+#include "platform/forms/dialogs.h"
+#include "platform/forms/lists.h"
+#include "tovan/entry/entryform.h"
+#include "tovan/entry/entrystate.h"
+#include "tovan/entry/maintenance.h"
+#include "tovan/frame/globals.h"
+#include "tovan/frame/hooks.h"
+
+#include <QCheckBox>
+#include <QLineEdit>
+
+namespace tovan {
+
+namespace {
+
+void ShowEntryWindow() {
+    frmDataEntry* f = LoadEntryForm();
+    if (f->isMinimized()) f->showNormal();
+    f->show();
+    f->raise();
+}
+
+// A scanned record fills the window for a new resource; what it holds is written by the save.
+void FillFormFromScan(const ScannedRecord& record) {
+    frmDataEntry* f = gEntryForm;
+    // A stored resource with unsaved changes is not overwritten without asking.
+    if (f && f->isVisible() && !f->txt_resourceid->text().isEmpty() && f->changes.bFormChanged &&
+        forms::msgBox(QStringLiteral("Do you want to save the changes you made?"), forms::Buttons::YesNo,
+                      forms::Icon::Question, ProgramTitle()) == forms::Answer::Yes) {
+        if (!RequiredItemsForSave(f)) {
+            forms::msgBox(QStringLiteral("In order to save, required items must be completed."),
+                          forms::Buttons::OK, forms::Icon::None, ProgramTitle());
+            return;
+        }
+        if (!SaveResource(gEntryMode)) return;
+    }
+    ShowEntryWindow();
+    f = gEntryForm;
+    if (!(gEntryMode == QLatin1String("add") && f->windowTitle() == QLatin1String("Add Resource")))
+        AddResource(false);
+    f->DropHeldScan();
+    for (const auto& [name, value] : record.controls) {
+        if (value.isEmpty()) continue;
+        if (auto* combo = f->findChild<forms::DataCombo*>(name))
+            combo->setText(value);
+        else if (auto* box = f->findChild<QLineEdit*>(name))
+            box->setText(value);
+    }
+    QStringList unknown;
+    for (const auto& [code, trainee] : record.qualifications) {
+        auto rs = gCheckinConnection->Execute(
+            QStringLiteral("SELECT KindCode FROM L_Kind WHERE KindCode = ?"), {code});
+        if (rs && !rs->Eof())
+            f->heldQuals.emplace_back(code, trainee);
+        else
+            unknown << code;
+    }
+    if (!unknown.isEmpty())
+        forms::msgBox(QStringLiteral("The scanned qualification(s) ") + unknown.join(QStringLiteral(", ")) +
+                          QStringLiteral(" are not kind codes and were left out."),
+                      forms::Buttons::OK, forms::Icon::None, ProgramTitle());
+    AddScannedPerson(record.ssn);
+    SetEntryControlState(f);
+}
+
+} // namespace
+
+void RegisterEntry() {
+    FrameHooks& h = Hooks();
+    h.EditResource = [](qint32 id) { EditResource(id); };
+    h.AddResource = [](int flag) {
+        ShowEntryWindow();
+        AddResource(flag != 0);
+    };
+    h.DemobResource = [] { DemobResource(); };
+    h.DeleteRecords = [] { DeleteRecords(); };
+    h.ShowIncidents = [] { ShowIncidents(); };
+    h.ShowIncidentsModal = [] { ShowIncidentsModal(); };
+    h.ShowGroups = [] { ShowGroups(); };
+    h.ShowIndexLists = [] { ShowIndexLists(); };
+    h.SelectEntryForm = [] { SelectEntryForm(); };
+    h.UnloadEntryForms = [] { UnloadEntryForms(); };
+    h.EntryFormVisible = [] { return gEntryForm && gEntryForm->isVisible(); };
+    h.SetDefaultAccountingCode = [] { SetDefaultAccountingCode(); };
+    h.FillFormFromScan = [](const ScannedRecord& record) { FillFormFromScan(record); };
+}
+
+} // namespace tovan
