@@ -16,6 +16,7 @@
 #include "platform/vb/error.h"
 #include "platform/vb/value.h"
 #include "tovan/entry/entrystate.h"
+#include "tovan/entry/maintenance.h"
 #include "tovan/frame/globals.h"
 #include "tovan/frame/mainwindow.h"
 #include "tovan/frame/tableview.h"
@@ -91,7 +92,9 @@ frmDataEntry::frmDataEntry(bool dispatch, QWidget* parent)
     build();
 }
 
-frmDataEntry::~frmDataEntry() = default;
+frmDataEntry::~frmDataEntry() {
+    DisconnectChildren(this);
+}
 
 bool frmDataEntry::captionHas(const QString& word) const {
     return windowTitle().contains(word, Qt::CaseSensitive);
@@ -741,6 +744,8 @@ bool frmDataEntry::Unload() {
     m_personsRows->reload();
     DropHeldScan();
     m_unloading = true;
+    // The next Add, Edit or Demob builds the window anew.
+    if (gEntryForm == this) gEntryForm.clear();
     return true;
 }
 

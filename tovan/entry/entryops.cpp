@@ -78,6 +78,13 @@ frmTableView* tableView() {
     return OpenTableView();
 }
 
+// Selection changes the window makes itself.
+struct SelectingGuard {
+    bool before = gEntrySelecting;
+    SelectingGuard() { gEntrySelecting = true; }
+    ~SelectingGuard() { gEntrySelecting = before; }
+};
+
 // The text of a column "as stored" (no format); empty for Null.
 QString storedText(const QVariant& v) {
     return vb::IsNull(v) ? QString() : vb::Text(v);
@@ -424,7 +431,10 @@ void DemobResource() {
     const QVariantList selected = view->grd_tableview->selectedBookmarks();
     if (selected.isEmpty()) return;
     gDemobMode = true;
-    view->grd_tableview->setBookmark(selected.front());
+    {
+        SelectingGuard guard;
+        view->grd_tableview->setBookmark(selected.front());
+    }
     const QVariant id = view->CurrentResourceId();
     if (vb::IsNull(id)) return;
     EditResource(vb::CLng(id));
@@ -735,6 +745,7 @@ void frmDataEntry::cmd_close_Click(int index) {
     frmTableView* view = tableView();
     auto dropFirstSelected = [view] {
         if (!view) return;
+        SelectingGuard guard;
         const QVariantList selected = view->grd_tableview->selectedBookmarks();
         if (!selected.isEmpty()) view->grd_tableview->selectBookmark(selected.front(), false);
     };
@@ -772,6 +783,7 @@ void frmDataEntry::cmd_close_Click(int index) {
             if (!SaveResource(gEntryMode)) return;
             dropFirstSelected();
             if (captionHas(QStringLiteral("Edit"))) {
+                SelectingGuard guard;
                 if (view) view->grd_tableview->selectBookmark(view->grd_tableview->bookmark());
             } else {
                 AddResource(false);
@@ -834,6 +846,7 @@ void frmDataEntry::navigate(bool forward) {
     if (!view || !view->dat_tableview->hasRecords()) return;
     forms::DataControl* dat = view->dat_tableview;
     forms::Grid* grid = view->grd_tableview;
+    SelectingGuard guard;
     ado::RecordsetPtr rs = dat->recordset();
     if (!(forward ? rs->Eof() : rs->Bof())) forward ? dat->moveNext() : dat->movePrevious();
     if (forward ? rs->Eof() : rs->Bof()) forward ? dat->movePrevious() : dat->moveNext();

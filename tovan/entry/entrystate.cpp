@@ -11,6 +11,7 @@ bool gRosterOpen = false;
 QString gStatusAtOpen;
 QString gIncidentStartDate;
 QString gRequestNumChanged = QStringLiteral("n");
+bool gEntrySelecting = false;
 forms::XArray gCategoryKinds;
 forms::XArray gConfigChoices;
 
@@ -23,6 +24,7 @@ void ResetEntryState() {
     gStatusAtOpen.clear();
     gIncidentStartDate.clear();
     gRequestNumChanged = QStringLiteral("n");
+    gEntrySelecting = false;
     gCategoryKinds.clear();
     gConfigChoices.clear();
 }

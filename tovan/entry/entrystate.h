@@ -20,6 +20,9 @@ extern bool gRosterOpen;
 extern QString gStatusAtOpen;
 extern QString gIncidentStartDate;
 extern QString gRequestNumChanged; // "y" or "n"
+// True while the entry window itself changes the table view's selection: the table view then
+// does not load the resource again.
+extern bool gEntrySelecting;
 // The kinds of one request category behind the resource's kind drop-down.
 extern forms::XArray gCategoryKinds;
 // The configurations the configuration drop-down offers in the window's mode.

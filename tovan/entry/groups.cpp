@@ -127,6 +127,10 @@ frmGroups::frmGroups(QWidget* parent)
     connect(txt_Kind, &QComboBox::editTextChanged, this, [this] { FilterResources(); });
 }
 
+frmGroups::~frmGroups() {
+    DisconnectChildren(this);
+}
+
 void frmGroups::GroupChosen() {
     dat_components->setRecordSource(
         QStringLiteral("select name, resourceid from resources where parentid = ? order by name"),

@@ -104,6 +104,10 @@ frmIndexLists::frmIndexLists(QWidget* parent)
     }
 }
 
+frmIndexLists::~frmIndexLists() {
+    DisconnectChildren(this);
+}
+
 void frmIndexLists::List1_Click(int entry) {
     if (entry < 0 || entry >= static_cast<int>(std::size(kIndexLists))) return;
     Label1->setText(QString::fromLatin1(kIndexLists[entry].entry));

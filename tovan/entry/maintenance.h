@@ -4,6 +4,7 @@
 
 #include <QDialog>
 #include <QString>
+#include <QVariant>
 #include <QWidget>
 
 #include <array>
@@ -22,10 +23,15 @@ class Toolbar;
 
 namespace tovan {
 
+// Before a window's controls go, their signals stop reaching its handlers (a list emptied
+// while it is destroyed would run them on a half-destroyed window).
+void DisconnectChildren(QWidget* window);
+
 // frm_incidents.
 class frmIncidents : public QDialog {
 public:
     explicit frmIncidents(QWidget* parent = nullptr);
+    ~frmIncidents() override;
     forms::Grid* grd_incidents = nullptr;
     forms::Grid* grd_accounting = nullptr;
     forms::DataControl* dat_incidents = nullptr;
@@ -49,6 +55,9 @@ protected:
 private:
     void unloadWindow();
     bool m_unloaded = false;
+    // The accounting row being written, for the duplicate check after a refusal.
+    QVariant m_codeIncident;
+    QVariant m_code;
 };
 
 // The incidents window, modeless (a second opening brings the open one up); null when closed.
@@ -61,6 +70,7 @@ void ShowIncidentsModal();
 class frmIndexLists : public QWidget {
 public:
     explicit frmIndexLists(QWidget* parent = nullptr);
+    ~frmIndexLists() override;
     QListWidget* List1 = nullptr;
     QLabel* Label1 = nullptr;
     forms::Grid* grd_lookup = nullptr;
@@ -75,6 +85,7 @@ frmIndexLists* ShowIndexLists();
 class frmGroups : public QWidget {
 public:
     explicit frmGroups(QWidget* parent = nullptr);
+    ~frmGroups() override;
     forms::DataCombo* TDBGroup = nullptr;
     forms::DataList* List1 = nullptr;
     forms::Grid* grd_resources = nullptr;

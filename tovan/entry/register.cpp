@@ -84,7 +84,7 @@ void RegisterEntry() {
     h.ShowIndexLists = [] { ShowIndexLists(); };
     h.SelectEntryForm = [] { SelectEntryForm(); };
     h.UnloadEntryForms = [] { UnloadEntryForms(); };
-    h.EntryFormVisible = [] { return gEntryForm && gEntryForm->isVisible(); };
+    h.EntryFormVisible = [] { return gEntryForm && gEntryForm->isVisible() && !gEntrySelecting; };
     h.SetDefaultAccountingCode = [] { SetDefaultAccountingCode(); };
     h.FillFormFromScan = [](const ScannedRecord& record) { FillFormFromScan(record); };
 }

@@ -1,0 +1,224 @@
+// The incidents window with its accounting codes, the index lists, the strike-team groups and
+// Delete Records on a database.
+
+#include "entrydb.h"
+
+#include "tests/support/dialogscript.h"
+#include "tests/support/modal.h"
+#include "tovan/entry/maintenance.h"
+#include "tovan/frame/lookups.h"
+
+#include <QListWidget>
+
+using namespace tovan;
+
+namespace {
+
+class MaintenanceTest : public entrytest::EntryDbTest {
+protected:
+    // Types into a cell of a grid as a user would.
+    static void type(forms::Grid* g, int row, int column, const QVariant& value) {
+        g->setRow(row);
+        g->model()->setData(g->model()->index(row, column), value);
+    }
+};
+
+} // namespace
+
+TEST_F(MaintenanceTest, IncidentsTakeTheirKeyWhenBegunAndCheckTheirCells) {
+    frmIncidents* w = ShowIncidents();
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(gDeleteContext, "incidents");
+    forms::Grid* g = w->grd_incidents;
+    EXPECT_EQ(g->rowCount(), 2);
+    const int fresh = g->rowCount();
+    type(g, fresh, 1, "CA-NEW-001");
+    EXPECT_GT(w->lNewIncidentID, 7);
+    EXPECT_EQ(g->cellValue(fresh, 5).toInt(), w->lNewIncidentID);
+    testsupport::TestDialogScript script;
+    const struct {
+        const char* typed;
+        const char* stored; // "" refused
+    } dates[] = {
+        {"13/45/2005", ""}, {"070124", "2024-07-01"}, {"07012024", "2024-07-01"}, {"6/2/2024", "2024-06-02"}};
+    for (const auto& d : dates) {
+        if (!*d.stored) script.answer(forms::Answer::OK);
+        type(g, fresh, 4, d.typed);
+        if (!*d.stored) {
+            EXPECT_EQ(script.last().text, "Invalid Start Date");
+        } else {
+            EXPECT_EQ(g->cellValue(fresh, 4).toDateTime().date().toString("yyyy-MM-dd"), d.stored) << d.typed;
+        }
+    }
+    // No name: refused on Save.
+    script.answer(forms::Answer::OK);
+    w->Command1_Click(0);
+    EXPECT_EQ(script.last().text, "An incident name is required.");
+    type(g, fresh, 0, "NEW FIRE");
+    script.answer(forms::Answer::OK);
+    w->Command1_Click(0);
+    EXPECT_EQ(script.last().text, "Data Saved");
+    EXPECT_EQ(
+        db.scalar(QStringLiteral("SELECT concat_ws('|', incidentname, incidentnumber, startdate::date) FROM "
+                                 "incidents WHERE incidentid = %1")
+                      .arg(w->lNewIncidentID)),
+        "NEW FIRE|CA-NEW-001|2024-06-02");
+}
+
+TEST_F(MaintenanceTest, AccountingCodesOfAnIncident) {
+    db.exec("DELETE FROM accountingcodes");
+    frmIncidents* w = ShowIncidents();
+    forms::Grid* inc = w->grd_incidents;
+    inc->setRow(0);
+    w->FollowIncident(-1);
+    forms::Grid* acc = w->grd_accounting;
+    EXPECT_EQ(acc->rowCount(), 0);
+    w->AccountingGotFocus();
+    const qint32 incident = inc->cellValue(0, 5).toInt();
+    for (const char* code : {"P1AAAA", "P1BBBB"}) {
+        type(acc, acc->rowCount(), 0, code);
+        EXPECT_TRUE(acc->update());
+    }
+    EXPECT_EQ(db.scalar(QStringLiteral(
+                            "SELECT string_agg(concat_ws(':', accountingcode, incidentdefault), ',' ORDER "
+                            "BY accountingid) FROM accountingcodes WHERE incidentid = %1")
+                            .arg(incident)),
+              "P1AAAA:1,P1BBBB:0");
+    // The same code twice: the database refuses it and the row stays for correction.
+    testsupport::TestDialogScript script;
+    script.answer(forms::Answer::OK);
+    type(acc, acc->rowCount(), 0, "P1AAAA");
+    EXPECT_FALSE(acc->update());
+    EXPECT_EQ(script.last().text, "Duplicate accounting codes cannot be entered for the same incident.");
+    EXPECT_TRUE(acc->hasPendingChanges());
+    acc->setColumnValue(0, "P1CCCC");
+    EXPECT_TRUE(acc->update());
+    // Close makes the lowest incident current.
+    gCurrentIncidentID = 7;
+    w->Command1_Click(1);
+    EXPECT_EQ(gCurrentIncidentID, 3);
+}
+
+TEST_F(MaintenanceTest, IndexListsRefuseAKindCodeThatExists) {
+    frmIndexLists* w = ShowIndexLists();
+    w->List1->setCurrentRow(4);
+    EXPECT_EQ(w->Label1->text(), "Kind/Position");
+    forms::Grid* g = w->grd_lookup;
+    ASSERT_GT(g->rowCount(), 0);
+    testsupport::TestDialogScript script;
+    script.answer(forms::Answer::OK);
+    type(g, g->rowCount(), 0, "COOK");
+    EXPECT_EQ(script.last().text, "The kind code entered already exists.");
+    EXPECT_EQ(script.last().title, "Error");
+    type(g, g->rowCount(), 0, "ZZZ9");
+    g->setColumnValue(1, "NEW KIND");
+    w->Command1_Click(1);
+    EXPECT_EQ(db.scalar("SELECT kinddesc FROM l_kind WHERE kindcode = 'ZZZ9'"), "NEW KIND");
+    w->Command1_Click(2);
+    EXPECT_GE(gLookupArrays.Kinds.find(0, "ZZZ9", gLookupArrays.Kinds.lowerBound(1)), 0);
+}
+
+TEST_F(MaintenanceTest, GroupsAttachAndRemoveComponents) {
+    db.exec("UPDATE resources SET parentid = -1 WHERE resourceid = 102");
+    db.exec("INSERT INTO resources (resourceid, incidentid, requestnumber, name, kindcode, status, parentid) "
+            "VALUES "
+            "(40000, 7, 'E-50', 'Big ST', 'ES3', 'C', -1), (301, 3, 'E-60', 'Far Engine', 'ENG3', 'C', 0)");
+    frmGroups* w = ShowGroups();
+    auto choose = [w](qint32 header) {
+        const int row = w->TDBGroup->list()->findRow("resourceid", header);
+        ASSERT_GE(row, 0);
+        w->TDBGroup->setText(w->TDBGroup->list()->cellText(row, 0));
+        Q_EMIT w->TDBGroup->activated(row);
+    };
+    auto pick = [w](qint32 id) {
+        forms::Grid* g = w->grd_resources;
+        for (int r = 0; r < g->rowCount(); ++r)
+            if (g->cellValue(r, 2).toInt() == id) {
+                g->setRow(r);
+                g->clearSelectedRows();
+                g->selectBookmark(g->rowBookmark(r));
+                return;
+            }
+        ADD_FAILURE() << id << " not listed";
+    };
+    choose(40000);
+    pick(101);
+    w->cmd_Click(0);
+    EXPECT_EQ(
+        db.scalar("SELECT concat_ws('|', parentid, configuration) FROM resources WHERE resourceid = 101"),
+        "40000|C");
+    EXPECT_EQ(w->List1->rowCount(), 1);
+    testsupport::TestDialogScript script;
+    const std::pair<qint32, const char*> refused[] = {
+        {40000, "A strike team or task force cannot be a component of itself."},
+        {102, "A strike team or task force cannot be a component of another one."},
+        {301, "The resource belongs to another incident than the strike team or task force."},
+    };
+    for (const auto& [id, message] : refused) {
+        pick(id);
+        script.answer(forms::Answer::OK);
+        w->cmd_Click(0);
+        EXPECT_EQ(script.last().text, message);
+    }
+    // A component of another header moves.
+    choose(102);
+    pick(101);
+    w->cmd_Click(0);
+    EXPECT_EQ(db.scalar("SELECT parentid FROM resources WHERE resourceid = 101"), "102");
+    const int row = w->List1->findRow("resourceid", 101);
+    ASSERT_GE(row, 0);
+    w->List1->setRow(row);
+    w->cmd_Click(1);
+    EXPECT_EQ(
+        db.scalar("SELECT concat_ws('|', parentid, configuration) FROM resources WHERE resourceid = 101"),
+        "0|S");
+    // The category filter, and a kind with an apostrophe.
+    db.exec("INSERT INTO l_kind (kindcode, kinddesc) VALUES ('QQ1', 'Cook''s Helper')");
+    db.exec("UPDATE resources SET kindcode = 'QQ1' WHERE resourceid = 104");
+    w->dat_kind->refresh();
+    w->ToolbarClick(3);
+    w->txt_Kind->setText("Cook's Helper");
+    EXPECT_EQ(w->grd_resources->rowCount(), 1);
+}
+
+TEST_F(MaintenanceTest, DeleteRecordsActsOnTheGridActivatedLast) {
+    // Nothing selected: nothing happens.
+    gDeleteContext = "tableview";
+    view->grd_tableview->clearSelectedRows();
+    DeleteRecords();
+    // Cancel in the confirmation deletes nothing; Proceed deletes the selected resources.
+    select({104, 103});
+    testsupport::ModalDriver::instance().queue([](QDialog* d) { d->reject(); });
+    DeleteRecords();
+    EXPECT_EQ(db.scalar("SELECT count(*) FROM resources WHERE resourceid IN (103, 104)"), "2");
+    testsupport::ModalDriver::instance().queue([](QDialog* d) {
+        EXPECT_EQ(d->windowTitle(), "Delete Resources");
+        static_cast<frmDeleteRec*>(d)->Command1[0]->click();
+    });
+    testsupport::TestDialogScript script;
+    script.allowUnused();
+    for (int i = 0; i < 6; ++i)
+        script.answer(forms::Answer::Yes);
+    DeleteRecords();
+    EXPECT_EQ(db.scalar("SELECT count(*) FROM resources WHERE resourceid IN (103, 104)"), "0");
+    // Two of the crew's persons from the roster; the count is read back from the database.
+    db.exec("INSERT INTO persons (personid, resourceid, lastname) VALUES (230, 101, 'KEEP')");
+    frmDataEntry* f = edit(101);
+    f->cmd_details_Click();
+    f->Activate();
+    gDeleteContext = "form";
+    forms::Grid* g = f->grd_persons;
+    g->clearSelectedRows();
+    for (int r = 0; r < g->rowCount(); ++r)
+        if (g->cellValue(r, 4).toInt() != 230) g->selectBookmark(g->rowBookmark(r));
+    db.exec("UPDATE resources SET numberpersonnel = 7 WHERE resourceid = 101");
+    DeleteRecords();
+    EXPECT_EQ(db.scalar("SELECT string_agg(personid::text, ',') FROM persons WHERE resourceid = 101"), "230");
+    EXPECT_EQ(f->txtNumberRostered->text(), "1");
+    EXPECT_FALSE(f->changes.bFormChanged);
+    // The roster panel hidden: nothing.
+    f->cmd_details_Click();
+    g->selectBookmark(g->rowBookmark(0));
+    DeleteRecords();
+    EXPECT_EQ(db.scalar("SELECT count(*) FROM persons WHERE resourceid = 101"), "1");
+}
