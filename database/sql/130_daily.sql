@@ -13,7 +13,8 @@ CREATE TABLE daily (
     ratetypeid int,
     -- -1 marks an under-utilized day.
     underutilized smallint DEFAULT 0,
-    locked smallint,
+    -- Rows written without it flow down like built ones; empty still reads as unlocked.
+    locked smallint DEFAULT 0,
     costupdatelevel citext_1,
     accountingid int
 );

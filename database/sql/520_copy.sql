@@ -4,16 +4,17 @@
 -- the division of the same code on its own date, or at none (0) when that date
 -- has no such division. A row that does not exist copies nothing.
 
--- The division with the code of `divisionid` on `day`, in the incident of that division: the
--- same shift first, then the lowest id; 0 when there is none. (Looking the code up across
--- incidents moved rows into another incident's division of the same code.)
-CREATE FUNCTION division_on(divisionid integer, day timestamp) RETURNS integer
+-- The division with the code of `divisionid` on `day`, in `incidentid` (the incident of the
+-- row's resource; the division's own incident when that is not known): the same shift first,
+-- then the lowest id; 0 when there is none. (Looking the code up across incidents moved rows
+-- into another incident's division of the same code.)
+CREATE FUNCTION division_on(divisionid integer, day timestamp, incidentid integer DEFAULT NULL) RETURNS integer
 LANGUAGE sql STABLE AS $$
     SELECT CASE WHEN coalesce($1, 0) <= 0 THEN $1
                 ELSE coalesce((SELECT n.divisionid
                                FROM division o
                                JOIN division n ON n.divisioncode = o.divisioncode
-                                              AND n.incidentid IS NOT DISTINCT FROM o.incidentid
+                                              AND n.incidentid IS NOT DISTINCT FROM coalesce($3, o.incidentid)
                                               AND n.divisiondate >= $2::date
                                               AND n.divisiondate < $2::date + 1
                                WHERE o.divisionid = $1
@@ -37,9 +38,11 @@ BEGIN
     firstkey := nextnumber_reserve('DAILY', 'DAILYID', n);
     INSERT INTO daily (dailyid, resourceid, dailydate, quantity, unitcost, units, divisionid, shiftid, ratetypeid,
                        underutilized, locked, costupdatelevel, accountingid)
-    SELECT firstkey + k, d.resourceid, c.day, d.quantity, d.unitcost, d.units, division_on(d.divisionid, c.day),
+    SELECT firstkey + k, d.resourceid, c.day, d.quantity, d.unitcost, d.units,
+           CASE WHEN d.divisionid > 0 THEN division_on(d.divisionid, c.day, r.incidentid) ELSE d.divisionid END,
            d.shiftid, d.ratetypeid, d.underutilized, 0, 'E', d.accountingid
     FROM daily d
+    LEFT JOIN resources r ON r.resourceid = d.resourceid
     CROSS JOIN generate_series(0, n - 1) k
     CROSS JOIN LATERAL (SELECT date_trunc('day', pdailydate) + k * coalesce(pdirection, 0) * interval '1 day' AS day) c
     WHERE d.dailyid = pdailyid;
@@ -60,10 +63,13 @@ BEGIN
     INSERT INTO airday (airdayid, resourceid, divisionid, shiftid, airdate, doltotal, dolret, dolwater, dolother,
                         hrstotal, hrswater, hrsother, numtrips, numpasg, numlbscargo, galret, galwater, loads,
                         accountingid)
-    SELECT firstkey + k, a.resourceid, division_on(a.divisionid, c.day), a.shiftid, c.day, a.doltotal, a.dolret,
+    SELECT firstkey + k, a.resourceid,
+           CASE WHEN a.divisionid > 0 THEN division_on(a.divisionid, c.day, r.incidentid) ELSE a.divisionid END,
+           a.shiftid, c.day, a.doltotal, a.dolret,
            a.dolwater, a.dolother, a.hrstotal, a.hrswater, a.hrsother, a.numtrips, a.numpasg, a.numlbscargo,
            a.galret, a.galwater, a.loads, a.accountingid
     FROM airday a
+    LEFT JOIN resources r ON r.resourceid = a.resourceid
     CROSS JOIN generate_series(0, n - 1) k
     CROSS JOIN LATERAL (SELECT date_trunc('day', pdailydate) + k * coalesce(pdirection, 0) * interval '1 day' AS day) c
     WHERE a.airdayid = pdailyid;

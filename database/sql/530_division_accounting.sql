@@ -37,11 +37,13 @@ BEGIN
     END IF;
     DROP TABLE createdivision_todo;
 
-    UPDATE daily x SET divisionid = division_on(x.divisionid, x.dailydate)
+    UPDATE daily x SET divisionid = division_on(x.divisionid, x.dailydate,
+                                                (SELECT r.incidentid FROM resources r WHERE r.resourceid = x.resourceid))
     FROM division o
     WHERE o.divisionid = x.divisionid AND x.divisionid > 0 AND coalesce(x.locked, 0) <> 1
       AND o.divisiondate::date IS DISTINCT FROM x.dailydate::date;
-    UPDATE airday x SET divisionid = division_on(x.divisionid, x.airdate)
+    UPDATE airday x SET divisionid = division_on(x.divisionid, x.airdate,
+                                                 (SELECT r.incidentid FROM resources r WHERE r.resourceid = x.resourceid))
     FROM division o
     WHERE o.divisionid = x.divisionid AND x.divisionid > 0
       AND o.divisiondate::date IS DISTINCT FROM x.airdate::date;

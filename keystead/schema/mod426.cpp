@@ -132,7 +132,13 @@ std::vector<UpdateStep> buildSteps() {
     for (int i = 0; i < 178; ++i)
         add(numbered("Sendra_Inserts", i), descriptions.at(1 + i));
 
-    add(QStringLiteral("usp_createdaily"), dropRoutine(QStringLiteral("usp_createdaily"), false));
+    // The build's script also holds the routines its steps share with the single-resource build.
+    add(QStringLiteral("usp_createdaily"),
+        QStringList({dropRoutine(QStringLiteral("usp_createdaily"), false),
+                     dropRoutine(QStringLiteral("usp_createdaily_spantable"), false),
+                     dropRoutine(QStringLiteral("usp_createdaily_fromspans"), false),
+                     dropRoutine(QStringLiteral("usp_autodaily"), false)})
+            .join(QStringLiteral(";\n")));
     add(QStringLiteral("usp_createdaily1"), script(kCreateDailyScript));
     add(QStringLiteral("usp_dalvotodaily"), dropRoutine(QStringLiteral("usp_dalvotodaily"), false));
     add(QStringLiteral("usp_dalvotodaily1"), script(kDalvoScript));

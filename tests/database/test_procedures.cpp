@@ -107,6 +107,75 @@ TEST(CopyDaily, CopyFollowsTheDivisionCodeToTheNewDate) {
     EXPECT_EQ(db.scalar("select count(*) from daily"), "3");
 }
 
+// Incident 1 and 2 both have division A. Resource 9 works for incident 1; its 07/01 row points at
+// 10 (incident 1, shift 1). On 07/02 incident 2 has the lowest id, incident 1 one of another shift
+// and one of the same shift.
+struct OwnIncidentCase {
+    const char* what;
+    const char* step; // moves the 07/01 row (or a copy of it) to 07/02
+    const char* result;
+};
+
+class DivisionOfOwnIncident : public ::testing::TestWithParam<OwnIncidentCase> {};
+
+TEST_P(DivisionOfOwnIncident, TakesTheResourcesIncidentSameShiftFirst) {
+    testsupport::TestDatabase db;
+    const OwnIncidentCase c = GetParam();
+    db.exec(
+        "insert into incidents (incidentid, incidentname, startdate, enddate) values "
+        "(1, 'One', '2024-06-01', '2024-07-02'), (2, 'Two', '2024-06-01', '2024-07-02');"
+        "insert into division values (10, 1, 'A', 1, '2024-07-01', 100, 0, 0, 'A'), "
+        "(5, 2, 'A', 1, '2024-07-02', 100, 0, 0, 'A'), (30, 1, 'A', 2, '2024-07-02', 100, 0, 0, 'A'), "
+        "(31, 1, 'A', 1, '2024-07-02', 100, 0, 0, 'A'), (40, 2, 'A', 1, '2024-07-01', 100, 0, 0, 'A');"
+        "insert into l_kind (kindcode, dailyformid, quantity, units, ratetypeid) values ('XENG', 1, 1, 1, 1);"
+        "insert into resources (resourceid, incidentid, kindcode, assigndate, releasedate, status, parentid) "
+        "values (9, 1, 'XENG', '2024-07-01', '2024-07-02', 'C', 0);"
+        "insert into daily (dailyid, resourceid, dailydate, divisionid, ratetypeid, locked) values "
+        "(1, 9, '2024-07-01', 10, 1, 0);"
+        "insert into airday (airdayid, resourceid, divisionid, airdate) values (2, 9, 10, '2024-07-01')");
+    db.exec(QString::fromLatin1(c.step));
+    EXPECT_EQ(
+        db.scalar("select string_agg(divisionid::text, ' ' order by divisionid) from (select divisionid "
+                  "from daily where dailydate = '2024-07-02' union all select divisionid from airday "
+                  "where airdate = '2024-07-02') x"),
+        c.result)
+        << c.what;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Moves, DivisionOfOwnIncident,
+    ::testing::Values(
+        OwnIncidentCase{"day copy", "select usp_copydaily(1, '2024-07-02', 0, 1)", "31"},
+        OwnIncidentCase{"air-day copy", "select usp_copyairday(2, '2024-07-02', 0, 1)", "31"},
+        OwnIncidentCase{
+            "another shift when the own is missing",
+            "delete from division where divisionid = 31; select usp_copydaily(1, '2024-07-02', 0, 1)", "30"},
+        OwnIncidentCase{"none in the own incident",
+                        "delete from division where divisionid in (30, 31); "
+                        "select usp_copydaily(1, '2024-07-02', 0, 1)",
+                        "0"},
+        OwnIncidentCase{"the build", "select usp_createdaily(9)", "31"},
+        OwnIncidentCase{"a row pointing at another incident's division",
+                        "update daily set divisionid = 40; select usp_copydaily(1, '2024-07-02', 0, 1)",
+                        "31"},
+        OwnIncidentCase{
+            "carried divisions re-point the days",
+            "update daily set dailydate = '2024-07-02'; update airday set airdate = '2024-07-02'; "
+            "select usp_createdivision()",
+            "31 31"}));
+
+TEST(CopyDaily, ARowWithoutDivisionKeepsItsEmptyDivision) {
+    testsupport::TestDatabase db;
+    db.exec("insert into daily (dailyid, resourceid, dailydate) values (5, 9, '2024-07-01'), "
+            "(6, 9, '2024-07-01');"
+            "update daily set divisionid = 0 where dailyid = 6;"
+            "select usp_copydaily(5, '2024-07-02', 0, 1); select usp_copydaily(6, '2024-07-03', 0, 1)");
+    EXPECT_EQ(
+        db.scalar("select string_agg(coalesce(divisionid::text, 'null'), ' ' order by dailydate) from daily "
+                  "where dailydate > '2024-07-01'"),
+        "null 0");
+}
+
 TEST(CreateDivision, CarriesDivisionsToTodayAndRepointsDays) {
     testsupport::TestDatabase db;
     Today t(db);

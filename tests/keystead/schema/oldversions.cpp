@@ -6,6 +6,9 @@ void shape(const testsupport::TestDatabase& db, const QString& version) {
     db.exec(QStringLiteral(R"SQL(
 DROP FUNCTION f_getobligation(integer);
 DROP FUNCTION usp_createdaily(integer, integer);
+DROP FUNCTION usp_createdaily_spantable();
+DROP FUNCTION usp_createdaily_fromspans(integer);
+DROP FUNCTION usp_autodaily(integer, text, text, text, timestamp, timestamp, integer);
 DROP FUNCTION usp_dalvotodaily(integer, text);
 CREATE FUNCTION usp_createdaily(presourceid integer DEFAULT -1, pareaid integer DEFAULT -1) RETURNS void
 LANGUAGE plpgsql AS $$ BEGIN NULL; END $$;
@@ -60,7 +63,8 @@ SELECT concat_ws(E'\n',
       AND column_name IN ('importresid', 'catid', 'importincid')),
   (SELECT md5(string_agg(sendradesc || '>' || kindcode, '|' ORDER BY sendradesc COLLATE "C")) FROM l_sendradesc),
   (SELECT string_agg(p.proname || ':' || md5(p.prosrc), ',' ORDER BY p.proname) FROM pg_proc p
-    WHERE p.proname IN ('f_getobligation', 'usp_createdaily', 'usp_dalvotodaily')),
+    WHERE p.proname IN ('f_getobligation', 'usp_createdaily', 'usp_createdaily_spantable',
+                        'usp_createdaily_fromspans', 'usp_autodaily', 'usp_dalvotodaily')),
   (SELECT string_agg(concat_ws('/', kindcode, ratetypeid, rategroupid, areaid, unitcost, comment, updateddate, standard),
                      ',' ORDER BY rategroupid) FROM l_rates WHERE kindcode = 'HEL4'),
   (SELECT concat_ws('/', kinddesc, sectioncode, subsection, "209code", vehiclerpt, requestcat, direct, dailyformid,
