@@ -1,0 +1,13 @@
+// Linked into the program itself (not through the library) so that the menus find the daily
+// records' windows from the start.
+
+#include "fennic/daily/frmlocking.h"
+
+namespace {
+
+const bool dailyWindowsRegistered = [] {
+    fennic::RegisterDailyWindows();
+    return true;
+}();
+
+} // namespace
