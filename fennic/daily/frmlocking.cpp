@@ -1,6 +1,7 @@
 #include "fennic/daily/frmlocking.h"
 
 #include "fennic/daily/clsdaily.h"
+#include "fennic/daily/frmdivision.h"
 #include "fennic/frame/basfennic.h"
 #include "fennic/frame/clswindow.h"
 #include "platform/forms/forms.h"
@@ -81,6 +82,7 @@ void frmLocking::closeEvent(QCloseEvent* event) {
 
 void RegisterDailyWindows() {
     clsWindow::RegisterWindow(QStringLiteral("Locking"), [] { return new frmLocking; });
+    clsWindow::RegisterWindow(QStringLiteral("Division"), [] { return new frmDivision; });
 }
 
 } // namespace fennic

@@ -1,0 +1,89 @@
+#pragma once
+// Divisions: the list of every division with its incident, shift, date and shares, and a panel
+// to add, change, copy and delete one; a new division dated in the past can be copied to every
+// day up to today.
+
+#include "fennic/daily/clsdivision.h"
+#include "fennic/frame/clssort.h"
+
+#include <QVariantList>
+#include <QWidget>
+
+#include <optional>
+
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+
+namespace forms {
+class DatePicker;
+class FlexGrid;
+} // namespace forms
+
+namespace fennic {
+
+class frmDivision : public QWidget {
+public:
+    explicit frmDivision(QWidget* parent = nullptr);
+
+    bool Check_Precent() const;
+    void ClearControls();
+    void Set_Mode(bool newMode);
+    void Set_Fields();
+    void RefreshDisplay();
+    static std::optional<int> Get_cboListIndex(const QComboBox* list, qint32 id);
+
+    void msFlex_Click();
+    void cmdNew_Click();
+    void cmdSave_Click();
+    void cmdCopy_Click();
+    void cmdDelete_Click();
+    void cmdRefresh_Click();
+    void ShowSortFilter();
+
+    forms::FlexGrid* msFlex = nullptr;
+    QWidget* picForm = nullptr;
+    QLabel* lblMode = nullptr;
+    QLabel* lblNumRecords = nullptr;
+    QLabel* lblType = nullptr;
+    QLabel* lblShift = nullptr;
+    QLineEdit* txtDivisionCode = nullptr;
+    QComboBox* cboIncident = nullptr;
+    QComboBox* cboShift = nullptr;
+    forms::DatePicker* ssdtcboDivisionDate = nullptr;
+    QLineEdit* txtFedPct = nullptr;
+    QLineEdit* txtStatePct = nullptr;
+    QLineEdit* txtOtherPct = nullptr;
+    QLineEdit* txtDescription = nullptr;
+    QPushButton *cmdExit = nullptr, *cmdNew = nullptr, *cmdDelete = nullptr, *cmdCopy = nullptr,
+                *cmdSave = nullptr, *cmdRefresh = nullptr, *cmdSortFilter = nullptr;
+
+protected:
+    bool event(QEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    void build();
+    void InitSortColumns();
+    void LoadLists();
+    void LoadGrid();
+    void FormatGrid();
+    void ShowRecordCount();
+    // False when the date does not read as one: the save then stops where it is.
+    bool OfferCatchUpCopy();
+    QString listRow(qint32 id) const;
+
+    clsDivision mclsDivision;
+    clsSort mclsSort;
+    qint32 mlDivisionId = 0;
+    bool mbNew = true;
+    int mlRecordCount = 0;
+    QString msOrderBy;
+    QString msWhere;
+    QVariantList msWhereParameters;
+};
+
+} // namespace fennic

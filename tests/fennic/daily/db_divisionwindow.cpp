@@ -1,0 +1,205 @@
+// The Divisions window: saving with the shares checked, the catch-up copy, copy and delete
+// with and without a picked row, the list's joins and filter, and the Shift link.
+
+#include "fennic/codetables/codetablewindows.h"
+#include "fennic/daily/frmdivision.h"
+#include "fennic/daily/frmlocking.h"
+#include "fennic/frame/clswindow.h"
+#include "fennic/frame/sortfilter.h"
+#include "platform/forms/flexgrid.h"
+#include "platform/forms/forms.h"
+#include "platform/vb/datetime.h"
+#include "tests/database/qstringprint.h"
+#include "tests/fennic/frame/framedb.h"
+#include "tests/support/dialogscript.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+namespace {
+
+class DivisionWindow : public fennictest::FrameDb {
+protected:
+    void SetUp() override {
+        FrameDb::SetUp();
+        db.exec(
+            "insert into incidents (incidentid, incidentnumber, startdate) values (1, 'CA-1', '2024-06-01'), "
+            "(2, 'CA-2', '2024-06-01');"
+            "insert into l_shift (shiftid, shiftcode, description) values (1, 'D', 'Day'), (2, 'N', 'Night');"
+            // 12 has a shift missing from l_shift; 13 an incident missing from incidents.
+            "insert into division values (11, 1, 'A', 1, '2024-07-01', 100, 0, 0, 'North'), "
+            "(12, 2, 'B', 7, '2024-07-02', 50, 50, 0, 'Ridge'), (13, 9, 'C', 1, '2024-07-03', 100, 0, 0, "
+            "'Gone')");
+        fennic::RegisterDailyWindows();
+    }
+    static QString grid(const forms::FlexGrid* g) {
+        QStringList rows;
+        for (int r = 1; r < g->Rows(); ++r) {
+            QStringList cells;
+            for (int c = 1; c < g->Cols(); ++c)
+                cells << g->TextMatrix(r, c);
+            rows << cells.join('|');
+        }
+        return rows.join(' ');
+    }
+    static void fill(fennic::frmDivision& w, const char* code, int incident, const char* shift,
+                     const QDate& day, const char* fed, const char* state, const char* other) {
+        w.txtDivisionCode->setText(code);
+        w.cboIncident->setCurrentIndex(incident);
+        w.cboShift->setCurrentIndex(w.cboShift->findText(shift));
+        w.ssdtcboDivisionDate->setValue(day);
+        w.txtFedPct->setText(fed);
+        w.txtStatePct->setText(state);
+        w.txtOtherPct->setText(other);
+        w.txtDescription->setText("O'Neil's");
+    }
+};
+
+TEST_F(DivisionWindow, ListsDivisionsOfListedIncidentsAndOpensAsNew) {
+    fennic::frmDivision w;
+    EXPECT_EQ(grid(w.msFlex), "A|CA-1|D|07/01/2024|100|0|0|North B|CA-2||07/02/2024|50|50|0|Ridge");
+    EXPECT_EQ(w.lblNumRecords->text(), "2");
+    EXPECT_EQ(w.lblMode->text(), "New");
+    EXPECT_EQ(w.cboShift->currentText(), "D");
+    EXPECT_EQ(w.lblShift->toolTip(), "Goto Shift Display");
+    w.resize(700, 420);
+    w.show();
+    EXPECT_TRUE(w.grab().save(qEnvironmentVariable("CORVANE_PNG_DIR", dir.path()) + "/division.png"));
+}
+
+TEST_F(DivisionWindow, SaveChecksTheSharesAndTheChoices) {
+    fennic::frmDivision w;
+    const QDate today = vb::Today().date();
+    struct Case {
+        const char* fed;
+        const char* state;
+        const char* other;
+        bool choose;
+        const char* message; // nullptr: saved
+    };
+    const Case cases[] = {
+        {"50", "30", "30", true, "Fed%, State %, and Other % Must Total To 100%"},
+        {"0", "0", "0", true, "Fed%, State %, and Other % Must Total To 100%"},
+        {"50", "30", "20", false, "Choose An Incident And A Shift"},
+        {"50", "30", "20", true, nullptr},
+    };
+    for (const Case& c : cases) {
+        fill(w, "E", 0, "N", today, c.fed, c.state, c.other);
+        if (!c.choose) w.cboIncident->setCurrentIndex(-1);
+        testsupport::TestDialogScript script;
+        if (c.message) script.answer(forms::Answer::OK);
+        w.cmdSave->click();
+        if (c.message) {
+            ASSERT_EQ(script.shown().size(), 1u);
+            EXPECT_EQ(script.last().text, c.message);
+            EXPECT_EQ(scalar("select count(*) from division"), "3");
+        } else {
+            EXPECT_TRUE(script.shown().empty()) << "dated today: no catch-up question";
+        }
+    }
+    EXPECT_EQ(
+        scalar("select concat_ws('/', incidentid, divisioncode, shiftid, divisiondate::date = current_date, "
+               "fedpct, statepct, otherpct, description) from division where divisionid > 13"),
+        "1/E/2/t/50/30/20/O'Neil's");
+    EXPECT_EQ(w.lblNumRecords->text(), "3");
+    EXPECT_EQ(w.lblMode->text(), "New");
+}
+
+TEST_F(DivisionWindow, CatchUpYesStoresAndListsADivisionForEachDayToToday) {
+    fennic::frmDivision w;
+    fill(w, "F", 0, "D", vb::Today().date().addDays(-3), "100", "0", "0");
+    testsupport::TestDialogScript script;
+    script.answer(forms::Answer::Yes);
+    w.cmdSave->click();
+    ASSERT_EQ(script.shown().size(), 1u);
+    EXPECT_EQ(script.last().title, "Auto Copy Division");
+    EXPECT_EQ(script.last().text, "Auto Copy This Division To Catch Up To Current Date: " +
+                                      vb::Today().date().toString("MM-dd-yyyy") + "?");
+    EXPECT_EQ(scalar("select count(*) || ' ' || (max(divisiondate)::date = current_date) from division "
+                     "where divisioncode = 'F'"),
+              "4 true");
+    EXPECT_EQ(w.msFlex->Rows() - 1, 6);
+    EXPECT_EQ(w.lblNumRecords->text(), "6");
+}
+
+TEST_F(DivisionWindow, CopyAndDeleteNeedAPickedRow) {
+    fennic::frmDivision w;
+    {
+        testsupport::TestDialogScript script;
+        script.answer(forms::Answer::OK).answer(forms::Answer::OK);
+        w.cmdCopy->click();
+        w.cmdDelete->click();
+        ASSERT_EQ(script.shown().size(), 2u);
+        EXPECT_EQ(script.shown()[0].text, "Unable To Copy Current Division");
+        EXPECT_EQ(script.shown()[1].text, "No Division Selected For Delete");
+    }
+    w.msFlex->clickCell(2, 1);
+    EXPECT_EQ(w.lblMode->text(), "Update");
+    EXPECT_EQ(w.txtDivisionCode->text(), "B");
+    EXPECT_EQ(w.cboShift->currentIndex(), 0) << "a shift not in the list takes the first entry";
+    w.cmdCopy->click();
+    EXPECT_EQ(w.lblNumRecords->text(), "3");
+    EXPECT_EQ(scalar("select count(*) from division where divisioncode = 'B'"), "2");
+}
+
+TEST_F(DivisionWindow, DeletingTheOnlyRowLeavesOneEmptyRow) {
+    db.exec("delete from division where divisionid <> 11");
+    fennic::frmDivision w;
+    w.msFlex->clickCell(1, 1);
+    w.cmdDelete->click();
+    EXPECT_EQ(scalar("select count(*) from division"), "0");
+    EXPECT_EQ(w.msFlex->Rows(), 2);
+    EXPECT_EQ(grid(w.msFlex), "|||||||");
+    EXPECT_EQ(w.lblNumRecords->text(), "0");
+    // The empty row loads nothing.
+    testsupport::TestDialogScript script;
+    script.answer(forms::Answer::OK);
+    w.msFlex->clickCell(1, 1);
+    EXPECT_EQ(script.last().text, "Unable To Retrive Division Record: ");
+}
+
+TEST_F(DivisionWindow, FilterOnDescriptionSelectsTheDivisionsOwn) {
+    fennic::frmDivision w;
+    QTimer::singleShot(0, [] {
+        auto* d = qobject_cast<fennic::frmSortFilter*>(QApplication::activeModalWidget());
+        ASSERT_NE(d, nullptr);
+        d->cboColumns->setCurrentIndex(d->cboColumns->findText("Description"));
+        d->cboCompare->setCurrentIndex(d->cboCompare->findText("="));
+        d->txtCriteria1->setText("Ridge");
+        d->AddCondition({});
+        d->Ok();
+    });
+    w.cmdSortFilter->click();
+    EXPECT_EQ(grid(w.msFlex), "B|CA-2||07/02/2024|50|50|0|Ridge");
+    EXPECT_EQ(w.lblNumRecords->text(), "1");
+}
+
+TEST_F(DivisionWindow, TheShiftLabelOpensOrRaisesTheShiftWindow) {
+    fennic::RegisterCodeTableWindows();
+    fennic::frmDivision w;
+    for (int i = 0; i < 2; ++i) {
+        QMouseEvent press(QEvent::MouseButtonRelease, QPointF(2, 2), QPointF(2, 2), Qt::LeftButton,
+                          Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(w.lblShift, &press);
+    }
+    QWidget* shift = fennic::clsWindow::instance().OpenWindow("Shift");
+    ASSERT_NE(shift, nullptr);
+    EXPECT_EQ(shift->objectName(), "frmShift");
+    EXPECT_EQ(fennic::clsWindow::instance().OpenWindows().size(), 1);
+    shift->close();
+}
+
+TEST_F(DivisionWindow, TheEditMenuTagOpensIt) {
+    QWidget* w = fennic::clsWindow::instance().ShowTag("Division");
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(w->objectName(), "frmDivision");
+    w->close();
+}
+
+} // namespace
