@@ -7,6 +7,7 @@
 #include "fennic/frame/commondialog.h"
 #include "fennic/frame/splitpanel.h"
 #include "fennic/frame/xlsxexport.h"
+#include "platform/ado/readonlyrun.h"
 #include "platform/forms/controls.h"
 #include "platform/forms/datacontrol.h"
 #include "platform/forms/dialogs.h"
@@ -172,26 +173,7 @@ void frmSQL::showRecordset(const ado::RecordsetPtr& rs) {
 }
 
 ado::RecordsetPtr frmSQL::readOnlySelect(const QString& sql) {
-    const ado::ConnectionPtr c = DbConnection();
-    c->Errors().Clear();
-    if (!c->BeginTrans()) return nullptr;
-    ado::RecordsetPtr rs;
-    if (c->Execute(QStringLiteral("SET TRANSACTION READ ONLY"))) {
-        rs = ado::Recordset::create();
-        rs->SetCursorLocation(ado::CursorLocation::Client);
-        if (!rs->Open(sql, c, ado::CursorType::Static, ado::LockType::ReadOnly)) rs.reset();
-    }
-    const ado::Errors kept = c->Errors();
-    c->RollbackTrans();
-    if (!rs) {
-        c->Errors().Clear();
-        for (const ado::Error& e : kept)
-            c->Errors().Append(e);
-        return nullptr;
-    }
-    // The rows stay with the recordset; nothing is written through it.
-    rs->SetActiveConnection(nullptr);
-    return rs;
+    return ado::OpenReadOnly(DbConnection(), sql);
 }
 
 void frmSQL::ExecuteSQL() {
