@@ -105,10 +105,18 @@ QToolButton* button(QWidget* parent, const char* name, const QString& text, cons
 
 } // namespace
 
+void ReportViewer::setToolBarVisible(bool visible) {
+    m_bar->setVisible(visible);
+}
+
+bool ReportViewer::toolBarVisible() const {
+    return !m_bar->isHidden();
+}
+
 ReportViewer::ReportViewer(QWidget* parent)
     : QWidget(parent) {
     setObjectName(QStringLiteral("crViewer"));
-    auto* bar = new QWidget(this);
+    auto* bar = m_bar = new QWidget(this);
     bar->setObjectName(QStringLiteral("viewerToolbar"));
     auto* h = new QHBoxLayout(bar);
     h->setContentsMargins(4, 2, 4, 2);

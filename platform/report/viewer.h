@@ -58,6 +58,11 @@ public:
     void printReport();
     void exportReport();
 
+    // A window that carries its own page, zoom and print controls hides the viewer's tool bar
+    // and drives the viewer through the calls above.
+    void setToolBarVisible(bool visible);
+    bool toolBarVisible() const;
+
     // What the page area draws, for tests: the current page as an image at the current zoom.
     QImage grabPage() const;
 
@@ -75,6 +80,7 @@ private:
     int m_page = 0;
     int m_zoom = 100;
     std::function<bool()> m_printHandler;
+    QWidget* m_bar;
     QToolButton *m_first, *m_prev, *m_next, *m_last, *m_print, *m_export;
     QLineEdit* m_pageBox;
     QLabel* m_pageCount;

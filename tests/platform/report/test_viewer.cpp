@@ -214,3 +214,37 @@ TEST(Viewer, APageThatCannotBeDrawnIsToldOnce) {
     EXPECT_EQ(script.shown()[0].icon, forms::Icon::Critical);
     EXPECT_EQ(script.shown()[0].text, failures[0]);
 }
+
+// A window with its own page and zoom buttons hides the tool bar and drives the viewer by calls.
+TEST(Viewer, WithoutItsToolBarPagesZoomAndPrintWorkThroughTheCalls) {
+    PrintToFile printer;
+    report::ReportViewer v;
+    v.setToolBarVisible(false);
+    v.resize(900, 700);
+    v.show();
+    EXPECT_FALSE(v.toolBarVisible());
+    EXPECT_FALSE(child<QWidget>(&v, "viewerToolbar")->isVisible());
+    v.setReportSource(*manyPages());
+    v.viewReport();
+    const int n = v.pageCount();
+    ASSERT_GE(n, 3);
+    v.showNextPage();
+    EXPECT_EQ(v.currentPage(), 2);
+    v.showPage(n + 3);
+    EXPECT_EQ(v.currentPage(), n);
+    v.showPreviousPage();
+    EXPECT_EQ(v.currentPage(), n - 1);
+    const QSize at100 = v.grabPage().size();
+    v.setZoom(110);
+    EXPECT_EQ(v.zoom(), 110);
+    EXPECT_GT(v.grabPage().width(), at100.width());
+
+    forms::DialogScript script;
+    script.print(forms::PrintChoice{QString(), 1, true, 0, 0});
+    v.printReport();
+    ASSERT_EQ(script.shown().size(), 1u);
+    const QString text = pdfText(printer.path);
+    EXPECT_TRUE(text.contains(QStringLiteral("Page %1 of %1").arg(n))) << text.toStdString();
+    v.setToolBarVisible(true);
+    EXPECT_TRUE(v.toolBarVisible());
+}
