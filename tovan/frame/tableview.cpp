@@ -589,6 +589,10 @@ void frmTableView::calc_quickstats() {
 }
 
 void frmTableView::SelectGridRowAtY(forms::Grid* grid, double y) {
+    tovan::SelectGridRowAtY(grid, y);
+}
+
+void SelectGridRowAtY(forms::Grid* grid, double y) {
     const double rowHeight = grid->rowHeight();
     const int shown =
         rowHeight > 0 ? static_cast<int>(forms::pixelsToTwipsY(grid->viewport()->height(), grid) / rowHeight)

@@ -35,6 +35,9 @@ int PickerTargetColumn(double x, const std::array<double, 6>& widths);
 // The displayed row under y (0 at the top), or -1 when y lies below the row after the last
 // displayed one.
 int GridRowAtY(double y, double rowHeight, int displayedRows);
+// The displayed row under y (twips from the grid's top edge) becomes the grid's current row and
+// the grid takes the focus; nothing below the row after the last displayed one.
+void SelectGridRowAtY(forms::Grid* grid, double y);
 
 class frmTableView : public QWidget {
     Q_OBJECT
