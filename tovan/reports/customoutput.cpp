@@ -213,7 +213,7 @@ std::unique_ptr<report::Report> BuildCustomReport(ado::Recordset& rs, const Fiel
     for (int i = 0; i < layout.headers.size(); ++i)
         columns << QStringLiteral("c%1").arg(i + 1);
     auto rows = std::make_shared<report::MemoryRowSource>(columns);
-    rows->reserve(int(rs.RecordCount()));
+    rows->reserve(int(std::max(0L, rs.RecordCount())));
     if (rs.RecordCount() > 0) rs.MoveFirst();
     for (; !rs.Eof(); rs.MoveNext()) {
         std::vector<report::Value> row;
@@ -294,6 +294,10 @@ QString AskPrintFileName() {
 void RunCustomReport(QString& sql, const QString& title, int destination, float spacing,
                      const QVariantList& values) {
     sql = RewriteRequestNumberOrder(sql);
+    if (sql.trimmed().isEmpty()) {
+        failed(QStringLiteral("The report has no statement."));
+        return;
+    }
     ado::RecordsetPtr rs = ado::OpenReadOnly(gCheckinConnection, sql, values);
     if (!rs) {
         failed(gCheckinConnection ? gCheckinConnection->Errors().Description()

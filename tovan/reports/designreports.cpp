@@ -522,6 +522,8 @@ frmDesignReports* DesignReportsForm() {
 }
 
 frmDesignReports* ShowDesignReports() {
+    // A closed window opens afresh.
+    if (gDesignReports && !gDesignReports->isVisible()) delete gDesignReports.data();
     if (!gDesignReports) gDesignReports = new frmDesignReports(MainForm());
     gDesignReports->show();
     gDesignReports->raise();

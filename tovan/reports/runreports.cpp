@@ -429,6 +429,8 @@ frmRunReports* RunReportsForm() {
 }
 
 frmRunReports* ShowRunReports() {
+    // A closed window opens afresh.
+    if (gRunReports && !gRunReports->isVisible()) delete gRunReports.data();
     if (!gRunReports) gRunReports = new frmRunReports(MainForm());
     gRunReports->show();
     gRunReports->raise();

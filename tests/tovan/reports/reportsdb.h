@@ -17,6 +17,9 @@ protected:
         FrameDbTest::SetUp();
         db.exec("UPDATE defaults SET value = 'one' WHERE id = 'mult_inc'");
         db.exec("UPDATE resources SET remarks = 'Cab; tools' WHERE resourceid = 101");
+        db.exec("UPDATE l_kind SET requestcat = CASE WHEN kindcode = 'HC2' THEN 'C' ELSE 'E' END WHERE "
+                "kindcode IN "
+                "('HC2', 'ES3', 'ENG3', 'ENG6')");
         view = start();
         tovan::gReportFolder =
             QDir(testsupport::sourceDir()).filePath(QStringLiteral("tovan/reports/standard_reports"));
