@@ -7,8 +7,11 @@
 #include "platform/forms/lists.h"
 #include "tovan/frame/hooks.h"
 #include "tovan/reports/checkout.h"
+#include "tovan/reports/designreports.h"
 #include "tovan/reports/register.h"
+#include "tovan/reports/runreports.h"
 
+#include <QAction>
 #include <QCheckBox>
 #include <QLineEdit>
 #include <QPointer>
@@ -88,7 +91,6 @@ TEST_F(Checkout, FormsPrintForTheSelectedRowsWhateverTheirStatus) {
 }
 
 TEST_F(Checkout, TablePrintOfBothGridsCarriesTheViewsValuesAndOrder) {
-    RegisterReports();
     reporttest::PrintToFile printer;
     // A filtered view with an apostrophe in its term.
     db.exec("update resources set name = 'O''Neil Crew' where resourceid = 101");
@@ -115,4 +117,25 @@ TEST_F(Checkout, TablePrintOfBothGridsCarriesTheViewsValuesAndOrder) {
     EXPECT_TRUE(text.contains("Person"));
     EXPECT_TRUE(text.contains("SMITH, JOE"));
     EXPECT_FALSE(text.contains("123456789"));
+}
+
+// Every report window and print is reached from the main window's menus and buttons.
+TEST_F(Checkout, MainWindowReachesEveryReportCommand) {
+    frmMain* main = MainForm();
+    for (const char* item : {"mnu_reports(0)", "mnu_reports(1)", "mnu_file(10)"})
+        EXPECT_TRUE(main->menuItem(QLatin1String(item))->isEnabled()) << item;
+    main->menuItem("mnu_reports(0)")->trigger();
+    ASSERT_NE(RunReportsForm(), nullptr);
+    EXPECT_TRUE(RunReportsForm()->isVisible());
+    RunReportsForm()->close();
+    main->ToolbarClick(12);
+    ASSERT_NE(DesignReportsForm(), nullptr);
+    EXPECT_TRUE(DesignReportsForm()->isVisible());
+    DesignReportsForm()->close();
+    reporttest::PrintToFile printer;
+    main->ToolbarClick(1);
+    EXPECT_EQ(printer.jobs().size(), 1) << "the toolbar's Print prints the table view";
+    select({101});
+    main->menuItem("mnu_file(10)")->trigger();
+    EXPECT_EQ(printer.jobs().size(), 2) << "File > Print Checkout Form";
 }

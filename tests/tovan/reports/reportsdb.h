@@ -6,6 +6,7 @@
 #include "tests/platform/report/reporttest.h"
 #include "tests/tovan/frame/framedb.h"
 #include "tovan/frame/globals.h"
+#include "tovan/reports/register.h"
 
 #include <QDir>
 
@@ -20,6 +21,7 @@ protected:
         db.exec("UPDATE l_kind SET requestcat = CASE WHEN kindcode = 'HC2' THEN 'C' ELSE 'E' END WHERE "
                 "kindcode IN "
                 "('HC2', 'ES3', 'ENG3', 'ENG6')");
+        tovan::RegisterReports();
         view = start();
         tovan::gReportFolder =
             QDir(testsupport::sourceDir()).filePath(QStringLiteral("tovan/reports/standard_reports"));
