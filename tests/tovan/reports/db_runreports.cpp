@@ -136,7 +136,9 @@ TEST_F(RunReports, EveryStandardTemplateRuns) {
         EXPECT_TRUE(text.contains(QLatin1String(c.expect))) << composed.file.toStdString() << "\n"
                                                             << text.toStdString();
         EXPECT_FALSE(text.contains("123456789")) << "no social security number";
-        if (composed.file == "inc_crew.rpt") EXPECT_EQ(golden(text, "standard_inc_crew.txt"), QString());
+        if (composed.file == "inc_crew.rpt") {
+            EXPECT_EQ(golden(text, "standard_inc_crew.txt"), QString());
+        }
         report::ReportViewer v;
         v.resize(1100, 850);
         v.setReportSource(*r);
