@@ -1,7 +1,7 @@
 // The single-resource build of the cost program's daily run: the same rows as the
 // whole build for the same span, its end capped, no start deleting.
 
-#include "tests/database/qstringprint.h"
+#include "tests/support/qstringprint.h"
 #include "tests/support/testsupport.h"
 
 #include <gtest/gtest.h>

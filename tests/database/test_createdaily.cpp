@@ -1,7 +1,7 @@
 // The daily cost build: each resource's run of daily or air-day rows made to cover
 // exactly its span, on small incidents.
 
-#include "tests/database/qstringprint.h"
+#include "tests/support/qstringprint.h"
 #include "tests/support/testsupport.h"
 
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 // The time-posting transfer: postings of persons, contractors and equipment set the
 // daily rows of their days, and each resource's last posted day flows down.
 
-#include "tests/database/qstringprint.h"
+#include "tests/support/qstringprint.h"
 #include "tests/support/testsupport.h"
 
 #include <gtest/gtest.h>

@@ -2,6 +2,8 @@
 // Drives modal windows in tests: the action runs on the window once it is up, while exec()
 // waits for it.
 
+#include "tests/support/qstringprint.h"
+
 #include <QApplication>
 #include <QDialog>
 #include <QEvent>
@@ -87,10 +89,7 @@ public:
 
 } // namespace testsupport
 
-// Texts in failure messages as text.
-inline void PrintTo(const QString& s, std::ostream* os) {
-    *os << '"' << s.toStdString() << '"';
-}
+// Texts in stream messages as text.
 inline std::ostream& operator<<(std::ostream& os, const QString& s) {
     return os << s.toStdString();
 }

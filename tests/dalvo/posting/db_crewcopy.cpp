@@ -5,7 +5,7 @@
 #include "platform/ado/ado.h"
 #include "platform/vb/value.h"
 #include "postingdb.h"
-#include "tests/database/qstringprint.h"
+#include "tests/support/qstringprint.h"
 #include "tests/support/dialogscript.h"
 
 #include <QDir>

@@ -1,7 +1,7 @@
 #include "dalvo/posting/gridchecks.h"
 #include "platform/vb/value.h"
 #include "postingdb.h"
-#include "tests/database/qstringprint.h"
+#include "tests/support/qstringprint.h"
 #include "tests/support/dialogscript.h"
 
 #include <optional>

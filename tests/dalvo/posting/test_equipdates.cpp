@@ -1,6 +1,6 @@
 #include "dalvo/posting/equippost.h"
 #include "dalvo/shell/globals.h"
-#include "tests/database/qstringprint.h"
+#include "tests/support/qstringprint.h"
 #include "tests/support/dialogscript.h"
 
 #include <gtest/gtest.h>

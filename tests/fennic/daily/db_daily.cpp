@@ -3,7 +3,7 @@
 
 #include "fennic/daily/clsdaily.h"
 #include "fennic/frame/basfennic.h"
-#include "tests/database/qstringprint.h"
+#include "tests/support/qstringprint.h"
 #include "tests/fennic/frame/framedb.h"
 
 #include <gtest/gtest.h>

@@ -9,7 +9,7 @@
 #include "platform/forms/flexgrid.h"
 #include "platform/forms/forms.h"
 #include "platform/vb/datetime.h"
-#include "tests/database/qstringprint.h"
+#include "tests/support/qstringprint.h"
 #include "tests/fennic/frame/framedb.h"
 #include "tests/support/dialogscript.h"
 

@@ -5,7 +5,7 @@
 #include "fennic/frame/basdatabase.h"
 #include "platform/ado/ado.h"
 #include "platform/vb/datetime.h"
-#include "tests/database/qstringprint.h"
+#include "tests/support/qstringprint.h"
 #include "tests/support/testsupport.h"
 
 #include <QDate>
