@@ -1019,4 +1019,10 @@ bool Formula::readsFields() const {
     return m_root && readsFieldsNode(*m_root);
 }
 
+QString textLiteral(const QString& text, QChar quote) {
+    QString doubled = text;
+    doubled.replace(quote, QString(2, quote));
+    return quote + doubled + quote;
+}
+
 } // namespace report

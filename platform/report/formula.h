@@ -86,4 +86,8 @@ private:
     std::unique_ptr<FormulaNode> m_root;
 };
 
+// A text as a formula text literal: in the given quotes, each of them inside doubled, so
+// that any text (an incident named O'Brien) reads back as itself.
+QString textLiteral(const QString& text, QChar quote = QLatin1Char('\''));
+
 } // namespace report

@@ -10,6 +10,7 @@
 #include "platform/forms/mdi.h"
 #include "platform/report/adosource.h"
 #include "platform/report/error.h"
+#include "platform/report/formula.h"
 #include "platform/report/report.h"
 #include "platform/vb/datetime.h"
 #include "tovan/frame/globals.h"
@@ -165,11 +166,13 @@ void SetCheckoutFormulas(report::Report& report) {
     for (int i = 1; i <= report.formulaFieldCount(); ++i) {
         const QString name = report.formulaFieldPlainName(i);
         if (name == QLatin1String("checkbox"))
-            report.setFormulaText(i, FormulaLiteral(boxes));
+            report.setFormulaText(i, report::textLiteral(boxes, QLatin1Char('"')));
         else if (name == QLatin1String("checkout_title1"))
-            report.setFormulaText(i, FormulaLiteral(gCheckinSettings.checkoutTitles[0]));
+            report.setFormulaText(i,
+                                  report::textLiteral(gCheckinSettings.checkoutTitles[0], QLatin1Char('"')));
         else if (name == QLatin1String("checkout_title2"))
-            report.setFormulaText(i, FormulaLiteral(gCheckinSettings.checkoutTitles[1]));
+            report.setFormulaText(i,
+                                  report::textLiteral(gCheckinSettings.checkoutTitles[1], QLatin1Char('"')));
     }
 }
 

@@ -185,10 +185,4 @@ ComposedReport ComposeStandardReport(const StandardChoices& c) {
     return out;
 }
 
-QString FormulaLiteral(const QString& text) {
-    QString doubled = text;
-    doubled.replace(QLatin1Char('"'), QStringLiteral("\"\""));
-    return QLatin1Char('"') + doubled + QLatin1Char('"');
-}
-
 } // namespace tovan

@@ -94,9 +94,6 @@ struct ComposedReport {
 
 ComposedReport ComposeStandardReport(const StandardChoices& choices);
 
-// A check-out formula's text: the text as a double-quoted literal with every '"' doubled.
-QString FormulaLiteral(const QString& text);
-
 } // namespace tovan
 
 namespace report {

@@ -3,6 +3,7 @@
 #include "fennic/frame/bascommon.h"
 #include "fennic/frame/basfennic.h"
 #include "fennic/frame/clswindow.h"
+#include "platform/report/formula.h"
 #include "platform/report/viewer.h"
 #include "platform/report/wrapper.h"
 
@@ -52,9 +53,7 @@ report::ReportWrapper& CrystalReport() {
 }
 
 QString FormulaText(const QString& text) {
-    QString doubled = text;
-    doubled.replace(QLatin1Char('\''), QStringLiteral("''"));
-    return QLatin1Char('\'') + doubled + QLatin1Char('\'');
+    return report::textLiteral(text);
 }
 
 QString FormulaDate(const QDate& date) {

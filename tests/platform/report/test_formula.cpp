@@ -220,3 +220,22 @@ TEST(Formula, TextFormatsRoundHalfAwayAndKeepMoneyExact) {
     EXPECT_EQ(report::defaultText(Value::currency(*vb::Currency::parse("-5"))).toStdString(), "-$5.00");
     EXPECT_EQ(report::defaultText(Value::number(1234.5)).toStdString(), "1,234.50");
 }
+
+TEST(FormulaTextLiteral, DoublesItsOwnQuoteAndReadsBackAsTheText) {
+    struct Case {
+        QString text;
+        QChar quote;
+        QString literal;
+    };
+    const Case cases[] = {
+        {QStringLiteral("O'Brien"), QLatin1Char('\''), QStringLiteral("'O''Brien'")},
+        {QString(), QLatin1Char('\''), QStringLiteral("''")},
+        {QStringLiteral("Rock \"n\" Roll"), QLatin1Char('"'), QStringLiteral("\"Rock \"\"n\"\" Roll\"")},
+        {QStringLiteral("it's"), QLatin1Char('"'), QStringLiteral("\"it's\"")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text.toStdString());
+        EXPECT_EQ(report::textLiteral(c.text, c.quote), c.literal);
+        EXPECT_EQ(run(c.literal), QStringLiteral("String '") + c.text + QLatin1Char('\''));
+    }
+}

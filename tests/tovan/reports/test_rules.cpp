@@ -214,8 +214,6 @@ TEST(StandardReportQueries, SubtotalsAndDemobPlanningSorts) {
             EXPECT_EQ(*r.groupField, QStringLiteral("{demob_plan.%1}").arg(QLatin1String(c.first)));
         }
     }
-    EXPECT_EQ(FormulaLiteral("Rock \"n\" Roll"), "\"Rock \"\"n\"\" Roll\"");
-    EXPECT_EQ(FormulaLiteral(" "), "\" \"");
 }
 
 TEST(TablePrintRules, TitleAndStatementForBothGrids) {

@@ -80,7 +80,9 @@ TEST_F(Window, LoadsIncidentsCategoriesAndTheCostDateRange) {
     EXPECT_EQ(w->ssStandardDateEnd->value().toDate(), QDate(2004, 7, 21));
     // CORVANE_KEEP_PNG keeps a picture of the window for a person to look at.
     const QString keep = qEnvironmentVariable("CORVANE_KEEP_PNG");
-    if (!keep.isEmpty()) EXPECT_TRUE(w->grab().save(keep + "/frmReports.png"));
+    if (!keep.isEmpty()) {
+        EXPECT_TRUE(w->grab().save(keep + "/frmReports.png"));
+    }
 }
 
 TEST_F(Window, TheDateRangeComesFromEitherCostTableOrStaysOpen) {
