@@ -69,12 +69,9 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "bench_fennic_codetables: %s\n", qPrintable(error));
         return 1;
     }
-    g_connection = ado::Connection::create();
-    if (!g_connection->Open(QStringLiteral("provider=SQLOLEDB;user id=%1;pwd=%2;initial catalog=bench;"
-                                           "data source=(local)")
-                                .arg(server.local().adminUser(), server.local().adminPassword()))) {
-        std::fprintf(stderr, "bench_fennic_codetables: %s\n",
-                     qPrintable(g_connection->Errors().Description()));
+    g_connection = server.connect(QStringLiteral("bench"), &error);
+    if (!g_connection) {
+        std::fprintf(stderr, "bench_fennic_codetables: %s\n", qPrintable(error));
         return 1;
     }
     // 2,000 kinds in all, 10 rate types, 5 rate groups, 2 areas, and 40 groups in each report

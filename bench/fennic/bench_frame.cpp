@@ -135,11 +135,9 @@ int main(int argc, char** argv) {
         return 1;
     }
     g_folder = server.path();
-    g_connection = ado::Connection::create();
-    if (!g_connection->Open(QStringLiteral("provider=SQLOLEDB;user id=%1;pwd=%2;initial catalog=bench;"
-                                           "data source=(local)")
-                                .arg(server.local().adminUser(), server.local().adminPassword()))) {
-        std::fprintf(stderr, "bench_fennic_frame: %s\n", qPrintable(g_connection->Errors().Description()));
+    g_connection = server.connect(QStringLiteral("bench"), &error);
+    if (!g_connection) {
+        std::fprintf(stderr, "bench_fennic_frame: %s\n", qPrintable(error));
         return 1;
     }
     // Daily rows from the daily build, then divisions per incident, code and day, and every

@@ -34,12 +34,10 @@ struct Incident {
         options.days = 60;
         generator::Result made;
         if (!server.startGenerated(QStringLiteral("bench"), options, &made, &error)) return;
-        if (!connection->Open(QStringLiteral("provider=SQLOLEDB;user id=%1;pwd=%2;initial catalog=bench;"
-                                             "data source=(local)")
-                                  .arg(server.local().adminUser(), server.local().adminPassword()))) {
-            error = connection->Errors().Description();
+        if (ado::ConnectionPtr opened = server.connect(QStringLiteral("bench"), &error))
+            connection = opened;
+        else
             return;
-        }
         connection->Execute(QStringLiteral("SELECT usp_createdaily(-1, -1)"));
         // Six graph groups shared out over the kinds.
         connection->Execute(QStringLiteral(

@@ -4,6 +4,7 @@
 // there too.
 
 #include "bench/generator/generator.h"
+#include "platform/ado/connection.h"
 #include "platform/server/localserver.h"
 
 #include <QString>
@@ -26,6 +27,9 @@ public:
     // start, then fills the database with a generated incident.
     bool startGenerated(const QString& database, const generator::Options& options, generator::Result* made,
                         QString* error);
+    // An open connection to one of its databases as its administrator; null with the reason
+    // when it cannot be opened.
+    ado::ConnectionPtr connect(const QString& database, QString* error);
     server::LocalServer& local() { return *m_local; }
     // The temporary folder, for the benchmark's own files.
     QString path() const { return m_place.path(); }
