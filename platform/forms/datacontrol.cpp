@@ -136,19 +136,25 @@ bool RecordsetRowSource::positionMain(int row, QString* error) {
     return true;
 }
 
+void RecordsetRowSource::cancelKeepingErrors() {
+    const ado::Errors kept = m_rs->Errors();
+    m_rs->CancelUpdate();
+    m_rs->Errors() = kept;
+}
+
 bool RecordsetRowSource::writeRow(int row, const RowValues& values, QString* error) {
     if (refused(1, error)) return false;
     if (!positionMain(row, error)) return false;
     for (const auto& [field, v] : values) {
         if (!m_rs->Fields().Item(field).SetValue(v)) {
             if (error) *error = lastError();
-            m_rs->CancelUpdate();
+            cancelKeepingErrors();
             return false;
         }
     }
     if (!m_rs->Update()) {
         if (error) *error = lastError();
-        m_rs->CancelUpdate();
+        cancelKeepingErrors();
         m_cache.remove(row);
         Q_EMIT rowsChanged(row, row);
         return false;
@@ -167,13 +173,13 @@ int RecordsetRowSource::insertRow(const RowValues& values, QString* error) {
     for (const auto& [field, v] : values) {
         if (!m_rs->Fields().Item(field).SetValue(v)) {
             if (error) *error = lastError();
-            m_rs->CancelUpdate();
+            cancelKeepingErrors();
             return -1;
         }
     }
     if (!m_rs->Update()) {
         if (error) *error = lastError();
-        m_rs->CancelUpdate();
+        cancelKeepingErrors();
         return -1;
     }
     const int row = static_cast<int>(m_rs->AbsolutePosition()) - 1;

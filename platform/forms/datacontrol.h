@@ -53,6 +53,8 @@ public:
 private:
     const std::vector<QVariant>* rowValues(int row) const;
     bool positionMain(int row, QString* error);
+    // Drops a failed write, keeping its errors for the grid's writeError handler.
+    void cancelKeepingErrors();
     // Asks willChange; true (with the reason in error) when the change is refused.
     bool refused(int reason, QString* error);
     QString lastError() const;

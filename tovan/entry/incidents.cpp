@@ -170,23 +170,10 @@ frmIncidents::frmIncidents(QWidget* parent)
         grd_accounting->setColumnValue(1, vb::Text(incident).isEmpty() ? QVariant(lNewIncidentID) : incident);
         if (first) grd_accounting->setColumnValue(3, 1);
     });
-    connect(grd_accounting, &forms::Grid::beforeUpdate, this, [this](bool&) {
-        m_codeIncident = grd_accounting->column(1)->value();
-        m_code = grd_accounting->column(0)->value();
-    });
-    connect(grd_accounting, &forms::Grid::writeError, this, [this](const QString&, bool& cancelDisplay) {
-        // The refusal's number is gone once the grid has dropped the row from the recordset, so
-        // the duplicate is asked of the database.
+    connect(grd_accounting, &forms::Grid::writeError, this, [](const QString&, bool& cancelDisplay) {
         bool duplicate = false;
         for (const auto& e : gCheckinConnection->Errors())
             duplicate = duplicate || e.NativeError == ado::native::DuplicateKey;
-        if (!duplicate) {
-            auto rs = gCheckinConnection->Execute(
-                QStringLiteral(
-                    "SELECT AccountingID FROM AccountingCodes WHERE IncidentID = ? AND AccountingCode = ?"),
-                {m_codeIncident, m_code});
-            duplicate = rs && !rs->Eof();
-        }
         if (!duplicate) return;
         incidentsSay(QStringLiteral("Duplicate accounting codes cannot be entered for the same incident."));
         cancelDisplay = true;

@@ -55,9 +55,6 @@ protected:
 private:
     void unloadWindow();
     bool m_unloaded = false;
-    // The accounting row being written, for the duplicate check after a refusal.
-    QVariant m_codeIncident;
-    QVariant m_code;
 };
 
 // The incidents window, modeless (a second opening brings the open one up); null when closed.

@@ -93,6 +93,13 @@ TEST_F(MaintenanceTest, AccountingCodesOfAnIncident) {
     EXPECT_TRUE(acc->hasPendingChanges());
     acc->setColumnValue(0, "P1CCCC");
     EXPECT_TRUE(acc->update());
+    // A stored row changed into another's code is refused the same way.
+    script.answer(forms::Answer::OK);
+    type(acc, 1, 0, "P1AAAA");
+    EXPECT_FALSE(acc->update());
+    EXPECT_EQ(script.last().text, "Duplicate accounting codes cannot be entered for the same incident.");
+    acc->setColumnValue(0, "P1BBBB");
+    EXPECT_TRUE(acc->update());
     // Close makes the lowest incident current.
     gCurrentIncidentID = 7;
     w->Command1_Click(1);
