@@ -3,6 +3,7 @@
 #include "dalvo/shell/formregistry.h"
 #include "dalvo/shell/mainwindow.h"
 #include "dalvo/shell/screenkeys.h"
+#include "openontab.h"
 #include "platform/forms/controls.h"
 #include "platform/forms/grid.h"
 #include "platform/forms/lists.h"
@@ -579,24 +580,10 @@ TEST_P(DebitsDb, MainWindowOpensTheDebitsWindowOnItsTab) {
     RegisterDebitForms();
     frmMain main;
     main.show();
-    struct Case {
-        std::function<void()> open;
-        int tab;
-    };
-    const Case cases[] = {
-        {[&] { main.menuItem("mnuPersonnelDebits")->trigger(); }, 0},
-        {[&] { main.menuItem("mnuContractorDebits")->trigger(); }, 1},
-        {[&] { main.iconBarButton(ibDebits)->click(); }, 0},
-    };
-    for (const Case& c : cases) {
-        c.open();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        QWidget* form = FindLoadedForm("frmDeductions");
-        ASSERT_TRUE(form);
-        EXPECT_EQ(form->findChild<QTabWidget*>("TabDebits")->currentIndex(), c.tab);
-    }
-    main.CloseChildForms();
-    UnregisterForm("frmDeductions");
+    test::ExpectOpensOnTab(main, "frmDeductions", "TabDebits",
+                           {{[&] { main.menuItem("mnuPersonnelDebits")->trigger(); }, 0},
+                            {[&] { main.menuItem("mnuContractorDebits")->trigger(); }, 1},
+                            {[&] { main.iconBarButton(ibDebits)->click(); }, 0}});
 }
 
 } // namespace

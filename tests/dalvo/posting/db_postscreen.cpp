@@ -9,6 +9,7 @@
 #include "dalvo/shell/mainwindow.h"
 #include "dalvo/shell/reports.h"
 #include "dalvo/shell/screenkeys.h"
+#include "openontab.h"
 #include "platform/ado/ado.h"
 #include "platform/forms/controls.h"
 #include "platform/forms/datacontrol.h"
@@ -847,25 +848,12 @@ TEST_P(PostScreenDb, MainWindowOpensThePostingWindowOnItsTab) {
     RegisterPostForms();
     frmMain main;
     main.show();
-    struct Case {
-        std::function<void()> open;
-        int tab;
-    };
-    const Case cases[] = {
-        {[&] { main.menuItem("mnuPostPersonnel")->trigger(); }, 0},
-        {[&] { main.menuItem("mnuPostCrews")->trigger(); }, 1},
-        {[&] { main.menuItem("mnuPostContracts")->trigger(); }, 2},
-        {[&] { main.iconBarButton(ibPostTime)->click(); }, IconBarOptionEntry(ibPostTime).tab},
-    };
-    for (const Case& c : cases) {
-        c.open();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        QWidget* form = FindLoadedForm("frmPost");
-        ASSERT_TRUE(form);
-        EXPECT_EQ(form->findChild<QTabWidget*>("tabPosting")->currentIndex(), c.tab);
-    }
-    main.CloseChildForms();
-    UnregisterForm("frmPost");
+    test::ExpectOpensOnTab(
+        main, "frmPost", "tabPosting",
+        {{[&] { main.menuItem("mnuPostPersonnel")->trigger(); }, 0},
+         {[&] { main.menuItem("mnuPostCrews")->trigger(); }, 1},
+         {[&] { main.menuItem("mnuPostContracts")->trigger(); }, 2},
+         {[&] { main.iconBarButton(ibPostTime)->click(); }, IconBarOptionEntry(ibPostTime).tab}});
 }
 
 } // namespace
