@@ -1,15 +1,12 @@
 // A grid bound to a data control over 50,000 posting rows: opening it up to its first paint
 // (the bound is 300 ms), and paging through it. Runs on a throwaway server of its own.
-#include "database/suitedb.h"
+#include "bench/support/benchserver.h"
 #include "platform/forms/datacontrol.h"
 #include "platform/forms/grid.h"
-#include "platform/server/localserver.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
-#include <QFile>
 #include <QScrollBar>
-#include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 #include <libpq-fe.h>
 #include <sys/resource.h>
@@ -19,8 +16,7 @@ namespace {
 constexpr int kRows = 50000;
 
 struct Fixture {
-    QTemporaryDir dir{QStringLiteral("/tmp/cvf-XXXXXX")};
-    std::unique_ptr<server::LocalServer> server;
+    benchsupport::BenchServer server;
     QString connection;
     QString error;
 
@@ -32,17 +28,7 @@ struct Fixture {
             warm.addColumn(QStringLiteral("Caption"));
             (void)warm.grab();
         }
-        QFile::setPermissions(dir.path(),
-                              QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ExeOther);
-        const QString data = dir.path() + QStringLiteral("/d"),
-                      credentials = dir.path() + QStringLiteral("/s.ini");
-        // "(local)" in a connection string finds this server.
-        qputenv("CORVANE_CLUSTER_DIR", data.toUtf8());
-        qputenv("CORVANE_CLUSTER_CREDENTIALS", credentials.toUtf8());
-        server = std::make_unique<server::LocalServer>(server::LocalServer::Options{data, credentials, true});
-        if (!server->ensureRunning(&error) ||
-            !suitedb::createSuiteDatabase(*server, QStringLiteral("bench"), &error))
-            return;
+        if (!server.start(QStringLiteral("bench"), &error)) return;
         const QString rows =
             QStringLiteral("INSERT INTO personspost (personspostid, personid, activitydt, starttime, "
                            "stoptime, kindcode, class, rate, "
@@ -54,17 +40,13 @@ struct Fixture {
                            "0 THEN g ELSE 0 END, "
                            "'row ' || g FROM generate_series(1, %1) g")
                 .arg(kRows);
-        if (!server->execute(QStringLiteral("bench"), rows, &error)) return;
+        if (!server.local().execute(QStringLiteral("bench"), rows, &error)) return;
         // A table read for the first time right after a bulk load is rewritten by that read
         // (hint bits); an incident's table has long been read before.
-        if (!server->execute(QStringLiteral("bench"), QStringLiteral("VACUUM ANALYZE personspost"), &error))
+        if (!server.local().execute(QStringLiteral("bench"), QStringLiteral("VACUUM ANALYZE personspost"),
+                                    &error))
             return;
-        connection =
-            QStringLiteral("provider=SQLOLEDB;user id=%1;pwd=%2;initial catalog=bench;data source=(local)")
-                .arg(server->adminUser(), server->adminPassword());
-    }
-    ~Fixture() {
-        if (server) server->destroy();
+        connection = server.connectionString(QStringLiteral("bench"));
     }
 };
 
@@ -149,7 +131,7 @@ void BM_RawQuery(benchmark::State& state) {
         state.SkipWithError(qPrintable(f.error));
         return;
     }
-    PGconn* conn = PQconnectdb(f.server->adminConnInfo(QStringLiteral("bench")).toUtf8().constData());
+    PGconn* conn = PQconnectdb(f.server.local().adminConnInfo(QStringLiteral("bench")).toUtf8().constData());
     for (auto _ : state) {
         PGresult* res = PQexec(conn, "SELECT * FROM personspost ORDER BY personspostid");
         benchmark::DoNotOptimize(PQntuples(res));

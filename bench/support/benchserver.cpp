@@ -33,12 +33,14 @@ bool BenchServer::startGenerated(const QString& database, const generator::Optio
            generator::Generate(m_local->adminConnInfo(database), options, made, error);
 }
 
+QString BenchServer::connectionString(const QString& database) const {
+    return QStringLiteral("provider=SQLOLEDB;user id=%1;pwd=%2;initial catalog=%3;data source=(local)")
+        .arg(m_local->adminUser(), m_local->adminPassword(), database);
+}
+
 ado::ConnectionPtr BenchServer::connect(const QString& database, QString* error) {
     ado::ConnectionPtr connection = ado::Connection::create();
-    if (connection->Open(QStringLiteral("provider=SQLOLEDB;user id=%1;pwd=%2;initial catalog=%3;"
-                                        "data source=(local)")
-                             .arg(m_local->adminUser(), m_local->adminPassword(), database)))
-        return connection;
+    if (connection->Open(connectionString(database))) return connection;
     if (error) *error = connection->Errors().Description();
     return nullptr;
 }

@@ -27,6 +27,8 @@ public:
     // start, then fills the database with a generated incident.
     bool startGenerated(const QString& database, const generator::Options& options, generator::Result* made,
                         QString* error);
+    // The connection string of one of its databases as its administrator.
+    QString connectionString(const QString& database) const;
     // An open connection to one of its databases as its administrator; null with the reason
     // when it cannot be opened.
     ado::ConnectionPtr connect(const QString& database, QString* error);

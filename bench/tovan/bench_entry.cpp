@@ -3,6 +3,7 @@
 // reaches all 20, and Next through 200 rows of the table view; each bound 100 ms (median).
 #include "bench/generator/generator.h"
 #include "bench/support/benchserver.h"
+#include "bench/tovan/tovanbench.h"
 #include "corvane/security.h"
 #include "platform/ado/connection.h"
 #include "platform/ado/recordset.h"
@@ -157,10 +158,7 @@ int main(int argc, char** argv) {
         return 1;
     }
     tovan::RegisterEntry();
-    tovan::WriteIniString(tovan::TovanIniPath(), QStringLiteral("Tovan"), QStringLiteral("SERVER"),
-                          QStringLiteral("(local)"));
-    tovan::WriteIniString(tovan::TovanIniPath(), QStringLiteral("Tovan"), QStringLiteral("CATALOG"),
-                          database);
+    tovanbench::PointTovanAt(database);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

@@ -4,6 +4,7 @@
 // first paint (300 ms each), and the quick statistics (200 ms).
 #include "bench/generator/generator.h"
 #include "bench/support/benchserver.h"
+#include "bench/tovan/tovanbench.h"
 #include "corvane/security.h"
 #include "platform/forms/grid.h"
 #include "platform/profile/profile.h"
@@ -104,10 +105,7 @@ int main(int argc, char** argv) {
     }
     std::fprintf(stderr, "incident %d: %d resources, %d persons\n", made.incidentId, made.resources,
                  made.persons);
-    tovan::WriteIniString(tovan::TovanIniPath(), QStringLiteral("Tovan"), QStringLiteral("SERVER"),
-                          QStringLiteral("(local)"));
-    tovan::WriteIniString(tovan::TovanIniPath(), QStringLiteral("Tovan"), QStringLiteral("CATALOG"),
-                          database);
+    tovanbench::PointTovanAt(database);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

@@ -4,6 +4,7 @@
 // beside a plain open of it (at most 1.2 times as long).
 #include "bench/generator/generator.h"
 #include "bench/support/benchserver.h"
+#include "bench/tovan/tovanbench.h"
 #include "corvane/security.h"
 #include "platform/ado/readonlyrun.h"
 #include "platform/ado/recordset.h"
@@ -153,10 +154,7 @@ int main(int argc, char** argv) {
     }
     std::fprintf(stderr, "incident %d: %d resources, %d persons\n", made.incidentId, made.resources,
                  made.persons);
-    tovan::WriteIniString(tovan::TovanIniPath(), QStringLiteral("Tovan"), QStringLiteral("SERVER"),
-                          QStringLiteral("(local)"));
-    tovan::WriteIniString(tovan::TovanIniPath(), QStringLiteral("Tovan"), QStringLiteral("CATALOG"),
-                          database);
+    tovanbench::PointTovanAt(database);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
