@@ -3,7 +3,6 @@
 #include "fennic/frame/bascommon.h"
 #include "fennic/frame/basfennic.h"
 #include "fennic/frame/clswindow.h"
-#include "platform/report/formula.h"
 #include "platform/report/viewer.h"
 #include "platform/report/wrapper.h"
 
@@ -50,10 +49,6 @@ public:
 report::ReportWrapper& CrystalReport() {
     static report::ReportWrapper wrapper(programHooks());
     return wrapper;
-}
-
-QString FormulaText(const QString& text) {
-    return report::textLiteral(text);
 }
 
 QString FormulaDate(const QDate& date) {

@@ -17,9 +17,6 @@ namespace fennic {
 
 report::ReportWrapper& CrystalReport();
 
-// A text as a literal of the template's formula language: in apostrophes, an apostrophe inside
-// doubled (O'Brien gives 'O''Brien').
-QString FormulaText(const QString& text);
 // A date as the template's formula language writes it: Date(2004,07,31).
 QString FormulaDate(const QDate& date);
 

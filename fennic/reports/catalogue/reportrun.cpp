@@ -8,6 +8,7 @@
 #include "fennic/reports/catalogue/crystalreport.h"
 #include "platform/ado/ado.h"
 #include "platform/forms/dialogs.h"
+#include "platform/report/formula.h"
 #include "platform/vb/datetime.h"
 #include "platform/vb/value.h"
 
@@ -59,7 +60,7 @@ QString argumentsText(const RunnerRow& row, const BuilderArgs& a) {
     if (row.args & ArgAssignment) {
         QStringList quoted;
         for (const QString& v : a.list)
-            quoted << FormulaText(v);
+            quoted << report::textLiteral(v);
         parts << QString::number(a.option)
               << QLatin1Char('[') + quoted.join(QLatin1Char(',')) + QLatin1Char(']');
     }
@@ -214,13 +215,13 @@ bool ReportRun::RunRunner(const RunnerRow& row, const RunnerChoices& c) {
             text = s.value;
             break;
         case Text::Title:
-            text = FormulaText(a.localOnly ? s.value + QStringLiteral(" Local") : s.value);
+            text = report::textLiteral(a.localOnly ? s.value + QStringLiteral(" Local") : s.value);
             break;
         case Text::DateSpan:
-            text = FormulaText(QStringLiteral("Date Range: ") + start + QStringLiteral(" To ") + end);
+            text = report::textLiteral(QStringLiteral("Date Range: ") + start + QStringLiteral(" To ") + end);
             break;
         case Text::DateFor:
-            text = FormulaText(QStringLiteral("For Date: ") + end);
+            text = report::textLiteral(QStringLiteral("For Date: ") + end);
             break;
         case Text::Cutoff:
             text = FormulaDate(ReportEndDate);
@@ -230,7 +231,7 @@ bool ReportRun::RunRunner(const RunnerRow& row, const RunnerChoices& c) {
                    QStringLiteral("))/7)");
             break;
         case Text::IncidentName:
-            text = FormulaText(c.lastIncidentName);
+            text = report::textLiteral(c.lastIncidentName);
             break;
         }
         if (!Engine().SetFormula(s.name, text)) return false;

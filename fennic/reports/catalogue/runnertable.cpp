@@ -3,6 +3,7 @@
 
 #include "fennic/reports/catalogue/crystalreport.h"
 #include "fennic/reports/catalogue/runners.h"
+#include "platform/report/formula.h"
 
 namespace fennic {
 
@@ -13,7 +14,7 @@ constexpr unsigned O0 = 1, O1 = 2, O2 = 4, O3 = 8, O123 = O1 | O2 | O3;
 Step formula(const QString& name, const QString& text, unsigned options = 0xF) {
     Step s;
     s.name = name;
-    s.value = FormulaText(text);
+    s.value = report::textLiteral(text);
     s.options = options;
     return s;
 }

@@ -55,9 +55,7 @@ TEST(CrystalReport, FailuresGoToTheApplicationErrorBoxAndViewersIntoTheMainArea)
     fennic::clsWindow::instance().Reset();
 }
 
-TEST(CrystalReport, FormulaLiteralsDoubleTheirApostrophes) {
-    EXPECT_EQ(fennic::FormulaText("O'Brien"), "'O''Brien'");
-    EXPECT_EQ(fennic::FormulaText(""), "''");
+TEST(CrystalReport, FormulaDatesInTheTemplateLanguage) {
     EXPECT_EQ(fennic::FormulaDate(QDate(2004, 7, 1)), "Date(2004,07,01)");
 }
 
