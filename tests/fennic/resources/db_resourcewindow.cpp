@@ -1,0 +1,94 @@
+// The Resources window's frame: every control in place, opening from the main window's menu,
+// and what it does without incidents.
+
+#include "fennic/frame/clswindow.h"
+#include "fennic/frame/mainwindow.h"
+#include "fennic/resources/frmresource.h"
+#include "platform/forms/datacontrol.h"
+#include "platform/forms/grid.h"
+#include "tests/fennic/frame/framedb.h"
+#include "tests/support/dialogscript.h"
+#include "tests/support/qstringprint.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QMdiArea>
+#include <QProgressBar>
+#include <gtest/gtest.h>
+
+namespace {
+
+class ResourceWindow : public fennictest::FrameDb {
+protected:
+    void SetUp() override {
+        FrameDb::SetUp();
+        db.exec(
+            "insert into incidents (incidentid, incidentnumber, startdate) values (1, 'CA-1', '2024-06-01'), "
+            "(2, 'OR-2', '2024-06-01');"
+            "insert into resources (incidentid, resourceid, name, requestnumber, kindcode, status) values "
+            "(1, 101, 'Engine 1', 'E-1', 'E3', 'C'), (2, 102, 'Crew 7', 'C-7', 'CR1', 'C')");
+        fennic::RegisterResourceWindow();
+    }
+};
+
+TEST_F(ResourceWindow, HasEveryControlOfItsLayout) {
+    fennic::frmResource w;
+    for (const char* name : {"tdbGridResource",   "dtaResource",       "fraSplit",
+                             "imgSplitter",       "imgSplitter1",      "imgSplitter2",
+                             "tdbGridDaily",      "dtaDaily",          "tdbGridAirDay",
+                             "dtaAirDay",         "picForm",           "chkDisplay",
+                             "chkTotal",          "cboIncident",       "cboRequest",
+                             "txtSearch",         "cmdSearch",         "cboArea",
+                             "chkFlowDown",       "lblTotal",          "chkReleased",
+                             "cboSearch",         "cmdExit",           "cmdAdd",
+                             "cmdCopy",           "cmdDelete",         "cmdSortFilter",
+                             "cmdLockUnlock",     "cboRefreshUpdate",  "cmdRun",
+                             "cmdRefresh",        "fraResourceEdit",   "tdbGridResourceEdit",
+                             "cmdClose",          "cmdSave",           "picDelete",
+                             "optDelete(0)",      "optDelete(1)",      "optDelete(2)",
+                             "cmdDeleteRecord",   "cmdDeleteCancel",   "fraLockUnlock",
+                             "cmdLock",           "cmdUnlock",         "cmdCancel",
+                             "tdbDropUnit",       "tdbDropKind",       "tdbDropAgency",
+                             "tdbDropContAgency", "tdbDropAccounting", "tdbDropObligation",
+                             "tdbDropDivision",   "tdbDropRateType",   "tdbDropShift",
+                             "dtaDivision",       "pbStatus"})
+        EXPECT_NE(w.findChild<QObject*>(name), nullptr) << name;
+    EXPECT_EQ(w.windowTitle(), "Resources");
+    EXPECT_FALSE(w.fraResourceEdit->isVisibleTo(&w));
+    EXPECT_FALSE(w.picDelete->isVisibleTo(&w));
+    EXPECT_FALSE(w.fraLockUnlock->isVisibleTo(&w));
+    EXPECT_FALSE(w.pbStatus->isVisibleTo(&w));
+    EXPECT_EQ(w.pbStatus->maximum(), 100);
+    EXPECT_EQ(w.tdbGridResource->rowCount(), 2);
+}
+
+TEST_F(ResourceWindow, OpensFromTheEditMenu) {
+    fennic::frmMDIFennic main;
+    main.EnableMenus(true);
+    QAction* item = main.menuItem("mnuEResources");
+    ASSERT_NE(item, nullptr);
+    EXPECT_EQ(item->text(), "&Resources...");
+    ASSERT_TRUE(item->isEnabled());
+    item->trigger();
+    QWidget* open = fennic::clsWindow::instance().OpenWindow("Resource");
+    ASSERT_NE(open, nullptr);
+    EXPECT_EQ(open->objectName(), "frmResource");
+    // A second choice brings the same window forward.
+    item->trigger();
+    EXPECT_EQ(fennic::clsWindow::instance().OpenWindow("Resource"), open);
+}
+
+TEST_F(ResourceWindow, WithoutIncidentsSaysSoAndIsMarkedToClose) {
+    db.exec("delete from resources; delete from incidents");
+    testsupport::TestDialogScript script;
+    script.answer(forms::Answer::OK);
+    fennic::frmResource w;
+    ASSERT_EQ(script.shown().size(), 1u);
+    EXPECT_EQ(script.last().text, "You must create an Incident before assigning resources!");
+    EXPECT_EQ(script.last().title, "Fennic Resources");
+    EXPECT_TRUE(w.closeFlag());
+}
+
+} // namespace
