@@ -216,7 +216,8 @@ void RunProjectionReport(int reportIndex, bool preview, const ProjectionReportIn
     }
     engine.SetPreviewCaption(design.caption);
     if (preview) {
-        if (!engine.DisplayReport()) reportMessage(QStringLiteral("Unable To Preview Report: ") + design.caption);
+        if (!engine.DisplayReport())
+            reportMessage(QStringLiteral("Unable To Preview Report: ") + design.caption);
     } else if (!engine.PrintReport()) {
         reportMessage(QStringLiteral("Unable To Print Report: ") + design.caption);
     }

@@ -2,11 +2,13 @@
 // records' windows from the start.
 
 #include "fennic/daily/frmlocking.h"
+#include "fennic/daily/frmprojectiongraph.h"
 
 namespace {
 
 const bool dailyWindowsRegistered = [] {
     fennic::RegisterDailyWindows();
+    fennic::RegisterProjectionGraphWindows();
     return true;
 }();
 
