@@ -7,6 +7,7 @@
 #include "platform/ado/recordset.h"
 #include "platform/forms/dialogs.h"
 #include "platform/forms/mdi.h"
+#include "platform/report/formula.h"
 
 #include <QCoreApplication>
 #include <QDate>
@@ -195,12 +196,12 @@ void RunProjectionReport(int reportIndex, bool preview, const ProjectionReportIn
             const QString week = weekFormula(QStringLiteral("qryWeeklySummary.ResDate"), input.firstDay);
             return !week.isEmpty() && engine.SetFormula(QStringLiteral("GroupByDate"), week) &&
                    engine.SetFormula(QStringLiteral("Title"), QStringLiteral("'Weekly Projection'")) &&
-                   engine.SetFormula(QStringLiteral("SubTitle"), FormulaText(input.whiteBox)) &&
+                   engine.SetFormula(QStringLiteral("SubTitle"), report::textLiteral(input.whiteBox)) &&
                    engine.SectionSuppress(QStringLiteral("ReportFooterSection1"), true) &&
                    engine.SectionSuppress(QStringLiteral("ReportFooterSection2"), true);
         }
         default:
-            return engine.SetFormula(QStringLiteral("TITLE"), FormulaText(input.projectionName));
+            return engine.SetFormula(QStringLiteral("TITLE"), report::textLiteral(input.projectionName));
         }
     };
 
