@@ -95,9 +95,10 @@ BEGIN
 END
 $$;
 
--- The export lines of the capture of one day, and its export date. Each line
--- begins with a 36-character key (P-code or accounting code, obligation code,
--- region/unit, capture day YYMMDD), then the line's values separated by "|".
+-- The export lines of the capture of one day. Each line begins with a 36-character
+-- key (P-code or accounting code, obligation code, region/unit, capture day
+-- YYMMDD), then the line's values separated by "|". The export date is left to the
+-- program, which sets it once the encrypted file exists.
 CREATE FUNCTION usp_obligexport(pcapturedate text) RETURNS void
 LANGUAGE plpgsql AS $$
 DECLARE
@@ -119,6 +120,5 @@ BEGIN
     LEFT JOIN LATERAL (SELECT x.regionunit FROM accountingcodes x WHERE x.accountingcode = o.accountingcode
                        ORDER BY x.accountingid LIMIT 1) a ON true
     WHERE o.capturedate::date = day;
-    UPDATE obligchange o SET exportdate = localtimestamp(0) WHERE o.capturedate::date = day;
 END
 $$;

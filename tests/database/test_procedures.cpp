@@ -313,7 +313,8 @@ TEST(Obligation, CaptureReplacesOpenCapturesAndKeepsFinalizedDays) {
     EXPECT_EQ(t.scalar("select string_agg(substr(\"row\", 1, 30), '|' order by substr(\"row\", 1, 36)) from "
                        "obligation_export"),
               "OTHER               CONT  0503|P5AB12              FED   0501");
-    EXPECT_EQ(t.scalar("select count(*) from obligchange where exportdate is not null"), "2");
+    // The program dates the export once its file exists; the procedure only fills the lines.
+    EXPECT_EQ(t.scalar("select count(*) from obligchange where exportdate is not null"), "0");
     t.commit();
     dbtest::Connection c(db.connInfo());
     ASSERT_TRUE(c.ok());
