@@ -49,7 +49,8 @@ protected:
             " (3, 1, '2024-07-01', 5, ''), (4, 1, '2024-07-01', 5, 'Named');"
             "INSERT INTO projection SELECT 100 + d, 1, DATE '2024-07-01' + d, 'ZC1', 2, 1000, 40, 'D'"
             " FROM generate_series(0, 4) d;"
-            "INSERT INTO projection SELECT 110 + d, 1, DATE '2024-07-01' + d, 'ZS1', 20, 100, 20, 'S'"
+            "INSERT INTO projection SELECT 110 + d, 1, DATE '2024-07-01' + d, 'ZS1', 10 + 5 * d, 100, 10 + 5 "
+            "* d, 'S'"
             " FROM generate_series(0, 4) d;"
             "INSERT INTO projection VALUES (120, 1, '2024-07-01', 'ZW1', 1, 5000, 1, 'D'),"
             " (121, 1, '2024-07-03', 'ZW1', 1, 5000, 1, 'D'), (122, 1, NULL, 'ZC1', 2, 1000, 40, 'H'),"
@@ -115,7 +116,7 @@ TEST_F(ProjectionGraphs, CostByDatePlotsEachGroupInItsOwnSet) {
     EXPECT_EQ(labels(m), (QStringList{"7/1/2024", "7/2/2024", "7/3/2024", "7/4/2024", "7/5/2024"}));
     EXPECT_EQ(legends(m), (QStringList{"Crews ($10,000)", "Support ($10,000)", "Water (Heavy) ($10,000)"}));
     EXPECT_EQ(m.Value(1, 1), 2000.0f);
-    EXPECT_EQ(m.Value(2, 5), 2000.0f);
+    EXPECT_EQ(m.Value(2, 5), 3000.0f);
     EXPECT_EQ(m.Value(3, 1), 5000.0f);
     EXPECT_EQ(m.Value(3, 2), 0.0f);
     EXPECT_EQ(m.Value(3, 3), 5000.0f);
@@ -159,6 +160,8 @@ TEST_F(ProjectionGraphs, DateListsNarrowTheShownPoints) {
         EXPECT_EQ(std::make_pair(m.FirstShown, m.LastShown), s.shown);
     }
     w->cboDate->setCurrentIndex(2);
+    w->cboDate2->setCurrentIndex(4);
+    savePng(w, QStringLiteral("frmProjectionDailyCost-range"));
     w->cmdRefresh->click();
     EXPECT_EQ(w->cboDate->currentIndex(), 0);
     EXPECT_EQ(std::make_pair(m.FirstShown, m.LastShown), std::make_pair(0, 0));
