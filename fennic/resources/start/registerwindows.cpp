@@ -1,12 +1,14 @@
 // Linked into the program itself (not through the library) so that the menus find the
 // resources windows from the start. One line per window.
 
+#include "fennic/resources/autodailymenu.h"
 #include "fennic/resources/frmresource.h"
 
 namespace {
 
 const bool resourcesWindowsRegistered = [] {
     fennic::RegisterResourceWindow();
+    fennic::RegisterAutoDaily();
     return true;
 }();
 
