@@ -19,29 +19,29 @@ namespace fennic {
 
 namespace {
 
-AppError connectionError() {
+AppError recordError() {
     const ado::ConnectionPtr c = DbConnection();
     if (!c || c->State() != ado::ObjectState::Open) return {91, QStringLiteral("No open connection"), {}};
     return appErrorOf(c->Errors());
 }
 
-bool isOpen(const ado::ConnectionPtr& c) {
+bool recordConnectionOpen(const ado::ConnectionPtr& c) {
     return c && c->State() == ado::ObjectState::Open;
 }
 
 // Runs a statement whose rows nobody reads: the rows it changed, none when the server refused it
 // (the error is then kept, and shown when asked).
-std::optional<long> write(const QString& sql, const QVariantList& params, AppError& error, bool show) {
+std::optional<long> recordWrite(const QString& sql, const QVariantList& params, AppError& error, bool show) {
     const ado::ConnectionPtr c = DbConnection();
-    if (!isOpen(c)) {
-        error = connectionError();
+    if (!recordConnectionOpen(c)) {
+        error = recordError();
         if (show) ShowAppError(error);
         return std::nullopt;
     }
     c->Errors().Clear();
     long affected = 0;
     if (!c->Execute(sql, params, &affected)) {
-        error = connectionError();
+        error = recordError();
         if (show) ShowAppError(error);
         return std::nullopt;
     }
@@ -49,10 +49,10 @@ std::optional<long> write(const QString& sql, const QVariantList& params, AppErr
 }
 
 // Whether the statement answers a row; none when it fails.
-std::optional<bool> anyRow(const QString& sql, const QVariantList& params, AppError& error) {
+std::optional<bool> recordExists(const QString& sql, const QVariantList& params, AppError& error) {
     ado::RecordsetPtr rs = OpenRecordset(sql, params);
     if (!rs) {
-        error = connectionError();
+        error = recordError();
         return std::nullopt;
     }
     const bool found = !rs->Eof();
@@ -60,26 +60,26 @@ std::optional<bool> anyRow(const QString& sql, const QVariantList& params, AppEr
     return found;
 }
 
-QVariant dateValue(const QString& text) {
+QVariant recordDate(const QString& text) {
     if (text.trimmed().isEmpty()) return QVariant(QMetaType::fromType<QDate>());
     const std::optional<QDate> day = DateOfText(text);
     return day ? QVariant(*day) : QVariant();
 }
 
 // "NULL" or a number, as GetDefaultAccountingId gives it, as a bound value.
-QVariant accountingValue(const QString& text) {
+QVariant recordAccounting(const QString& text) {
     bool number = false;
     const qint32 id = text.trimmed().toInt(&number);
     return number ? QVariant(id) : QVariant(QMetaType::fromType<qint32>());
 }
 
-QString dateText(const QVariant& v) {
+QString recordDateText(const QVariant& v) {
     if (v.isNull()) return {};
     const QDate day = v.toDate();
     return day.isValid() ? day.toString(QStringLiteral("MM/dd/yyyy")) : v.toString().trimmed();
 }
 
-AppError vbError(const vb::Error& e, const char* source) {
+AppError recordVbError(const vb::Error& e, const char* source) {
     return {e.number(), e.description(), QLatin1String(source)};
 }
 
@@ -98,7 +98,7 @@ bool clsResource::personnelFlag() {
     m_sql = QStringLiteral("SELECT RequestCat FROM l_kind WHERE kindcode = ?");
     ado::RecordsetPtr rs = OpenRecordset(m_sql, {m_kind});
     if (!rs) {
-        mclsError = connectionError();
+        mclsError = recordError();
         return false;
     }
     const bool o = !rs->Eof() && rs->Value(0).toString().trimmed().compare(QLatin1String("O")) == 0;
@@ -109,13 +109,13 @@ bool clsResource::personnelFlag() {
 bool clsResource::InsertRecord() {
     mclsError = {};
     const ado::ConnectionPtr c = DbConnection();
-    if (!isOpen(c)) {
-        mclsError = connectionError();
+    if (!recordConnectionOpen(c)) {
+        mclsError = recordError();
         return false;
     }
     ado::Transaction t(c);
     if (!t.ok()) {
-        mclsError = connectionError();
+        mclsError = recordError();
         return false;
     }
     const qint32 previousId = m_resourceId;
@@ -126,16 +126,16 @@ bool clsResource::InsertRecord() {
     try {
         m_resourceId = corvane::GetNextNumber(c, QStringLiteral("RESOURCES"), {}, corvane::kNarrowFieldName);
     } catch (const vb::Error& e) {
-        mclsError = vbError(e, "clsResource.InsertRecord");
+        mclsError = recordVbError(e, "clsResource.InsertRecord");
         return refuse();
     }
     const QString request = m_requestNumber.toUpper();
     const bool personnel = personnelFlag();
     const bool collection = request.contains(QLatin1Char('C')) || request.contains(QLatin1Char('E'));
     const QString accountingText = GetDefaultAccountingId(m_incident);
-    const QVariant accounting = accountingValue(accountingText);
-    const QVariant assign = dateValue(m_checkInDate);
-    const QVariant release = dateValue(m_releaseDate);
+    const QVariant accounting = recordAccounting(accountingText);
+    const QVariant assign = recordDate(m_checkInDate);
+    const QVariant release = recordDate(m_releaseDate);
     m_sql = QStringLiteral(
         "INSERT INTO Resources (incidentid, resourceid, name, agencycode, homeunitcode, kindCode, "
         "assigndate, "
@@ -164,14 +164,14 @@ bool clsResource::InsertRecord() {
                                  m_status,
                                  int(m_contracted),
                                  accounting};
-    if (!write(m_sql, values, mclsError, true)) return refuse();
+    if (!recordWrite(m_sql, values, mclsError, true)) return refuse();
     if (personnel && !addPerson(accounting)) return refuse();
     const bool equipment =
         request.contains(QLatin1Char('S')) ||
         (m_agency.toUpper() == QLatin1String("PVT") && !request.contains(QLatin1Char('C')));
     if (equipment && !addEquipment(m_resourceId, accountingText)) return refuse();
     if (!t.commit()) {
-        mclsError = connectionError();
+        mclsError = recordError();
         ShowAppError(mclsError);
         return refuse();
     }
@@ -181,14 +181,14 @@ bool clsResource::InsertRecord() {
 bool clsResource::addPerson(const QVariant& accountingId) {
     const ado::ConnectionPtr c = DbConnection();
     m_sql = QStringLiteral("SELECT personid FROM persons WHERE resourceid = ?");
-    const std::optional<bool> exists = anyRow(m_sql, {m_resourceId}, mclsError);
+    const std::optional<bool> exists = recordExists(m_sql, {m_resourceId}, mclsError);
     if (!exists) ShowAppError(mclsError);
     if (exists.value_or(false)) return true;
     qint32 personId = 0;
     try {
         personId = corvane::GetNextNumber(c, QStringLiteral("PERSONS"), {}, corvane::kNarrowFieldName);
     } catch (const vb::Error& e) {
-        mclsError = vbError(e, "clsResource.InsertRecord");
+        mclsError = recordVbError(e, "clsResource.InsertRecord");
         return false;
     }
     QString first = m_name.trimmed();
@@ -201,14 +201,15 @@ bool clsResource::addPerson(const QVariant& accountingId) {
     m_sql = QStringLiteral("INSERT INTO persons (personid, resourceid, overheadid, agencycode, firstname, "
                            "lastname, ssn, pstatus, kindcode, accountingid) "
                            "VALUES (?, ?, ?, ?, ?, ?, '999999999', 'C', ?, ?)");
-    return write(m_sql, {personId, m_resourceId, m_resourceId, m_agency, first, last, m_kind, accountingId},
-                 mclsError, true)
+    return recordWrite(m_sql,
+                       {personId, m_resourceId, m_resourceId, m_agency, first, last, m_kind, accountingId},
+                       mclsError, true)
         .has_value();
 }
 
 bool clsResource::addEquipment(qint32 lResourceid, const QString& sAccountingId) {
     m_sql = QStringLiteral("SELECT equipmentid FROM equipment WHERE resourceid = ?");
-    const std::optional<bool> exists = anyRow(m_sql, {lResourceid}, mclsError);
+    const std::optional<bool> exists = recordExists(m_sql, {lResourceid}, mclsError);
     if (!exists) ShowAppError(mclsError);
     if (exists.value_or(false)) return true;
     qint32 equipmentId = 0;
@@ -216,13 +217,14 @@ bool clsResource::addEquipment(qint32 lResourceid, const QString& sAccountingId)
         equipmentId = corvane::GetNextNumber(DbConnection(), QStringLiteral("EQUIPMENT"), {},
                                              corvane::kNarrowFieldName);
     } catch (const vb::Error& e) {
-        mclsError = vbError(e, "clsResource.AddEquipment");
+        mclsError = recordVbError(e, "clsResource.AddEquipment");
         return false;
     }
     m_sql =
         QStringLiteral("INSERT INTO equipment (equipmentid, agreementid, resourceid, uniqueequipmentname, "
                        "accountingid) VALUES (?, 0, ?, ?, ?)");
-    return write(m_sql, {equipmentId, lResourceid, m_name, accountingValue(sAccountingId)}, mclsError, true)
+    return recordWrite(m_sql, {equipmentId, lResourceid, m_name, recordAccounting(sAccountingId)}, mclsError,
+                       true)
         .has_value();
 }
 
@@ -237,7 +239,7 @@ QString clsResource::DailyForm(const QString& sKindCode) {
                            "(SELECT DailyFormId FROM l_kind WHERE KindCode = ?)");
     ado::RecordsetPtr rs = OpenRecordset(m_sql, {sKindCode});
     if (!rs) {
-        mclsError = connectionError();
+        mclsError = recordError();
         return {};
     }
     const QString code = rs->Eof() ? QString() : rs->Value(0).toString();
@@ -250,7 +252,7 @@ qint32 clsResource::roundedSum(const QString& sql, qint32 lResourceid) {
     m_sql = sql;
     ado::RecordsetPtr rs = OpenRecordset(m_sql, {lResourceid});
     if (!rs) {
-        mclsError = connectionError();
+        mclsError = recordError();
         return 0;
     }
     const QVariant sum = rs->Eof() ? QVariant() : rs->Value(0);
@@ -259,7 +261,7 @@ qint32 clsResource::roundedSum(const QString& sql, qint32 lResourceid) {
     try {
         return vb::CLng(sum); // half to even, whatever the sign
     } catch (const vb::Error& e) {
-        mclsError = vbError(e, "clsResource");
+        mclsError = recordVbError(e, "clsResource");
         return 0;
     }
 }
@@ -279,27 +281,28 @@ qint32 clsResource::AirDaySum(qint32 lResourceid) {
 qint32 clsResource::LockUnlock(qint32 lResourceid, bool bLockFlag) {
     mclsError = {};
     m_sql = QStringLiteral("UPDATE Daily SET Locked = ? WHERE ResourceId = ?");
-    const std::optional<long> changed = write(m_sql, {bLockFlag ? 1 : 0, lResourceid}, mclsError, false);
+    const std::optional<long> changed =
+        recordWrite(m_sql, {bLockFlag ? 1 : 0, lResourceid}, mclsError, false);
     return changed && *changed > 0 ? static_cast<qint32>(*changed) : 0;
 }
 
 bool clsResource::CopyRecord(qint32 lResourceid) {
     mclsError = {};
     const ado::ConnectionPtr c = DbConnection();
-    if (!isOpen(c)) {
-        mclsError = connectionError();
+    if (!recordConnectionOpen(c)) {
+        mclsError = recordError();
         return false;
     }
     ado::Transaction t(c);
     if (!t.ok()) {
-        mclsError = connectionError();
+        mclsError = recordError();
         return false;
     }
     qint32 newId = 0;
     try {
         newId = corvane::GetNextNumber(c, QStringLiteral("RESOURCES"), {}, corvane::kNarrowFieldName);
     } catch (const vb::Error& e) {
-        mclsError = vbError(e, "clsResource.CopyRecord");
+        mclsError = recordVbError(e, "clsResource.CopyRecord");
         return false;
     }
     m_sql = QStringLiteral("INSERT INTO resources (ResourceId, IncidentId, RequestNumber, Name, AgencyCode, "
@@ -307,7 +310,7 @@ bool clsResource::CopyRecord(qint32 lResourceid) {
                            "CheckInDate, ReleaseDate, Remarks) SELECT ?, IncidentId, RequestNumber, Name, "
                            "AgencyCode, HomeUnitCode, "
                            "KindCode, CheckInDate, ReleaseDate, Remarks FROM resources WHERE ResourceId = ?");
-    const std::optional<long> copied = write(m_sql, {newId, lResourceid}, mclsError, true);
+    const std::optional<long> copied = recordWrite(m_sql, {newId, lResourceid}, mclsError, true);
     if (!copied || *copied == 0) return false;
     clsDaily daily;
     daily.CopyAllForResource(lResourceid, newId);
@@ -322,7 +325,7 @@ bool clsResource::CopyRecord(qint32 lResourceid) {
         return false;
     }
     if (!t.commit()) {
-        mclsError = connectionError();
+        mclsError = recordError();
         return false;
     }
     return true;
@@ -331,7 +334,7 @@ bool clsResource::CopyRecord(qint32 lResourceid) {
 bool clsResource::DeleteRecord(qint32 lResourceid) {
     mclsError = {};
     m_sql = QStringLiteral("DELETE FROM resources WHERE resourceid = ?");
-    const std::optional<long> deleted = write(m_sql, {lResourceid}, mclsError, false);
+    const std::optional<long> deleted = recordWrite(m_sql, {lResourceid}, mclsError, false);
     return deleted && *deleted > 0;
 }
 
@@ -344,11 +347,11 @@ QString clsResource::adjustedStart(qint32 resourceId, const QString& start, qint
                            "WHERE personid IN (SELECT personid FROM persons WHERE resourceid = ?)) p");
     ado::RecordsetPtr rs = OpenRecordset(m_sql, {resourceId, resourceId, resourceId});
     if (!rs) {
-        mclsError = connectionError();
+        mclsError = recordError();
         failed = true;
         return start;
     }
-    const QString firstPosting = rs->Eof() ? QString() : dateText(rs->Value(0));
+    const QString firstPosting = rs->Eof() ? QString() : recordDateText(rs->Value(0));
     CloseRecordset(rs);
     QString candidate = EarlierDate(firstPosting, start);
     // Neither a start nor a posting: nothing to bound, the resource stays without a start.
@@ -364,7 +367,7 @@ QString clsResource::adjustedStart(qint32 resourceId, const QString& start, qint
     const std::optional<QDate> to = DateOfText(candidate);
     if (!to || (from && *from <= *to)) return start;
     m_sql = QStringLiteral("UPDATE resources SET assigndate = ? WHERE resourceid = ?");
-    const std::optional<long> changed = write(m_sql, {*to, resourceId}, mclsError, true);
+    const std::optional<long> changed = recordWrite(m_sql, {*to, resourceId}, mclsError, true);
     return changed && *changed > 0 ? candidate : start;
 }
 
@@ -386,7 +389,7 @@ void clsResource::AutoDaily(qint32 lIncidentid) {
     m_sql = QStringLiteral("SELECT COUNT(*) FROM Resources") + where;
     ado::RecordsetPtr rs = OpenRecordset(m_sql, params);
     if (!rs) {
-        mclsError = connectionError();
+        mclsError = recordError();
         return;
     }
     const qint64 count = rs->Eof() ? 0 : rs->Value(0).toLongLong();
@@ -396,7 +399,7 @@ void clsResource::AutoDaily(qint32 lIncidentid) {
             where + QStringLiteral(" ORDER BY resourceid");
     rs = OpenRecordset(m_sql, params);
     if (!rs) {
-        mclsError = connectionError();
+        mclsError = recordError();
         return;
     }
     // The rows are read first: the run writes between them on the same connection.
@@ -408,8 +411,8 @@ void clsResource::AutoDaily(qint32 lIncidentid) {
     std::vector<Row> rows;
     for (; !rs->Eof(); rs->MoveNext())
         rows.push_back({rs->Value(0), rs->Value(1).toInt(), rs->Value(2).toString(), rs->Value(3).toString(),
-                        dateText(rs->Value(4)), dateText(rs->Value(5)), dateText(rs->Value(6)),
-                        rs->Value(7).toString()});
+                        recordDateText(rs->Value(4)), recordDateText(rs->Value(5)),
+                        recordDateText(rs->Value(6)), rs->Value(7).toString()});
     CloseRecordset(rs);
 
     clsDaily daily;

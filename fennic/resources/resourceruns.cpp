@@ -17,7 +17,7 @@ namespace fennic {
 
 namespace {
 
-AppError lastError() {
+AppError runError() {
     const ado::ConnectionPtr c = DbConnection();
     if (!c || c->State() != ado::ObjectState::Open) return {91, QStringLiteral("No open connection"), {}};
     AppError e = appErrorOf(c->Errors());
@@ -85,7 +85,7 @@ bool ResourceRuns::procedure(const QString& name, const QVariantList& inputs) {
     m_error = {};
     const ado::ConnectionPtr c = DbConnection();
     if (!c || c->State() != ado::ObjectState::Open) {
-        m_error = lastError();
+        m_error = runError();
         return false;
     }
     ado::Command command;
@@ -98,7 +98,7 @@ bool ResourceRuns::procedure(const QString& name, const QVariantList& inputs) {
                                                             ado::ParameterDirection::Input, 0, inputs[i]));
     c->Errors().Clear();
     if (!command.Execute()) {
-        m_error = lastError();
+        m_error = runError();
         return false;
     }
     return true;
@@ -130,7 +130,7 @@ bool ResourceRuns::TransferDalvoPostings(qint32& personnel, qint32& equipment, q
     m_error = {};
     const ado::ConnectionPtr c = DbConnection();
     if (!c || c->State() != ado::ObjectState::Open) {
-        m_error = lastError();
+        m_error = runError();
         report();
         return false;
     }
@@ -148,7 +148,7 @@ bool ResourceRuns::TransferDalvoPostings(qint32& personnel, qint32& equipment, q
                                          ado::ParameterDirection::Output));
     c->Errors().Clear();
     if (!command.Execute()) {
-        m_error = lastError();
+        m_error = runError();
         report();
         return false;
     }
@@ -240,14 +240,14 @@ bool ResourceRuns::RebuildDailyAfterDate(qint32 resourceId, const QString& daily
     }
     const ado::ConnectionPtr c = DbConnection();
     if (!c || c->State() != ado::ObjectState::Open) {
-        m_error = lastError();
+        m_error = runError();
         report();
         return false;
     }
     // Without the build the later days would stay missing: both or neither.
     ado::Transaction t(c);
     if (!t.ok()) {
-        m_error = lastError();
+        m_error = runError();
         report();
         return false;
     }
@@ -256,7 +256,7 @@ bool ResourceRuns::RebuildDailyAfterDate(qint32 resourceId, const QString& daily
     if (!c->Execute(QStringLiteral("DELETE FROM daily WHERE resourceid = ? AND dailydate > ?"),
                     {resourceId, *day}, &deleted) ||
         !createDaily(resourceId) || !t.commit()) {
-        if (m_error.number == 0 && m_error.description.isEmpty()) m_error = lastError();
+        if (m_error.number == 0 && m_error.description.isEmpty()) m_error = runError();
         t.rollback();
         report();
         return false;
