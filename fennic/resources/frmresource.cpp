@@ -18,6 +18,7 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QGroupBox>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMdiArea>
@@ -115,9 +116,10 @@ ResourceFilter BuildResourceFilter(qint32 incidentId, bool notReleased, const QS
     if (requestCategory == QLatin1String("All Except O/H")) {
         if (!overheadCodes.isEmpty()) {
             // NOT IN over one bound array: a missing kind is left out, as NOT IN leaves it.
-            category.push_back(condition(
-                QStringLiteral("AND"), QStringLiteral("kindcode IS NOT NULL AND NOT ARRAY[kindcode::citext]"),
-                QStringLiteral("<@"), {arrayLiteral(overheadCodes)}));
+            category.push_back(
+                condition(QStringLiteral("AND"),
+                          QStringLiteral("kindcode IS NOT NULL AND NOT array_fill(kindcode::citext, '{1}')"),
+                          QStringLiteral("<@"), {arrayLiteral(overheadCodes)}));
             QStringList quoted;
             for (const QString& code : overheadCodes)
                 quoted << QLatin1Char('\'') + code + QLatin1Char('\'');
@@ -286,34 +288,34 @@ void frmResource::buildToolStrip() {
     };
 
     // First row.
-    chkDisplay = check("chkDisplay", QStringLiteral("Display Daily"), 90, 60, 1395);
-    chkTotal = check("chkTotal", QStringLiteral("Sum"), 1560, 60, 735);
-    separator(picForm, 2370, 30, 660);
-    label(QStringLiteral("Filters"), 2460, 90, 540);
-    cboIncident = combo("cboIncident", 3030, 45, 2415);
-    cboRequest = combo("cboRequest", 5520, 45, 1815);
-    separator(picForm, 7410, 30, 660);
-    label(QStringLiteral("Search"), 7500, 90, 600);
+    chkDisplay = check("chkDisplay", QStringLiteral("Display Daily"), 90, 60, 1620);
+    chkTotal = check("chkTotal", QStringLiteral("Sum"), 1800, 60, 900);
+    separator(picForm, 2760, 30, 660);
+    label(QStringLiteral("Filters"), 2850, 90, 600);
+    cboIncident = combo("cboIncident", 3480, 45, 2415);
+    cboRequest = combo("cboRequest", 5970, 45, 1935);
+    separator(picForm, 7980, 30, 660);
+    label(QStringLiteral("Search"), 8070, 90, 720);
     txtSearch = forms::named(new QLineEdit(picForm), QStringLiteral("txtSearch"));
-    forms::placeTwips(txtSearch, 8130, 45, 2115, 315);
+    forms::placeTwips(txtSearch, 8820, 45, 2115, 315);
     txtSearch->installEventFilter(this);
     cmdSearch =
         forms::named(new QPushButton(QStringLiteral("&Search"), picForm), QStringLiteral("cmdSearch"));
-    forms::placeTwips(cmdSearch, 10320, 30, 915, 345);
-    separator(picForm, 11310, 30, 660);
-    label(QStringLiteral("Rate Area"), 11400, 30, 1200);
-    cboArea = combo("cboArea", 11400, 330, 3135);
+    forms::placeTwips(cmdSearch, 11010, 30, 915, 345);
+    separator(picForm, 12000, 30, 660);
+    label(QStringLiteral("Rate Area"), 12090, 30, 1200);
+    cboArea = combo("cboArea", 12090, 330, 2910);
 
     // Second row.
-    chkFlowDown = check("chkFlowDown", QStringLiteral("Flow Down"), 90, 390, 1395);
+    chkFlowDown = check("chkFlowDown", QStringLiteral("Flow Down"), 90, 390, 1620);
     chkFlowDown->setChecked(true);
     lblTotal = forms::named(new QLabel(QStringLiteral("Disabled"), picForm), QStringLiteral("lblTotal"));
     lblTotal->setFrameShape(QFrame::Box);
     lblTotal->setAlignment(Qt::AlignCenter);
-    forms::placeTwips(lblTotal, 1560, 375, 735, 285);
-    chkReleased = check("chkReleased", QStringLiteral("Not Released"), 3030, 390, 1815);
-    label(QStringLiteral("Column"), 7500, 420, 600);
-    cboSearch = combo("cboSearch", 8130, 375, 2115);
+    forms::placeTwips(lblTotal, 1800, 375, 900, 285);
+    chkReleased = check("chkReleased", QStringLiteral("Not Released"), 3480, 390, 1815);
+    label(QStringLiteral("Column"), 8070, 420, 720);
+    cboSearch = combo("cboSearch", 8820, 375, 2115);
 
     // Third row.
     auto* line = new QFrame(picForm);
@@ -325,12 +327,12 @@ void frmResource::buildToolStrip() {
     cmdCopy = button("cmdCopy", QStringLiteral("&Copy"), 2070, 915);
     cmdDelete = button("cmdDelete", QStringLiteral("&Delete"), 3060, 915);
     cmdSortFilter = button("cmdSortFilter", QStringLiteral("Sort/&Filter"), 4050, 1095);
-    cmdLockUnlock = button("cmdLockUnlock", QStringLiteral("Lock/Unlock"), 5220, 1095);
-    separator(picForm, 6390, 705, 375);
-    label(QStringLiteral("Refresh/Update"), 6480, 765, 1260);
-    cboRefreshUpdate = combo("cboRefreshUpdate", 7740, 735, 3015);
-    cmdRun = button("cmdRun", QStringLiteral("&Run"), 10830, 915);
-    cmdRefresh = button("cmdRefresh", QStringLiteral("Refresh Only"), 11820, 1095);
+    cmdLockUnlock = button("cmdLockUnlock", QStringLiteral("Lock/Unlock"), 5220, 1245);
+    separator(picForm, 6540, 705, 375);
+    label(QStringLiteral("Refresh/Update"), 6630, 765, 1440);
+    cboRefreshUpdate = combo("cboRefreshUpdate", 8100, 735, 3435);
+    cmdRun = button("cmdRun", QStringLiteral("&Run"), 11640, 915);
+    cmdRefresh = button("cmdRefresh", QStringLiteral("Refresh Only"), 12630, 1095);
     cmdRefresh->hide();
 }
 
@@ -635,6 +637,23 @@ bool frmResource::eventFilter(QObject* watched, QEvent* event) {
                (watched == picForm || watched == fraSplit || watched == tdbGridResource->viewport() ||
                 watched == tdbGridDaily->viewport() || watched == tdbGridAirDay->viewport())) {
         if (imgSplitter->property("highlighted").toBool()) setSplitterPicture(false);
+    }
+    if (watched == tdbGridResource->viewport() && event->type() == QEvent::MouseMove &&
+        static_cast<QMouseEvent*>(event)->buttons() == Qt::NoButton)
+        ResetDragMarquee();
+    if (watched == tdbGridResource && event->type() == QEvent::FocusOut &&
+        !tdbGridResource->isAncestorOf(QApplication::focusWidget()))
+        tdbGridResource->update();
+    if (watched == txtSearch) {
+        if (event->type() == QEvent::FocusIn)
+            QTimer::singleShot(0, txtSearch, [this] { txtSearch->selectAll(); });
+        if (event->type() == QEvent::KeyPress) {
+            const int key = static_cast<QKeyEvent*>(event)->key();
+            if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+                SearchResourceGrid(txtSearch->text().trimmed(), cboSearch->currentData().toInt());
+                return true;
+            }
+        }
     }
     if (watched == picForm && event->type() == QEvent::MouseButtonPress) {
         const auto* e = static_cast<QMouseEvent*>(event);

@@ -135,6 +135,9 @@ public:
     int RowOfBookmark(const QVariant& bookmark, int offset) const;
     QVariant BookmarkAtOffset(const QVariant& bookmark, int offset) const;
     QVariant NewRowValue(const QVariant& bookmark, int column) const;
+    // The system beep for a search without match; counted, so that a test can see it.
+    void Beep();
+    int beeps() const { return mBeeps; }
 
     // Search, copy, delete and lock commands.
     void cmdSearch_Click();
@@ -237,6 +240,7 @@ private:
     void setSplitterPicture(bool highlighted);
     // Each part of the window sets up its own columns and events.
     void setupResourceGrids();
+    void wireResourceGrids();
     void setupSubGrids();
     void setupLookups();
     void setupCommands();
@@ -250,6 +254,7 @@ private:
     bool mbClose = false;
     bool mbDrag = false;
     bool mbLoading = false;
+    int mBeeps = 0;
     forms::ArrayRowSource* mCopySource = nullptr;
 
     // Daily and air-day grids.

@@ -1,6 +1,8 @@
 // The Resources window's frame: every control in place, opening from the main window's menu,
 // and what it does without incidents.
 
+#include "fennic/frame/basfennic.h"
+#include "fennic/frame/clstruegrid.h"
 #include "fennic/frame/clswindow.h"
 #include "fennic/frame/mainwindow.h"
 #include "fennic/resources/frmresource.h"
@@ -62,6 +64,29 @@ TEST_F(ResourceWindow, HasEveryControlOfItsLayout) {
     EXPECT_FALSE(w.pbStatus->isVisibleTo(&w));
     EXPECT_EQ(w.pbStatus->maximum(), 100);
     EXPECT_EQ(w.tdbGridResource->rowCount(), 2);
+}
+
+TEST_F(ResourceWindow, RendersTheListTheSplitterAndTheToolStrip) {
+    // The settings a new installation starts from: grid colours, the splitter at 3810.
+    fennic::CreateDefaultIni();
+    fennic::clsTrueGrid::instance().SetDefaultColor();
+    db.exec(
+        "insert into resources (incidentid, resourceid, name, requestnumber, kindcode, status, agencycode, "
+        "assigndate, parentid, remarks2) values (1, 103, 'Strike Team 4', 'E-4', 'ES3', 'C', 'OR', "
+        "'2024-06-03', -1, 'Three engines'), (1, 104, 'Engine 9', 'E-4.1', 'ENG3', 'C', 'OR', '2024-06-03', "
+        "103, null)");
+    fennic::frmResource w;
+    w.resize(1100, 640);
+    w.show();
+    w.ToggleSubGrids(true);
+    const QString dirPath = qEnvironmentVariable("CORVANE_PNG_DIR", dir.path());
+    EXPECT_TRUE(w.grab().save(dirPath + "/resources.png"));
+    // The list ends above the splitter, the splitter above the tool strip at the bottom.
+    EXPECT_LE(w.tdbGridResource->geometry().bottom(), w.fraSplit->y());
+    EXPECT_EQ(w.fraSplit->geometry().bottom() + 1, w.picForm->y());
+    EXPECT_EQ(w.picForm->geometry().bottom() + 1, w.height());
+    w.ToggleSubGrids(false);
+    EXPECT_GT(w.tdbGridResource->geometry().bottom(), w.fraSplit->y());
 }
 
 TEST_F(ResourceWindow, OpensFromTheEditMenu) {

@@ -1,0 +1,99 @@
+// The Resources window over a generated incident (2,000 resources, 10,000 persons, 60 days,
+// daily rows from one daily build).
+//  - Opening the window until its list is drawn. Bound: 1 s.
+//  - A filter change (request category, Not Released) until the list is drawn again. Bound: 300 ms.
+#include "bench/support/benchserver.h"
+#include "fennic/frame/basdatabase.h"
+#include "fennic/frame/basfennic.h"
+#include "fennic/frame/clstruegrid.h"
+#include "fennic/resources/frmresource.h"
+#include "platform/ado/ado.h"
+#include "platform/forms/grid.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <benchmark/benchmark.h>
+
+#include <memory>
+
+namespace {
+
+struct Incident {
+    benchsupport::BenchServer server;
+    ado::ConnectionPtr connection = ado::Connection::create();
+    QString error;
+
+    Incident() {
+        generator::Options options;
+        options.resources = 2000;
+        options.persons = 10000;
+        options.days = 60;
+        generator::Result made;
+        if (!server.startGenerated(QStringLiteral("bench"), options, &made, &error)) return;
+        if (ado::ConnectionPtr opened = server.connect(QStringLiteral("bench"), &error))
+            connection = opened;
+        else
+            return;
+        connection->Execute(QStringLiteral("SELECT usp_createdaily(-1, -1)"));
+        connection->Execute(QStringLiteral("VACUUM ANALYZE"));
+        fennic::Settings().SetFileName(server.path() + QStringLiteral("/Fennic.INI"));
+        fennic::clsTrueGrid::instance().SetINIPath(server.path() + QStringLiteral("/Fennic.INI"));
+        fennic::UseConnection(connection, QStringLiteral("(local)"), QStringLiteral("bench"));
+    }
+    ~Incident() { fennic::UseConnection(nullptr, {}, {}); }
+};
+
+Incident& incident() {
+    static Incident instance;
+    return instance;
+}
+
+bool ready(benchmark::State& state) {
+    if (incident().error.isEmpty()) return true;
+    state.SkipWithError(qPrintable(incident().error));
+    return false;
+}
+
+void drawn(QWidget* window) {
+    QApplication::processEvents();
+    benchmark::DoNotOptimize(window->grab().toImage().constBits());
+}
+
+void BM_ResourceWindowOpen(benchmark::State& state) {
+    if (!ready(state)) return;
+    int rows = 0;
+    for (auto _ : state) {
+        auto window = std::make_unique<fennic::frmResource>();
+        window->resize(1200, 800);
+        window->show();
+        drawn(window.get());
+        rows = window->tdbGridResource->rowCount();
+        window->close();
+    }
+    state.counters["rows"] = rows;
+}
+BENCHMARK(BM_ResourceWindowOpen)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+void BM_ResourceFilterChange(benchmark::State& state) {
+    if (!ready(state)) return;
+    fennic::frmResource window;
+    window.resize(1200, 800);
+    window.show();
+    drawn(&window);
+    const QStringList categories = {QStringLiteral("Crews"), QStringLiteral("All Except O/H"),
+                                    QStringLiteral("Equipment"), QStringLiteral("All Resources")};
+    int step = 0;
+    for (auto _ : state) {
+        if (step % 5 == 4)
+            window.chkReleased->setChecked(!window.chkReleased->isChecked());
+        else
+            window.cboRequest->setCurrentIndex(window.cboRequest->findText(categories.at(step % 4)));
+        ++step;
+        drawn(&window);
+    }
+    state.counters["rows"] = window.tdbGridResource->rowCount();
+}
+BENCHMARK(BM_ResourceFilterChange)->Unit(benchmark::kMillisecond)->Iterations(10);
+
+} // namespace

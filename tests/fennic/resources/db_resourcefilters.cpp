@@ -1,0 +1,159 @@
+// The Resources window's filters and sort: the incident box, Not Released and the request
+// category narrow the list with bound conditions, the Sort/Filter dialog gets the same
+// conditions with their readable text, and the splitter keeps to its limits.
+
+#include "fennic/frame/basfennic.h"
+#include "fennic/resources/frmresource.h"
+#include "platform/forms/datacontrol.h"
+#include "platform/forms/grid.h"
+#include "platform/forms/twips.h"
+#include "tests/fennic/frame/framedb.h"
+#include "tests/support/qstringprint.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFrame>
+#include <gtest/gtest.h>
+
+namespace {
+
+class ResourceFilters : public fennictest::FrameDb {
+protected:
+    void SetUp() override {
+        FrameDb::SetUp();
+        db.exec(
+            "insert into incidents (incidentid, incidentnumber, startdate) values (1, 'CA-1', '2024-06-01'), "
+            "(2, 'OR-2', '2024-06-01');"
+            // Overhead kinds, one of them with a comma and a double quote in its code.
+            "insert into l_kind (kindcode, kinddesc, kindlike) values ('ODS', 'Direct', 2), ('O,\"S', 'Odd', "
+            "3);"
+            "insert into resources (incidentid, resourceid, requestnumber, kindcode, releasedate, status) "
+            "values "
+            "(1, 101, 'E-1', 'ENG3', null, 'C'),"
+            "(1, 102, 'C-7', 'ES1', current_date - 1, 'C'),"
+            "(2, 103, 'A-2', null, current_date + time '15:00', 'C'),"
+            "(2, 104, 'O-4', 'ODS', current_date + 1, 'C'),"
+            "(1, 105, 'S-5', 'O,\"S', current_date - 7, 'P'),"
+            "(2, 106, 'a-9', 'ENG1', null, 'C')");
+    }
+    static QString listed(const fennic::frmResource& w) {
+        QStringList ids;
+        for (int r = 0; r < w.tdbGridResource->rowCount(); ++r)
+            ids << w.tdbGridResource->cellText(r, 0);
+        ids.sort();
+        return ids.join(' ');
+    }
+    // The rows the conditions handed to the Sort/Filter dialog select.
+    QString selectedBy(fennic::frmResource& w) {
+        const QString where = w.sortState().WhereClause();
+        ado::RecordsetPtr rs = fennic::OpenRecordset("SELECT resourceid FROM resources" +
+                                                         (where.isEmpty() ? QString() : " WHERE " + where) +
+                                                         " ORDER BY resourceid",
+                                                     w.sortState().WhereParameters());
+        if (!rs) return "failed";
+        QStringList ids;
+        for (; !rs->Eof(); rs->MoveNext())
+            ids << rs->Value(0).toString();
+        return ids.join(' ');
+    }
+};
+
+TEST_F(ResourceFilters, IncidentReleaseAndCategoryNarrowTheListAsTheDialogSees) {
+    fennic::frmResource w;
+    ASSERT_EQ(w.cboIncident->itemText(0), "All Incidents");
+    struct Case {
+        int incident;
+        bool notReleased;
+        const char* category;
+        const char* display;
+        const char* rows;
+    };
+    const Case cases[] = {
+        {1, false, "All Resources", "[Incident Id ] = 1", "101 102 105"},
+        // Released today (even later today) counts as released; status P stays whatever its date.
+        {0, true, "All Resources", "", "101 104 105 106"},
+        {0, false, "Aircraft", "[Request Number] LIKE 'A%'", "103 106"},
+        {0, false, "All Except O/H", "[Kind Code] NOT IN ('O,\"S','ODS')", "101 102 106"},
+        {1, true, "Supplies", "[Incident Id ] = 1 AND [Request Number] LIKE 'S%'", "105"},
+        {2, true, "All Except O/H", "[Incident Id ] = 2 AND [Kind Code] NOT IN ('O,\"S','ODS')", "106"},
+        {0, false, "All Resources", "", "101 102 103 104 105 106"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(QString("%1 %2 %3").arg(c.incident).arg(c.notReleased).arg(c.category).toStdString());
+        w.cboIncident->setCurrentIndex(w.cboIncident->findData(c.incident));
+        w.chkReleased->setChecked(c.notReleased);
+        w.cboRequest->setCurrentIndex(w.cboRequest->findText(c.category));
+        EXPECT_EQ(fennic::SelectedIncidentId, c.incident);
+        EXPECT_EQ(w.sortState().DisplayWhereClause(), c.display);
+        EXPECT_EQ(listed(w), c.rows);
+        EXPECT_EQ(selectedBy(w), c.rows);
+        EXPECT_EQ(w.filterText().isEmpty(), QString(c.rows).count(' ') == 5);
+    }
+}
+
+TEST_F(ResourceFilters, AllExceptOverheadWithoutOverheadKindsAddsNoCondition) {
+    db.exec("update l_kind set kindlike = null");
+    fennic::frmResource w;
+    w.cboRequest->setCurrentIndex(w.cboRequest->findText("All Except O/H"));
+    EXPECT_TRUE(w.filterText().isEmpty());
+    EXPECT_EQ(w.tdbGridResource->rowCount(), 6);
+}
+
+TEST_F(ResourceFilters, SortColumnsNameTheShownFields) {
+    fennic::frmResource w;
+    fennic::clsSort& s = w.sortState();
+    ASSERT_EQ(s.ListCount(), 13);
+    EXPECT_EQ(s.Item(7), "Assign Date");
+    EXPECT_EQ(s.DataItem(7), "assigndate");
+    EXPECT_EQ(s.Item(9), "Description");
+    EXPECT_EQ(s.DataItem(9), "remarks2");
+    EXPECT_TRUE(s.DataType(0));
+    EXPECT_TRUE(s.DataType(12));
+    EXPECT_FALSE(s.DataType(1));
+}
+
+TEST_F(ResourceFilters, RateAreaListsTheDefaultFirstAndChoosesIt) {
+    db.exec("insert into l_ratearea (areaid, description, status) values (2, 'East', 'A'), (3, 'West', 'A'), "
+            "(4, 'Old', 'I')");
+    fennic::CurrentRateAreaId = 0;
+    fennic::frmResource w;
+    ASSERT_EQ(w.cboArea->count(), 3);
+    EXPECT_EQ(w.cboArea->itemText(0), "Default");
+    EXPECT_EQ(fennic::CurrentRateAreaId, 1);
+    w.cboArea->setCurrentIndex(w.cboArea->findText("West"));
+    EXPECT_EQ(fennic::CurrentRateAreaId, 3);
+
+    // Without areas the box stays empty and the area chosen before stays.
+    db.exec("update l_ratearea set status = 'I'");
+    fennic::frmResource other;
+    EXPECT_EQ(other.cboArea->count(), 0);
+    EXPECT_EQ(fennic::CurrentRateAreaId, 3);
+}
+
+TEST_F(ResourceFilters, SplitterStartsWhereItWasLeftAndKeepsToItsLimits) {
+    const struct {
+        const char* saved;
+        int top;
+    } starts[] = {{nullptr, 750}, {"500", 750}, {"abc", 750}, {"3810", 3810}};
+    for (const auto& s : starts) {
+        if (s.saved) Settings().WriteString("SPLIT", "RESOURCE", s.saved);
+        fennic::frmResource w;
+        EXPECT_EQ(w.fraSplit->y(), forms::twipsToPixelsY(s.top, &w)) << (s.saved ? s.saved : "none");
+    }
+    // With the tool strip 1110 high its top less 1010 is the lowest place.
+    EXPECT_EQ(fennic::SplitterTop(749, 8000, 1110), std::nullopt);
+    EXPECT_EQ(fennic::SplitterTop(750, 8000, 1110), 750);
+    EXPECT_EQ(fennic::SplitterTop(6990, 8000, 1110), 6990);
+    EXPECT_EQ(fennic::SplitterTop(6991, 8000, 1110), std::nullopt);
+
+    // The top is kept when the window closes.
+    {
+        fennic::frmResource w;
+        w.fraSplit->move(0, forms::twipsToPixelsY(2000, &w));
+        w.close();
+    }
+    const int kept = Settings().GetString("SPLIT", "RESOURCE").toInt();
+    EXPECT_NEAR(kept, 2000, 15);
+}
+
+} // namespace
