@@ -7,6 +7,7 @@
 #include "fennic/frame/clstruegrid.h"
 #include "fennic/frame/clswindow.h"
 #include "fennic/frame/sortfilter.h"
+#include "fennic/resources/clsresource.h"
 #include "fennic/reports/queries/reportqueries.h"
 #include "platform/forms/controls.h"
 #include "platform/forms/datacontrol.h"
@@ -704,6 +705,11 @@ void frmResource::Form_Unload() {
 void frmResource::closeEvent(QCloseEvent* event) {
     Form_Unload();
     QWidget::closeEvent(event);
+}
+
+clsResource& frmResource::Resource() {
+    if (!mclsResource) mclsResource = std::make_shared<clsResource>();
+    return *mclsResource;
 }
 
 corvane::Functions& frmResource::Functions() {
