@@ -8,6 +8,7 @@
 #include "fennic/resources/frmresource.h"
 #include "fennic/resources/resourceruns.h"
 #include "platform/forms/grid.h"
+#include "platform/forms/widgets.h"
 #include "tests/fennic/frame/framedb.h"
 #include "tests/support/dialogscript.h"
 #include "tests/support/qstringprint.h"
@@ -15,6 +16,7 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QLabel>
 #include <QMdiArea>
 #include <QMenu>
 #include <QProgressBar>
@@ -93,6 +95,13 @@ TEST_F(RunsWindow, ThePopUpMenuRunsOnTheOpenWindow) {
     main.resourceContext()->actions().at(3)->trigger(); // Dalvo Only
     ASSERT_EQ(boxes.shown().size(), 1u);
     EXPECT_TRUE(boxes.last().text.startsWith("Dalvo Intergration Complete!"));
+
+    // The hidden Refresh button times its refresh into the status line's third panel.
+    main.statusLine()->panel(3)->clear();
+    w->cmdRefresh->click();
+    bool number = false;
+    main.statusLine()->panel(3)->text().toDouble(&number);
+    EXPECT_TRUE(number) << main.statusLine()->panel(3)->text().toStdString();
 }
 
 TEST_F(RunsWindow, AdminDailyBuildsEveryResourceOnTheWindowsProgressBar) {
