@@ -2,6 +2,7 @@
 // resources windows from the start. One line per window.
 
 #include "fennic/resources/autodailymenu.h"
+#include "fennic/resources/frmobligation.h"
 #include "fennic/resources/frmresource.h"
 
 namespace {
@@ -9,6 +10,7 @@ namespace {
 const bool resourcesWindowsRegistered = [] {
     fennic::RegisterResourceWindow();
     fennic::RegisterAutoDaily();
+    fennic::RegisterObligationWindow();
     return true;
 }();
 
