@@ -338,8 +338,7 @@ bool clsResource::DeleteRecord(qint32 lResourceid) {
     return deleted && *deleted > 0;
 }
 
-QString clsResource::adjustedStart(qint32 resourceId, const QString& start, qint32 incidentId, bool& failed) {
-    failed = false;
+QString clsResource::adjustedStart(qint32 resourceId, const QString& start, qint32 incidentId) {
     m_sql = QStringLiteral("SELECT min(activitydt) FROM (SELECT activitydt FROM contractorpost WHERE "
                            "resourceid = ? OR equipmentid IN "
                            "(SELECT equipmentid FROM equipment WHERE resourceid = ?) UNION ALL SELECT "
@@ -348,7 +347,6 @@ QString clsResource::adjustedStart(qint32 resourceId, const QString& start, qint
     ado::RecordsetPtr rs = OpenRecordset(m_sql, {resourceId, resourceId, resourceId});
     if (!rs) {
         mclsError = recordError();
-        failed = true;
         return start;
     }
     const QString firstPosting = rs->Eof() ? QString() : recordDateText(rs->Value(0));
@@ -428,10 +426,8 @@ void clsResource::AutoDaily(qint32 lIncidentid) {
         const qint32 incident = row.incident.toInt();
         const QString end =
             row.status.trimmed() == QLatin1String("P") ? QStringLiteral("12/31/2099") : row.release;
-        bool failed = false;
-        const QString start =
-            adjustedStart(row.resource, EarlierDate(row.assign, row.checkIn), incident, failed);
-        if (failed) return;
+        // A failed look-up keeps the start as it was; the run goes on.
+        const QString start = adjustedStart(row.resource, EarlierDate(row.assign, row.checkIn), incident);
         if (row.kind.trimmed().isEmpty() || start.isEmpty()) continue;
         const QString form = DailyForm(row.kind).trimmed().toUpper();
         if (form == QLatin1String("E") || form == QLatin1String("O"))

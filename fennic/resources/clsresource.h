@@ -85,7 +85,7 @@ private:
     // The sum of the statement rounded to a whole number; 0 for none and on failure.
     qint32 roundedSum(const QString& sql, qint32 lResourceid);
     // The start date moved back to the first time posting, not before the incident's start.
-    QString adjustedStart(qint32 resourceId, const QString& start, qint32 incidentId, bool& failed);
+    QString adjustedStart(qint32 resourceId, const QString& start, qint32 incidentId);
 
     qint32 m_resourceId = 0;
     qint32 m_incident = 0;
