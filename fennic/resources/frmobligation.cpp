@@ -177,6 +177,14 @@ void frmObligation::closeEvent(QCloseEvent* event) {
     QWidget::closeEvent(event);
 }
 
+bool frmObligation::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == this && event->type() == QEvent::Close && m_exporting) {
+        event->ignore();
+        return true;
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
 void frmObligation::Form_Load() {
     mbExportAllowed = !accrualSettingIsNo(QStringLiteral("EXPORT"));
     // Shown while the settings allow the export; otherwise only F3 brings it out.
@@ -403,12 +411,15 @@ void frmObligation::cmdExport_Click() {
                       kExportTitle) == forms::Answer::Cancel)
         return;
     m_exporting = true;
+    // Ahead of the window manager's close watch: the window must outlive the encryptor's run.
+    installEventFilter(this);
     const QString capture = msCaptureDate;
     const QDateTime captureAt = m_capture;
     const bool folders = CreateExportFolders();
     const QString path = folders ? GetExportFileName(captureAt) : QString();
     const bool ok = RunExport(captureAt, path);
     m_exporting = false;
+    removeEventFilter(this);
     if (ok) {
         FillGrid();
         forms::doEvents();

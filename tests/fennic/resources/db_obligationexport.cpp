@@ -11,6 +11,7 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QTimer>
 
 using namespace fennic;
 using obligationtest::kCrLf;
@@ -222,11 +223,17 @@ TEST_F(Export, F3ExportsAnExportedCaptureAgainAfterTheQuestion) {
     pressF3();
     EXPECT_TRUE(window->cmdExport->isEnabled());
     script.answer(forms::Answer::OK).answer(forms::Answer::OK);
+    // Closing the window while the encryptor runs is refused; the export ends in it.
+    bool closed = true;
+    QTimer::singleShot(0, window.get(), [&] { closed = window->close(); });
     window->cmdExport->click();
+    EXPECT_FALSE(closed);
+    EXPECT_TRUE(window->isVisible());
     ASSERT_EQ(script.shown().size(), 2u);
     EXPECT_EQ(script.shown()[0].text, questionText());
     EXPECT_EQ(gpg.decrypt(staged("X-051214-P5AB12.asc")), expectedFile());
     EXPECT_EQ(exported(), today());
+    EXPECT_TRUE(window->close());
 }
 
 class ExportChecks : public ExportDb {};

@@ -1,6 +1,7 @@
 // The accrual export's file and program routines without a database: the option words, the
 // encryptor check, the plain file's bytes and rights, and the wait for the encryptor.
 
+#include "fennic/resources/obligationdata.h"
 #include "fennic/resources/obligationexport.h"
 
 #include <QDir>
@@ -119,6 +120,12 @@ TEST(ExportFile, Windows1252LinesEndingInCrLfOwnerOnlyReplacingAnOldFile) {
     EXPECT_EQ(EncryptedFilePath(path), dir.filePath("X-051214-P5AB12.asc"));
     // A folder that is not there cannot take the file.
     EXPECT_FALSE(WriteAccrualExportFile(dir.filePath("none/X-051214.dat"), {"a"}));
+}
+
+TEST(ExportFile, NamedByTheCaptureDayAndItsPcodeWhenThereIsOne) {
+    EXPECT_EQ(ExportFileName(QDate(2005, 12, 14), "P5AB12"), "X-051214-P5AB12.dat");
+    EXPECT_EQ(ExportFileName(QDate(2005, 12, 14), ""), "X-051214.dat");
+    EXPECT_EQ(ExportFileName(QDate(2031, 1, 2), "P0Z999"), "X-310102-P0Z999.dat");
 }
 
 TEST(ShellAndWait, ArgumentsReachTheProgramAsTheyAreAndItsEndIsAwaited) {
