@@ -12,6 +12,7 @@
 // - flexgrid.h   the flex grid of text rows with a heading row
 // - lists.h      data list, data combo, sorted combo box
 // - maskededit.h the masked edit box
+// - dragdrop.h   dragging a control and dropping it on another
 // - widgets.h    index tabs, keyed toolbar, status bar panels, keyed tree, date picker, validate
 // - format.h     display formats of values
 //
@@ -19,6 +20,7 @@
 
 #include "platform/forms/controls.h"
 #include "platform/forms/dialogs.h"
+#include "platform/forms/dragdrop.h"
 #include "platform/forms/dump.h"
 #include "platform/forms/flexgrid.h"
 #include "platform/forms/format.h"
