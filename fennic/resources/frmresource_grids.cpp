@@ -2,10 +2,19 @@
 
 #include "fennic/resources/frmresource.h"
 
+#include "corvane/functions.h"
+#include "fennic/frame/bascommon.h"
+#include "fennic/frame/basdatabase.h"
+#include "fennic/frame/basfennic.h"
+#include "fennic/resources/clsresource.h"
 #include "platform/forms/datacontrol.h"
+#include "platform/forms/dialogs.h"
 #include "platform/forms/grid.h"
+#include "platform/forms/mdi.h"
 
 #include <QGroupBox>
+#include <QPushButton>
+#include <QTimer>
 
 namespace fennic {
 
@@ -77,17 +86,346 @@ void frmResource::setupResourceGrids() {
     tdbGridResourceEdit->setAllowAddNew(true);
     tdbGridResourceEdit->setAllowDelete(true);
     tdbGridResourceEdit->setRecordSelectors(true);
+    wireResourceGrids();
 }
 
-void frmResource::tdbGridResource_BeforeColUpdate(forms::ColumnUpdate&) {}
-void frmResource::tdbGridResource_AfterUpdate() {}
-void frmResource::tdbGridResource_RowColChange(int, int) {}
-void frmResource::tdbGridResource_BeforeDelete(bool&) {}
-void frmResource::tdbGridResource_HeadClick(int) {}
+namespace {
+
+const QString kEntryTitle = QStringLiteral("Resource Entry");
+const QString kCrLf = QStringLiteral("\r\n");
+
+void tell(const QString& text, const QString& title) {
+    forms::msgBox(text, forms::Buttons::OK, forms::Icon::Information, title);
+}
+
+bool okToGoOn(const QString& text, const QString& title) {
+    return forms::msgBox(text, forms::Buttons::OKCancel, forms::Icon::Question, title) == forms::Answer::OK;
+}
+
+QString requestMissing(const QString& digit) {
+    return QStringLiteral("Please enter a request #,") + kCrLf +
+           QStringLiteral("if unknown, enter the request cateogry and ") + digit + kCrLf +
+           QStringLiteral("(i.e.: C-1 or E-1)");
+}
+
+QString textOf(const QVariant& v) {
+    if (v.metaType().id() == QMetaType::QDateTime || v.metaType().id() == QMetaType::QDate)
+        return v.toDate().toString(QStringLiteral("MM/dd/yyyy"));
+    return v.toString();
+}
+
+QDate dateOf(const QString& normalised) {
+    return QDate::fromString(normalised, QStringLiteral("MM/dd/yyyy"));
+}
+
+// Letters typed into either grid become capitals.
+void upperCaseKey(int& ascii) {
+    if (ascii >= 'a' && ascii <= 'z') ascii -= 'a' - 'A';
+}
+
+} // namespace
+
+void frmResource::wireResourceGrids() {
+    forms::Grid* g = tdbGridResource;
+    connect(g, &forms::Grid::beforeColUpdate, this,
+            [this](forms::ColumnUpdate& u) { tdbGridResource_BeforeColUpdate(u); });
+    connect(g, &forms::Grid::afterUpdate, this, [this] { tdbGridResource_AfterUpdate(); });
+    connect(g, &forms::Grid::rowColChange, this,
+            [this](int lastRow, int lastCol) { tdbGridResource_RowColChange(lastRow, lastCol); });
+    connect(g, &forms::Grid::beforeDelete, this,
+            [this](bool& cancel) { tdbGridResource_BeforeDelete(cancel); });
+    connect(g, &forms::Grid::headClick, this, [this](int column) { tdbGridResource_HeadClick(column); });
+    connect(g, &forms::Grid::keyPress, this, [](int& ascii) { upperCaseKey(ascii); });
+
+    forms::Grid* e = tdbGridResourceEdit;
+    connect(e, &forms::Grid::beforeColUpdate, this,
+            [this](forms::ColumnUpdate& u) { tdbGridResourceEdit_BeforeColUpdate(u); });
+    connect(e, &forms::Grid::rowColChange, this, [this] { tdbGridResourceEdit_RowColChange(); });
+    connect(e, &forms::Grid::keyPress, this, [](int& ascii) { upperCaseKey(ascii); });
+    connect(e, &forms::Grid::afterInsert, this,
+            [this] { NewRowCount = static_cast<qint16>(mvCopyBuffer.rowCount()); });
+    connect(e, &forms::Grid::afterDelete, this,
+            [this] { NewRowCount = static_cast<qint16>(mvCopyBuffer.rowCount()); });
+
+    connect(cmdAdd, &QPushButton::clicked, this, [this] { cmdAdd_Click(); });
+    connect(cmdSave, &QPushButton::clicked, this, [this] { cmdSave_Click(); });
+}
+
+void frmResource::tdbGridResource_BeforeColUpdate(forms::ColumnUpdate& u) {
+    forms::Grid* g = tdbGridResource;
+    const QString typed = u.newValue.toString();
+    const qint32 resourceId = g->column(0)->value().toInt();
+    const qint32 incidentId = g->column(1)->value().toInt();
+    switch (u.column) {
+    case 2:
+        if (!typed.trimmed().isEmpty()) {
+            QString number = typed;
+            FormatRequestNumber(number);
+            u.newValue = number;
+            const QString newCategory = number.left(1);
+            const QString oldCategory = textOf(u.oldValue).left(1).toUpper();
+            if (newCategory == QLatin1String("O") && oldCategory != QLatin1String("O"))
+                AddPlaceholderPerson();
+            if (newCategory == QLatin1String("S") && oldCategory != QLatin1String("S")) {
+                Resource().setName(g->column(4)->value().toString());
+                Resource().AddEquipment(SelectedIncidentId, resourceId,
+                                        Resource().GetDefaultAccountingId(incidentId));
+            }
+        } else {
+            tell(requestMissing(QStringLiteral("1")), kEntryTitle);
+            u.cancel = true;
+        }
+        break;
+    case 6:
+        if (typed.toUpper() == QLatin1String("PVT") && textOf(u.oldValue).toUpper() != QLatin1String("PVT") &&
+            g->column(2)->value().toString().left(1).toUpper() != QLatin1String("C")) {
+            Resource().setName(g->column(4)->value().toString());
+            Resource().AddEquipment(SelectedIncidentId, resourceId,
+                                    Resource().GetDefaultAccountingId(incidentId));
+        }
+        break;
+    case 8:
+        if (!typed.isEmpty() && !IsKindInList(typed)) {
+            u.oldValue = QString();
+            u.cancel = true;
+        }
+        break;
+    case 9:
+        if (!typed.trimmed().isEmpty()) {
+            const QString date = FixDateEntry(typed);
+            if (!dateOf(date).isValid()) {
+                tell(QStringLiteral("Invalid Checkin Date (") + typed + QLatin1Char(')'),
+                     QStringLiteral("Resource Checkin Date"));
+                u.oldValue = QString();
+                u.cancel = true;
+                break;
+            }
+            const QString start = GetIncidentStartDate(incidentId);
+            if (DateCheckEnabled && !start.isEmpty()) {
+                if (dateOf(date) < dateOf(start)) {
+                    tell(
+                        QStringLiteral("The assign date you have entered is before the Incident Start Date."),
+                        QStringLiteral("Assign Date Check"));
+                    u.cancel = true;
+                    break;
+                }
+                if (dateOf(date) > QDate::currentDate() &&
+                    !okToGoOn(QStringLiteral(
+                                  "Warning: The assign or check in date you have entered is in the future.") +
+                                  kCrLf +
+                                  QStringLiteral("Press OK to accept or Cancel to entry another date."),
+                              QStringLiteral("Assign Date Check"))) {
+                    u.cancel = true;
+                    break;
+                }
+            }
+            u.newValue = dateOf(date);
+        }
+        break;
+    case 11:
+        if (!typed.trimmed().isEmpty()) {
+            const QString date = FixDateEntry(typed);
+            if (!Functions().IsReleaseDateOkay(DbConnection(), resourceId, date.isEmpty() ? typed : date)) {
+                u.oldValue = QString();
+                u.cancel = true;
+            } else {
+                u.newValue = dateOf(date);
+            }
+        }
+        break;
+    default:
+        break;
+    }
+    // Whatever the column, the row must keep a request number.
+    const QString request = u.column == 2 ? typed : g->column(2)->value().toString();
+    if (request.trimmed().isEmpty()) {
+        tell(requestMissing(QStringLiteral("0")), kEntryTitle);
+        u.cancel = true;
+        QTimer::singleShot(0, g, [g] {
+            g->setCol(2);
+            g->setFocus();
+        });
+    }
+}
+
+void frmResource::tdbGridResource_AfterUpdate() {
+    if (tdbGridResource->column(14)->value().toString().trimmed().toInt() == -1) return;
+    StartTimer();
+    CreateDailyForCurrentResource();
+    StopTimer();
+    SetStatusTime(QString::number(ElapsedTime()));
+}
+
+void frmResource::tdbGridResource_RowColChange(int lastRow, int) {
+    StartTimer();
+    forms::Grid* g = tdbGridResource;
+    if (g->row() != lastRow) {
+        Display_Daily();
+        ShowDailyTotal();
+    }
+    if (g->col() == 8) {
+        const QString letter = g->column(2)->value().toString().trimmed().left(1);
+        LoadKindDropDown(letter.isEmpty() ? QStringLiteral("I") : letter);
+    }
+    StopTimer();
+    SetStatusTime(QString::number(ElapsedTime()));
+}
+
+void frmResource::tdbGridResource_BeforeDelete(bool& cancel) {
+    // The grid's own delete would leave the resource's persons, postings and daily rows behind.
+    cancel = true;
+    DeleteCurrentResource();
+}
+
+void frmResource::tdbGridResource_HeadClick(int column) {
+    forms::GridColumn* c = tdbGridResource->column(column);
+    if (!c || c->dataField().isEmpty()) return;
+    forms::Hourglass wait;
+    msSort =
+        column == 2
+            ? QStringLiteral("ORDER BY LEFT(requestnumber,1) ASC, dbo.f_SortRequestNumber(requestnumber) ASC")
+            : QStringLiteral("ORDER BY ") + c->dataField() + QStringLiteral(" ASC");
+    dtaResource->setRecordSource(kResourceBaseQuery + msFilter + QLatin1Char(' ') + msSort, msFilterParams);
+    ConnectDataControl(dtaResource);
+}
+
 void frmResource::tdbGridResource_FilterChange() {}
-void frmResource::tdbGridResourceEdit_BeforeColUpdate(forms::ColumnUpdate&) {}
-void frmResource::tdbGridResourceEdit_RowColChange() {}
-void frmResource::cmdAdd_Click() {}
-void frmResource::cmdSave_Click() {}
+
+void frmResource::tdbGridResourceEdit_BeforeColUpdate(forms::ColumnUpdate& u) {
+    forms::Grid* g = tdbGridResourceEdit;
+    const QString typed = u.newValue.toString();
+    const QString start = GetIncidentStartDate(g->column(1)->value().toInt());
+    const QString later = kCrLf + QStringLiteral("Press OK to accept or Cancel to entry another date.");
+    switch (u.column) {
+    case 2:
+        if (!typed.trimmed().isEmpty()) {
+            QString number = typed;
+            u.newValue = FormatRequestNumber(number);
+        }
+        break;
+    case 7:
+        if (!typed.isEmpty() && !IsKindInList(typed)) {
+            u.oldValue = QString();
+            u.cancel = true;
+        }
+        break;
+    case 8:
+    case 9: {
+        if (typed.trimmed().isEmpty()) break;
+        const bool assign = u.column == 8;
+        const QString date = FixDateEntry(typed);
+        if (!dateOf(date).isValid()) {
+            tell((assign ? QStringLiteral("Invalid Checkin Date (")
+                         : QStringLiteral("Invalid Release Date (")) +
+                     typed + QLatin1Char(')'),
+                 assign ? QStringLiteral("Resource Checkin Date") : QStringLiteral("Resource Release Date"));
+            u.oldValue = QString();
+            u.cancel = true;
+            break;
+        }
+        if (DateCheckEnabled && !start.isEmpty()) {
+            const QString title =
+                assign ? QStringLiteral("Assign Date Check") : QStringLiteral("Release Date Check");
+            if (dateOf(date) < dateOf(start)) {
+                if (assign) {
+                    tell(
+                        QStringLiteral("The Assign Date you have entered is before the Incident Start Date."),
+                        title);
+                    u.cancel = true;
+                    break;
+                }
+                if (!okToGoOn(QStringLiteral(
+                                  "The Release date you have entered is before the Incident Start Date.") +
+                                  later,
+                              title)) {
+                    u.cancel = true;
+                    break;
+                }
+            } else if (dateOf(date) > QDate::currentDate() &&
+                       !okToGoOn((assign
+                                      ? QStringLiteral(
+                                            "Warning: The Assign Date you have entered is in the future.")
+                                      : QStringLiteral(
+                                            "Warning: The Release Date you have entered is in the future.")) +
+                                     later,
+                                 title)) {
+                u.cancel = true;
+                break;
+            }
+        }
+        u.newValue = date;
+        break;
+    }
+    default:
+        break;
+    }
+}
+
+void frmResource::tdbGridResourceEdit_RowColChange() {
+    forms::Grid* g = tdbGridResourceEdit;
+    if (g->col() != 7) return;
+    const QString letter = g->column(2)->value().toString().trimmed().left(1);
+    LoadKindDropDown(letter.isEmpty() ? QStringLiteral("I") : letter);
+}
+
+void frmResource::cmdAdd_Click() {
+    mvCopyBuffer.redim(0, -1, 0, 11);
+    NewRowCount = 0;
+    tdbGridResourceEdit->cancelUpdate();
+    mCopySource->reload();
+    fraResourceEdit->show();
+    fraResourceEdit->raise();
+}
+
+void frmResource::cmdSave_Click() {
+    StartTimer();
+    tdbGridResourceEdit->update();
+    const int rows = mvCopyBuffer.rowCount();
+    for (int r = 0; r < rows; ++r) {
+        const QString row = QString::number(r + 1);
+        // A row without incident cannot be stored; refused before anything is written.
+        if (mvCopyBuffer.value(r, 1).toString().trimmed().isEmpty()) {
+            tell(QStringLiteral("Please choose the incident in row ") + row, kEntryTitle);
+            tdbGridResourceEdit->setFocus();
+            return;
+        }
+        if (mvCopyBuffer.value(r, 2).toString().trimmed().isEmpty()) {
+            tell(QStringLiteral("Please enter a request # in row ") + row + QLatin1Char(',') + kCrLf +
+                     QStringLiteral("if unknown, enter the request cateogry and 1") + kCrLf +
+                     QStringLiteral("(i.e.: C-1 or E-1)"),
+                 kEntryTitle);
+            tdbGridResourceEdit->setFocus();
+            return;
+        }
+    }
+    std::vector<int> failed;
+    {
+        forms::Hourglass wait;
+        Functions().ShowMessageBox(QStringLiteral("Saving New Resources Please Wait..."));
+        for (int r = 0; r < rows; ++r) {
+            LoadNewResourceRow(static_cast<qint16>(r));
+            if (Resource().InsertRecord()) {
+                CreateDailyForResource(Resource().ResourceId());
+            } else {
+                failed.push_back(r);
+                tell(QStringLiteral("Unable To Save Resource Records"), QStringLiteral("Add New Resource"));
+            }
+        }
+        Functions().HideMessageBox();
+        // The stored rows leave the buffer; the failed ones stay for another try.
+        for (int r = rows - 1; r >= 0; --r)
+            if (std::find(failed.begin(), failed.end(), r) == failed.end()) mvCopyBuffer.deleteRows(r);
+        NewRowCount = static_cast<qint16>(mvCopyBuffer.rowCount());
+        mCopySource->reload();
+        if (failed.empty()) {
+            fraResourceEdit->hide();
+            tdbGridResource->raise();
+            tdbGridResource->setFocus();
+        }
+    }
+    StopTimer();
+    SetStatusTime(QString::number(ElapsedTime()));
+    cmdRefresh_Click();
+}
 
 } // namespace fennic

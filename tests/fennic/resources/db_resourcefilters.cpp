@@ -112,6 +112,27 @@ TEST_F(ResourceFilters, SortColumnsNameTheShownFields) {
     EXPECT_FALSE(s.DataType(1));
 }
 
+TEST_F(ResourceFilters, HeaderClickSortsByTheColumnAndRequestNumbersByLetterThenNumber) {
+    db.exec("update resources set requestnumber = case resourceid when 101 then 'C-12' when 102 then 'C-2' "
+            "when 103 then 'A-1' when 104 then 'O-3' when 105 then 'C-1.1' else 'E-7' end");
+    fennic::frmResource w;
+    const auto order = [&w] {
+        QStringList numbers;
+        for (int r = 0; r < w.tdbGridResource->rowCount(); ++r)
+            numbers << w.tdbGridResource->cellText(r, 2);
+        return numbers.join(' ');
+    };
+    Q_EMIT w.tdbGridResource->headClick(2);
+    EXPECT_EQ(order(), "A-1 C-1.1 C-2 C-12 E-7 O-3");
+    EXPECT_EQ(w.sortText(), "ORDER BY LEFT(requestnumber,1) ASC, dbo.f_SortRequestNumber(requestnumber) ASC");
+    // The "S/T" column has nothing to sort by.
+    Q_EMIT w.tdbGridResource->headClick(13);
+    EXPECT_EQ(order(), "A-1 C-1.1 C-2 C-12 E-7 O-3");
+    Q_EMIT w.tdbGridResource->headClick(0);
+    EXPECT_EQ(w.tdbGridResource->cellText(0, 0), "101");
+    EXPECT_EQ(w.sortText(), "ORDER BY resourceid ASC");
+}
+
 TEST_F(ResourceFilters, RateAreaListsTheDefaultFirstAndChoosesIt) {
     db.exec("insert into l_ratearea (areaid, description, status) values (2, 'East', 'A'), (3, 'West', 'A'), "
             "(4, 'Old', 'I')");
