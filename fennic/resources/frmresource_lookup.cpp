@@ -199,12 +199,14 @@ void frmResource::LoadKindDropDown(const QString& requestLetter) {
         QStringLiteral("SELECT kindcode, kinddesc FROM l_kind WHERE ") + notBlank(QStringLiteral("kindcode"));
     QVariantList params;
     if (!categories.isEmpty()) {
-        // The categories as one bound array, with 'Z' and no category always listed.
-        sql += QStringLiteral(" AND coalesce(requestcat, '')::text = ANY (?::text[])");
-        QStringList quoted;
-        for (const QString& c : categories + QStringList{QStringLiteral("Z"), QString()})
-            quoted << QLatin1Char('"') + c + QLatin1Char('"');
-        params << QString(QLatin1Char('{') + quoted.join(QLatin1Char(',')) + QLatin1Char('}'));
+        // NULL reads as empty; 'Z' and no category are always listed.
+        QStringList marks;
+        for (const QString& c : categories) {
+            marks << QStringLiteral("?");
+            params << c;
+        }
+        sql += QStringLiteral(" AND coalesce(requestcat, '') IN ('Z', '', ") +
+               marks.join(QStringLiteral(", ")) + QLatin1Char(')');
     }
     LoadLookupList(tdbDropKind, sql + QStringLiteral(" ORDER BY kindcode"), params);
 }
