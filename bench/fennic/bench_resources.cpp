@@ -2,12 +2,15 @@
 // daily rows from one daily build).
 //  - Opening the window until its list is drawn. Bound: 1 s.
 //  - A filter change (request category, Not Released) until the list is drawn again. Bound: 300 ms.
+//  - Moving to another resource with Display Daily on, until its daily or air-day rows are drawn.
+//    Bound: 100 ms.
 #include "bench/support/benchserver.h"
 #include "fennic/frame/basdatabase.h"
 #include "fennic/frame/basfennic.h"
 #include "fennic/frame/clstruegrid.h"
 #include "fennic/resources/frmresource.h"
 #include "platform/ado/ado.h"
+#include "platform/forms/datacontrol.h"
 #include "platform/forms/grid.h"
 
 #include <QApplication>
@@ -95,5 +98,37 @@ void BM_ResourceFilterChange(benchmark::State& state) {
     state.counters["rows"] = window.tdbGridResource->rowCount();
 }
 BENCHMARK(BM_ResourceFilterChange)->Unit(benchmark::kMillisecond)->Iterations(10);
+
+void BM_ResourceMoveWithDisplayDaily(benchmark::State& state) {
+    if (!ready(state)) return;
+    fennic::frmResource window;
+    window.resize(1200, 800);
+    window.show();
+    window.chkDisplay->setChecked(true);
+    drawn(&window);
+    forms::Grid* list = window.tdbGridResource;
+    const int rows = list->rowCount();
+    if (rows < 2) {
+        state.SkipWithError("no resources listed");
+        return;
+    }
+    int row = 0, subRows = 0;
+    for (auto _ : state) {
+        // Every 37th row: resources of every kind, far from the last one read.
+        row = (row + 37) % rows;
+        list->setRow(row);
+        // The grid's row change shows the sub-grid; shown here when nothing took the move yet.
+        const QVariant id = list->cellValue(row, 0);
+        if (!window.dtaDaily->recordSourceParams().contains(id) &&
+            !window.dtaAirDay->recordSourceParams().contains(id))
+            window.Display_Daily();
+        drawn(&window);
+        subRows += window.tdbGridDaily->isVisible()    ? window.tdbGridDaily->rowCount()
+                   : window.tdbGridAirDay->isVisible() ? window.tdbGridAirDay->rowCount()
+                                                       : 0;
+    }
+    state.counters["subgrid_rows"] = benchmark::Counter(subRows, benchmark::Counter::kAvgIterations);
+}
+BENCHMARK(BM_ResourceMoveWithDisplayDaily)->Unit(benchmark::kMillisecond)->Iterations(40);
 
 } // namespace
