@@ -27,7 +27,7 @@ protected:
         db.exec(
             "insert into incidents (incidentid, incidentnumber, startdate) values (1, 'CA-1', '2024-06-10');"
             "insert into l_kind (kindcode, dailyformid, quantity, units, ratetypeid, requestcat) values "
-            "('XE', 1, 1, 1, 1, 'E');"
+            "('XE', 1, 1, 1, 1, 'E'), ('XC', 1, 1, 1, 1, 'C');"
             "insert into resources (incidentid, resourceid, name, requestnumber, kindcode, agencycode, "
             "assigndate, releasedate, status, parentid) values "
             "(1, 201, 'Engine 5', 'E-5', 'XE', 'OR', '2024-06-11', '2024-06-13', 'C', 0),"
@@ -52,6 +52,7 @@ protected:
     static void type(fennic::frmResource& w, int resourceId, int column, const QString& text) {
         forms::Grid* g = w.tdbGridResource;
         g->setRow(rowOf(w, resourceId));
+        g->setCol(column);
         g->model()->setData(g->model()->index(g->row(), column), text);
         g->update();
     }
@@ -84,6 +85,27 @@ TEST_F(ResourceGrids, RequestNumberIsFormattedAndCallsForItsSideRows) {
     EXPECT_TRUE(boxes.shown()[1].text.contains("cateogry and 0"));
     EXPECT_EQ(boxes.last().title, "Resource Entry");
     EXPECT_EQ(field("requestnumber", 202), "C-12");
+}
+
+TEST_F(ResourceGrids, OverheadNumberAddsOnePlaceholderPerson) {
+    fennic::frmResource w;
+    type(w, 201, 2, "o-12");
+    EXPECT_EQ(field("requestnumber", 201), "O-12");
+    type(w, 201, 2, "O-13");
+    EXPECT_EQ(scalar("select count(*) || ' ' || max(firstname) || ' ' || max(ssn) from persons where "
+                     "resourceid = 201"),
+              "1 Engine 5 999999999");
+}
+
+TEST_F(ResourceGrids, KindOfAnotherCategoryIsEmptied) {
+    fennic::frmResource w;
+    type(w, 201, 8, "XC");
+    EXPECT_EQ(field("kindcode", 201), "");
+    type(w, 201, 8, "XE");
+    EXPECT_EQ(field("kindcode", 201), "XE");
+    // A crew takes crew kinds.
+    type(w, 202, 8, "XC");
+    EXPECT_EQ(field("kindcode", 202), "XC");
 }
 
 TEST_F(ResourceGrids, PrivateAgencyAddsEquipmentExceptForCrews) {
@@ -258,16 +280,26 @@ TEST_F(AddNewGrid, AddOpensAnEmptyFrameAndSaveStoresEveryRowWithItsDailyRows) {
     EXPECT_EQ(w.NewRowCount, 0);
     EXPECT_EQ(w.tdbGridResourceEdit->rowCount(), 0);
 
-    typeRow(w, {1, "e-30", "Engine 30", QVariant(), "OR", QVariant(), QVariant(), "06/11/2024", "06/13/2024",
+    typeRow(w, {1, "e-30", "Engine 30", QVariant(), "OR", QVariant(), "XE", "06/11/2024", "06/13/2024",
                 "O'Neil's"});
     typeRow(w, {1, "O-31", "Smith, Ann"});
+    // A copied row goes in the same Save, under a new id with daily rows of its own.
+    w.tdbGridResource->setRow(rowOf(w, 201));
+    w.cmdCopy->click();
+    EXPECT_EQ(w.NewRowCount, 3);
     w.cmdSave->click();
     EXPECT_EQ(scalar("select string_agg(concat_ws('/', requestnumber, name, remarks2, status), ' ' order by "
                      "requestnumber) from resources where resourceid not in (201, 202, 1047, 1048)"),
-              "E-30/Engine 30/O'Neil's/C O-31/Smith, Ann//C");
+              "E-30/Engine 30/O'Neil's/C E-5/Engine 5//C O-31/Smith, Ann//C");
+    EXPECT_EQ(
+        scalar(
+            "select string_agg(r.requestnumber || ':' || (select count(*) from daily d where d.resourceid = "
+            "r.resourceid), ' ' order by requestnumber) from resources r where resourceid not in (201, 202, "
+            "1047, 1048)"),
+        "E-30:3 E-5:3 O-31:0");
     EXPECT_EQ(w.NewRowCount, 0);
     EXPECT_FALSE(w.fraResourceEdit->isVisibleTo(&w));
-    EXPECT_EQ(w.tdbGridResource->rowCount(), 6);
+    EXPECT_EQ(w.tdbGridResource->rowCount(), 7);
 }
 
 TEST_F(AddNewGrid, RowsMissingAnIncidentOrARequestNumberAreRefusedBeforeAnythingIsStored) {
