@@ -276,7 +276,7 @@ void frmResource::setupSubGrids() {
         if (tdbGridDaily->col() == col::Cost ||
             tdbGridDaily->column(col::Locked)->value().toString().trimmed().toInt() != 0) {
             ascii = 0;
-            QApplication::beep();
+            Beep();
         }
     });
     connect(tdbGridDaily, &forms::Grid::beforeDelete, this, [](bool& cancel) {

@@ -187,6 +187,40 @@ TEST_F(Commands, APlaceholderPersonTakesTheNameSplitAtItsComma) {
                      "agencycode, kindcode, ssn, pstatus), ' ' order by resourceid) from persons"),
               "101/101/O'Neil/Pat/USFS/XE1/999999999/C 102/102//Jo Smith/USFS/XH1/999999999/C "
               "104/104/Smith/Pat/USFS/XN1/999999999/C");
+    selectResource(w, 101);
+    w.AddPlaceholderPerson();
+    EXPECT_EQ(scalar("select count(*) from persons where resourceid = 101"), "1") << "it has one already";
+}
+
+TEST_F(Commands, SearchFindsTheFirstRowBeginningWithTheTrimmedTextOrBeeps) {
+    db.exec("insert into resources (incidentid, resourceid, name, requestnumber, kindcode, status) values "
+            "(1, 107, 'Crew 12', 'C-12', 'XN1', 'C'), (1, 108, 'Crew 1', 'C-1', 'XN1', 'C')");
+    fennic::frmResource w;
+    w.cboSearch->setCurrentIndex(w.cboSearch->findText("Request"));
+    struct Case {
+        const char* text;
+        int resource; // the current row's after the search
+        int beeps;
+    };
+    const Case cases[] = {{"  C-1 ", 107, 0}, {"A-", 102, 0}, {"c-1", 102, 1}, {"", 101, 1}};
+    for (const Case& c : cases) {
+        w.txtSearch->setText(c.text);
+        w.cmdSearch->click();
+        EXPECT_EQ(w.tdbGridResource->cellValue(w.tdbGridResource->row(), 0).toInt(), c.resource) << c.text;
+        EXPECT_EQ(w.beeps(), c.beeps) << c.text;
+    }
+}
+
+TEST_F(Commands, DeleteWithoutASubGridAsksForTheResourceAtOnce) {
+    fennic::frmResource w;
+    selectResource(w, 104);
+    testsupport::TestDialogScript script;
+    script.answer(forms::Answer::No);
+    w.cmdDelete->click();
+    ASSERT_EQ(script.shown().size(), 1u);
+    EXPECT_EQ(script.last().title, "Delete Current Resource Record");
+    EXPECT_FALSE(w.picDelete->isVisibleTo(&w));
+    EXPECT_EQ(scalar("select count(*) from resources where resourceid = 104"), "1");
 }
 
 TEST_F(Commands, DropDownListsSkipBlankCodesAndKeepTheirRowsWhenAQueryYieldsNone) {
@@ -229,6 +263,15 @@ TEST_F(Commands, AKindIsLookedUpInTheListOfTheRowsRequestLetterBeforeAnyWasLoade
     EXPECT_TRUE(w.IsKindInList("XS1"));
     EXPECT_FALSE(w.IsKindInList("XA1"));
     EXPECT_FALSE(w.IsKindInList("xs1")) << "codes compare exactly";
+}
+
+TEST_F(Commands, AnIncidentSortingBeforeAllIncidentsIsTheOneChosenAtLoad) {
+    db.exec("insert into incidents (incidentid, incidentnumber, startdate) values (3, 'AK-3', '2024-06-01')");
+    fennic::frmResource w;
+    EXPECT_EQ(w.cboIncident->currentText(), "AK-3");
+    EXPECT_EQ(fennic::SelectedIncidentId, 3);
+    EXPECT_EQ(w.cboIncident->itemText(1), "All Incidents");
+    fennic::SelectedIncidentId = 0;
 }
 
 TEST_F(Commands, ADivisionDateOutsideTheIncidentsDivisionsEmptiesTheList) {

@@ -11,6 +11,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QFocusEvent>
 #include <QFrame>
 #include <QLabel>
 #include <gtest/gtest.h>
@@ -169,7 +170,9 @@ TEST_F(SubGrids, TypingInTheCostOrALockedRowIsRefused) {
     };
     EXPECT_FALSE(typeKey(0, 6)) << "Cost";
     EXPECT_FALSE(typeKey(3, 3)) << "the locked 06/13";
+    EXPECT_EQ(w.beeps(), 2);
     EXPECT_TRUE(typeKey(0, 3));
+    EXPECT_EQ(w.beeps(), 2);
 }
 
 TEST_F(SubGrids, ADailyRowIsDeletedAfterItsQuestionAnAirDayWithout) {
@@ -232,6 +235,15 @@ TEST_F(SubGrids, AircraftMoneyAndHoursAddUpAsTyped) {
     ASSERT_TRUE(w.tdbGridAirDay->update());
     EXPECT_EQ(scalar("select doltotal::numeric(10,2) || '/' || hrstotal from airday where airdayid = 201"),
               "112.25/3.5");
+}
+
+TEST_F(SubGrids, LeavingTheAircraftGridSavesItsPendingEdit) {
+    fennic::frmResource w;
+    show(w, 102);
+    type(w.tdbGridAirDay, 0, 12, "300");
+    QFocusEvent out(QEvent::FocusOut);
+    QApplication::sendEvent(w.tdbGridAirDay, &out);
+    EXPECT_EQ(scalar("select galwater from airday where airdayid = 201"), "300");
 }
 
 TEST_F(SubGrids, ANewAircraftDayStartsOnTheEarlierOfAssignAndCheckIn) {
