@@ -13,11 +13,13 @@
 #include "tests/support/qstringprint.h"
 
 #include <QAction>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QGroupBox>
 #include <QLabel>
 #include <QMdiArea>
 #include <QProgressBar>
+#include <QTest>
 #include <gtest/gtest.h>
 
 namespace {
@@ -75,10 +77,20 @@ TEST_F(ResourceWindow, RendersTheListTheSplitterAndTheToolStrip) {
         "assigndate, parentid, remarks2) values (1, 103, 'Strike Team 4', 'E-4', 'ES3', 'C', 'OR', "
         "'2024-06-03', -1, 'Three engines'), (1, 104, 'Engine 9', 'E-4.1', 'ENG3', 'C', 'OR', '2024-06-03', "
         "103, null)");
+    db.exec(
+        "insert into l_kind (kindcode, dailyformid, quantity, units, ratetypeid) values ('XE', 1, 1, 1, 1);"
+        "update resources set kindcode = 'XE', assigndate = '2024-06-10', releasedate = '2024-06-14' "
+        "where resourceid = 101;"
+        "select usp_createdaily(101, 1)");
     fennic::frmResource w;
     w.resize(1100, 640);
     w.show();
-    w.ToggleSubGrids(true);
+    for (int r = 0; r < w.tdbGridResource->rowCount(); ++r)
+        if (w.tdbGridResource->cellText(r, 0) == "101") w.tdbGridResource->setRow(r);
+    w.chkDisplay->setChecked(true);
+    w.chkTotal->setChecked(true);
+    ASSERT_TRUE(w.tdbGridDaily->isVisibleTo(&w));
+    EXPECT_EQ(w.tdbGridDaily->rowCount(), 5);
     const QString dirPath = qEnvironmentVariable("CORVANE_PNG_DIR", dir.path());
     EXPECT_TRUE(w.grab().save(dirPath + "/resources.png"));
     // The list ends above the splitter, the splitter above the tool strip at the bottom.
@@ -105,6 +117,14 @@ TEST_F(ResourceWindow, OpensFromTheEditMenu) {
     EXPECT_EQ(fennic::clsWindow::instance().OpenWindow("Resource"), open);
 }
 
+TEST_F(ResourceWindow, OpensAfterADatabaseWithResourcesIsOpened) {
+    fennic::frmMDIFennic main;
+    main.AfterOpen();
+    QWidget* open = fennic::clsWindow::instance().OpenWindow("Resource");
+    ASSERT_NE(open, nullptr);
+    EXPECT_EQ(main.area()->subWindowList().size(), 1);
+}
+
 TEST_F(ResourceWindow, WithoutIncidentsSaysSoAndIsMarkedToClose) {
     db.exec("delete from resources; delete from incidents");
     testsupport::TestDialogScript script;
@@ -114,6 +134,18 @@ TEST_F(ResourceWindow, WithoutIncidentsSaysSoAndIsMarkedToClose) {
     EXPECT_EQ(script.last().text, "You must create an Incident before assigning resources!");
     EXPECT_EQ(script.last().title, "Fennic Resources");
     EXPECT_TRUE(w.closeFlag());
+}
+
+TEST_F(ResourceWindow, WithoutIncidentsClosesWhenNextActivated) {
+    db.exec("delete from resources; delete from incidents");
+    fennic::frmMDIFennic main;
+    main.show();
+    testsupport::TestDialogScript script;
+    script.answer(forms::Answer::OK);
+    QWidget* w = fennic::clsWindow::instance().ShowTag("Resource");
+    ASSERT_NE(w, nullptr);
+    EXPECT_TRUE(
+        QTest::qWaitFor([] { return fennic::clsWindow::instance().OpenWindow("Resource") == nullptr; }));
 }
 
 } // namespace
