@@ -3,6 +3,7 @@
 // conditions with their readable text, and the splitter keeps to its limits.
 
 #include "fennic/frame/basfennic.h"
+#include "fennic/frame/sortfilter.h"
 #include "fennic/resources/frmresource.h"
 #include "platform/forms/datacontrol.h"
 #include "platform/forms/grid.h"
@@ -10,9 +11,13 @@
 #include "tests/fennic/frame/framedb.h"
 #include "tests/support/qstringprint.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFrame>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 namespace {
@@ -89,6 +94,38 @@ TEST_F(ResourceFilters, IncidentReleaseAndCategoryNarrowTheListAsTheDialogSees) 
         EXPECT_EQ(selectedBy(w), c.rows);
         EXPECT_EQ(w.filterText().isEmpty(), QString(c.rows).count(' ') == 5);
     }
+}
+
+TEST_F(ResourceFilters, SortFilterDialogStartsFromTheFiltersAndItsOkSortsTheList) {
+    db.exec("update resources set name = 'N' || (200 - resourceid)");
+    fennic::frmResource w;
+    // OK on the dialog after a choice of sort column, from inside its modal loop.
+    const auto okWithNameSort = [] {
+        QTimer::singleShot(0, [] {
+            auto* d = qobject_cast<fennic::frmSortFilter*>(QApplication::activeModalWidget());
+            ASSERT_NE(d, nullptr);
+            for (int r = 0; r < d->lstColumns->count(); ++r)
+                if (d->lstColumns->item(r)->text() == "Name") d->lstColumns->setCurrentRow(r);
+            d->cmdAsc->click();
+            d->cmdOk->click();
+        });
+    };
+    w.cboIncident->setCurrentIndex(w.cboIncident->findData(1));
+    okWithNameSort();
+    w.cmdSortFilter->click();
+    EXPECT_EQ(w.sortText(), "ORDER BY Name ASC");
+    QStringList ids;
+    for (int r = 0; r < w.tdbGridResource->rowCount(); ++r)
+        ids << w.tdbGridResource->cellText(r, 0);
+    EXPECT_EQ(ids.join(' '), "105 102 101");
+
+    // Back to all incidents: the dialog starts with no filter and OK lists everything.
+    w.cboIncident->setCurrentIndex(w.cboIncident->findData(0));
+    EXPECT_TRUE(w.sortState().WhereClause().isEmpty());
+    okWithNameSort();
+    w.cmdSortFilter->click();
+    EXPECT_EQ(w.tdbGridResource->rowCount(), 6);
+    EXPECT_EQ(w.tdbGridResource->cellText(0, 0), "106");
 }
 
 TEST_F(ResourceFilters, AllExceptOverheadWithoutOverheadKindsAddsNoCondition) {
