@@ -155,6 +155,13 @@ TEST_F(SubGrids, AWeeklyRateRebuildsWithoutFlowDownAndKeepsTheRowsUnitCost) {
     w.chkFlowDown->setChecked(false);
     type(w.tdbGridDaily, 1, 9, 3); // WEEK
     EXPECT_EQ(scalar("select ratetypeid || '/' || unitcost from daily where dailyid = 11"), "3/100");
+    EXPECT_EQ(scalar("select count(*) from daily where resourceid = 101 and dailydate > '2024-06-11' and "
+                     "dailydate < '2024-06-18'"),
+              "0")
+        << "the later days were deleted and built again, a week apart";
+    EXPECT_EQ(scalar("select ratetypeid from daily where resourceid = 101 and dailydate = '2024-06-18'"),
+              "3");
+    EXPECT_EQ(scalar("select count(*) from daily where dailyid = 10"), "1");
 }
 
 TEST_F(SubGrids, TypingInTheCostOrALockedRowIsRefused) {
