@@ -4,6 +4,7 @@
 #include "platform/ado/connection.h"
 #include "platform/ado/criteria.h"
 #include "platform/vb/currency.h"
+#include "platform/vb/value.h"
 
 #include <algorithm>
 
@@ -253,8 +254,10 @@ bool Recordset::attachResult(std::shared_ptr<detail::Store> store, const Connect
     m_onDeleted = false;
     m_fields.rebuild();
     m_filter.reset();
+    m_prefixes.clear();
     m_sortKeys.clear();
     if (!m_filterText.isEmpty() && !SetFilter(m_filterText)) m_filterText.clear();
+    if (!m_prefixText.empty() && !SetPrefixFilter(m_prefixText)) m_prefixText.clear();
     if (!m_sortText.isEmpty() && !SetSort(m_sortText)) m_sortText.clear();
     rebuildView(-1);
     return true;
@@ -306,6 +309,7 @@ void Recordset::rebuildView(int keepRow) {
     for (size_t r = 0; r < s.rows.size(); ++r) {
         if (s.rows[r].deleted) continue;
         if (m_filter && !m_filter->matches(s, static_cast<int>(r))) continue;
+        if (!m_prefixes.empty() && !matchesPrefixes(static_cast<int>(r))) continue;
         m_view.push_back(static_cast<int>(r));
     }
     if (!m_sortKeys.empty()) {
@@ -941,6 +945,46 @@ bool Recordset::SetFilter(const QString& criteria) {
     m_filter = crit;
     m_filterText = criteria.trimmed();
     rebuildView(-1);
+    return true;
+}
+
+bool Recordset::SetPrefixFilter(const PrefixFilter& prefixes) {
+    if (!m_errors->isEmpty()) m_errors->Clear();
+    PrefixFilter kept;
+    for (const auto& p : prefixes)
+        if (!p.second.isEmpty()) kept.push_back(p);
+    if (!m_open) {
+        m_prefixText = kept;
+        return true;
+    }
+    if (!saveBeforeMove()) return false;
+    std::vector<std::pair<int, QString>> columns;
+    for (const auto& [name, text] : kept) {
+        const int column = m_fields.indexOf(name);
+        if (column < 0) {
+            setError(err::ItemNotFound, kItemNotFound + QStringLiteral(" (%1)").arg(name));
+            return false;
+        }
+        columns.emplace_back(column, text);
+    }
+    m_prefixes = std::move(columns);
+    m_prefixText = kept;
+    rebuildView(-1);
+    return true;
+}
+
+bool Recordset::matchesPrefixes(int row) const {
+    for (const auto& [column, text] : m_prefixes) {
+        const QVariant v = m_store->value(row, column);
+        if (v.isNull() || !v.isValid()) return false;
+        QString shown;
+        try {
+            shown = vb::CStr(v);
+        } catch (const vb::Error&) {
+            return false; // a value with no text begins with nothing
+        }
+        if (!shown.startsWith(text, Qt::CaseInsensitive)) return false;
+    }
     return true;
 }
 

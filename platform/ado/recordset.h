@@ -23,6 +23,9 @@ struct Store;
 
 class Recordset;
 
+// Field name and the text its value must begin with.
+using PrefixFilter = std::vector<std::pair<QString, QString>>;
+
 class Field {
 public:
     QString Name() const;
@@ -166,6 +169,11 @@ public:
     QString Filter() const { return m_filterText; }
     bool SetFilter(const QString& criteria);
     bool SetFilter(FilterGroup group);
+    // Narrows the view further (on top of Filter) to rows whose fields each begin with their
+    // text, ignoring case. The text is literal: no character is a wildcard or needs escaping.
+    // Empty texts are skipped; an empty list clears it. Kept across Requery.
+    PrefixFilter prefixFilter() const { return m_prefixText; }
+    bool SetPrefixFilter(const PrefixFilter& prefixes);
     // "Name, Amount DESC"; empty for the order as read.
     QString Sort() const { return m_sortText; }
     bool SetSort(const QString& fields);
@@ -224,6 +232,9 @@ private:
     QHash<int, QString> m_refused; // columns of the pending edit whose value was refused, and why
     QString m_filterText;
     std::shared_ptr<Criteria> m_filter;
+    PrefixFilter m_prefixText;
+    std::vector<std::pair<int, QString>> m_prefixes; // column, text
+    bool matchesPrefixes(int row) const;
     QString m_sortText;
     std::vector<std::pair<int, bool>> m_sortKeys; // column, descending
 };

@@ -12,7 +12,14 @@ namespace forms {
 
 namespace {
 constexpr int kCacheRows = 4096;
+
+// Gives a clone the rows the original shows, in its order.
+void sameView(ado::Recordset& from, ado::Recordset& to) {
+    if (!from.Filter().isEmpty()) to.SetFilter(from.Filter());
+    if (!from.prefixFilter().empty()) to.SetPrefixFilter(from.prefixFilter());
+    if (!from.Sort().isEmpty()) to.SetSort(from.Sort());
 }
+} // namespace
 
 // ---- rows of a recordset ----
 
@@ -71,8 +78,7 @@ const std::vector<QVariant>* RecordsetRowSource::rowValues(int row) const {
         // A cursor of its own over the same rows, in the same view.
         m_reader = m_rs->Clone(ado::LockType::ReadOnly);
         if (!m_reader) return nullptr;
-        if (!m_rs->Filter().isEmpty()) m_reader->SetFilter(m_rs->Filter());
-        if (!m_rs->Sort().isEmpty()) m_reader->SetSort(m_rs->Sort());
+        sameView(*m_rs, *m_reader);
     }
     if (!m_reader->SetAbsolutePosition(row + 1)) return nullptr;
     if (m_cache.size() >= kCacheRows) m_cache.clear();
@@ -103,8 +109,7 @@ int RecordsetRowSource::rowOfBookmark(const QVariant& bookmark) const {
     if (m_rowOfBookmark.isEmpty()) {
         ado::RecordsetPtr walker = m_rs->Clone(ado::LockType::ReadOnly);
         if (!walker) return -1;
-        if (!m_rs->Filter().isEmpty()) walker->SetFilter(m_rs->Filter());
-        if (!m_rs->Sort().isEmpty()) walker->SetSort(m_rs->Sort());
+        sameView(*m_rs, *walker);
         int row = 0;
         for (walker->MoveFirst(); !walker->Eof(); walker->MoveNext())
             m_rowOfBookmark.insert(walker->Bookmark().toInt(), row++);
@@ -346,6 +351,10 @@ bool DataControl::setFilter(const QString& criteria) {
 
 bool DataControl::setSort(const QString& fields) {
     return changeView([&](ado::Recordset& rs) { return rs.SetSort(fields); });
+}
+
+bool DataControl::setPrefixFilter(const ado::PrefixFilter& prefixes) {
+    return changeView([&](ado::Recordset& rs) { return rs.SetPrefixFilter(prefixes); });
 }
 
 void DataControl::close() {

@@ -111,6 +111,9 @@ public:
     // Narrows or orders the open rows; false, after the error event, when refused.
     bool setFilter(const QString& criteria);
     bool setSort(const QString& fields);
+    // Narrows the open rows to those whose fields begin with their texts, literally and
+    // ignoring case (ado::Recordset::SetPrefixFilter), on top of the filter.
+    bool setPrefixFilter(const ado::PrefixFilter& prefixes);
     void close();
 
     // Moves the current row; bound controls follow and moveComplete is raised.

@@ -317,6 +317,57 @@ TEST_F(RecordsetTest, FindsFiltersAndSorts) {
     EXPECT_EQ(rs->Value("crewid").toInt(), 2);
 }
 
+TEST_F(RecordsetTest, PrefixFilterTakesEveryCharacterLiterally) {
+    exec("CREATE TABLE code (codeid int PRIMARY KEY, code citext, amount numeric(19,4))");
+    exec("INSERT INTO code VALUES (1, '50%off', 12.5), (2, '50 off', 125), (3, 'a_b', NULL), "
+         "(4, 'axb', 1), (5, 'O''Neil', 2), (6, 'o*x', 3), (7, 'o?x', 4), (8, 'ox', 5), (9, NULL, 6)");
+    RecordsetPtr rs = open("SELECT * FROM code ORDER BY codeid", LockType::ReadOnly);
+    auto ids = [&] {
+        QStringList out;
+        for (rs->MoveFirst(); !rs->Eof(); rs->MoveNext())
+            out << rs->Value("codeid").toString();
+        return out.join(',');
+    };
+    struct Case {
+        PrefixFilter prefixes;
+        const char* ids;
+    };
+    const Case cases[] = {
+        {{{"code", "50%"}}, "1"},
+        {{{"code", "a_"}}, "3"},
+        {{{"code", "o'n"}}, "5"},
+        {{{"code", "O*"}}, "6"},
+        {{{"code", "o?"}}, "7"},
+        {{{"code", "O"}}, "5,6,7,8"},
+        {{{"code", "%"}}, ""},
+        {{{"code", ""}}, "1,2,3,4,5,6,7,8,9"}, // an empty text narrows nothing, Null included
+        {{{"amount", "12"}}, "1,2"},           // a number by its text
+        {{{"code", "50"}, {"amount", "125"}}, "2"},
+        {{}, "1,2,3,4,5,6,7,8,9"},
+    };
+    for (const auto& c : cases) {
+        ASSERT_TRUE(rs->SetPrefixFilter(c.prefixes)) << errorsOf(*conn);
+        EXPECT_EQ(ids().toStdString(), c.ids)
+            << (c.prefixes.empty() ? "" : c.prefixes[0].second.toStdString());
+    }
+
+    // On top of the criteria filter; a search sees only the rows shown; kept across Requery.
+    ASSERT_TRUE(rs->SetFilter("amount > 2"));
+    ASSERT_TRUE(rs->SetPrefixFilter({{"code", "o"}}));
+    EXPECT_EQ(ids().toStdString(), "6,7,8");
+    ASSERT_TRUE(rs->MoveFirst());
+    ASSERT_TRUE(rs->Find("code = 'O''Neil'"));
+    EXPECT_TRUE(rs->Eof());
+    ASSERT_TRUE(rs->Requery());
+    EXPECT_EQ(ids().toStdString(), "6,7,8");
+    ASSERT_TRUE(rs->SetFilter(""));
+    EXPECT_EQ(ids().toStdString(), "5,6,7,8");
+
+    EXPECT_FALSE(rs->SetPrefixFilter({{"nofield", "x"}}));
+    EXPECT_EQ(conn->Errors().Number(), err::ItemNotFound);
+    EXPECT_EQ(ids().toStdString(), "5,6,7,8"); // a refused filter leaves the view as it was
+}
+
 TEST_F(RecordsetTest, ClonesShareRowsAndRequeryReadsAgain) {
     RecordsetPtr rs = open("SELECT crewid, name FROM crew ORDER BY crewid");
     RecordsetPtr clone = rs->Clone();

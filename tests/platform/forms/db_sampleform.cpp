@@ -162,6 +162,35 @@ TEST_F(SampleFormTest, FilterSortAndMovesReachTheBoundGrid) {
     EXPECT_EQ(grid->selectedBookmarks().size(), 1);
 }
 
+TEST_F(SampleFormTest, PrefixFilterNarrowsTheBoundGridLiterally) {
+    struct Case {
+        ado::PrefixFilter prefixes;
+        int rows;
+    };
+    const Case cases[] = {
+        {{{"kindcode", "crw"}}, 2}, {{{"kindcode", "crw"}, {"class", "ad-1"}}, 2},
+        {{{"class", "AD-2"}}, 1},   {{{"kindcode", "%"}}, 0},
+        {{{"kindcode", "_RW"}}, 0}, {{}, 3},
+    };
+    for (const auto& c : cases) {
+        ASSERT_TRUE(form->adoPost->setPrefixFilter(c.prefixes));
+        EXPECT_EQ(grid->rowCount(), c.rows);
+    }
+    // The grid reads its rows through a second cursor: it must show the narrowed rows, in order.
+    ASSERT_TRUE(form->adoPost->setSort("personspostid DESC"));
+    ASSERT_TRUE(form->adoPost->setPrefixFilter({{"kindcode", "CRW"}}));
+    ASSERT_EQ(grid->rowCount(), 2);
+    EXPECT_EQ(grid->cellValue(0, col("PersonsPostID")).toInt(), 2);
+    EXPECT_EQ(grid->rowOfBookmark(grid->rowBookmark(1)), 1);
+    int errors = 0;
+    QObject::connect(form->adoPost, &DataControl::error, [&](long, const QString&, bool& cancel) {
+        ++errors;
+        cancel = true;
+    });
+    EXPECT_FALSE(form->adoPost->setPrefixFilter({{"nofield", "x"}}));
+    EXPECT_EQ(errors, 1);
+}
+
 TEST_F(SampleFormTest, RequeryStoresThePendingEditThenShowsRowsAddedElsewhere) {
     grid->setRow(0);
     ASSERT_TRUE(grid->model()->setData(at(0, "Class"), "AD-3"));
