@@ -16,6 +16,7 @@
 #include <QPagedPaintDevice>
 #include <QPainter>
 #include <QPrinter>
+#include <QScrollBar>
 #include <QStyledItemDelegate>
 #include <QTimer>
 
@@ -133,6 +134,11 @@ double GridColumn::width() const {
 void GridColumn::setWidth(double twips) {
     m_grid->horizontalHeader()->resizeSection(m_index,
                                               std::max(0, twipsToPixelsX(static_cast<int>(twips), m_grid)));
+}
+
+void GridColumn::setFilterText(const QString& text) {
+    m_filterText = text;
+    m_grid->placeFilterEdits();
 }
 
 bool GridColumn::isVisible() const {
@@ -580,7 +586,12 @@ Grid::Grid(QWidget* parent)
     connect(m_model, &QAbstractItemModel::dataChanged, v->viewport(), qOverload<>(&QWidget::update));
 }
 
-Grid::~Grid() = default;
+Grid::~Grid() {
+    // The boxes go first: the headings still report their geometry while the grid is torn down.
+    delete m_filterLine;
+    m_filterLine = nullptr;
+    m_filterEdits.clear();
+}
 
 void Grid::setCaption(const QString& caption) {
     m_caption = caption;
@@ -597,25 +608,105 @@ void Grid::setCaption(const QString& caption) {
     updateGeometries();
 }
 
-// The caption line takes the top of the frame; headings and rows move down below it.
+// The caption line takes the top of the frame and the filter bar the line under the headings;
+// the rows move down below them.
 void Grid::updateGeometries() {
     if (m_placingCaption) return;
     m_placingCaption = true;
     QTableView::updateGeometries();
-    if (m_captionLine && m_captionLine->isVisibleTo(this)) {
-        const int line = m_captionLine->sizeHint().height();
+    const int line =
+        m_captionLine && m_captionLine->isVisibleTo(this) ? m_captionLine->sizeHint().height() : 0;
+    const int filters = m_filterBar ? verticalHeader()->defaultSectionSize() + 2 : 0;
+    if (line > 0 || filters > 0) {
         const QMargins m = viewportMargins();
         const int headings = horizontalHeader()->isVisibleTo(this) ? horizontalHeader()->height() : 0;
-        setViewportMargins(m.left(), headings + line, m.right(), m.bottom());
+        setViewportMargins(m.left(), headings + line + filters, m.right(), m.bottom());
         const QRect vg = viewport()->geometry();
-        horizontalHeader()->setGeometry(vg.left(), vg.top() - headings, vg.width(), headings);
+        horizontalHeader()->setGeometry(vg.left(), vg.top() - filters - headings, vg.width(), headings);
         verticalHeader()->setGeometry(vg.left() - verticalHeader()->width(), vg.top(),
                                       verticalHeader()->width(), vg.height());
-        const int frame = frameWidth();
-        m_captionLine->setGeometry(frame, frame, width() - 2 * frame, line);
-        m_captionLine->raise();
+        if (line > 0) {
+            const int frame = frameWidth();
+            m_captionLine->setGeometry(frame, frame, width() - 2 * frame, line);
+            m_captionLine->raise();
+        }
+        if (filters > 0) {
+            m_filterLine->setGeometry(vg.left(), vg.top() - filters, vg.width(), filters);
+            m_filterLine->raise();
+        }
     }
     m_placingCaption = false;
+    placeFilterEdits();
+}
+
+void Grid::setFilterBar(bool on) {
+    if (on == m_filterBar) return;
+    m_filterBar = on;
+    if (on && !m_filterLine) {
+        m_filterLine = new QWidget(this);
+        m_filterLine->setObjectName(QStringLiteral("filterBar"));
+        m_filterLine->setAutoFillBackground(true);
+        m_filterLine->setBackgroundRole(QPalette::Button);
+        // The boxes follow the columns when they scroll, resize or move.
+        connect(horizontalHeader(), &QHeaderView::sectionResized, this, &Grid::placeFilterEdits);
+        connect(horizontalHeader(), &QHeaderView::sectionMoved, this, &Grid::placeFilterEdits);
+        connect(horizontalHeader(), &QHeaderView::geometriesChanged, this, &Grid::placeFilterEdits);
+        connect(horizontalScrollBar(), &QScrollBar::valueChanged, this, &Grid::placeFilterEdits);
+    }
+    if (m_filterLine) m_filterLine->setVisible(on);
+    updateGeometries();
+}
+
+void Grid::placeFilterEdits() {
+    if (!m_filterLine) return;
+    while (static_cast<int>(m_filterEdits.size()) > columnCount()) {
+        delete m_filterEdits.back();
+        m_filterEdits.pop_back();
+    }
+    while (static_cast<int>(m_filterEdits.size()) < columnCount()) {
+        const int index = static_cast<int>(m_filterEdits.size());
+        auto* edit = new QLineEdit(m_filterLine);
+        edit->setObjectName(QStringLiteral("filter%1").arg(index));
+        edit->setFrame(false);
+        connect(edit, &QLineEdit::textEdited, this,
+                [this, index](const QString& text) { filterEdited(index, text); });
+        m_filterEdits.push_back(edit);
+    }
+    const int h = m_filterLine->height();
+    for (int i = 0; i < columnCount(); ++i) {
+        QLineEdit* edit = m_filterEdits[static_cast<size_t>(i)];
+        const GridColumn* c = column(i);
+        if (edit->text() != c->m_filterText) edit->setText(c->m_filterText);
+        const bool shown = m_filterBar && !isColumnHidden(i) && columnWidth(i) > 0;
+        edit->setVisible(shown);
+        if (shown)
+            edit->setGeometry(columnViewportPosition(i) + 1, 1, std::max(0, columnWidth(i) - 1), h - 2);
+    }
+}
+
+void Grid::filterEdited(int column, const QString& text) {
+    GridColumn* c = this->column(column);
+    if (!c) return;
+    c->m_filterText = text;
+    m_filterColumn = column;
+    QPointer<QLineEdit> edit = m_filterEdits[static_cast<size_t>(column)];
+    const int cursor = edit->cursorPosition();
+    Q_EMIT filterChange();
+    // The rows narrowed under the user's typing: the box typed in stays where the user is.
+    if (!edit) return;
+    if (!edit->hasFocus()) edit->setFocus(Qt::OtherFocusReason);
+    edit->setCursorPosition(std::min(cursor, static_cast<int>(edit->text().size())));
+}
+
+ado::PrefixFilter Grid::filterPrefixes() const {
+    ado::PrefixFilter out;
+    for (const auto& c : m_columns) {
+        if (c->m_filterText.isEmpty() || c->isComputed()) continue;
+        const QString field =
+            c->m_dataField.isEmpty() && m_source ? m_source->fieldName(c->fieldIndex()) : c->m_dataField;
+        if (!field.isEmpty()) out.emplace_back(field, c->m_filterText);
+    }
+    return out;
 }
 
 void Grid::setRowSource(RowSource* source) {

@@ -9,6 +9,7 @@
 // is written through its source, followed by afterUpdate or afterInsert. Nothing reaches the
 // source before its checks passed.
 
+#include "platform/ado/recordset.h"
 #include "platform/forms/rowsource.h"
 
 #include <QAbstractTableModel>
@@ -22,6 +23,7 @@
 #include <optional>
 
 class QLabel;
+class QLineEdit;
 class QPagedPaintDevice;
 class QPrinter;
 
@@ -83,6 +85,10 @@ public:
     void setBackColor(const QColor& c);
     QColor foreColor() const { return m_fore; }
     void setForeColor(const QColor& c);
+
+    // The column's text in the grid's filter bar. Set by code it raises no filterChange.
+    QString filterText() const { return m_filterText; }
+    void setFilterText(const QString& text);
 
     // Value items: with translation on, a stored value shows as its description and the editor
     // offers the descriptions; as a drop-down list the editor shows at most maxRows at once.
@@ -149,6 +155,7 @@ private:
     ComputeHook m_computeHook;
     int m_dataWidth = 0;
     QColor m_back, m_fore;
+    QString m_filterText;
     std::vector<ValueItem> m_items;
     bool m_translate = false;
     bool m_itemsAsList = false;
@@ -269,6 +276,15 @@ public:
     // A line of text above the column headings ("Crew Members:  (2 selected)"); empty hides it.
     QString caption() const { return m_caption; }
     void setCaption(const QString& caption);
+    // A line of text boxes under the column headings, one per column, for the text its rows
+    // should begin with; typing there raises filterChange and leaves the rows to the handler.
+    bool filterBar() const { return m_filterBar; }
+    void setFilterBar(bool on);
+    // The column whose filter text the user changed last (-1 none).
+    int filterColumn() const { return m_filterColumn; }
+    // Data field and filter text of every bound column with a filter text, for
+    // DataControl::setPrefixFilter.
+    ado::PrefixFilter filterPrefixes() const;
     QString printCaption() const { return m_printCaption; }
     void setPrintCaption(const QString& caption) { m_printCaption = caption; }
     // A sort description a window keeps with the grid (saved with its layout).
@@ -356,6 +372,9 @@ Q_SIGNALS:
     void mouseUp(int button, int shift, double x, double y);
     void dblClick();
     void colResize(int column);
+    // The user changed a filter text (filterColumn() tells which). The typing column keeps the
+    // focus and the cursor whatever the handler does to the rows.
+    void filterChange();
 
 protected:
     // Makes the index current; a multi-select grid keeps its selected rows.
@@ -379,6 +398,8 @@ private:
     void sourceRowsChanged(int first, int last);
     void onSelectionChanged();
     bool routeKey(QKeyEvent* e); // true when the key was swallowed
+    void placeFilterEdits();
+    void filterEdited(int column, const QString& text);
 
     GridModel* m_model;
     QPointer<RowSource> m_source;
@@ -397,6 +418,10 @@ private:
     QString m_caption;
     QLabel* m_captionLine = nullptr;
     bool m_placingCaption = false;
+    bool m_filterBar = false;
+    QWidget* m_filterLine = nullptr;
+    std::vector<QLineEdit*> m_filterEdits;
+    int m_filterColumn = -1;
     QString m_sortText;
     QColor m_back, m_fore, m_evenBack, m_evenFore, m_oddBack, m_oddFore, m_editBack, m_editFore;
     QColor m_evenBorder, m_oddBorder;

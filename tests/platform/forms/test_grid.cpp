@@ -392,6 +392,84 @@ TEST_F(PostGrid, CaptionLineStandsAboveTheHeadings) {
     EXPECT_EQ(grid.viewport()->geometry().top(), rowsTop);
 }
 
+// The filter bar: a box per column under the headings; typing raises filterChange for the
+// handler to narrow the rows, and the box typed in keeps the focus and the cursor meanwhile.
+TEST(GridFilterBar, TypingRaisesFilterChangeAndKeepsTheTypingColumn) {
+    const QStringList all = {"Alpha", "alps", "Bravo", "al%x"};
+    XArray array(0, 3, 0, 1);
+    ArrayRowSource source(&array);
+    source.setFieldNames({"code", "n"});
+    auto show = [&](const QString& prefix) {
+        QStringList kept;
+        for (const QString& code : all)
+            if (code.startsWith(prefix, Qt::CaseInsensitive)) kept << code;
+        array.redim(0, static_cast<int>(kept.size()) - 1, 0, 1);
+        for (int r = 0; r < kept.size(); ++r) {
+            array.setValue(r, 0, kept[r]);
+            array.setValue(r, 1, r);
+        }
+        source.reload();
+    };
+    show({});
+    Grid grid;
+    grid.addColumn("Code", "code");
+    grid.addColumn("N", "n");
+    grid.setRowSource(&source);
+    grid.resize(400, 200);
+    formstest::showActive(&grid);
+    const int rowsTop = grid.viewport()->geometry().top();
+    grid.setFilterBar(true);
+    auto* bar = grid.findChild<QWidget*>("filterBar");
+    auto* box = grid.findChild<QLineEdit*>("filter0");
+    ASSERT_TRUE(bar && box);
+    EXPECT_TRUE(box->isVisible());
+    EXPECT_GE(bar->geometry().top(), grid.horizontalHeader()->geometry().bottom());
+    EXPECT_LE(bar->geometry().bottom(), grid.viewport()->geometry().top());
+    EXPECT_GT(grid.viewport()->geometry().top(), rowsTop);
+
+    std::vector<int> columns;
+    QObject::connect(&grid, &Grid::filterChange, [&] {
+        columns.push_back(grid.filterColumn());
+        show(grid.column(0)->filterText());
+        grid.setFocus(); // a handler that moves the focus does not take it from the typist
+    });
+    box->setFocus();
+    struct Step {
+        const char* typed;
+        int rows;
+    };
+    const Step steps[] = {{"a", 3}, {"L", 3}, {"%", 1}, {"x", 1}, {"y", 0}};
+    for (const Step& step : steps) {
+        QTest::keyClicks(box, step.typed);
+        EXPECT_EQ(grid.rowCount(), step.rows) << step.typed;
+        EXPECT_TRUE(box->hasFocus()) << step.typed;
+        EXPECT_EQ(box->cursorPosition(), box->text().size()) << step.typed;
+    }
+    EXPECT_EQ(grid.column(0)->filterText(), "aL%xy");
+    EXPECT_EQ(columns, std::vector<int>(5, 0));
+    // The cursor stays where the user put it, mid-text too.
+    box->setCursorPosition(2);
+    QTest::keyClick(box, Qt::Key_Backspace);
+    EXPECT_EQ(box->text(), "a%xy");
+    EXPECT_EQ(box->cursorPosition(), 1);
+    QTest::keyClicks(box, "l");
+    EXPECT_EQ(box->cursorPosition(), 2);
+    EXPECT_EQ(grid.rowCount(), 0);
+
+    // Text set by code raises nothing; the prefixes name the fields with a text.
+    grid.column(1)->setFilterText("7");
+    EXPECT_EQ(grid.findChild<QLineEdit*>("filter1")->text(), "7");
+    EXPECT_EQ(columns.size(), 7u);
+    const ado::PrefixFilter expected = {{"code", "al%xy"}, {"n", "7"}};
+    EXPECT_EQ(grid.filterPrefixes(), expected);
+    // A hidden column hides its box; the bar off gives the rows their place back.
+    grid.column(1)->setVisible(false);
+    EXPECT_FALSE(grid.findChild<QLineEdit*>("filter1")->isVisible());
+    grid.setFilterBar(false);
+    EXPECT_FALSE(bar->isVisible());
+    EXPECT_EQ(grid.viewport()->geometry().top(), rowsTop);
+}
+
 TEST_F(PostGrid, DropDownColumnTakesTheChosenRowsListField) {
     XArray kinds(0, 2, 0, 1);
     const char* k[3][2] = {{"CRW1", "Crew type 1"}, {"ENG3", "Engine type 3"}, {"OH", "Overhead"}};
