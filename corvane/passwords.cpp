@@ -1,5 +1,7 @@
 #include "corvane/passwords.h"
 
+#include "platform/vb/codepage.h"
+
 #include <QCryptographicHash>
 #include <QMessageAuthenticationCode>
 #include <QRandomGenerator>
@@ -8,24 +10,6 @@
 namespace corvane {
 
 namespace {
-
-// Code-page 1252 codes of the characters above U+00FF that it holds.
-int ansiCode(QChar c) {
-    const ushort u = c.unicode();
-    if (u < 0x100) return u;
-    static const struct {
-        ushort unicode;
-        int code;
-    } kTable[] = {{0x20AC, 0x80}, {0x201A, 0x82}, {0x0192, 0x83}, {0x201E, 0x84}, {0x2026, 0x85},
-                  {0x2020, 0x86}, {0x2021, 0x87}, {0x02C6, 0x88}, {0x2030, 0x89}, {0x0160, 0x8A},
-                  {0x2039, 0x8B}, {0x0152, 0x8C}, {0x017D, 0x8E}, {0x2018, 0x91}, {0x2019, 0x92},
-                  {0x201C, 0x93}, {0x201D, 0x94}, {0x2022, 0x95}, {0x2013, 0x96}, {0x2014, 0x97},
-                  {0x02DC, 0x98}, {0x2122, 0x99}, {0x0161, 0x9A}, {0x203A, 0x9B}, {0x0153, 0x9C},
-                  {0x017E, 0x9E}, {0x0178, 0x9F}};
-    for (const auto& e : kTable)
-        if (e.unicode == u) return e.code;
-    return '?'; // what the code page conversion writes for a character it lacks
-}
 
 constexpr int kIterations = 100000;
 constexpr int kSaltBytes = 16;
@@ -56,7 +40,9 @@ QByteArray pbkdf2Sha256(const QByteArray& password, const QByteArray& salt, int 
 
 QString sqlFormOfPassword(const QString& typed) {
     if (typed.isEmpty()) return {};
-    return QString::number(ansiCode(typed.at(0).toUpper())) + typed.mid(1);
+    // A character the code page lacks becomes "?", as the code page conversion writes it.
+    const QByteArray code = vb::toWindows1252(QString(typed.at(0).toUpper()));
+    return QString::number(static_cast<unsigned char>(code.at(0))) + typed.mid(1);
 }
 
 QString hashPassword(const QString& password) {

@@ -21,8 +21,8 @@ TEST(Passwords, SqlFormTakesTheCodeOfTheFirstCharacterInUpperCase) {
         QString typed;
         QString sqlForm;
     } const cases[] = {
-        {"abc123", "65bc123"}, {"Abc123", "65bc123"}, {"9XYZ", "57XYZ"},  {"z", "90"}, {"", ""},
-        {"éte", "201te"},      {"€uro", "128uro"},    {"\u4e2dx", "63x"},
+        {"abc123", "65bc123"}, {"Abc123", "65bc123"}, {"9XYZ", "57XYZ"},  {"z", "90"},    {"", ""},
+        {"éte", "201te"},      {"€uro", "128uro"},    {"\u4e2dx", "63x"}, {"šx", "138x"},
     };
     for (const Case& c : cases)
         EXPECT_EQ(corvane::sqlFormOfPassword(c.typed), c.sqlForm) << c.typed.toStdString();
