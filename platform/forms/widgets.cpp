@@ -6,6 +6,7 @@
 #include <QAction>
 #include <QActionGroup>
 #include <QApplication>
+#include <QCalendarWidget>
 #include <QFocusEvent>
 #include <QPointer>
 #include <QSignalBlocker>
@@ -334,6 +335,14 @@ DatePicker::DatePicker(QWidget* parent)
     setDate(minimumDate());
     setProperty("dumpProperty", QStringLiteral("Value"));
     connect(this, &QDateEdit::dateChanged, this, &DatePicker::changed);
+    calendarWidget()->installEventFilter(this);
+}
+
+bool DatePicker::eventFilter(QObject* watched, QEvent* event) {
+    // An empty box would open the calendar on its lowest date.
+    if (watched == calendarWidget() && event->type() == QEvent::Show && isNull() && m_proposed.isValid())
+        calendarWidget()->setCurrentPage(m_proposed.year(), m_proposed.month());
+    return QDateEdit::eventFilter(watched, event);
 }
 
 QVariant DatePicker::value() const {

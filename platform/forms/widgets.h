@@ -132,9 +132,18 @@ public:
     void setSelectableRange(const QDate& earliest, const QDate& latest);
     QDate earliestDate() const { return minimumDate().addDays(1); }
     QDate latestDate() const { return maximumDate(); }
+    // The month the calendar opens on while the box is empty (its value stays as it is).
+    QDate proposedDate() const { return m_proposed; }
+    void setProposedDate(const QDate& date) { m_proposed = date; }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 Q_SIGNALS:
     void changed();
+
+private:
+    QDate m_proposed;
 };
 
 } // namespace forms

@@ -6,6 +6,7 @@
 
 #include "formstest.h"
 #include <QApplication>
+#include <QCalendarWidget>
 #include <QLineEdit>
 #include <QStyle>
 #include <QStyleOptionViewItem>
@@ -413,4 +414,23 @@ TEST(Widgets, DateAndTimePanelsAreKeptCurrentByTheBar) {
     for (int i = 0; i < 300 && time->text() == "stale"; ++i)
         QTest::qWait(10);
     EXPECT_NE(time->text(), "stale");
+}
+
+// An empty box opens its calendar on the proposed month, and the proposal sets no date.
+TEST(Widgets, EmptyDatePickerOpensItsCalendarOnTheProposedMonth) {
+    DatePicker date;
+    date.setProposedDate(QDate(2024, 8, 2));
+    QWidget* popup = date.calendarWidget()->window();
+    popup->show();
+    EXPECT_EQ(date.calendarWidget()->yearShown(), 2024);
+    EXPECT_EQ(date.calendarWidget()->monthShown(), 8);
+    EXPECT_TRUE(date.value().isNull());
+    popup->hide();
+    // A box holding a date opens on it.
+    date.setValue(QDate(2023, 3, 5));
+    date.calendarWidget()->setCurrentPage(2023, 3);
+    popup->show();
+    EXPECT_EQ(date.calendarWidget()->monthShown(), 3);
+    EXPECT_EQ(date.value().toDate(), QDate(2023, 3, 5));
+    popup->hide();
 }
