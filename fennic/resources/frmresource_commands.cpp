@@ -13,6 +13,7 @@
 #include "platform/vb/error.h"
 
 #include <QComboBox>
+#include <QEvent>
 #include <QFrame>
 #include <QGroupBox>
 #include <QLineEdit>
@@ -34,6 +35,21 @@ void centreBox(QWidget* box, const QWidget* window) {
     box->raise();
 }
 
+// Turns the lock frame's keys on while the frame shows.
+class LockFrameKeys : public QObject {
+public:
+    using QObject::QObject;
+    std::vector<QShortcut*> shortcuts;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::Show || event->type() == QEvent::Hide)
+            for (QShortcut* s : shortcuts)
+                s->setEnabled(event->type() == QEvent::Show);
+        return false;
+    }
+};
+
 } // namespace
 
 void frmResource::setupCommands() {
@@ -47,15 +63,18 @@ void frmResource::setupCommands() {
     connect(cmdLock, &QPushButton::clicked, this, [this] { cmdLock_Click(); });
     connect(cmdUnlock, &QPushButton::clicked, this, [this] { cmdUnlock_Click(); });
     connect(cmdCancel, &QPushButton::clicked, this, [this] { cmdCancel_Click(); });
-    // Cancel is the lock frame's default and cancel button while it is shown.
+    // Cancel is the lock frame's default and cancel button while it is shown; otherwise the keys
+    // stay with the grids and the search box.
+    auto* keys = new LockFrameKeys(fraLockUnlock);
     for (const QKeySequence& key :
          {QKeySequence(Qt::Key_Escape), QKeySequence(Qt::Key_Return), QKeySequence(Qt::Key_Enter)}) {
         auto* shortcut = new QShortcut(key, this);
         shortcut->setContext(Qt::WidgetWithChildrenShortcut);
-        connect(shortcut, &QShortcut::activated, this, [this] {
-            if (fraLockUnlock->isVisibleTo(this)) cmdCancel->click();
-        });
+        shortcut->setEnabled(false);
+        connect(shortcut, &QShortcut::activated, cmdCancel, &QPushButton::click);
+        keys->shortcuts.push_back(shortcut);
     }
+    fraLockUnlock->installEventFilter(keys);
 }
 
 void frmResource::cmdSearch_Click() {

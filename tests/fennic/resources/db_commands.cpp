@@ -16,6 +16,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpression>
+#include <QTest>
 #include <gtest/gtest.h>
 
 namespace {
@@ -154,6 +155,23 @@ TEST_F(Commands, LockAndUnlockSetEveryDailyRowOfTheResourceAfterTheirQuestion) {
     EXPECT_EQ(w.tdbGridDaily->cellValue(0, 13).toInt(), 1);
 }
 
+TEST_F(Commands, AFailedLockIsShownAsAnErrorAndTheFrameStays) {
+    db.exec("create function refuse_lock() returns trigger language plpgsql as $$ begin "
+            "raise exception 'daily rows are being posted'; end $$;"
+            "create trigger refuse_lock before update on daily for each row execute function refuse_lock()");
+    fennic::frmResource w;
+    selectResource(w, 101);
+    w.cmdLockUnlock->click();
+    testsupport::TestDialogScript script;
+    script.answer(forms::Answer::Yes).answer(forms::Answer::OK);
+    w.cmdLock->click();
+    ASSERT_EQ(script.shown().size(), 2u);
+    EXPECT_TRUE(script.last().text.contains("daily rows are being posted"))
+        << script.last().text.toStdString();
+    EXPECT_FALSE(script.last().text.contains("Records Locked"));
+    EXPECT_TRUE(w.fraLockUnlock->isVisibleTo(&w));
+}
+
 TEST_F(Commands, LockQuestionsAndCancel) {
     fennic::frmResource w;
     selectResource(w, 101);
@@ -173,6 +191,19 @@ TEST_F(Commands, LockQuestionsAndCancel) {
     w.cmdLockUnlock->click();
     w.cmdCancel->click();
     EXPECT_FALSE(w.fraLockUnlock->isVisibleTo(&w));
+    // Esc and Enter press Cancel while the frame is shown.
+    w.show();
+    w.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+    for (const Qt::Key key : {Qt::Key_Escape, Qt::Key_Return}) {
+        w.cmdLockUnlock->click();
+        QTest::keyClick(w.cmdCancel, key);
+        EXPECT_FALSE(w.fraLockUnlock->isVisibleTo(&w)) << key;
+    }
+    // With the frame hidden, Enter in the search box searches.
+    w.txtSearch->setText("zz");
+    QTest::keyClick(w.txtSearch, Qt::Key_Return);
+    EXPECT_EQ(w.beeps(), 1);
 }
 
 TEST_F(Commands, APlaceholderPersonTakesTheNameSplitAtItsComma) {
