@@ -6,6 +6,7 @@
 
 #include "fennic/frame/clssort.h"
 #include "fennic/frame/mainwindow.h"
+#include "platform/ado/recordset.h"
 #include "platform/forms/rowsource.h"
 
 #include <QDate>
@@ -129,7 +130,8 @@ public:
     bool ResourceHasPerson(qint32 resourceId);
     void SetIncidentFilter();
     void SearchResourceGrid(const QString& searchText, int columnIndex);
-    QString BuildGridFilter();
+    // Field and text of each filter-bar column with a text: the rows must begin with it.
+    ado::PrefixFilter BuildGridFilter();
     void LoadNewResourceRow(qint16 row);
     QString BookmarkOfRow(int row) const;
     int RowOfBookmark(const QVariant& bookmark, int offset) const;

@@ -68,6 +68,7 @@ void frmResource::setupResourceGrids() {
     tdbGridResource->setAllowAddNew(false);
     tdbGridResource->setAllowDelete(true);
     tdbGridResource->setRecordSelectors(true);
+    tdbGridResource->setFilterBar(true);
 
     const Column editColumns[] = {
         {"", ""},           {"Incident", ""}, {"Req #", ""}, {"Resource Name", ""}, {"Cont Agency", ""},
@@ -136,6 +137,7 @@ void frmResource::wireResourceGrids() {
             [this](bool& cancel) { tdbGridResource_BeforeDelete(cancel); });
     connect(g, &forms::Grid::headClick, this, [this](int column) { tdbGridResource_HeadClick(column); });
     connect(g, &forms::Grid::keyPress, this, [](int& ascii) { upperCaseKey(ascii); });
+    connect(g, &forms::Grid::filterChange, this, [this] { tdbGridResource_FilterChange(); });
 
     forms::Grid* e = tdbGridResourceEdit;
     connect(e, &forms::Grid::beforeColUpdate, this,
@@ -289,7 +291,10 @@ void frmResource::tdbGridResource_HeadClick(int column) {
     ConnectDataControl(dtaResource);
 }
 
-void frmResource::tdbGridResource_FilterChange() {}
+void frmResource::tdbGridResource_FilterChange() {
+    // Literal prefixes: quotes and wildcards typed into the bar are plain characters.
+    dtaResource->setPrefixFilter(BuildGridFilter());
+}
 
 void frmResource::tdbGridResourceEdit_BeforeColUpdate(forms::ColumnUpdate& u) {
     forms::Grid* g = tdbGridResourceEdit;

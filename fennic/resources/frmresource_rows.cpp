@@ -73,8 +73,15 @@ void frmResource::Beep() {
     QApplication::beep();
 }
 
-QString frmResource::BuildGridFilter() {
-    return {};
+ado::PrefixFilter frmResource::BuildGridFilter() {
+    ado::PrefixFilter prefixes;
+    for (int c = 0; c < tdbGridResource->columnCount(); ++c) {
+        const forms::GridColumn* column = tdbGridResource->column(c);
+        // Blanks alone ask for nothing; a text is taken as typed.
+        if (column->dataField().isEmpty() || column->filterText().trimmed().isEmpty()) continue;
+        prefixes.emplace_back(column->dataField(), column->filterText());
+    }
+    return prefixes;
 }
 
 void frmResource::LoadNewResourceRow(qint16 row) {

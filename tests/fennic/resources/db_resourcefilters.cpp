@@ -128,6 +128,36 @@ TEST_F(ResourceFilters, SortFilterDialogStartsFromTheFiltersAndItsOkSortsTheList
     EXPECT_EQ(w.tdbGridResource->cellText(0, 0), "106");
 }
 
+TEST_F(ResourceFilters, FilterBarKeepsRowsBeginningWithEachTextLiterally) {
+    db.exec("update resources set name = case resourceid when 101 then '50% Crew' when 102 then '50 Crew' "
+            "when 103 then 'A_B' when 104 then 'ABC' when 105 then 'O''Neil' else 'o''neil 2' end, "
+            "agencycode = case when resourceid < 104 then 'OR' else 'WA' end");
+    fennic::frmResource w;
+    forms::Grid* g = w.tdbGridResource;
+    const auto filter = [&](const QString& request, const QString& name, const QString& agency) {
+        g->column(2)->setFilterText(request);
+        g->column(4)->setFilterText(name);
+        g->column(6)->setFilterText(agency);
+        Q_EMIT g->filterChange();
+        return listed(w);
+    };
+    EXPECT_EQ(filter("E", "", "or"), "101");
+    EXPECT_EQ(filter("", "50%", ""), "101");
+    EXPECT_EQ(filter("", "A_", ""), "103");
+    EXPECT_EQ(filter("", "o'", ""), "105 106");
+    EXPECT_EQ(filter("", "o'", "Wa"), "105 106");
+    EXPECT_EQ(filter("", "%", ""), "");
+    // Blanks alone ask for nothing.
+    EXPECT_EQ(filter("  ", "", "   "), "101 102 103 104 105 106");
+
+    // The search sees the rows shown.
+    filter("", "", "WA");
+    w.SearchResourceGrid("O'", 4);
+    EXPECT_EQ(g->cellText(g->row(), 4), "O'Neil");
+    w.SearchResourceGrid("A_", 4);
+    EXPECT_EQ(w.beeps(), 1);
+}
+
 TEST_F(ResourceFilters, AllExceptOverheadWithoutOverheadKindsAddsNoCondition) {
     db.exec("update l_kind set kindlike = null");
     fennic::frmResource w;
