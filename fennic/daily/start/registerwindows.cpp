@@ -2,6 +2,7 @@
 // records' windows from the start.
 
 #include "fennic/daily/frmlocking.h"
+#include "fennic/daily/frmprojection.h"
 #include "fennic/daily/frmprojectiongraph.h"
 
 namespace {
@@ -9,6 +10,7 @@ namespace {
 const bool dailyWindowsRegistered = [] {
     fennic::RegisterDailyWindows();
     fennic::RegisterProjectionGraphWindows();
+    fennic::RegisterProjectionWindow();
     return true;
 }();
 
