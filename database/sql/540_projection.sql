@@ -33,25 +33,40 @@ BEGIN
 
     SELECT max(day) INTO curday FROM (
         SELECT max(d.dailydate)::date AS day FROM daily d JOIN resources r ON r.resourceid = d.resourceid
-        WHERE r.incidentid = g.incidentid AND d.dailydate::date <= current_date
+        WHERE r.incidentid = g.incidentid AND d.dailydate < current_date + 1
         UNION ALL
         SELECT max(a.airdate)::date FROM airday a JOIN resources r ON r.resourceid = a.resourceid
-        WHERE r.incidentid = g.incidentid AND a.airdate::date <= current_date) x;
+        WHERE r.incidentid = g.incidentid AND a.airdate < current_date + 1) x;
 
+    -- The day's costs and members summed once per resource (not looked up per resource), so
+    -- the statement stays cheap to plan and run on a large incident.
     CREATE TEMP TABLE projection_heads ON COMMIT DROP AS
-    WITH perresource AS (
+    WITH daycost AS (
+        SELECT d.resourceid, sum(d.unitcost::numeric * d.quantity::numeric * d.units::numeric) AS cost
+        FROM daily d JOIN resources r ON r.resourceid = d.resourceid
+        WHERE r.incidentid = g.incidentid AND d.dailydate >= curday AND d.dailydate < curday + 1
+        GROUP BY d.resourceid
+    ), aircost AS (
+        SELECT a.resourceid, sum(a.doltotal) AS cost
+        FROM airday a JOIN resources r ON r.resourceid = a.resourceid
+        WHERE r.incidentid = g.incidentid AND a.airdate >= curday AND a.airdate < curday + 1
+        GROUP BY a.resourceid
+    ), members AS (
+        SELECT p.resourceid, count(*) AS n
+        FROM persons p JOIN resources r ON r.resourceid = p.resourceid
+        WHERE r.incidentid = g.incidentid
+        GROUP BY p.resourceid
+    ), perresource AS (
         SELECT r.resourceid, upper(r.kindcode)::text AS kindcode,
-               greatest(coalesce(r.numberpersonnel, 0),
-                        (SELECT count(*) FROM persons p WHERE p.resourceid = r.resourceid)) AS people,
-               coalesce((SELECT sum(d.unitcost::numeric * d.quantity::numeric * d.units::numeric) FROM daily d
-                         WHERE d.resourceid = r.resourceid AND d.dailydate::date = curday), 0)
-               + coalesce((SELECT sum(a.doltotal) FROM airday a
-                           WHERE a.resourceid = r.resourceid AND a.airdate::date = curday), 0) AS cost
+               greatest(coalesce(r.numberpersonnel, 0), coalesce(m.n, 0)) AS people,
+               coalesce(dc.cost, 0) + coalesce(ac.cost, 0) AS cost
         FROM resources r
+        LEFT JOIN daycost dc ON dc.resourceid = r.resourceid
+        LEFT JOIN aircost ac ON ac.resourceid = r.resourceid
+        LEFT JOIN members m ON m.resourceid = r.resourceid
         WHERE r.incidentid = g.incidentid AND coalesce(r.parentid, 0) <> -1 AND coalesce(r.kindcode, '') <> ''
           AND CASE WHEN curday IS NULL THEN r.status IN ('C', 'P')
-                   ELSE EXISTS (SELECT 1 FROM daily d WHERE d.resourceid = r.resourceid AND d.dailydate::date = curday)
-                        OR EXISTS (SELECT 1 FROM airday a WHERE a.resourceid = r.resourceid AND a.airdate::date = curday)
+                   ELSE dc.resourceid IS NOT NULL OR ac.resourceid IS NOT NULL
               END
     )
     SELECT kindcode, count(*)::real AS quantity, round(avg(cost), 4) AS averagecost, sum(people)::integer AS people,
