@@ -88,4 +88,21 @@ void BM_SaveNewProjection(benchmark::State& state) {
 }
 BENCHMARK(BM_SaveNewProjection)->Unit(benchmark::kMillisecond)->Iterations(5);
 
+// The projection procedure alone, for the share of the save it takes.
+void BM_ProjectionProcedureAlone(benchmark::State& state) {
+    if (!incident().error.isEmpty()) {
+        state.SkipWithError(qPrintable(incident().error));
+        return;
+    }
+    const ado::ConnectionPtr c = incident().connection;
+    c->Execute(
+        QStringLiteral("INSERT INTO projectiongroup VALUES (999999, ?, current_date + 1, 30, 'Alone')"),
+        {incident().incidentId});
+    for (auto _ : state)
+        c->Execute(QStringLiteral("SELECT usp_projection_manager(999999, 'INSERT')"));
+    c->Execute(QStringLiteral("DELETE FROM projection WHERE projectiongroupid = 999999"));
+    c->Execute(QStringLiteral("DELETE FROM projectiongroup WHERE projectiongroupid = 999999"));
+}
+BENCHMARK(BM_ProjectionProcedureAlone)->Unit(benchmark::kMillisecond)->Iterations(5);
+
 } // namespace
