@@ -1,6 +1,7 @@
 #include "platform/forms/grid.h"
 
 #include "platform/forms/dialogs.h"
+#include "platform/forms/dragdrop.h"
 #include "platform/forms/format.h"
 #include "platform/forms/keys.h"
 #include "platform/forms/maskededit.h"
@@ -1191,6 +1192,15 @@ bool Grid::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void Grid::mousePressEvent(QMouseEvent* e) {
+    m_pressRow = m_pressCol = -1;
+    if (e->button() == Qt::LeftButton) {
+        const QModelIndex at = indexAt(e->position().toPoint());
+        if (at.isValid() && at.row() < rowCount()) {
+            m_pressAt = e->position().toPoint();
+            m_pressRow = at.row();
+            m_pressCol = at.column();
+        }
+    }
     const QPoint p = viewport()->mapTo(this, e->position().toPoint());
     const int button = e->button() == Qt::LeftButton ? 1 : e->button() == Qt::RightButton ? 2 : 4;
     Q_EMIT mouseDown(button, shiftState(e->modifiers()), pixelsToTwipsX(p.x(), this),
@@ -1198,7 +1208,33 @@ void Grid::mousePressEvent(QMouseEvent* e) {
     QTableView::mousePressEvent(e);
 }
 
+void Grid::mouseMoveEvent(QMouseEvent* e) {
+    if (m_pressRow >= 0 && (e->buttons() & Qt::LeftButton) &&
+        (e->position().toPoint() - m_pressAt).manhattanLength() >= QApplication::startDragDistance()) {
+        const int row = m_pressRow, column = m_pressCol;
+        m_pressRow = m_pressCol = -1;
+        Q_EMIT dragCell(rowBookmark(row), column);
+        // A drag under way takes the pointer: the grid selects nothing on the way out.
+        if (isDragging()) return;
+    }
+    QTableView::mouseMoveEvent(e);
+}
+
+int Grid::rowContaining(double y) const {
+    const int inView = twipsToPixelsY(static_cast<int>(std::lround(y)), this) - viewport()->geometry().top();
+    if (inView < 0 || inView >= viewport()->height()) return -1;
+    const int row = rowAt(inView);
+    return row < rowCount() ? row : -1;
+}
+
+int Grid::colContaining(double x) const {
+    const int inView = twipsToPixelsX(static_cast<int>(std::lround(x)), this) - viewport()->geometry().left();
+    if (inView < 0 || inView >= viewport()->width()) return -1;
+    return columnAt(inView);
+}
+
 void Grid::mouseReleaseEvent(QMouseEvent* e) {
+    m_pressRow = m_pressCol = -1;
     const QPoint p = viewport()->mapTo(this, e->position().toPoint());
     const int button = e->button() == Qt::LeftButton ? 1 : e->button() == Qt::RightButton ? 2 : 4;
     Q_EMIT mouseUp(button, shiftState(e->modifiers()), pixelsToTwipsX(p.x(), this),

@@ -249,6 +249,10 @@ public:
     void moveLast() { setRow(rowCount() - 1); }
     QVariant cellValue(int row, int column) const;
     QString cellText(int row, int column) const;
+    // The row and column under a point of the grid (twips, in the grid's own coordinates, as
+    // drag-over and drop handlers get it); -1 off the rows or columns.
+    int rowContaining(double y) const;
+    int colContaining(double x) const;
 
     // Selected rows as bookmarks, in the order they were selected.
     QVariantList selectedBookmarks() const;
@@ -372,6 +376,10 @@ Q_SIGNALS:
     void mouseUp(int button, int shift, double x, double y);
     void dblClick();
     void colResize(int column);
+    // The user pressed the left button on a cell and moved away with it held: a handler may
+    // drag the row (forms::beginDrag with the grid and the bookmark); a drop target reads the
+    // bookmark from the drag.
+    void dragCell(const QVariant& rowBookmark, int column);
     // The user changed a filter text (filterColumn() tells which). The typing column keeps the
     // focus and the cursor whatever the handler does to the rows.
     void filterChange();
@@ -383,6 +391,7 @@ protected:
     void keyReleaseEvent(QKeyEvent* e) override;
     void mousePressEvent(QMouseEvent* e) override;
     void mouseReleaseEvent(QMouseEvent* e) override;
+    void mouseMoveEvent(QMouseEvent* e) override;
     void mouseDoubleClickEvent(QMouseEvent* e) override;
     void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -427,6 +436,9 @@ private:
     QColor m_evenBorder, m_oddBorder;
     std::optional<QFont> m_evenFont, m_oddFont;
     int m_lastRow = -1, m_lastCol = -1;
+    // Where the left button went down on a cell, until it is released or a drag begins.
+    QPoint m_pressAt;
+    int m_pressRow = -1, m_pressCol = -1;
 };
 
 // The drop-down grid attached to columns: a list of rows with columns of its own; the column's
