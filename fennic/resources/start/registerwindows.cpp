@@ -4,6 +4,7 @@
 #include "fennic/resources/autodailymenu.h"
 #include "fennic/resources/frmobligation.h"
 #include "fennic/resources/frmresource.h"
+#include "fennic/resources/incident.h"
 
 namespace {
 
@@ -11,6 +12,7 @@ const bool resourcesWindowsRegistered = [] {
     fennic::RegisterResourceWindow();
     fennic::RegisterAutoDaily();
     fennic::RegisterObligationWindow();
+    fennic::RegisterIncidentWindows();
     return true;
 }();
 
