@@ -100,6 +100,7 @@ public:
     void tdbGridResource_BeforeDelete(bool& cancel);
     void tdbGridResource_HeadClick(int column);
     void tdbGridResource_FilterChange();
+    void tdbGridResource_DragCell(const QVariant& rowBookmark, int column);
     void tdbGridResourceEdit_BeforeColUpdate(forms::ColumnUpdate& update);
     void tdbGridResourceEdit_RowColChange();
     void cmdAdd_Click();

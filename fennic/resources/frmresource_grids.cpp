@@ -9,6 +9,7 @@
 #include "fennic/resources/clsresource.h"
 #include "platform/forms/datacontrol.h"
 #include "platform/forms/dialogs.h"
+#include "platform/forms/dragdrop.h"
 #include "platform/forms/grid.h"
 #include "platform/forms/mdi.h"
 
@@ -138,6 +139,8 @@ void frmResource::wireResourceGrids() {
     connect(g, &forms::Grid::headClick, this, [this](int column) { tdbGridResource_HeadClick(column); });
     connect(g, &forms::Grid::keyPress, this, [](int& ascii) { upperCaseKey(ascii); });
     connect(g, &forms::Grid::filterChange, this, [this] { tdbGridResource_FilterChange(); });
+    connect(g, &forms::Grid::dragCell, this,
+            [this](const QVariant& bookmark, int column) { tdbGridResource_DragCell(bookmark, column); });
 
     forms::Grid* e = tdbGridResourceEdit;
     connect(e, &forms::Grid::beforeColUpdate, this,
@@ -148,6 +151,28 @@ void frmResource::wireResourceGrids() {
             [this] { NewRowCount = static_cast<qint16>(mvCopyBuffer.rowCount()); });
     connect(e, &forms::Grid::afterDelete, this,
             [this] { NewRowCount = static_cast<qint16>(mvCopyBuffer.rowCount()); });
+
+    // A resource row dropped on the add-new grid is copied into the buffer.
+    forms::onDragOver(e, [this, e](const forms::Drag& drag, double x, double y, forms::DragState state) {
+        if (drag.source != tdbGridResource) return;
+        switch (state) {
+        case forms::DragState::Enter:
+            e->setMarqueeStyle(forms::Grid::Marquee::HighlightRow);
+            break;
+        case forms::DragState::Leave:
+            e->setMarqueeStyle(forms::Grid::Marquee::HighlightCell);
+            break;
+        case forms::DragState::Over:
+            if (const int c = e->colContaining(x); c >= 0) e->setCol(c);
+            if (const int r = e->rowContaining(y); r >= 0) e->setRow(r);
+            break;
+        }
+    });
+    forms::onDragDrop(e, [this](const forms::Drag& drag, double, double) {
+        if (drag.source != tdbGridResource) return;
+        cmdCopy_Click();
+        ResetDragMarquee();
+    });
 
     connect(cmdAdd, &QPushButton::clicked, this, [this] { cmdAdd_Click(); });
     connect(cmdSave, &QPushButton::clicked, this, [this] { cmdSave_Click(); });
@@ -294,6 +319,14 @@ void frmResource::tdbGridResource_HeadClick(int column) {
 void frmResource::tdbGridResource_FilterChange() {
     // Literal prefixes: quotes and wildcards typed into the bar are plain characters.
     dtaResource->setPrefixFilter(BuildGridFilter());
+}
+
+void frmResource::tdbGridResource_DragCell(const QVariant& rowBookmark, int column) {
+    forms::Grid* g = tdbGridResource;
+    g->setBookmark(rowBookmark);
+    g->setCol(column);
+    g->setMarqueeStyle(forms::Grid::Marquee::HighlightRow);
+    forms::beginDrag(g, rowBookmark);
 }
 
 void frmResource::tdbGridResourceEdit_BeforeColUpdate(forms::ColumnUpdate& u) {

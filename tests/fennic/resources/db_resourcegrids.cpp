@@ -5,6 +5,7 @@
 #include "fennic/frame/basfennic.h"
 #include "fennic/resources/frmresource.h"
 #include "platform/forms/datacontrol.h"
+#include "platform/forms/dragdrop.h"
 #include "platform/forms/grid.h"
 #include "tests/fennic/frame/framedb.h"
 #include "tests/support/dialogscript.h"
@@ -16,6 +17,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTest>
 #include <gtest/gtest.h>
 
 namespace {
@@ -300,6 +302,37 @@ TEST_F(AddNewGrid, AddOpensAnEmptyFrameAndSaveStoresEveryRowWithItsDailyRows) {
     EXPECT_EQ(w.NewRowCount, 0);
     EXPECT_FALSE(w.fraResourceEdit->isVisibleTo(&w));
     EXPECT_EQ(w.tdbGridResource->rowCount(), 7);
+}
+
+TEST_F(AddNewGrid, TypedCopiedAndDraggedRowsGoInOneSave) {
+    fennic::frmResource w;
+    w.resize(1100, 700);
+    w.show();
+    QApplication::setActiveWindow(&w);
+    (void)QTest::qWaitForWindowActive(&w);
+    w.cmdAdd->click();
+    typeRow(w, {1, "E-40", "Typed"});
+    w.tdbGridResource->setRow(rowOf(w, 202));
+    w.cmdCopy->click();
+
+    // A row dragged from the list and dropped on the add-new grid.
+    Q_EMIT w.tdbGridResource->dragCell(w.tdbGridResource->rowBookmark(rowOf(w, 201)), 2);
+    ASSERT_TRUE(forms::isDragging());
+    EXPECT_EQ(w.tdbGridResource->cellText(w.tdbGridResource->row(), 0), "201");
+    QWidget* cells = w.tdbGridResourceEdit->viewport();
+    QTest::mouseMove(cells, QPoint(30, 10));
+    QTest::mouseRelease(cells, Qt::LeftButton, {}, QPoint(30, 10));
+    EXPECT_FALSE(forms::isDragging());
+    ASSERT_EQ(w.NewRowCount, 3);
+    EXPECT_EQ(w.mvCopyBuffer.value(1, 0).toInt(), 202);
+    EXPECT_EQ(w.mvCopyBuffer.value(2, 0).toInt(), 201);
+
+    w.cmdSave->click();
+    EXPECT_EQ(
+        scalar("select string_agg(name, '/' order by name) from resources where resourceid not in (201, 202, "
+               "1047, 1048)"),
+        "Engine 5/Hand Crew/Typed");
+    EXPECT_EQ(w.NewRowCount, 0);
 }
 
 TEST_F(AddNewGrid, RowsMissingAnIncidentOrARequestNumberAreRefusedBeforeAnythingIsStored) {
