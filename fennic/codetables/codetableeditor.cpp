@@ -37,20 +37,14 @@ bool numberInRange(const QString& text, qint64 low, qint64 high, qint64& value) 
     return true;
 }
 
-frmCodeTable::frmCodeTable(EditorSpec spec, QWidget* parent)
-    : QWidget(parent)
-    , m_spec(std::move(spec)) {
-    setObjectName(m_spec.formName);
-    forms::setTag(this, m_spec.windowKey);
-    setWindowTitle(m_spec.caption);
-    resize(forms::twipsToPixels(m_spec.designTwips, this));
-
-    msFlex = forms::named(new forms::FlexGrid(this), QStringLiteral("msFlex"));
-    picForm = forms::named(new QWidget(this), QStringLiteral("picForm"));
-    picForm->setFixedHeight(forms::twipsToPixelsY(m_spec.panelTwips, this));
-    auto* outer = new QVBoxLayout(this);
+EditorPanel BuildEditorPanel(QWidget* form, QWidget* list, int panelTwips,
+                             const std::function<void(QWidget* picForm, QGridLayout* fields)>& fillFields) {
+    EditorPanel p;
+    QWidget* picForm = p.picForm = forms::named(new QWidget(form), QStringLiteral("picForm"));
+    picForm->setFixedHeight(forms::twipsToPixelsY(panelTwips, form));
+    auto* outer = new QVBoxLayout(form);
     outer->setContentsMargins(4, 4, 4, 0);
-    outer->addWidget(msFlex, 1);
+    outer->addWidget(list, 1);
     outer->addWidget(picForm);
 
     auto* panel = new QVBoxLayout(picForm);
@@ -62,41 +56,68 @@ frmCodeTable::frmCodeTable(EditorSpec spec, QWidget* parent)
         l->setBackgroundRole(QPalette::ToolTipBase);
         l->setFrameShape(QFrame::Panel);
         l->setFrameShadow(QFrame::Sunken);
-        l->setMinimumWidth(forms::twipsToPixelsX(900, this));
+        l->setMinimumWidth(forms::twipsToPixelsX(900, form));
         return l;
     };
-    lblMode = infoLabel(QStringLiteral("lblMode"));
-    lblNumRecords = infoLabel(QStringLiteral("lblNumRecords"));
+    p.lblMode = infoLabel(QStringLiteral("lblMode"));
+    p.lblNumRecords = infoLabel(QStringLiteral("lblNumRecords"));
     top->addWidget(new QLabel(QStringLiteral("Mode:"), picForm));
-    top->addWidget(lblMode);
+    top->addWidget(p.lblMode);
     top->addSpacing(12);
     top->addWidget(new QLabel(QStringLiteral("Records:"), picForm));
-    top->addWidget(lblNumRecords);
+    top->addWidget(p.lblNumRecords);
     top->addStretch();
     panel->addLayout(top);
-    m_fields = new QGridLayout;
-    m_fields->setColumnStretch(1, 1);
-    m_fields->setColumnStretch(3, 1);
-    panel->addLayout(m_fields);
+    p.fields = new QGridLayout;
+    p.fields->setColumnStretch(1, 1);
+    p.fields->setColumnStretch(3, 1);
+    if (fillFields) fillFields(picForm, p.fields);
+    panel->addLayout(p.fields);
     panel->addStretch();
 
     auto button = [&](const QString& name, const QString& caption) {
         return forms::named(new QPushButton(caption, picForm), name);
     };
-    cmdExit = button(QStringLiteral("cmdExit"), QStringLiteral("&Exit"));
-    cmdNew = button(QStringLiteral("cmdNew"), QStringLiteral("&New"));
-    cmdDelete = button(QStringLiteral("cmdDelete"), QStringLiteral("&Delete"));
-    cmdSave = button(QStringLiteral("cmdSave"), QStringLiteral("&Save"));
-    cmdRefresh = button(QStringLiteral("cmdRefresh"), QStringLiteral("&Refresh"));
-    cmdSortFilter = button(QStringLiteral("cmdSortFilter"), QStringLiteral("Sort/&Filter"));
-    cmdPrint = button(QStringLiteral("cmdPrint"), QStringLiteral("&Print Grid"));
-    m_buttonRow = new QHBoxLayout;
-    for (QPushButton* b : {cmdExit, cmdNew, cmdDelete, cmdSave, cmdRefresh, cmdSortFilter, cmdPrint})
-        m_buttonRow->addWidget(b);
-    m_buttonRow->addStretch();
-    panel->addLayout(m_buttonRow);
+    p.cmdExit = button(QStringLiteral("cmdExit"), QStringLiteral("&Exit"));
+    p.cmdNew = button(QStringLiteral("cmdNew"), QStringLiteral("&New"));
+    p.cmdDelete = button(QStringLiteral("cmdDelete"), QStringLiteral("&Delete"));
+    p.cmdSave = button(QStringLiteral("cmdSave"), QStringLiteral("&Save"));
+    p.cmdRefresh = button(QStringLiteral("cmdRefresh"), QStringLiteral("&Refresh"));
+    p.cmdSortFilter = button(QStringLiteral("cmdSortFilter"), QStringLiteral("Sort/&Filter"));
+    p.cmdPrint = button(QStringLiteral("cmdPrint"), QStringLiteral("&Print Grid"));
+    p.cmdPrint->setVisible(false);
+    p.buttonRow = new QHBoxLayout;
+    for (QPushButton* b :
+         {p.cmdExit, p.cmdNew, p.cmdDelete, p.cmdSave, p.cmdRefresh, p.cmdSortFilter, p.cmdPrint})
+        p.buttonRow->addWidget(b);
+    p.buttonRow->addStretch();
+    panel->addLayout(p.buttonRow);
+    return p;
+}
+
+frmCodeTable::frmCodeTable(EditorSpec spec, QWidget* parent)
+    : QWidget(parent)
+    , m_spec(std::move(spec)) {
+    setObjectName(m_spec.formName);
+    forms::setTag(this, m_spec.windowKey);
+    setWindowTitle(m_spec.caption);
+    resize(forms::twipsToPixels(m_spec.designTwips, this));
+
+    msFlex = forms::named(new forms::FlexGrid(this), QStringLiteral("msFlex"));
+    const EditorPanel panel = BuildEditorPanel(this, msFlex, m_spec.panelTwips);
+    picForm = panel.picForm;
+    lblMode = panel.lblMode;
+    lblNumRecords = panel.lblNumRecords;
+    m_fields = panel.fields;
+    m_buttonRow = panel.buttonRow;
+    cmdExit = panel.cmdExit;
+    cmdNew = panel.cmdNew;
+    cmdDelete = panel.cmdDelete;
+    cmdSave = panel.cmdSave;
+    cmdRefresh = panel.cmdRefresh;
+    cmdSortFilter = panel.cmdSortFilter;
+    cmdPrint = panel.cmdPrint;
     cmdDelete->setVisible(m_spec.deleteVisible);
-    cmdPrint->setVisible(false);
 
     connect(cmdExit, &QPushButton::clicked, this, &QWidget::close);
     connect(cmdNew, &QPushButton::clicked, this, [this] { cmdNew_Click(); });

@@ -12,6 +12,7 @@
 #include <QStringList>
 #include <QWidget>
 
+#include <functional>
 #include <vector>
 
 class QGridLayout;
@@ -38,6 +39,22 @@ struct SortColumn {
     QString caption, field;
     bool numeric = false;
 };
+
+// The family's panel under the list: mode and record count, the fields, the seven buttons.
+struct EditorPanel {
+    QWidget* picForm = nullptr;
+    QLabel *lblMode = nullptr, *lblNumRecords = nullptr;
+    QGridLayout* fields = nullptr;
+    QHBoxLayout* buttonRow = nullptr;
+    QPushButton *cmdExit = nullptr, *cmdNew = nullptr, *cmdDelete = nullptr, *cmdSave = nullptr,
+                *cmdRefresh = nullptr, *cmdSortFilter = nullptr, *cmdPrint = nullptr;
+};
+
+// Lays `form` out as `list` above the panel. `fillFields` places a window's own fields before
+// the buttons are made, so that Tab reaches the fields first.
+EditorPanel
+BuildEditorPanel(QWidget* form, QWidget* list, int panelTwips,
+                 const std::function<void(QWidget* picForm, QGridLayout* fields)>& fillFields = {});
 
 struct EditorSpec {
     QString formName, caption, windowKey;

@@ -1,6 +1,7 @@
 #include "fennic/resources/incident.h"
 
 #include "corvane/delete.h"
+#include "fennic/codetables/codetableeditor.h"
 #include "fennic/frame/basdatabase.h"
 #include "fennic/frame/basfennic.h"
 #include "fennic/frame/clstruegrid.h"
@@ -180,80 +181,41 @@ frmIncident::frmIncident(QWidget* parent)
     m_rows = new forms::ArrayRowSource(&IncidentArray, this);
     tdbGrid->setRowSource(m_rows);
 
-    picForm = forms::named(new QWidget(this), QStringLiteral("picForm"));
-    picForm->setFixedHeight(forms::twipsToPixelsY(2040, this));
-    auto* outer = new QVBoxLayout(this);
-    outer->setContentsMargins(4, 4, 4, 0);
-    outer->addWidget(tdbGrid, 1);
-    outer->addWidget(picForm);
-
-    auto* panel = new QVBoxLayout(picForm);
-    panel->setContentsMargins(0, 2, 0, 4);
-    auto* top = new QHBoxLayout;
-    auto infoLabel = [&](const QString& name) {
-        auto* l = forms::named(new QLabel(picForm), name);
-        l->setAutoFillBackground(true);
-        l->setBackgroundRole(QPalette::ToolTipBase);
-        l->setFrameShape(QFrame::Panel);
-        l->setFrameShadow(QFrame::Sunken);
-        l->setMinimumWidth(forms::twipsToPixelsX(900, this));
-        return l;
-    };
-    lblMode = infoLabel(QStringLiteral("lblMode"));
-    lblNumRecords = infoLabel(QStringLiteral("lblNumRecords"));
-    top->addWidget(new QLabel(QStringLiteral("Mode:"), picForm));
-    top->addWidget(lblMode);
-    top->addSpacing(12);
-    top->addWidget(new QLabel(QStringLiteral("Records:"), picForm));
-    top->addWidget(lblNumRecords);
-    top->addStretch();
-    panel->addLayout(top);
-
-    auto textBox = [&](const QString& name, int maxLength) {
-        auto* box = forms::named(new QLineEdit(picForm), name);
-        box->setMaxLength(maxLength);
-        box->installEventFilter(this); // whole text selected on focus
-        return box;
-    };
-    txtIncidentNum = textBox(QStringLiteral("txtIncidentNum"), 13);
-    txtIncidentName = textBox(QStringLiteral("txtIncidentName"), 15);
-    txtIncidentLocation = textBox(QStringLiteral("txtIncidentLocation"), 15);
-    ssdtcboStartDate = forms::named(new forms::DatePicker(picForm), QStringLiteral("ssdtcboStartDate"));
-    ssdtcboEndDate = forms::named(new forms::DatePicker(picForm), QStringLiteral("ssdtcboEndDate"));
-    cboState = forms::named(new QComboBox(picForm), QStringLiteral("cboState"));
-    cboState->setEditable(false);
-    auto* fields = new QGridLayout;
-    fields->setColumnStretch(1, 1);
-    fields->setColumnStretch(3, 1);
-    const std::pair<const char*, QWidget*> left[] = {
-        {" Number", txtIncidentNum}, {"Name", txtIncidentName}, {"Location", txtIncidentLocation}};
-    const std::pair<const char*, QWidget*> right[] = {
-        {"Start Date", ssdtcboStartDate}, {"End Date", ssdtcboEndDate}, {"State", cboState}};
-    for (int r = 0; r < 3; ++r) {
-        fields->addWidget(new QLabel(QString::fromLatin1(left[r].first), picForm), r, 0);
-        fields->addWidget(left[r].second, r, 1);
-        fields->addWidget(new QLabel(QString::fromLatin1(right[r].first), picForm), r, 2);
-        fields->addWidget(right[r].second, r, 3);
-    }
-    panel->addLayout(fields);
-    panel->addStretch();
-
-    auto button = [&](const QString& name, const QString& caption) {
-        return forms::named(new QPushButton(caption, picForm), name);
-    };
-    cmdExit = button(QStringLiteral("cmdExit"), QStringLiteral("&Exit"));
-    cmdNew = button(QStringLiteral("cmdNew"), QStringLiteral("&New"));
-    cmdDelete = button(QStringLiteral("cmdDelete"), QStringLiteral("&Delete"));
-    cmdSave = button(QStringLiteral("cmdSave"), QStringLiteral("&Save"));
-    cmdRefresh = button(QStringLiteral("cmdRefresh"), QStringLiteral("&Refresh"));
-    cmdSortFilter = button(QStringLiteral("cmdSortFilter"), QStringLiteral("Sort/&Filter"));
-    cmdPrint = button(QStringLiteral("cmdPrint"), QStringLiteral("&Print Grid"));
-    cmdPrint->setVisible(false);
-    auto* buttons = new QHBoxLayout;
-    for (QPushButton* b : {cmdExit, cmdNew, cmdDelete, cmdSave, cmdRefresh, cmdSortFilter, cmdPrint})
-        buttons->addWidget(b);
-    buttons->addStretch();
-    panel->addLayout(buttons);
+    const EditorPanel panel = BuildEditorPanel(this, tdbGrid, 2040, [&](QWidget* area, QGridLayout* fields) {
+        auto textBox = [&](const QString& name, int maxLength) {
+            auto* box = forms::named(new QLineEdit(area), name);
+            box->setMaxLength(maxLength);
+            box->installEventFilter(this); // whole text selected on focus
+            return box;
+        };
+        txtIncidentNum = textBox(QStringLiteral("txtIncidentNum"), 13);
+        txtIncidentName = textBox(QStringLiteral("txtIncidentName"), 15);
+        txtIncidentLocation = textBox(QStringLiteral("txtIncidentLocation"), 15);
+        ssdtcboStartDate = forms::named(new forms::DatePicker(area), QStringLiteral("ssdtcboStartDate"));
+        ssdtcboEndDate = forms::named(new forms::DatePicker(area), QStringLiteral("ssdtcboEndDate"));
+        cboState = forms::named(new QComboBox(area), QStringLiteral("cboState"));
+        cboState->setEditable(false);
+        const std::pair<const char*, QWidget*> left[] = {
+            {" Number", txtIncidentNum}, {"Name", txtIncidentName}, {"Location", txtIncidentLocation}};
+        const std::pair<const char*, QWidget*> right[] = {
+            {"Start Date", ssdtcboStartDate}, {"End Date", ssdtcboEndDate}, {"State", cboState}};
+        for (int r = 0; r < 3; ++r) {
+            fields->addWidget(new QLabel(QString::fromLatin1(left[r].first), area), r, 0);
+            fields->addWidget(left[r].second, r, 1);
+            fields->addWidget(new QLabel(QString::fromLatin1(right[r].first), area), r, 2);
+            fields->addWidget(right[r].second, r, 3);
+        }
+    });
+    picForm = panel.picForm;
+    lblMode = panel.lblMode;
+    lblNumRecords = panel.lblNumRecords;
+    cmdExit = panel.cmdExit;
+    cmdNew = panel.cmdNew;
+    cmdDelete = panel.cmdDelete;
+    cmdSave = panel.cmdSave;
+    cmdRefresh = panel.cmdRefresh;
+    cmdSortFilter = panel.cmdSortFilter;
+    cmdPrint = panel.cmdPrint;
 
     connect(cmdExit, &QPushButton::clicked, this, &QWidget::close);
     connect(cmdNew, &QPushButton::clicked, this, [this] { cmdNew_Click(); });
