@@ -8,8 +8,6 @@
 #include "fennic/graphs/basgraph.h"
 #include "fennic/graphs/graph.h"
 #include "fennic/graphs/graphdata.h"
-#include "fennic/graphs/graphoptions.h"
-#include "fennic/graphs/graphprint.h"
 #include "platform/forms/controls.h"
 #include "platform/forms/lists.h"
 #include "platform/forms/mdi.h"
@@ -123,17 +121,11 @@ void frmProjectionGraph::ProjectionChosen() {
 }
 
 void frmProjectionGraph::ShowOptions() {
-    CurrentGraph = grphGraph;
-    frmGraphOptions dialog(this);
-    dialog.exec();
-    grphGraph->SetDrawMode(3);
-    forms::doEvents();
+    ShowGraphOptions(grphGraph, this);
 }
 
 void frmProjectionGraph::ShowPrint() {
-    CurrentGraph = grphGraph;
-    frmGraphPrint dialog(this);
-    dialog.exec();
+    ShowGraphPrint(grphGraph, this);
 }
 
 bool frmProjectionGraph::event(QEvent* e) {

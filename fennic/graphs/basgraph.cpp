@@ -4,6 +4,8 @@
 #include "fennic/frame/basdatabase.h"
 #include "fennic/frame/basfennic.h"
 #include "fennic/graphs/graph.h"
+#include "fennic/graphs/graphoptions.h"
+#include "fennic/graphs/graphprint.h"
 #include "platform/forms/mdi.h"
 #include "platform/vb/value.h"
 
@@ -41,6 +43,20 @@ void LoadGraphFonts(Graph* graph) {
     }
     graph->SetDrawMode(3);
     forms::doEvents();
+}
+
+void ShowGraphOptions(Graph* graph, QWidget* window) {
+    CurrentGraph = graph;
+    frmGraphOptions dialog(window);
+    dialog.exec();
+    graph->SetDrawMode(3);
+    forms::doEvents();
+}
+
+void ShowGraphPrint(Graph* graph, QWidget* window) {
+    CurrentGraph = graph;
+    frmGraphPrint dialog(window);
+    dialog.exec();
 }
 
 void SaveGraphFonts(Graph* graph) {

@@ -6,6 +6,7 @@
 #include <QString>
 
 class QComboBox;
+class QWidget;
 
 namespace fennic {
 
@@ -22,6 +23,10 @@ constexpr int kMaxGraphFont = 500;
 // The three stored sizes of the graph's tag that lie in range, then a redraw.
 void LoadGraphFonts(Graph* graph);
 void SaveGraphFonts(Graph* graph);
+// The Options dialog over `window` for its graph, which becomes CurrentGraph; then a redraw.
+void ShowGraphOptions(Graph* graph, QWidget* window);
+// The Print dialog over `window` for its graph, which becomes CurrentGraph.
+void ShowGraphPrint(Graph* graph, QWidget* window);
 // The incident's name; "" when none (a failure shows the application error box).
 QString GetIncidentName(qint32 incidentId);
 // "All Incidents" (0), then every incident number with its id; selects entry 0. False after a

@@ -4,8 +4,6 @@
 #include "fennic/frame/clswindow.h"
 #include "fennic/graphs/basgraph.h"
 #include "fennic/graphs/graph.h"
-#include "fennic/graphs/graphoptions.h"
-#include "fennic/graphs/graphprint.h"
 #include "platform/forms/controls.h"
 #include "platform/forms/dialogs.h"
 #include "platform/forms/lists.h"
@@ -208,17 +206,11 @@ void frmGraph::PointEvent(int set, int point) {
 }
 
 void frmGraph::ShowOptions() {
-    CurrentGraph = grphGraph;
-    frmGraphOptions dialog(this);
-    dialog.exec();
-    grphGraph->SetDrawMode(3);
-    forms::doEvents();
+    ShowGraphOptions(grphGraph, this);
 }
 
 void frmGraph::ShowPrint() {
-    CurrentGraph = grphGraph;
-    frmGraphPrint dialog(this);
-    dialog.exec();
+    ShowGraphPrint(grphGraph, this);
 }
 
 bool frmGraph::event(QEvent* e) {
