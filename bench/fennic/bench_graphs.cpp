@@ -2,7 +2,7 @@
 // with cost rows from the daily build and every kind in a graph group).
 //  - Each window's refresh for "All Incidents", from the click to the drawn graph. Bound: 1 s.
 //  - A Full Page print of the cost-by-date graph to a PDF file. Bound: 2 s.
-#include "bench/support/benchserver.h"
+#include "bench/fennic/fennicbench.h"
 #include "fennic/frame/basdatabase.h"
 #include "fennic/frame/basfennic.h"
 #include "fennic/graphs/basgraph.h"
@@ -22,49 +22,33 @@
 
 namespace {
 
-struct Incident {
-    benchsupport::BenchServer server;
-    ado::ConnectionPtr connection = ado::Connection::create();
-    QString error;
-
-    Incident() {
-        generator::Options options;
-        options.resources = 2000;
-        options.persons = 10000;
-        options.days = 60;
-        generator::Result made;
-        if (!server.startGenerated(QStringLiteral("bench"), options, &made, &error)) return;
-        if (ado::ConnectionPtr opened = server.connect(QStringLiteral("bench"), &error))
-            connection = opened;
-        else
-            return;
-        connection->Execute(QStringLiteral("SELECT usp_createdaily(-1, -1)"));
-        // Six graph groups shared out over the kinds.
-        connection->Execute(QStringLiteral(
-            "INSERT INTO l_kindgrouprpt (kindluid, kindrptgroup, groupcode, kdescription) "
-            "SELECT 900 + g, 'Graph', 'G' || g, 'Graph group ' || g FROM generate_series(1, 6) g"));
-        connection->Execute(QStringLiteral("UPDATE l_kind SET graphgroup = 901 + kindid % 6"));
-        // Three division codes per incident and day, the rows shared out over them, and
-        // gallons, water hours and dollars on the aircraft days, so every graph has points.
-        connection->Execute(QStringLiteral(
-            "INSERT INTO division (divisionid, incidentid, divisioncode, shiftid, divisiondate) "
-            "SELECT row_number() OVER (), i.incidentid, c.code, 1, d.day FROM incidents i "
-            "CROSS JOIN (VALUES ('A'), ('B'), ('C')) c(code) "
-            "CROSS JOIN (SELECT DISTINCT dailydate AS day FROM daily) d"));
-        connection->Execute(QStringLiteral(
-            "UPDATE daily x SET divisionid = (SELECT min(v.divisionid) FROM division v JOIN resources r ON "
-            "r.incidentid = v.incidentid WHERE r.resourceid = x.resourceid AND v.divisioncode = "
-            "CASE x.dailyid % 3 WHEN 0 THEN 'A' WHEN 1 THEN 'B' ELSE 'C' END)"));
-        connection->Execute(QStringLiteral(
-            "UPDATE airday x SET divisionid = (SELECT min(v.divisionid) FROM division v JOIN resources r ON "
-            "r.incidentid = v.incidentid WHERE r.resourceid = x.resourceid AND v.divisioncode = 'A'), "
-            "galret = 500 + airdayid % 700, galwater = airdayid % 300, hrswater = 1 + airdayid % 4, "
-            "dolwater = 1000 + airdayid % 500, dolret = 200"));
-        connection->Execute(QStringLiteral("VACUUM ANALYZE"));
-        fennic::Settings().SetFileName(server.path() + QStringLiteral("/Fennic.INI"));
-        fennic::UseConnection(connection, QStringLiteral("(local)"), QStringLiteral("bench"));
-    }
-    ~Incident() { fennic::UseConnection(nullptr, {}, {}); }
+struct Incident : fennicbench::GeneratedIncident {
+    Incident()
+        : GeneratedIncident([](ado::Connection& c, const generator::Result&) {
+            // Six graph groups shared out over the kinds.
+            c.Execute(QStringLiteral(
+                "INSERT INTO l_kindgrouprpt (kindluid, kindrptgroup, groupcode, kdescription) "
+                "SELECT 900 + g, 'Graph', 'G' || g, 'Graph group ' || g FROM generate_series(1, 6) g"));
+            c.Execute(QStringLiteral("UPDATE l_kind SET graphgroup = 901 + kindid % 6"));
+            // Three division codes per incident and day, the rows shared out over them, and
+            // gallons, water hours and dollars on the aircraft days, so every graph has points.
+            c.Execute(QStringLiteral(
+                "INSERT INTO division (divisionid, incidentid, divisioncode, shiftid, divisiondate) "
+                "SELECT row_number() OVER (), i.incidentid, c.code, 1, d.day FROM incidents i "
+                "CROSS JOIN (VALUES ('A'), ('B'), ('C')) c(code) "
+                "CROSS JOIN (SELECT DISTINCT dailydate AS day FROM daily) d"));
+            c.Execute(QStringLiteral(
+                "UPDATE daily x SET divisionid = (SELECT min(v.divisionid) FROM division v JOIN resources r "
+                "ON "
+                "r.incidentid = v.incidentid WHERE r.resourceid = x.resourceid AND v.divisioncode = "
+                "CASE x.dailyid % 3 WHEN 0 THEN 'A' WHEN 1 THEN 'B' ELSE 'C' END)"));
+            c.Execute(QStringLiteral(
+                "UPDATE airday x SET divisionid = (SELECT min(v.divisionid) FROM division v JOIN resources r "
+                "ON "
+                "r.incidentid = v.incidentid WHERE r.resourceid = x.resourceid AND v.divisioncode = 'A'), "
+                "galret = 500 + airdayid % 700, galwater = airdayid % 300, hrswater = 1 + airdayid % 4, "
+                "dolwater = 1000 + airdayid % 500, dolret = 200"));
+        }) {}
 };
 
 Incident& incident() {

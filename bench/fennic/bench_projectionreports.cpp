@@ -2,7 +2,7 @@
 // 10,000 persons, 60 days, daily rows from the daily build, the projection made here from the
 // incident's last day): its statement, rows and template, then the report formatted and its
 // first page drawn, as the preview shows it. Bound: 2 s.
-#include "bench/support/benchserver.h"
+#include "bench/fennic/fennicbench.h"
 #include "fennic/daily/projectionreports.h"
 #include "fennic/frame/basdatabase.h"
 #include "fennic/frame/basfennic.h"
@@ -24,51 +24,36 @@
 
 namespace {
 
-struct Incident {
-    benchsupport::BenchServer server;
-    ado::ConnectionPtr connection = ado::Connection::create();
-    QString error;
+constexpr int kProjectionId = 1;
+
+struct Incident : fennicbench::GeneratedIncident {
     int incidentId = 0;
-    int projectionId = 0;
+    int projectionId = kProjectionId;
     int projectionRows = 0;
 
-    Incident() {
-        generator::Options options;
-        options.resources = 2000;
-        options.persons = 10000;
-        options.days = 60;
-        generator::Result made;
-        if (!server.startGenerated(QStringLiteral("bench"), options, &made, &error)) return;
-        if (ado::ConnectionPtr opened = server.connect(QStringLiteral("bench"), &error))
-            connection = opened;
-        else
-            return;
+    Incident()
+        : GeneratedIncident([](ado::Connection& c, const generator::Result& made) {
+            // Twelve kind-like and four kind groups shared out over the kinds, so the report has
+            // its groups.
+            c.Execute(QStringLiteral(
+                "INSERT INTO l_kindgrouprpt (kindluid, kindrptgroup, groupcode, kdescription) "
+                "SELECT 800 + g, 'KindLike', 'L' || g, 'Kind like ' || g FROM generate_series(1, 12) g "
+                "UNION ALL SELECT 850 + g, 'KindGroup', 'G' || g, 'Kind group ' || g "
+                "FROM generate_series(1, 4) g"));
+            c.Execute(QStringLiteral(
+                "UPDATE l_kind SET kindlike = 801 + kindid % 12, kindgroup = 851 + kindid % 4"));
+            c.Execute(QStringLiteral("INSERT INTO projectiongroup VALUES (%1, %2, '%3', 30, 'Bench plan')")
+                          .arg(kProjectionId)
+                          .arg(made.incidentId)
+                          .arg(QDate::currentDate().addDays(1).toString(Qt::ISODate)));
+            c.Execute(QStringLiteral("SELECT usp_projection_manager(%1, 'INSERT')").arg(kProjectionId));
+        }) {
+        if (!error.isEmpty()) return;
         incidentId = made.incidentId;
-        connection->Execute(QStringLiteral("SELECT usp_createdaily(-1, -1)"));
-        // Twelve kind-like and four kind groups shared out over the kinds, so the report has
-        // its groups.
-        connection->Execute(QStringLiteral(
-            "INSERT INTO l_kindgrouprpt (kindluid, kindrptgroup, groupcode, kdescription) "
-            "SELECT 800 + g, 'KindLike', 'L' || g, 'Kind like ' || g FROM generate_series(1, 12) g "
-            "UNION ALL SELECT 850 + g, 'KindGroup', 'G' || g, 'Kind group ' || g FROM generate_series(1, 4) "
-            "g"));
-        connection->Execute(
-            QStringLiteral("UPDATE l_kind SET kindlike = 801 + kindid % 12, kindgroup = 851 + kindid % 4"));
-        projectionId = 1;
-        connection->Execute(
-            QStringLiteral("INSERT INTO projectiongroup VALUES (%1, %2, '%3', 30, 'Bench plan')")
-                .arg(projectionId)
-                .arg(incidentId)
-                .arg(QDate::currentDate().addDays(1).toString(Qt::ISODate)));
-        connection->Execute(QStringLiteral("SELECT usp_projection_manager(%1, 'INSERT')").arg(projectionId));
-        connection->Execute(QStringLiteral("VACUUM ANALYZE"));
         ado::RecordsetPtr counted = connection->Execute(
             QStringLiteral("SELECT count(*) FROM projection WHERE projectiongroupid = %1").arg(projectionId));
         if (counted && !counted->Eof()) projectionRows = counted->Value(0).toInt();
-        fennic::Settings().SetFileName(server.path() + QStringLiteral("/Fennic.INI"));
-        fennic::UseConnection(connection, QStringLiteral("(local)"), QStringLiteral("bench"));
     }
-    ~Incident() { fennic::UseConnection(nullptr, {}, {}); }
 };
 
 Incident& incident() {

@@ -2,7 +2,7 @@
 // resources, 10,000 persons, 60 days, daily rows from the daily build): from the saved group row
 // through the projection procedure to its head grid and its first kind's day grid drawn.
 // Bound: 1 s.
-#include "bench/support/benchserver.h"
+#include "bench/fennic/fennicbench.h"
 #include "fennic/daily/frmprojection.h"
 #include "fennic/frame/basdatabase.h"
 #include "fennic/frame/basfennic.h"
@@ -18,31 +18,8 @@
 
 namespace {
 
-struct Incident {
-    benchsupport::BenchServer server;
-    ado::ConnectionPtr connection = ado::Connection::create();
-    QString error;
-    int incidentId = 0;
-
-    Incident() {
-        generator::Options options;
-        options.resources = 2000;
-        options.persons = 10000;
-        options.days = 60;
-        generator::Result made;
-        if (!server.startGenerated(QStringLiteral("bench"), options, &made, &error)) return;
-        if (ado::ConnectionPtr opened = server.connect(QStringLiteral("bench"), &error))
-            connection = opened;
-        else
-            return;
-        incidentId = made.incidentId;
-        connection->Execute(QStringLiteral("SELECT usp_createdaily(-1, -1)"));
-        connection->Execute(QStringLiteral("VACUUM ANALYZE"));
-        fennic::Settings().SetFileName(server.path() + QStringLiteral("/Fennic.INI"));
-        fennic::clsTrueGrid::instance().SetINIPath(server.path() + QStringLiteral("/Fennic.INI"));
-        fennic::UseConnection(connection, QStringLiteral("(local)"), QStringLiteral("bench"));
-    }
-    ~Incident() { fennic::UseConnection(nullptr, {}, {}); }
+struct Incident : fennicbench::GeneratedIncident {
+    int incidentId = made.incidentId;
 };
 
 Incident& incident() {

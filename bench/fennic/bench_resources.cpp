@@ -4,7 +4,7 @@
 //  - A filter change (request category, Not Released) until the list is drawn again. Bound: 300 ms.
 //  - Moving to another resource with Display Daily on, until its daily or air-day rows are drawn.
 //    Bound: 100 ms.
-#include "bench/support/benchserver.h"
+#include "bench/fennic/fennicbench.h"
 #include "fennic/frame/basdatabase.h"
 #include "fennic/frame/basfennic.h"
 #include "fennic/frame/clstruegrid.h"
@@ -22,30 +22,7 @@
 
 namespace {
 
-struct Incident {
-    benchsupport::BenchServer server;
-    ado::ConnectionPtr connection = ado::Connection::create();
-    QString error;
-
-    Incident() {
-        generator::Options options;
-        options.resources = 2000;
-        options.persons = 10000;
-        options.days = 60;
-        generator::Result made;
-        if (!server.startGenerated(QStringLiteral("bench"), options, &made, &error)) return;
-        if (ado::ConnectionPtr opened = server.connect(QStringLiteral("bench"), &error))
-            connection = opened;
-        else
-            return;
-        connection->Execute(QStringLiteral("SELECT usp_createdaily(-1, -1)"));
-        connection->Execute(QStringLiteral("VACUUM ANALYZE"));
-        fennic::Settings().SetFileName(server.path() + QStringLiteral("/Fennic.INI"));
-        fennic::clsTrueGrid::instance().SetINIPath(server.path() + QStringLiteral("/Fennic.INI"));
-        fennic::UseConnection(connection, QStringLiteral("(local)"), QStringLiteral("bench"));
-    }
-    ~Incident() { fennic::UseConnection(nullptr, {}, {}); }
-};
+using Incident = fennicbench::GeneratedIncident;
 
 Incident& incident() {
     static Incident instance;
