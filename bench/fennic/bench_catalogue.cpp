@@ -3,8 +3,7 @@
 //  - first preview page: the runner (statement, rows, template, formulas), then the report formatted
 //    and its first page drawn. Bound: 10 s.
 //  - CSV export: the same runner in export mode, the file written. Bound: 5 s.
-#include "bench/generator/generator.h"
-#include "bench/support/benchserver.h"
+#include "bench/fennic/fennicbench.h"
 #include "fennic/frame/basdatabase.h"
 #include "fennic/reports/catalogue/crystalreport.h"
 #include "fennic/reports/catalogue/reportrun.h"
@@ -110,31 +109,17 @@ BENCHMARK(BM_CumulativeDetailCsvExport)->Unit(benchmark::kMillisecond)->Iteratio
 
 int main(int argc, char** argv) {
     if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    benchsupport::BenchServer server;
     QApplication app(argc, argv);
-    QString error;
-    generator::Options options;
-    options.resources = 2000;
-    options.persons = 10000;
-    options.days = 60;
-    generator::Result made;
-    if (!server.startGenerated(QStringLiteral("bench"), options, &made, &error)) {
-        std::fprintf(stderr, "bench_fennic_catalogue: %s\n", qPrintable(error));
+    fennicbench::GeneratedIncident incident;
+    if (!incident.error.isEmpty()) {
+        std::fprintf(stderr, "bench_fennic_catalogue: %s\n", qPrintable(incident.error));
         return 1;
     }
-    g_incidentId = made.incidentId;
-    g_connection = server.connect(QStringLiteral("bench"), &error);
-    if (!g_connection) {
-        std::fprintf(stderr, "bench_fennic_catalogue: %s\n", qPrintable(error));
-        return 1;
-    }
-    g_connection->Execute(QStringLiteral("SELECT usp_createdaily(-1, -1)"));
-    g_connection->Execute(QStringLiteral("VACUUM ANALYZE"));
-    fennic::UseConnection(g_connection, QStringLiteral("(local)"), QStringLiteral("bench"));
+    g_connection = incident.connection;
+    g_incidentId = incident.made.incidentId;
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
-    fennic::UseConnection(nullptr, {}, {});
     g_connection->Close();
     return 0;
 }

@@ -6,8 +6,7 @@
 //  - The SQL window showing SELECT * FROM daily. Bound: under 1 s.
 //  - The spreadsheet export of those rows, at a quarter, half and all of them; counter
 //    "rss_growth_mb" is the peak memory the export added. Bound: under 15 s, memory flat.
-#include "bench/generator/generator.h"
-#include "bench/support/benchserver.h"
+#include "bench/fennic/fennicbench.h"
 #include "fennic/frame/basdatabase.h"
 #include "fennic/frame/mainwindow.h"
 #include "fennic/frame/sqlwindow.h"
@@ -122,45 +121,32 @@ BENCHMARK(BM_SqlWindowShowsAllDailyRows)->Unit(benchmark::kMillisecond)->Iterati
 
 int main(int argc, char** argv) {
     if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    benchsupport::BenchServer server;
     QApplication app(argc, argv);
-    QString error;
-    generator::Options options;
-    options.resources = 2000;
-    options.persons = 10000;
-    options.days = 60;
-    generator::Result made;
-    if (!server.startGenerated(QStringLiteral("bench"), options, &made, &error)) {
-        std::fprintf(stderr, "bench_fennic_frame: %s\n", qPrintable(error));
+    fennicbench::GeneratedIncident incident([](ado::Connection& c, const generator::Result&) {
+        // Daily rows from the daily build, then divisions per incident, code and day, and every
+        // row pointed at its code's division of the incident's first day, for the fix to move.
+        c.Execute(QStringLiteral(
+            "INSERT INTO division (divisionid, incidentid, divisioncode, shiftid, divisiondate) "
+            "SELECT row_number() OVER (), i.incidentid, c.code, 1, d.day FROM incidents i "
+            "CROSS JOIN (VALUES ('A'), ('B'), ('C')) c(code) "
+            "CROSS JOIN (SELECT DISTINCT dailydate AS day FROM daily) d"));
+        c.Execute(QStringLiteral(
+            "UPDATE daily x SET divisionid = (SELECT min(v.divisionid) FROM division v JOIN resources r ON "
+            "r.incidentid = v.incidentid WHERE r.resourceid = x.resourceid AND v.divisioncode = "
+            "CASE x.dailyid % 3 WHEN 0 THEN 'A' WHEN 1 THEN 'B' ELSE 'C' END)"));
+        c.Execute(QStringLiteral(
+            "UPDATE airday x SET divisionid = (SELECT min(v.divisionid) FROM division v JOIN resources r ON "
+            "r.incidentid = v.incidentid WHERE r.resourceid = x.resourceid AND v.divisioncode = 'A')"));
+    });
+    if (!incident.error.isEmpty()) {
+        std::fprintf(stderr, "bench_fennic_frame: %s\n", qPrintable(incident.error));
         return 1;
     }
-    g_folder = server.path();
-    g_connection = server.connect(QStringLiteral("bench"), &error);
-    if (!g_connection) {
-        std::fprintf(stderr, "bench_fennic_frame: %s\n", qPrintable(error));
-        return 1;
-    }
-    // Daily rows from the daily build, then divisions per incident, code and day, and every
-    // row pointed at its code's division of the incident's first day, for the fix to move.
-    g_connection->Execute(QStringLiteral("SELECT usp_createdaily(-1, -1)"));
-    g_connection->Execute(
-        QStringLiteral("INSERT INTO division (divisionid, incidentid, divisioncode, shiftid, divisiondate) "
-                       "SELECT row_number() OVER (), i.incidentid, c.code, 1, d.day FROM incidents i "
-                       "CROSS JOIN (VALUES ('A'), ('B'), ('C')) c(code) "
-                       "CROSS JOIN (SELECT DISTINCT dailydate AS day FROM daily) d"));
-    g_connection->Execute(QStringLiteral(
-        "UPDATE daily x SET divisionid = (SELECT min(v.divisionid) FROM division v JOIN resources r ON "
-        "r.incidentid = v.incidentid WHERE r.resourceid = x.resourceid AND v.divisioncode = "
-        "CASE x.dailyid % 3 WHEN 0 THEN 'A' WHEN 1 THEN 'B' ELSE 'C' END)"));
-    g_connection->Execute(QStringLiteral(
-        "UPDATE airday x SET divisionid = (SELECT min(v.divisionid) FROM division v JOIN resources r ON "
-        "r.incidentid = v.incidentid WHERE r.resourceid = x.resourceid AND v.divisioncode = 'A')"));
-    g_connection->Execute(QStringLiteral("VACUUM ANALYZE"));
-    fennic::UseConnection(g_connection, QStringLiteral("(local)"), QStringLiteral("bench"));
+    g_connection = incident.connection;
+    g_folder = incident.server.path();
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
-    fennic::UseConnection(nullptr, {}, {});
     g_connection->Close();
     return 0;
 }

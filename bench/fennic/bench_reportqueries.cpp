@@ -5,8 +5,7 @@
 //  - Weekly Summary (Agency, all assignments, entire range).
 //  - Cumulative Cost Detail (Agency, plain report, all assignments, entire range).
 // Counter "ratio" = report statement / plain SELECT (medians). Bound: at most 2.
-#include "bench/generator/generator.h"
-#include "bench/support/benchserver.h"
+#include "bench/fennic/fennicbench.h"
 #include "fennic/frame/basdatabase.h"
 #include "fennic/reports/queries/reportqueries.h"
 #include "platform/ado/ado.h"
@@ -83,36 +82,24 @@ BENCHMARK(BM_CumulativeCostDetailBesidePlainSelect)
 
 int main(int argc, char** argv) {
     if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    benchsupport::BenchServer server;
     QApplication app(argc, argv);
-    QString error;
-    generator::Options options;
-    options.resources = 2000;
-    options.persons = 10000;
-    options.days = 60;
-    generator::Result made;
-    if (!server.startGenerated(QStringLiteral("bench"), options, &made, &error)) {
-        std::fprintf(stderr, "bench_fennic_reportqueries: %s\n", qPrintable(error));
+    fennicbench::GeneratedIncident incident([](ado::Connection& c, const generator::Result&) {
+        // Every fifth kind in use is overhead personnel, so that the plain report leaves rows out.
+        c.Execute(QStringLiteral(
+            "UPDATE l_kind SET kindlike = (SELECT min(kindluid) FROM l_kindgrouprpt WHERE groupcode = 'OS'"
+            " AND kindrptgroup = 'KindLike') WHERE kindcode IN (SELECT kindcode FROM (SELECT DISTINCT "
+            "kindcode"
+            " FROM resources) k WHERE abs(hashtext(kindcode)) % 5 = 0)"));
+    });
+    if (!incident.error.isEmpty()) {
+        std::fprintf(stderr, "bench_fennic_reportqueries: %s\n", qPrintable(incident.error));
         return 1;
     }
-    g_incidentId = made.incidentId;
-    g_connection = server.connect(QStringLiteral("bench"), &error);
-    if (!g_connection) {
-        std::fprintf(stderr, "bench_fennic_reportqueries: %s\n", qPrintable(error));
-        return 1;
-    }
-    g_connection->Execute(QStringLiteral("SELECT usp_createdaily(-1, -1)"));
-    // Every fifth kind in use is overhead personnel, so that the plain report leaves rows out.
-    g_connection->Execute(QStringLiteral(
-        "UPDATE l_kind SET kindlike = (SELECT min(kindluid) FROM l_kindgrouprpt WHERE groupcode = 'OS'"
-        " AND kindrptgroup = 'KindLike') WHERE kindcode IN (SELECT kindcode FROM (SELECT DISTINCT kindcode"
-        " FROM resources) k WHERE abs(hashtext(kindcode)) % 5 = 0)"));
-    g_connection->Execute(QStringLiteral("VACUUM ANALYZE"));
-    fennic::UseConnection(g_connection, QStringLiteral("(local)"), QStringLiteral("bench"));
+    g_connection = incident.connection;
+    g_incidentId = incident.made.incidentId;
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
-    fennic::UseConnection(nullptr, {}, {});
     g_connection->Close();
     return 0;
 }
