@@ -174,6 +174,30 @@ REVOKE ALL ON FUNCTION public.set_dalvo_password(text) FROM PUBLIC, qdalvapp, ve
 GRANT EXECUTE ON FUNCTION public.set_dalvo_password(text) TO qelms;
 )SQL";
 
+// Server functions whose effect outlives the transaction that calls them: ending or
+// interrupting another session (of the same shared login, with its unsaved work) and writing
+// to the log. Only the console's process list ends sessions.
+const char* const kServerFunctionsSql = R"SQL(
+DO $signals$
+DECLARE
+    f regprocedure;
+BEGIN
+    FOR f IN SELECT p.oid::regprocedure FROM pg_proc p
+             WHERE p.pronamespace = 'pg_catalog'::regnamespace
+               AND p.proname IN ('pg_terminate_backend', 'pg_cancel_backend', 'pg_logical_emit_message')
+    LOOP
+        EXECUTE format('REVOKE EXECUTE ON FUNCTION %s FROM PUBLIC', f);
+    END LOOP;
+    FOR f IN SELECT p.oid::regprocedure FROM pg_proc p
+             WHERE p.pronamespace = 'pg_catalog'::regnamespace
+               AND p.proname IN ('pg_terminate_backend', 'pg_cancel_backend')
+    LOOP
+        EXECUTE format('GRANT EXECUTE ON FUNCTION %s TO vesapp', f);
+    END LOOP;
+END
+$signals$;
+)SQL";
+
 } // namespace
 
 QStringList loginNames() {
@@ -235,7 +259,8 @@ bool grantSuiteRights(const server::LocalServer& server, const QString& database
     Conn conn = connectAdmin(server, database, error);
     if (!conn) return false;
     PGconn* c = conn.get();
-    return exec(c, kOwnershipSql, error) && exec(c, kGrantSql, error) && exec(c, kDalvoPasswordSql, error);
+    return exec(c, kOwnershipSql, error) && exec(c, kGrantSql, error) && exec(c, kDalvoPasswordSql, error) &&
+           exec(c, kServerFunctionsSql, error);
 }
 
 } // namespace suitedb

@@ -146,6 +146,11 @@ const Right kRights[] = {
     {"drop table acres", "42501", "42501", "", "42501"},
     {"create role scratch_r", "42501", "42501", "42501", "42501"},
     {"select set_dalvo_password(null)", "42501", "P0001", "42501", "42501"},
+    // Ending or interrupting another session, and writing past the transaction: the
+    // console's process list only (pid 0 is no session, so nothing is ended).
+    {"select pg_terminate_backend(0)", "42501", "42501", "", "42501"},
+    {"select pg_cancel_backend(0)", "42501", "42501", "", "42501"},
+    {"select pg_logical_emit_message(false, 'x', 'y')", "42501", "42501", "42501", "42501"},
 };
 
 TEST(Logins, OnlyTheAdministrationLoginCreatesDatabases) {
