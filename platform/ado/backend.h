@@ -145,6 +145,9 @@ public:
     virtual bool rollback(int level) = 0;
     // A statement of the current transaction failed: it can only be rolled back.
     virtual bool transactionFailed() const = 0;
+    // Drops every statement the session holds prepared, the write-back cache's and any other,
+    // so that the next write-back prepares its own again.
+    virtual void forgetPreparedStatements() {}
 
     // A stored procedure: answers whether it returns a table (rows), and runs it.
     virtual bool procedureReturnsRows(const QString& name, bool* returnsRows) = 0;

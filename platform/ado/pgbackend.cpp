@@ -657,6 +657,12 @@ private:
         return store;
     }
 
+    void forgetPreparedStatements() override {
+        if (!isOpen() || transactionFailed()) return;
+        PQclear(PQexec(m_conn, "DEALLOCATE ALL"));
+        m_prepared.clear();
+    }
+
     void forgetCatalogue() {
         m_tables.clear();
         m_domains.clear();

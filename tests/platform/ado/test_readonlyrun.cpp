@@ -4,20 +4,46 @@
 #include "adotest.h"
 
 #include "platform/ado/readonlyrun.h"
+#include "platform/server/credentials.h"
 
 using adotest::Db;
 using adotest::errorsOf;
 
 namespace {
 
+// The runs are made as the login the check-in and cost-accounting programs share, so that a
+// right only the administrator holds cannot make a case pass.
 class ReadOnlyRun : public Db {
 protected:
     void SetUp() override {
-        Db::SetUp();
-        exec("CREATE TABLE things (id serial PRIMARY KEY, name varchar(20))");
-        exec("INSERT INTO things (name) VALUES ('a;b'), ('c')");
+        db.exec("CREATE TABLE things (id serial PRIMARY KEY, name varchar(20))");
+        db.exec("INSERT INTO things (name) VALUES ('a;b'), ('c')");
+        const QString login = QStringLiteral("QELMS");
+        conn = ado::Connection::create();
+        ASSERT_TRUE(conn->Open(QStringLiteral("provider=SQLOLEDB;user id=%1;pwd=%2;initial catalog=%3;"
+                                              "data source=(local)")
+                                   .arg(login, programPassword(login), db.name())))
+            << errorsOf(*conn);
+    }
+    static QString programPassword(const QString& login) {
+        server::Credentials::Files files;
+        files.local = testsupport::cluster().options().credentialsFile;
+        return server::Credentials(files).password(QStringLiteral("(local)"), login);
     }
     QString count() { return db.scalar("SELECT count(*) FROM things"); }
+    // A grid's write-back on the same connection: changes one row's name through the
+    // recordset; answers the names of all rows afterwards.
+    QString writeBack(int id, const QString& name) {
+        auto rs = ado::Recordset::create();
+        if (!rs->Open("SELECT id, name FROM things ORDER BY id", conn, ado::CursorType::Keyset,
+                      ado::LockType::Optimistic))
+            return QString::fromStdString("open failed: " + errorsOf(*conn));
+        for (rs->MoveFirst(); !rs->Eof() && rs->Value("id").toInt() != id; rs->MoveNext()) {
+        }
+        if (rs->Eof() || !rs->SetValue("name", name) || !rs->Update())
+            return QString::fromStdString("write-back failed: " + errorsOf(*conn));
+        return db.scalar("SELECT string_agg(id || '=' || name, ',' ORDER BY id) FROM things");
+    }
 };
 
 } // namespace
@@ -31,6 +57,9 @@ TEST_F(ReadOnlyRun, OneReadingStatementRuns) {
         {"SELECT * FROM things WHERE name = 'a;b'", 1},
         {"SELECT * FROM things -- ; delete from things\n", 2},
         {"SELECT * FROM things;", 2},
+        {"SELECT * FROM things ;\n  ", 2},
+        {"SELECT * FROM things -- the lot", 2},
+        {"SELECT * FROM things /* the lot */", 2},
         {"WITH t AS (SELECT * FROM things) SELECT * FROM t", 2},
     };
     for (const Case& c : cases) {
@@ -46,23 +75,44 @@ TEST_F(ReadOnlyRun, OneReadingStatementRuns) {
     EXPECT_EQ(rs->Value(0).toString(), "c");
 }
 
-TEST_F(ReadOnlyRun, WritesSecondStatementsAndLongRunsAreRefusedWithTheServersReason) {
+TEST_F(ReadOnlyRun, AnythingButAQueryIsRefusedAndAWriteBackAfterwardsTouchesOnlyItsRow) {
     struct Case {
         const char* sql;
         const char* reason; // part of the server's message
     };
     const Case cases[] = {
         {"SELECT 1; DELETE FROM things", "multiple commands"},
-        {"DELETE FROM things", "read-only transaction"},
-        {"WITH d AS (DELETE FROM things RETURNING *) SELECT * FROM d", "read-only transaction"},
-        {"SELECT * INTO copied FROM things", "read-only transaction"},
+        {"DELETE FROM things", "syntax error"},
+        {"WITH d AS (DELETE FROM things RETURNING *) SELECT * FROM d", "data-modifying"},
+        {"SELECT * INTO copied FROM things", "INTO"},
         {"SELECT nextval('things_id_seq')", "read-only transaction"},
+        // Statements whose effect the rollback would not undo.
+        {"PREPARE ado_w1(int) AS DELETE FROM things WHERE id <> $1", "syntax error"},
+        {"DEALLOCATE ado_w1", "syntax error"},
+        {"DEALLOCATE ALL", "syntax error"},
+        {"SET statement_timeout = 1", "syntax error"},
+        {"SELECT 1; SET statement_timeout = 1", "multiple commands"},
+        // Server functions whose effect outlives the transaction are not the program's to call.
+        {"SELECT pg_terminate_backend(pid) FROM pg_stat_activity WHERE usename = current_user "
+         "AND pid <> pg_backend_pid()",
+         "permission denied"},
+        {"SELECT pg_cancel_backend(pg_backend_pid())", "permission denied"},
+        {"SELECT pg_logical_emit_message(false, 'x', 'y')", "permission denied"},
     };
+    QString names[] = {"a;b", "c"};
+    auto expected = [&] { return QStringLiteral("1=%1,2=%2").arg(names[0], names[1]); };
+    int round = 0;
     for (const Case& c : cases) {
+        // A cached write-back statement exists before the run.
+        const int id = 1 + round % 2;
+        names[id - 1] = QStringLiteral("r%1").arg(++round);
+        ASSERT_EQ(writeBack(id, names[id - 1]), expected()) << c.sql;
         EXPECT_FALSE(ado::OpenReadOnly(conn, QString::fromLatin1(c.sql))) << c.sql;
         EXPECT_TRUE(conn->Errors().Description().contains(QLatin1String(c.reason))) << c.sql << "\n"
                                                                                     << errorsOf(*conn);
         EXPECT_EQ(conn->TransactionLevel(), 0);
+        names[id - 1] = QStringLiteral("s%1").arg(round);
+        EXPECT_EQ(writeBack(id, names[id - 1]), expected()) << c.sql;
     }
     conn->SetCommandTimeout(1);
     EXPECT_FALSE(ado::OpenReadOnly(conn, "SELECT count(*) FROM generate_series(1, 100000) a, "
@@ -70,6 +120,13 @@ TEST_F(ReadOnlyRun, WritesSecondStatementsAndLongRunsAreRefusedWithTheServersRea
     EXPECT_TRUE(conn->Errors().Description().contains("statement timeout")) << errorsOf(*conn);
     EXPECT_EQ(count(), "2");
     EXPECT_EQ(db.scalar("SELECT count(*) FROM pg_class WHERE relname = 'copied'"), "0");
+}
+
+TEST_F(ReadOnlyRun, AStatementLeftPreparedByEarlierWorkIsForgottenByTheRun) {
+    // Whatever a session holds prepared goes with the run, so no name can be taken over.
+    ASSERT_TRUE(conn->Execute("PREPARE ado_w1(int) AS DELETE FROM things WHERE id <> $1")) << errorsOf(*conn);
+    ASSERT_TRUE(ado::OpenReadOnly(conn, "SELECT 1")) << errorsOf(*conn);
+    EXPECT_EQ(writeBack(2, "z"), "1=a;b,2=z");
 }
 
 TEST_F(ReadOnlyRun, NothingOfARunReachesTheNextOrTheConnectionsOtherWork) {

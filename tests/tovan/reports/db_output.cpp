@@ -128,8 +128,8 @@ TEST_F(CustomOutput, FailuresShowTheServersReasonAndNothingIsWritten) {
     const Case cases[] = {
         {"select nosuchcolumn from q_basic_rpts", "nosuchcolumn"},
         {"select name from q_basic_rpts where status = 'C'; delete from resources", "multiple commands"},
-        {"delete from resources", "read-only"},
-        {"update resources set name = 'x'", "read-only"},
+        {"delete from resources", "syntax error"},
+        {"update resources set name = 'x'", "syntax error"},
         {"select * from q_basic_rpts where checkintime > '07:00'", "timestamp"},
     };
     for (const Case& c : cases) {
