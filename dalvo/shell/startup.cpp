@@ -8,6 +8,7 @@
 #include "dalvo/shell/settings.h"
 #include "dalvo/shell/stopwatch.h"
 #include "platform/ado/connection.h"
+#include "platform/forms/application.h"
 #include "platform/forms/dialogs.h"
 #include "platform/profile/profile.h"
 #include "platform/vb/value.h"
@@ -114,20 +115,7 @@ qint32 LoadCurrentIncident(qint32 key) {
 }
 
 void ShowSettingsProblems() {
-    profile::setProblemHandler([](const QString&, const profile::Error& error) {
-        DebugLog(QStringLiteral("settings file problem: ") + error.message);
-        const QString text = error.message + QStringLiteral("\r\n\r\n") + ProgramTitle() +
-                             QStringLiteral(" goes on without the settings it cannot read or keep there.");
-        QCoreApplication* app = QCoreApplication::instance();
-        if (!app) return;
-        const auto show = [text] {
-            forms::msgBox(text, forms::Buttons::OK, forms::Icon::Exclamation, ProgramTitle());
-        };
-        if (QThread::currentThread() == app->thread())
-            show();
-        else
-            QMetaObject::invokeMethod(app, show, Qt::QueuedConnection);
-    });
+    forms::showSettingsProblems(ProgramTitle());
 }
 
 void ReopenWhenClosed() {

@@ -1,10 +1,13 @@
 #include "platform/forms/application.h"
 
 #include "platform/forms/dialogs.h"
+#include "platform/profile/profile.h"
 #include "platform/report/error.h"
 #include "platform/vb/error.h"
 
+#include <QMetaObject>
 #include <QScopeGuard>
+#include <QThread>
 
 #include <exception>
 
@@ -33,18 +36,35 @@ void debugLog(const QString& line) {
         qWarning("%s", qPrintable(line));
 }
 
+void showSettingsProblems(const QString& programName) {
+    profile::setProblemHandler([programName](const QString&, const profile::Error& error) {
+        debugLog(QStringLiteral("settings file problem: ") + error.message);
+        QCoreApplication* app = QCoreApplication::instance();
+        if (!app) return;
+        const QString text = error.message + QStringLiteral("\r\n\r\n") + programName +
+                             QStringLiteral(" goes on without the settings it cannot read or keep there.");
+        const auto show = [text, programName] { msgBox(text, Buttons::OK, Icon::Exclamation, programName); };
+        if (QThread::currentThread() == app->thread())
+            show();
+        else
+            QMetaObject::invokeMethod(app, show, Qt::QueuedConnection);
+    });
+}
+
 Application::Application(int& argc, char** argv, const QString& name)
     : QApplication(argc, argv) {
     setApplicationName(name);
+    showSettingsProblems(name);
 }
 
-bool Application::notify(QObject* receiver, QEvent* event) {
-    // The handler's error is caught here and not further in: past this point it would leave
-    // the event loop and end the program.
+namespace {
+
+// The error the handler let out, as its box shows it.
+QString caughtText() {
     int number = 0;
     QString description;
     try {
-        return QApplication::notify(receiver, event);
+        throw;
     } catch (const vb::Error& e) {
         number = e.number();
         description = e.description();
@@ -54,14 +74,42 @@ bool Application::notify(QObject* receiver, QEvent* event) {
     } catch (const std::exception& e) {
         description = QString::fromUtf8(e.what());
     }
-    const QString text =
-        QStringLiteral("Error: ") + QString::number(number) + QStringLiteral(": ") + description;
-    debugLog(QStringLiteral("unhandled in ") + describe(receiver) + QStringLiteral(": ") + text);
+    return QStringLiteral("Error: ") + QString::number(number) + QStringLiteral(": ") + description;
+}
+
+void report(const QString& where, const QString& text) {
+    debugLog(QStringLiteral("unhandled in ") + where + QStringLiteral(": ") + text);
     if (!g_reporting) {
         g_reporting = true;
         const auto done = qScopeGuard([] { g_reporting = false; });
-        msgBox(text, Buttons::OK, Icon::Critical, applicationName());
+        msgBox(text, Buttons::OK, Icon::Critical, QCoreApplication::applicationName());
     }
+}
+
+} // namespace
+
+bool runReported(const std::function<void()>& work, const QString& where) {
+    QString text;
+    try {
+        work();
+        return true;
+    } catch (const std::exception&) {
+        text = caughtText();
+    }
+    report(where, text);
+    return false;
+}
+
+bool Application::notify(QObject* receiver, QEvent* event) {
+    // The handler's error is caught here and not further in: past this point it would leave
+    // the event loop and end the program.
+    QString text;
+    try {
+        return QApplication::notify(receiver, event);
+    } catch (const std::exception&) {
+        text = caughtText();
+    }
+    report(describe(receiver), text);
     return false;
 }
 

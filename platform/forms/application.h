@@ -42,10 +42,20 @@ using DebugLogWriter = std::function<void(const QString& line)>;
 void setDebugLogWriter(DebugLogWriter writer);
 void debugLog(const QString& line);
 
+// Shows a settings file that cannot be read whole or written, once per file and run, in a box
+// titled with the program's name, and logs it; the program goes on without those settings.
+// The application object installs it for every program.
+void showSettingsProblems(const QString& programName);
+
+// Runs work as an event handler is run: an error it lets out is logged and shown the same way
+// (where names it in the log). For what a program does before its event loop starts. Answers
+// false when an error was shown.
+bool runReported(const std::function<void()>& work, const QString& where);
+
 class Application : public QApplication {
     Q_OBJECT
 public:
-    // name is the program's name: the title of its boxes.
+    // name is the program's name: the title of its boxes (the settings files' problems too).
     Application(int& argc, char** argv, const QString& name);
 
     // Delivers the event; an error the handler let out is logged and shown (number 0 for

@@ -4,11 +4,14 @@
 
 #include "platform/forms/application.h"
 #include "platform/forms/dialogs.h"
+#include "platform/profile/profile.h"
 #include "platform/report/error.h"
 #include "platform/vb/error.h"
 
 #include "formstest.h"
+#include <QDir>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QTimer>
 
 #include <functional>
@@ -109,6 +112,42 @@ TEST_F(ApplicationErrors, RaisingClickHandlerLeavesTheWindowWorking) {
     EXPECT_EQ(clicks, 4);
     EXPECT_TRUE(form.isVisible());
     EXPECT_TRUE(stillRunning());
+}
+
+TEST_F(ApplicationErrors, RaisingWorkBeforeTheEventLoopIsShownLoggedAndAnswered) {
+    for (const Raised& e : kErrors) {
+        log.clear();
+        DialogScript script;
+        script.answer(Answer::OK);
+        EXPECT_FALSE(runReported(e.raise, QStringLiteral("start-up"))) << e.what;
+        expectReportedOnce(script, e, "start-up");
+    }
+    DialogScript script;
+    bool ran = false;
+    EXPECT_TRUE(runReported([&] { ran = true; }, QStringLiteral("start-up")));
+    EXPECT_TRUE(ran);
+    EXPECT_TRUE(script.shown().empty());
+}
+
+TEST_F(ApplicationErrors, ABrokenSettingsFileIsShownOncePerFile) {
+    QTemporaryDir dir;
+    const QString folder = dir.filePath("folder.ini");
+    ASSERT_TRUE(QDir().mkpath(folder));
+    DialogScript script;
+    script.answer(Answer::OK);
+    QString value;
+    for (int round = 0; round < 2; ++round) {
+        profile::GetPrivateProfileString(QStringLiteral("A"), QStringLiteral("x"), QString(), &value, 255,
+                                         folder);
+        profile::WritePrivateProfileString(QStringLiteral("A"), QStringLiteral("x"), QStringLiteral("1"),
+                                           folder);
+    }
+    ASSERT_EQ(script.shown().size(), 1u);
+    EXPECT_EQ(script.last().title, "ErrorTest");
+    EXPECT_EQ(script.last().icon, Icon::Exclamation);
+    EXPECT_TRUE(script.last().text.contains(folder)) << script.last().text.toStdString();
+    EXPECT_TRUE(script.last().text.endsWith(
+        "\r\n\r\nErrorTest goes on without the settings it cannot read or keep there."));
 }
 
 } // namespace

@@ -4,15 +4,18 @@
 
 #include "tests/tovan/frame/framedb.h"
 
+#include "platform/forms/application.h"
 #include "platform/forms/lists.h"
 #include "platform/forms/widgets.h"
 #include "tovan/frame/lookups.h"
 #include "tovan/frame/settings.h"
 
 #include <QComboBox>
+#include <QDir>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScopeGuard>
 
 using namespace tovan;
 using tovantest::FrameDbTest;
@@ -75,6 +78,28 @@ TEST_F(FrameDbTest, FirstStartWithoutSettingsFileOffersThePicker) {
     MainForm()->close();
     EXPECT_EQ(tovantest::readIni("CATALOG"), db.name());
     EXPECT_FALSE(tovantest::readIni("SERVER").isEmpty());
+}
+
+TEST_F(FrameDbTest, ASettingsFileThatCannotBeUsedIsShownOnceAndTheProgramGoesOn) {
+    forms::showSettingsProblems(QStringLiteral("Tovan")); // as the program's application object does
+    const auto cleanUp = qScopeGuard([] {
+        profile::setProblemHandler({});
+        QDir(TovanIniPath()).removeRecursively();
+    });
+    QFile::remove(TovanIniPath());
+    ASSERT_TRUE(QDir().mkpath(TovanIniPath()));
+    testsupport::ModalGuard guard;
+    testsupport::TestDialogScript script;
+    script.answer(forms::Answer::OK);
+    pickerChooses(db.name());
+    start();
+    EXPECT_EQ(gCheckinDatabase, db.name());
+    MainForm()->close(); // writes the database back: the same file, no second box
+    ASSERT_EQ(script.shown().size(), 1u);
+    EXPECT_EQ(script.last().title, "Tovan");
+    EXPECT_TRUE(script.last().text.contains(TovanIniPath())) << script.last().text.toStdString();
+    EXPECT_TRUE(
+        script.last().text.endsWith("Tovan goes on without the settings it cannot read or keep there."));
 }
 
 TEST_F(FrameDbTest, StartGivenUpInThePickerOpensNoWindow) {
