@@ -89,9 +89,11 @@ QString maskSsnNumbers(QString text) {
 }
 
 QString maskPrivateText(QString text) {
-    // The password of a connection text shown in a box or held in a variable.
-    static const QRegularExpression password(QStringLiteral("\\b(pwd|password)(\\s*=\\s*)[^;]*"),
-                                             QRegularExpression::CaseInsensitiveOption);
+    // The password of a connection text shown in a box or held in a variable. A quoted value
+    // runs to its closing quote (a doubled quote is one inside it) and may hold ";".
+    static const QRegularExpression password(
+        QStringLiteral("\\b(pwd|password)(\\s*=\\s*)(\"(?:[^\"]|\"\")*\"?|'(?:[^']|'')*'?|[^;]*)"),
+        QRegularExpression::CaseInsensitiveOption);
     text.replace(password, QStringLiteral("\\1\\2") + kMasked);
     return maskSsnNumbers(text);
 }

@@ -104,7 +104,10 @@ TEST(ControlDump, WritesCaptionTagVariablesAndEveryControlWithPrivateValuesMaske
                           {"sPwd", "secret"},
                           {"mvarKey", "7"},
                           {"gConnect", "provider=SQLOLEDB;user id=sa;PWD = hunter3;data source=(local)"},
-                          {"gOdbc", "DSN=suite;Password=hunter4"}});
+                          {"gOdbc", "DSN=suite;Password=hunter4"},
+                          {"gQuoted", "user id=u;pwd=\"Tr0ub;4dor\";data source=(local)"},
+                          {"gDoubled", "pwd='it''s;x' ;initial catalog=d"},
+                          {"gLast", "data source=(local);Password=\"a\"\";b\""}});
     const QStringList expected = {
         "Me.Caption = Personnel",
         "Me.Tag = P",
@@ -113,6 +116,9 @@ TEST(ControlDump, WritesCaptionTagVariablesAndEveryControlWithPrivateValuesMaske
         "mvarKey = 7",
         "gConnect = provider=SQLOLEDB;user id=sa;PWD = ********;data source=(local)",
         "gOdbc = DSN=suite;Password=********",
+        "gQuoted = user id=u;pwd=********;data source=(local)",
+        "gDoubled = pwd=******** ;initial catalog=d",
+        "gLast = data source=(local);Password=********",
         "txtName\tQLineEdit\tLastName\t:\tText=SMITH",
         "txtPassword\tQLineEdit\t\t:\tText=********",
         "mskPersonnel(7)\tQLineEdit\t\t:\tText=********",
