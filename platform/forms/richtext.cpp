@@ -367,12 +367,12 @@ bool readRtf(const QString& rtf, QTextDocument& document) {
             // Raw bytes: passed over unread.
             i += std::clamp<qsizetype>(param, 0, n - i);
         } else if (word == QLatin1String("object") || word == QLatin1String("pict") ||
-                   word == QLatin1String("field") || word == QLatin1String("fldinst") ||
-                   word == QLatin1String("info") || word == QLatin1String("stylesheet") ||
-                   word == QLatin1String("header") || word == QLatin1String("footer") ||
-                   word == QLatin1String("objdata") || word == QLatin1String("result") ||
-                   word == QLatin1String("nonshppict")) {
-            // Embedded objects, pictures (by path or data) and field codes are never loaded.
+                   word == QLatin1String("fldinst") || word == QLatin1String("info") ||
+                   word == QLatin1String("stylesheet") || word == QLatin1String("header") ||
+                   word == QLatin1String("footer") || word == QLatin1String("objdata") ||
+                   word == QLatin1String("result") || word == QLatin1String("nonshppict")) {
+            // Embedded objects, pictures (by path or data) and field codes are never loaded; a
+            // field's result (\fldrslt) is plain text and shows.
             s.ignore = true;
         }
     }

@@ -84,8 +84,8 @@ TEST(RichText, HostileRtfKeepsTheTextAndLoadsNothing) {
     const std::vector<Case> cases = {
         {"nesting thousands deep", "{\\rtf1 before " + deep + " after}", "before  after"},
         {"an embedded object", "{\\rtf1 a{\\object\\objemb{\\*\\objdata 0105000002000000}}b}", "ab"},
-        {"a picture by path",
-         "{\\rtf1 a{\\field{\\*\\fldinst INCLUDEPICTURE \"/etc/passwd\"}{\\fldrslt x}}b}", "ab"},
+        {"a picture by path, its shown result kept",
+         "{\\rtf1 a{\\field{\\*\\fldinst INCLUDEPICTURE \"/etc/passwd\"}{\\fldrslt x}}b}", "axb"},
         {"a picture's bytes", "{\\rtf1 a{\\pict\\pngblip 89504e47}b}", "ab"},
         {"binary data", "{\\rtf1 a\\bin3 {}}b}", "ab"},
         {"a truncated file", "{\\rtf1 text {\\b bold", "text bold"},
