@@ -9,6 +9,7 @@
 #include "platform/forms/mdi.h"
 #include "platform/forms/richtext.h"
 #include "platform/forms/twips.h"
+#include "platform/vb/codepage.h"
 
 #include <QFile>
 #include <QHBoxLayout>
@@ -25,39 +26,6 @@ namespace {
 
 constexpr int kLineWidth = 80;
 constexpr int kLinesPerPage = 65;
-
-const char16_t kWin1252[32] = {0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
-                               0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0,      0x017D, 0,
-                               0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
-                               0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0};
-
-QString decode1252(const QByteArray& bytes) {
-    QString out;
-    out.reserve(bytes.size());
-    for (char ch : bytes) {
-        const auto b = static_cast<unsigned char>(ch);
-        // Bytes the code page leaves unassigned are kept as the control characters they are.
-        out += b >= 0x80 && b < 0xA0 && kWin1252[b - 0x80] ? QChar(kWin1252[b - 0x80]) : QChar(b);
-    }
-    return out;
-}
-
-QByteArray encode1252(const QString& text) {
-    QByteArray out;
-    out.reserve(text.size());
-    for (QChar c : text) {
-        const char16_t u = c.unicode();
-        if (u < 0x80 || (u >= 0xA0 && u < 0x100)) {
-            out += static_cast<char>(u);
-            continue;
-        }
-        char byte = '?';
-        for (int i = 0; i < 32; ++i)
-            if (kWin1252[i] == u || (kWin1252[i] == 0 && u == 0x80 + i)) byte = static_cast<char>(0x80 + i);
-        out += byte;
-    }
-    return out;
-}
 
 QStringList wrapped(const QString& text) {
     QStringList out;
@@ -86,23 +54,39 @@ bool ReadNarrative(const QString& path, NarrativeText* out, QString* error) {
         return false;
     }
     NarrativeText t;
+    static const QByteArray bom("\xEF\xBB\xBF");
+    t.bom = bytes.startsWith(bom);
+    const QByteArray body = t.bom ? bytes.mid(bom.size()) : bytes;
     QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-    QString text = utf8.decode(bytes);
+    QString text = utf8.decode(body);
     if (utf8.hasError()) {
         t.utf8 = false;
-        text = decode1252(bytes);
+        t.bom = false;
+        text = vb::fromWindows1252(bytes);
     }
+    // Each break as the file has it, so that a file mixing both is written back as it was.
+    for (qsizetype at = text.indexOf(QLatin1Char('\n')); at >= 0;
+         at = text.indexOf(QLatin1Char('\n'), at + 1))
+        t.breaks.push_back(at > 0 && text[at - 1] == QLatin1Char('\r'));
     t.crlf = text.contains(QStringLiteral("\r\n")) || !text.contains(QLatin1Char('\n'));
-    if (t.crlf) text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     t.text = text;
     *out = t;
     return true;
 }
 
 bool WriteNarrative(const QString& path, const NarrativeText& t, QString* error) {
-    QString text = t.text;
-    if (t.crlf) text.replace(QLatin1Char('\n'), QStringLiteral("\r\n"));
-    const QByteArray bytes = t.utf8 ? text.toUtf8() : encode1252(text);
+    QString text;
+    text.reserve(t.text.size() + t.text.size() / 16);
+    size_t line = 0;
+    for (QChar c : t.text) {
+        if (c == QLatin1Char('\n') && (line < t.breaks.size() ? t.breaks[line] : t.crlf))
+            text += QLatin1Char('\r');
+        if (c == QLatin1Char('\n')) ++line;
+        text += c;
+    }
+    QByteArray bytes = t.utf8 ? text.toUtf8() : vb::toWindows1252(text, vb::Unassigned::Keep);
+    if (t.utf8 && t.bom) bytes.prepend("\xEF\xBB\xBF");
     QSaveFile f(path);
     if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size() || !f.commit()) {
         if (error) *error = f.errorString();

@@ -5,6 +5,8 @@
 #include <QStringList>
 #include <QWidget>
 
+#include <vector>
+
 class QPlainTextEdit;
 class QPushButton;
 
@@ -16,9 +18,11 @@ namespace fennic {
 
 // How a narrative file was written, so that a save keeps it.
 struct NarrativeText {
-    QString text;     // line breaks as "\n"
-    bool utf8 = true; // else Windows-1252
-    bool crlf = true; // else LF
+    QString text;             // line breaks as "\n"
+    bool utf8 = true;         // else Windows-1252
+    bool crlf = true;         // else LF, for breaks the file did not have
+    bool bom = false;         // a UTF-8 file that began with a byte-order mark
+    std::vector<bool> breaks; // the file's line breaks in order, true for CR LF
 };
 // False for a file holding NUL bytes (no text file) or one that cannot be read.
 bool ReadNarrative(const QString& path, NarrativeText* out, QString* error);
