@@ -1,5 +1,7 @@
 #include "corvane/redcard.h"
 
+#include <QScopeGuard>
+
 namespace corvane {
 
 std::optional<RedCardRecord> RedCardRecord::parse(const QString& text) {
@@ -28,18 +30,30 @@ QString RedCardRecord::position(int n) const {
     return n >= 1 && n <= size() ? m_positions.at(n - 1) : QString();
 }
 
-std::optional<RedCardRecord> RedCardReader::add(const QByteArray& chunk) {
-    // Scanners send plain ASCII; Latin-1 keeps every byte as one character.
-    m_gathered += QString::fromLatin1(chunk);
-    const qsizetype end = m_gathered.indexOf(QLatin1Char('~'));
-    m_ended = end >= 0;
-    if (!m_ended) {
-        if (m_gathered.size() > MaxGathered) m_gathered.clear();
-        return std::nullopt;
+QStringList RedCardReader::add(const QString& chunk) {
+    QString clean = chunk;
+    clean.removeIf([](QChar c) { return c.unicode() < 0x20 || c.unicode() == 0x7F; });
+    m_gathered += clean;
+    QStringList records;
+    qsizetype end;
+    while ((end = m_gathered.indexOf(QLatin1Char('~'))) >= 0) {
+        records << m_gathered.left(end);
+        m_gathered.remove(0, end + 1);
     }
-    const QString text = m_gathered.left(end);
-    m_gathered.clear();
-    return RedCardRecord::parse(text);
+    if (m_gathered.size() > MaxGathered) m_gathered.clear();
+    return records;
+}
+
+void RedCardReader::feed(const QString& chunk, const std::function<void(const QString&)>& handle,
+                         const std::function<QString()>& waiting) {
+    m_queued += add(chunk);
+    if (m_handling) return;
+    m_handling = true;
+    const auto done = qScopeGuard([this] { m_handling = false; });
+    while (!m_queued.isEmpty()) {
+        handle(m_queued.takeFirst());
+        if (waiting) m_queued += add(waiting());
+    }
 }
 
 } // namespace corvane

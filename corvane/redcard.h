@@ -6,6 +6,7 @@
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <optional>
 
 namespace corvane {
@@ -30,23 +31,35 @@ private:
     QStringList m_positions;
 };
 
-// Gathers the chunks a serial device delivers until one brings the "~" that ends a record.
+// Gathers what a serial device delivers into records, each ended by "~". Control characters
+// are line noise and never reach a record. Every record a chunk completes is handed out in
+// arrival order; what follows the last "~" waits for the rest of its record.
 class RedCardReader {
 public:
     // Longest text kept while no "~" has come; more is line noise and is dropped.
     static constexpr qsizetype MaxGathered = 4096;
 
-    // Adds a chunk. When it holds a "~" the gathered text is cut there, read as a record and
-    // emptied (whatever followed the "~" goes with it); returns the record when it is of type "2".
-    std::optional<RedCardRecord> add(const QByteArray& chunk);
-    // True when the last chunk ended a record, whatever its type.
-    bool ended() const { return m_ended; }
+    // Adds a chunk, as the device's text (Windows-1252 on the wire); answers the text of each
+    // record it completed, up to (not including) its "~".
+    QStringList add(const QString& chunk);
+    // Adds a chunk and hands each completed record to handle, in arrival order. A record is
+    // never handled while another is (a box of the handler open): a chunk that comes meanwhile
+    // only queues its records, and the running call takes them in turn. After each record,
+    // waiting (when given) answers the text that waited in the device meanwhile, since a
+    // device may raise no event while its handler runs.
+    void feed(const QString& chunk, const std::function<void(const QString& record)>& handle,
+              const std::function<QString()>& waiting = {});
     const QString& gathered() const { return m_gathered; }
-    void clear() { m_gathered.clear(); }
+    // Forgets the gathered text and the records not yet handled.
+    void clear() {
+        m_gathered.clear();
+        m_queued.clear();
+    }
 
 private:
     QString m_gathered;
-    bool m_ended = false;
+    QStringList m_queued;
+    bool m_handling = false;
 };
 
 } // namespace corvane

@@ -4,6 +4,7 @@
 #include "dalvo/shell/mainwindow.h"
 #include "platform/forms/dialogs.h"
 #include "platform/serial/serialport.h"
+#include "platform/vb/codepage.h"
 
 namespace dalvo {
 
@@ -50,10 +51,12 @@ bool OpenCardReader(frmMain* main, const QString& port) {
     auto reader = std::make_shared<corvane::RedCardReader>();
     // The card's text is data only: it goes to the handler, never to a log or a statement.
     QObject::connect(device, &serial::Port::chunk, main, [reader](const QByteArray& chunk) {
-        const std::optional<corvane::RedCardRecord> record = reader->add(chunk);
-        if (!record) return;
-        const std::optional<CardPerson> person = CardPersonFromRecord(*record);
-        if (person && handler()) handler()(*person);
+        reader->feed(vb::fromWindows1252(chunk), [](const QString& text) {
+            const std::optional<corvane::RedCardRecord> record = corvane::RedCardRecord::parse(text);
+            if (!record) return;
+            const std::optional<CardPerson> person = CardPersonFromRecord(*record);
+            if (person && handler()) handler()(*person);
+        });
     });
     main->setCardReader(device->io());
     return true;

@@ -69,7 +69,7 @@ void CommControl::Output(const QString& text) {
 
 bool CommControl::WaitSent(int boundMs) {
     QIODevice* io = m_port->io();
-    if (!io) return true;
+    if (!io) return true; // nothing was sent
     QElapsedTimer clock;
     clock.start();
     while (io->bytesToWrite() > 0) {
@@ -77,9 +77,12 @@ bool CommControl::WaitSent(int boundMs) {
         if (left <= 0) return false;
         QEventLoop loop;
         connect(io, &QIODevice::bytesWritten, &loop, &QEventLoop::quit);
+        connect(io, &QIODevice::aboutToClose, &loop, &QEventLoop::quit);
         connect(io, &QObject::destroyed, &loop, &QEventLoop::quit);
         QTimer::singleShot(static_cast<int>(left), &loop, &QEventLoop::quit);
         loop.exec();
+        // Closed meanwhile (the options may close it): what waited was dropped, not sent.
+        if (!PortOpen()) return false;
     }
     return true;
 }

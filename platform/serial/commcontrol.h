@@ -35,7 +35,7 @@ public:
     // Sends the text as it stands, after what was sent before.
     void Output(const QString& text);
     // Lets window events run until everything sent has left the port or boundMs have passed;
-    // false when text was still waiting. Never sleeps.
+    // false when text was still waiting or the port was closed meanwhile. Never sleeps.
     bool WaitSent(int boundMs);
     // The device the port was opened on.
     QString device() const;

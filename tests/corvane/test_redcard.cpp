@@ -1,5 +1,7 @@
 #include "corvane/redcard.h"
 
+#include <algorithm>
+#include <functional>
 #include <gtest/gtest.h>
 
 namespace {
@@ -44,65 +46,84 @@ TEST(RedCardRecord, ShortRecordLeavesTheLaterPositionsEmpty) {
 struct ChunkCase {
     const char* name;
     QList<QByteArray> chunks;
-    bool ended;            // after the last chunk
-    const char* position4; // null: no type "2" record came
+    QStringList names; // position 4 of each type "2" record handed out, in order
+    QString gathered;  // what waits after the last chunk
 };
 
 class RedCardChunks : public ::testing::TestWithParam<ChunkCase> {};
 
-TEST_P(RedCardChunks, GathersUntilTheTerminator) {
+TEST_P(RedCardChunks, GathersEachRecordToItsTerminator) {
     corvane::RedCardReader reader;
-    std::optional<corvane::RedCardRecord> got;
-    for (const QByteArray& chunk : GetParam().chunks) {
-        EXPECT_FALSE(got) << "a record came before the last chunk";
-        got = reader.add(chunk);
-    }
-    EXPECT_EQ(reader.ended(), GetParam().ended);
-    if (GetParam().position4) {
-        ASSERT_TRUE(got);
-        EXPECT_EQ(got->position(4), QLatin1String(GetParam().position4));
-    } else {
-        EXPECT_FALSE(got);
-    }
-    if (reader.ended()) {
-        EXPECT_TRUE(reader.gathered().isEmpty());
-    }
+    QStringList names;
+    for (const QByteArray& chunk : GetParam().chunks)
+        for (const QString& text : reader.add(QString::fromLatin1(chunk)))
+            if (const auto r = corvane::RedCardRecord::parse(text)) names << r->position(4);
+    EXPECT_EQ(names, GetParam().names);
+    EXPECT_EQ(reader.gathered(), GetParam().gathered);
 }
 
 const QByteArray full = record({{4, "DOE, JANE"}});
+const QByteArray second = record({{4, "ROE, RICK"}});
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, RedCardChunks,
-    ::testing::Values(ChunkCase{"OneChunk", {full}, true, "DOE, JANE"},
-                      ChunkCase{
-                          "ThreeChunks", {full.left(10), full.mid(10, 50), full.mid(60)}, true, "DOE, JANE"},
-                      ChunkCase{"NoiseInFront", {"\r\n@@garbage" + full}, true, "DOE, JANE"},
-                      ChunkCase{"TextAfterTheEnd", {full + "\\2\\next"}, true, "DOE, JANE"},
-                      ChunkCase{"TypeOne", {"\\1\\a\\b\\c\\~"}, true, nullptr},
-                      ChunkCase{"NoTerminatorYet", {full.chopped(1)}, false, nullptr},
-                      ChunkCase{"TildeWithoutRecord", {"noise~"}, true, nullptr}),
+    ::testing::Values(
+        ChunkCase{"OneChunk", {full}, {"DOE, JANE"}, ""},
+        ChunkCase{"ThreeChunks", {full.left(10), full.mid(10, 50), full.mid(60)}, {"DOE, JANE"}, ""},
+        ChunkCase{"NoiseInFront", {"\r\n@@garbage" + full}, {"DOE, JANE"}, ""},
+        ChunkCase{"ControlCharactersInside", {full.left(20) + "\x01\r\n" + full.mid(20)}, {"DOE, JANE"}, ""},
+        // Two labels scanned in quick succession may come in one chunk, or split anywhere.
+        ChunkCase{"TwoRecordsInOneChunk", {full + second}, {"DOE, JANE", "ROE, RICK"}, ""},
+        ChunkCase{"ASecondRecordBegunInTheFirstsChunk",
+                  {full + second.left(30), second.mid(30)},
+                  {"DOE, JANE", "ROE, RICK"},
+                  ""},
+        ChunkCase{"TextAfterTheEndWaits", {full + "\\2\\next"}, {"DOE, JANE"}, "\\2\\next"},
+        ChunkCase{"TypeOne", {"\\1\\a\\b\\c\\~"}, {}, ""},
+        ChunkCase{"NoTerminatorYet", {full.chopped(1)}, {}, QString::fromLatin1(full.chopped(1))},
+        ChunkCase{"TildeWithoutRecord", {"noise~"}, {}, ""}),
     [](const auto& info) { return std::string(info.param.name); });
-
-TEST(RedCardReader, TextAfterTheTerminatorIsDropped) {
-    corvane::RedCardReader reader;
-    EXPECT_TRUE(reader.add(full + "\\2\\half"));
-    // The half record that followed went with the first; its rest alone is no record.
-    EXPECT_FALSE(reader.add("\\x\\~"));
-}
 
 TEST(RedCardReader, LongTextWithoutTerminatorIsDropped) {
     corvane::RedCardReader reader;
-    EXPECT_FALSE(reader.add(QByteArray(5 * 1024, 'x')));
+    EXPECT_TRUE(reader.add(QString(5 * 1024, 'x')).isEmpty());
     EXPECT_TRUE(reader.gathered().isEmpty());
     // The next record is read whole, not appended to the noise.
-    const auto r = reader.add(full);
-    ASSERT_TRUE(r);
-    EXPECT_EQ(r->position(4), "DOE, JANE");
+    const QStringList texts = reader.add(QString::fromLatin1(full));
+    ASSERT_EQ(texts.size(), 1);
+    EXPECT_EQ(corvane::RedCardRecord::parse(texts[0])->position(4), "DOE, JANE");
 
     // Chunks that add up past the bound are dropped alike.
     for (int i = 0; i < 5; ++i)
-        reader.add(QByteArray(1000, 'y'));
+        reader.add(QString(1000, 'y'));
     EXPECT_LE(reader.gathered().size(), corvane::RedCardReader::MaxGathered);
+}
+
+TEST(RedCardReader, ARecordIsNeverHandledWhileAnotherIs) {
+    // The handler of the first record shows a box; while it is open two more arrive.
+    corvane::RedCardReader reader;
+    QStringList handled;
+    int depth = 0, deepest = 0;
+    const QByteArray third = record({{4, "POE, PAT"}});
+    std::function<void(const QString&)> handle = [&](const QString& text) {
+        deepest = std::max(deepest, ++depth);
+        handled << corvane::RedCardRecord::parse(text)->position(4);
+        if (handled.size() == 1) {
+            reader.feed(QString::fromLatin1(second.left(40)), handle);
+            reader.feed(QString::fromLatin1(second.mid(40) + third.left(5)), handle);
+        }
+        --depth;
+    };
+    // What waited in the device while the first was handled is read after it.
+    bool read = false;
+    reader.feed(QString::fromLatin1(full), handle, [&] {
+        if (read) return QString();
+        read = true;
+        return QString::fromLatin1(third.mid(5));
+    });
+    EXPECT_EQ(handled, (QStringList{"DOE, JANE", "ROE, RICK", "POE, PAT"}));
+    EXPECT_EQ(deepest, 1);
+    EXPECT_TRUE(reader.gathered().isEmpty());
 }
 
 } // namespace

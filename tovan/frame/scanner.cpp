@@ -139,7 +139,10 @@ void ScanPorts::WritePrinter(const QStringList& elements) {
 }
 
 void ScanPorts::WaitPrinterSent() {
-    printerControl()->WaitSent(kPrinterSendBound);
+    if (!printerControl()->WaitSent(kPrinterSendBound))
+        throw vb::Error(8010,
+                        QStringLiteral("The label did not leave the printer's port: the port was closed "
+                                       "or the printer took nothing for 30 seconds."));
 }
 
 void ScanPorts::OnComm() {
@@ -156,17 +159,21 @@ void ScanPorts::OnComm() {
     } catch (const vb::Error&) {
         return;
     }
-    // Noise on the line: control characters never reach a record.
-    chunk.removeIf([](QChar c) { return c.unicode() < 0x20 || c.unicode() == 0x7F; });
-    gScannedText += chunk;
-    if (!chunk.contains(QLatin1Char('~'))) return;
-    ProcessScan();
-    gScannedText.clear();
-    ScanEventCount = 0;
+    const bool ended = chunk.contains(QLatin1Char('~'));
+    // A label scanned while the entry window's box of the one before is open waits its turn.
+    gScannedText.feed(
+        chunk, [this](const QString& record) { ProcessScan(record); },
+        [this] {
+            try {
+                return MSComm1->PortOpen() ? MSComm1->Input() : QString();
+            } catch (const vb::Error&) {
+                return QString();
+            }
+        });
+    if (ended) ScanEventCount = 0;
 }
 
-void ScanPorts::ProcessScan() {
-    const QString text = gScannedText.left(gScannedText.indexOf(QLatin1Char('~')));
+void ScanPorts::ProcessScan(const QString& text) {
     const std::optional<corvane::RedCardRecord> record = corvane::RedCardRecord::parse(text);
     if (!record) return;
     if (record->size() > 62) {

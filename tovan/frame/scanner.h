@@ -2,6 +2,7 @@
 // The scanner's and the Monarch printer's serial ports, the text the scanner sends, and the
 // red-card record cut out of it for the entry window.
 
+#include "corvane/redcard.h"
 #include "tovan/frame/hooks.h"
 
 #include <QObject>
@@ -10,9 +11,6 @@
 
 #include <optional>
 
-namespace corvane {
-class RedCardRecord;
-}
 namespace serial {
 class CommControl;
 }
@@ -45,14 +43,16 @@ public:
     void ClosePrinterPort();
     // Sends the elements in order to the printer's port (the scanner's when they share one).
     void WritePrinter(const QStringList& elements);
-    // Runs window events until what was written has left the port, within a bound.
+    // Runs window events until what was written has left the port, within a bound; raises when
+    // it did not (the port closed meanwhile, or the bound passed).
     void WaitPrinterSent();
 
     // The serial event of MSComm1.
     void OnComm();
-    // Cuts the record out of the gathered text and hands a type 2 record to the entry window.
-    void ProcessScan();
-    QString gScannedText;
+    // Hands a record (the text before its "~") of type 2 to the entry window.
+    void ProcessScan(const QString& text);
+    // The text received from the scanner since the last record, and the records waiting.
+    corvane::RedCardReader gScannedText;
     int ScanEventCount = 0;
 
 private:

@@ -7,6 +7,7 @@
 #include "tests/support/ptypair.h"
 
 #include <QSignalSpy>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 namespace {
@@ -57,6 +58,21 @@ TEST(CommControl, OpensThePortsDeviceAndPassesTextBothWays) {
         all += args.at(0).toByteArray();
     EXPECT_EQ(all, QByteArray("{I,\x80}"));
     control.setPortOpen(false);
+    EXPECT_FALSE(control.PortOpen());
+}
+
+TEST(CommControl, TheWaitFailsWhenTheTextCannotLeaveOrThePortClosesMeanwhile) {
+    testsupport::PtyPair pty;
+    ASSERT_TRUE(pty.ready());
+    serial::CommControl control([&](int) { return pty.device(); });
+    control.setPortOpen(true);
+    // Nobody reads the far end: far more than the line buffers hold stays waiting.
+    const QString stalled(1 << 20, QLatin1Char('x'));
+    control.Output(stalled);
+    EXPECT_FALSE(control.WaitSent(200));
+    // Closed while the wait runs: the waiting text is dropped, not sent.
+    QTimer::singleShot(50, &control, [&] { control.setPortOpen(false); });
+    EXPECT_FALSE(control.WaitSent(20000));
     EXPECT_FALSE(control.PortOpen());
 }
 

@@ -1,6 +1,6 @@
 // The scanner and printer ports over pseudo-terminal pairs: chunks gathered to the "~", noise
-// and text after it dropped, other record types, the 1001st event, port numbers and their
-// devices, a printer sharing the scanner's port, and reopening.
+// dropped, the next label begun after it kept, labels scanned while a box is open, other record types, the
+// 1001st event, port numbers and their devices, a printer sharing the scanner's port, and reopening.
 
 #include "corvane/redcard.h"
 #include "platform/profile/profile.h"
@@ -85,9 +85,10 @@ TEST_F(ScannerTest, RecordsGatheredOverChunksFillTheEntryWindow) {
                                  {24, "ICT5"},
                                  {25, ""},
                                  {62, ""}});
+    const QString next = record({{3, "C-9"}});
     send("noise\x01" + text.left(40));
     EXPECT_TRUE(scans.empty());
-    send(text.mid(40) + "TRAILING\\2\\NEXT");
+    send(text.mid(40) + next.left(25));
     ASSERT_EQ(scans.size(), 1u);
     const ScannedRecord& r = scans[0];
     EXPECT_EQ(r.ssn, "123456789");
@@ -99,11 +100,35 @@ TEST_F(ScannerTest, RecordsGatheredOverChunksFillTheEntryWindow) {
     ASSERT_EQ(r.qualifications.size(), 15u);
     EXPECT_EQ(r.qualifications[0], (std::pair<QString, QString>{"FFT1", "T"}));
     EXPECT_EQ(r.qualifications[1], (std::pair<QString, QString>{"ICT5", ""}));
-    // What followed the "~" went with the chunk.
-    EXPECT_TRUE(ports.gScannedText.isEmpty());
-    send(record({{3, "C-9"}}));
+    // What followed the "~" is the next label's beginning.
+    EXPECT_EQ(ports.gScannedText.gathered(), next.left(25));
+    send(next.mid(25));
     ASSERT_EQ(scans.size(), 2u);
     EXPECT_EQ(scans[1].controls.front().second, "C-9");
+    EXPECT_TRUE(ports.gScannedText.gathered().isEmpty());
+}
+
+TEST_F(ScannerTest, LabelsScannedWhileABoxIsOpenFillTheirCardsInOrder) {
+    ASSERT_TRUE(ports.OpenScanPort());
+    // The first card's box is open (events run under it) while the clerk scans two more.
+    Hooks().FillFormFromScan = [this](const ScannedRecord& r) {
+        scans.push_back(r);
+        if (scans.size() != 1) return;
+        scanner.send(record({{3, "C-3"}}).toLatin1());
+        scanner.send(record({{3, "C-4"}}).toLatin1());
+        QSignalSpy spy(ports.MSComm1, &serial::CommControl::OnComm);
+        spy.wait(5000);
+        while (spy.wait(150)) {
+        }
+    };
+    send(record({{3, "C-2"}}));
+    QSignalSpy spy(ports.MSComm1, &serial::CommControl::OnComm);
+    while (scans.size() < 3 && spy.wait(1000)) {
+    }
+    QStringList requests;
+    for (const ScannedRecord& r : scans)
+        requests << r.controls.front().second;
+    EXPECT_EQ(requests, (QStringList{"C-2", "C-3", "C-4"}));
 }
 
 TEST_F(ScannerTest, OtherTypesNoRecordAndOversizedRecordsFillNothing) {
@@ -127,12 +152,12 @@ TEST_F(ScannerTest, OtherTypesNoRecordAndOversizedRecordsFillNothing) {
 
 TEST_F(ScannerTest, TheThousandAndFirstEventWithoutARecordEndClosesThePort) {
     ASSERT_TRUE(ports.OpenScanPort());
-    ports.gScannedText = QStringLiteral("\\2\\partial");
+    ports.gScannedText.add(QStringLiteral("\\2\\partial"));
     ports.ScanEventCount = 999;
     send("x");
     EXPECT_EQ(ports.ScanEventCount, 1000);
     EXPECT_TRUE(ports.MSComm1->PortOpen());
-    EXPECT_TRUE(ports.gScannedText.endsWith("x"));
+    EXPECT_TRUE(ports.gScannedText.gathered().endsWith("x"));
     testsupport::TestDialogScript script;
     script.answer(forms::Answer::OK);
     ports.OnComm();
@@ -140,7 +165,7 @@ TEST_F(ScannerTest, TheThousandAndFirstEventWithoutARecordEndClosesThePort) {
     EXPECT_EQ(script.shown()[0].text, "Problem with scan port - port will be disabled");
     EXPECT_FALSE(ports.MSComm1->PortOpen());
     EXPECT_EQ(ports.ScanEventCount, 0);
-    EXPECT_TRUE(ports.gScannedText.isEmpty());
+    EXPECT_TRUE(ports.gScannedText.gathered().isEmpty());
     // The options reopen it.
     ASSERT_TRUE(ports.OpenScanPort());
     send(record());
