@@ -19,8 +19,9 @@ forms::XArray gIncidentList;
 std::array<QString, 8> gTableViewColumns;
 QString gDeleteContext;
 
-void FieldSizes::add(const QString& name, int size) {
+void FieldSizes::add(const QString& name, int size, FieldKind kind) {
     m_sizes.insert(name.toLower(), size);
+    m_kinds.insert(name.toLower(), kind);
 }
 
 void ResetCheckinState() {

@@ -36,18 +36,26 @@ struct CheckinSettings {
     std::array<QString, 2> checkoutTitles; // checkout1, checkout2
 };
 
-// Column name of q_dataentry to its defined size; names compare without regard to case. A
-// column that is not text, or text without a bound, holds 0 (no edit limit).
+// What a column of q_dataentry holds, for comparing it with what the grid shows.
+enum class FieldKind { Text, Date, Number, Other };
+
+// Column name of q_dataentry to its defined size and kind; names compare without regard to
+// case. A column that is not text, or text without a bound, holds 0 (no edit limit).
 class FieldSizes {
 public:
-    void clear() { m_sizes.clear(); }
-    void add(const QString& name, int size);
+    void clear() {
+        m_sizes.clear();
+        m_kinds.clear();
+    }
+    void add(const QString& name, int size, FieldKind kind = FieldKind::Text);
     bool contains(const QString& name) const { return m_sizes.contains(name.toLower()); }
     int size(const QString& name) const { return m_sizes.value(name.toLower(), 0); }
+    FieldKind kind(const QString& name) const { return m_kinds.value(name.toLower(), FieldKind::Text); }
     int count() const { return static_cast<int>(m_sizes.size()); }
 
 private:
     QMap<QString, int> m_sizes;
+    QMap<QString, FieldKind> m_kinds;
 };
 
 // The code lists behind the entry window's drop-downs.

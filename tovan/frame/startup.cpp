@@ -167,8 +167,31 @@ bool LoadFieldSizes(QString* error) {
                           t == ado::DataType::LongVarChar || t == ado::DataType::LongVarWChar ||
                           t == ado::DataType::BSTR;
         const long size = f.DefinedSize();
+        FieldKind kind = FieldKind::Other;
+        switch (t) {
+        case ado::DataType::Date:
+        case ado::DataType::DBDate:
+        case ado::DataType::DBTime:
+        case ado::DataType::DBTimeStamp:
+            kind = FieldKind::Date;
+            break;
+        case ado::DataType::SmallInt:
+        case ado::DataType::Integer:
+        case ado::DataType::TinyInt:
+        case ado::DataType::UnsignedTinyInt:
+        case ado::DataType::BigInt:
+        case ado::DataType::Single:
+        case ado::DataType::Double:
+        case ado::DataType::Currency:
+        case ado::DataType::Decimal:
+        case ado::DataType::Numeric:
+            kind = FieldKind::Number;
+            break;
+        default:
+            if (text) kind = FieldKind::Text;
+        }
         // Unbounded text, or more than an edit box holds, sets no limit.
-        gFieldSizes.add(f.Name(), text && size > 0 && size <= 32767 ? static_cast<int>(size) : 0);
+        gFieldSizes.add(f.Name(), text && size > 0 && size <= 32767 ? static_cast<int>(size) : 0, kind);
     }
     rs->Close();
     return true;

@@ -19,14 +19,35 @@ void appendJoined(QString& where, const QString& condition) {
     where += condition;
 }
 
-void appendFilterCell(QString& where, QVariantList& params, const QString& field, const QString& cell) {
+// A column that is not text compared as the grid shows it: a date as m/d/yyyy, a time (on the
+// base date) as h:mm:ss AM, both when it has both, a number as its plain digits. The server
+// has no LIKE for those kinds.
+QString filterText(const QString& field, FieldKind kind) {
+    switch (kind) {
+    case FieldKind::Text:
+        return field;
+    case FieldKind::Date:
+        return QStringLiteral("(CASE WHEN CAST(%1 AS time) = '00:00' THEN to_char(%1, 'FMMM/FMDD/YYYY') "
+                              "WHEN CAST(%1 AS date) = '1899-12-30' THEN to_char(%1, 'FMHH12:MI:SS AM') "
+                              "ELSE to_char(%1, 'FMMM/FMDD/YYYY FMHH12:MI:SS AM') END)")
+            .arg(field);
+    case FieldKind::Number:
+        return QStringLiteral("CAST(trim_scale(CAST(%1 AS numeric)) AS text)").arg(field);
+    case FieldKind::Other:
+        break;
+    }
+    return QStringLiteral("CAST(%1 AS text)").arg(field);
+}
+
+void appendFilterCell(QString& where, QVariantList& params, const QString& field, const QString& cell,
+                      FieldKind kind = FieldKind::Text) {
     bool first = true;
     for (const QString& term : FilterTerms(cell)) {
         if (where.isEmpty())
             where = QStringLiteral(" where (");
         else
             where += first ? QStringLiteral(") and (") : QStringLiteral(" or ");
-        where += beginsWith(field);
+        where += beginsWith(filterText(field, kind));
         params << QVariant(term + QLatin1Char('%'));
         first = false;
     }
@@ -104,7 +125,7 @@ bool BuildTableViewStatement(const TableViewState& s, const QString& orderBy, co
             if (unknown) *unknown = field;
             return false;
         }
-        appendFilterCell(where, params, field, s.filterCells[i]);
+        appendFilterCell(where, params, field, s.filterCells[i], sizes.kind(field));
     }
     if (!where.isEmpty()) where += QLatin1Char(')');
     appendIncident(where, params, s);

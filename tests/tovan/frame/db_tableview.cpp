@@ -93,6 +93,33 @@ TEST_F(TableViewTest, CategoryFilterDemobsAndComponentsNarrowTheRows) {
     EXPECT_EQ(requestNumbers(), (QStringList{"E-10.1"}));
 }
 
+TEST_F(TableViewTest, TheFilterRowWorksOverDateTimeAndNumberColumns) {
+    testsupport::TestDialogScript script;
+    const struct {
+        const char* column; // shown in place of HomeUnitCode (cell 7); "" keeps it
+        int cell;
+        const char* typed;
+        QStringList requests;
+    } cases[] = {
+        {"", 6, "7/2/2024", {"C-2"}}, // CheckinDate, as m/d/yyyy
+        {"", 6, "7/2/2025", {}},      // none
+        {"CheckinTime", 7, "7:05", {"C-2"}},
+        {"NumberPersonnel", 7, "5", {"E-10.1", "E-10.2"}},
+        {"NumberPersonnel", 7, "20 OR 3", {"C-2", "E-3"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed);
+        for (int i = 1; i <= 7; ++i)
+            view->setFilterCell(i, QString());
+        gTableViewColumns[7] = *c.column ? QString::fromLatin1(c.column) : QStringLiteral("HomeUnitCode");
+        view->setFilterCell(c.cell, QString::fromLatin1(c.typed));
+        view->FilterClick();
+        EXPECT_EQ(requestNumbers(), c.requests);
+    }
+    for (const auto& box : script.shown())
+        ADD_FAILURE() << box.text.toStdString();
+}
+
 TEST_F(TableViewTest, SeparateIncidentsFollowTheSelector) {
     gCheckinSettings.mult_inc = QStringLiteral("separate");
     frmMain* main = MainForm();

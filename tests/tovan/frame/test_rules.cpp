@@ -137,8 +137,12 @@ TableViewState baseState() {
 FieldSizes sizes() {
     FieldSizes f;
     for (const char* name : {"requestnumber", "name", "kinddesc", "kindcode", "agencycode", "status",
-                             "checkindate", "homeunitcode", "incidentname", "incidentnumber", "resourceid"})
+                             "homeunitcode", "incidentname", "incidentnumber"})
         f.add(QString::fromLatin1(name), 30);
+    f.add(QStringLiteral("checkindate"), 0, FieldKind::Date);
+    f.add(QStringLiteral("numberpersonnel"), 0, FieldKind::Number);
+    f.add(QStringLiteral("resourceid"), 0, FieldKind::Number);
+    f.add(QStringLiteral("collection"), 0, FieldKind::Other);
     return f;
 }
 
@@ -208,6 +212,36 @@ TEST(TableViewStatement, FilterCategoryIncidentDemobsAndComponents) {
          "",
          "select * from q_dataentry where (IncidentName = ?) and  (status = 'D' or status = 'R') ",
          {"Bear"}},
+        {"a date column compared as the grid shows it",
+         [](TableViewState& st) { st.filterCells[5] = QStringLiteral("7/2 OR 12:"); },
+         "",
+         "select * from q_dataentry where ((CASE WHEN CAST(CheckinDate AS time) = '00:00' THEN "
+         "to_char(CheckinDate, 'FMMM/FMDD/YYYY') WHEN CAST(CheckinDate AS date) = '1899-12-30' THEN "
+         "to_char(CheckinDate, 'FMHH12:MI:SS AM') ELSE to_char(CheckinDate, 'FMMM/FMDD/YYYY FMHH12:MI:SS "
+         "AM') "
+         "END) LIKE ? ESCAPE '' or (CASE WHEN CAST(CheckinDate AS time) = '00:00' THEN "
+         "to_char(CheckinDate, 'FMMM/FMDD/YYYY') WHEN CAST(CheckinDate AS date) = '1899-12-30' THEN "
+         "to_char(CheckinDate, 'FMHH12:MI:SS AM') ELSE to_char(CheckinDate, 'FMMM/FMDD/YYYY FMHH12:MI:SS "
+         "AM') "
+         "END) LIKE ? ESCAPE '')",
+         {"7/2%", "12:%"}},
+        {"a number column compared as its digits",
+         [](TableViewState& st) {
+             st.columns[4] = QStringLiteral("NumberPersonnel");
+             st.filterCells[4] = QStringLiteral("20");
+         },
+         "",
+         "select * from q_dataentry where (CAST(trim_scale(CAST(NumberPersonnel AS numeric)) AS text) LIKE ? "
+         "ESCAPE '')",
+         {"20%"}},
+        {"another kind compared as its text",
+         [](TableViewState& st) {
+             st.columns[4] = QStringLiteral("Collection");
+             st.filterCells[4] = QStringLiteral("1");
+         },
+         "",
+         "select * from q_dataentry where (CAST(Collection AS text) LIKE ? ESCAPE '')",
+         {"1%"}},
         {"separate with a blank selector restricts nothing",
          [](TableViewState& st) {
              st.multInc = QStringLiteral("separate");
