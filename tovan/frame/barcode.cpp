@@ -128,6 +128,7 @@ PdfSymbolRecord SpecialLabelRecord(ado::Recordset& row, const ado::ConnectionPtr
 void PrintSpecialLabel() {
     ado::Recordset& row = currentRow();
     const QString name = labelText(row, "Name");
+    RequireLabelRecordFits(SpecialLabelRecord(row, gCheckinConnection, QString(), 0).payload);
     QPainter painter;
     beginJob(painter);
     QPrinter& printer = CurrentPrinter();

@@ -189,9 +189,10 @@ constexpr int kParamAt[20] = {0,    2820, 2824, 2828, 2832, 2836, 2840, 2844, 28
 
 QByteArray PdfSymbolRecord::bytes() const {
     QByteArray b(Size, '\0');
-    putInt(b, 0, static_cast<qint32>(payload.size()));
+    // A length past its field would let the symbol routine read beyond it.
+    putInt(b, 0, static_cast<qint32>(std::min<qsizetype>(vb::toWindows1252(payload).size(), PayloadSize)));
     putText(b, 4, PayloadSize, payload);
-    putInt(b, 2716, static_cast<qint32>(caption.size()));
+    putInt(b, 2716, static_cast<qint32>(std::min<qsizetype>(vb::toWindows1252(caption).size(), CaptionSize)));
     putText(b, 2720, CaptionSize, caption);
     for (int i = 1; i <= 19; ++i)
         if (i != 18) putInt(b, kParamAt[i], params[i]);
@@ -218,6 +219,14 @@ bool PdfSymbolRecord::fromBytes(const QByteArray& b, PdfSymbolRecord* out) {
     r.y = getFloat(b, 3192);
     *out = r;
     return true;
+}
+
+void RequireLabelRecordFits(const QString& payload) {
+    const qsizetype length = vb::toWindows1252(payload).size();
+    if (length > PdfSymbolRecord::PayloadSize)
+        throw vb::Error(5, QStringLiteral("The label's record is %1 bytes long; a label holds at most %2.")
+                               .arg(length)
+                               .arg(PdfSymbolRecord::PayloadSize));
 }
 
 qint32 PdfFontSize(float size) {

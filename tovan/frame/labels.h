@@ -39,6 +39,10 @@ QStringList MonarchPackets(ado::Recordset& row, const ado::ConnectionPtr& connec
 //   Param11 background colour, 0xRRGGBB
 //   Param17 error-correction level (0 to 8)
 //   The other parameters are 0 and unused.
+// Raises (for the row's label-failure message) when the record's Windows-1252 text is longer
+// than a symbol record's field: cut, it would lose its end and its scan never complete.
+void RequireLabelRecordFits(const QString& payload);
+
 struct PdfSymbolRecord {
     static constexpr int Size = 3200;
     static constexpr int PayloadSize = 2712;

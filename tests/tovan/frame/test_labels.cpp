@@ -70,7 +70,7 @@ TEST(PdfSymbolRecordLayout, FontSizeRoundsHalfToEven) {
         EXPECT_EQ(PdfFontSize(size), whole) << size;
 }
 
-TEST(PdfSymbolRecordLayout, LongTextsAreCutButTheirLengthsKept) {
+TEST(PdfSymbolRecordLayout, LongTextsAreCutToTheirFieldsAndSoAreTheirLengths) {
     PdfSymbolRecord r = PdfSymbolRecord::standard();
     r.payload = QString(2712, QLatin1Char('A'));
     r.caption = QString(100, QLatin1Char('C'));
@@ -79,14 +79,38 @@ TEST(PdfSymbolRecordLayout, LongTextsAreCutButTheirLengthsKept) {
     r.payload = QString(3000, QLatin1Char('B'));
     r.caption = QString(150, QLatin1Char('D')) + QChar(0x20AC) + QChar(0x4E00);
     b = r.bytes();
-    EXPECT_EQ(intAt(b, 0), 3000);
+    EXPECT_EQ(intAt(b, 0), 2712);
     EXPECT_EQ(b.mid(4, 2712), QByteArray(2712, 'B'));
-    EXPECT_EQ(intAt(b, 2716), 152);
+    EXPECT_EQ(intAt(b, 2716), 100);
     EXPECT_EQ(b.mid(2720, 100), QByteArray(100, 'D'));
     // Windows-1252 text: the euro sign is 0x80, a character outside it "?".
     r.caption = QStringLiteral("\u20AC\u4E00\u00E9");
     b = r.bytes();
     EXPECT_EQ(b.mid(2720, 3), QByteArray("\x80?\xE9", 3));
+}
+
+TEST(PdfSymbolRecordLayout, ARecordLongerThanTheFieldIsRefused) {
+    const struct {
+        QString payload;
+        bool fits;
+    } cases[] = {
+        {QString(2712, QLatin1Char('A')), true},
+        {QString(2713, QLatin1Char('A')), false},
+        {QString(2711, QLatin1Char('A')) + QChar(0x20AC), true},               // one byte in the code page
+        {QString(2711, QLatin1Char('A')) + QChar(0x4E00) + QChar('~'), false}, // "?" counts too
+    };
+    for (const auto& c : cases) {
+        bool raised = false;
+        try {
+            RequireLabelRecordFits(c.payload);
+        } catch (const vb::Error& e) {
+            raised = true;
+            EXPECT_EQ(e.description(), QStringLiteral("The label's record is %1 bytes long; a label holds at "
+                                                      "most 2712.")
+                                           .arg(c.payload.size()));
+        }
+        EXPECT_EQ(raised, !c.fits) << c.payload.size();
+    }
 }
 
 // The symbol drawn on a 600 dpi image, read back.
