@@ -62,15 +62,14 @@ QString JoinList(const QStringList& items) {
 }
 
 QString RewriteRequestNumberOrder(const QString& sql) {
-    const QString upper = sql.toUpper();
-    const int order = upper.indexOf(QLatin1String("ORDER BY"));
+    // Positions found in the text itself: an upper-cased copy may be longer ("ß" becomes "SS").
+    const qsizetype order = sql.indexOf(QLatin1String("ORDER BY"), 0, Qt::CaseInsensitive);
     if (order < 0) return sql;
-    const QString tail = upper.mid(order);
-    if (tail.contains(QLatin1String(kRequestNumberSort))) return sql;
-    const int at = tail.indexOf(QLatin1String("REQUESTNUMBER"));
+    if (sql.indexOf(QLatin1String(kRequestNumberSort), order, Qt::CaseInsensitive) >= 0) return sql;
+    const qsizetype at = sql.indexOf(QLatin1String("REQUESTNUMBER"), order, Qt::CaseInsensitive);
     if (at < 0) return sql;
     QString out = sql;
-    out.replace(order + at, 13, QLatin1String(kRequestNumberSort));
+    out.replace(at, 13, QLatin1String(kRequestNumberSort));
     return out;
 }
 

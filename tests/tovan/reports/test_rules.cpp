@@ -79,6 +79,9 @@ TEST(CustomReportRules, OrderByRequestNumberBecomesTheRequestNumberOrder) {
          "select * from t Order By " + order + ", requestNumber"},
         {"select requestnumber from t where requestnumber > 'A' ORDER BY kind, RequestNumber desc",
          "select requestnumber from t where requestnumber > 'A' ORDER BY kind, " + order + " desc"},
+        // A letter that grows when upper-cased, in front of the order.
+        {QStringLiteral("select * from t where name = 'Strau\u00DF' order by requestnumber"),
+         QStringLiteral("select * from t where name = 'Strau\u00DF' order by ") + order},
     };
     for (const Case& c : cases)
         EXPECT_EQ(RewriteRequestNumberOrder(c.sql).toStdString(), c.rewritten.toStdString());
