@@ -129,7 +129,6 @@ void frmDataEntry::build() {
     for (forms::DataControl* d : {dat_KindCode, dat_quals, dat_equipment}) {
         d->setVisible(false);
         d->setConnection(gCheckinConnection);
-        d->setConnectionString(gCheckinConnectString);
     }
     dat_KindCode->setRecordSource(
         QStringLiteral("SELECT KindCode, KindDesc FROM L_Kind WHERE NOT KindCode = '' ORDER BY KindCode"));

@@ -34,7 +34,6 @@ forms::DataControl* groupsSource(QWidget* parent, const QString& name, const QSt
     auto* d = forms::named(new forms::DataControl(parent), name);
     d->setVisible(false);
     d->setConnection(gCheckinConnection);
-    d->setConnectionString(gCheckinConnectString);
     d->setRecordSource(sql);
     d->setLockType(ado::LockType::ReadOnly);
     return d;

@@ -68,7 +68,6 @@ frmIncidents::frmIncidents(QWidget* parent)
     for (forms::DataControl* d : {dat_incidents, dat_accounting}) {
         d->setVisible(false);
         d->setConnection(gCheckinConnection);
-        d->setConnectionString(gCheckinConnectString);
     }
     grd_incidents = forms::named(new forms::Grid(this), QStringLiteral("grd_incidents"));
     grd_accounting = forms::named(new forms::Grid(this), QStringLiteral("grd_accounting"));

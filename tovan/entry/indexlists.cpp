@@ -77,7 +77,6 @@ frmIndexLists::frmIndexLists(QWidget* parent)
     dat_lookup = forms::named(new forms::DataControl(this), QStringLiteral("dat_lookup"));
     dat_lookup->setVisible(false);
     dat_lookup->setConnection(gCheckinConnection);
-    dat_lookup->setConnectionString(gCheckinConnectString);
     dat_lookup->addBoundCommit(grd_lookup, [this] { return grd_lookup->update(); });
     connect(List1, &QListWidget::currentRowChanged, this, [this](int row) { List1_Click(row); });
     connect(grd_lookup, &forms::Grid::selChange, grd_lookup, [this] { grd_lookup->setFocus(); });

@@ -3,6 +3,7 @@
 
 #include "entrydb.h"
 
+#include "platform/forms/datacontrol.h"
 #include "tests/support/dialogscript.h"
 #include "tests/support/modal.h"
 #include "tovan/entry/maintenance.h"
@@ -24,6 +25,26 @@ protected:
 };
 
 } // namespace
+
+TEST_F(MaintenanceTest, DataControlsUseTheProgramsConnectionAndNeverOpenTheirOwn) {
+    const QList<QWidget*> windows = {ShowIncidents(), ShowIndexLists(), ShowGroups(), add()};
+    QList<forms::DataControl*> controls;
+    for (QWidget* w : windows) {
+        ASSERT_NE(w, nullptr);
+        controls += w->findChildren<forms::DataControl*>();
+    }
+    ASSERT_FALSE(controls.isEmpty());
+    // The login's connection text (with its password) is never handed to a control.
+    for (forms::DataControl* d : controls)
+        EXPECT_TRUE(d->connectionString().isEmpty()) << d->objectName().toStdString();
+    // A closed connection is the refresh's error, not a reason to open a private one.
+    gCheckinConnection->Close();
+    testsupport::TestDialogScript script;
+    script.answer(forms::Answer::OK).allowUnused();
+    forms::DataControl* d = controls.first();
+    EXPECT_FALSE(d->refresh());
+    EXPECT_TRUE(!d->connection() || d->connection()->State() != ado::ObjectState::Open);
+}
 
 TEST_F(MaintenanceTest, IncidentsTakeTheirKeyWhenBegunAndCheckTheirCells) {
     frmIncidents* w = ShowIncidents();
