@@ -16,5 +16,6 @@ if(NOT TARGET Zint::Zint)
   set_target_properties(Zint::Zint PROPERTIES IMPORTED_LOCATION "${ZINT_LIBRARY}"
                                               INTERFACE_INCLUDE_DIRECTORIES "${ZINT_INCLUDE_DIR}")
 endif()
-# Tests only: reads a printed barcode symbol back.
-find_package(ZXing REQUIRED)
+# Tests only: reads a printed barcode symbol back. Not needed to build the programs; without it
+# the label tests that read their symbols back fail, saying what is missing.
+find_package(ZXing QUIET)
