@@ -1,6 +1,8 @@
 #include "dalvo/shell/formregistry.h"
 
 #include <QApplication>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QWidget>
 #include <map>
 
@@ -40,9 +42,23 @@ QStringList RegisteredForms() {
     return names;
 }
 
+namespace {
+
+// Closed and waiting for its deletion: a child window whose frame its area no longer lists (a
+// closed frame leaves the list at once and is deleted later).
+bool closing(const QWidget* widget) {
+    for (const QWidget* w = widget; w; w = w->parentWidget())
+        if (const auto* sub = qobject_cast<const QMdiSubWindow*>(w))
+            return !sub->mdiArea() ||
+                   !sub->mdiArea()->subWindowList().contains(const_cast<QMdiSubWindow*>(sub));
+    return false;
+}
+
+} // namespace
+
 QWidget* FindLoadedForm(const QString& name) {
     for (QWidget* widget : QApplication::allWidgets())
-        if (widget->objectName() == name) return widget;
+        if (widget->objectName() == name && !closing(widget)) return widget;
     return nullptr;
 }
 

@@ -3,6 +3,7 @@
 
 #include "dalvo/shell/about.h"
 #include "dalvo/shell/debuglog.h"
+#include "dalvo/shell/formregistry.h"
 #include "dalvo/shell/globals.h"
 #include "dalvo/shell/lookups.h"
 #include "dalvo/shell/mainwindow.h"
@@ -150,6 +151,20 @@ TEST_F(MainWindowTest, OpenFormShowsTheScreenOnItsPage) {
         EXPECT_EQ(main.iconBarOption(), c.iconBar);
         EXPECT_FALSE(forms::hourglassShown());
     }
+}
+
+TEST_F(MainWindowTest, AClosedScreenIsNoLongerFoundWhileItWaitsForDeletion) {
+    frmMain main;
+    main.show();
+    main.OpenForm("Accounts", false, 0);
+    QWidget* screen = FindLoadedForm("frmAccounts");
+    ASSERT_NE(screen, nullptr);
+    EXPECT_EQ(screen, forms::activeChild(main.area()));
+    screen->parentWidget()->close(); // the screen's window: deleted later
+    EXPECT_EQ(FindLoadedForm("frmAccounts"), nullptr);
+    main.OpenForm("Accounts", false, 0);
+    EXPECT_NE(FindLoadedForm("frmAccounts"), nullptr);
+    EXPECT_TRUE(FindLoadedForm("frmAccounts")->isVisible());
 }
 
 TEST_F(MainWindowTest, OpenFormDetails) {
