@@ -304,6 +304,11 @@ void RunCustomReport(QString& sql, const QString& title, int destination, float 
                                   : QStringLiteral("No database is open."));
         return;
     }
+    // The server answers a select of nothing ("select  from ...") with rows of no columns.
+    if (rs->Fields().Count() == 0) {
+        failed(QStringLiteral("The report has no fields."));
+        return;
+    }
     FieldCatalogue catalogue;
     QString error;
     if (!ReadFieldCatalogue(gCheckinConnection, &catalogue, &error)) {

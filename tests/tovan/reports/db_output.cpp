@@ -130,6 +130,7 @@ TEST_F(CustomOutput, FailuresShowTheServersReasonAndNothingIsWritten) {
         {"select name from q_basic_rpts where status = 'C'; delete from resources", "multiple commands"},
         {"delete from resources", "syntax error"},
         {"update resources set name = 'x'", "syntax error"},
+        {"select  from q_basic_rpts ", "The report has no fields."}, // the designer's empty field list
         {"select * from q_basic_rpts where checkintime > '07:00'", "timestamp"},
     };
     for (const Case& c : cases) {
