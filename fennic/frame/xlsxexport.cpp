@@ -1,5 +1,6 @@
 #include "fennic/frame/xlsxexport.h"
 
+#include "fennic/frame/bascommon.h"
 #include "platform/ado/recordset.h"
 #include "platform/forms/dialogs.h"
 #include "platform/forms/format.h"
@@ -14,6 +15,7 @@
 #include <xlsxwriter.h>
 
 #include <algorithm>
+#include <cmath>
 #include <vector>
 
 namespace fennic {
@@ -68,6 +70,10 @@ struct Workbook {
 
 QString ExportFailureText() {
     return QStringLiteral("A Unknown Error Occured Try To Export To Excel");
+}
+
+QString SavedWorkbookText(const QString& path) {
+    return QStringLiteral("The workbook is saved as ") + QDir::toNativeSeparators(path);
 }
 
 XlsxResult WriteXlsx(const ado::RecordsetPtr& rs, const QString& folder, ExportKind kind,
@@ -152,6 +158,14 @@ XlsxResult WriteXlsx(const ado::RecordsetPtr& rs, const QString& folder, ExportK
             } else if (v.typeId() == QMetaType::Bool) {
                 measure(row, c, v.toBool() ? QStringLiteral("TRUE") : QStringLiteral("FALSE"));
                 err = worksheet_write_boolean(ws, R, C, v.toBool(), nullptr);
+            } else if (isNumber(v) && !std::isfinite(numberOf(v))) {
+                // A cell number must be finite; the workbook would not open.
+                const double d = numberOf(v);
+                err = writeText(row, c,
+                                std::isnan(d) ? QStringLiteral("NaN")
+                                : d > 0       ? QStringLiteral("Infinity")
+                                              : QStringLiteral("-Infinity"),
+                                nullptr);
             } else if (isNumber(v)) {
                 measure(row, c, forms::formatValue(v, {}));
                 err = worksheet_write_number(ws, R, C, numberOf(v), nullptr);
@@ -194,7 +208,7 @@ void ExportToExcel(const ado::RecordsetPtr& rs, ExportKind kind) {
     XlsxResult r;
     {
         forms::Hourglass wait;
-        r = WriteXlsx(rs, QDir::tempPath(), kind);
+        r = WriteXlsx(rs, DocumentsFolder(), kind);
     }
     if (!r.ok) {
         forms::msgBox(ExportFailureText(), forms::Buttons::OK, forms::Icon::Information,
@@ -202,8 +216,8 @@ void ExportToExcel(const ado::RecordsetPtr& rs, ExportKind kind) {
         return;
     }
     if (!forms::openDocument(r.path))
-        forms::msgBox(ExportFailureText() + QStringLiteral("\r\n") + r.path, forms::Buttons::OK,
-                      forms::Icon::Information, QStringLiteral("Fennic Report Export"));
+        forms::msgBox(ExportFailureText() + QStringLiteral("\r\n") + SavedWorkbookText(r.path),
+                      forms::Buttons::OK, forms::Icon::Information, QStringLiteral("Fennic Report Export"));
 }
 
 } // namespace fennic

@@ -1,5 +1,5 @@
 #pragma once
-// The spreadsheet export of a recordset: a new .xlsx in the user's temporary folder, written
+// The spreadsheet export of a recordset: a new .xlsx in the user's documents folder, written
 // row by row in constant memory, field names in a bold first row that stays in view, then
 // opened with the desktop's handler.
 
@@ -22,8 +22,11 @@ struct XlsxResult {
 // temporary name and renamed into place; never over an existing file.
 XlsxResult WriteXlsx(const ado::RecordsetPtr& rs, const QString& folder, ExportKind kind,
                      const QDateTime& when = QDateTime::currentDateTime());
-// Writes to the temporary folder and opens the file; any failure shows the export's box.
+// Writes to the documents folder and opens the file; any failure shows the export's box, and
+// when nothing opens the file the box names where it was kept.
 void ExportToExcel(const ado::RecordsetPtr& rs, ExportKind kind);
 QString ExportFailureText();
+// The line after the failure text that tells the user where the workbook is.
+QString SavedWorkbookText(const QString& path);
 
 } // namespace fennic

@@ -731,8 +731,9 @@ void frmReports::ExportCsv() {
     dialog.Filter = QStringLiteral("Data Files (*.csv)|*.csv");
     dialog.FilterIndex = 1;
     dialog.DialogTitle = QStringLiteral("Export Report To CSV Format");
-    dialog.InitDir = programFolder();
-    dialog.FileName = QDir(programFolder()).filePath(QStringLiteral("Fennic Report Export.csv"));
+    const QString folder = DocumentsFolder();
+    dialog.InitDir = folder;
+    dialog.FileName = QDir(folder).filePath(QStringLiteral("Fennic Report Export.csv"));
     dialog.ShowSave();
     Run.ExportFilePath = dialog.FileName;
     forms::Hourglass wait;

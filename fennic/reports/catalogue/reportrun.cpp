@@ -277,15 +277,15 @@ bool ReportRun::ExportReportCsv(const ado::RecordsetPtr& rs) {
 }
 
 bool ReportRun::ExportReportExcel(const ado::RecordsetPtr& rs) {
-    const XlsxResult r = WriteXlsx(rs, QDir::tempPath(), ExportKind::Report, vb::Now());
+    const XlsxResult r = WriteXlsx(rs, DocumentsFolder(), ExportKind::Report, vb::Now());
     if (!r.ok) {
         forms::msgBox(ExportFailureText(), forms::Buttons::OK, forms::Icon::Information, kExportTitle);
         return false;
     }
     // Without a program for workbooks the user still learns where the file is.
     if (!forms::openDocument(r.path)) {
-        forms::msgBox(ExportFailureText() + QStringLiteral("\r\n") + r.path, forms::Buttons::OK,
-                      forms::Icon::Information, kExportTitle);
+        forms::msgBox(ExportFailureText() + QStringLiteral("\r\n") + SavedWorkbookText(r.path),
+                      forms::Buttons::OK, forms::Icon::Information, kExportTitle);
         return false;
     }
     return true;

@@ -7,9 +7,11 @@
 #include "platform/forms/grid.h"
 #include "tests/fennic/frame/framedb.h"
 #include "tests/support/dialogscript.h"
+#include "tests/support/documentsfolder.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QProcess>
@@ -215,9 +217,14 @@ TEST_F(SqlWindow, CsvKeepsEveryRowOnOneLineAndReportsAFailedWrite) {
     {
         testsupport::TestDialogScript script;
         script.file(path);
+        const QString documents = dir.filePath("Documents");
+        testsupport::DocumentsFolderAt at(documents);
         window.ExportToCSV();
         EXPECT_EQ(script.shown().front().title, "Export Query To CSV Format");
         EXPECT_EQ(script.shown().front().filter, "Data Files (*.csv)|*.csv");
+        // The program's own folder is read-only once installed: the dialog proposes documents.
+        EXPECT_EQ(script.shown().front().text, documents);
+        EXPECT_EQ(script.shown().front().defaultText, documents + "/Fennic Query Export.csv");
     }
     QFile f(path);
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
@@ -278,11 +285,31 @@ TEST_F(SqlWindow, TheSpreadsheetHoldsTypedCellsABoldHeaderAndAFrozenPane) {
     // An unwritable folder leaves nothing behind.
     EXPECT_FALSE(WriteXlsx(window.dtaTable->recordset(), dir.filePath("missing"), ExportKind::Query).ok);
 
+    // With no program for workbooks the file stays in documents and the box names it.
+    const QString documents = dir.filePath("Documents");
+    testsupport::DocumentsFolderAt at(documents);
     testsupport::TestDialogScript script;
     script.opened(false).answer(forms::Answer::OK);
     window.ExportToExcel();
+    const QString saved = script.shown().front().text;
+    EXPECT_EQ(QFileInfo(saved).absolutePath(), documents);
+    EXPECT_TRUE(QFile::exists(saved));
     EXPECT_EQ(script.last().title, "Fennic Report Export");
-    EXPECT_TRUE(script.last().text.startsWith("A Unknown Error Occured Try To Export To Excel"));
-    EXPECT_TRUE(script.last().text.contains("Fennic Query Export"));
-    QFile::remove(script.shown().front().text);
+    EXPECT_EQ(script.last().text,
+              "A Unknown Error Occured Try To Export To Excel\r\nThe workbook is saved as " + saved);
+}
+
+TEST_F(SqlWindow, NumbersAWorkbookCannotHoldAreWrittenAsText) {
+    // A cell number must be finite; the format has no NaN or infinity.
+    run("SELECT 'NaN'::float8 AS a, 'Infinity'::float8 AS b, '-Infinity'::float8 AS c, 'NaN'::numeric AS d, "
+        "2.5::float8 AS e");
+    const XlsxResult r = WriteXlsx(window.dtaTable->recordset(), dir.path(), ExportKind::Query);
+    ASSERT_TRUE(r.ok) << r.error.toStdString();
+    const QString sheet = unzipped(r.path, "xl/worksheets/sheet1.xml");
+    const QString all = sheet + unzipped(r.path, "xl/sharedStrings.xml");
+    for (const char* cell : {"A2", "B2", "C2", "D2"})
+        EXPECT_TRUE(sheet.contains(QString("<c r=\"%1\" t=\"").arg(cell))) << cell << sheet.toStdString();
+    EXPECT_FALSE(sheet.contains("<v>nan") || sheet.contains("<v>inf") || sheet.contains("<v>-inf"));
+    EXPECT_TRUE(all.contains(">NaN<") && all.contains(">Infinity<") && all.contains(">-Infinity<"));
+    EXPECT_TRUE(sheet.contains("<v>2.5</v>"));
 }

@@ -13,10 +13,12 @@
 #include "platform/report/viewer.h"
 #include "platform/report/wrapper.h"
 #include "tests/support/dialogscript.h"
+#include "tests/support/documentsfolder.h"
 
 #include <QApplication>
 #include <QCheckBox>
 #include <QFile>
+#include <QFileInfo>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -246,10 +248,15 @@ TEST_F(Window, CsvExportWritesTheRowsOrSaysWhyNot) {
     w->optStandard[6]->click();
     w->optAssignemnt[2]->click();
     const QString path = dir.filePath("export.csv");
+    const QString documents = dir.filePath("Documents");
+    testsupport::DocumentsFolderAt at(documents);
     {
         testsupport::TestDialogScript script;
         script.file(path).answer(forms::Answer::OK);
         w->cmdExportCSV->click();
+        // The program's own folder is read-only once installed: the dialog proposes documents.
+        EXPECT_EQ(script.shown().front().text, documents);
+        EXPECT_EQ(script.shown().front().defaultText, documents + "/Fennic Report Export.csv");
         EXPECT_EQ(script.last().text, "Report Agency Have Been Exported To File\r\n" + path);
         EXPECT_EQ(script.last().title, "Fennic Report Export");
     }
@@ -284,7 +291,9 @@ TEST_F(Window, CsvExportWritesTheRowsOrSaysWhyNot) {
     }
 }
 
-TEST_F(Window, SpreadsheetExportWithoutAHandlerNamesTheSavedFile) {
+TEST_F(Window, SpreadsheetExportWithoutAHandlerKeepsTheWorkbookInDocumentsAndNamesIt) {
+    const QString documents = dir.filePath("Documents");
+    testsupport::DocumentsFolderAt at(documents);
     auto w = open();
     choose(*w, "Agency");
     w->optStandard[6]->click();
@@ -293,12 +302,12 @@ TEST_F(Window, SpreadsheetExportWithoutAHandlerNamesTheSavedFile) {
     script.opened(false).answer(forms::Answer::OK).answer(forms::Answer::OK);
     w->cmdExportExcel->click();
     ASSERT_EQ(script.shown().size(), 3u);
-    const QString text = script.shown()[1].text;
-    EXPECT_TRUE(text.startsWith("A Unknown Error Occured Try To Export To Excel\r\n")) << text.toStdString();
-    const QString saved = text.section("\r\n", 1);
+    const QString saved = script.shown()[0].text; // the file handed to the desktop
+    EXPECT_EQ(QFileInfo(saved).absolutePath(), documents);
     EXPECT_TRUE(saved.endsWith(".xlsx"));
     EXPECT_TRUE(QFile::exists(saved));
-    QFile::remove(saved);
+    EXPECT_EQ(script.shown()[1].text,
+              "A Unknown Error Occured Try To Export To Excel\r\nThe workbook is saved as " + saved);
     EXPECT_EQ(script.shown()[2].text, "Unable To Display Report:  Agency Cumulative Cost Detail");
 }
 
