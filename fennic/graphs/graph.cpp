@@ -208,6 +208,21 @@ QChart* Graph::build(int printStyle, bool forPrint) const {
             axisX->setTitleFont(slotFont(m, 1));
         }
     }
+    if (!HasData()) {
+        // Zeros or nothing at all draw an empty frame; say why instead of leaving it blank.
+        auto* note = new QGraphicsTextItem(chart);
+        note->setPlainText(NoDataText());
+        note->setFont(slotFont(m, 0));
+        auto place = [chart, note] {
+            const QRectF r = note->boundingRect();
+            const QRectF area =
+                chart->plotArea().isEmpty() ? QRectF(QPointF(0, 0), chart->size()) : chart->plotArea();
+            note->setPos(area.center().x() - r.width() / 2, area.center().y() - r.height() / 2);
+        };
+        QObject::connect(chart, &QChart::geometryChanged, note, place);
+        QObject::connect(chart, &QChart::plotAreaChanged, note, place);
+        place();
+    }
     if (m_type == GraphType::Pie && !m.BottomTitle.isEmpty()) {
         auto* bottom = new QGraphicsTextItem(chart);
         bottom->setHtml(ChartText(m.BottomTitle));
@@ -220,6 +235,25 @@ QChart* Graph::build(int printStyle, bool forPrint) const {
         place();
     }
     return chart;
+}
+
+QString Graph::NoDataText() {
+    return QStringLiteral("No Data Found For Graph");
+}
+
+bool Graph::HasData() const {
+    const GraphModel& m = m_model;
+    if (m_type == GraphType::Pie) {
+        if (m.NumSets() < 1) return false;
+        for (int p = 1; p <= m.NumPoints(); ++p)
+            if (m.Value(1, p) != 0.0f) return true;
+        return false;
+    }
+    const auto [first, last] = m.ShownRange();
+    for (int s = 1; s <= m.NumSets(); ++s)
+        for (int p = first; p <= last; ++p)
+            if (m.Value(s, p) != 0.0f) return true;
+    return false;
 }
 
 void Graph::Paint(QPainter& painter, const QRectF& target, int printStyle) const {

@@ -35,6 +35,9 @@ public:
     // 2 or 3 draws on screen, 5 prints with the print settings; others are kept only.
     void SetDrawMode(int mode);
     int DrawMode() const { return m_drawMode; }
+    // Whether any shown value is other than 0; a graph without one carries NoDataText.
+    bool HasData() const;
+    static QString NoDataText();
     // The chart as last drawn (tests, rendering to a picture).
     QChart* chart() const;
     QChartView* view() const { return m_view; }

@@ -15,6 +15,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
+#include <QGraphicsTextItem>
 #include <QLabel>
 #include <QMdiArea>
 #include <QPlainTextEdit>
@@ -113,6 +114,33 @@ TEST_F(GraphWindows, EveryWindowOpensOnAllIncidentsAndDraws) {
         EXPECT_GT(m.NumPoints(), 0);
         EXPECT_EQ(m.Tag, w->design().graphTag);
         savePng(w);
+    }
+}
+
+bool showsNoDataNote(const Graph& graph) {
+    for (QGraphicsItem* item : graph.chart()->childItems()) {
+        auto* text = dynamic_cast<QGraphicsTextItem*>(item);
+        if (text && text->toPlainText() == Graph::NoDataText()) return true;
+    }
+    return false;
+}
+
+TEST_F(GraphWindows, AGraphWithoutDataSaysSo) {
+    incident(33, QStringLiteral("CA-NEW-33"), QStringLiteral("New Fire"));
+    for (const QString& tag : GraphWindowTags()) {
+        SCOPED_TRACE(tag.toStdString());
+        frmGraph* w = open(tag);
+        w->cboIncident->setCurrentIndex(w->cboIncident->findData(31));
+        w->grphGraph->SetDrawMode(3);
+        if (tag == QStringLiteral("TotalCost") || tag == QStringLiteral("CostByDate")) {
+            EXPECT_TRUE(w->grphGraph->HasData());
+            EXPECT_FALSE(showsNoDataNote(*w->grphGraph));
+        }
+        // An incident with no costs yet: an empty frame would look like a fault.
+        w->cboIncident->setCurrentIndex(w->cboIncident->findData(33));
+        w->grphGraph->SetDrawMode(3);
+        EXPECT_FALSE(w->grphGraph->HasData());
+        EXPECT_TRUE(showsNoDataNote(*w->grphGraph));
     }
 }
 
