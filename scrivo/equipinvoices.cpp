@@ -218,4 +218,24 @@ void WithdrawEquipInvoice(qint32 invoiceID, const QString& reason) {
     Exec(QStringLiteral("UPDATE EquipInvoices SET Del = 1 WHERE EquipInvoiceID = ?"), {invoiceID});
 }
 
+QString WithdrawnMeanwhileText() {
+    return QStringLiteral("This invoice is no longer the last one of the resource: another user has "
+                          "deleted it or recorded a newer one.\r\n\r\nNothing was deleted.");
+}
+
+qint32 LatestLiveEquipInvoice(qint32 equipmentID) {
+    return Scalar(QStringLiteral("SELECT EquipInvoiceID FROM EquipInvoices WHERE EquipmentID = ? AND "
+                                 "COALESCE(Del, 0) = 0 ORDER BY FirstDate DESC, EquipInvoiceID DESC LIMIT 1"),
+                  {equipmentID})
+        .toInt();
+}
+
+bool WithdrawLatestEquipInvoice(qint32 equipmentID, qint32 invoiceID, const QString& reason) {
+    Exec(QStringLiteral("SELECT EquipmentID FROM Equipment WHERE EquipmentID = ? FOR UPDATE"), {equipmentID});
+    // The invoice was picked before the questions; another viewer may have acted since.
+    if (invoiceID == 0 || LatestLiveEquipInvoice(equipmentID) != invoiceID) return false;
+    WithdrawEquipInvoice(invoiceID, reason);
+    return true;
+}
+
 } // namespace scrivo

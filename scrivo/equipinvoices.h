@@ -43,5 +43,11 @@ bool RecordOf286Duplicate(RunState& s);
 
 // Withdraws the invoice: reason row, marks cleared, Del 1.
 void WithdrawEquipInvoice(qint32 invoiceID, const QString& reason);
+// The equipment's last live invoice, as the withdrawal list ends with it; 0 when none.
+qint32 LatestLiveEquipInvoice(qint32 equipmentID);
+// Under the equipment's lock, withdraws the invoice only while it is still the last live one;
+// false, with nothing written, when another user withdrew it or recorded a newer one meanwhile.
+bool WithdrawLatestEquipInvoice(qint32 equipmentID, qint32 invoiceID, const QString& reason);
+QString WithdrawnMeanwhileText();
 
 } // namespace scrivo

@@ -515,9 +515,13 @@ void Form7::cmdDelete_Click() {
     const ado::ConnectionPtr c = s.connection();
     ado::Transaction tx(c);
     if (!tx.ok()) corvane::raiseDbError(c);
-    Exec(QStringLiteral("SELECT EquipmentID FROM Equipment WHERE EquipmentID = ? FOR UPDATE"),
-         {s.gEquipmentID});
-    WithdrawEquipInvoice(s.gInvoiceID, s.gReason);
+    if (!WithdrawLatestEquipInvoice(s.gEquipmentID, s.gInvoiceID, s.gReason)) {
+        tx.rollback();
+        getInvoices(false);
+        forms::msgBox(WithdrawnMeanwhileText(), forms::Buttons::OK, forms::Icon::Exclamation,
+                      QStringLiteral("Scrivo Message"));
+        return;
+    }
     if (!tx.commit()) corvane::raiseDbError(c);
     tdblInvoices->hide();
     // After a withdrawal a new run starts from a draft.

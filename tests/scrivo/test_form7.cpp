@@ -5,10 +5,12 @@
 #include "platform/forms/lists.h"
 #include "platform/forms/maskededit.h"
 #include "platform/report/viewer.h"
+#include "scrivo/equipinvoices.h"
 #include "scrivo/form7.h"
 #include "scrivo/form8.h"
 #include "scrivo/showreport.h"
 #include "tests/scrivo/invoicedata.h"
+#include "tests/scrivo/otherviewer.h"
 #include "tests/support/dialogscript.h"
 
 #include <QLabel>
@@ -195,4 +197,55 @@ TEST_F(InvoiceTest, ContractorInvoiceCountsEachPostingAtItsGuarantee) {
     window.findChild<forms::DataCombo*>("dbcContractors")->setText("OTHER CO");
     window.dbcContractors_ItemChange();
     EXPECT_TRUE(window.findChild<QLabel*>("lbTotalInvoice")->text().isEmpty());
+}
+
+TEST_F(Form7Test, AWithdrawalRefusesAnInvoiceAnotherViewerChangedMeanwhile) {
+    // Another viewer acts after this one picked invoice A and before its lock: this one waits
+    // for that lock, then finds A no longer the last live invoice and deletes nothing.
+    struct Case {
+        const char* name;
+        const char* other;
+    };
+    const Case cases[] = {
+        {"a newer invoice recorded",
+         "INSERT INTO equipinvoices (equipinvoiceid, equipmentid, firstdate, lastdate, invoicenumber, "
+         "invoicesuffix, amount, del) VALUES (6, 42, '2024-07-06', '2024-07-10', 'N', 'B', 10, 0)"},
+        {"the same invoice withdrawn",
+         "INSERT INTO equipinvoicesreason (equipinvoicereasonid, equipinvoiceid, original, reason) VALUES "
+         "(90, 5, -1, 'THEIRS'); UPDATE contractorpost SET invoiceid = 0 WHERE invoiceid = 5; "
+         "UPDATE equipinvoices SET del = 1 WHERE equipinvoiceid = 5"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        exec("DELETE FROM equipinvoicesreason; DELETE FROM equipinvoices; "
+             "INSERT INTO equipinvoices (equipinvoiceid, equipmentid, firstdate, lastdate, invoicenumber, "
+             "invoicesuffix, amount, del) VALUES (5, 42, '2024-07-01', '2024-07-05', 'N', 'A', 1450, 0); "
+             "UPDATE contractorpost SET invoiceid = 5");
+        open();
+        pickEquipment();
+        scrivotest::OtherViewer other(db);
+        other.exec("BEGIN");
+        other.exec("SELECT equipmentid FROM equipment WHERE equipmentid = 42 FOR UPDATE");
+        other.exec(c.other);
+        other.commitWhenWaiting(scrivotest::LibraryBackendPid());
+        testsupport::TestDialogScript script;
+        script.answer(forms::Answer::Yes).answer(forms::Answer::Yes).input("MINE").answer(forms::Answer::OK);
+        click("cmdDelete");
+        other.done();
+        EXPECT_TRUE(other.sawWait());
+        EXPECT_TRUE(script.shown()[0].text.contains("Invoice #: NA"));
+        EXPECT_EQ(script.last().text, WithdrawnMeanwhileText());
+        EXPECT_EQ(count("SELECT COUNT(*) FROM equipinvoicesreason WHERE reason = 'MINE'"), 0);
+        EXPECT_EQ(count("SELECT COUNT(*) FROM equipinvoicesreason WHERE original = -1"),
+                  QString(c.name).contains("withdrawn") ? 1 : 0);
+    }
+    // Without another viewer the last live invoice goes.
+    exec("DELETE FROM equipinvoicesreason; DELETE FROM equipinvoices WHERE equipinvoiceid = 6; UPDATE "
+         "equipinvoices SET del = 0; UPDATE contractorpost SET invoiceid = 5");
+    EXPECT_EQ(LatestLiveEquipInvoice(42), 5);
+    EXPECT_FALSE(WithdrawLatestEquipInvoice(42, 4, "OLDER"));
+    EXPECT_TRUE(WithdrawLatestEquipInvoice(42, 5, "MINE"));
+    EXPECT_FALSE(WithdrawLatestEquipInvoice(42, 5, "AGAIN"));
+    EXPECT_EQ(scalar("SELECT string_agg(original || reason, ',') FROM equipinvoicesreason"), "-1MINE");
+    EXPECT_EQ(count("SELECT COUNT(*) FROM contractorpost WHERE invoiceid <> 0"), 0);
 }

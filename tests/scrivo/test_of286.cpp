@@ -9,6 +9,7 @@
 #include "scrivo/processinvoice.h"
 #include "scrivo/showreport.h"
 #include "tests/scrivo/invoicedata.h"
+#include "tests/scrivo/otherviewer.h"
 #include "tests/support/dialogscript.h"
 
 using namespace scrivo;
@@ -176,6 +177,56 @@ TEST_F(InvoiceTest, EquipmentRecordingRefusals) {
         EXPECT_EQ(count("SELECT COUNT(*) FROM contractoradjustments WHERE invoiceid <> 0"), 0);
         EXPECT_EQ(s.gOrigRpt, "O");
     }
+}
+
+TEST_F(InvoiceTest, AFailureAtAnyWriteOfAnEquipmentOriginalLeavesNothing) {
+    exec("CREATE FUNCTION forced_failure() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN RAISE EXCEPTION "
+         "'forced failure of %', TG_TABLE_NAME; END $$");
+    for (const char* write :
+         {"INSERT ON equipinvoices", "INSERT ON equipinvoicesreason", "UPDATE ON contractorpost",
+          "UPDATE ON contractoradjustments", "INSERT OR UPDATE ON nextnumber"}) {
+        SCOPED_TRACE(write);
+        RunState& s = State();
+        original(s);
+        ASSERT_TRUE(prepareOf286(QDate(2024, 7, 5)));
+        exec(QString("CREATE TRIGGER forced BEFORE %1 FOR EACH STATEMENT EXECUTE FUNCTION forced_failure()")
+                 .arg(write));
+        testsupport::TestDialogScript script;
+        script.answer(forms::Answer::OK).answer(forms::Answer::Yes).answer(forms::Answer::OK);
+        EXPECT_FALSE(ProcessInvoicePrint(1, false));
+        EXPECT_TRUE(script.last().text.contains("forced failure")) << script.last().text.toStdString();
+        EXPECT_TRUE(script.last().text.contains("Nothing was recorded"));
+        exec(QString("DROP TRIGGER forced ON %1").arg(QString(write).section(' ', -1)));
+        EXPECT_EQ(count("SELECT COUNT(*) FROM equipinvoices"), 0);
+        EXPECT_EQ(count("SELECT COUNT(*) FROM equipinvoicesreason"), 0);
+        EXPECT_EQ(count("SELECT COUNT(*) FROM contractorpost WHERE COALESCE(invoiceid, 0) <> 0"), 0);
+        EXPECT_EQ(count("SELECT COUNT(*) FROM contractoradjustments WHERE COALESCE(invoiceid, 0) <> 0"), 0);
+        EXPECT_EQ(s.gOrigRpt, "O");
+    }
+}
+
+TEST_F(InvoiceTest, TwoViewersRecordingTheEquipmentMakeOneOriginal) {
+    RunState& s = State();
+    original(s);
+    ASSERT_TRUE(prepareOf286(QDate(2024, 7, 5)));
+    scrivotest::OtherViewer other(db);
+    other.exec("BEGIN");
+    other.exec("SELECT equipmentid FROM equipment WHERE equipmentid = 42 FOR UPDATE");
+    other.exec("INSERT INTO equipinvoices (equipinvoiceid, equipmentid, firstdate, lastdate, invoicenumber, "
+               "invoicesuffix, amount, del) VALUES (900, 42, '2024-07-01', '2024-07-05', 'N', 'A', 1450, 0); "
+               "UPDATE contractorpost SET invoiceid = 900 WHERE activitydt < '2024-07-06'");
+    other.commitWhenWaiting(scrivotest::LibraryBackendPid());
+    testsupport::TestDialogScript script;
+    script.answer(forms::Answer::OK).answer(forms::Answer::Yes).answer(forms::Answer::OK);
+    EXPECT_FALSE(ProcessInvoicePrint(1, false));
+    other.done();
+    EXPECT_TRUE(other.sawWait());
+    EXPECT_TRUE(script.last().text.contains("have changed since it was prepared"))
+        << script.last().text.toStdString();
+    EXPECT_EQ(count("SELECT COUNT(*) FROM equipinvoices"), 1);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM equipinvoicesreason"), 0);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM contractorpost WHERE invoiceid NOT IN (0, 900)"), 0);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM contractoradjustments WHERE COALESCE(invoiceid, 0) <> 0"), 0);
 }
 
 TEST_F(InvoiceTest, ALastDateBeforeThePeriodIsRefused) {

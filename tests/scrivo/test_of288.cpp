@@ -8,6 +8,7 @@
 #include "scrivo/personsinvoices.h"
 #include "scrivo/processinvoice.h"
 #include "tests/scrivo/invoicedata.h"
+#include "tests/scrivo/otherviewer.h"
 #include "tests/support/dialogscript.h"
 
 using namespace scrivo;
@@ -249,6 +250,64 @@ TEST_F(InvoiceTest, AnOriginalStoppedOrFailedLeavesNothing) {
             EXPECT_TRUE(printer->jobs().isEmpty());
         }
     }
+}
+
+TEST_F(InvoiceTest, AFailureAtAnyWriteOfAnOriginalLeavesNothing) {
+    exec("CREATE FUNCTION forced_failure() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN RAISE EXCEPTION "
+         "'forced failure of %', TG_TABLE_NAME; END $$");
+    // Every statement the recording writes with, failed in turn by the server.
+    for (const char* write :
+         {"INSERT ON personsinvoices", "INSERT ON personsinvoicesreason", "UPDATE ON personspost",
+          "UPDATE ON personsdebit", "INSERT OR UPDATE ON nextnumber"}) {
+        SCOPED_TRACE(write);
+        RunState& s = State();
+        s.gEndDate = QDate(2024, 7, 2);
+        s.gPrintMode = 2;
+        s.gOrigRpt = "O";
+        prepareOf288({Kind::Resource, 100});
+        // After the forms are prepared, which write their columns into the postings.
+        exec(QString("CREATE TRIGGER forced BEFORE %1 FOR EACH STATEMENT EXECUTE FUNCTION forced_failure()")
+                 .arg(write));
+        testsupport::TestDialogScript script;
+        acceptOriginal(script);
+        script.answer(forms::Answer::OK);
+        EXPECT_FALSE(ProcessInvoicePrint(1, false));
+        EXPECT_TRUE(script.last().text.contains("forced failure")) << script.last().text.toStdString();
+        EXPECT_TRUE(script.last().text.contains("Nothing was recorded"));
+        exec(QString("DROP TRIGGER forced ON %1").arg(QString(write).section(' ', -1)));
+        EXPECT_EQ(count("SELECT COUNT(*) FROM personsinvoices"), 0);
+        EXPECT_EQ(count("SELECT COUNT(*) FROM personsinvoicesreason"), 0);
+        EXPECT_EQ(count("SELECT COUNT(*) FROM personspost WHERE COALESCE(invoiceid, 0) <> 0"), 0);
+        EXPECT_EQ(count("SELECT COUNT(*) FROM personsdebit WHERE COALESCE(invoiceid, 0) <> 0"), 0);
+        EXPECT_EQ(s.gOrigRpt, "O");
+    }
+}
+
+TEST_F(InvoiceTest, TwoViewersRecordingThePersonMakeOneOriginal) {
+    RunState& s = State();
+    s.gEndDate = QDate(2024, 7, 2);
+    s.gPrintMode = 2;
+    s.gOrigRpt = "O";
+    prepareOf288({Kind::Resource, 100});
+    // The other viewer records Ann first and holds its lock while this one starts recording.
+    scrivotest::OtherViewer other(db);
+    other.exec("BEGIN");
+    other.exec("SELECT personid FROM persons WHERE personid IN (1000, 1001) ORDER BY personid FOR UPDATE");
+    other.exec("INSERT INTO personsinvoices (personsinvoiceid, personid, firstdate, lastdate, invoicesuffix, "
+               "original, amount, del) VALUES (900, 1000, '2024-06-30', '2024-07-02', 'A', 1, 22, 0); "
+               "UPDATE personspost SET invoiceid = 900 WHERE personid = 1000 AND COALESCE(invoiceid, 0) = 0");
+    other.commitWhenWaiting(scrivotest::LibraryBackendPid());
+    testsupport::TestDialogScript script;
+    acceptOriginal(script);
+    script.answer(forms::Answer::OK);
+    EXPECT_FALSE(ProcessInvoicePrint(1, false));
+    other.done();
+    // This one waited for the lock, then found its run changed and recorded nothing.
+    EXPECT_TRUE(other.sawWait());
+    EXPECT_TRUE(script.last().text.contains(InvoiceChangedText())) << script.last().text.toStdString();
+    EXPECT_EQ(count("SELECT COUNT(*) FROM personsinvoices"), 1);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM personspost WHERE invoiceid NOT IN (0, 900)"), 0);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM personsdebit WHERE COALESCE(invoiceid, 0) <> 0"), 0);
 }
 
 TEST_F(InvoiceTest, DuplicatesCountPrintsAndCrewReprintsEachMembersLastInvoice) {
