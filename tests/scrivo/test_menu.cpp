@@ -9,6 +9,7 @@
 #include "tests/scrivo/viewerdb.h"
 #include "tests/support/dialogscript.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QCoreApplication>
 #include <QLabel>
@@ -50,10 +51,48 @@ protected:
 };
 } // namespace
 
-TEST(Menu, ItemsGiveTheirReportNumbers) {
-    const int expected[] = {1, 2, 3, 4, 5, 6, 7, 10, 9, 11, 12, 15};
-    for (int item = 1; item <= 12; ++item)
-        EXPECT_EQ(Form0::ReportOfItem(item), expected[item - 1]) << item;
+TEST_F(MenuTest, EachItemHasItsCaptionReportNumberAndWindow) {
+    // The report menu as the time-recording program's viewer documents it: from item 8 on the
+    // report numbers differ from the items' own numbers.
+    const struct {
+        const char* caption;
+        int report;
+        const char* opens; // the parameter window's name, or the viewer window's title
+    } items[] = {
+        {"1.  Work/Rest Ratio", 1, "Form1"},
+        {"2.  Commissary Charges by Date", 2, "Commissary Charges By Date"},
+        {"3.  Summary of Hours for Personnel", 3, "Form3"},
+        {"4.  Payment Summary of Equipment Usage", 4, "Form4"},
+        {"5.  Shifts in Excess of Standard Hours", 5, "Form5"},
+        {"6.  OF-288", 6, "Form6"},
+        {"7.  OF-286 and/or Itemized Deductions", 7, "Form7"},
+        {"8.  Contractor Debits", 10, "Form10"},
+        {"9.  Commissary Authorization", 9, "Form9"},
+        {"10.  Equipment Management", 11, "Equipment Management"},
+        {"11.  Crew Roster", 12, "Form12"},
+        {"12. Personnel Time Report (Print / Fax)", 15, "frmIncidentTimeReport"},
+    };
+    choose("1");
+    for (int i = 0; i < 12; ++i) {
+        SCOPED_TRACE(items[i].caption);
+        EXPECT_EQ(menu->Option[i]->objectName(), QString("Option%1").arg(i + 1));
+        EXPECT_EQ(menu->Option[i]->text(), items[i].caption);
+        EXPECT_EQ(Form0::ReportOfItem(i + 1), items[i].report);
+        menu->Option[i]->setChecked(true);
+        testsupport::TestDialogScript script;
+        script.allowUnused();
+        menu->cmdSelect->click();
+        EXPECT_EQ(State().gReportNumber, items[i].report);
+        QWidget* opened = nullptr;
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (w != menu && w->isVisible() &&
+                (w->objectName() == items[i].opens || w->windowTitle() == items[i].opens))
+                opened = w;
+        EXPECT_NE(opened, nullptr);
+        CloseViewerWindows();
+        if (opened && opened->objectName() == items[i].opens) opened->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
 }
 
 TEST_F(MenuTest, OpensWithTheDataPathAndTimingCleared) {
