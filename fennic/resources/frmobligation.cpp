@@ -19,6 +19,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QHBoxLayout>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -417,6 +418,7 @@ void frmObligation::cmdExport_Click() {
     const QDateTime captureAt = m_capture;
     const bool folders = CreateExportFolders();
     const QString path = folders ? GetExportFileName(captureAt) : QString();
+    msExportFailure.clear();
     const bool ok = RunExport(captureAt, path);
     m_exporting = false;
     removeEventFilter(this);
@@ -428,8 +430,9 @@ void frmObligation::cmdExport_Click() {
                       forms::Buttons::OK, forms::Icon::Information, kExportTitle);
     } else {
         forms::setHourglass(false);
-        forms::msgBox(QStringLiteral("An Error Occured During Export For Day ") + capture, forms::Buttons::OK,
-                      forms::Icon::Information, kExportTitle);
+        forms::msgBox(QStringLiteral("An Error Occured During Export For Day ") + capture +
+                          (msExportFailure.isEmpty() ? QString() : kAccrualCrLf + msExportFailure),
+                      forms::Buttons::OK, forms::Icon::Information, kExportTitle);
     }
 }
 
@@ -504,10 +507,17 @@ bool frmObligation::RunExport(const QDateTime& captureDate, const QString& path)
         return false;
     }
     if (!WriteAccrualExportFile(path, *lines)) return false;
-    ShellAndWait(msEncryptorPath, QStringList(msEncryptorCommands)
-                                      << QStringLiteral("--output") << encrypted << path);
-    if (!accrualSettingIsNo(QStringLiteral("EXPORTKILL")) && QFile::exists(encrypted)) QFile::remove(path);
-    if (!QFile::exists(encrypted)) return false;
+    const qint32 code = ShellAndWait(msEncryptorPath, QStringList(msEncryptorCommands)
+                                                          << QStringLiteral("--output") << encrypted << path);
+    // A run that failed may still have left part of its output: only a clean end with output
+    // counts, and otherwise the plain file stays for the next try.
+    if (code != 0 || QFileInfo(encrypted).size() <= 0) {
+        QFile::remove(encrypted);
+        msExportFailure = code != 0 ? QStringLiteral("The encryptor ended with code %1.").arg(code)
+                                    : QStringLiteral("The encryptor wrote no encrypted file.");
+        return false;
+    }
+    if (!accrualSettingIsNo(QStringLiteral("EXPORTKILL"))) QFile::remove(path);
     // Dated only now: a failed encryption leaves the capture to be exported again.
     if (!StampExportDate(captureDate.date(), vb::Today().date())) return false;
     forms::setHourglass(false);

@@ -36,6 +36,8 @@ public:
     bool mbExportAllowed = true;
     QString msEncryptorPath;
     QStringList msEncryptorCommands;
+    // Why the last export failed, when the encryptor's run tells.
+    QString msExportFailure;
     // Where the report templates lie (the program's "reports" folder) and which encryptor a
     // missing setting falls back on; tests point them elsewhere.
     QString ReportFolder;

@@ -177,7 +177,9 @@ TEST_F(Export, AFailedEncryptionLeavesThePlainFileAndTheCaptureToExportAgain) {
     script.answer(forms::Answer::OK).answer(forms::Answer::OK);
     window->cmdExport->click();
     ASSERT_EQ(script.shown().size(), 2u);
-    EXPECT_EQ(script.last().text, "An Error Occured During Export For Day " + kCapture);
+    EXPECT_TRUE(script.last().text.startsWith("An Error Occured During Export For Day " + kCapture + kCrLf +
+                                              "The encryptor ended with code "))
+        << script.last().text.toStdString();
     EXPECT_EQ(script.last().title, "Obligation Export");
     EXPECT_FALSE(QFileInfo::exists(asc));
     const QString dat = staged("X-051214-P5AB12.dat");
@@ -237,6 +239,46 @@ TEST_F(Export, F3ExportsAnExportedCaptureAgainAfterTheQuestion) {
 }
 
 class ExportChecks : public ExportDb {};
+
+TEST_F(ExportChecks, AnEncryptorThatFailsOrWritesNothingLeavesTheCaptureUnexported) {
+    // Stand-ins for the user's encryptor: the output goes where "--output" says.
+    const struct {
+        const char* name;
+        const char* body;
+        const char* why;
+    } cases[] = {
+        {"part of an output, then exit 1", "printf 'partial' > \"$2\"\nexit 1\n",
+         "The encryptor ended with code 1."},
+        {"exit 0 with an empty output", ": > \"$2\"\nexit 0\n", "The encryptor wrote no encrypted file."},
+        {"exit 0 with no output", "exit 0\n", "The encryptor wrote no encrypted file."},
+    };
+    QTemporaryDir tools;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QDir(FennicDataFolder()).removeRecursively();
+        const QString encryptor = tools.filePath(QString::fromLatin1(c.name).replace(' ', '_'));
+        {
+            QFile f(encryptor);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write(QByteArray("#!/bin/sh\nwhile [ \"$1\" != --output ]; do shift; done\n") + c.body);
+        }
+        QFile::setPermissions(encryptor,
+                              QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        setting("ENCRYPTOR", encryptor);
+        setting("ENCRYPTORCOMMANDS", "");
+        testsupport::TestDialogScript script;
+        open();
+        script.answer(forms::Answer::OK).answer(forms::Answer::OK);
+        window->cmdExport->click();
+        ASSERT_EQ(script.shown().size(), 2u);
+        EXPECT_EQ(script.last().text, "An Error Occured During Export For Day " + kCapture + kCrLf + c.why);
+        EXPECT_FALSE(QFileInfo::exists(staged("X-051214-P5AB12.asc")));
+        EXPECT_EQ(readAll(staged("X-051214-P5AB12.dat")), expectedFile());
+        EXPECT_EQ(exported(), "-");
+        EXPECT_TRUE(window->cmdExport->isEnabled());
+        window.reset();
+    }
+}
 
 TEST_F(ExportChecks, CodesWithoutRegionUnitStopTheExportBeforeAnythingIsWritten) {
     db.exec("update accountingcodes set regionunit = '' where accountingcode = 'OTHER';"
