@@ -63,7 +63,8 @@ QString ResourceRuns::RerateStatement() {
         "ORDER BY R.ratesid LIMIT 1) rate "
         "WHERE rate.unitcost IS NOT NULL AND daily.resourceid IN ("
         "SELECT P.resourceid FROM persons P JOIN resources R ON R.resourceid = P.resourceid "
-        "WHERE rtrim(R.kindcode) = 'HC2' GROUP BY P.resourceid "
+        // rtrim turns the case-blind code into plain text: compare its capitals.
+        "WHERE upper(rtrim(R.kindcode)) = 'HC2' GROUP BY P.resourceid "
         "HAVING count(P.fedcode) > 0 AND 100.0 * count(*) FILTER (WHERE upper(rtrim(P.fedcode)) = 'AD') "
         "/ count(P.fedcode) >= 50.0)");
 }

@@ -215,7 +215,8 @@ TEST_F(Runs, AFailedStepEndsTheRunAndClosesTheWaitBox) {
 }
 
 TEST_F(Runs, TheHC2ReRateTakesCrewsThatAreAtLeastHalfAD) {
-    // Crews: 1 "ad"+"FED" (50.0), 2 one of three AD, 3 all NULL, 4 an HC3 all AD, 5 "AD"+NULL.
+    // Crews: 1 "ad"+"FED" (50.0), 2 one of three AD, 3 an "hc2" all AD, 4 an HC3 all AD, 5 "AD"+NULL,
+    // 6 all NULL.
     db.exec(
         "insert into l_rategroup (rategroupid, rategroupcode) values (9, 'CONT');"
         "insert into l_ratearea (areaid, description, status) values (2, 'West', 'A');"
@@ -223,17 +224,17 @@ TEST_F(Runs, TheHC2ReRateTakesCrewsThatAreAtLeastHalfAD) {
         "(9007, 'HC3', 2, 9, 1, 61.5), (9005, 'HC3', 2, 9, 1, 45.25), (9003, 'HC3', 2, 9, 2, 99), "
         "(9004, 'HC3', 1, 9, 1, 98), (9002, 'HC2', 2, 9, 1, 97);"
         "insert into resources (resourceid, incidentid, kindcode) values (1, 1, 'HC2'), (2, 1, 'HC2'), "
-        "(3, 1, 'hc2'), (4, 1, 'HC3'), (5, 1, 'HC2');"
+        "(3, 1, 'hc2'), (4, 1, 'HC3'), (5, 1, 'HC2'), (6, 1, 'HC2');"
         "insert into persons (personid, resourceid, fedcode) values (1, 1, 'ad'), (2, 1, 'FED'), "
-        "(3, 2, 'AD'), (4, 2, 'FED'), (5, 2, 'ST'), (6, 3, NULL), (7, 3, NULL), (8, 4, 'AD'), (9, 5, 'AD'), "
-        "(10, 5, NULL);"
+        "(3, 2, 'AD'), (4, 2, 'FED'), (5, 2, 'ST'), (6, 3, 'AD'), (7, 3, 'ad'), (8, 4, 'AD'), (9, 5, 'AD'), "
+        "(10, 5, NULL), (11, 6, NULL), (12, 6, NULL);"
         "insert into daily (dailyid, resourceid, dailydate, unitcost, locked, ratetypeid) "
-        "select r * 10 + d, r, date '2024-06-01' + d, 10, d % 2, 1 + d % 3 from generate_series(1, 5) r, "
+        "select r * 10 + d, r, date '2024-06-01' + d, 10, d % 2, 1 + d % 3 from generate_series(1, 6) r, "
         "generate_series(0, 2) d");
     const char* costs = "select string_agg(resourceid || ':' || unitcost, ' ' order by dailyid) from daily";
     runs.RerateHC2Crews();
-    EXPECT_EQ(scalar(costs), "1:45.25 1:45.25 1:45.25 2:10 2:10 2:10 3:10 3:10 3:10 4:10 4:10 4:10 "
-                             "5:45.25 5:45.25 5:45.25");
+    EXPECT_EQ(scalar(costs), "1:45.25 1:45.25 1:45.25 2:10 2:10 2:10 3:45.25 3:45.25 3:45.25 4:10 4:10 4:10 "
+                             "5:45.25 5:45.25 5:45.25 6:10 6:10 6:10");
     // No rate of the kind: the costs stay.
     db.exec("update daily set unitcost = 10; delete from l_rates where ratesid in (9005, 9007)");
     runs.RerateHC2Crews();
