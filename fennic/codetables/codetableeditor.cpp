@@ -303,7 +303,7 @@ void frmCodeTable::RefreshDisplay() {
 void frmCodeTable::DefineSortColumns() {
     if (mclsSort.ListCount() != -1) return;
     for (const SortColumn& c : m_spec.sortColumns)
-        mclsSort.AddColumn(c.caption, c.field, c.numeric);
+        mclsSort.AddColumn(c.caption, c.field, c.numeric, c.date);
 }
 
 void frmCodeTable::ShowSortFilter() {

@@ -38,6 +38,7 @@ struct ListColumn {
 struct SortColumn {
     QString caption, field;
     bool numeric = false;
+    bool date = false;
 };
 
 // The family's panel under the list: mode and record count, the fields, the seven buttons.

@@ -204,7 +204,7 @@ EditorSpec acresSpec() {
                  {QStringLiteral("Haines Index"), 1000, Align::Right},
                  {QStringLiteral("Res Value"), 3000, Align::Left}};
     s.sortColumns = {{QStringLiteral("Incident"), QStringLiteral("Incidents.IncidentNumber")},
-                     {QStringLiteral("Date"), QStringLiteral("Acres.AcresDate")},
+                     {QStringLiteral("Date"), QStringLiteral("Acres.AcresDate"), false, true},
                      {QStringLiteral("FIL"), QStringLiteral("Acres.FIL"), true},
                      {QStringLiteral("Acres Burned"), QStringLiteral("Acres.Acres"), true},
                      {QStringLiteral("Fuel Type"), QStringLiteral("Acres.FuelType")},

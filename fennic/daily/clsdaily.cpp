@@ -24,7 +24,7 @@ const QStringList& flowColumns() {
 }
 
 QVariant dateOrNull(const QString& text) {
-    const std::optional<QDate> day = DateOfText(text);
+    const std::optional<QDate> day = ReadDate(text);
     return day ? QVariant(*day) : QVariant(QMetaType::fromType<QDate>());
 }
 
@@ -83,25 +83,14 @@ void copyRows(const QString& table, const QString& keyColumn, const QString& res
 
 } // namespace
 
-std::optional<QDate> DateOfText(const QString& text) {
-    const QString t = text.trimmed();
-    if (t.isEmpty()) return std::nullopt;
-    try {
-        const QDate day = vb::DateValue(t).date();
-        if (day.isValid()) return day;
-    } catch (const vb::Error&) {
-    }
-    return std::nullopt;
-}
-
 bool clsDaily::execute(const QString& sql, const QVariantList& params) {
     m_sql = sql;
     return run(sql, params, mclsError);
 }
 
 qint32 clsDaily::DailyLock(const QString& sStartDate, const QString& sEndDate, bool bFlag) {
-    const std::optional<QDate> start = DateOfText(sStartDate);
-    const std::optional<QDate> end = DateOfText(sEndDate);
+    const std::optional<QDate> start = ReadDate(sStartDate);
+    const std::optional<QDate> end = ReadDate(sEndDate);
     m_sql = QStringLiteral("UPDATE daily SET locked = ? WHERE dailydate >= ? AND dailydate < ?");
     if (!start || !end) {
         mclsError = {13, QStringLiteral("Type mismatch"), QStringLiteral("clsDaily.DailyLock")};
@@ -118,7 +107,7 @@ qint32 clsDaily::DailyLock(const QString& sStartDate, const QString& sEndDate, b
 void clsDaily::FlowDown(qint32 lResourceid, const QString& sStartDate, const QString& sField,
                         const QVariant& vValue, qint32 lRateTypeId, qint16 iDataType) {
     mclsError = {};
-    const std::optional<QDate> start = DateOfText(sStartDate);
+    const std::optional<QDate> start = ReadDate(sStartDate);
     const QString column = sField.trimmed().toLower();
     if (!start || !flowColumns().contains(column)) return;
     QVariant value;
@@ -144,7 +133,7 @@ void clsDaily::FlowDown(qint32 lResourceid, const QString& sStartDate, const QSt
 void clsDaily::FlowDownDivision(qint32 lResourceid, const QString& sStartDate, const QString& /*sField*/,
                                 const QVariant& vValue, qint32 lRateTypeId, qint16 /*iDataType*/) {
     mclsError = {};
-    const std::optional<QDate> start = DateOfText(sStartDate);
+    const std::optional<QDate> start = ReadDate(sStartDate);
     if (!start) return;
     m_sql = QStringLiteral("SELECT d.dailyid, d.dailydate, d.shiftid, r.incidentid FROM daily d "
                            "LEFT JOIN resources r ON r.resourceid = d.resourceid WHERE d.resourceid = ? "
@@ -174,7 +163,7 @@ void clsDaily::FlowDownDivision(qint32 lResourceid, const QString& sStartDate, c
 
 qint32 clsDaily::GetDivisionIdByCode(const QString& code, const QString& dateText, qint32 incidentId,
                                      qint32 shiftId) {
-    const std::optional<QDate> day = DateOfText(dateText);
+    const std::optional<QDate> day = ReadDate(dateText);
     if (!day) return 0;
     m_sql = QStringLiteral("SELECT divisionid FROM division WHERE divisioncode = ? AND incidentid = ? "
                            "AND divisiondate >= ? AND divisiondate < ? "

@@ -14,9 +14,6 @@
 
 namespace fennic {
 
-// The day a date text ("MM/DD/YYYY" or the server's form) reads as; none for other text.
-std::optional<QDate> DateOfText(const QString& text);
-
 class clsDaily {
 public:
     AppError mclsError;

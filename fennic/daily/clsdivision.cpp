@@ -2,6 +2,7 @@
 
 #include "corvane/nextnumber.h"
 #include "fennic/daily/clsdaily.h"
+#include "fennic/frame/bascommon.h"
 #include "fennic/frame/basdatabase.h"
 #include "platform/ado/ado.h"
 #include "platform/vb/datetime.h"
@@ -12,7 +13,7 @@ namespace fennic {
 namespace {
 
 QVariant dayOrNull(const QString& text) {
-    const std::optional<QDate> day = DateOfText(text);
+    const std::optional<QDate> day = ReadDate(text);
     return day ? QVariant(*day) : QVariant(QMetaType::fromType<QDate>());
 }
 

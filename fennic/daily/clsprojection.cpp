@@ -1,6 +1,7 @@
 #include "fennic/daily/clsprojection.h"
 
 #include "fennic/daily/clsdaily.h"
+#include "fennic/frame/bascommon.h"
 #include "fennic/frame/basdatabase.h"
 #include "platform/ado/ado.h"
 #include "platform/ado/transaction.h"
@@ -23,7 +24,7 @@ void clsProjection::Delete(qint32 lProjectionGroupId) {
 }
 
 void clsProjection::UpdateSupport(const QString& sDate, qint32 lProjectionGroupId, bool bFlowDown) {
-    const std::optional<QDate> day = DateOfText(sDate);
+    const std::optional<QDate> day = ReadDate(sDate);
     if (!day) return;
     // One statement: the sum and every support row it sets change together.
     ExecuteSQL(

@@ -308,7 +308,7 @@ void frmDivision::msFlex_Click() {
         cboIncident->setCurrentIndex(Get_cboListIndex(cboIncident, mclsDivision.IncidentId).value_or(0));
     if (cboShift->count() > 0)
         cboShift->setCurrentIndex(Get_cboListIndex(cboShift, mclsDivision.ShiftId).value_or(0));
-    const std::optional<QDate> day = DateOfText(mclsDivision.DivisionDate());
+    const std::optional<QDate> day = ReadDate(mclsDivision.DivisionDate());
     ssdtcboDivisionDate->setValue(day ? QVariant(*day) : QVariant());
     Set_Mode(false);
 }

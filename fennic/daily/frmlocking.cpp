@@ -64,6 +64,11 @@ void frmLocking::cmdOk_Click() {
     const bool lock = optLock->isChecked();
     clsDaily daily;
     const qint32 n = daily.DailyLock(pickedDate(ssDateStart), pickedDate(ssDateEnd), lock);
+    // A statement that failed locked nothing; "0 ... Locked" would read as a finished run.
+    if (daily.mclsError.number != 0 || !daily.mclsError.description.isEmpty()) {
+        ShowAppError(daily.mclsError);
+        return;
+    }
     forms::msgBox(QString::number(n) + QStringLiteral(" Daily Records Have Been ") +
                       (lock ? QStringLiteral("Locked") : QStringLiteral("Unlocked")),
                   forms::Buttons::OK, forms::Icon::Information, QStringLiteral("Fennic"));

@@ -299,7 +299,7 @@ void frmProjection::SetSortColumns() {
                        QStringLiteral("(SELECT i.IncidentNumber FROM Incidents i WHERE i.IncidentId = "
                                       "ProjectionGroup.IncidentId)"),
                        false);
-    mclsSort.AddColumn(QStringLiteral("Start Date"), QStringLiteral("StartDate"), false);
+    mclsSort.AddColumn(QStringLiteral("Start Date"), QStringLiteral("StartDate"), false, true);
     mclsSort.AddColumn(QStringLiteral("Days"), QStringLiteral("Days"), true);
     mclsSort.AddColumn(QStringLiteral("Projection Name"), QStringLiteral("Description"), false);
 }
@@ -413,9 +413,7 @@ void frmProjection::GroupBeforeColUpdate(forms::ColumnUpdate& u) {
     }
     if (u.column != kGroupStartDate || u.newValue.typeId() == QMetaType::QDate) return;
     const QString fixed = FixDateEntry(u.newValue.toString());
-    // Month first, strictly: "13/01/2024" is no date.
-    const QDate parsed = QDate::fromString(fixed.trimmed(), QStringLiteral("MM/dd/yyyy"));
-    const std::optional<QDate> day = parsed.isValid() ? std::optional<QDate>(parsed) : std::nullopt;
+    const std::optional<QDate> day = ReadDate(fixed);
     if (!fixed.trimmed().isEmpty() && !day) {
         forms::msgBox(QStringLiteral("Invalid Date (") + fixed + QStringLiteral(") In Column ") +
                           g->column(kGroupStartDate)->caption(),
@@ -498,7 +496,7 @@ void frmProjection::DayAfterUpdate() {
     const QString kind = h->row() >= 0 && h->row() < h->rowCount() ? h->column(kHeadKind)->text() : QString();
     mclsProjection.UpdateSupport(dayText, mlProjectionGroupId, mbFlowDown);
     if (!mbFlowDown) return;
-    if (const std::optional<QDate> day = DateOfText(dayText)) FlowDownDayRows(*day, people, quantity, kind);
+    if (const std::optional<QDate> day = ReadDate(dayText)) FlowDownDayRows(*day, people, quantity, kind);
     LoadProjectionDays();
 }
 

@@ -37,21 +37,26 @@ bool validDate(int month, int day, int year) {
     return QDate(year, month, day).isValid();
 }
 
-QDate readDate(const QString& text) {
+} // namespace
+
+std::optional<QDate> ReadDate(const QString& text) {
     const QString t = text.trimmed();
-    if (t.isEmpty()) return {};
-    for (const char* f : {"M/d/yyyy", "M-d-yyyy", "yyyy-MM-dd", "M/d/yy"}) {
+    if (t.isEmpty()) return std::nullopt;
+    // Month first, always: "13/01/2024" is no date rather than the 13th of January.
+    for (const char* f : {"M/d/yyyy", "M-d-yyyy", "M/d/yy"}) {
         QDate d = QDate::fromString(t, QLatin1String(f));
         if (d.isValid()) {
             if (QLatin1String(f) == QLatin1String("M/d/yy") && d.year() < 1930) d = d.addYears(100);
             return d;
         }
     }
-    const QDateTime dt = QDateTime::fromString(t, Qt::ISODate);
-    return dt.isValid() ? dt.date() : QDate();
+    // The server's own form, as values read back from it show.
+    const QDate iso = QDate::fromString(t.left(10), Qt::ISODate);
+    if (iso.isValid() &&
+        (t.size() == 10 || (t.size() > 10 && (t.at(10) == QLatin1Char('T') || t.at(10) == QLatin1Char(' ')))))
+        return iso;
+    return std::nullopt;
 }
-
-} // namespace
 
 AppError appErrorOf(const ado::Errors& errors) {
     if (errors.isEmpty()) return {};
@@ -160,7 +165,7 @@ void SetUpperCase(QLineEdit* box) {
 
 QString FormatDate(const QString& text) {
     if (text.isEmpty()) return {};
-    const QDate d = readDate(text);
+    const QDate d = ReadDate(text).value_or(QDate());
     return d.isValid() ? d.toString(QStringLiteral("MM/dd/yyyy")) : text;
 }
 
@@ -192,7 +197,7 @@ int FindListString(const QListWidget* list, const QString& text) {
 }
 
 QString EarlierDate(const QString& a, const QString& b) {
-    const QDate da = readDate(a), db = readDate(b);
+    const QDate da = ReadDate(a).value_or(QDate()), db = ReadDate(b).value_or(QDate());
     if (!da.isValid() && !db.isValid()) return {};
     if (!da.isValid()) return b;
     if (!db.isValid()) return a;
@@ -200,7 +205,7 @@ QString EarlierDate(const QString& a, const QString& b) {
 }
 
 QString LaterDate(const QString& a, const QString& b) {
-    const QDate da = readDate(a), db = readDate(b);
+    const QDate da = ReadDate(a).value_or(QDate()), db = ReadDate(b).value_or(QDate());
     if (!da.isValid() && !db.isValid()) return {};
     if (!da.isValid()) return b;
     if (!db.isValid()) return a;

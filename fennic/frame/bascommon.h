@@ -5,6 +5,8 @@
 #include <QDate>
 #include <QString>
 
+#include <optional>
+
 class QComboBox;
 class QLineEdit;
 class QListWidget;
@@ -36,6 +38,10 @@ QString FixDateEntry(const QString& typed, const QDate& today = QDate::currentDa
 // Digits only, and typed letters in capitals.
 void SetNumericOnly(QLineEdit* box);
 void SetUpperCase(QLineEdit* box);
+// The one date reader of the windows: month/day/year ("07/04/2024", "7/4/2024", "7-4-2024",
+// "7/4/24" for 1930 to 2029) or the server's "2024-07-04" with or without its time; none for
+// anything else, a day-first text included.
+std::optional<QDate> ReadDate(const QString& text);
 // "mm/dd/yyyy"; empty stays empty, a text that is no date is given back as it is.
 QString FormatDate(const QString& text);
 void ShowAppError(const AppError& error);

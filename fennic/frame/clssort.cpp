@@ -2,6 +2,8 @@
 
 #include <QRegularExpression>
 
+#include <algorithm>
+
 namespace fennic {
 
 clsSort* CurrentSort = nullptr;
@@ -11,6 +13,10 @@ const QStringList& FilterOperators() {
                                     QStringLiteral("<"),    QStringLiteral("<="),     QStringLiteral("<>"),
                                     QStringLiteral("LIKE"), QStringLiteral("BETWEEN")};
     return ops;
+}
+
+QString NotInOperator() {
+    return QStringLiteral("NOT IN");
 }
 
 QString clsSort::trimBlanks(const QString& text) {
@@ -49,13 +55,18 @@ QString clsSort::ReplaceString(const QString& text) const {
     return t;
 }
 
-int clsSort::AddColumn(const QString& caption, const QString& field, bool numeric) {
+int clsSort::AddColumn(const QString& caption, const QString& field, bool numeric, bool date) {
     const QString c = caption.trimmed(), f = field.trimmed();
     if (c.isEmpty() || f.isEmpty()) return -1;
     m_captions.push_back(c);
     m_fields.push_back(f);
     m_numeric.push_back(numeric);
+    m_date.push_back(date && !numeric);
     return ListCount();
+}
+
+bool clsSort::IsDate(int index) const {
+    return index >= 0 && index <= ListCount() ? m_date[static_cast<size_t>(index)] : false;
 }
 
 void clsSort::AddSortCriteria(int index, const QString& direction) {
@@ -71,6 +82,7 @@ void clsSort::ClearColumns() {
     m_captions.clear();
     m_fields.clear();
     m_numeric.clear();
+    m_date.clear();
 }
 
 void clsSort::ClearWhereClause() {
@@ -121,10 +133,16 @@ QString clsSort::RenderWhere(const std::vector<FilterCondition>& conditions) {
             break;
         case FilterCondition::Kind::Condition:
             out += c.field + QLatin1Char(' ') + c.op;
-            if (c.op == QLatin1String("BETWEEN"))
+            if (c.op == QLatin1String("BETWEEN")) {
                 out += QStringLiteral(" ? AND ?");
-            else
+            } else if (c.op == NotInOperator()) {
+                QStringList marks;
+                for (qsizetype i = 0; i < std::max<qsizetype>(c.values.size(), 1); ++i)
+                    marks << QStringLiteral("?");
+                out += QStringLiteral(" (") + marks.join(QStringLiteral(", ")) + QLatin1Char(')');
+            } else {
                 out += QStringLiteral(" ?");
+            }
             break;
         }
     }

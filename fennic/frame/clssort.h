@@ -21,6 +21,9 @@ struct FilterCondition {
     QVariantList values;
 };
 const QStringList& FilterOperators();
+// A condition the windows set themselves (not offered in the dialog): the field is none of the
+// values, one bound parameter each.
+QString NotInOperator();
 
 class clsSort {
 public:
@@ -28,7 +31,9 @@ public:
 
     bool DataType(int index) const;
     QString ReplaceString(const QString& text) const;
-    int AddColumn(const QString& caption, const QString& field, bool numeric);
+    // A date column takes only dates as filter values, bound as dates.
+    int AddColumn(const QString& caption, const QString& field, bool numeric, bool date = false);
+    bool IsDate(int index) const;
     void AddSortCriteria(int index, const QString& direction);
     void ClearColumns();
     void ClearSortList() { m_sortList.clear(); }
@@ -61,6 +66,7 @@ private:
     static QString trimBlanks(const QString& text);
     std::vector<QString> m_captions, m_fields;
     std::vector<bool> m_numeric;
+    std::vector<bool> m_date;
     QString m_sortList, m_orderBy, m_display;
     std::vector<FilterCondition> m_conditions;
 };

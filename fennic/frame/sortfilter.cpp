@@ -280,6 +280,14 @@ bool frmSortFilter::AddCondition(const QString& join) {
                 return false;
             }
             values << n;
+        } else if (m_sort->IsDate(index)) {
+            // The server refuses a text that is no date, and the list would go empty unexplained.
+            const std::optional<QDate> day = ReadDate(v);
+            if (!day) {
+                refuse();
+                return false;
+            }
+            values << *day;
         } else {
             values << v;
         }

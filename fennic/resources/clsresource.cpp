@@ -2,6 +2,7 @@
 
 #include "corvane/nextnumber.h"
 #include "fennic/daily/clsdaily.h"
+#include "fennic/frame/bascommon.h"
 #include "fennic/frame/basdatabase.h"
 #include "fennic/frame/basfennic.h"
 #include "platform/ado/ado.h"
@@ -62,7 +63,7 @@ std::optional<bool> recordExists(const QString& sql, const QVariantList& params,
 
 QVariant recordDate(const QString& text) {
     if (text.trimmed().isEmpty()) return QVariant(QMetaType::fromType<QDate>());
-    const std::optional<QDate> day = DateOfText(text);
+    const std::optional<QDate> day = ReadDate(text);
     return day ? QVariant(*day) : QVariant();
 }
 
@@ -361,8 +362,8 @@ QString clsResource::adjustedStart(qint32 resourceId, const QString& start, qint
             break;
         }
     candidate = LaterDate(candidate, floor);
-    const std::optional<QDate> from = DateOfText(start);
-    const std::optional<QDate> to = DateOfText(candidate);
+    const std::optional<QDate> from = ReadDate(start);
+    const std::optional<QDate> to = ReadDate(candidate);
     if (!to || (from && *from <= *to)) return start;
     m_sql = QStringLiteral("UPDATE resources SET assigndate = ? WHERE resourceid = ?");
     const std::optional<long> changed = recordWrite(m_sql, {*to, resourceId}, mclsError, true);

@@ -28,12 +28,12 @@ QString valueText(const QVariant& value) {
 } // namespace
 
 std::optional<QDate> DailyGridRules::NewDailyDate(const QString& assignDate, const QDate& today) {
-    return notAfter(DateOfText(assignDate), today);
+    return notAfter(ReadDate(assignDate), today);
 }
 
 std::optional<QDate> DailyGridRules::NewAirDayDate(const QString& assignDate, const QString& checkInDate,
                                                    const QDate& today) {
-    return notAfter(DateOfText(EarlierDate(assignDate, checkInDate)), today);
+    return notAfter(ReadDate(EarlierDate(assignDate, checkInDate)), today);
 }
 
 DailyGridRules::DateEntry DailyGridRules::ReadDateEntry(const QString& typed, const QString& caption,

@@ -13,6 +13,7 @@
 #include "platform/forms/datacontrol.h"
 #include "platform/forms/grid.h"
 #include "platform/forms/twips.h"
+#include "platform/vb/datetime.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -55,17 +56,6 @@ QString categoryPattern(const QString& category) {
     if (category == QLatin1String("Overhead")) return QStringLiteral("O%");
     if (category == QLatin1String("Supplies")) return QStringLiteral("S%");
     return {};
-}
-
-// A text array literal for one bound value; each element quoted, so any code stays a code.
-QString arrayLiteral(const QStringList& items) {
-    QStringList quoted;
-    for (QString item : items) {
-        item.replace(QLatin1Char('\\'), QStringLiteral("\\\\"))
-            .replace(QLatin1Char('"'), QStringLiteral("\\\""));
-        quoted << QLatin1Char('"') + item + QLatin1Char('"');
-    }
-    return QLatin1Char('{') + quoted.join(QLatin1Char(',')) + QLatin1Char('}');
 }
 
 FilterCondition condition(const QString& join, const QString& field, const QString& op,
@@ -116,11 +106,12 @@ ResourceFilter BuildResourceFilter(qint32 incidentId, bool notReleased, const QS
     QString readable;
     if (requestCategory == QLatin1String("All Except O/H")) {
         if (!overheadCodes.isEmpty()) {
-            // NOT IN over one bound array: a missing kind is left out, as NOT IN leaves it.
+            // One bound value per kind; a missing kind is left out, as NOT IN leaves it.
+            QVariantList kinds;
+            for (const QString& code : overheadCodes)
+                kinds << code;
             category.push_back(
-                condition(QStringLiteral("AND"),
-                          QStringLiteral("kindcode IS NOT NULL AND NOT array_fill(kindcode::citext, '{1}')"),
-                          QStringLiteral("<@"), {arrayLiteral(overheadCodes)}));
+                condition(QStringLiteral("AND"), QStringLiteral("kindcode"), NotInOperator(), kinds));
             QStringList quoted;
             for (const QString& code : overheadCodes)
                 quoted << QLatin1Char('\'') + code + QLatin1Char('\'');
@@ -509,6 +500,7 @@ void frmResource::SetSortColumns() {
         const char* caption;
         const char* field;
         bool numeric;
+        bool date = false;
     } columns[] = {
         {"Incident Id", "IncidentId", true},
         {"Request Number", " LEFT(requestnumber,1), dbo.f_SortRequestNumber(requestnumber)", false},
@@ -518,16 +510,16 @@ void frmResource::SetSortColumns() {
         {"Unit", "HomeUnitCode", false},
         {"Kind", "KindCode", false},
         // The shown columns, not the check-in date and the other remarks.
-        {"Assign Date", "assigndate", false},
-        {"Release Date", "ReleaseDate", false},
+        {"Assign Date", "assigndate", false, true},
+        {"Release Date", "ReleaseDate", false, true},
         {"Description", "remarks2", false},
         {"Status", "status", false},
-        {"Check In Date", "checkindate", false},
+        {"Check In Date", "checkindate", false, true},
         {"S/T", "parentid", true},
         {"Obligation", "obligcode", false},
     };
     for (const auto& c : columns)
-        mclsSort.AddColumn(QString::fromLatin1(c.caption), QString::fromLatin1(c.field), c.numeric);
+        mclsSort.AddColumn(QString::fromLatin1(c.caption), QString::fromLatin1(c.field), c.numeric, c.date);
 }
 
 void frmResource::ApplyResourceFilter() {
@@ -536,7 +528,7 @@ void frmResource::ApplyResourceFilter() {
     const QStringList codes =
         category == QLatin1String("All Except O/H") ? GetOverheadKindCodes() : QStringList();
     const ResourceFilter f = BuildResourceFilter(SelectedIncidentId, chkReleased->isChecked(), category,
-                                                 codes, QDate::currentDate());
+                                                 codes, vb::Today().date());
     mclsSort.SetConditions(f.conditions);
     mclsSort.SetDisplayWhereClause(f.display);
     msFilter = f.where;

@@ -14,6 +14,7 @@
 #include "platform/forms/grid.h"
 #include "platform/forms/mdi.h"
 #include "platform/vb/currency.h"
+#include "platform/vb/datetime.h"
 #include "platform/vb/error.h"
 #include "platform/vb/value.h"
 
@@ -50,7 +51,7 @@ QString dayText(const QVariant& value) {
         return value.toDate().toString(QStringLiteral("MM/dd/yyyy"));
     if (value.metaType().id() == QMetaType::QDateTime)
         return value.toDateTime().date().toString(QStringLiteral("MM/dd/yyyy"));
-    const std::optional<QDate> day = DateOfText(value.toString());
+    const std::optional<QDate> day = ReadDate(value.toString());
     return day ? day->toString(QStringLiteral("MM/dd/yyyy")) : QString();
 }
 
@@ -95,7 +96,7 @@ QString checkDate(forms::ColumnUpdate& u, const QString& caption) {
     if (u.newValue.metaType().id() == QMetaType::QDateTime || u.newValue.metaType().id() == QMetaType::QDate)
         return dayText(u.newValue);
     const QString typed = u.newValue.toString();
-    const DailyGridRules::DateEntry e = DailyGridRules::ReadDateEntry(typed, caption, QDate::currentDate());
+    const DailyGridRules::DateEntry e = DailyGridRules::ReadDateEntry(typed, caption, vb::Today().date());
     if (!e.message.isEmpty()) {
         forms::msgBox(e.message, forms::Buttons::OK, forms::Icon::None);
         u.newValue = QVariant();
@@ -201,7 +202,7 @@ void frmResource::setupSubGrids() {
                 tdbGridDaily, tdbGridResource, QStringLiteral("DAILY"), col::DailyDate,
                 [this] {
                     return DailyGridRules::NewDailyDate(tdbGridResource->column(kAssignDate)->text(),
-                                                        QDate::currentDate());
+                                                        vb::Today().date());
                 },
                 u);
             if (!dated) return;
@@ -295,7 +296,7 @@ void frmResource::setupSubGrids() {
                 [this] {
                     return DailyGridRules::NewAirDayDate(tdbGridResource->column(kAssignDate)->text(),
                                                          tdbGridResource->column(kCheckInDate)->text(),
-                                                         QDate::currentDate());
+                                                         vb::Today().date());
                 },
                 u);
             if (!dated) return;
@@ -433,7 +434,7 @@ void frmResource::Refresh_AirDaily(const QString& dailyForm) {
 }
 
 void frmResource::Refresh_Division(const QString& divisionDate) {
-    const std::optional<QDate> day = DateOfText(divisionDate);
+    const std::optional<QDate> day = ReadDate(divisionDate);
     if (day) {
         // The day as a range: a stored time of day still counts as that day.
         dtaDivision->setRecordSource(

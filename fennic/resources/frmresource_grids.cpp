@@ -12,6 +12,7 @@
 #include "platform/forms/dragdrop.h"
 #include "platform/forms/grid.h"
 #include "platform/forms/mdi.h"
+#include "platform/vb/datetime.h"
 
 #include <QGroupBox>
 #include <QPushButton>
@@ -117,7 +118,7 @@ QString textOf(const QVariant& v) {
 }
 
 QDate dateOf(const QString& normalised) {
-    return QDate::fromString(normalised, QStringLiteral("MM/dd/yyyy"));
+    return ReadDate(normalised).value_or(QDate());
 }
 
 // Letters typed into either grid become capitals.
@@ -236,7 +237,7 @@ void frmResource::tdbGridResource_BeforeColUpdate(forms::ColumnUpdate& u) {
                     u.cancel = true;
                     break;
                 }
-                if (dateOf(date) > QDate::currentDate() &&
+                if (dateOf(date) > vb::Today().date() &&
                     !okToGoOn(QStringLiteral(
                                   "Warning: The assign or check in date you have entered is in the future.") +
                                   kCrLf +
@@ -379,7 +380,7 @@ void frmResource::tdbGridResourceEdit_BeforeColUpdate(forms::ColumnUpdate& u) {
                     u.cancel = true;
                     break;
                 }
-            } else if (dateOf(date) > QDate::currentDate() &&
+            } else if (dateOf(date) > vb::Today().date() &&
                        !okToGoOn((assign
                                       ? QStringLiteral(
                                             "Warning: The Assign Date you have entered is in the future.")

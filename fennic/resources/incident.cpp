@@ -348,8 +348,8 @@ void frmIncident::DefineSortColumns() {
     mclsSort.AddColumn(QStringLiteral("Number"), QStringLiteral("IncidentNumber"), false);
     mclsSort.AddColumn(QStringLiteral("Name"), QStringLiteral("IncidentName"), false);
     mclsSort.AddColumn(QStringLiteral("Location"), QStringLiteral("IncidentLocation"), false);
-    mclsSort.AddColumn(QStringLiteral("Start Date"), QStringLiteral("StartDate"), false);
-    mclsSort.AddColumn(QStringLiteral("End Date"), QStringLiteral("EndDate"), false);
+    mclsSort.AddColumn(QStringLiteral("Start Date"), QStringLiteral("StartDate"), false, true);
+    mclsSort.AddColumn(QStringLiteral("End Date"), QStringLiteral("EndDate"), false, true);
     mclsSort.AddColumn(QStringLiteral("State"), QStringLiteral("IncidentState"), false);
 }
 

@@ -3,6 +3,7 @@
 #include "corvane/functions.h"
 #include "corvane/waitbox.h"
 #include "fennic/daily/clsdaily.h"
+#include "fennic/frame/bascommon.h"
 #include "fennic/frame/basdatabase.h"
 #include "fennic/frame/basfennic.h"
 #include "platform/ado/ado.h"
@@ -233,7 +234,7 @@ void ResourceRuns::Run(const QString& item) {
 
 bool ResourceRuns::RebuildDailyAfterDate(qint32 resourceId, const QString& dailyDate) {
     m_error = {};
-    const std::optional<QDate> day = DateOfText(dailyDate);
+    const std::optional<QDate> day = ReadDate(dailyDate);
     if (!day) {
         m_error = {13, QStringLiteral("Type mismatch"), QStringLiteral("RebuildDailyAfterDate")};
         report();

@@ -1,6 +1,7 @@
 // The Daily Record Locking window: the range locked or unlocked, the message, Cancel, and the
 // menu item that opens it.
 
+#include "fennic/daily/clsdaily.h"
 #include "fennic/daily/frmlocking.h"
 #include "fennic/frame/clswindow.h"
 #include "platform/forms/forms.h"
@@ -57,6 +58,32 @@ TEST_F(LockingWindow, OkLocksOrUnlocksTheRangeAndSaysHowMany) {
         EXPECT_EQ(script.last().title, "Fennic");
         EXPECT_EQ(locked(), c.rows) << c.message;
     }
+}
+
+TEST_F(LockingWindow, AFailedLockShowsTheErrorBoxNotACount) {
+    db.exec("create function refuse() returns trigger language plpgsql as $$ begin raise exception "
+            "'daily rows are busy'; end $$;"
+            "create trigger refuse before update on daily for each statement execute function refuse()");
+    fennic::frmLocking window;
+    window.ssDateStart->setValue(QDate(2024, 6, 1));
+    window.ssDateEnd->setValue(QDate(2024, 6, 3));
+    testsupport::TestDialogScript script;
+    script.answer(forms::Answer::OK);
+    window.cmdOk->click();
+    ASSERT_EQ(script.shown().size(), 1u);
+    EXPECT_TRUE(script.last().text.startsWith("An Application Error Has Occured In Fennic"))
+        << script.last().text.toStdString();
+    EXPECT_TRUE(script.last().text.contains("daily rows are busy"));
+    EXPECT_EQ(locked(), "01-0");
+}
+
+TEST_F(LockingWindow, ADayFirstDateLocksNothing) {
+    // Read day first, 13/06/2024 would lock the 13th of June; it is no date.
+    fennic::clsDaily daily;
+    EXPECT_EQ(daily.DailyLock("13/06/2024", "13/06/2024", true), 0);
+    EXPECT_EQ(daily.mclsError.number, 13);
+    EXPECT_EQ(daily.DailyLock("06/01/2024", "6/3/2024", true), 3);
+    EXPECT_EQ(locked(), "1110");
 }
 
 TEST_F(LockingWindow, CancelChangesNothingAndTheMenuTagOpensIt) {

@@ -88,6 +88,34 @@ TEST(Quoting, ApostrophesDoubledAndEmptyIsNull) {
     EXPECT_EQ(FixQuotes("it's 'x'"), "it''s ''x''");
 }
 
+TEST(CommonRoutines, TheDateReaderIsMonthFirstOrTheServersForm) {
+    const struct {
+        const char* text;
+        QDate day; // invalid: no date
+    } cases[] = {
+        {"07/04/2024", QDate(2024, 7, 4)},
+        {"7/4/2024", QDate(2024, 7, 4)},
+        {" 01/13/2024 ", QDate(2024, 1, 13)},
+        {"7-4-2024", QDate(2024, 7, 4)},
+        {"7/4/24", QDate(2024, 7, 4)},
+        {"7/4/35", QDate(1935, 7, 4)},
+        {"2024-07-04", QDate(2024, 7, 4)},
+        {"2024-07-04T10:30:00.000", QDate(2024, 7, 4)},
+        {"2024-07-04 10:30:00", QDate(2024, 7, 4)},
+        {"13/01/2024", {}}, // never day first
+        {"02/30/2024", {}},
+        {"2024-07-04x", {}},
+        {"July 4, 2024", {}},
+        {"", {}},
+    };
+    for (const auto& c : cases) {
+        const std::optional<QDate> day = ReadDate(c.text);
+        EXPECT_EQ(day.value_or(QDate()), c.day) << c.text;
+        EXPECT_EQ(day.has_value(), c.day.isValid()) << c.text;
+    }
+    EXPECT_EQ(FormatDate("13/01/2024"), "13/01/2024"); // no date: given back as it is
+}
+
 TEST(CommonRoutines, StopwatchDatesAndListSearch) {
     EXPECT_EQ(ElapsedTime(), 0); // before any start and stop
     StartTimer();

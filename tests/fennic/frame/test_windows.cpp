@@ -363,6 +363,32 @@ TEST(SortFilterDialog, ConditionsBindTheirValuesAndBadOnesAreRefused) {
     CurrentSort = nullptr;
 }
 
+TEST(SortFilterDialog, ADateColumnTakesOnlyMonthFirstDates) {
+    clsSort s = nvc();
+    s.AddColumn("Date", "AcresDate", false, true);
+    CurrentSort = &s;
+    frmSortFilter d;
+    testsupport::TestDialogScript script;
+    // A value the server cannot read as a date would empty the list without a word.
+    for (const char* bad : {"13/01/2024", "yesterday", "01/%", "02/30/2024"}) {
+        SCOPED_TRACE(bad);
+        script.answer(forms::Answer::OK);
+        choose(d, "Date", bad[2] == '%' ? "LIKE" : "=", bad);
+        EXPECT_FALSE(d.AddCondition("AND"));
+        EXPECT_EQ(script.last().text, "Unable To Add To Filter");
+    }
+    choose(d, "Date", "BETWEEN", "7/1/2024", "07/31/2024");
+    EXPECT_TRUE(d.AddCondition("AND"));
+    choose(d, "Date", "BETWEEN", "07/01/2024", "31/07/2024");
+    script.answer(forms::Answer::OK);
+    EXPECT_FALSE(d.AddCondition("AND"));
+    EXPECT_TRUE(d.Ok());
+    EXPECT_EQ(s.WhereClause(), "AcresDate BETWEEN ? AND ?");
+    EXPECT_EQ(s.WhereParameters(), QVariantList({QDate(2024, 7, 1), QDate(2024, 7, 31)}));
+    EXPECT_TRUE(s.DisplayWhereClause().contains("[Date] BETWEEN '7/1/2024' AND '07/31/2024'"));
+    CurrentSort = nullptr;
+}
+
 TEST(SortFilterDialog, ParenthesesCarryTheJoinWordAndMustPair) {
     clsSort s = nvc();
     CurrentSort = &s;

@@ -8,6 +8,7 @@
 #include "platform/forms/datacontrol.h"
 #include "platform/forms/grid.h"
 #include "platform/forms/twips.h"
+#include "platform/vb/datetime.h"
 #include "tests/fennic/frame/framedb.h"
 #include "tests/support/qstringprint.h"
 
@@ -156,6 +157,30 @@ TEST_F(ResourceFilters, FilterBarKeepsRowsBeginningWithEachTextLiterally) {
     EXPECT_EQ(g->cellText(g->row(), 4), "O'Neil");
     w.SearchResourceGrid("A_", 4);
     EXPECT_EQ(w.beeps(), 1);
+}
+
+TEST_F(ResourceFilters, NotReleasedComparesWithTheProgramsToday) {
+    // Three days back, yesterday's and today's releases lie ahead.
+    vb::HeldClock clock(QDateTime(QDate::currentDate().addDays(-3), QTime(12, 0)));
+    fennic::frmResource w;
+    w.chkReleased->setChecked(true);
+    EXPECT_EQ(listed(w), "101 102 103 104 105 106");
+}
+
+TEST_F(ResourceFilters, AllExceptOverheadIsABoundNotInOverTheKinds) {
+    fennic::frmResource w;
+    w.cboRequest->setCurrentIndex(w.cboRequest->findText("All Except O/H"));
+    const std::vector<fennic::FilterCondition> conditions = w.sortState().Conditions();
+    ASSERT_EQ(conditions.size(), 1u);
+    EXPECT_EQ(conditions[0].field, "kindcode");
+    EXPECT_EQ(conditions[0].op, "NOT IN");
+    EXPECT_EQ(conditions[0].values, (QVariantList{"O,\"S", "ODS"}));
+    EXPECT_EQ(w.sortState().WhereClause(), "kindcode NOT IN (?, ?)");
+    // Kind codes compare without regard to case, as everywhere else.
+    db.exec("update resources set kindcode = 'ods' where resourceid = 101");
+    w.cboRequest->setCurrentIndex(w.cboRequest->findText("All Resources"));
+    w.cboRequest->setCurrentIndex(w.cboRequest->findText("All Except O/H"));
+    EXPECT_EQ(listed(w), "102 106");
 }
 
 TEST_F(ResourceFilters, AllExceptOverheadWithoutOverheadKindsAddsNoCondition) {
