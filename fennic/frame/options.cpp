@@ -362,7 +362,8 @@ void frmOptions::Ok() {
 
 void frmOptions::Browse() {
     clsCommonDialog dialog;
-    dialog.Filter = QStringLiteral("Applications (*.exe)|*.exe|All Files (*.*)|*.*");
+    // Programs here have no ".exe": the dialog opens on every file, the other filter kept.
+    dialog.Filter = QStringLiteral("All Files (*.*)|*.*|Applications (*.exe)|*.exe");
     dialog.FilterIndex = 1;
     dialog.FileName = txtEncryptorPath->text();
     dialog.ShowOpen();

@@ -484,6 +484,19 @@ TEST_F(OptionsTest, TheLoginHistoryIsPrunedAndRenumberedAndTheExportKeysKept) {
     EXPECT_EQ(LoginCount(), 0);
 }
 
+TEST_F(OptionsTest, TheEncryptorBrowserOpensOnAllFiles) {
+    frmOptions options;
+    testsupport::TestDialogScript script;
+    script.file("/usr/bin/gpg");
+    options.Browse();
+    ASSERT_EQ(script.shown().size(), 1u);
+    // The first filter is the one shown; a program here has no ".exe".
+    EXPECT_TRUE(script.last().filter.startsWith("All Files (*.*)|*.*|"))
+        << script.last().filter.toStdString();
+    EXPECT_TRUE(script.last().filter.contains("Applications (*.exe)|*.exe"));
+    EXPECT_EQ(options.txtEncryptorPath->text(), "/usr/bin/gpg");
+}
+
 TEST_F(OptionsTest, ColoursComeFromTheSampleGridAndEscPressesApply) {
     frmOptions options;
     options.show();
