@@ -514,7 +514,6 @@ frmMDIFennic* StartApplication() {
     CreateDefaultIni();
     clsTrueGrid::instance().SetINIPath(Settings().FileName());
     clsTrueGrid::instance().SetDefaultColor();
-    RegisterFrameWindows();
 
     auto* main = new frmMDIFennic;
     main->setAttribute(Qt::WA_DeleteOnClose);

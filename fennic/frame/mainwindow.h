@@ -38,6 +38,8 @@ public:
 
     // A menu item by its name ("mnuFOpen"), or null.
     QAction* menuItem(const QString& name) const;
+    // The items that open a window, with the window's tag.
+    const std::vector<std::pair<QAction*, QString>>& windowItems() const { return m_windowItems; }
     forms::StatusBar* statusLine() const { return m_status; }
     QMenu* resourceContext() const { return m_resourceContext; }
 
