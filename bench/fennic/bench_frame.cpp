@@ -3,7 +3,7 @@
 //  - Division Fix beside one hand-written set-based UPDATE per table (a join on incident, code and
 //    date), each in a transaction that is rolled back; counter "ratio" = fix / hand-written.
 //    Bound: at most 3.
-//  - The SQL window showing SELECT * FROM daily. Bound: under 1 s.
+//  - The SQL window showing SELECT * FROM daily, with the peak memory it added. Bound: under 1 s.
 //  - The spreadsheet export of those rows, at a quarter, half and all of them; counter
 //    "rss_growth_mb" is the peak memory the export added. Bound: under 15 s, memory flat.
 #include "bench/fennic/fennicbench.h"
@@ -108,12 +108,14 @@ void BM_SqlWindowShowsAllDailyRows(benchmark::State& state) {
     window.resize(900, 600);
     window.show();
     window.txtSQL->setPlainText(QStringLiteral("SELECT * FROM daily"));
+    const long before = peakKb();
     for (auto _ : state) {
         window.ExecuteSQL();
         QApplication::processEvents();
         benchmark::DoNotOptimize(window.grab().toImage().constBits());
         state.counters["rows"] = window.TBDGridQuery->rowCount();
     }
+    state.counters["rss_growth_mb"] = (peakKb() - before) / 1024.0;
 }
 BENCHMARK(BM_SqlWindowShowsAllDailyRows)->Unit(benchmark::kMillisecond)->Iterations(3);
 
