@@ -3,7 +3,8 @@
 //  - Division Fix beside one hand-written set-based UPDATE per table (a join on incident, code and
 //    date), each in a transaction that is rolled back; counter "ratio" = fix / hand-written.
 //    Bound: at most 3.
-//  - The SQL window showing SELECT * FROM daily, with the peak memory it added. Bound: under 1 s.
+//  - The SQL window showing SELECT * FROM daily, with the peak memory it added and what it still
+//    holds after its runs ("held_growth_mb"). Bound: under 1 s.
 //  - The spreadsheet export of those rows, at a quarter, half and all of them; counter
 //    "rss_growth_mb" is the peak memory the export added. Bound: under 15 s, memory flat.
 #include "bench/fennic/fennicbench.h"
@@ -23,6 +24,7 @@
 #include <QPlainTextEdit>
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <vector>
@@ -81,6 +83,14 @@ long peakKb() {
     return u.ru_maxrss;
 }
 
+// What the process holds now; the peak above stays at the largest earlier benchmark's.
+long residentKb() {
+    QFile statm(QStringLiteral("/proc/self/statm"));
+    if (!statm.open(QIODevice::ReadOnly)) return 0;
+    const QList<QByteArray> fields = statm.readAll().split(' ');
+    return fields.size() > 1 ? fields[1].toLong() * (sysconf(_SC_PAGESIZE) / 1024) : 0;
+}
+
 void BM_SpreadsheetExport(benchmark::State& state) {
     auto rs = ado::Recordset::create();
     rs->SetCursorLocation(ado::CursorLocation::Client);
@@ -108,7 +118,7 @@ void BM_SqlWindowShowsAllDailyRows(benchmark::State& state) {
     window.resize(900, 600);
     window.show();
     window.txtSQL->setPlainText(QStringLiteral("SELECT * FROM daily"));
-    const long before = peakKb();
+    const long before = peakKb(), held = residentKb();
     for (auto _ : state) {
         window.ExecuteSQL();
         QApplication::processEvents();
@@ -116,6 +126,7 @@ void BM_SqlWindowShowsAllDailyRows(benchmark::State& state) {
         state.counters["rows"] = window.TBDGridQuery->rowCount();
     }
     state.counters["rss_growth_mb"] = (peakKb() - before) / 1024.0;
+    state.counters["held_growth_mb"] = (residentKb() - held) / 1024.0;
 }
 BENCHMARK(BM_SqlWindowShowsAllDailyRows)->Unit(benchmark::kMillisecond)->Iterations(3);
 
