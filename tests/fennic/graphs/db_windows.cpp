@@ -91,10 +91,10 @@ protected:
         w->show();
         return w;
     }
-    static void savePng(frmGraph* w) {
+    static void savePng(frmGraph* w, const QString& suffix = {}) {
         const QString folder = QDir(qEnvironmentVariable("XDG_DATA_HOME")).filePath(QStringLiteral("graphs"));
         QDir().mkpath(folder);
-        w->grab().save(QDir(folder).filePath(w->objectName() + QStringLiteral(".png")));
+        w->grab().save(QDir(folder).filePath(w->objectName() + suffix + QStringLiteral(".png")));
     }
     std::vector<std::unique_ptr<frmGraph>> windows;
 };
@@ -141,6 +141,7 @@ TEST_F(GraphWindows, AGraphWithoutDataSaysSo) {
         w->grphGraph->SetDrawMode(3);
         EXPECT_FALSE(w->grphGraph->HasData());
         EXPECT_TRUE(showsNoDataNote(*w->grphGraph));
+        if (tag == QStringLiteral("CostByDate")) savePng(w, QStringLiteral("-nodata"));
     }
 }
 
