@@ -31,6 +31,8 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
+#include <vector>
+
 namespace scrivo {
 
 using namespace invoicesql;
@@ -346,6 +348,17 @@ void Form6::withdraw() {
         exclaim(QStringLiteral("No Invoices to Delete."), QStringLiteral("Delete Invoices"));
         return;
     }
+    // What "the last invoice" is while the user is asked; the withdrawal takes only that.
+    std::vector<std::pair<qint32, qint32>> asked;
+    if (crew) {
+        const ado::RecordsetPtr persons =
+            Rows(QStringLiteral("SELECT PersonID FROM Persons WHERE ResourceID = ? ORDER BY PersonID"),
+                 {s.gResourceID});
+        for (; !persons->Eof(); persons->MoveNext())
+            asked.emplace_back(persons->Value(0).toInt(), LastLiveInvoice(persons->Value(0).toInt()));
+    } else {
+        asked.emplace_back(s.gPersonID, LastLiveInvoice(s.gPersonID));
+    }
     const QString first =
         crew ? QStringLiteral("This will delete the Last invoice for Each Crew Member. \r\nThe time "
                               "posted for each crew member will not be deleted.")
@@ -379,14 +392,16 @@ void Form6::withdraw() {
     const ado::ConnectionPtr c = s.connection();
     ado::Transaction tx(c);
     if (!tx.ok()) corvane::raiseDbError(c);
-    if (crew) {
-        const ado::RecordsetPtr persons =
-            Rows(QStringLiteral("SELECT PersonID FROM Persons WHERE ResourceID = ? ORDER BY PersonID"),
-                 {s.gResourceID});
-        for (; !persons->Eof(); persons->MoveNext())
-            DeleteLastInvoice(persons->Value(0).toInt(), reason);
-    } else {
-        DeleteLastInvoice(s.gPersonID, reason);
+    bool changed = false;
+    for (const auto& [person, invoice] : asked) {
+        DeleteLastInvoice(person, reason, invoice, changed);
+        if (changed) break;
+    }
+    if (changed) {
+        tx.rollback();
+        if (!crew) getInvoices(false);
+        exclaim(LastInvoiceChangedText(), QStringLiteral("Delete Invoices"));
+        return;
     }
     if (!tx.commit()) corvane::raiseDbError(c);
     if (!crew) {

@@ -41,18 +41,34 @@ bool HasInvoices(qint32 resourceID, qint32 personID) {
     return !id.isNull();
 }
 
-bool DeleteLastInvoice(qint32 personID, const QString& reason) {
+qint32 LastLiveInvoice(qint32 personID) {
+    // Among several on the last date, the highest letter: the one recorded last.
+    return Scalar(
+               QStringLiteral(
+                   "SELECT PersonsInvoiceID FROM PersonsInvoices WHERE PersonID = ? AND COALESCE(Del, 0) = 0 "
+                   "ORDER BY LastDate DESC, InvoiceSuffix DESC, PersonsInvoiceID DESC LIMIT 1"),
+               {personID})
+        .toInt();
+}
+
+QString LastInvoiceChangedText() {
+    return QStringLiteral("The last invoice has changed since you were asked: another user has deleted it "
+                          "or recorded a newer one.\r\n\r\nNothing was deleted.");
+}
+
+namespace {
+
+bool deleteLast(qint32 personID, const QString& reason, const qint32* expected, bool* changed) {
     const QVariant status =
         Scalar(QStringLiteral("SELECT PStatus FROM Persons WHERE PersonID = ? FOR UPDATE"), {personID});
     if (status.toString().compare(QLatin1String("D"), Qt::CaseInsensitive) == 0) return false;
-    // Among several on the last date, the highest letter: the one recorded last.
-    const QVariant invoice =
-        Scalar(QStringLiteral(
-                   "SELECT PersonsInvoiceID FROM PersonsInvoices WHERE PersonID = ? AND COALESCE(Del, 0) = 0 "
-                   "ORDER BY LastDate DESC, InvoiceSuffix DESC, PersonsInvoiceID DESC LIMIT 1"),
-               {personID});
-    if (invoice.isNull()) return false;
-    const qint32 id = invoice.toInt();
+    const qint32 id = LastLiveInvoice(personID);
+    // Read again under the lock: the user was asked before it was taken.
+    if (expected && id != *expected) {
+        *changed = true;
+        return false;
+    }
+    if (id == 0) return false;
     Exec(QStringLiteral(
              "INSERT INTO PersonsInvoicesReason (PersonsInvoicesReasonID, PersonsInvoiceID, Original, "
              "Reason) VALUES (?, ?, -1, ?)"),
@@ -62,6 +78,16 @@ bool DeleteLastInvoice(qint32 personID, const QString& reason) {
     Exec(QStringLiteral("UPDATE PersonsPost SET InvoiceID = 0 WHERE InvoiceID = ?"), {id});
     Exec(QStringLiteral("UPDATE PersonsInvoices SET Del = 1 WHERE PersonsInvoiceID = ?"), {id});
     return true;
+}
+
+} // namespace
+
+bool DeleteLastInvoice(qint32 personID, const QString& reason) {
+    return deleteLast(personID, reason, nullptr, nullptr);
+}
+
+bool DeleteLastInvoice(qint32 personID, const QString& reason, qint32 expected, bool& changed) {
+    return deleteLast(personID, reason, &expected, &changed);
 }
 
 void LockOf288Persons(const RunState& s) {

@@ -18,6 +18,13 @@ bool HasInvoices(qint32 resourceID, qint32 personID);
 // Withdraws the person's last valid invoice with the reason: the reason row, the marks
 // cleared, the invoice withdrawn. False when there was none or the person is demobilised.
 bool DeleteLastInvoice(qint32 personID, const QString& reason);
+// The person's last valid invoice, the one a withdrawal takes; 0 when none.
+qint32 LastLiveInvoice(qint32 personID);
+// As DeleteLastInvoice, but only while the last valid invoice is still the one the user was
+// asked about (0: none); otherwise nothing is written and changed is set.
+bool DeleteLastInvoice(qint32 personID, const QString& reason, qint32 expected, bool& changed);
+// The refusal when another user withdrew or recorded an invoice while this one was asked.
+QString LastInvoiceChangedText();
 
 // Locks the run's persons; refuses (vb::Error) when an ORIGINAL's rows or letters are no
 // longer those prepared.

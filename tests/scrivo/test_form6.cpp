@@ -6,9 +6,11 @@
 #include "platform/forms/lists.h"
 #include "platform/forms/widgets.h"
 #include "scrivo/form6.h"
+#include "scrivo/personsinvoices.h"
 #include "scrivo/processinvoice.h"
 #include "scrivo/showreport.h"
 #include "tests/scrivo/invoicedata.h"
+#include "tests/scrivo/otherviewer.h"
 #include "tests/support/dialogscript.h"
 
 #include <QCheckBox>
@@ -194,4 +196,51 @@ TEST_F(Form6Test, WithdrawalAsksTwiceAndForAReason) {
     child<QPushButton>("cmdReset")->click();
     EXPECT_EQ(count("SELECT COUNT(*) FROM personsinvoices WHERE del = 1"), 2);
     EXPECT_EQ(count("SELECT COUNT(*) FROM personspost WHERE invoiceid <> 0"), 0);
+}
+
+TEST_F(Form6Test, ACrewWithdrawalRefusesWhenAnotherViewerChangedAMembersLastInvoice) {
+    // Another viewer acts while this one asks its questions; this one waits for the members'
+    // locks, finds Bob's last invoice changed and withdraws nobody's.
+    struct Case {
+        const char* name;
+        const char* other;
+        int otherWithdrawals;
+    };
+    const Case cases[] = {
+        {"a newer invoice recorded",
+         "INSERT INTO personsinvoices (personsinvoiceid, personid, firstdate, lastdate, invoicesuffix, "
+         "original, "
+         "del) VALUES (502, 1001, '2024-07-03', '2024-07-03', 'B', 1, 0)",
+         0},
+        {"the same invoice withdrawn",
+         "INSERT INTO personsinvoicesreason (personsinvoicesreasonid, personsinvoiceid, original, reason) "
+         "VALUES "
+         "(90, 501, -1, 'THEIRS'); UPDATE personsinvoices SET del = 1 WHERE personsinvoiceid = 501",
+         1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        exec("DELETE FROM personsinvoicesreason; DELETE FROM personsinvoices; INSERT INTO personsinvoices "
+             "(personsinvoiceid, personid, firstdate, lastdate, invoicesuffix, original, del) VALUES "
+             "(500, 1000, '2024-07-01', '2024-07-01', 'A', 1, 0), (501, 1001, '2024-07-02', '2024-07-02', "
+             "'A', 1, "
+             "0); UPDATE personspost SET invoiceid = 500 WHERE personspostid = 1");
+        open();
+        pick("dbcCrewNames", "CREW 7");
+        scrivotest::OtherViewer other(db);
+        other.exec("BEGIN");
+        other.exec(
+            "SELECT personid FROM persons WHERE personid IN (1000, 1001) ORDER BY personid FOR UPDATE");
+        other.exec(c.other);
+        other.commitWhenWaiting(scrivotest::LibraryBackendPid());
+        testsupport::TestDialogScript script;
+        script.answer(forms::Answer::Yes).answer(forms::Answer::Yes).input("MINE").answer(forms::Answer::OK);
+        child<QPushButton>("cmdReset")->click();
+        other.done();
+        EXPECT_TRUE(other.sawWait());
+        EXPECT_EQ(script.last().text, LastInvoiceChangedText());
+        EXPECT_EQ(count("SELECT COUNT(*) FROM personsinvoicesreason WHERE reason = 'MINE'"), 0);
+        EXPECT_EQ(count("SELECT COUNT(*) FROM personsinvoices WHERE del = 1"), c.otherWithdrawals);
+        EXPECT_EQ(count("SELECT COUNT(*) FROM personspost WHERE invoiceid = 500"), 1);
+    }
 }
