@@ -319,7 +319,7 @@ void frmResource::tdbGridResource_HeadClick(int column) {
 
 void frmResource::tdbGridResource_FilterChange() {
     // Literal prefixes: quotes and wildcards typed into the bar are plain characters.
-    dtaResource->setPrefixFilter(BuildGridFilter());
+    dtaResource->setPrefixFilter(BuildGridFilter(), tdbGridResource->filterFormats());
 }
 
 void frmResource::tdbGridResource_DragCell(const QVariant& rowBookmark, int column) {

@@ -4,6 +4,7 @@
 #include "platform/ado/connection.h"
 #include "platform/ado/criteria.h"
 #include "platform/vb/currency.h"
+#include "platform/vb/format.h"
 #include "platform/vb/value.h"
 
 #include <algorithm>
@@ -257,7 +258,7 @@ bool Recordset::attachResult(std::shared_ptr<detail::Store> store, const Connect
     m_prefixes.clear();
     m_sortKeys.clear();
     if (!m_filterText.isEmpty() && !SetFilter(m_filterText)) m_filterText.clear();
-    if (!m_prefixText.empty() && !SetPrefixFilter(m_prefixText)) m_prefixText.clear();
+    if (!m_prefixText.empty() && !SetPrefixFilter(m_prefixText, m_prefixFormats)) m_prefixText.clear();
     if (!m_sortText.isEmpty() && !SetSort(m_sortText)) m_sortText.clear();
     rebuildView(-1);
     return true;
@@ -948,42 +949,49 @@ bool Recordset::SetFilter(const QString& criteria) {
     return true;
 }
 
-bool Recordset::SetPrefixFilter(const PrefixFilter& prefixes) {
+bool Recordset::SetPrefixFilter(const PrefixFilter& prefixes, const QHash<QString, QString>& formats) {
     if (!m_errors->isEmpty()) m_errors->Clear();
     PrefixFilter kept;
     for (const auto& p : prefixes)
         if (!p.second.isEmpty()) kept.push_back(p);
     if (!m_open) {
         m_prefixText = kept;
+        m_prefixFormats = formats;
         return true;
     }
     if (!saveBeforeMove()) return false;
-    std::vector<std::pair<int, QString>> columns;
+    std::vector<Prefix> columns;
     for (const auto& [name, text] : kept) {
         const int column = m_fields.indexOf(name);
         if (column < 0) {
             setError(err::ItemNotFound, kItemNotFound + QStringLiteral(" (%1)").arg(name));
             return false;
         }
-        columns.emplace_back(column, text);
+        columns.push_back({column, text, formats.value(name)});
     }
     m_prefixes = std::move(columns);
     m_prefixText = kept;
+    m_prefixFormats = formats;
     rebuildView(-1);
     return true;
 }
 
 bool Recordset::matchesPrefixes(int row) const {
-    for (const auto& [column, text] : m_prefixes) {
-        const QVariant v = m_store->value(row, column);
+    for (const Prefix& p : m_prefixes) {
+        const QVariant v = m_store->value(row, p.column);
         if (v.isNull() || !v.isValid()) return false;
         QString shown;
         try {
-            shown = vb::CStr(v);
+            if (p.format.isEmpty())
+                shown = vb::CStr(v);
+            else if (v.typeId() == qMetaTypeId<vb::Currency>())
+                shown = vb::Format(v.value<vb::Currency>(), p.format);
+            else
+                shown = vb::Format(v, p.format);
         } catch (const vb::Error&) {
             return false; // a value with no text begins with nothing
         }
-        if (!shown.startsWith(text, Qt::CaseInsensitive)) return false;
+        if (!shown.startsWith(p.text, Qt::CaseInsensitive)) return false;
     }
     return true;
 }

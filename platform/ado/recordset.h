@@ -171,9 +171,12 @@ public:
     bool SetFilter(FilterGroup group);
     // Narrows the view further (on top of Filter) to rows whose fields each begin with their
     // text, ignoring case. The text is literal: no character is a wildcard or needs escaping.
-    // Empty texts are skipped; an empty list clears it. Kept across Requery.
+    // Empty texts are skipped; an empty list clears it. Kept across Requery. A field given a
+    // format (vb::Format's, as a grid column shows it) is compared in that form, else as its
+    // plain text.
     PrefixFilter prefixFilter() const { return m_prefixText; }
-    bool SetPrefixFilter(const PrefixFilter& prefixes);
+    QHash<QString, QString> prefixFormats() const { return m_prefixFormats; }
+    bool SetPrefixFilter(const PrefixFilter& prefixes, const QHash<QString, QString>& formats = {});
     // "Name, Amount DESC"; empty for the order as read.
     QString Sort() const { return m_sortText; }
     bool SetSort(const QString& fields);
@@ -233,7 +236,13 @@ private:
     QString m_filterText;
     std::shared_ptr<Criteria> m_filter;
     PrefixFilter m_prefixText;
-    std::vector<std::pair<int, QString>> m_prefixes; // column, text
+    QHash<QString, QString> m_prefixFormats;
+    struct Prefix {
+        int column;
+        QString text;
+        QString format;
+    };
+    std::vector<Prefix> m_prefixes;
     bool matchesPrefixes(int row) const;
     QString m_sortText;
     std::vector<std::pair<int, bool>> m_sortKeys; // column, descending

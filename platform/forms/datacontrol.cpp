@@ -16,7 +16,7 @@ constexpr int kCacheRows = 4096;
 // Gives a clone the rows the original shows, in its order.
 void sameView(ado::Recordset& from, ado::Recordset& to) {
     if (!from.Filter().isEmpty()) to.SetFilter(from.Filter());
-    if (!from.prefixFilter().empty()) to.SetPrefixFilter(from.prefixFilter());
+    if (!from.prefixFilter().empty()) to.SetPrefixFilter(from.prefixFilter(), from.prefixFormats());
     if (!from.Sort().isEmpty()) to.SetSort(from.Sort());
 }
 } // namespace
@@ -353,8 +353,8 @@ bool DataControl::setSort(const QString& fields) {
     return changeView([&](ado::Recordset& rs) { return rs.SetSort(fields); });
 }
 
-bool DataControl::setPrefixFilter(const ado::PrefixFilter& prefixes) {
-    return changeView([&](ado::Recordset& rs) { return rs.SetPrefixFilter(prefixes); });
+bool DataControl::setPrefixFilter(const ado::PrefixFilter& prefixes, const QHash<QString, QString>& formats) {
+    return changeView([&](ado::Recordset& rs) { return rs.SetPrefixFilter(prefixes, formats); });
 }
 
 void DataControl::close() {

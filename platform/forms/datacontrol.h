@@ -112,8 +112,9 @@ public:
     bool setFilter(const QString& criteria);
     bool setSort(const QString& fields);
     // Narrows the open rows to those whose fields begin with their texts, literally and
-    // ignoring case (ado::Recordset::SetPrefixFilter), on top of the filter.
-    bool setPrefixFilter(const ado::PrefixFilter& prefixes);
+    // ignoring case (ado::Recordset::SetPrefixFilter), on top of the filter; a field with a
+    // format is compared as that format shows it.
+    bool setPrefixFilter(const ado::PrefixFilter& prefixes, const QHash<QString, QString>& formats = {});
     void close();
 
     // Moves the current row; bound controls follow and moveComplete is raised.

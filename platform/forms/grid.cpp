@@ -710,6 +710,17 @@ ado::PrefixFilter Grid::filterPrefixes() const {
     return out;
 }
 
+QHash<QString, QString> Grid::filterFormats() const {
+    QHash<QString, QString> out;
+    for (const auto& c : m_columns) {
+        if (c->m_filterText.isEmpty() || c->isComputed() || c->numberFormat().isEmpty()) continue;
+        const QString field =
+            c->m_dataField.isEmpty() && m_source ? m_source->fieldName(c->fieldIndex()) : c->m_dataField;
+        if (!field.isEmpty()) out.insert(field, c->numberFormat());
+    }
+    return out;
+}
+
 void Grid::setRowSource(RowSource* source) {
     if (m_source) disconnect(m_source, nullptr, this, nullptr);
     m_pendingRow = -1;

@@ -289,6 +289,9 @@ public:
     // Data field and filter text of every bound column with a filter text, for
     // DataControl::setPrefixFilter.
     ado::PrefixFilter filterPrefixes() const;
+    // The number format of each of those fields whose column has one: the filter compares
+    // the text as the column shows it.
+    QHash<QString, QString> filterFormats() const;
     QString printCaption() const { return m_printCaption; }
     void setPrintCaption(const QString& caption) { m_printCaption = caption; }
     // A sort description a window keeps with the grid (saved with its layout).

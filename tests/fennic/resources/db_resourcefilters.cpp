@@ -183,6 +183,25 @@ TEST_F(ResourceFilters, AllExceptOverheadIsABoundNotInOverTheKinds) {
     EXPECT_EQ(listed(w), "102 106");
 }
 
+TEST_F(ResourceFilters, FilterBarComparesDatesAndNumbersAsTheGridShowsThem) {
+    db.exec("update resources set checkindate = case resourceid when 101 then timestamp '2024-07-02' "
+            "when 102 then timestamp '2024-12-25' end");
+    fennic::frmResource w;
+    forms::Grid* g = w.tdbGridResource;
+    const auto filter = [&](int column, const QString& text) {
+        for (int c = 0; c < g->columnCount(); ++c)
+            g->column(c)->setFilterText(QString());
+        g->column(column)->setFilterText(text);
+        Q_EMIT g->filterChange();
+        return listed(w);
+    };
+    ASSERT_EQ(g->column(10)->caption(), "Check In Date");
+    EXPECT_EQ(filter(10, "07/02"), "101");
+    EXPECT_EQ(filter(10, "12/25/2024"), "102");
+    EXPECT_EQ(filter(10, "7/2"), ""); // not as the grid shows it
+    EXPECT_EQ(filter(0, "105"), "105");
+}
+
 TEST_F(ResourceFilters, AllExceptOverheadWithoutOverheadKindsAddsNoCondition) {
     db.exec("update l_kind set kindlike = null");
     fennic::frmResource w;

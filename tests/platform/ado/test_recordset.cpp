@@ -318,9 +318,10 @@ TEST_F(RecordsetTest, FindsFiltersAndSorts) {
 }
 
 TEST_F(RecordsetTest, PrefixFilterTakesEveryCharacterLiterally) {
-    exec("CREATE TABLE code (codeid int PRIMARY KEY, code citext, amount numeric(19,4))");
-    exec("INSERT INTO code VALUES (1, '50%off', 12.5), (2, '50 off', 125), (3, 'a_b', NULL), "
-         "(4, 'axb', 1), (5, 'O''Neil', 2), (6, 'o*x', 3), (7, 'o?x', 4), (8, 'ox', 5), (9, NULL, 6)");
+    exec("CREATE TABLE code (codeid int PRIMARY KEY, code citext, amount numeric(19,4), seen timestamp)");
+    exec("INSERT INTO code VALUES (1, '50%off', 12.5, '2024-07-02'), (2, '50 off', 125, '2024-12-25'), "
+         "(3, 'a_b', NULL, NULL), (4, 'axb', 1, NULL), (5, 'O''Neil', 2, NULL), (6, 'o*x', 3, NULL), "
+         "(7, 'o?x', 4, NULL), (8, 'ox', 5, NULL), (9, NULL, 6, NULL)");
     RecordsetPtr rs = open("SELECT * FROM code ORDER BY codeid", LockType::ReadOnly);
     auto ids = [&] {
         QStringList out;
@@ -331,6 +332,7 @@ TEST_F(RecordsetTest, PrefixFilterTakesEveryCharacterLiterally) {
     struct Case {
         PrefixFilter prefixes;
         const char* ids;
+        QHash<QString, QString> formats = {}; // as the grid's columns show the fields
     };
     const Case cases[] = {
         {{{"code", "50%"}}, "1"},
@@ -344,9 +346,16 @@ TEST_F(RecordsetTest, PrefixFilterTakesEveryCharacterLiterally) {
         {{{"amount", "12"}}, "1,2"},           // a number by its text
         {{{"code", "50"}, {"amount", "125"}}, "2"},
         {{}, "1,2,3,4,5,6,7,8,9"},
+        // A column with a format is compared as it shows the value.
+        {{{"seen", "7/2/2024"}}, "1"},
+        {{{"seen", "07/02"}}, ""},
+        {{{"seen", "07/02"}}, "1", {{"seen", "mm/dd/yyyy"}}},
+        {{{"seen", "12/25/2024"}}, "2", {{"seen", "mm/dd/yyyy"}}},
+        {{{"amount", "12.50"}}, "1", {{"amount", "#,##0.00"}}},
+        {{{"amount", "125.00"}}, "2", {{"amount", "#,##0.00"}}},
     };
     for (const auto& c : cases) {
-        ASSERT_TRUE(rs->SetPrefixFilter(c.prefixes)) << errorsOf(*conn);
+        ASSERT_TRUE(rs->SetPrefixFilter(c.prefixes, c.formats)) << errorsOf(*conn);
         EXPECT_EQ(ids().toStdString(), c.ids)
             << (c.prefixes.empty() ? "" : c.prefixes[0].second.toStdString());
     }
