@@ -7,6 +7,7 @@
 #include "platform/forms/controls.h"
 #include "platform/forms/dialogs.h"
 #include "platform/forms/mdi.h"
+#include "platform/forms/printers.h"
 #include "platform/forms/richtext.h"
 #include "platform/forms/twips.h"
 #include "platform/vb/codepage.h"
@@ -225,6 +226,7 @@ void frmNarrative::SaveAs() {
 void frmNarrative::PrintNarrative() {
     forms::Hourglass wait;
     std::unique_ptr<QPrinter> printer = OpenCurrentPrinter();
+    if (printer && !forms::askPdfFile(*printer, windowTitle())) return;
     QPainter painter;
     if (!printer || !painter.begin(printer.get())) {
         forms::setHourglass(false);

@@ -1,4 +1,5 @@
 #include "platform/forms/dialogs.h"
+#include "platform/forms/printers.h"
 
 #include <QApplication>
 #include <QColorDialog>
@@ -565,7 +566,15 @@ bool printDialog(QPrinter& printer, const QString& title) {
         const auto v = scripted(s, box);
         if (!v) return false;
         const QVariantList c = v->toList();
-        if (!c.value(0).toString().isEmpty()) printer.setPrinterName(c.value(0).toString());
+        const QString name = c.value(0).toString();
+        if (name == kPdfFilePrinter) {
+            // The PDF file output, as the dialog offers it: the file is asked when printing.
+            printer.setPrinterName(QString());
+            printer.setOutputFormat(QPrinter::PdfFormat);
+            printer.setOutputFileName(QString());
+        } else if (!name.isEmpty()) {
+            printer.setPrinterName(name);
+        }
         printer.setCopyCount(std::max(1, c.value(1).toInt()));
         printer.setCollateCopies(c.value(2).toBool());
         if (c.value(3).toInt() > 0 || c.value(4).toInt() > 0) {

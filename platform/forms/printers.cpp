@@ -1,8 +1,12 @@
 #include "platform/forms/printers.h"
 
+#include "platform/forms/dialogs.h"
+
 #include <QDir>
 #include <QPrinter>
 #include <QPrinterInfo>
+#include <QRegularExpression>
+#include <QStandardPaths>
 
 namespace forms {
 
@@ -24,11 +28,56 @@ const PrinterList*& current() {
     return list;
 }
 
+std::unique_ptr<QPrinter> pdfFilePrinter() {
+    auto printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
+    printer->setPrinterName(QString());
+    printer->setOutputFormat(QPrinter::PdfFormat);
+    printer->setDocName(kPdfFilePrinter);
+    return printer;
+}
+
+// The list in force, or the PDF file output where it is empty.
+class PrintersOrPdfFile : public PrinterList {
+public:
+    QStringList names() const override {
+        const QStringList n = base().names();
+        return n.isEmpty() ? QStringList{kPdfFilePrinter} : n;
+    }
+    QString defaultName() const override {
+        return base().names().isEmpty() ? kPdfFilePrinter : base().defaultName();
+    }
+    std::unique_ptr<QPrinter> open(const QString& name) const override {
+        if (name == kPdfFilePrinter && base().names().isEmpty()) return pdfFilePrinter();
+        return base().open(name);
+    }
+
+private:
+    static const PrinterList& base() {
+        static const SystemPrinters system;
+        return current() ? *current() : system;
+    }
+};
+
 } // namespace
 
 const PrinterList& installedPrinters() {
-    static const SystemPrinters system;
-    return current() ? *current() : system;
+    static const PrintersOrPdfFile list;
+    return list;
+}
+
+bool askPdfFile(QPrinter& printer, const QString& name) {
+    if (printer.outputFormat() != QPrinter::PdfFormat || !printer.outputFileName().isEmpty()) return true;
+    QString file = name.isEmpty() ? QStringLiteral("print") : name;
+    file.replace(QRegularExpression(QStringLiteral("[\\\\/:*?\"<>|]")), QStringLiteral("_"));
+    FileDialogOptions o;
+    o.title = kPdfFilePrinter;
+    o.filter = QStringLiteral("PDF Files (*.pdf)|*.pdf");
+    o.fileName = QDir(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation))
+                     .filePath(file + QStringLiteral(".pdf"));
+    const QString path = saveFileDialog(o);
+    if (path.isEmpty()) return false;
+    printer.setOutputFileName(path);
+    return true;
 }
 
 FixedPrinters::FixedPrinters(QStringList names, QString defaultName, QString pdfFolder)

@@ -23,8 +23,16 @@ public:
     virtual std::unique_ptr<QPrinter> open(const QString& name) const = 0;
 };
 
-// The list in force.
+// What every printer list offers on a machine without printers: printing writes a PDF file,
+// which the program asks the user to name for each job (askPdfFile).
+inline const QString kPdfFilePrinter = QStringLiteral("Print to File (PDF)");
+
+// The list in force; with no printer installed, the PDF file output alone, as its default.
 const PrinterList& installedPrinters();
+
+// For a printer that writes a PDF file and has none yet: asks where (a save dialog proposing
+// "<documents>/<name>.pdf") and sets it. False only when the user cancelled.
+bool askPdfFile(QPrinter& printer, const QString& name);
 
 // Installed for its lifetime in place of the system's list. Its printers write
 // "<folder>/<name>.pdf" (the folder empty: the printer's output is left unset).

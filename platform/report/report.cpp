@@ -1,5 +1,6 @@
 #include "platform/report/report.h"
 
+#include "platform/forms/printers.h"
 #include "platform/report/error.h"
 
 #include <QFileInfo>
@@ -293,9 +294,10 @@ void setPrinterFactory(PrinterFactory f) {
 
 std::unique_ptr<QPrinter> defaultPrinter() {
     if (factory()) return factory()();
-    const QPrinterInfo info = QPrinterInfo::defaultPrinter();
-    if (info.isNull()) return nullptr;
-    return std::make_unique<QPrinter>(info, QPrinter::HighResolution);
+    // Without printers, the PDF file output.
+    const forms::PrinterList& printers = forms::installedPrinters();
+    const QString name = printers.defaultName();
+    return name.isEmpty() ? nullptr : printers.open(name);
 }
 
 void printDocument(const Document& document, QPrinter& printer, const PrintOptions& options) {
@@ -310,6 +312,8 @@ void printDocument(const Document& document, QPrinter& printer, const PrintOptio
     }
     if (from < 1) from = 1;
     if (to < 1 || to > document.pageCount()) to = document.pageCount();
+    // The PDF file output asks for its file; cancelled, nothing is printed.
+    if (!forms::askPdfFile(printer, printer.docName())) return;
     QPainter painter;
     if (!painter.begin(&printer))
         throw Error(ErrorCode::PrintFailed,

@@ -5,6 +5,7 @@
 #include "platform/forms/datacontrol.h"
 #include "platform/forms/dialogs.h"
 #include "platform/forms/grid.h"
+#include "platform/forms/printers.h"
 #include "platform/vb/error.h"
 #include "platform/vb/value.h"
 #include "tovan/frame/globals.h"
@@ -38,18 +39,36 @@ QString labelText(ado::Recordset& row, const char* column) {
     return vb::Text(row.Value(QString::fromLatin1(column)));
 }
 
-// Begins a page on the current printer; a printer that cannot be reached raises.
-void beginJob(QPainter& painter) {
+// A PDF file asked for one job only: the next label asks again rather than overwrite it.
+bool g_askedFile = false;
+
+void forgetAskedFile() {
+    if (g_askedFile) CurrentPrinter().setOutputFileName(QString());
+    g_askedFile = false;
+}
+
+// Begins a page on the current printer; a printer that cannot be reached raises. The PDF file
+// output asks for the job's file, named after the label's row.
+void beginJob(QPainter& painter, const QString& name) {
     QPrinter& printer = CurrentPrinter();
     printer.setFullPage(false);
-    if (!painter.begin(&printer))
+    g_askedFile = printer.outputFormat() == QPrinter::PdfFormat && printer.outputFileName().isEmpty();
+    if (!forms::askPdfFile(printer, name)) {
+        g_askedFile = false;
+        throw vb::Error(482, QStringLiteral("No file was chosen for the PDF output."));
+    }
+    if (!painter.begin(&printer)) {
+        forgetAskedFile();
         throw vb::Error(482, QStringLiteral("The printer ") + printer.printerName() +
                                  QStringLiteral(" cannot print."));
+    }
 }
 
 void endJob(QPainter& painter) {
-    if (!painter.end()) throw vb::Error(482, QStringLiteral("The printer did not take the page."));
-    NotifyPrintJobEnded();
+    const bool ended = painter.end();
+    if (ended) NotifyPrintJobEnded();
+    forgetAskedFile();
+    if (!ended) throw vb::Error(482, QStringLiteral("The printer did not take the page."));
 }
 
 // Walks the selected rows; a row whose label fails stops the command with one message.
@@ -130,7 +149,7 @@ void PrintSpecialLabel() {
     const QString name = labelText(row, "Name");
     RequireLabelRecordFits(SpecialLabelRecord(row, gCheckinConnection, QString(), 0).payload);
     QPainter painter;
-    beginJob(painter);
+    beginJob(painter, QStringLiteral("Label ") + labelText(row, "RequestNumber"));
     QPrinter& printer = CurrentPrinter();
     const double dpiX = printer.logicalDpiX(), dpiY = printer.logicalDpiY();
     QFont font(QStringLiteral("Arial"));
@@ -164,7 +183,7 @@ void PrintTCard() {
     ado::Recordset& row = currentRow();
     const TCardText t = TCardLines(row, ShortDateToday());
     QPainter painter;
-    beginJob(painter);
+    beginJob(painter, QStringLiteral("T-Card ") + t.requestNumber);
     QPrinter& printer = CurrentPrinter();
     const double dpiX = printer.logicalDpiX(), dpiY = printer.logicalDpiY();
     const double left = gCheckinSettings.left_offset * dpiX;

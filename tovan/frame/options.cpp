@@ -576,6 +576,8 @@ void frmOptions::ButtonClick(int index) {
             opt_checkin_date[0]->isChecked() ? QStringLiteral("system") : QStringLiteral("blank");
         store(QStringLiteral("checkin_date"), s.checkin_date, SettingWrite::InsertOrUpdate);
         const QString defaultPrinter = txt_default_printer->currentText();
+        // A new default printer is the one the program prints on from now.
+        if (!defaultPrinter.isEmpty() && defaultPrinter != s.default_prt) SelectPrinterByName(defaultPrinter);
         if (!defaultPrinter.isEmpty()) s.default_prt = defaultPrinter;
         store(QStringLiteral("default_prt"), defaultPrinter, SettingWrite::UpdateUnlessEmpty);
         s.fontname = cbo_fontname->currentText();

@@ -1,5 +1,8 @@
 #include "tovan/frame/printing.h"
 
+#include "platform/forms/printers.h"
+#include "tovan/frame/globals.h"
+
 #include <QPrinter>
 
 namespace tovan {
@@ -19,7 +22,14 @@ std::function<void(QPrinter&)>& observer() {
 } // namespace
 
 QPrinter& CurrentPrinter() {
-    if (!printer()) printer() = std::make_unique<QPrinter>(QPrinter::HighResolution);
+    if (!printer()) {
+        // The default printer the options chose, else the machine's; without printers, the
+        // PDF file output.
+        const forms::PrinterList& printers = forms::installedPrinters();
+        const QString chosen = gCheckinSettings.default_prt;
+        printer() = printers.open(printers.names().contains(chosen) ? chosen : printers.defaultName());
+        if (!printer()) printer() = std::make_unique<QPrinter>(QPrinter::HighResolution);
+    }
     return *printer();
 }
 

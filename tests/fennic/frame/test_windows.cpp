@@ -87,10 +87,12 @@ TEST(PrinterSelection, TheChoiceAndCopiesStayForTheRun) {
     }
     EXPECT_EQ(CurrentPrinterCopies(), 1); // empty or 0 copies mean one
     {
+        // Without printers the list offers the PDF file output.
         forms::FixedPrinters none({}, {});
         frmPrinters dialog;
-        EXPECT_FALSE(dialog.cmdOk->isEnabled());
-        EXPECT_FALSE(dialog.lblNone->isHidden());
+        EXPECT_EQ(dialog.cboPrinter->currentText(), forms::kPdfFilePrinter);
+        EXPECT_TRUE(dialog.cmdOk->isEnabled());
+        EXPECT_TRUE(dialog.lblNone->isHidden());
         savePng(&dialog, "printers-none");
     }
     ResetPrinters();

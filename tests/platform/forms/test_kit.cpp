@@ -220,10 +220,30 @@ TEST(Printers, AListATestInstallsStandsInForTheSystemsUntilItEnds) {
         painter.end();
         EXPECT_TRUE(QFile::exists(fixed.pdfPath("Tent Laser")));
         {
+            // Without printers the list offers the PDF file output, which asks for its file.
             FixedPrinters none({}, {});
-            EXPECT_TRUE(installedPrinters().names().isEmpty());
+            EXPECT_EQ(installedPrinters().names(), QStringList{kPdfFilePrinter});
+            EXPECT_EQ(installedPrinters().defaultName(), kPdfFilePrinter);
+            auto pdf = installedPrinters().open(kPdfFilePrinter);
+            ASSERT_NE(pdf, nullptr);
+            DialogScript script;
+            script.cancel().file(dir.filePath("summary.pdf"));
+            EXPECT_FALSE(askPdfFile(*pdf, "Cost: Summary"));
+            ASSERT_TRUE(askPdfFile(*pdf, "Cost: Summary"));
+            EXPECT_EQ(script.last().title, kPdfFilePrinter);
+            EXPECT_TRUE(script.last().defaultText.endsWith("/Cost_ Summary.pdf"))
+                << script.last().defaultText.toStdString();
+            EXPECT_EQ(pdf->outputFileName(), dir.filePath("summary.pdf"));
+            EXPECT_TRUE(askPdfFile(*pdf, "Cost: Summary")); // its file is set: nothing asked
+            ASSERT_TRUE(painter.begin(pdf.get()));
+            painter.drawText(100, 100, "page");
+            painter.end();
+            EXPECT_TRUE(QFile::exists(dir.filePath("summary.pdf")));
+            // A printer of the list is no PDF output: nothing asked.
+            EXPECT_TRUE(askPdfFile(*printer, "x"));
         }
         EXPECT_EQ(installedPrinters().defaultName(), "Fax");
     }
-    EXPECT_EQ(installedPrinters().names(), QPrinterInfo::availablePrinterNames());
+    const QStringList system = QPrinterInfo::availablePrinterNames();
+    EXPECT_EQ(installedPrinters().names(), system.isEmpty() ? QStringList{kPdfFilePrinter} : system);
 }

@@ -11,8 +11,10 @@
 #include "platform/forms/printers.h"
 #include "tovan/frame/barcode.h"
 #include "tovan/frame/labels.h"
+#include "tovan/frame/options.h"
 #include "tovan/frame/printing.h"
 
+#include <QComboBox>
 #include <QImage>
 #include <QImageReader>
 #include <QPrinter>
@@ -153,6 +155,48 @@ TEST_F(LabelTest, SpecialLabelRecordStandsBelowTheName) {
     EXPECT_TRUE(
         r.payload.startsWith("\\2\\Bear Ridge\\OR-DEF-007\\C-2\\Smith Crew\\USFS\\\\7/2/2024\\07:05\\"));
     EXPECT_TRUE(r.payload.endsWith("\\\\~"));
+}
+
+TEST_F(LabelTest, WithoutPrintersEveryChoiceIsThePdfFileOutputAndATCardPrintsToTheFileNamed) {
+    forms::FixedPrinters none({}, {});
+    SetCurrentPrinter(nullptr); // as when the program starts on this machine
+    EXPECT_EQ(InstalledPrinterNames(), QStringList{forms::kPdfFilePrinter});
+    frmOptions* options = ShowOptions();
+    EXPECT_EQ(options->txt_default_printer->findText(forms::kPdfFilePrinter), 0);
+    options->close();
+    gCheckinSettings.enable_prt = QStringLiteral("monarch");
+    gCheckinSettings.fontname = QStringLiteral("Liberation Sans");
+    gCheckinSettings.fontsize1 = 12;
+    gCheckinSettings.fontsize2 = 8;
+    forms::Grid* grid = view->grd_tableview;
+    grid->clearSelectedRows();
+    rowOf(105);
+    grid->selectBookmark(grid->bookmark());
+    testsupport::TestDialogScript script;
+    script.file(dir.filePath("first.pdf")).file(dir.filePath("second.pdf"));
+    PrintTCardLabels();
+    ASSERT_EQ(script.shown().size(), 1u);
+    EXPECT_EQ(script.last().kind, forms::DialogKind::SaveFile);
+    EXPECT_EQ(script.last().title, forms::kPdfFilePrinter);
+    EXPECT_TRUE(script.last().defaultText.endsWith("/T-Card O-1.pdf"))
+        << script.last().defaultText.toStdString();
+    ASSERT_EQ(jobs, 1);
+    bool request = false;
+    for (const Word& w : pdfWords(dir.filePath("first.pdf")))
+        request = request || w.text == "O-1";
+    EXPECT_TRUE(request);
+    // The next T-card asks again rather than overwrite the first.
+    PrintTCardLabels();
+    EXPECT_EQ(jobs, 2);
+    EXPECT_TRUE(QFile::exists(dir.filePath("second.pdf")));
+    // Printer Setup's "Print to File (PDF)" on a machine with printers: the same.
+    forms::FixedPrinters some({"Office"}, "Office", dir.path());
+    SetCurrentPrinter(nullptr);
+    script.print({forms::kPdfFilePrinter}).file(dir.filePath("third.pdf"));
+    MainForm()->mnuPrinterSetup();
+    PrintTCardLabels();
+    EXPECT_EQ(jobs, 3);
+    EXPECT_TRUE(QFile::exists(dir.filePath("third.pdf")));
 }
 
 TEST_F(LabelTest, SpecialLabelPagePrintsTheNameAndTheCaption) {
