@@ -37,8 +37,8 @@ int main(int argc, char** argv) {
     forms::Application app(argc, argv, QStringLiteral("Fennic"));
     fennic::UseCurrentPrinterForReports();
     fennic::RegisterProgramWindows();
-    fennic::StartApplication();
-    // Closing the main window ends the program.
+    // Closing the main window ends the program; a start that failed before it came up ends it.
+    if (!fennic::StartApplicationReported()) return 1;
     return app.exec();
 }
 #endif

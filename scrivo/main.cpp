@@ -11,10 +11,12 @@ int main(int argc, char** argv) {
     // Read before anything else runs (the starter's hand-over is meant for this program only),
     // handed to the library and dropped.
     bool open = false;
-    {
-        const QString password = corvane::passwordFromStarter();
-        open = scrivo::Main(QApplication::arguments().mid(1).join(QLatin1Char(' ')), password);
-    }
+    forms::runReported(
+        [&open] {
+            const QString password = corvane::passwordFromStarter();
+            open = scrivo::Main(QApplication::arguments().mid(1).join(QLatin1Char(' ')), password);
+        },
+        QStringLiteral("start-up"));
     if (!open) return 0;
     // The viewer has no main window: it ends when its last window closes.
     return app.exec();

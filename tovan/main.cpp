@@ -8,6 +8,6 @@ int main(int argc, char** argv) {
     tovan::RegisterEntry();
     tovan::RegisterReports();
     // No window opens when the user gives up before a database is open.
-    if (!tovan::StartProgram()) return 0;
+    if (!tovan::StartProgramReported()) return 0;
     return app.exec();
 }

@@ -8,6 +8,7 @@
 #include "fennic/frame/clstruegrid.h"
 #include "fennic/frame/clswindow.h"
 #include "fennic/frame/outsidetools.h"
+#include "platform/forms/application.h"
 #include "platform/forms/controls.h"
 #include "platform/forms/dialogs.h"
 #include "platform/forms/twips.h"
@@ -23,6 +24,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPainter>
+#include <QScopeGuard>
 #include <QTime>
 #include <QVBoxLayout>
 
@@ -519,6 +521,10 @@ frmMDIFennic* StartApplication() {
     main->setAttribute(Qt::WA_DeleteOnClose);
     QPointer<frmSplash> splash = new frmSplash;
     splash->setAttribute(Qt::WA_DeleteOnClose);
+    // Also when the start fails part way.
+    const auto closeSplash = qScopeGuard([&splash] {
+        if (splash) splash->close();
+    });
     splash->show();
     splash->repaint();
     main->setWindowTitle(main->windowTitle() + QLatin1Char(' ') + SuiteVersion() + ProgramVersion());
@@ -530,6 +536,14 @@ frmMDIFennic* StartApplication() {
     if (splash) splash->close();
     clsWindow::instance().ShowWindow(main);
     return main;
+}
+
+frmMDIFennic* StartApplicationReported() {
+    frmMDIFennic* main = nullptr;
+    if (forms::runReported([&] { main = StartApplication(); }, QStringLiteral("start-up"))) return main;
+    // Failed part way: the program goes on when its main window came up, else it ends.
+    frmMDIFennic* shown = frmMDIFennic::instance();
+    return shown && shown->isVisible() ? shown : nullptr;
 }
 
 } // namespace fennic

@@ -95,6 +95,9 @@ protected:
 
 // The whole start: versions, settings defaults, colours, the main window and its first open.
 frmMDIFennic* StartApplication();
+// The start as the program runs it, before its event loop: an error raised in it is shown as
+// an event handler's is. The main window when it is open (the program runs on), else null.
+frmMDIFennic* StartApplicationReported();
 // File > Open Database's first half: closes every child window and asks for a database.
 bool SelectDatabase();
 void UnloadChildForms();

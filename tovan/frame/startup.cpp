@@ -4,6 +4,7 @@
 #include "corvane/suitefolder.h"
 #include "platform/ado/connection.h"
 #include "platform/ado/recordset.h"
+#include "platform/forms/application.h"
 #include "platform/forms/dialogs.h"
 #include "platform/forms/mdi.h"
 #include "platform/forms/widgets.h"
@@ -282,6 +283,13 @@ bool StartProgram() {
     gCheckinServer = ReadIniSetting(QStringLiteral("SERVER"));
     OpenDatabase(false);
     return MainForm() != nullptr;
+}
+
+bool StartProgramReported() {
+    bool open = false;
+    if (forms::runReported([&] { open = StartProgram(); }, QStringLiteral("start-up"))) return open;
+    // Failed part way: the program goes on when its main window came up, else it ends.
+    return MainForm() != nullptr && MainForm()->isVisible();
 }
 
 } // namespace tovan

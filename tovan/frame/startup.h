@@ -40,5 +40,8 @@ bool OpenDatabase(bool showPicker);
 // The program's start: the build text, the report folder, the remembered database, then the
 // connect sequence. True when a window is open.
 bool StartProgram();
+// The start as the program runs it, before its event loop: an error raised in it is shown as
+// an event handler's is. True when the program runs on (its main window is open).
+bool StartProgramReported();
 
 } // namespace tovan

@@ -5,10 +5,12 @@
 #include "fennic/frame/mainwindow.h"
 #include "platform/forms/dialogs.h"
 #include "platform/forms/widgets.h"
+#include "platform/vb/error.h"
 #include "tests/fennic/frame/framedb.h"
 #include "tests/support/dialogscript.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QLabel>
 #include <QMdiArea>
 
@@ -162,6 +164,29 @@ TEST_F(FrameDb, CancelInTheVersionBoxEndsTheProcess) {
             std::_Exit(3); // not reached when Cancel ends the program
         },
         ::testing::ExitedWithCode(0), "");
+}
+
+TEST_F(FrameDb, AnErrorRaisedWhileStartingIsShownAndTheMainWindowRunsOn) {
+    // The start reads the program's own settings file: it names this database.
+    Settings().SetFileName(SettingsFilePath());
+    Settings().WriteString("SETTINGS", "SERVER", "(local)");
+    Settings().WriteString("SETTINGS", "CATALOG", db.name());
+    clsWindow::RegisterWindow("Incident", []() -> QWidget* {
+        throw vb::Error(5, QStringLiteral("The first window cannot open."));
+    });
+    testsupport::TestDialogScript script;
+    script.answer(forms::Answer::OK).allowUnused();
+    frmMDIFennic* main = StartApplicationReported();
+    clsWindow::UnregisterWindow("Incident");
+    ASSERT_NE(main, nullptr);
+    EXPECT_TRUE(main->isVisible());
+    ASSERT_FALSE(script.shown().empty());
+    EXPECT_EQ(script.last().text, "Error: 5: The first window cannot open.");
+    EXPECT_EQ(script.last().icon, forms::Icon::Critical);
+    for (QWidget* w : QApplication::topLevelWidgets())
+        EXPECT_FALSE(w->objectName() == "frmSplash" && w->isVisible()) << "the splash stays up";
+    main->close();
+    UseConnection(nullptr, {}, {});
 }
 
 TEST_F(FrameDb, AfterAnOpenTheResourcesOrTheIncidentWindowOpens) {

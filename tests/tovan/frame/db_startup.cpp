@@ -7,6 +7,8 @@
 #include "platform/forms/application.h"
 #include "platform/forms/lists.h"
 #include "platform/forms/widgets.h"
+#include "platform/vb/error.h"
+#include "tovan/frame/hooks.h"
 #include "tovan/frame/lookups.h"
 #include "tovan/frame/settings.h"
 
@@ -100,6 +102,20 @@ TEST_F(FrameDbTest, ASettingsFileThatCannotBeUsedIsShownOnceAndTheProgramGoesOn)
     EXPECT_TRUE(script.last().text.contains(TovanIniPath())) << script.last().text.toStdString();
     EXPECT_TRUE(
         script.last().text.endsWith("Tovan goes on without the settings it cannot read or keep there."));
+}
+
+TEST_F(FrameDbTest, AnErrorRaisedWhileStartingIsShownAndTheProgramRunsOn) {
+    Hooks().SelectEntryForm = [] { throw vb::Error(5, QStringLiteral("The entry window cannot open.")); };
+    const auto restore = qScopeGuard([] { Hooks().SelectEntryForm = nullptr; });
+    testsupport::ModalGuard guard;
+    testsupport::TestDialogScript script;
+    script.answer(forms::Answer::OK);
+    EXPECT_TRUE(StartProgramReported());
+    ASSERT_EQ(script.shown().size(), 1u);
+    EXPECT_EQ(script.last().text, "Error: 5: The entry window cannot open.");
+    EXPECT_EQ(script.last().icon, forms::Icon::Critical);
+    ASSERT_NE(MainForm(), nullptr);
+    EXPECT_TRUE(MainForm()->isVisible());
 }
 
 TEST_F(FrameDbTest, StartGivenUpInThePickerOpensNoWindow) {
