@@ -221,4 +221,17 @@ TEST_F(ScannerTest, PortAlreadyOpenIsNoErrorAndASharedPrinterPortStaysOpen) {
     EXPECT_FALSE(ports.MSComm1->PortOpen());
 }
 
+TEST_F(ScannerTest, ThePrintersWaitFailsWhenItsPortClosesMeanwhile) {
+    testsupport::PtyPair printer;
+    ASSERT_TRUE(printer.ready());
+    mapPort(4, printer.device());
+    gCheckinSettings.enable_prt = QStringLiteral("monarch");
+    gCheckinSettings.barprinter = QStringLiteral("com4");
+    ASSERT_TRUE(ports.OpenPrinterPort());
+    // Nobody reads the printer's end: the text waits while the options close the port.
+    ports.WritePrinter({QString(1 << 20, QLatin1Char('x'))});
+    QTimer::singleShot(50, &ports, [this] { ports.ClosePrinterPort(); });
+    EXPECT_THROW(ports.WaitPrinterSent(), vb::Error);
+}
+
 } // namespace
