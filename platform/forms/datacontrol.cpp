@@ -280,8 +280,16 @@ bool DataControl::commitBound() {
 
 bool DataControl::refresh() {
     commitBound();
-    if (m_connection && m_connection->State() != ado::ObjectState::Open && !m_ownConnection)
+    if (m_connection && m_connection->State() != ado::ObjectState::Open && !m_ownConnection) {
+        // The program's connection, closed: its refresh fails until the program opens it again,
+        // rather than the control opening one of its own without being given the means.
+        if (m_connectionString.isEmpty()) {
+            reportError(ado::err::InvalidConnection,
+                        QStringLiteral("Operation is not allowed when the object is closed."));
+            return false;
+        }
         m_connection.reset();
+    }
     if (!m_connection || (m_ownConnection && m_connection->State() != ado::ObjectState::Open)) {
         auto c = ado::Connection::create();
         if (!c->Open(m_connectionString, m_user, m_password)) {

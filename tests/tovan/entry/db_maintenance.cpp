@@ -40,10 +40,16 @@ TEST_F(MaintenanceTest, DataControlsUseTheProgramsConnectionAndNeverOpenTheirOwn
     // A closed connection is the refresh's error, not a reason to open a private one.
     gCheckinConnection->Close();
     testsupport::TestDialogScript script;
-    script.answer(forms::Answer::OK).allowUnused();
+    script.answer(forms::Answer::OK);
     forms::DataControl* d = controls.first();
     EXPECT_FALSE(d->refresh());
-    EXPECT_TRUE(!d->connection() || d->connection()->State() != ado::ObjectState::Open);
+    EXPECT_EQ(d->connection(), gCheckinConnection);
+    ASSERT_EQ(script.shown().size(), 1u);
+    EXPECT_EQ(script.last().text, "Operation is not allowed when the object is closed.");
+    // Opened again by the program, the same connection serves the control.
+    ASSERT_TRUE(gCheckinConnection->Open());
+    EXPECT_TRUE(d->refresh());
+    EXPECT_EQ(d->connection(), gCheckinConnection);
 }
 
 TEST_F(MaintenanceTest, IncidentsTakeTheirKeyWhenBegunAndCheckTheirCells) {
