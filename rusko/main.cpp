@@ -1,10 +1,11 @@
-#include "corvane/version.h"
 #include "platform/forms/application.h"
-
-#include <cstdio>
+#include "rusko/shell/formregistry.h"
+#include "rusko/shell/mainwindow.h"
 
 int main(int argc, char** argv) {
     forms::Application app(argc, argv, QStringLiteral("Rusko"));
-    std::printf("%s %s\n", "Rusko", qPrintable(corvane::suiteRelease()));
-    return 0;
+    rusko::RegisterShellForms();
+    const std::unique_ptr<rusko::mdiMain> main = rusko::StartRusko();
+    if (!main) return 1;
+    return app.exec();
 }

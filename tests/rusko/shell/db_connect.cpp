@@ -1,0 +1,275 @@
+// The program against a suite database: the version check and its retries, start-up, Open a
+// Database and the closing sequence.
+
+#include "corvane/security.h"
+#include "platform/forms/widgets.h"
+#include "platform/profile/profile.h"
+#include "rusko/shell/connect.h"
+#include "rusko/shell/formregistry.h"
+#include "rusko/shell/mainwindow.h"
+#include "rusko/shell/settings.h"
+#include "rusko/shell/state.h"
+#include "tests/support/dialogscript.h"
+#include "tests/support/modal.h"
+#include "tests/support/testsupport.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QPushButton>
+#include <gtest/gtest.h>
+
+using namespace rusko;
+
+namespace {
+
+void pickerChooses(const QString& database) {
+    testsupport::whenModal([database](QDialog* d) {
+        d->findChild<QComboBox*>("cboServer")->setCurrentText(QStringLiteral("(local)"));
+        d->findChild<QComboBox*>("cboDatabase")->setCurrentText(database);
+        d->findChild<QPushButton*>("cmdOK")->click();
+    });
+}
+
+void pickerCancels() {
+    testsupport::whenModal([](QDialog* d) { d->findChild<QPushButton*>("cmdCancel")->click(); });
+}
+
+void put(const QString& key, const QString& value) {
+    profile::WritePrivateProfileString(kSettingsSection, key, value, SettingsFilePath());
+}
+
+QString stored(const QString& key) {
+    QString value;
+    profile::GetPrivateProfileString(kSettingsSection, key, {}, &value, 255, SettingsFilePath());
+    return value;
+}
+
+class ConnectTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ResetState();
+        RegisterShellForms();
+        corvane::Security().CloseDBConn();
+        QDir().mkpath(QFileInfo(SettingsFilePath()).path());
+        QFile::remove(SettingsFilePath());
+        State().gServerName = "(local)";
+        State().gDBName = db.name();
+    }
+    void TearDown() override {
+        main.reset();
+        corvane::Security().CloseDBConn();
+        ResetState();
+        QFile::remove(SettingsFilePath());
+    }
+    void setVersion(const QString& version) const {
+        db.exec("UPDATE version SET version = '" + version + "' WHERE module = 'Database'");
+    }
+
+    testsupport::TestDatabase db;
+    testsupport::ModalGuard guard;
+    std::unique_ptr<mdiMain> main;
+};
+
+} // namespace
+
+TEST_F(ConnectTest, VersionsAcceptedRefusedOrUnreadable) {
+    struct Case {
+        const char* version;
+        int outcome; // 1 accepted, 0 refused (the box, then Cancel), -1 error box
+    };
+    const Case cases[] = {
+        {"5.00.06", 1}, {"5.00.99", 1}, {"5.01", 1}, {"6.00.05", 1}, {"5.00.05", 0},
+        {"5.00", 0},    {"4.26", 0},    {"5", -1},   {"", -1},       {"5.x.1", -1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.version);
+        setVersion(QLatin1String(c.version));
+        State().gServerName = "(local)";
+        State().gDBName = db.name();
+        testsupport::TestDialogScript script;
+        if (c.outcome == 0) script.answer(forms::Answer::Cancel);
+        if (c.outcome < 0) script.answer(forms::Answer::OK);
+        EXPECT_EQ(ConnectDatabase(), c.outcome == 1);
+        EXPECT_EQ(State().gDatabaseVersion,
+                  c.outcome < 0 && QLatin1String(c.version).isEmpty() ? "" : c.version);
+        if (c.outcome == 1) {
+            EXPECT_TRUE(script.shown().empty());
+            EXPECT_NE(State().gDbConnection, nullptr);
+        } else {
+            ASSERT_EQ(script.shown().size(), 1u);
+            const forms::ShownDialog& box = script.shown()[0];
+            if (c.outcome == 0) {
+                EXPECT_EQ(box.title, "Incorrect Database Version");
+                EXPECT_EQ(box.text, PriorVersionMessage(QLatin1String(c.version)));
+                EXPECT_TRUE(box.text.startsWith(
+                    QStringLiteral(
+                        "You are trying to connect to a prior year database (version %1).  This version of "
+                        "Rusko "
+                        "requires a 2005 database (version 5.01.00 or greater).\r\n\r\nOptions:\r\n1)  ")
+                        .arg(QLatin1String(c.version))));
+                EXPECT_EQ(State().gDbConnection, nullptr);
+            } else {
+                EXPECT_NE(box.title, "Incorrect Database Version");
+                EXPECT_FALSE(box.text.isEmpty());
+            }
+        }
+        corvane::Security().CloseDBConn();
+    }
+}
+
+TEST_F(ConnectTest, RefusedThenTheUserPicksAgain) {
+    testsupport::TestDatabase current;
+    setVersion("4.26");
+
+    // OK, then a valid database in the picker.
+    {
+        testsupport::TestDialogScript script;
+        script.answer(forms::Answer::OK);
+        pickerChooses(current.name());
+        EXPECT_TRUE(ConnectDatabase());
+        EXPECT_EQ(State().gServerName, "(local)");
+        EXPECT_EQ(State().gDBName, current.name());
+        EXPECT_EQ(State().gDatabaseVersion, "5.01.00");
+        EXPECT_NE(State().gDbConnection, nullptr);
+    }
+    // OK, then the picker cancelled.
+    {
+        State().gServerName = "(local)";
+        State().gDBName = db.name();
+        testsupport::TestDialogScript script;
+        script.answer(forms::Answer::OK);
+        pickerCancels();
+        EXPECT_FALSE(ConnectDatabase());
+        EXPECT_EQ(State().gDbConnection, nullptr);
+    }
+    // The picker cancelled at once: no box of the program's own.
+    {
+        State().gServerName.clear();
+        State().gDBName.clear();
+        testsupport::TestDialogScript script;
+        pickerCancels();
+        EXPECT_FALSE(ConnectDatabase());
+        EXPECT_TRUE(script.shown().empty());
+        EXPECT_EQ(State().gDbConnection, nullptr);
+    }
+}
+
+TEST_F(ConnectTest, StartUpShowsServerAndDatabaseAndExitWritesTheSettings) {
+    put("ServerName", "(local)");
+    put("DBName", db.name());
+    put("IncidentID", "3");
+    put("NameOrder", "True");
+    db.exec("UPDATE defaults SET value = 'true' WHERE id = 'DateCheck'");
+    testsupport::TestDialogScript script;
+    main = StartRusko();
+    ASSERT_NE(main, nullptr);
+    EXPECT_TRUE(main->isVisible());
+    EXPECT_EQ(main->statusLine()->panel(1)->text(), "Server: (local) Database: " + db.name());
+    EXPECT_EQ(State().gDateCheck, "TRUE");
+    EXPECT_EQ(State().gNew220Seq, 25000);
+    EXPECT_EQ(State().gCurIncidentID, 3);
+    EXPECT_GT(State().gViewHeight, 0);
+    EXPECT_EQ(main->menuItem("mnuName")->text(), "Last Name, First Name");
+    // The window as a user sees it.
+    main->setGeometry(0, 0, 1280, 800);
+    QApplication::processEvents();
+    EXPECT_TRUE(main->grab().save(QDir(QCoreApplication::applicationDirPath()).filePath("rusko_main.png")));
+
+    State().gCurIncidentID = 5;
+    State().gNameOrder = false;
+    put("ServerName", "");
+    main->menuItem("mnuExit")->trigger();
+    EXPECT_FALSE(main->isVisible());
+    EXPECT_EQ(stored("ServerName"), "(local)");
+    EXPECT_EQ(stored("DBName"), db.name());
+    EXPECT_EQ(stored("IncidentID"), "5");
+    EXPECT_EQ(stored("NameOrder"), "False");
+    EXPECT_EQ(State().gDbConnection, nullptr);
+    EXPECT_EQ(corvane::Security().dbConn(), nullptr);
+}
+
+TEST_F(ConnectTest, DateCheckIsOnOnlyForTrue) {
+    for (const char* value : {"FALSE", "yes", "", "1"}) {
+        SCOPED_TRACE(value);
+        db.exec(QStringLiteral("UPDATE defaults SET value = '%1' WHERE id = 'DateCheck'")
+                    .arg(QLatin1String(value)));
+        put("ServerName", "(local)");
+        put("DBName", db.name());
+        testsupport::TestDialogScript script;
+        main = StartRusko();
+        ASSERT_NE(main, nullptr);
+        EXPECT_EQ(State().gDateCheck, "");
+        main->close();
+        main.reset();
+    }
+    db.exec("DELETE FROM defaults WHERE id = 'DateCheck'");
+    testsupport::TestDialogScript script;
+    main = StartRusko();
+    ASSERT_NE(main, nullptr);
+    EXPECT_EQ(State().gDateCheck, "");
+}
+
+TEST_F(ConnectTest, NoConnectionAtStartUpEndsTheProgramAfterWritingTheSettings) {
+    put("IncidentID", "8");
+    testsupport::TestDialogScript script;
+    script.answer(forms::Answer::OK);
+    pickerCancels();
+    main = StartRusko();
+    EXPECT_EQ(main, nullptr);
+    ASSERT_EQ(script.shown().size(), 1u);
+    EXPECT_EQ(script.shown()[0].text, "This application cannot function without a valid server\r\n"
+                                      "and database connection and will be closed.");
+    EXPECT_EQ(stored("IncidentID"), "8");
+    EXPECT_EQ(stored("ServerName"), "");
+}
+
+TEST_F(ConnectTest, OpenADatabase) {
+    testsupport::TestDatabase other;
+    put("ServerName", "(local)");
+    put("DBName", db.name());
+    main = StartRusko();
+    ASSERT_NE(main, nullptr);
+
+    // Another database chosen in the picker.
+    pickerChooses(other.name());
+    main->menuItem("mnuOpenDB")->trigger();
+    EXPECT_EQ(State().gDBName, other.name());
+    EXPECT_EQ(main->statusLine()->panel(1)->text(), "Server: (local) Database: " + other.name());
+
+    // The picker cancelled: back to the database before.
+    pickerCancels();
+    main->menuItem("mnuOpenDB")->trigger();
+    EXPECT_EQ(State().gDBName, other.name());
+    EXPECT_NE(State().gDbConnection, nullptr);
+    EXPECT_TRUE(main->isVisible());
+
+    // An editor that will not close stops it: the connection stays.
+    class Refusing : public QWidget {
+    protected:
+        void closeEvent(QCloseEvent* e) override { e->ignore(); }
+    };
+    main->addChild(new Refusing);
+    const ado::ConnectionPtr before = State().gDbConnection;
+    main->menuItem("mnuOpenDB")->trigger();
+    EXPECT_EQ(State().gDbConnection, before);
+    for (QWidget* w : forms::childForms(main->area()))
+        delete w->parentWidget();
+
+    // The fallback failing too: the program says so and closes.
+    State().gDBName = "no_such_database";
+    testsupport::TestDialogScript script;
+    script.allowUnused();
+    script.answer(forms::Answer::OK).answer(forms::Answer::OK).answer(forms::Answer::OK);
+    pickerCancels();
+    pickerCancels();
+    main->menuItem("mnuOpenDB")->trigger();
+    ASSERT_FALSE(script.shown().empty());
+    EXPECT_EQ(script.shown().back().text, "This application cannot function without a valid server\r\n"
+                                          "and database connection and will be closed.");
+    EXPECT_FALSE(main->isVisible());
+    EXPECT_EQ(stored("DBName"), "no_such_database");
+}
