@@ -5,7 +5,9 @@
 int main(int argc, char** argv) {
     forms::Application app(argc, argv, QStringLiteral("Rusko"));
     rusko::RegisterShellForms();
-    const std::unique_ptr<rusko::mdiMain> main = rusko::StartRusko();
+    std::unique_ptr<rusko::mdiMain> main;
+    // An error of the start is shown like any other; without a main window the program ends.
+    forms::runReported([&] { main = rusko::StartRusko(); }, QStringLiteral("start-up"));
     if (!main) return 1;
     return app.exec();
 }
