@@ -9,6 +9,7 @@
 #include "platform/vb/value.h"
 #include "rusko/shell/connect.h"
 #include "rusko/shell/formregistry.h"
+#include "rusko/shell/incidents.h"
 #include "rusko/shell/settings.h"
 #include "rusko/shell/state.h"
 
@@ -25,6 +26,7 @@
 #include <QPointer>
 #include <QScreen>
 #include <QScrollBar>
+#include <QSignalBlocker>
 #include <QStyle>
 #include <QToolButton>
 #include <exception>
@@ -387,6 +389,8 @@ void mdiMain::buildToolbar() {
     font.setPointSizeF(9.75);
     m_incident->setFont(font);
     m_incident->setMinimumWidth(forms::twipsToPixelsX(2535, this));
+    connect(m_incident, &QComboBox::activated, this,
+            [this](int index) { run([&] { cboIncidentName_Click(index); }); });
     row->addWidget(m_incident);
     row->addWidget(caption(box, {"txtLParen", "(", "Arial", 15.75, Qt::AlignRight}));
     auto* note = new QWidget(box);
@@ -477,6 +481,7 @@ bool mdiMain::MDIForm_Load() {
     ShowServerStatus();
     forms::doEvents();
     s.gDateCheck = readDateCheck();
+    FillIncidentCombo(m_incident);
     s.gNew220Seq = kNew220Base;
     return true;
 }
@@ -491,6 +496,8 @@ void mdiMain::mnuOpenDB_Click() {
         CloseAllForms();
         CloseConnection();
         m_tree->clearNodes();
+        // The other database's incident of the same id is another incident.
+        m_shownIncident.reset();
     }
     s.gServerName.clear();
     s.gDBName.clear();
@@ -506,6 +513,7 @@ void mdiMain::mnuOpenDB_Click() {
         }
     }
     forms::Hourglass wait;
+    FillIncidentCombo(m_incident);
     ShowServerStatus();
     s.gDateCheck = readDateCheck();
 }
@@ -549,6 +557,27 @@ void mdiMain::Toolbar1_ButtonClick(const QString& key) {
 
 void mdiMain::Toolbar1_ButtonMenuClick(const QString&) {
     // New Form and the one-type views act on editors and tree views that later parts register.
+}
+
+void mdiMain::cboIncidentName_Click(int index) {
+    ProgramState& s = State();
+    const QVariant data = m_incident->itemData(index);
+    if (!data.isValid()) return;
+    const qint32 id = data.toInt();
+    // Ids, not names, tell incidents apart: two may share a name.
+    if (m_shownIncident && *m_shownIncident == id) return;
+    if (!CloseAllForms()) {
+        const int shown = m_shownIncident ? m_incident->findData(*m_shownIncident) : -1;
+        const QSignalBlocker quiet(m_incident);
+        m_incident->setCurrentIndex(shown);
+        return;
+    }
+    s.gCurIncidentID = id;
+    s.gCurIncidentStart = s.gIncidentStartDates.value(QString::number(id));
+    s.gPlanView = false;
+    s.gFormView = true;
+    m_tree->clearNodes();
+    m_shownIncident = id;
 }
 
 bool mdiMain::closingSequence() {

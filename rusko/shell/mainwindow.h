@@ -7,6 +7,7 @@
 
 #include <QString>
 #include <functional>
+#include <optional>
 
 class QAction;
 class QComboBox;
@@ -48,6 +49,9 @@ public:
     // The toolbar's button and drop-down item clicks, by key.
     void Toolbar1_ButtonClick(const QString& key);
     void Toolbar1_ButtonMenuClick(const QString& key);
+    // The incident box's entry at index was chosen: a different incident becomes current once
+    // every editor has closed; otherwise the box shows the current one again.
+    void cboIncidentName_Click(int index);
 
     // "Server: " ... " Database: " ... in the status bar.
     void ShowServerStatus();
@@ -75,6 +79,8 @@ private:
     QScrollBar* m_vertical = nullptr;
     QScrollBar* m_horizontal = nullptr;
     bool m_closed = false;
+    // The incident the box showed after the last completed switch; none before the first.
+    std::optional<qint32> m_shownIncident;
 };
 
 // The program's main window; null while there is none.

@@ -6,6 +6,7 @@
 #include "platform/profile/profile.h"
 #include "rusko/shell/connect.h"
 #include "rusko/shell/formregistry.h"
+#include "rusko/shell/incidents.h"
 #include "rusko/shell/mainwindow.h"
 #include "rusko/shell/settings.h"
 #include "rusko/shell/state.h"
@@ -272,4 +273,78 @@ TEST_F(ConnectTest, OpenADatabase) {
                                           "and database connection and will be closed.");
     EXPECT_FALSE(main->isVisible());
     EXPECT_EQ(stored("DBName"), "no_such_database");
+}
+
+TEST_F(ConnectTest, IncidentBoxAndSwitch) {
+    db.exec("INSERT INTO incidents (incidentid, incidentname, incidentnumber, startdate) VALUES "
+            "(1, 'Bear Ridge', 'OR-DEF-001', '2024-07-01'), (2, 'Alder Creek', 'CA-KNF-002', '2024-08-02'), "
+            "(4, 'Dry Gulch', 'NV-ELD-004', NULL), (6, 'Alder Creek', 'CA-KNF-006', '2024-09-03')");
+    put("ServerName", "(local)");
+    put("DBName", db.name());
+    put("IncidentID", "4");
+    main = StartRusko();
+    ASSERT_NE(main, nullptr);
+    QComboBox* box = main->incidentBox();
+    QStringList names;
+    for (int i = 0; i < box->count(); ++i)
+        names << box->itemText(i);
+    EXPECT_EQ(names.size(), 4);
+    EXPECT_EQ(names.mid(2), (QStringList{"Bear Ridge", "Dry Gulch"}));
+    EXPECT_EQ(box->currentText(), "Dry Gulch");
+    EXPECT_EQ(State().gCurIncidentID, 4);
+    EXPECT_EQ(State().gCurIncidentStart, "");
+    EXPECT_EQ(State().gIncidentStartDates.value("1"), "7/1/2024");
+    EXPECT_TRUE(State().gFormView);
+
+    // Another incident; then one of the same name is another incident too.
+    auto choose = [&](qint32 id) {
+        const int index = box->findData(id);
+        box->setCurrentIndex(index);
+        Q_EMIT box->activated(index);
+    };
+    choose(2);
+    EXPECT_EQ(State().gCurIncidentID, 2);
+    EXPECT_EQ(State().gCurIncidentStart, "8/2/2024");
+    choose(6);
+    EXPECT_EQ(State().gCurIncidentID, 6);
+    EXPECT_EQ(State().gCurIncidentStart, "9/3/2024");
+
+    // The shown incident chosen again: nothing closes.
+    class Editor : public QWidget {
+    public:
+        bool refuse = false;
+        int asked = 0;
+
+    protected:
+        void closeEvent(QCloseEvent* e) override {
+            ++asked;
+            if (refuse) e->ignore();
+        }
+    };
+    auto* editor = new Editor;
+    main->addChild(editor);
+    choose(6);
+    EXPECT_EQ(editor->asked, 0);
+    // Another one while an editor refuses to close: the current incident stays and shows again.
+    editor->refuse = true;
+    choose(1);
+    EXPECT_EQ(editor->asked, 1);
+    EXPECT_EQ(State().gCurIncidentID, 6);
+    EXPECT_EQ(box->currentData().toInt(), 6);
+    delete editor->parentWidget();
+
+    // A refill after the table changed: an id not listed gives the first by name.
+    db.exec("DELETE FROM incidents WHERE incidentid = 6; UPDATE incidents SET startdate = '2024-10-10' "
+            "WHERE incidentid = 2");
+    FillIncidentCombo(box);
+    EXPECT_EQ(box->count(), 3);
+    EXPECT_EQ(State().gCurIncidentID, 2);
+    EXPECT_EQ(State().gCurIncidentStart, "10/10/2024");
+    EXPECT_FALSE(State().gIncidentStartDates.contains("6"));
+
+    // No incident at all: the box is empty and the current id stays.
+    db.exec("DELETE FROM incidents");
+    FillIncidentCombo(box);
+    EXPECT_EQ(box->count(), 0);
+    EXPECT_EQ(State().gCurIncidentID, 2);
 }

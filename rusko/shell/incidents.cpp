@@ -1,0 +1,54 @@
+#include "rusko/shell/incidents.h"
+
+#include "platform/ado/recordset.h"
+#include "platform/vb/value.h"
+#include "rusko/shell/state.h"
+
+#include <QComboBox>
+#include <QSignalBlocker>
+#include <exception>
+
+namespace rusko {
+
+void FillIncidentCombo(QComboBox* box) {
+    if (!box) return;
+    ProgramState& s = State();
+    try {
+        {
+            const QSignalBlocker quiet(box);
+            box->clear();
+        }
+        const ado::ConnectionPtr connection = s.gSharedConnection();
+        if (!connection) return;
+        auto rs = ado::Recordset::create();
+        if (!rs->Open(QStringLiteral(
+                          "SELECT IncidentID, IncidentName, StartDate FROM Incidents ORDER BY IncidentName"),
+                      connection, ado::CursorType::ForwardOnly, ado::LockType::ReadOnly))
+            return;
+        // Rebuilt on every fill: after Open a Database the ids name other incidents.
+        s.gIncidentStartDates.clear();
+        {
+            const QSignalBlocker quiet(box);
+            while (!rs->Eof()) {
+                const qint32 id = vb::CLng(rs->Value(0));
+                box->addItem(vb::CStr(vb::Nz(rs->Value(1), QString())), id);
+                s.gIncidentStartDates.insert(QString::number(id), vb::CStr(vb::Nz(rs->Value(2), QString())));
+                rs->MoveNext();
+            }
+        }
+        rs->Close();
+        if (box->count() == 0) return;
+        int index = box->findData(s.gCurIncidentID);
+        if (index < 0) index = 0;
+        {
+            const QSignalBlocker quiet(box);
+            box->setCurrentIndex(index);
+        }
+        Q_EMIT box->activated(index);
+        s.gCurIncidentStart = s.gIncidentStartDates.value(QString::number(s.gCurIncidentID));
+    } catch (const std::exception&) {
+        // Passed over: the box keeps what it holds and the current incident stays.
+    }
+}
+
+} // namespace rusko
