@@ -7,9 +7,11 @@
 #include "platform/forms/twips.h"
 #include "platform/forms/widgets.h"
 #include "platform/vb/value.h"
+#include "rusko/shell/columns.h"
 #include "rusko/shell/connect.h"
 #include "rusko/shell/formregistry.h"
 #include "rusko/shell/incidents.h"
+#include "rusko/shell/kindfilters.h"
 #include "rusko/shell/settings.h"
 #include "rusko/shell/state.h"
 
@@ -467,8 +469,8 @@ bool mdiMain::MDIForm_Load() {
         menuItem(QStringLiteral("mnuName"))
             ->setText(s.gNameOrder ? QStringLiteral("Last Name, First Name")
                                    : QStringLiteral("First Name Last Name"));
-        s.gKindFilters203 = {QString(), QString()};
-        s.gKindFilters204 = {QString(), QString()};
+        s.gKindFilters203 = {QStringList(), QStringList()};
+        s.gKindFilters204 = {QStringList(), QStringList()};
     }
     if (!ConnectDatabase()) {
         forms::msgBox(QStringLiteral("This application cannot function without a valid server\r\n"
@@ -498,6 +500,7 @@ void mdiMain::mnuOpenDB_Click() {
         m_tree->clearNodes();
         // The other database's incident of the same id is another incident.
         m_shownIncident.reset();
+        ForgetColumnOrder();
     }
     s.gServerName.clear();
     s.gDBName.clear();
@@ -513,6 +516,7 @@ void mdiMain::mnuOpenDB_Click() {
         }
     }
     forms::Hourglass wait;
+    Load203KindFilters();
     FillIncidentCombo(m_incident);
     ShowServerStatus();
     s.gDateCheck = readDateCheck();

@@ -5,6 +5,7 @@
 #include "corvane/security.h"
 #include "platform/ado/types.h"
 
+#include <QList>
 #include <QMap>
 #include <QPointer>
 #include <QString>
@@ -25,8 +26,9 @@ struct ProgramState {
     QString gDateCheck;         // "TRUE" when the suite-wide date check is on
     int gViewHeight = 0;        // inner height of the main window in twips
     qint32 gNew220Seq = kNew220Base;
-    QStringList gKindFilters203 = {QString(), QString()};
-    QStringList gKindFilters204 = {QString(), QString()};
+    // Kind-code filters of the template positions: the codes each position offers.
+    QList<QStringList> gKindFilters203 = {QStringList(), QStringList()};
+    QList<QStringList> gKindFilters204 = {QStringList(), QStringList()};
 
     // The active form: "202".."206", "220", "220B", "Master", "203Template", "204Template",
     // and after a tree click also "Root".

@@ -4,9 +4,11 @@
 #include "corvane/security.h"
 #include "platform/forms/widgets.h"
 #include "platform/profile/profile.h"
+#include "rusko/shell/columns.h"
 #include "rusko/shell/connect.h"
 #include "rusko/shell/formregistry.h"
 #include "rusko/shell/incidents.h"
+#include "rusko/shell/kindfilters.h"
 #include "rusko/shell/mainwindow.h"
 #include "rusko/shell/settings.h"
 #include "rusko/shell/state.h"
@@ -347,4 +349,38 @@ TEST_F(ConnectTest, IncidentBoxAndSwitch) {
     FillIncidentCombo(box);
     EXPECT_EQ(box->count(), 0);
     EXPECT_EQ(State().gCurIncidentID, 2);
+}
+
+TEST_F(ConnectTest, KindFiltersFromTheTemplatesByColumnPosition) {
+    ASSERT_TRUE(ConnectDatabase());
+    ForgetColumnOrder();
+    Load203KindFilters();
+    Load204KindFilters();
+    ASSERT_EQ(State().gKindFilters203.size(), 67);
+    EXPECT_EQ(State().gKindFilters203[0], (QStringList{"ICT1", "ICT2", "ICT3", "ICT4", "ICT5", "DPIC"}));
+    EXPECT_EQ(State().gKindFilters203[2], (QStringList{"SOF1", "SOF2", "SOF3"}));
+    EXPECT_EQ(State().gKindFilters204, (QList<QStringList>{{"OSC1", "OSC2"},
+                                                           {"DIVS"},
+                                                           {"OSC1", "OSC2"},
+                                                           {"AAGS", "AOBD", "ATGS"},
+                                                           {"OSC1", "OSC2", "OPBD", "DIVS"},
+                                                           {"SOF1", "SOF2", "SOF3"}}));
+
+    // No row: six empty filters.
+    db.exec("DELETE FROM \"204_template\"");
+    Load204KindFilters();
+    EXPECT_EQ(State().gKindFilters204, QList<QStringList>(6));
+
+    // A table that does not reach a position: a message naming it, nothing read.
+    db.exec("ALTER TABLE \"204_template\" DROP COLUMN safetyofficerkc, DROP COLUMN opchiefrtf, DROP COLUMN "
+            "divgroupsuprtf, DROP COLUMN opchief2rtf, DROP COLUMN airattacksuprtf, DROP COLUMN branchdirrtf, "
+            "DROP COLUMN safetyofficerrtf");
+    ForgetColumnOrder();
+    testsupport::TestDialogScript script;
+    script.answer(forms::Answer::OK);
+    State().gKindFilters204 = {{"X"}};
+    Load204KindFilters();
+    ASSERT_EQ(script.shown().size(), 1u);
+    EXPECT_TRUE(script.shown()[0].text.contains("204_Template")) << script.shown()[0].text.toStdString();
+    EXPECT_EQ(State().gKindFilters204, QList<QStringList>(6));
 }
