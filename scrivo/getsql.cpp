@@ -56,8 +56,10 @@ ado::RecordsetPtr openRows(const ado::ConnectionPtr& connection, const QString& 
     return rows;
 }
 
-void closeRows(ado::RecordsetPtr& rows) {
-    if (rows && rows->State() == ado::ObjectState::Open) rows->Close();
+// Lets go of the last report's rows without closing them: a viewer window still showing that
+// report draws its pages from them (the Commissary Detail stays open while the OF-288 is
+// built), and they close when the window's report goes.
+void releaseRows(ado::RecordsetPtr& rows) {
     rows.reset();
 }
 
@@ -143,8 +145,8 @@ QVariant ParameterValue(const RunState& s, const QString& parameter) {
 }
 
 bool GetSQL(RunState& s, qint32 invoiceID) {
-    closeRows(s.gReportRS1);
-    closeRows(s.gReportRS2);
+    releaseRows(s.gReportRS1);
+    releaseRows(s.gReportRS2);
     const ReportSpec* spec = FindReport(s.gReportNumber);
     const auto builder = builders().find(s.gReportNumber);
     if (!spec || builder == builders().end()) {

@@ -5,6 +5,7 @@
 #include "platform/forms/dialogs.h"
 #include "platform/forms/lists.h"
 #include "platform/forms/widgets.h"
+#include "platform/report/viewer.h"
 #include "scrivo/form6.h"
 #include "scrivo/personsinvoices.h"
 #include "scrivo/processinvoice.h"
@@ -106,6 +107,26 @@ TEST_F(Form6Test, OriginalPreviewRecordsOnlyWhenPrintedFromItsWindow) {
     EXPECT_EQ(ViewerWindow(1), nullptr);
     EXPECT_EQ(count("SELECT COUNT(*) FROM personsinvoices"), 2);
     EXPECT_EQ(printer->jobs().size(), 2);
+}
+
+TEST_F(Form6Test, TheCommissaryDetailStillShowsAfterTheOf288IsBuilt) {
+    // All personnel, as the user runs it without a pick: the OF-288 is built after the
+    // Commissary Detail window opened, and that window keeps drawing its own rows.
+    open();
+    setEnd(QDate(2024, 7, 6));
+    testsupport::TestDialogScript script;
+    press(0);
+    ASSERT_NE(ViewerWindow(1), nullptr);
+    ASSERT_NE(ViewerWindow(2), nullptr);
+    QStringList texts;
+    ASSERT_NO_THROW({
+        for (const auto& t : ViewerWindow(2)->viewer()->document()->pageTexts(0))
+            texts << t.text;
+    });
+    const QString page = texts.join(' ');
+    EXPECT_TRUE(page.contains("Commissary Detail")) << page.toStdString();
+    EXPECT_TRUE(page.contains("BOOTS")) << page.toStdString();
+    EXPECT_TRUE(page.contains("GLOVES")) << page.toStdString();
 }
 
 TEST_F(Form6Test, RunRefusals) {
