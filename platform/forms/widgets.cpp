@@ -8,7 +8,9 @@
 #include <QApplication>
 #include <QCalendarWidget>
 #include <QFocusEvent>
+#include <QKeyEvent>
 #include <QPointer>
+#include <QRegularExpression>
 #include <QSignalBlocker>
 #include <QTimer>
 
@@ -332,6 +334,8 @@ DatePicker::DatePicker(QWidget* parent)
     setMinimumDate(QDate(1752, 9, 14));
     setMaximumDate(QDate(9999, 12, 31));
     setSpecialValueText(QStringLiteral(" "));
+    // A typed date counts once it is whole: "7/2/20" is not yet 2020 while "24" follows.
+    setKeyboardTracking(false);
     setDate(minimumDate());
     setProperty("dumpProperty", QStringLiteral("Value"));
     connect(this, &QDateEdit::dateChanged, this, &DatePicker::changed);
@@ -343,6 +347,59 @@ bool DatePicker::eventFilter(QObject* watched, QEvent* event) {
     if (watched == calendarWidget() && event->type() == QEvent::Show && isNull() && m_proposed.isValid())
         calendarWidget()->setCurrentPage(m_proposed.year(), m_proposed.month());
     return QDateEdit::eventFilter(watched, event);
+}
+
+namespace {
+
+// A date as a user types it: month, day and year with "/", "-" or "." between; a two-digit
+// year is 2000-2029 below 30, else 1930-1999.
+std::optional<QDate> typedDate(const QString& text) {
+    static const QRegularExpression whole(
+        QStringLiteral("^\\s*(\\d{1,2})[/.-](\\d{1,2})[/.-](\\d{4}|\\d{2})\\s*$"));
+    const QRegularExpressionMatch m = whole.match(text);
+    if (!m.hasMatch()) return std::nullopt;
+    int year = m.captured(3).toInt();
+    if (m.captured(3).size() == 2) year += year < 30 ? 2000 : 1900;
+    const QDate d(year, m.captured(1).toInt(), m.captured(2).toInt());
+    return d.isValid() ? std::optional<QDate>(d) : std::nullopt;
+}
+
+bool partialDate(const QString& text) {
+    static const QRegularExpression partial(QStringLiteral("^\\s*[0-9/.-]{0,10}\\s*$"));
+    return partial.match(text).hasMatch();
+}
+
+} // namespace
+
+void DatePicker::keyPressEvent(QKeyEvent* event) {
+    // Digits and separators go into the text as typed; the sections of the box would take
+    // them one field at a time and lose a date typed over a selection.
+    const QString t = event->text();
+    if (!t.isEmpty() && (t.at(0).isDigit() || t == QLatin1String("/") || t == QLatin1String("-") ||
+                         t == QLatin1String("."))) {
+        QAbstractSpinBox::keyPressEvent(event);
+        return;
+    }
+    QDateEdit::keyPressEvent(event);
+}
+
+QValidator::State DatePicker::validate(QString& input, int& pos) const {
+    if (typedDate(input)) return QValidator::Acceptable;
+    if (input.trimmed().isEmpty()) return QValidator::Intermediate;
+    QString copy = input;
+    int at = pos;
+    const QValidator::State own = QDateEdit::validate(copy, at);
+    if (own == QValidator::Acceptable) {
+        input = copy;
+        pos = at;
+        return own;
+    }
+    return partialDate(input) ? QValidator::Intermediate : own;
+}
+
+QDateTime DatePicker::dateTimeFromText(const QString& text) const {
+    if (const auto d = typedDate(text)) return d->startOfDay();
+    return QDateEdit::dateTimeFromText(text);
 }
 
 QVariant DatePicker::value() const {
