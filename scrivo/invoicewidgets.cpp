@@ -19,6 +19,7 @@ void FillCombo(forms::DataControl* control, forms::DataCombo* combo, const QStri
     combo->setRowSource(control->rows());
     combo->setListField(listField);
     combo->setBoundColumn(boundColumn);
+    combo->setAutoComplete(true);
     combo->setText(QString());
 }
 

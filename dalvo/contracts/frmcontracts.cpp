@@ -190,6 +190,9 @@ frmContracts::frmContracts(QWidget* parent)
         dbcSelect[0]->list()->addColumn(QLatin1String(caption), QLatin1String(field));
     dbcSelect[0]->setListField(QStringLiteral("ContractorName"));
     dbcSelect[0]->setBoundColumn(QStringLiteral("ContractorID"));
+    // Neither keys nor the contractor's EIN on screen.
+    dbcSelect[0]->setShownColumns({QStringLiteral("Addr"), QStringLiteral("City"), QStringLiteral("State"),
+                                   QStringLiteral("Zip"), QStringLiteral("Phone")});
     dbcSelect[1]->setRowSource(adoCAgreements->rows());
     const std::pair<const char*, const char*> agreementColumns[] = {{"AgreementID", "AgreementID"},
                                                                     {"ContractorID", "ContractorID"},
@@ -200,6 +203,7 @@ frmContracts::frmContracts(QWidget* parent)
         dbcSelect[1]->list()->addColumn(QLatin1String(caption), QLatin1String(field));
     dbcSelect[1]->setListField(QStringLiteral("AgreementNum"));
     dbcSelect[1]->setBoundColumn(QStringLiteral("AgreementID"));
+    dbcSelect[1]->setShownColumns({QStringLiteral("ExpDt"), QStringLiteral("PointOfHire")});
     dbcSelect[2]->setRowSource(adoCResources->rows());
     const std::pair<const char*, const char*> resourceColumns[] = {{"EquipmentID", "EquipmentID"},
                                                                    {"Contractor", "ContractorName"},
@@ -219,6 +223,7 @@ frmContracts::frmContracts(QWidget* parent)
             dbcOffice[i]->list()->addColumn(QLatin1String(field), QLatin1String(field));
         dbcOffice[i]->setListField(QStringLiteral("Name"));
         dbcOffice[i]->setBoundColumn(QStringLiteral("AdminOfficeID"));
+        dbcOffice[i]->setShownColumns({});
     }
     m_lines = new EditableLookupRowSource(&lookupArray(LookupKind::UnitsOfMeasure), this);
     for (forms::Grid* g : dbgUOM)

@@ -148,6 +148,9 @@ frmDeductions::frmDeductions(QWidget* parent)
     dbcPersReqNum->list()->column(QStringLiteral("SSN"))->setVisible(false);
     dbcPersReqNum->setListField(QStringLiteral("LnFn"));
     dbcPersReqNum->setBoundColumn(QStringLiteral("PersonID"));
+    // Keys stay in the rows, out of sight.
+    dbcPersReqNum->setShownColumns({QStringLiteral("RequestNumber"), QStringLiteral("AgencyCode"),
+                                    QStringLiteral("PStatus"), QStringLiteral("AccountingCode")});
     connect(dbcPersReqNum->list(), &forms::Grid::headClick, this,
             [this](int column) { sortList(dbcPersReqNum, column); });
     connect(dbcPersReqNum, &forms::DataCombo::itemChange, this, [this] { personChosen(); });
@@ -465,6 +468,8 @@ void frmDeductions::buildContractorTab() {
         dbcContractors0->list()->addColumn(QString::fromLatin1(caption), QString::fromLatin1(field));
     dbcContractors0->setListField(QStringLiteral("ContractorName"));
     dbcContractors0->setBoundColumn(QStringLiteral("ContractorID"));
+    // Neither keys nor the contractor's EIN on screen.
+    dbcContractors0->setShownColumns({});
     dbcContractors1->setRowSource(AdoSelect2->rows());
     const std::pair<const char*, const char*> resourceColumns[] = {{"Name", "Name"},
                                                                    {"CContractorID", "CContractorID"},
@@ -481,6 +486,8 @@ void frmDeductions::buildContractorTab() {
     dbcContractors1->list()->column(9)->setNumberFormat(QStringLiteral("Short Date"));
     dbcContractors1->setListField(QStringLiteral("Info"));
     dbcContractors1->setBoundColumn(QStringLiteral("EEquipmentID"));
+    dbcContractors1->setShownColumns({QStringLiteral("Name"), QStringLiteral("AccountingCode"),
+                                      QStringLiteral("Model"), QStringLiteral("AssignDate")});
     connect(dbcContractors0->list(), &forms::Grid::headClick, this,
             [this](int column) { sortList(dbcContractors0, column); });
     connect(dbcContractors1, &forms::DataCombo::itemChange, this, [this] { resourceChosen(); });

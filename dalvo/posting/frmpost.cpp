@@ -263,6 +263,11 @@ void frmPost::buildPersonTab() {
     dbcPersonnel->list()->column(QStringLiteral("PID"))->setVisible(false);
     dbcPersonnel->setListField(QStringLiteral("LnFn"));
     dbcPersonnel->setBoundColumn(QStringLiteral("PersonID"));
+    // Keys stay in the rows, out of sight.
+    dbcPersonnel->setShownColumns({QStringLiteral("RequestNumber"), QStringLiteral("KindCode"),
+                                   QStringLiteral("AgencyCode"), QStringLiteral("PStatus"),
+                                   QStringLiteral("Area"), QStringLiteral("FedCode"),
+                                   QStringLiteral("AccountingCode")});
     dbcPersonnel->setDropDownWidth(9000);
     forms::setSensitive(dbcPersonnel->list());
     connect(dbcPersonnel, &forms::DataCombo::itemChange, this, [this] { personChosen(); });
@@ -362,6 +367,7 @@ void frmPost::buildCrewTab() {
     dbcCrew[1]->list()->addColumn(QStringLiteral("Req. #"), QStringLiteral("RequestNumber"));
     dbcCrew[0]->setListField(QStringLiteral("RequestNumber"));
     dbcCrew[1]->setListField(QStringLiteral("Name"));
+    dbcCrew[0]->setShownColumns({QStringLiteral("Name"), QStringLiteral("AccountingCode")});
     for (int i = 0; i < 2; ++i) {
         dbcCrew[i]->setBoundColumn(QStringLiteral("ResourceID"));
         connect(dbcCrew[i], &forms::DataCombo::itemChange, this, [this, i] { crewChosen(i); });

@@ -224,6 +224,8 @@ void frmPost::buildEquipmentTab() {
         dbcContractor->list()->addColumn(QString::fromLatin1(c), QString::fromLatin1(c));
     dbcContractor->setListField(QStringLiteral("ContractorName"));
     dbcContractor->setBoundColumn(QStringLiteral("ContractorID"));
+    // Neither keys nor the contractor's EIN on screen.
+    dbcContractor->setShownColumns({QStringLiteral("Phone")});
     connect(dbcContractor, &forms::DataCombo::itemChange, this, [this] { contractorChosen(); });
     const char* const byName[][2] = {{"IncidentID", "IncidentID"},
                                      {"Name", "Name"},

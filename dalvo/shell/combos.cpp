@@ -170,8 +170,9 @@ LookupLayout lookupLayout(LookupKind kind, int style, bool oneIncident, const QS
         layout.listField = layout.boundField = field(0);
         break;
     default:
+        // The first field alone shows; the others stay in the rows under their own names.
         for (int f = 0; f < std::max<int>(1, static_cast<int>(fields.size())); ++f)
-            layout.columns.push_back({field(f), field(f), 1200});
+            layout.columns.push_back({field(f), field(f), f == 0 ? 1200.0 : 0.0});
         layout.listField = layout.boundField = field(0);
         break;
     }
@@ -214,6 +215,10 @@ void SetupLookupCombo(forms::DataCombo* combo, const LookupArray& array, LookupK
         else
             column->setVisible(false);
     }
+    QStringList shown;
+    for (const LookupLayout::Column& c : layout.columns)
+        if (c.width > 0 && c.field != layout.listField) shown << c.field;
+    combo->setShownColumns(shown);
     combo->setListField(layout.listField);
     combo->setBoundColumn(layout.boundField);
     if (layout.dropDownWidth > 0) combo->setDropDownWidth(layout.dropDownWidth);

@@ -72,7 +72,7 @@ private:
 // 2900 wide; for all incidents "Incident" 1800 first and a drop-down 5200 wide.
 // Kind 4: "Code" 520, "Description" 1349. Kind 5: IncidentID hidden, IncidentName 2000,
 // IncidentNumber 1349; style 0 by name, 1 by number, 3 by name with both, 5200 wide.
-// Kind 7: "Agency" 750, "Agency Description" 2700. Other kinds show every field.
+// Kind 7: "Agency" 750, "Agency Description" 2700. Other kinds show their first field alone.
 struct LookupLayout {
     struct Column {
         QString caption;

@@ -87,7 +87,10 @@ DataCombo::DataCombo(QWidget* parent)
             Q_EMIT itemChange();
         }
     });
-    connect(lineEdit(), &QLineEdit::textEdited, this, [this] { m_chosen = -1; });
+    connect(lineEdit(), &QLineEdit::textEdited, this, [this](const QString& text) {
+        m_chosen = -1;
+        if (m_autoComplete) complete(text);
+    });
 }
 
 void DataCombo::setRowSource(RowSource* source) {
@@ -121,6 +124,49 @@ void DataCombo::setListField(const QString& field) {
 
 void DataCombo::setDropDownWidth(double twips) {
     m_list->setMinimumWidth(twips > 0 ? twipsToPixelsX(static_cast<int>(twips), this) : 0);
+}
+
+void DataCombo::complete(const QString& typed) {
+    // Only a text that grew at its end: a deletion must not bring the tail back.
+    QLineEdit* edit = lineEdit();
+    if (typed.isEmpty() || typed.size() <= m_lengthBeforeKey || edit->cursorPosition() != typed.size())
+        return;
+    RowSource* s = m_list->rowSource();
+    const int f = s ? s->fieldIndex(m_list->listField()) : -1;
+    if (f < 0) return;
+    for (int r = 0; r < s->rowCount(); ++r) {
+        const QString item = formatValue(s->value(r, f), {});
+        if (!item.startsWith(typed, Qt::CaseInsensitive)) continue;
+        edit->setText(item);
+        edit->setSelection(static_cast<int>(typed.size()), static_cast<int>(item.size() - typed.size()));
+        return;
+    }
+}
+
+void DataCombo::showPopup() {
+    // Only what the layout shows: key columns and raw field names stay out of sight.
+    const QString listField = m_list->listField();
+    const auto isListField = [&](const GridColumn* c) {
+        return c->dataField().compare(listField, Qt::CaseInsensitive) == 0;
+    };
+    int shown = 0;
+    for (int i = 0; i < m_list->columnCount(); ++i) {
+        GridColumn* c = m_list->column(i);
+        if (m_shownColumns)
+            c->setVisible(isListField(c) || m_shownColumns->contains(c->dataField(), Qt::CaseInsensitive));
+        shown += c->isVisible() ? 1 : 0;
+    }
+    if (shown == 0) {
+        for (int i = 0; i < m_list->columnCount(); ++i)
+            if (isListField(m_list->column(i))) {
+                m_list->column(i)->setVisible(true);
+                shown = 1;
+            }
+    }
+    // A list of one column needs no heading.
+    m_list->horizontalHeader()->setVisible(shown > 1);
+    m_list->horizontalHeader()->setStretchLastSection(true);
+    QComboBox::showPopup();
 }
 
 void DataCombo::setText(const QString& text) {
@@ -197,6 +243,8 @@ bool DataCombo::eventFilter(QObject* watched, QEvent* event) {
     if (watched == lineEdit()) {
         if (event->type() == QEvent::KeyPress) {
             auto* ke = static_cast<QKeyEvent*>(event);
+            m_lengthBeforeKey =
+                static_cast<int>(lineEdit()->text().size() - lineEdit()->selectedText().size());
             if (routeKeyEvent(
                     lineEdit(), ke, [this](int& code, int shift) { Q_EMIT keyDown(code, shift); },
                     [this](int& ascii) { Q_EMIT keyPress(ascii); }))

@@ -11,6 +11,8 @@
 
 #include <QComboBox>
 
+#include <optional>
+
 namespace forms {
 
 class DataList : public Grid {
@@ -61,8 +63,17 @@ public:
     QString boundColumn() const { return m_list->boundColumn(); }
     // Width of the open list in twips (0: the combo's own width).
     void setDropDownWidth(double twips);
+    // Narrows the open list to the list field and these fields, in column order, each under
+    // its column's caption; other columns stay in the rows, readable through columnValue().
+    // Without it the list shows the columns laid out visible, or the list field alone when
+    // none is. A list of one column shows no heading.
+    void setShownColumns(const QStringList& fields) { m_shownColumns = fields; }
+    std::optional<QStringList> shownColumns() const { return m_shownColumns; }
     // Typed text that matches no row is refused when the combo is left (notInList).
     void setLimitToList(bool on) { m_limitToList = on; }
+    // Typing completes the text from the first row whose list field begins with it, the
+    // completed tail selected so that the next key types over it.
+    void setAutoComplete(bool on) { m_autoComplete = on; }
 
     QString text() const { return currentText(); }
     void setText(const QString& text);
@@ -77,6 +88,7 @@ public:
     // Selects part of the text (after completing it) and opens or closes the list.
     void setSelection(int start, int length);
     void dropDown() { showPopup(); }
+    void showPopup() override;
     // Re-reads the rows, keeping the columns.
     void rebind();
 
@@ -96,11 +108,15 @@ protected:
 private:
     int rowOfText(const QString& text) const;
     void checkEntry();
+    void complete(const QString& typed);
     DataList* m_list;
     int m_chosen = -1;
     bool m_limitToList = true;
     int m_lastItem = -1;
     bool m_quiet = false;
+    std::optional<QStringList> m_shownColumns;
+    bool m_autoComplete = false;
+    int m_lengthBeforeKey = 0;
 };
 
 // A plain combo box whose items stay in order of their text when sorted (as lists whose

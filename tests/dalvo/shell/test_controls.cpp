@@ -184,6 +184,8 @@ TEST(SetupLookupCombo, ColumnsOfEachKind) {
         {LookupKind::AccountingCodes, 0, false, {"Incident", "AcctCode", "Agency", "Default"}, 2},
         {LookupKind::States, 0, true, {"Code", "Description"}, 0},
         {LookupKind::Agencies, 0, true, {"Agency", "Agency Description"}, 0},
+        // A kind without a layout of its own shows its first field alone.
+        {LookupKind::Kinds, 0, true, {"IncidentID"}, 2},
     };
     for (const Case& c : cases) {
         forms::DataCombo combo;
@@ -199,6 +201,9 @@ TEST(SetupLookupCombo, ColumnsOfEachKind) {
         }
         EXPECT_EQ(shown, c.shown) << int(c.kind) << " style " << c.style;
         EXPECT_GE(hidden, c.hidden) << int(c.kind);
+        // The open list shows the list field and the kind's other shown columns, no more.
+        ASSERT_TRUE(combo.shownColumns().has_value());
+        EXPECT_EQ(combo.shownColumns()->size() + 1, shown.size()) << int(c.kind);
         EXPECT_EQ(combo.selectedRow(), -1);
     }
     forms::DataCombo byName;

@@ -7,6 +7,7 @@
 #include "formstest.h"
 #include <QApplication>
 #include <QCalendarWidget>
+#include <QHeaderView>
 #include <QLineEdit>
 #include <QStyle>
 #include <QStyleOptionViewItem>
@@ -179,6 +180,81 @@ TEST_F(People, DataComboTellsTypedFromChosenAndRejectsTextNotInTheList) {
     Q_EMIT combo->activated(0);
     EXPECT_EQ(items, 2);
     EXPECT_EQ(combo->boundText(), "11");
+}
+
+TEST_F(People, DataComboOpensOnAClickShowingItsListFieldAndNamedColumnsOnly) {
+    struct Case {
+        bool ownColumns;                  // laid out with columns of its own, or the rows alone
+        std::optional<QStringList> shown; // columns named to show beside the list field
+        QStringList visible;              // captions of the open list's columns
+        bool heading;
+    };
+    const Case cases[] = {
+        {false, std::nullopt, {"LnFn"}, false},
+        {true, std::nullopt, {"ID", "Name", "Status"}, true},
+        {true, QStringList{}, {"Name"}, false},
+        {true, QStringList{"PStatus"}, {"Name", "Status"}, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.visible.join(",").toStdString());
+        QWidget form;
+        form.resize(400, 300);
+        auto* combo = new DataCombo(&form);
+        combo->setGeometry(10, 10, 200, 24);
+        if (c.ownColumns) {
+            combo->list()->addColumn("ID", "PersonID");
+            combo->list()->addColumn("Name", "LnFn");
+            combo->list()->addColumn("Status", "PStatus");
+        }
+        combo->setRowSource(&source);
+        combo->setListField("LnFn");
+        combo->setBoundColumn("PersonID");
+        if (c.shown) combo->setShownColumns(*c.shown);
+        int items = 0;
+        QObject::connect(combo, &DataCombo::itemChange, [&] { ++items; });
+        formstest::showActive(&form);
+
+        // A click on the arrow opens the list.
+        QTest::mouseClick(combo, Qt::LeftButton, {}, QPoint(combo->width() - 6, combo->height() / 2));
+        ASSERT_TRUE(combo->view()->isVisible());
+        QStringList visible;
+        for (int i = 0; i < combo->list()->columnCount(); ++i)
+            if (!combo->list()->isColumnHidden(i)) visible << combo->list()->column(i)->caption();
+        EXPECT_EQ(visible, c.visible);
+        EXPECT_EQ(combo->list()->horizontalHeader()->isVisible(), c.heading);
+
+        // The open list has no row current: Down twice is the second row.
+        QTest::keyClick(combo->view(), Qt::Key_Down);
+        QTest::keyClick(combo->view(), Qt::Key_Down);
+        QTest::keyClick(combo->view(), Qt::Key_Return);
+        EXPECT_FALSE(combo->view()->isVisible());
+        EXPECT_EQ(combo->text(), "BAKER, BOB");
+        EXPECT_EQ(combo->boundText(), "12");
+        EXPECT_EQ(items, 1);
+    }
+}
+
+TEST_F(People, DataComboCompletesTypedTextFromItsRows) {
+    DataCombo combo;
+    combo.setRowSource(&source);
+    combo.setListField("LnFn");
+    combo.setBoundColumn("PersonID");
+    combo.setAutoComplete(true);
+    formstest::showActive(&combo);
+    combo.setFocus();
+    QTest::keyClicks(combo.lineEdit(), "ba");
+    EXPECT_EQ(combo.text(), "BAKER, BOB");
+    EXPECT_EQ(combo.lineEdit()->selectedText(), "KER, BOB");
+    // Deleting the completed tail keeps what was typed.
+    QTest::keyClick(combo.lineEdit(), Qt::Key_Backspace);
+    EXPECT_EQ(combo.text(), "BA");
+    QTest::keyClicks(combo.lineEdit(), "ker, be");
+    EXPECT_EQ(combo.text(), "BAKER, BEN");
+    EXPECT_EQ(combo.boundText(), "13");
+    // Nothing begins so: the text stays as typed.
+    combo.lineEdit()->clear();
+    QTest::keyClicks(combo.lineEdit(), "zz");
+    EXPECT_EQ(combo.text(), "zz");
 }
 
 TEST_F(People, DataComboKeysReachTheAutoCompleteHook) {
@@ -433,4 +509,34 @@ TEST(Widgets, EmptyDatePickerOpensItsCalendarOnTheProposedMonth) {
     EXPECT_EQ(date.calendarWidget()->monthShown(), 3);
     EXPECT_EQ(date.value().toDate(), QDate(2023, 3, 5));
     popup->hide();
+}
+
+// Dates typed into the box, as a user types them, empty box or not.
+TEST(Widgets, DatePickerTakesTypedDates) {
+    struct Case {
+        QVariant before;
+        const char* typed;
+        QDate after;
+    };
+    const Case cases[] = {
+        {QVariant(), "07/02/2024", QDate(2024, 7, 2)},
+        {QVariant(), "7/2/2024", QDate(2024, 7, 2)},
+        {QDate(2023, 3, 5), "12/31/2024", QDate(2024, 12, 31)},
+        {QDate(2023, 3, 5), "1/9/2025", QDate(2025, 1, 9)},
+        {QVariant(), "7/2/24", QDate(2024, 7, 2)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        QWidget form;
+        auto* date = new DatePicker(&form);
+        auto* other = new QLineEdit(&form);
+        other->move(0, 40);
+        date->setValue(c.before);
+        formstest::showActive(&form);
+        date->setFocus();
+        date->findChild<QLineEdit*>()->selectAll();
+        QTest::keyClicks(date, c.typed);
+        other->setFocus();
+        EXPECT_EQ(date->value().toDate(), c.after);
+    }
 }
