@@ -34,12 +34,12 @@ QString readDatabaseVersion(const ado::ConnectionPtr& connection) {
     return version;
 }
 
-QString describe(const std::exception& e) {
+} // namespace
+
+QString ErrorDescription(const std::exception& e) {
     if (const auto* error = dynamic_cast<const vb::Error*>(&e)) return error->description();
     return QString::fromUtf8(e.what());
 }
-
-} // namespace
 
 bool IsPriorDbVersion(const QString& version) {
     const QStringList parts = version.split(QLatin1Char('.'));
@@ -102,7 +102,7 @@ bool ConnectDatabase() {
         CloseAllForms();
         return false;
     } catch (const std::exception& e) {
-        forms::msgBox(describe(e), forms::Buttons::OK, forms::Icon::Critical);
+        forms::msgBox(ErrorDescription(e), forms::Buttons::OK, forms::Icon::Critical);
         return false;
     }
 }

@@ -3,6 +3,7 @@
 // application code, refused when the database is older than the program needs.
 
 #include <QString>
+#include <exception>
 
 namespace rusko {
 
@@ -16,6 +17,9 @@ bool ConnectDatabase();
 // two parts, or a part that is no 16-bit whole number.
 bool IsPriorDbVersion();
 bool IsPriorDbVersion(const QString& version);
+
+// An error's text as the program's boxes show it: the description alone.
+QString ErrorDescription(const std::exception& e);
 
 // The "Incorrect Database Version" box's text for that version.
 QString PriorVersionMessage(const QString& version);

@@ -12,6 +12,7 @@
 #include "rusko/shell/formregistry.h"
 #include "rusko/shell/incidents.h"
 #include "rusko/shell/kindfilters.h"
+#include "rusko/shell/newincident.h"
 #include "rusko/shell/settings.h"
 #include "rusko/shell/state.h"
 
@@ -90,7 +91,7 @@ const std::vector<MenuSpec>& menuTable() {
              kSeparator,
              {"mnuSave", "Save", {}, false},
              kSeparator,
-             {"mnuNewIncident", "&Add New Incident"},
+             {"mnuNewIncident", "&Add New Incident", &mdiMain::mnuNewIncident_Click},
              {"mnuOpenDB", "&Open a Database", &mdiMain::mnuOpenDB_Click},
              kSeparator,
              {"mnuPrint", "Print", {}, false},
@@ -520,6 +521,11 @@ void mdiMain::mnuOpenDB_Click() {
     FillIncidentCombo(m_incident);
     ShowServerStatus();
     s.gDateCheck = readDateCheck();
+}
+
+void mdiMain::mnuNewIncident_Click() {
+    frmNewIncident dialog(this);
+    ShowModalKeepingTreeNode(&dialog);
 }
 
 void mdiMain::mnuFileRefresh_Click() {

@@ -41,6 +41,8 @@ public:
     // the user has been told and the window closed (the closing sequence ran).
     bool MDIForm_Load();
     void mnuOpenDB_Click();
+    // File > Add New Incident.
+    void mnuNewIncident_Click();
     void mnuFileRefresh_Click();
     void mnuExit_Click();
     void mnuAbout_Click();

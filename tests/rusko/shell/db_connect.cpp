@@ -10,6 +10,7 @@
 #include "rusko/shell/incidents.h"
 #include "rusko/shell/kindfilters.h"
 #include "rusko/shell/mainwindow.h"
+#include "rusko/shell/newincident.h"
 #include "rusko/shell/settings.h"
 #include "rusko/shell/state.h"
 #include "tests/support/dialogscript.h"
@@ -22,6 +23,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLineEdit>
 #include <QPushButton>
 #include <gtest/gtest.h>
 
@@ -383,4 +385,76 @@ TEST_F(ConnectTest, KindFiltersFromTheTemplatesByColumnPosition) {
     ASSERT_EQ(script.shown().size(), 1u);
     EXPECT_TRUE(script.shown()[0].text.contains("204_Template")) << script.shown()[0].text.toStdString();
     EXPECT_EQ(State().gKindFilters204, QList<QStringList>(6));
+}
+
+TEST_F(ConnectTest, AddNewIncident) {
+    db.exec(
+        "INSERT INTO incidents (incidentid, incidentname, incidentnumber) VALUES (1, 'Bear Ridge', 'OR-1')");
+    put("ServerName", "(local)");
+    put("DBName", db.name());
+    main = StartRusko();
+    ASSERT_NE(main, nullptr);
+    ASSERT_EQ(State().gCurIncidentID, 1);
+
+    // An empty name is refused in the dialog.
+    {
+        frmNewIncident dialog(main.get());
+        testsupport::TestDialogScript script;
+        script.answer(forms::Answer::OK);
+        dialog.cmdEnter_Click();
+        ASSERT_EQ(script.shown().size(), 1u);
+        EXPECT_EQ(script.shown()[0].text, "Please enter a name.");
+        EXPECT_EQ(script.shown()[0].title, "Rusko");
+        EXPECT_EQ(dialog.result(), QDialog::Rejected);
+        EXPECT_EQ(db.scalar("SELECT count(*) FROM incidents"), "1");
+    }
+    // A name like the current incident's is a new incident, and it becomes current.
+    {
+        frmNewIncident dialog(main.get());
+        EXPECT_EQ(dialog.txtName->maxLength(), 20);
+        EXPECT_EQ(dialog.txtNumber->maxLength(), 13);
+        dialog.txtName->setText("Bear Ridge");
+        dialog.cmdEnter_Click();
+        EXPECT_EQ(dialog.result(), QDialog::Accepted);
+        const qint32 id = db.scalar("SELECT max(incidentid) FROM incidents").toInt();
+        EXPECT_NE(id, 1);
+        EXPECT_EQ(db.scalar(QStringLiteral("SELECT incidentname || '/' || coalesce(incidentnumber, '-') FROM "
+                                           "incidents WHERE incidentid = %1")
+                                .arg(id)),
+                  "Bear Ridge/");
+        EXPECT_EQ(State().gCurIncidentID, id);
+        EXPECT_EQ(main->incidentBox()->currentData().toInt(), id);
+        EXPECT_EQ(main->incidentBox()->count(), 2);
+    }
+    // An editor that stays open: nothing is stored and the dialog stays.
+    {
+        class Refusing : public QWidget {
+        protected:
+            void closeEvent(QCloseEvent* e) override { e->ignore(); }
+        };
+        auto* editor = new Refusing;
+        main->addChild(editor);
+        frmNewIncident dialog(main.get());
+        dialog.txtName->setText("Cedar Flat");
+        dialog.cmdEnter_Click();
+        EXPECT_EQ(dialog.result(), QDialog::Rejected);
+        EXPECT_EQ(db.scalar("SELECT count(*) FROM incidents"), "2");
+        delete editor->parentWidget();
+    }
+    // The counter at its limit: the database's refusal is shown, nothing stored.
+    {
+        db.exec("UPDATE nextnumber SET maxnumber = 32767 WHERE tablename = 'Incidents'");
+        const qint32 before = State().gCurIncidentID;
+        frmNewIncident dialog(main.get());
+        dialog.txtName->setText("Cedar Flat");
+        testsupport::TestDialogScript script;
+        script.answer(forms::Answer::OK);
+        dialog.cmdEnter_Click();
+        ASSERT_EQ(script.shown().size(), 1u);
+        EXPECT_FALSE(script.shown()[0].text.isEmpty());
+        EXPECT_EQ(dialog.result(), QDialog::Rejected);
+        EXPECT_EQ(dialog.txtName->text(), "Cedar Flat");
+        EXPECT_EQ(db.scalar("SELECT count(*) FROM incidents"), "2");
+        EXPECT_EQ(State().gCurIncidentID, before);
+    }
 }
