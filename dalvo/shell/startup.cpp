@@ -142,8 +142,11 @@ QString OldDatabaseMessage(const QString& version) {
 }
 
 void LoadStartUpLookups() {
+    // The agency, area and class lists of the person and crew screens too: nothing else loads
+    // them, and without them no AD person could be given an area, a class and a rate.
     for (LookupKind kind : {LookupKind::Kinds, LookupKind::States, LookupKind::Incidents,
-                            LookupKind::Statuses, LookupKind::RateTypes, LookupKind::PostableStatuses})
+                            LookupKind::Statuses, LookupKind::RateTypes, LookupKind::PostableStatuses,
+                            LookupKind::Agencies, LookupKind::Areas, LookupKind::Classes})
         LoadLookupArray(kind, lookupArray(kind), true);
     LoadRequestCategories();
 }

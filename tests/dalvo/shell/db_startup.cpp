@@ -86,6 +86,8 @@ protected:
 
 TEST_F(StartUpTest, ShowsTheMainWindowWithLookupsLoaded) {
     writeSetting("Incident", "2");
+    db.exec(
+        "INSERT INTO L_ClassRates (ClassRatesCode, Class, Area, Rate) VALUES ('Q9', 'AD-9', 'Quartz', 9.5)");
     start();
     EXPECT_TRUE(main->isVisible());
     EXPECT_EQ(main->windowTitle(), "Dalvo");
@@ -105,6 +107,10 @@ TEST_F(StartUpTest, ShowsTheMainWindowWithLookupsLoaded) {
     for (LookupKind kind : {LookupKind::Kinds, LookupKind::States, LookupKind::Statuses,
                             LookupKind::RateTypes, LookupKind::PostableStatuses})
         EXPECT_GT(lookupArray(kind).rowCount(), 0) << static_cast<int>(kind);
+    // The person screens' area and class lists, read from the class rates.
+    EXPECT_GE(FindInLookupArray(lookupArray(LookupKind::Areas), 0, QStringLiteral("Quartz")), 0);
+    EXPECT_GE(FindInLookupArray(lookupArray(LookupKind::Classes), 0, QStringLiteral("AD-9")), 0);
+    EXPECT_GT(lookupArray(LookupKind::Agencies).rowCount(), 0);
     EXPECT_FALSE(gRequestCategories.isEmpty());
     EXPECT_EQ(main->statusLine()->panel(1)->text(), "Server: (local) Database: " + db.name());
 
