@@ -23,6 +23,7 @@
 
 #include <QCheckBox>
 #include <QCloseEvent>
+#include <QFocusEvent>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -672,7 +673,10 @@ void frmDataEntry::wireHandlers() {
 }
 
 bool frmDataEntry::eventFilter(QObject* watched, QEvent* event) {
-    if (event->type() == QEvent::FocusIn) {
+    // A combo's own list closing gives it the focus back without it ever having left: reading
+    // its rows again then would drop the row just picked.
+    if (event->type() == QEvent::FocusIn &&
+        static_cast<QFocusEvent*>(event)->reason() != Qt::PopupFocusReason) {
         if (watched == txt_RequestNum)
             txt_RequestNum_GotFocus();
         else if (watched == txt_Kind)

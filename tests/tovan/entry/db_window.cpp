@@ -6,8 +6,10 @@
 #include "tests/support/dialogscript.h"
 #include "tovan/frame/printing.h"
 
+#include <QApplication>
 #include <QPrinter>
 #include <QTemporaryDir>
+#include <QTest>
 
 using namespace tovan;
 
@@ -474,4 +476,30 @@ TEST_F(WindowTest, ChangeAndCountFlags) {
     f->ShowContractorControls();
     EXPECT_TRUE(f->txtContractor->isVisibleTo(f));
     EXPECT_TRUE(f->txtContractor->text().isEmpty());
+}
+
+// A kind picked from the open list stays: the list closing hands the combo its focus back,
+// which must not read the rows again and fall back to the first kind.
+TEST_F(WindowTest, AKindPickedFromTheOpenListStays) {
+    frmDataEntry* f = add();
+    f->show();
+    QApplication::setActiveWindow(f->window());
+    ASSERT_TRUE(QTest::qWaitForWindowActive(f->window()));
+    f->txt_RequestNum->setFocus();
+    f->txt_RequestNum->setText("E-40");
+    f->txt_Kind->setFocus();
+    QCoreApplication::processEvents();
+    // Engines only, for an E number; the last of them picked with the keys of the open list.
+    const int rows = f->txt_Kind->list()->rowCount();
+    ASSERT_GE(rows, 2);
+    const QString last = f->txt_Kind->list()->fieldValue(rows - 1, f->txt_Kind->listField()).toString();
+    QTest::mouseClick(f->txt_Kind, Qt::LeftButton, {},
+                      QPoint(f->txt_Kind->width() - 6, f->txt_Kind->height() / 2));
+    ASSERT_TRUE(f->txt_Kind->view()->isVisible());
+    for (int i = 0; i < rows; ++i)
+        QTest::keyClick(f->txt_Kind->view(), Qt::Key_Down);
+    QTest::keyClick(f->txt_Kind->view(), Qt::Key_Return);
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(f->txt_Kind->view()->isVisible());
+    EXPECT_EQ(f->txt_Kind->text(), last);
 }
