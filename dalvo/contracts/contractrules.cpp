@@ -270,9 +270,12 @@ AddedResource AddResource(const ResourceEntry& r, const QList<QVariantList>& add
     return added;
 }
 
-void EditResource(qint32 resourceID, qint32 equipmentID, const ResourceEntry& r,
-                  const QList<QVariantList>& lines) {
-    InTransaction([&] {
+namespace {
+
+// The writes of an edit, inside the caller's transaction.
+void writeResourceEdit(qint32 resourceID, qint32 equipmentID, const ResourceEntry& r,
+                       const QList<QVariantList>& lines) {
+    {
         Exec(
             QStringLiteral(
                 "UPDATE Equipment SET Make = ?, Model = ?, GovtOperatorYN = ?, UniqueEquipmentName = ?, "
@@ -303,7 +306,84 @@ void EditResource(qint32 resourceID, qint32 equipmentID, const ResourceEntry& r,
                       TextOf(line.value(1)), line.value(4)});
             }
         }
+    }
+}
+
+// "C-0", "E-0" (stored "E-"): the number of a resource whose request is not known yet, which
+// many share.
+bool placeholderNumber(const QString& requestNumber) {
+    const qsizetype dash = requestNumber.indexOf(QLatin1Char('-'));
+    if (dash < 0) return true;
+    for (const QChar c : requestNumber.mid(dash + 1))
+        if (c != QLatin1Char('0') && c != QLatin1Char(' ')) return false;
+    return true;
+}
+
+} // namespace
+
+void EditResource(qint32 resourceID, qint32 equipmentID, const ResourceEntry& r,
+                  const QList<QVariantList>& lines) {
+    InTransaction([&] { writeResourceEdit(resourceID, equipmentID, r, lines); });
+}
+
+HeldRequestNumber ResourceOfRequestNumber(qint32 incidentID, const QString& requestNumber) {
+    HeldRequestNumber held;
+    if (requestNumber.trimmed().isEmpty() || placeholderNumber(requestNumber)) return held;
+    const QList<QVariantList> rows = Rows(
+        QStringLiteral("SELECT Resources.ResourceID, Equipment.EquipmentID, Equipment.AgreementID FROM "
+                       "Resources LEFT JOIN Equipment ON Equipment.ResourceID = Resources.ResourceID WHERE "
+                       "Resources.RequestNumber = ? AND Resources.IncidentID = ? ORDER BY "
+                       "Resources.ResourceID, Equipment.EquipmentID"),
+        {requestNumber, incidentID});
+    if (rows.isEmpty()) return held;
+    held.resourceID = vb::CLng(rows.first().value(0));
+    const QVariant equipment = rows.first().value(1);
+    held.equipmentID = vb::IsNull(equipment) ? 0 : vb::CLng(equipment);
+    const QVariant agreement = rows.first().value(2);
+    held.agreementID = vb::IsNull(agreement) || !vb::IsNumeric(agreement) ? 0 : vb::CLng(agreement);
+    return held;
+}
+
+int GiveContractedResourcesEquipment(bool manageAll, qint32 incidentID) {
+    QString sql = QStringLiteral(
+        "SELECT ResourceID, Name, AccountingID FROM Resources WHERE ContractedResource = 1 AND NOT EXISTS "
+        "(SELECT 1 FROM Equipment WHERE Equipment.ResourceID = Resources.ResourceID)");
+    QVariantList params;
+    if (!manageAll) {
+        sql += QStringLiteral(" AND IncidentID = ?");
+        params << incidentID;
+    }
+    const QList<QVariantList> missing = Rows(sql + QStringLiteral(" ORDER BY ResourceID"), params);
+    if (missing.isEmpty()) return 0;
+    InTransaction([&] {
+        for (const QVariantList& resource : missing)
+            Exec(QStringLiteral("INSERT INTO Equipment (EquipmentID, ResourceID, UniqueEquipmentName, "
+                                "AccountingID) VALUES (?, ?, ?, ?)"),
+                 {GetNextNumber(QStringLiteral("Equipment")), resource.value(0), TextOf(resource.value(1)),
+                  resource.value(2)});
     });
+    return static_cast<int>(missing.size());
+}
+
+AddedResource AttachResource(const HeldRequestNumber& held, const ResourceEntry& r,
+                             const QList<QVariantList>& addLines) {
+    AddedResource added;
+    added.resourceID = held.resourceID;
+    InTransaction([&] {
+        added.equipmentID = held.equipmentID;
+        if (added.equipmentID == 0) {
+            added.equipmentID = GetNextNumber(QStringLiteral("Equipment"));
+            Exec(QStringLiteral("INSERT INTO Equipment (EquipmentID, ResourceID) VALUES (?, ?)"),
+                 {added.equipmentID, added.resourceID});
+        }
+        // The Add tab's lines as new lines of the edit: no key yet.
+        QList<QVariantList> lines;
+        for (const QVariantList& line : addLines)
+            lines << QVariantList{line.value(0), line.value(1),     line.value(2),    line.value(3),
+                                  QVariant(),    added.equipmentID, added.resourceID, line.value(4)};
+        writeResourceEdit(added.resourceID, added.equipmentID, r, lines);
+    });
+    return added;
 }
 
 qint32 PrepareOperators(qint32 resourceID) {

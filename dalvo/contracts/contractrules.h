@@ -92,6 +92,23 @@ AddedResource AddResource(const ResourceEntry& r, const QList<QVariantList>& add
 void EditResource(qint32 resourceID, qint32 equipmentID, const ResourceEntry& r,
                   const QList<QVariantList>& editLines);
 
+// The resource of the incident that already carries a request number (the check-in program's,
+// or one added before), with its equipment row and that row's agreement (0 when none). None for
+// an empty number and for the "unknown" numbers such as E-0, which many resources share.
+struct HeldRequestNumber {
+    qint32 resourceID = 0, equipmentID = 0, agreementID = 0;
+};
+HeldRequestNumber ResourceOfRequestNumber(qint32 incidentID, const QString& requestNumber);
+// Gives each contracted resource of the incident (of all incidents when managed as one) that
+// has no equipment row one, named as the resource, so that the resource list shows what the
+// check-in program marked contracted. Answers how many were made; raises DbError.
+int GiveContractedResourcesEquipment(bool manageAll, qint32 incidentID);
+// Puts a resource that is already there under the contract as an add would: its equipment row
+// (made when it has none) and both rows written as an edit writes them, the lines added. One
+// resource stays one resource.
+AddedResource AttachResource(const HeldRequestNumber& held, const ResourceEntry& r,
+                             const QList<QVariantList>& addLines);
+
 // ---- operators ----
 
 // Marks the resource as one with members and answers its first person (by last name, then

@@ -677,6 +677,11 @@ void frmContracts::SortResource(int by) {
 }
 
 void frmContracts::fRebindEquipmentCollection(qint32 equipmentID) {
+    try {
+        GiveContractedResourcesEquipment(gManageAll, m_incidentID);
+    } catch (const std::exception&) {
+        // The list is still shown; the next build of it tries again.
+    }
     m_resources = ResourceListStatement(gContractType, gManageAll, m_incidentID);
     forms::setTag(dbcSelect[2], m_resources.sql);
     forms::setTag(adoCResources, m_resources.sql);
@@ -1464,6 +1469,20 @@ void frmContracts::fSaveEquipment(int tab) {
             fRebindUOMCollection(idOf(dbcSelect[2]->boundText()));
         list += RateLinesFault(rateLines(tab == 0 ? kAddColumns : kEditColumns));
     }
+    // A request number already carried in the incident is that resource (checked in, or added
+    // before): it is taken under the contract, never made a second time.
+    HeldRequestNumber held;
+    if (tab == 0) {
+        try {
+            held =
+                ResourceOfRequestNumber(m_incidentID, FormatText(UpperText(equip(0)), kFormatRequestNumber));
+        } catch (const std::exception&) {
+            held = {};
+        }
+        if (held.agreementID != 0)
+            list += equip(0)->text() +
+                    QStringLiteral(" is already a contracted resource: choose it on the Edit tab.") + CrLf();
+    }
     if (tab == 1 && !noCurrent && !equip(18)->isEmpty()) {
         // Checked whenever the released date differs from the one stored.
         const QString typed = equip(18)->text();
@@ -1486,7 +1505,9 @@ void frmContracts::fSaveEquipment(int tab) {
     const ResourceEntry entry = resourceEntry(tab);
     try {
         if (tab == 0) {
-            const AddedResource added = AddResource(entry, rateLines(kAddColumns));
+            const AddedResource added = held.resourceID != 0
+                                            ? AttachResource(held, entry, rateLines(kAddColumns))
+                                            : AddResource(entry, rateLines(kAddColumns));
             fClearEquipment(0);
             fRebindEquipmentCollection(added.equipmentID);
         } else {

@@ -168,6 +168,7 @@ private:
     void clearDateBox(int index);
     QVariant resourceValue(const QString& field) const;
     QString uomColumn(int index, int column) const;
+    void keepOrEmpty(forms::DataCombo* combo, bool chosen);
     void equipCaptions(int start, const QStringList& captions);
     void setUpBox(int index, const QString& kind);
     enum class EquipmentCommitResult { Stored, NotStored, Failed };
@@ -231,7 +232,8 @@ private:
     bool equipChanging = false;
     quint8 rebindSkips = 0;
     int mvarEquipCombo = 0;
-    int m_uomRow[2] = {-1, -1}; // rows of the unit-of-measure lookups chosen
+    int m_uomRow[2] = {-1, -1};                 // rows of the unit-of-measure lookups chosen
+    bool m_equipmentPicked[2] = {false, false}; // the pick was taken as a change of row
     bool mvarKeepFocus = false;
     QString mvarPostOption;
     bool PersPostAllowed = false;

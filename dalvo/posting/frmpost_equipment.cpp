@@ -257,7 +257,16 @@ void frmPost::buildEquipmentTab() {
             dbcEquipment[i]->list()->column(QString::fromLatin1(hidden))->setVisible(false);
         dbcEquipment[i]->setBoundColumn(QStringLiteral("EquipmentID"));
         dbcEquipment[i]->setDropDownWidth(7000);
-        connect(dbcEquipment[i], &forms::DataCombo::itemChange, this, [this, i] { equipmentChosen(i); });
+        // Every pick from the list is a choice, also of the row the list happened to show: the
+        // combo reports only a change of row, and the rows change under it with each contractor.
+        connect(dbcEquipment[i], &forms::DataCombo::itemChange, this, [this, i] {
+            m_equipmentPicked[i] = true;
+            equipmentChosen(i);
+        });
+        connect(dbcEquipment[i], qOverload<int>(&QComboBox::activated), this, [this, i] {
+            if (!m_equipmentPicked[i]) equipmentChosen(i);
+            m_equipmentPicked[i] = false;
+        });
         connect(dbcEquipment[i], &forms::DataCombo::notInList, this,
                 [](const QString&, bool& keepText) { keepText = false; });
         dbcEquipment[i]->installEventFilter(this);
@@ -406,8 +415,10 @@ void frmPost::fRebindCurrentContractor() {
         m_select2Params = params;
         AdoSelect2->setConnection(gConnection);
         AdoSelect2->setConnectionString(gConnectionString);
+        // Both combos show the new rows; one that showed no choice shows none after them.
+        const bool numberChosen = dbcEquipment[1]->selectedRow() >= 0;
         RebindComboKeepValue(dbcEquipment[0], [&] { openOn(AdoSelect2, sql, params); });
-        RebindComboKeepValue(dbcEquipment[1]);
+        keepOrEmpty(dbcEquipment[1], numberChosen);
     });
     trappedStep(routine, [&] { fClearEquipmentAll(); });
     trappedStep(routine, [&] {
@@ -424,12 +435,15 @@ void frmPost::fRebindCurrentContractor() {
 
 void frmPost::equipmentGotFocus(int index) {
     trappedStep(QStringLiteral("dbcEquipment_GotFocus"), [&] {
-        if (index == 1)
-            AdoSelect2->setSort(QStringLiteral("RequestNumber"));
-        else
-            AdoSelect2->setSort(gContractType != 0 ? QStringLiteral("Name")
-                                                   : QStringLiteral("UniqueEquipmentName"));
-        RebindComboKeepValue(dbcEquipment[index]);
+        const bool otherChosen = dbcEquipment[1 - index]->selectedRow() >= 0;
+        RebindComboKeepValue(dbcEquipment[index], [&] {
+            if (index == 1)
+                AdoSelect2->setSort(QStringLiteral("RequestNumber"));
+            else
+                AdoSelect2->setSort(gContractType != 0 ? QStringLiteral("Name")
+                                                       : QStringLiteral("UniqueEquipmentName"));
+        });
+        keepOrEmpty(dbcEquipment[1 - index], otherChosen);
     });
 }
 
@@ -452,6 +466,17 @@ void frmPost::equipmentChosen(int index) {
         CkHalfGuar[1]->setChecked(false);
         if (optDaily[0]->isVisible()) optDaily[0]->setFocus();
     });
+}
+
+// After the rows it shows were read again: a combo keeps its choice, or shows none when it had
+// none (the combo box would show the first row as if it were chosen).
+void frmPost::keepOrEmpty(forms::DataCombo* combo, bool chosen) {
+    if (chosen) {
+        RebindComboKeepValue(combo);
+        return;
+    }
+    combo->rebind();
+    combo->setBoundText(QVariant());
 }
 
 QVariant frmPost::resourceValue(const QString& field) const {

@@ -9,6 +9,8 @@
 #include "dalvo/contracts/offices.h"
 #include "dalvo/personnel/frmcrews.h"
 #include "dalvo/personnel/personnelforms.h"
+#include "dalvo/posting/frmpost.h"
+#include "dalvo/posting/postglobals.h"
 #include "dalvo/shell/database.h"
 #include "dalvo/shell/mainwindow.h"
 #include "platform/forms/dump.h"
@@ -622,6 +624,127 @@ TEST_P(ContractsWindow, DumpShowsNoEinOrSsn) {
     EXPECT_TRUE(dump.contains("ABC HAULING"));
     EXPECT_FALSE(dump.contains("12-3456789"));
     EXPECT_FALSE(dump.contains("3456789"));
+}
+
+// A resource the check-in program checked in is taken under the contract, never made twice:
+// one marked contracted gets its equipment row and shows in the list; an add with its request
+// number (after the in-use warning) writes the contract into it. A number already under a
+// contract is refused; the "unknown" number E-0 is shared by many.
+TEST_P(ContractsWindow, CheckedInResourceIsTakenUnderTheContract) {
+    // E-1 marked contracted (no equipment row), E-2 checked in as equipment (its row, no agreement).
+    exec("INSERT INTO Resources (ResourceID, IncidentID, Name, RequestNumber, KindCode, Status, "
+         "AgencyCode, AgreementID, AccountingID, ContractedResource, ParentID, Collection) VALUES "
+         "(110, 1, 'ENGINE 6', 'E-1', 'ENG6', 'C', 'CDF', 0, 10, 1, 0, 0), "
+         "(111, 1, 'WATER 2', 'E-2', 'WT', 'C', NULL, 0, 10, 0, 0, 0), "
+         "(112, 1, 'SOMEONE', 'E-', 'WT', 'C', NULL, 0, 10, 0, 0, 0)");
+    exec("INSERT INTO Equipment (EquipmentID, ResourceID, UniqueEquipmentName, AccountingID) VALUES "
+         "(210, 111, 'WATER 2', 10)");
+    form->tbFormOpen();
+    EXPECT_EQ(scalar("SELECT UniqueEquipmentName FROM Equipment WHERE ResourceID = 110"), "ENGINE 6");
+    QStringList listed;
+    for (int r = 0; r < combo("dbcSelect", 2)->list()->rowCount(); ++r)
+        listed << vb::Text(combo("dbcSelect", 2)->list()->fieldValue(r, "RequestNumber"));
+    listed.sort();
+    EXPECT_EQ(listed, (QStringList{"E-1", "E-2", "E-3"}));
+
+    struct Case {
+        const char* number; // typed, and stored without leading zeros
+        const char* unique;
+        const char* refusal; // "" saved
+        int resources;       // carrying the number afterwards
+        const char* name;    // of the first of them
+    };
+    const Case cases[] = {
+        {"E-1", "ENG6 UNIT", "", 1, "ENGINE 6"},
+        {"E-2", "TENDER 2", "", 1, "WATER 2"},
+        {"E-3", "TENDER 3", "E-3 is already a contracted resource: choose it on the Edit tab.", 1,
+         "WT-ABC HAULING"},
+        {"E-0", "TENDER 0", "", 2, "SOMEONE"},
+    };
+    for (const Case& c : cases) {
+        testsupport::TestDialogScript script;
+        // The confirmation, the in-use warning and any refusal.
+        script.answer(forms::Answer::Yes).answer(forms::Answer::OK);
+        if (*c.refusal) script.answer(forms::Answer::OK);
+        fillAdd(c.number, c.unique);
+        form->cmdSave_Click(4);
+        const QString number = QString::fromLatin1(c.number).remove(QLatin1Char('0'));
+        EXPECT_EQ(scalar("SELECT count(*) FROM Resources WHERE RequestNumber = ?", {number}),
+                  QString::number(c.resources))
+            << c.number;
+        EXPECT_EQ(scalar("SELECT Name FROM Resources WHERE RequestNumber = ? ORDER BY ResourceID", {number}),
+                  c.name)
+            << c.number;
+        if (*c.refusal) {
+            EXPECT_FALSE(form->saveOK()) << c.number;
+            EXPECT_TRUE(script.last().text.contains(c.refusal)) << script.last().text.toStdString();
+            EXPECT_EQ(scalar("SELECT count(*) FROM Equipment WHERE UniqueEquipmentName = ?", {c.unique}),
+                      "0");
+            continue;
+        }
+        ASSERT_TRUE(form->saveOK()) << c.number << " " << script.last().text.toStdString();
+        // One equipment row, under AG-1, with the line; the resource contracted and its agency kept.
+        const QString rid =
+            scalar("SELECT ResourceID FROM Equipment WHERE UniqueEquipmentName = ?", {c.unique});
+        EXPECT_EQ(scalar("SELECT count(*) FROM Equipment WHERE ResourceID = ?", {rid.toInt()}), "1")
+            << c.number;
+        EXPECT_EQ(scalar("SELECT AgreementID FROM Equipment WHERE ResourceID = ?", {rid.toInt()}), "5");
+        EXPECT_EQ(scalar("SELECT ContractedResource FROM Resources WHERE ResourceID = ?", {rid.toInt()}),
+                  "1");
+        EXPECT_EQ(scalar("SELECT count(*) FROM UnitOfMeasure WHERE ResourceID = ? AND RateType = 'Hourly'",
+                         {rid.toInt()}),
+                  "1");
+    }
+    EXPECT_EQ(scalar("SELECT AgencyCode FROM Resources WHERE ResourceID = 110"), "CDF");
+    EXPECT_EQ(scalar("SELECT AgencyCode FROM Resources WHERE ResourceID = 111"), "PVT");
+    EXPECT_EQ(scalar("SELECT count(*) FROM Equipment WHERE ResourceID = 111"), "1");
+}
+
+// The road of a new user: a resource added here with a daily primary rate is posted on the
+// posting window's equipment tab, chosen as the user chooses it from the lists.
+TEST_P(ContractsWindow, AddedResourceIsPostedByItsDailyRate) {
+    testsupport::TestDialogScript script;
+    script.answer(forms::Answer::Yes);
+    fillAdd("E-1", "ENG6 UNIT");
+    combo("dbcKind", 0)->setText("ENG6");
+    type(lines(0), 0, 1, "Daily");
+    type(lines(0), 0, 2, "1500");
+    ASSERT_TRUE(lines(0)->update());
+    form->cmdSave_Click(4);
+    ASSERT_TRUE(form->saveOK()) << (script.shown().empty() ? "" : script.last().text.toStdString());
+    form.reset();
+
+    LoadLookupArray(LookupKind::PostableStatuses, lookupArray(LookupKind::PostableStatuses));
+    frmPost post;
+    post.resize(1400, 800);
+    post.show();
+    post.tbFormOpen();
+    post.tabPosting->setCurrentIndex(2);
+    const auto pick = [&](forms::DataCombo* c, const QString& text) {
+        c->setFocus();
+        const int row = c->list()->findRow(c->list()->listField(), text);
+        ASSERT_GE(row, 0) << text.toStdString();
+        c->setCurrentIndex(row);
+        Q_EMIT c->activated(row);
+    };
+    pick(post.dbcContractor, "ABC HAULING");
+    pick(post.dbcEquipment[0], "ENG6 UNIT");
+    EXPECT_EQ(post.dbcAcct[2]->text(), "P1AB13");
+    EXPECT_EQ(gPrimaryRateType, "Daily");
+    EXPECT_EQ(gPrimaryRate, vb::Currency::fromUnits(1500));
+    EXPECT_TRUE(post.dbcUOM[0]->currentText().startsWith("Daily"));
+    EXPECT_EQ(post.lblEquipStatus->text(), "Checked In");
+    for (int box : {0, 1, 3})
+        EXPECT_TRUE(post.mskPostEquipPost[box]->isVisibleTo(&post)) << box;
+    EXPECT_EQ(post.lblEquipPost[0]->text(), "* Start Date");
+    EXPECT_TRUE(post.cmdSave[2]->isEnabled());
+    // The contractor chosen again empties the entry; picking the same resource again loads it.
+    pick(post.dbcContractor, "ABC HAULING");
+    Q_EMIT post.dbcContractor->itemChange();
+    EXPECT_EQ(gPrimaryRateType, "");
+    pick(post.dbcEquipment[0], "ENG6 UNIT");
+    EXPECT_EQ(gPrimaryRateType, "Daily");
+    EXPECT_TRUE(post.mskPostEquipPost[0]->isVisibleTo(&post));
 }
 
 } // namespace
