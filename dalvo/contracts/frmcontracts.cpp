@@ -1336,10 +1336,8 @@ void frmContracts::fSetUpUOMGrid() {
     for (int r = 0; r < units.rowCount(); ++r)
         unitItems.push_back({units.value(r, 0), TextOf(units.value(r, 0))});
     for (forms::Grid* g : dbgUOM) {
-        // Stored flags read back as 1 as well as -1.
-        g->column(0)->setValueItems({{-1, QStringLiteral("Primary")},
-                                     {1, QStringLiteral("Primary")},
-                                     {0, QStringLiteral("Special")}});
+        // Stored lines are read as -1 and 0 (fRebindUOMCollection), so each type is listed once.
+        g->column(0)->setValueItems({{-1, QStringLiteral("Primary")}, {0, QStringLiteral("Special")}});
         g->column(0)->setTranslate(true);
         g->column(0)->setValueItemsAsList(true, 2);
         g->column(1)->setValueItems(unitItems);
@@ -1361,6 +1359,9 @@ void frmContracts::fRebindUOMCollection(qint32 equipmentID) {
         lines.resize(0, kEditColumns);
     }
     if (lines.columnCount() < kEditColumns) lines.resize(lines.rowCount(), kEditColumns);
+    // A primary line is stored as 1 (True on the legacy file) and typed as -1.
+    for (int r = 0; r < lines.rowCount(); ++r)
+        lines.setValue(r, 0, FlagSet(lines.value(r, 0)) ? -1 : 0);
     m_lines->reload();
     for (forms::Grid* g : dbgUOM)
         g->rebind();

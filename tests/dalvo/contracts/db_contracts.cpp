@@ -461,6 +461,13 @@ TEST_P(ContractsWindow, ChoosingAResourceFillsAllThreeTabs) {
     EXPECT_EQ(combo("dbcAcct", 1)->text(), "P1AB12");
     EXPECT_EQ(lines(1)->rowCount(), 1);
     EXPECT_EQ(lines(1)->cellText(0, 0), "Primary");
+    // Each rate type is offered once, on both tabs.
+    for (int tab : {0, 1}) {
+        QStringList offered;
+        for (const forms::ValueItem& item : lines(tab)->column(0)->valueItems())
+            offered << item.display;
+        EXPECT_EQ(offered, (QStringList{"Primary", "Special"})) << tab;
+    }
     EXPECT_EQ(form->findChild<QTabWidget*>("tabAE(0)")->currentIndex(), 2);
     EXPECT_EQ(form->findChild<QTabWidget*>("tabAE(3)")->currentIndex(), 1);
 }
