@@ -139,4 +139,28 @@ bool DeleteContractorAdjustment(const QVariant& adjustmentID) {
     return true;
 }
 
+bool PersonDebitInvoiced(const QVariant& debitID) {
+    corvane::requireOpen(gConnection);
+    ado::Recordset rs;
+    if (!rs.Open(QStringLiteral("SELECT InvoiceID FROM PersonsDebit WHERE PersonsDebitID = ?"), gConnection,
+                 {vb::IsNull(debitID) ? QVariant(0) : QVariant(vb::CLng(debitID))},
+                 ado::CursorType::ForwardOnly, ado::LockType::ReadOnly))
+        corvane::raiseDbError(gConnection);
+    return !rs.Eof() && AdjustmentInvoiced(rs.Value(0));
+}
+
+bool DeletePersonDebit(const QVariant& debitID) {
+    corvane::requireOpen(gConnection);
+    const QVariantList key{vb::CLng(debitID)};
+    long deleted = 0;
+    // The invoice is judged by the statement itself: a debit invoiced after the grid was read
+    // stays.
+    if (!gConnection->Execute(
+            QStringLiteral(
+                "DELETE FROM PersonsDebit WHERE PersonsDebitID = ? AND COALESCE(InvoiceID, 0) = 0"),
+            key, &deleted))
+        corvane::raiseDbError(gConnection);
+    return deleted > 0 || !PersonDebitInvoiced(debitID);
+}
+
 } // namespace dalvo

@@ -32,6 +32,12 @@ vb::Currency DebitTotal(const QVariantList& amounts);
 // The total as the window shows it ("$15.25", "-$25.95").
 QString DebitTotalText(const vb::Currency& total);
 
+// Whether the stored debit is on an invoice (InvoiceID above 0) now. Raises on a database failure.
+bool PersonDebitInvoiced(const QVariant& debitID);
+// Deletes one person debit unless it is on an invoice, judged by the delete itself (a debit
+// invoiced after the window read it stays); false when refused. Raises on a database failure.
+bool DeletePersonDebit(const QVariant& debitID);
+
 // Debits of persons of other statuses are shown but not entered or changed.
 bool PersonDebitsEditable(const QVariant& statusCode);
 

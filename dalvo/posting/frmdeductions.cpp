@@ -21,6 +21,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QChildEvent>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QKeyEvent>
@@ -38,6 +39,8 @@ constexpr int kDebitDateColumn = 3;
 constexpr int kDebitAcctColumn = 5;
 constexpr int kAdjustmentIdColumn = 0;
 constexpr int kAdjustmentInvoiceColumn = 8;
+constexpr int kPersonDebitIdColumn = 2;
+constexpr int kPersonInvoiceColumn = 7;
 
 QLabel* debitLabel(const QString& name, const QString& caption, QWidget* parent) {
     auto* l = forms::named(new QLabel(caption, parent), name);
@@ -165,12 +168,20 @@ frmDeductions::frmDeductions(QWidget* parent)
                                     {"* Activity Date", "ActivityDT", true},
                                     {"* Commodity", "Description", true},
                                     {"AcctID", "AccountingID", false},
-                                    {"* Purchase Amount", "Amt", true}});
+                                    {"* Purchase Amount", "Amt", true},
+                                    {"InvoiceID", "InvoiceID", false}});
     dbgPersDebits->setAllowAddNew(true);
-    dbgPersDebits->setAllowDelete(true);
+    dbgPersDebits->setAllowDelete(false); // deletes go through tbDelete and its invoice check
     dbgPersDebits->setRecordSelectors(true);
     dbgPersDebits->setRowSource(AdoAdjustments->rows());
     dbgPersDebits->setEnabled(false);
+    // A debit on an invoice is printed on it: locked, as on the contractor tab.
+    dbgPersDebits->setRowStyleHandler([this](int row, forms::RowStyle& style) {
+        if (!AdjustmentInvoiced(dbgPersDebits->cellValue(row, kPersonInvoiceColumn))) return;
+        style.locked = true;
+        style.foreColor = QColor(255, 0, 0);
+        style.backColor = QColor(224, 224, 224);
+    });
     connect(dbgPersDebits, &forms::Grid::beforeColUpdate, this,
             [this](forms::ColumnUpdate& u) { cellCheck(u.column, u.newValue, u.oldValue, u.cancel); });
     connect(dbgPersDebits, &forms::Grid::beforeUpdate, this,
@@ -183,15 +194,29 @@ frmDeductions::frmDeductions(QWidget* parent)
     connect(dbgPersDebits, &forms::Grid::postMessage, this, [this](int message) { gridMessage(message); });
     buildContractorTab();
     connect(TabDebits, &QTabWidget::currentChanged, this, [this](int tab) { bindTab(tab); });
-    // The window sees keys before its controls (Enter as Tab), and the clicks on its panels
-    // and the leaving of the contractor list.
-    qApp->installEventFilter(this);
+    // The window sees its own controls' keys before them (Enter as Tab) and the clicks on its
+    // panels; controls made later (the grids' cell editors) are watched as they come.
+    watchWidgets(this);
+}
+
+void frmDeductions::watchWidgets(QObject* parent) {
+    for (QObject* child : parent->children()) {
+        if (!child->isWidgetType()) continue;
+        child->installEventFilter(this);
+        watchWidgets(child);
+    }
 }
 
 bool frmDeductions::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::ChildAdded) {
+        QObject* child = static_cast<QChildEvent*>(event)->child();
+        if (child->isWidgetType()) {
+            child->installEventFilter(this);
+            watchWidgets(child);
+        }
+    }
     if (watched == elPersDebit && event->type() == QEvent::MouseButtonPress) ShowPersonTotal();
     if (watched == elContDebit && event->type() == QEvent::MouseButtonPress) ShowContractorTotal();
-    if (watched == dbcContractors0 && event->type() == QEvent::FocusOut) fRebindEquipment();
     if (event->type() == QEvent::KeyPress && CkKeyPadEnterTab->isChecked()) {
         auto* w = qobject_cast<QWidget*>(watched);
         auto* key = static_cast<QKeyEvent*>(event);
@@ -339,6 +364,32 @@ void frmDeductions::beforeRowWrite(bool& cancel) {
         cancel = true;
         return;
     }
+    // A debit invoiced since the grid was read is no longer changed: the row is put back. (The
+    // write itself also requires the invoice as read.)
+    const int row = dbgPersDebits->row();
+    if (row < personDebitRows()) {
+        bool invoiced = false;
+        try {
+            invoiced = PersonDebitInvoiced(dbgPersDebits->cellValue(row, kPersonDebitIdColumn));
+        } catch (const std::exception&) {
+            invoiced = false; // the write reports the failure
+        }
+        if (invoiced) {
+            forms::msgBox(QStringLiteral("Cannot delete an item already on an original invoice."),
+                          forms::Buttons::OK, forms::Icon::Information,
+                          ProgramTitle() + QStringLiteral(": Action Not Allowed"));
+            cancel = true;
+            QMetaObject::invokeMethod(
+                this,
+                [this] {
+                    dbgPersDebits->cancelUpdate();
+                    RebindDebitGrid();
+                    ShowPersonTotal();
+                },
+                Qt::QueuedConnection);
+            return;
+        }
+    }
     // Every save stores the row under a new key, for the chosen person and account.
     try {
         dbgPersDebits->setColumnValue(2, GetNextNumber(QStringLiteral("PersonsDebit")));
@@ -374,6 +425,12 @@ void frmDeductions::gridMessage(int message) {
     if (message != 13) return;
     enterInGrid(dbgPersDebits, kDebitAcctColumn, &frmDeductions::ShowPersonTotal);
     dbgPersDebits->setCol(0);
+}
+
+// The stored debits shown; the grid's row past them is a new one.
+int frmDeductions::personDebitRows() const {
+    const forms::RecordsetRowSource* rows = AdoAdjustments->rows();
+    return rows ? rows->rowCount() : 0;
 }
 
 void frmDeductions::ShowPersonTotal() {
@@ -415,11 +472,28 @@ void frmDeductions::tbDelete() {
         ShowContractorTotal();
         return;
     }
-    if (!dbgPersDebits->hasFocus()) return;
-    if (dbgPersDebits->deleteCurrentRow()) {
-        dbgPersDebits->setFocus();
-        ShowPersonTotal();
+    if (!dbgPersDebits->hasFocus() || dbgPersDebits->row() < 0 || dbgPersDebits->row() >= personDebitRows())
+        return;
+    const QVariant id = dbgPersDebits->cellValue(dbgPersDebits->row(), kPersonDebitIdColumn);
+    bool deleted = false;
+    try {
+        deleted = !vb::IsNull(id) &&
+                  !AdjustmentInvoiced(dbgPersDebits->cellValue(dbgPersDebits->row(), kPersonInvoiceColumn)) &&
+                  DeletePersonDebit(id);
+        if (!deleted && !vb::IsNull(id))
+            forms::msgBox(QStringLiteral("Cannot delete an item already on an original invoice."),
+                          forms::Buttons::OK, forms::Icon::Information,
+                          ProgramTitle() + QStringLiteral(": Action Not Allowed"));
+    } catch (const std::exception& e) {
+        forms::msgBox(QString::fromUtf8(e.what()), forms::Buttons::OK, forms::Icon::Information,
+                      ProgramTitle() + QStringLiteral(": Error tbDelete"));
     }
+    const int row = dbgPersDebits->row();
+    dbgPersDebits->cancelUpdate();
+    RebindDebitGrid();
+    if (dbgPersDebits->rowCount() > 0) dbgPersDebits->setRow(std::min(row, dbgPersDebits->rowCount() - 1));
+    dbgPersDebits->setFocus();
+    ShowPersonTotal();
 }
 
 void frmDeductions::tbFormClose() {}
@@ -490,6 +564,9 @@ void frmDeductions::buildContractorTab() {
                                       QStringLiteral("Model"), QStringLiteral("AssignDate")});
     connect(dbcContractors0->list(), &forms::Grid::headClick, this,
             [this](int column) { sortList(dbcContractors0, column); });
+    // The contractor's resources are looked for when one is chosen (from the list, or typed and
+    // left), not when the list is opened.
+    connect(dbcContractors0, &forms::DataCombo::itemChange, this, [this] { fRebindEquipment(); });
     connect(dbcContractors1, &forms::DataCombo::itemChange, this, [this] { resourceChosen(); });
     connect(dbcAcct1, &forms::DataCombo::itemChange, this, [this] { accountChosen(); });
     for (forms::DataCombo* c : {dbcContractors0, dbcContractors1, dbcAcct1})
@@ -581,8 +658,9 @@ void frmDeductions::typeChosen(int type) {
     gContractType = static_cast<qint16>(type);
     dbcContractors1->list()->column(5)->setCaption(type == 0 ? QStringLiteral("UniqueID, Request #")
                                                              : QStringLiteral("Name, Request #"));
-    dbcContractors0->setText(QString());
-    dbcContractors1->setText(QString());
+    // Emptied as unchosen, so that choosing the same contractor again is a choice.
+    dbcContractors0->setBoundText(QVariant());
+    dbcContractors1->setBoundText(QVariant());
     dbcContractors1->setEnabled(true);
     setContractorGridUsable(false);
     RebindContractorGrid();

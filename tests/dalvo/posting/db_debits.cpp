@@ -369,6 +369,49 @@ TEST_P(DebitsWindow, DeleteOnlyFromTheGrid) {
     EXPECT_EQ(label("lbTotal"), grid->cellText(0, 4) == "SOCKS" ? "$10.00" : "$0.00");
 }
 
+// A debit on an invoice is printed on it: its cells take no entry and its delete is refused.
+// One invoiced after the window read it is neither changed (the row comes back) nor deleted.
+TEST_P(DebitsWindow, InvoicedDebitsAreLockedAndKept) {
+    exec("UPDATE PersonsDebit SET InvoiceID = 5 WHERE Description = 'SOCKS'");
+    choose(1000);
+    const int socks = grid->cellText(0, 4) == "SOCKS" ? 0 : 1;
+    const int gloves = 1 - socks;
+    EXPECT_FALSE(grid->model()->flags(cell(socks, 4)) & Qt::ItemIsEditable);
+    EXPECT_TRUE(grid->model()->flags(cell(gloves, 4)) & Qt::ItemIsEditable);
+    QApplication::setActiveWindow(form.get());
+    grid->setFocus();
+    if (!grid->hasFocus()) GTEST_FAIL() << "the grid takes no focus offscreen";
+    const QString refusal = "Cannot delete an item already on an original invoice.";
+    {
+        testsupport::TestDialogScript script;
+        script.answer(forms::Answer::OK);
+        grid->setRow(socks);
+        form->tbDelete();
+        EXPECT_EQ(script.last().text, refusal);
+    }
+    // The report viewer records GLOVES meanwhile.
+    exec("UPDATE PersonsDebit SET InvoiceID = 6 WHERE Description = 'GLOVES'");
+    {
+        testsupport::TestDialogScript script;
+        script.answer(forms::Answer::OK);
+        ASSERT_TRUE(type(gloves, 6, "99"));
+        EXPECT_FALSE(grid->update());
+        QCoreApplication::processEvents();
+        EXPECT_EQ(script.last().text, refusal);
+        EXPECT_EQ(grid->cellText(gloves, 6), "");
+    }
+    {
+        testsupport::TestDialogScript script;
+        script.answer(forms::Answer::OK);
+        grid->setFocus();
+        grid->setRow(gloves);
+        form->tbDelete();
+        EXPECT_EQ(script.last().text, refusal);
+    }
+    EXPECT_EQ(debitsOf(1000), (QStringList{"GLOVES - 10", "SOCKS 10 10"}));
+    EXPECT_EQ(scalar("SELECT count(*) FROM PersonsDebit WHERE InvoiceID IN (5, 6)"), "2");
+}
+
 // The dump names the window's state and never shows a person's SSN.
 TEST_P(DebitsWindow, LogDumpWritesStateWithoutSsn) {
     exec("UPDATE Persons SET SSN = '123456789' WHERE PersonID = 1000");
@@ -425,11 +468,12 @@ protected:
         resource = forms::arrayMember<forms::DataCombo>(form.get(), "dbcContractors", 1);
         ASSERT_TRUE(cgrid && contractor && resource);
     }
-    // The contractor is chosen when its list is left.
+    // The contractor is picked from its list, as the user does.
     void chooseContractor(int id) {
-        ASSERT_TRUE(contractor->setBoundText(id));
-        QFocusEvent out(QEvent::FocusOut);
-        QApplication::sendEvent(contractor, &out);
+        const int row = contractor->list()->findRow("ContractorID", id);
+        ASSERT_GE(row, 0) << id;
+        contractor->setCurrentIndex(row);
+        Q_EMIT contractor->activated(row);
     }
     void chooseResource(int equipmentID) {
         ASSERT_TRUE(resource->setBoundText(equipmentID));
@@ -490,6 +534,28 @@ TEST_P(ContractorTab, ResourcesByContractorAndType) {
     chooseContractor(1);
     ASSERT_EQ(resource->list()->rowCount(), 1);
     EXPECT_EQ(resource->list()->fieldValue(0, "RequestNumber").toString(), "C-9");
+}
+
+// Opening the contractor list, or leaving it with nothing chosen, chooses nothing: no box. After
+// another type the same contractor chosen again lists its resources of that type.
+TEST_P(ContractorTab, OnlyAChosenContractorIsLookedUp) {
+    testsupport::TestDialogScript script;
+    form->activateWindow();
+    contractor->setFocus();
+    contractor->showPopup();
+    contractor->hidePopup();
+    for (Qt::FocusReason reason : {Qt::PopupFocusReason, Qt::MouseFocusReason}) {
+        QFocusEvent out(QEvent::FocusOut, reason);
+        QApplication::sendEvent(contractor, &out);
+    }
+    EXPECT_TRUE(script.shown().empty());
+    EXPECT_TRUE(resource->isEnabled());
+    chooseContractor(1);
+    forms::arrayMember<QRadioButton>(form.get(), "optType", 1)->click();
+    chooseContractor(1);
+    ASSERT_EQ(resource->list()->rowCount(), 1);
+    EXPECT_EQ(resource->list()->fieldValue(0, "RequestNumber").toString(), "C-9");
+    EXPECT_TRUE(script.shown().empty());
 }
 
 TEST_P(ContractorTab, AdjustmentsSavedWithTheChoicesAndInvoicedRowsLocked) {
