@@ -48,9 +48,12 @@ QString pasteOne(const CopiedPosting& copy, const CrewMember& member, const clsB
             AddPersonPost(copy.activityDT, copy.start, stop, 0, MemberKindCode(member), personID, true, code,
                           midnightAsked, midnightAnswer, returnTravel, copy.accountingID);
         return posted ? QStringLiteral(" Post Succeeded") : QStringLiteral(" Post Failed");
-    } catch (const vb::Error& e) {
-        forms::msgBox(QStringLiteral("Error: ") + QString::number(e.number()) + QStringLiteral("Desc: ") +
-                          e.description(),
+    } catch (const std::exception& e) {
+        // Any failure is this member's: the paste goes on with the next one.
+        const auto* error = dynamic_cast<const vb::Error*>(&e);
+        forms::msgBox(QStringLiteral("Error: ") + QString::number(error ? error->number() : 0) +
+                          QStringLiteral("Desc: ") +
+                          (error ? error->description() : QString::fromUtf8(e.what())),
                       forms::Buttons::OK, forms::Icon::Information,
                       ProgramTitle() + QStringLiteral(": Error AddPostings"));
         return QStringLiteral(" Post Failed");

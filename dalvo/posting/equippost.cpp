@@ -117,13 +117,7 @@ void writePlan(const EquipmentPlan& plan) {
 }
 
 void showFailure(const std::exception& failure, const QString& routine) {
-    const auto* error = dynamic_cast<const vb::Error*>(&failure);
-    const QString text = error ? QString(QStringLiteral("Error: ") + QString::number(error->number()) +
-                                         QStringLiteral("Desc: ") + error->description())
-                               : QString(QStringLiteral("Error: Desc: ") + QString::fromUtf8(failure.what()));
-    ErrMsg = text;
-    forms::msgBox(text, forms::Buttons::OK, forms::Icon::Information,
-                  ProgramTitle() + QStringLiteral(": Error ") + routine);
+    ErrMsg = ShowPostingError(failure, routine);
 }
 
 // Units of one side by its rate type: hours, days with both ends counted, or the difference of
@@ -698,7 +692,8 @@ bool SplitEquipmentPost(const QDate& activityDT, const QTime& startTime, const Q
         equippost_detail::writePlan(plan);
         return true;
     } catch (const std::exception& e) {
-        ErrMsg = QString::fromUtf8(e.what());
+        // The grid puts the old value back: the user is told the typed posting was not stored.
+        equippost_detail::showFailure(e, QStringLiteral("SplitEquipmentPost"));
         return false;
     }
 }

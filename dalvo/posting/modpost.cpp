@@ -283,6 +283,16 @@ bool AddPersonPost(const QDate& activityDT, const QTime& startTime, QTime& stopT
     return true;
 }
 
+QString ShowPostingError(const std::exception& failure, const QString& routine) {
+    const auto* error = dynamic_cast<const vb::Error*>(&failure);
+    const QString text = error ? QString(QStringLiteral("Error: ") + QString::number(error->number()) +
+                                         QStringLiteral("Desc: ") + error->description())
+                               : QString(QStringLiteral("Error: Desc: ") + QString::fromUtf8(failure.what()));
+    forms::msgBox(text, forms::Buttons::OK, forms::Icon::Information,
+                  ProgramTitle() + QStringLiteral(": Error ") + routine);
+    return text;
+}
+
 bool SplitPersonPost(const QDate& activityDT, const QTime& startTime, const QTime& stopTime, qint32 personID,
                      const QString& kindCode, const QString& personClass, vb::Currency rate,
                      QString& premiumCode, bool returnTravel, qint32 accountingID, qint32 replacedID) {
@@ -294,8 +304,9 @@ bool SplitPersonPost(const QDate& activityDT, const QTime& startTime, const QTim
         if (replacedID > 0) replaced.push_back(replacedID);
         writePersonRows(posting, splitRows(posting, activityDT, startTime, stopTime, returnTravel), replaced);
         return true;
-    } catch (const vb::Error& e) {
-        ErrMsg = e.description();
+    } catch (const std::exception& e) {
+        // The grid puts the old value back: the user is told the typed posting was not stored.
+        ErrMsg = ShowPostingError(e, QStringLiteral("SplitPersonPost"));
         return false;
     }
 }

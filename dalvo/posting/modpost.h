@@ -10,7 +10,13 @@
 #include <QTime>
 #include <QVariant>
 
+#include <exception>
+
 namespace dalvo {
+
+// Shows a failure of a posting routine in the program's error box ("Error: " number "Desc: "
+// description, titled with the routine) and answers its text.
+QString ShowPostingError(const std::exception& failure, const QString& routine);
 
 // The message box answers the midnight question keeps.
 constexpr quint8 kMidnightYes = 6;
@@ -37,8 +43,8 @@ bool AddPersonPost(const QDate& activityDT, const QTime& startTime, QTime& stopT
 // 00:01 to the stop on the next day. The first row is what the posting stored in one piece
 // would be; under GUAR, COP and DAY OFF the second row has 0 hours and 0, and a return-travel
 // posting's second row has no stop time. A row replacedID names (above 0) is deleted in the
-// same transaction. True when both rows were stored; on a failure nothing is changed, ErrMsg
-// holds the reason and the answer is False.
+// same transaction. True when both rows were stored; on a failure nothing is changed, the
+// error is shown in the program's error box, ErrMsg holds it and the answer is False.
 bool SplitPersonPost(const QDate& activityDT, const QTime& startTime, const QTime& stopTime, qint32 personID,
                      const QString& kindCode, const QString& personClass, vb::Currency rate,
                      QString& premiumCode, bool returnTravel, qint32 accountingID, qint32 replacedID = 0);

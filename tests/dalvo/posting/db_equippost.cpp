@@ -3,8 +3,8 @@
 #include "platform/ado/ado.h"
 #include "platform/vb/value.h"
 #include "postingdb.h"
-#include "tests/support/qstringprint.h"
 #include "tests/support/dialogscript.h"
+#include "tests/support/qstringprint.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -528,6 +528,31 @@ TEST_P(EquipPostDb, EditedGridTimeIsRecomputedRefusedOrSplit) {
                      "EquipmentUOMID = 0 AND ResourceID = ?",
                      {kResource}),
               "2");
+}
+
+// A split that fails stores nothing and shows why: the grid then puts the old value back.
+TEST_P(EquipPostDb, FailedSplitIsShownAndStoresNothing) {
+    store(1, 0, QTime(20, 0), QTime(22, 0));
+    // The edited row goes first, then the first half is stored and the second refused.
+    if (legacy()) {
+        exec("CREATE TRIGGER refuse_next BEFORE INSERT ON ContractorPost WHEN (SELECT count(*) FROM "
+             "ContractorPost) >= 1 BEGIN SELECT RAISE(ABORT, 'next day refused'); END");
+    } else {
+        exec("CREATE FUNCTION refuse_next() RETURNS trigger LANGUAGE plpgsql AS 'BEGIN IF (SELECT count(*) "
+             "FROM contractorpost) >= 1 THEN RAISE EXCEPTION ''next day refused''; END IF; RETURN NEW; END'");
+        exec("CREATE TRIGGER refuse_next BEFORE INSERT ON contractorpost FOR EACH ROW EXECUTE FUNCTION "
+             "refuse_next()");
+    }
+    testsupport::TestDialogScript script;
+    script.answer(forms::Answer::Yes).answer(forms::Answer::OK);
+    EquipmentPostCells row = editedRow("20:00", "02:00");
+    EXPECT_FALSE(ValidateEquipmentPostRow(row, QStringLiteral("Primary")));
+    EXPECT_FALSE(gRowSplit);
+    ASSERT_EQ(script.shown().size(), 2u);
+    EXPECT_EQ(script.last().title, QStringLiteral("Dalvo: Error SplitEquipmentPost"));
+    EXPECT_TRUE(script.last().text.contains(QStringLiteral("next day refused")))
+        << script.last().text.toStdString();
+    EXPECT_EQ(rows(), QStringList({"0 Hourly 20:00-22:00 -/- 1 - | - --- -/- - -"}));
 }
 
 TEST_P(EquipPostDb, EditedSpecialTimeIsSplitOnTheSpecialSide) {

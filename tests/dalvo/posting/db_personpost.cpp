@@ -345,12 +345,18 @@ TEST_P(PersonPostDb, FailingSecondHalfStoresNothing) {
     }
     EXPECT_EQ(ids(), QStringList{"101"});
 
-    // The split alone answers False and changes nothing, the row it replaces included.
+    // The split alone answers False and changes nothing, the row it replaces included; the
+    // user is shown why the typed posting was not stored.
+    testsupport::TestDialogScript script;
+    script.answer(forms::Answer::OK);
     QString code;
     EXPECT_FALSE(SplitPersonPost(kPostDay, QTime(22, 0), QTime(6, 0), kGS11, QStringLiteral("CRW1"),
                                  QStringLiteral("GS-11"), vb::CCur(QVariant(15.5)), code, false, 77, 101));
     EXPECT_EQ(ids(), QStringList{"101"});
-    EXPECT_FALSE(ErrMsg.isEmpty());
+    ASSERT_EQ(script.shown().size(), 1u);
+    EXPECT_EQ(script.last().title, "Dalvo: Error SplitPersonPost");
+    EXPECT_TRUE(script.last().text.contains("six hours refused")) << script.last().text.toStdString();
+    EXPECT_EQ(ErrMsg, script.last().text);
 }
 
 // The split replaces the row it was made from in the same transaction.
