@@ -1,5 +1,6 @@
 #include "scrivo/equipinvoices.h"
 
+#include "corvane/invoices.h"
 #include "platform/ado/recordset.h"
 #include "platform/forms/dialogs.h"
 #include "platform/forms/format.h"
@@ -39,11 +40,9 @@ QStringList idList(const BoundSql& q, QList<vb::Currency>* amounts = nullptr) {
 } // namespace
 
 QDate NextInvoiceStart(qint32 equipmentID) {
-    const QVariant last =
-        Scalar(QStringLiteral(
-                   "SELECT MAX(LastDate) FROM EquipInvoices WHERE EquipmentID = ? AND COALESCE(Del, 0) = 0"),
-               {equipmentID});
-    if (!last.isNull()) return Day(last).addDays(1);
+    const std::optional<QDate> next =
+        corvane::NextPeriodStart(State().connection(), corvane::InvoiceOf::Equipment, equipmentID);
+    if (next) return *next;
     const QVariant first =
         Scalar(QStringLiteral("SELECT MIN(ActivityDT) FROM ContractorPost WHERE EquipmentID = ? "
                               "AND COALESCE(InvoiceID, 0) = 0"),

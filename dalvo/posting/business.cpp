@@ -1,6 +1,7 @@
 #include "dalvo/posting/business.h"
 
 #include "corvane/dberror.h"
+#include "corvane/invoices.h"
 #include "platform/ado/ado.h"
 #include "platform/forms/dialogs.h"
 #include "platform/vb/value.h"
@@ -70,13 +71,9 @@ bool clsBusiness::ValidRate(vb::Currency& rate) const {
 }
 
 bool clsBusiness::PostDateInvoiced(qint32 personID, const QDate& postDate) const {
-    ado::Recordset rs;
-    openReadOnly(rs,
-                 QStringLiteral(
-                     "SELECT Max(LastDate) AS LastDate FROM PersonsInvoices WHERE PersonID = ? AND Del = 0"),
-                 {personID});
-    if (rs.Eof() || vb::IsNull(rs.Value(0))) return false;
-    return vb::CDate(rs.Value(0)).date() >= postDate;
+    const std::optional<QDate> next =
+        corvane::NextPeriodStart(gConnection, corvane::InvoiceOf::Person, personID);
+    return next && *next > postDate;
 }
 
 QString ClassRatesCode(const QString& area, const QString& payClass) {

@@ -1112,16 +1112,23 @@ void frmPost::equipmentCommit() {
 
 void frmPost::deleteEquipmentRow() {
     if (dbgPostEquipment->row() < 0) return;
-    if (PostingInvoiced(dbgPostEquipment->column(QStringLiteral("InvoiceID"))->value())) {
+    const auto refuse = [] {
         forms::msgBox(QStringLiteral("Cannot delete an item already on an original invoice."),
                       forms::Buttons::OK, forms::Icon::Information,
                       ProgramTitle() + QStringLiteral(": Action Not Allowed"));
+    };
+    if (PostingInvoiced(dbgPostEquipment->column(QStringLiteral("InvoiceID"))->value())) {
+        refuse();
         return;
     }
     dbgPostEquipment->cancelUpdate();
-    DeleteRecordById(QStringLiteral("ContractorPost"),
-                     vb::CLng(dbgPostEquipment->column(QStringLiteral("ContractorPostID"))->value()),
-                     QStringLiteral("ContractorPostID"));
+    try {
+        if (!DeleteEquipmentPosting(
+                vb::CLng(dbgPostEquipment->column(QStringLiteral("ContractorPostID"))->value())))
+            refuse();
+    } catch (const std::exception& e) {
+        showError(QStringLiteral("tbDelete"), e);
+    }
     fRebindEquipmentPostColumns();
 }
 

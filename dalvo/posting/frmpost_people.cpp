@@ -768,15 +768,22 @@ void frmPost::cmdDelete_Click(int) {
 void frmPost::deletePersonRow() {
     const int row = dbgPersonnelPost->row();
     if (row < 0) return;
-    if (PostingInvoiced(dbgPersonnelPost->column(QStringLiteral("InvoiceID"))->value())) {
+    const auto refuse = [] {
         forms::msgBox(QStringLiteral("Cannot Delete an Invoiced posting."), forms::Buttons::OK,
                       forms::Icon::Exclamation, QStringLiteral("Cannot Delete"));
+    };
+    if (PostingInvoiced(dbgPersonnelPost->column(QStringLiteral("InvoiceID"))->value())) {
+        refuse();
         return;
     }
     dbgPersonnelPost->cancelUpdate();
-    DeleteRecordById(QStringLiteral("PersonsPost"),
-                     vb::CLng(dbgPersonnelPost->column(QStringLiteral("PersonsPostID"))->value()),
-                     QStringLiteral("PersonsPostID"));
+    try {
+        if (!DeletePersonPosting(
+                vb::CLng(dbgPersonnelPost->column(QStringLiteral("PersonsPostID"))->value())))
+            refuse();
+    } catch (const std::exception& e) {
+        showError(QStringLiteral("tbDelete"), e);
+    }
     fRebindCurrentPerson();
 }
 

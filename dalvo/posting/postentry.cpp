@@ -1,6 +1,7 @@
 #include "dalvo/posting/postentry.h"
 
 #include "corvane/dberror.h"
+#include "corvane/invoices.h"
 #include "dalvo/shell/globals.h"
 #include "platform/ado/ado.h"
 #include "platform/vb/value.h"
@@ -16,13 +17,9 @@ QString timeRecordingStatus(const QString& statusColumn, bool msde) {
            QStringLiteral(" = ''))");
 }
 
-QString lastInvoiceDate(const QString& sql, qint32 id, const QVariant& incidentStartDate) {
-    corvane::requireOpen(gConnection);
-    ado::Recordset rs;
-    if (!rs.Open(sql, gConnection, {id}, ado::CursorType::Static, ado::LockType::ReadOnly))
-        corvane::raiseDbError(gConnection);
-    const QVariant last = rs.Eof() ? QVariant() : rs.Value(0);
-    if (!vb::IsNull(last)) return vb::DateText(QDateTime(vb::CDate(last).date(), QTime(0, 0)));
+QString lastInvoiceDate(corvane::InvoiceOf of, qint32 id, const QVariant& incidentStartDate) {
+    const std::optional<QDate> next = corvane::NextPeriodStart(gConnection, of, id);
+    if (next) return vb::DateText(QDateTime(next->addDays(-1), QTime(0, 0)));
     if (!vb::IsDate(incidentStartDate)) return {};
     return vb::DateText(QDateTime(vb::CDate(incidentStartDate).date().addDays(-1), QTime(0, 0)));
 }
@@ -155,15 +152,11 @@ QString ReturnTravelStopText(const QString& startText) {
 }
 
 QString LastPersonInvoiceDate(qint32 personID, const QVariant& incidentStartDate) {
-    return lastInvoiceDate(
-        QStringLiteral("SELECT Max(LastDate) FROM PersonsInvoices WHERE PersonID = ? AND Del <> 1"), personID,
-        incidentStartDate);
+    return lastInvoiceDate(corvane::InvoiceOf::Person, personID, incidentStartDate);
 }
 
 QString LastEquipmentInvoiceDate(qint32 equipmentID, const QVariant& incidentStartDate) {
-    return lastInvoiceDate(
-        QStringLiteral("SELECT Max(LastDate) FROM EquipInvoices WHERE EquipmentID = ? AND Del <> 1"),
-        equipmentID, incidentStartDate);
+    return lastInvoiceDate(corvane::InvoiceOf::Equipment, equipmentID, incidentStartDate);
 }
 
 int DeleteCrewPostings(const std::vector<CrewPostingKey>& postings, const std::vector<qint32>& members) {
@@ -185,6 +178,35 @@ int DeleteCrewPostings(const std::vector<CrewPostingKey>& postings, const std::v
     }
     if (!transaction.commit()) corvane::raiseDbError(gConnection);
     return deleted;
+}
+
+namespace {
+
+// The invoice is judged by the delete itself: a posting invoiced after the window read it stays.
+bool deleteUninvoiced(const QString& table, const QString& key, qint32 id) {
+    corvane::requireOpen(gConnection);
+    long deleted = 0;
+    if (!gConnection->Execute(QStringLiteral("DELETE FROM ") + table + QStringLiteral(" WHERE ") + key +
+                                  QStringLiteral(" = ? AND COALESCE(InvoiceID, 0) = 0"),
+                              {id}, &deleted))
+        corvane::raiseDbError(gConnection);
+    if (deleted > 0) return true;
+    ado::Recordset rs;
+    if (!rs.Open(QStringLiteral("SELECT ") + key + QStringLiteral(" FROM ") + table +
+                     QStringLiteral(" WHERE ") + key + QStringLiteral(" = ?"),
+                 gConnection, {id}, ado::CursorType::ForwardOnly, ado::LockType::ReadOnly))
+        corvane::raiseDbError(gConnection);
+    return rs.Eof(); // already gone: nothing was refused
+}
+
+} // namespace
+
+bool DeletePersonPosting(qint32 postID) {
+    return deleteUninvoiced(QStringLiteral("PersonsPost"), QStringLiteral("PersonsPostID"), postID);
+}
+
+bool DeleteEquipmentPosting(qint32 postID) {
+    return deleteUninvoiced(QStringLiteral("ContractorPost"), QStringLiteral("ContractorPostID"), postID);
 }
 
 bool PostingInvoiced(const QVariant& invoiceID) {

@@ -67,6 +67,12 @@ struct CrewPostingKey {
 // nothing deleted.
 int DeleteCrewPostings(const std::vector<CrewPostingKey>& postings, const std::vector<qint32>& members);
 
+// Delete one posting of a person or of a piece of equipment unless it is on an invoice, judged
+// by the delete itself (one invoiced after the window read it stays); false when refused.
+// Raises on a database failure.
+bool DeletePersonPosting(qint32 postID);
+bool DeleteEquipmentPosting(qint32 postID);
+
 // A row is on an invoice when its InvoiceID is above 0 (Null counts as 0).
 bool PostingInvoiced(const QVariant& invoiceID);
 

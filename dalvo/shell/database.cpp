@@ -1,6 +1,7 @@
 #include "dalvo/shell/database.h"
 
 #include "corvane/dberror.h"
+#include "corvane/invoices.h"
 #include "corvane/nextnumber.h"
 #include "dalvo/shell/globals.h"
 #include "dalvo/shell/querytext.h"
@@ -250,13 +251,10 @@ bool FindRecord(const ado::RecordsetPtr& recordset, const QString& field, const 
 
 QString GetLastEquipInvoiceDate(qint32 equipmentID) {
     if (equipmentID <= 0) return {};
-    ado::Recordset rs;
-    openOrRaise(rs,
-                QStringLiteral(
-                    "Select MAX(LastDate) as InvDate from EquipInvoices WHERE EquipmentID = ? and Del = 0"),
-                {equipmentID}, ado::CursorType::ForwardOnly, ado::LockType::ReadOnly);
-    if (rs.Eof() || vb::IsNull(rs.Value(0))) return {};
-    return vb::Format(rs.Value(0), QStringLiteral("m/d/yyyy"));
+    const std::optional<QDate> next =
+        corvane::NextPeriodStart(gConnection, corvane::InvoiceOf::Equipment, equipmentID);
+    if (!next) return {};
+    return vb::Format(QDateTime(next->addDays(-1), QTime(0, 0)), QStringLiteral("m/d/yyyy"));
 }
 
 void GetLastEquipInvoiceDate(int kind, qint32 equipmentID) {

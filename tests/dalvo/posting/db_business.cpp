@@ -1,7 +1,11 @@
 #include "dalvo/posting/business.h"
+#include "dalvo/posting/postentry.h"
+#include "dalvo/shell/database.h"
+#include "platform/vb/value.h"
 #include "postingdb.h"
 
 #include <QDate>
+#include <QDateTime>
 
 using namespace dalvo;
 
@@ -30,6 +34,26 @@ TEST_P(BusinessDb, PostDateInvoicedReadsLiveInvoicesOnly) {
     for (const Case& c : cases)
         EXPECT_EQ(business.PostDateInvoiced(c.person, c.date), c.invoiced)
             << c.person << " on " << c.date.toString(Qt::ISODate).toStdString();
+}
+
+// An invoice whose Del is Null stands, as the report viewer counts it: it locks the days it
+// covers in every routine the posting windows ask.
+TEST_P(BusinessDb, InvoiceWithANullDelStands) {
+    exec("INSERT INTO PersonsInvoices (PersonsInvoiceID, PersonID, LastDate, Del) VALUES (1, 1000, ?, NULL), "
+         "(2, 1000, ?, 1)",
+         {QDate(2024, 6, 10), QDate(2024, 6, 20)});
+    exec("INSERT INTO EquipInvoices (EquipInvoiceID, EquipmentID, LastDate, Del) VALUES (1, 500, ?, NULL), "
+         "(2, 500, ?, 1)",
+         {QDate(2024, 6, 12), QDate(2024, 6, 22)});
+    const QVariant start = QDateTime(QDate(2024, 6, 1), QTime(0, 0));
+    EXPECT_TRUE(clsBusiness().PostDateInvoiced(1000, QDate(2024, 6, 10)));
+    EXPECT_FALSE(clsBusiness().PostDateInvoiced(1000, QDate(2024, 6, 11)));
+    EXPECT_EQ(vb::CDate(LastPersonInvoiceDate(1000, start)).date(), QDate(2024, 6, 10));
+    EXPECT_EQ(vb::CDate(LastEquipmentInvoiceDate(500, start)).date(), QDate(2024, 6, 12));
+    EXPECT_EQ(GetLastEquipInvoiceDate(500), "6/12/2024");
+    // Nothing standing: the day before the incident's start.
+    EXPECT_EQ(vb::CDate(LastEquipmentInvoiceDate(501, start)).date(), QDate(2024, 5, 31));
+    EXPECT_EQ(GetLastEquipInvoiceDate(501), "");
 }
 
 // The rate of an area and class is found by the key and the class together.

@@ -414,6 +414,20 @@ TEST_P(EquipmentTab, InvoicedRowsAreLockedAndKeptFromDeletion) {
         EXPECT_EQ(script.last().text, "Cannot delete an item already on an original invoice.");
         EXPECT_EQ(script.last().title, "Dalvo: Action Not Allowed");
     }
+    // Recorded by the report viewer after the window read it: kept, with the same message.
+    exec("UPDATE ContractorPost SET InvoiceID = 2 WHERE ContractorPostID = 2");
+    grid->setRow(1);
+    {
+        testsupport::TestDialogScript script;
+        script.answer(forms::Answer::OK);
+        form->tbDelete();
+        ASSERT_EQ(script.shown().size(), 1u);
+        EXPECT_EQ(script.last().text, "Cannot delete an item already on an original invoice.");
+    }
+    EXPECT_EQ(scalar("SELECT count(*) FROM ContractorPost"), "2");
+    exec("UPDATE ContractorPost SET InvoiceID = NULL WHERE ContractorPostID = 2");
+    chooseEquipment(500);
+    grid->setFocus();
     grid->setRow(1);
     {
         testsupport::TestDialogScript script;

@@ -495,6 +495,20 @@ TEST_P(PostWindow, DeleteOnlyFromTheGridAndNeverAnInvoicedRow) {
         EXPECT_EQ(script.last().text, "Cannot Delete an Invoiced posting.");
         EXPECT_EQ(script.last().title, "Cannot Delete");
     }
+    // Recorded by the report viewer after the window read it: kept, with the same message.
+    exec("UPDATE PersonsPost SET InvoiceID = 4 WHERE PersonsPostID = 2");
+    grid->setRow(1);
+    {
+        testsupport::TestDialogScript script;
+        script.answer(forms::Answer::OK);
+        form->tbDelete();
+        ASSERT_EQ(script.shown().size(), 1u);
+        EXPECT_EQ(script.last().text, "Cannot Delete an Invoiced posting.");
+    }
+    EXPECT_EQ(postings(1004), 2);
+    exec("UPDATE PersonsPost SET InvoiceID = 0 WHERE PersonsPostID = 2");
+    choosePerson(1004);
+    grid->setFocus();
     grid->setRow(1);
     {
         testsupport::TestDialogScript script;
