@@ -19,6 +19,8 @@
 #include "platform/vb/value.h"
 
 #include <QApplication>
+#include <QEvent>
+#include <QPointer>
 
 #include <optional>
 
@@ -130,6 +132,47 @@ std::optional<Choice> pick(const QString& app, const QString& iniPath, const QSt
     if (!presetServer.isEmpty()) picker.preset(presetServer, presetDatabase);
     if (picker.exec() != QDialog::Accepted) return std::nullopt;
     return Choice{picker.server(), picker.database()};
+}
+
+// A press of a mouse button or a key starts a user's action: a connection lost in an earlier
+// one may then be opened again (ado::beginAction).
+class ActionWatch : public QObject {
+public:
+    using QObject::QObject;
+    bool eventFilter(QObject*, QEvent* event) override {
+        switch (event->type()) {
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonDblClick:
+        case QEvent::KeyPress:
+            ado::beginAction();
+            break;
+        default:
+            break;
+        }
+        return false;
+    }
+};
+
+void watchActions() {
+    static QPointer<ActionWatch> watch;
+    QCoreApplication* app = QCoreApplication::instance();
+    if (watch || !app) return;
+    watch = new ActionWatch(app);
+    app->installEventFilter(watch);
+}
+
+// The library's connection opens again as it was opened, starting the local server first
+// when that is the one named and it is down.
+void keepOpen(const ado::ConnectionPtr& connection, const QString& server) {
+    connection->SetServerStarter([server] {
+        forms::Hourglass hourglass;
+        QString why;
+        const bool started = startLocalServer(server, &why);
+        if (!started && !why.isEmpty())
+            forms::debugLog(QStringLiteral("the local server could not be started: ") + why);
+        return started;
+    });
+    watchActions();
 }
 
 void noConnectionBox(const QString& server, const QString& database) {
@@ -245,6 +288,7 @@ QString Security::dbConnStrMSDE(const QString& sApp, const QString& sIniPath, QS
         const Attempt attempt = tryOpen(login, server, database, refusal);
         if (attempt.connection) {
             state.connection = attempt.connection;
+            keepOpen(state.connection, server);
             state.server = server;
             state.database = database;
             state.user = login->user;
@@ -284,6 +328,22 @@ QString Security::dbConnStr(const QString& sPath) {
 
 ado::ConnectionPtr Security::dbConn() const {
     return libraryState().connection;
+}
+
+bool Security::Reopen() {
+    ado::beginAction();
+    const ado::ConnectionPtr connection = libraryState().connection;
+    if (!connection) return false;
+    if (!connection->LinkLost()) return connection->State() == ado::ObjectState::Open;
+    forms::debugLog(QStringLiteral("the link to the server was lost: opening the connection again"));
+    forms::Hourglass hourglass;
+    if (!connection->Reopen()) {
+        forms::debugLog(QStringLiteral("the connection could not be opened again: ") +
+                        connection->Errors().Description());
+        return false;
+    }
+    forms::debugLog(QStringLiteral("the connection is open again"));
+    return true;
 }
 
 void Security::CloseDBConn() {

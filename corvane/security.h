@@ -26,6 +26,13 @@ public:
     ado::ConnectionPtr dbConn() const;
     // Closes the library's connection, passing over every error, and forgets it.
     void CloseDBConn();
+    // Starts a new action (a Refresh, a rule class beginning its work) and, when the link of
+    // the library's connection to its server was lost, opens it again on the same object:
+    // one attempt, starting the local server when it is the one named. True when the
+    // connection is open (a loss not noticed yet shows at the next statement); otherwise
+    // the connection's Errors say why. A click or a key press starts a new action too: the
+    // first statement of a later action opens a lost connection again by itself.
+    bool Reopen();
     // The password and user id of the current log-in.
     QString CurPwd() const;
     QString CurUserID() const;

@@ -436,8 +436,9 @@ void frmCrews::tbFormOpen() {
 void frmCrews::tbRefresh() {
     try {
         fRebindIncident();
-    } catch (const std::exception&) {
-        // The lists stay as they were; opening goes on.
+    } catch (const std::exception& e) {
+        // The lists stay as they were and say so; opening goes on.
+        TellListNotRead(e);
     }
 }
 
@@ -458,10 +459,9 @@ void frmCrews::reloadMemberList(qint32 crewID) {
     adoCPersonnel->setConnection(gConnection);
     auto rs = std::make_shared<ado::Recordset>();
     rs->SetCursorLocation(ado::CursorLocation::Client);
-    if (rs->Open(s.sql, gConnection, s.params, ado::CursorType::Static, ado::LockType::ReadOnly))
-        adoCPersonnel->setRecordset(rs);
-    else
-        adoCPersonnel->setRecordset(nullptr);
+    if (!rs->Open(s.sql, gConnection, s.params, ado::CursorType::Static, ado::LockType::ReadOnly))
+        corvane::raiseDbError(gConnection);
+    adoCPersonnel->setRecordset(rs);
 }
 
 void frmCrews::fRebindIncident() {

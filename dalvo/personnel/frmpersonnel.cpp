@@ -1,5 +1,6 @@
 #include "dalvo/personnel/frmpersonnel.h"
 
+#include "corvane/dberror.h"
 #include "corvane/delete.h"
 #include "dalvo/personnel/entrypage.h"
 #include "dalvo/personnel/personlists.h"
@@ -167,7 +168,11 @@ void frmPersonnel::tbFormOpen() {
         SetupLookupCombo(e->classes, lookupArray(LookupKind::Classes), LookupKind::Classes);
     }
     addPageChosen();
-    fRebindIncident();
+    try {
+        fRebindIncident();
+    } catch (const std::exception& e) {
+        TellListNotRead(e);
+    }
     if (dbcPersonnel->text().isEmpty()) fClearPersonUpdate();
 }
 
@@ -210,11 +215,11 @@ void frmPersonnel::fRebindIncident() {
     adoCPersonnel->setConnection(gConnection);
     auto rs = std::make_shared<ado::Recordset>();
     rs->SetCursorLocation(ado::CursorLocation::Client);
-    if (gConnection &&
-        rs->Open(s.sql, gConnection, s.params, ado::CursorType::Static, ado::LockType::ReadOnly))
-        adoCPersonnel->setRecordset(rs);
-    else
-        adoCPersonnel->setRecordset(nullptr);
+    // A list that cannot be read keeps its rows; the caller hears why.
+    corvane::requireOpen(gConnection);
+    if (!rs->Open(s.sql, gConnection, s.params, ado::CursorType::Static, ado::LockType::ReadOnly))
+        corvane::raiseDbError(gConnection);
+    adoCPersonnel->setRecordset(rs);
     RebindCombo(dbcPersonnel);
     forms::RecordsetRowSource* rows = adoCPersonnel->rows();
     if (rows->rowCount() == 0) {

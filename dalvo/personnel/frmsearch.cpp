@@ -202,7 +202,7 @@ void frmCrewRoster::fRebindIncident() {
     if (m_rebinding) return;
     const qint32 crew = currentCrew();
     m_crews = RosterCrewStatement(gManageAll, gIncidentID);
-    OpenRows(adoCResources, m_crews);
+    OpenRows(adoCResources, m_crews, false, true);
     for (forms::DataCombo* c : dbcResources)
         RebindCombo(c);
     forms::RecordsetRowSource* rows = adoCResources->rows();

@@ -1,6 +1,7 @@
 #include "dalvo/shell/startup.h"
 
 #include "corvane/dberror.h"
+#include "corvane/security.h"
 #include "dalvo/shell/database.h"
 #include "dalvo/shell/debuglog.h"
 #include "dalvo/shell/globals.h"
@@ -120,6 +121,12 @@ void ShowSettingsProblems() {
 
 void ReopenWhenClosed() {
     if (!gConnection) corvane::requireOpen(gConnection);
+    corvane::Security security;
+    if (security.dbConn() == gConnection) {
+        // The library opens it again as it opened it, starting the local server if need be.
+        if (!security.Reopen()) corvane::raiseDbError(gConnection);
+        return;
+    }
     if (gConnection->State() == ado::ObjectState::Open) return;
     DebugLog(QStringLiteral("the connection is closed: opening it again"));
     if (!gConnection->Open()) corvane::raiseDbError(gConnection);

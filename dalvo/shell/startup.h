@@ -35,8 +35,8 @@ qint32 LoadCurrentIncident(qint32 key);
 // The same, but the failure reaches the caller as the error it was.
 qint32 ReloadCurrentIncident(qint32 key);
 
-// Opens the program's connection (the library's) again when it is closed, as after a lost
-// server: one attempt. A failure raises vb::Error.
+// Opens the program's connection (the library's) again when its link to the server was lost:
+// one attempt, starting the local server when it is the one named. A failure raises vb::Error.
 void ReopenWhenClosed();
 
 // The database generation of a version text ("5.01.00" gives 5, "4.25" gives 4); 0 when the

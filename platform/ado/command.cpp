@@ -78,12 +78,7 @@ RecordsetPtr Command::Execute(long* recordsAffected, const QVariantList& values)
 
 RecordsetPtr Command::executeProcedure(long* recordsAffected) {
     Connection& c = *m_connection;
-    if (c.State() != ObjectState::Open) {
-        c.addError(err::InvalidConnection,
-                   QStringLiteral("Operation is not allowed when the object is closed."), 0, {},
-                   QStringLiteral("ADODB.Command"));
-        return nullptr;
-    }
+    if (!c.ensureOpen(QStringLiteral("ADODB.Command"))) return nullptr;
     const QString name = dialect::foldName(m_text);
     bool returnsRows = false;
     if (!c.backend()->procedureReturnsRows(name, &returnsRows)) return nullptr;

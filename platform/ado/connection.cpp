@@ -13,6 +13,16 @@ const Error& Errors::Item(int index) const {
     return index >= 0 && index < m_items.size() ? m_items[index] : none;
 }
 
+namespace {
+thread_local quint64 t_action = 1;
+const QString kLinkLost =
+    QStringLiteral("Communication link failure: the connection to the server was lost.");
+} // namespace
+
+void beginAction() {
+    ++t_action;
+}
+
 Connection::Connection()
     : m_errors(std::make_shared<ado::Errors>()) {}
 
@@ -26,11 +36,56 @@ void Connection::addError(long number, const QString& description, long nativeEr
 }
 
 void Connection::linkLost() {
-    m_transactionLevel = 0;
+    // The transaction levels stay until the caller ends them: the server has rolled them back,
+    // and a new session must not take the rest of their work as if it were on its own.
+    m_linkLost = true;
+    m_lostInAction = t_action;
+}
+
+bool Connection::backendOpen() const {
+    return m_backend && m_backend->isOpen();
 }
 
 ObjectState Connection::State() const {
-    return m_backend && m_backend->isOpen() ? ObjectState::Open : ObjectState::Closed;
+    return backendOpen() || m_linkLost ? ObjectState::Open : ObjectState::Closed;
+}
+
+bool Connection::Reopen() {
+    if (backendOpen()) return true;
+    m_errors->Clear();
+    if (!m_linkLost) {
+        addError(err::InvalidConnection,
+                 QStringLiteral("Operation is not allowed when the object is closed."), 0, {},
+                 QStringLiteral("ADODB.Connection"));
+        return false;
+    }
+    if (m_transactionLevel > 0) {
+        addError(err::ProviderFailed, kLinkLost, native::CommunicationLink, QStringLiteral("08S01"));
+        return false;
+    }
+    m_lostInAction = t_action;
+    const QString text = m_connectionString;
+    bool ok = Open(text, m_openUser, m_openPassword);
+    if (!ok && m_serverStarter && m_errors->NativeError() == native::ServerNotFound && m_serverStarter())
+        ok = Open(text, m_openUser, m_openPassword);
+    return ok;
+}
+
+bool Connection::ensureOpen(const QString& source) {
+    if (backendOpen()) return true;
+    if (!m_linkLost) {
+        addError(err::InvalidConnection,
+                 QStringLiteral("Operation is not allowed when the object is closed."), 0, {},
+                 source.isEmpty() ? QStringLiteral("ADODB.Connection") : source);
+        return false;
+    }
+    // Lost in this action, or inside a transaction not yet ended: say so, once per statement.
+    if (m_transactionLevel > 0 || m_lostInAction == t_action) {
+        m_lostInAction = t_action;
+        addError(err::ProviderFailed, kLinkLost, native::CommunicationLink, QStringLiteral("08S01"));
+        return false;
+    }
+    return Reopen();
 }
 
 QString Connection::ConnectionString() const {
@@ -54,7 +109,7 @@ ado::Engine Connection::Engine() const {
 
 bool Connection::Open(const QString& connectionString, const QString& userId, const QString& password) {
     m_errors->Clear();
-    if (State() == ObjectState::Open) {
+    if (backendOpen()) {
         addError(err::ObjectOpen, QStringLiteral("Operation is not allowed when the object is open."), 0, {},
                  QStringLiteral("ADODB.Connection"));
         return false;
@@ -62,6 +117,8 @@ bool Connection::Open(const QString& connectionString, const QString& userId, co
     m_backend.reset();
     m_transactionLevel = 0;
     if (!connectionString.isEmpty()) m_connectionString = connectionString;
+    m_openUser = userId;
+    m_openPassword = password;
     const ado::ConnectionString cs(m_connectionString);
     const QString provider = cs.value({"provider"});
     const QString source = cs.value({"data source", "server", "address", "addr", "network address"});
@@ -89,6 +146,7 @@ bool Connection::Open(const QString& connectionString, const QString& userId, co
                                           m_connectTimeout, &ok);
     }
     if (!ok) m_backend.reset();
+    if (ok) m_linkLost = false;
     return ok;
 }
 
@@ -96,15 +154,13 @@ void Connection::Close() {
     if (m_backend) m_backend->close();
     m_backend.reset();
     m_transactionLevel = 0;
+    m_linkLost = false;
 }
 
 namespace {
 
 bool requireOpen(Connection& c) {
-    if (c.State() == ObjectState::Open) return true;
-    c.addError(err::InvalidConnection, QStringLiteral("Operation is not allowed when the object is closed."),
-               0, {}, QStringLiteral("ADODB.Connection"));
-    return false;
+    return c.ensureOpen();
 }
 
 RecordsetPtr resultOf(detail::ExecResult& result, const ConnectionPtr& connection, long* recordsAffected) {
@@ -165,10 +221,17 @@ bool Connection::RollbackTrans() {
 
 bool Connection::endTransaction(bool commit) {
     m_errors->Clear();
-    if (!requireOpen(*this)) return false;
+    if (!backendOpen() && !m_linkLost) return requireOpen(*this);
     if (m_transactionLevel == 0) {
         addError(err::NoTransaction, QStringLiteral("No transaction is active."), 0, QStringLiteral("25000"),
                  QStringLiteral("ADODB.Connection"));
+        return false;
+    }
+    if (!backendOpen()) {
+        // The server ended the transaction with the session: its work is gone.
+        --m_transactionLevel;
+        if (!commit) return true;
+        addError(err::ProviderFailed, kLinkLost, native::CommunicationLink, QStringLiteral("08S01"));
         return false;
     }
     const bool ok = commit ? m_backend->commit(m_transactionLevel) : m_backend->rollback(m_transactionLevel);

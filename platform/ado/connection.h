@@ -6,9 +6,16 @@
 #include "platform/ado/types.h"
 
 #include <QVariantList>
+#include <functional>
 #include <memory>
 
 namespace ado {
+
+// Marks the start of a user's action (a click, a key, a Refresh). A connection whose link to
+// the server was lost is opened again by the first statement of a later action, never within
+// the action that found it lost: a sequence that failed half-way is not finished on a new
+// session. Counted per thread.
+void beginAction();
 
 namespace detail {
 class Backend;
@@ -28,7 +35,20 @@ public:
     // user and password, when given, take the place of those in the text.
     bool Open(const QString& connectionString = {}, const QString& userId = {}, const QString& password = {});
     void Close();
+    // A connection whose link was lost still counts as open, as the platform's does: its next
+    // statement finds out, and in a later action opens it again (see beginAction).
     ObjectState State() const;
+    // True while the link to the server is lost and the connection has not been opened again.
+    bool LinkLost() const { return m_linkLost; }
+
+    // Opens the connection again, with the text, user and password of its last open, after
+    // its link was lost: one attempt, through the reopener when one is set. True when open.
+    // A transaction that was open when the link broke must be ended first (its work is gone).
+    bool Reopen();
+    // Asked when Reopen finds no server: starts it and answers true, so that the open is tried
+    // once more (the library's connection starts the local server this way).
+    using ServerStarter = std::function<bool()>;
+    void SetServerStarter(ServerStarter starter) { m_serverStarter = std::move(starter); }
 
     // The text given to Open, or set before it. The password is left out of what this returns
     // unless the text says "Persist Security Info=True".
@@ -67,18 +87,28 @@ public:
     // Records a failure of an operation on this connection.
     void addError(long number, const QString& description, long nativeError = 0, const QString& sqlState = {},
                   const QString& source = {});
-    // Called by the backend when the link broke: the connection counts as closed.
+    // Called by the backend when the link broke.
     void linkLost();
+    // For the other objects of this layer, before they use the backend: true when it is open,
+    // after opening it again when the link was lost in an earlier action; otherwise the
+    // connection's errors say why.
+    bool ensureOpen(const QString& source = {});
 
 private:
     bool endTransaction(bool commit);
+    bool backendOpen() const;
     std::unique_ptr<detail::Backend> m_backend;
     std::shared_ptr<ado::Errors> m_errors;
     QString m_connectionString;
     int m_connectTimeout = 15;
     int m_commandTimeout = 30;
-    int m_transactionLevel = 0;
+    int m_transactionLevel = 0; // after a lost link: the levels the caller has still to end
     CursorLocation m_cursorLocation = CursorLocation::Server;
+    QString m_openUser;
+    QString m_openPassword;
+    bool m_linkLost = false;
+    quint64 m_lostInAction = 0; // the action that found the link lost, or last tried to reopen
+    ServerStarter m_serverStarter;
 };
 
 } // namespace ado

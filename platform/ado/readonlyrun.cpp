@@ -9,8 +9,11 @@ namespace ado {
 RecordsetPtr OpenReadOnly(const ConnectionPtr& connection, const QString& sql, const QVariantList& values) {
     if (!connection) return nullptr;
     connection->Errors().Clear();
-    if (connection->State() != ObjectState::Open) {
-        connection->addError(err::InvalidConnection, QStringLiteral("The connection is not open."));
+    if (!connection->ensureOpen()) {
+        if (!connection->LinkLost()) {
+            connection->Errors().Clear();
+            connection->addError(err::InvalidConnection, QStringLiteral("The connection is not open."));
+        }
         return nullptr;
     }
     if (connection->Engine() != Engine::PostgreSQL) {

@@ -212,8 +212,8 @@ bool Recordset::openWith(const QString& source, const ConnectionPtr& connection,
         setError(err::ObjectOpen, kObjectOpen);
         return false;
     }
-    if (!connection || connection->State() != ObjectState::Open) {
-        setError(err::InvalidConnection, kConnectionUnusable);
+    if (!connection || !connection->ensureOpen()) {
+        if (!connection || !connection->LinkLost()) setError(err::InvalidConnection, kConnectionUnusable);
         return false;
     }
     if (cursor == CursorType::Unspecified) cursor = m_cursorType;
@@ -773,8 +773,8 @@ bool Recordset::writeRow(int row, bool isNew) {
         }
     }
     if (m_connection) {
-        if (m_connection->State() != ObjectState::Open) {
-            setError(err::InvalidConnection, kConnectionUnusable);
+        if (!m_connection->ensureOpen()) {
+            if (!m_connection->LinkLost()) setError(err::InvalidConnection, kConnectionUnusable);
             return false;
         }
         detail::Backend& backend = *m_connection->backend();
@@ -866,8 +866,8 @@ bool Recordset::Delete() {
             setError(err::ProviderFailed, kNoKey);
             return false;
         }
-        if (m_connection->State() != ObjectState::Open) {
-            setError(err::InvalidConnection, kConnectionUnusable);
+        if (!m_connection->ensureOpen()) {
+            if (!m_connection->LinkLost()) setError(err::InvalidConnection, kConnectionUnusable);
             return false;
         }
         detail::Backend& backend = *m_connection->backend();

@@ -3,6 +3,7 @@
 
 #include "corvane/security.h"
 #include "database/suitedb.h"
+#include "platform/ado/connection.h"
 #include "platform/server/localserver.h"
 #include "tests/support/dialogscript.h"
 #include "tests/support/modal.h"
@@ -11,6 +12,8 @@
 #include <QFile>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QTest>
+#include <QWidget>
 #include <gtest/gtest.h>
 
 #include <optional>
@@ -125,4 +128,37 @@ TEST_F(LocalStart, AFirstStartPreselectsTheLocalInstanceAndItsOnlySuiteDatabase)
             .isEmpty());
     EXPECT_EQ(seen.server, server::LocalServer::instanceName());
     EXPECT_EQ(seen.database, "");
+}
+
+// The local instance stops under a running program: the action that finds the link lost says
+// so, and the next one (a key press) starts the instance and opens the same connection again.
+TEST_F(LocalStart, TheNextActionStartsTheLostLocalInstanceAndOpensTheConnectionAgain) {
+    testsupport::TestDialogScript script;
+    corvane::Security security;
+    QString server = "(local)", database = "only";
+    ASSERT_FALSE(
+        security.dbConnStrMSDE("Dalvo", dir.filePath("dalvo.ini"), server, database, false, "", "", "")
+            .isEmpty());
+    const ado::ConnectionPtr connection = security.dbConn();
+    QString error;
+    ASSERT_TRUE(server::LocalServer().stop(&error)) << error.toStdString();
+
+    ado::beginAction();
+    EXPECT_FALSE(connection->Execute("SELECT 1"));
+    EXPECT_TRUE(connection->LinkLost());
+    EXPECT_FALSE(connection->Execute("SELECT 1"));
+    EXPECT_FALSE(server::LocalServer().isRunning());
+
+    QWidget window;
+    QTest::keyClick(&window, Qt::Key_F5);
+    EXPECT_TRUE(connection->Execute("SELECT 1")) << connection->Errors().Description().toStdString();
+    EXPECT_TRUE(server::LocalServer().isRunning());
+    EXPECT_EQ(security.dbConn(), connection);
+
+    // A Refresh asks for it at once, in the same way.
+    ASSERT_TRUE(server::LocalServer().stop(&error)) << error.toStdString();
+    EXPECT_FALSE(connection->Execute("SELECT 1"));
+    EXPECT_TRUE(security.Reopen()) << connection->Errors().Description().toStdString();
+    EXPECT_TRUE(connection->Execute("SELECT 1"));
+    EXPECT_TRUE(script.shown().empty());
 }

@@ -1,6 +1,8 @@
 #include "tovan/frame/mainwindow.h"
 
 #include "corvane/functions.h"
+#include "corvane/security.h"
+#include "platform/ado/connection.h"
 #include "platform/forms/controls.h"
 #include "platform/forms/dialogs.h"
 #include "platform/forms/lists.h"
@@ -332,11 +334,19 @@ void frmMain::mnuAddResource() {
 }
 
 void frmMain::RefreshData() {
+    // After a lost server the connection opens again here, once. When it cannot, or the link
+    // turns out lost on the way, one box says so and the lists and the incident stay.
+    if (gCheckinConnection && !corvane::Security().Reopen()) {
+        forms::msgBox(gCheckinConnection->Errors().Description(), forms::Buttons::OK,
+                      forms::Icon::Exclamation, ProgramTitle());
+        return;
+    }
     frmTableView* view = TableView();
     if (view->ResourceGridShown())
         view->RefreshTableView(DefaultOrder());
     else
         view->RefreshAllPersons(QStringLiteral(" order by FullName"));
+    if (gCheckinConnection && gCheckinConnection->LinkLost()) return;
     view->calc_quickstats();
     QString error;
     if (!LoadLookupLists(&error))

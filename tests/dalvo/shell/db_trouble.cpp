@@ -3,6 +3,8 @@
 
 #include "corvane/security.h"
 #include "corvane/serverpicker.h"
+#include "dalvo/personnel/frmpersonnel.h"
+#include "dalvo/personnel/personnelforms.h"
 #include "dalvo/shell/globals.h"
 #include "dalvo/shell/mainwindow.h"
 #include "dalvo/shell/settings.h"
@@ -150,6 +152,52 @@ TEST_F(Trouble, ALostServerIsToldTheIncidentKeptAndTheConnectionOpenedAgain) {
     EXPECT_EQ(setting("Server"), "");
     EXPECT_EQ(setting("Database"), "embers");
     EXPECT_EQ(script.shown().size(), 4u);
+}
+
+// The personnel screen opened while the server is down says that its list could not be read,
+// rather than showing it empty; the Refresh after the server is back fills it.
+TEST_F(Trouble, APersonnelListThatCannotBeReadSaysSo) {
+    OwnSettingsFolder folder;
+    RegisterPersonnelForms();
+    corvanetest::PrivateServer own("EMBERS\\CORVANE", "embers");
+    ASSERT_TRUE(own.ok());
+    QString error;
+    ASSERT_TRUE(own.server().execute(
+        "embers",
+        "INSERT INTO incidents (incidentid, incidentname, incidentnumber) VALUES (2, 'Alder Creek', "
+        "'CA-KNF-002'); "
+        "INSERT INTO l_kind (kindcode, kinddesc, requestcat) VALUES ('OVHD', 'Overhead', 'O') "
+        "ON CONFLICT DO NOTHING; "
+        "INSERT INTO resources (resourceid, incidentid, name, requestnumber, kindcode, status, collection, "
+        "parentid, numberpersonnel) VALUES (200, 2, 'ABLE,BAKER', 'O-1', 'OVHD', 'C', 0, 0, 1); "
+        "INSERT INTO persons (personid, resourceid, firstname, lastname, pstatus, kindcode) VALUES "
+        "(2000, 200, 'BAKER', 'ABLE', 'C', 'OVHD')",
+        &error))
+        << error.toStdString();
+    writeSetting("Server", own.name());
+    writeSetting("Database", "embers");
+    writeSetting("Incident", "2");
+    testsupport::TestDialogScript script;
+    main = StartDalvo({});
+    ASSERT_NE(main, nullptr);
+
+    ASSERT_TRUE(own.server().stop(&error)) << error.toStdString();
+    script.answer(forms::Answer::OK);
+    main->OpenForm("Per", false, 1);
+    ASSERT_EQ(script.shown().size(), 1u);
+    EXPECT_TRUE(script.last().text.startsWith("Error: ")) << script.last().text;
+    EXPECT_EQ(script.last().title, "Dalvo");
+    auto* personnel = main->findChild<frmPersonnel*>();
+    ASSERT_NE(personnel, nullptr);
+
+    ASSERT_TRUE(own.server().ensureRunning(&error)) << error.toStdString();
+    main->menuItem("mnuFileRefresh")->trigger();
+    EXPECT_EQ(script.shown().size(), 1u);
+    EXPECT_EQ(main->findChild<frmPersonnel*>(), personnel);
+    auto* list = personnel->findChild<forms::DataCombo*>("dbcPersonnel");
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(list->list()->rowCount(), 1);
+    EXPECT_TRUE(list->text().contains("ABLE")) << list->text();
 }
 
 // dalvo.ini as a folder, or as garbage around its settings: one box names the file and the

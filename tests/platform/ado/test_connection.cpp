@@ -112,7 +112,7 @@ TEST_F(ConnectionTest, RefusesAnotherOpenAndWorkAfterClose) {
     EXPECT_EQ(rs->Value("one").toInt(), 1);
 }
 
-TEST(ConnectionLoss, ReportsAStoppedServerAndOpensAgain) {
+TEST(ConnectionLoss, ReportsAStoppedServerAndOpensAgainInALaterAction) {
     // A private server, so that stopping it disturbs no other test.
     QTemporaryDir dir(QStringLiteral("/tmp/cva-XXXXXX"));
     QFile::setPermissions(dir.path(),
@@ -134,22 +134,77 @@ TEST(ConnectionLoss, ReportsAStoppedServerAndOpensAgain) {
     auto conn = Connection::create();
     const QString text = connText(s.adminUser(), s.adminPassword(), "postgres", "private\\corvane");
     ASSERT_TRUE(conn->Open(text)) << errorsOf(*conn);
+    ASSERT_TRUE(conn->Execute("CREATE TABLE kept (n integer)")) << errorsOf(*conn);
     auto rs = Recordset::create();
     ASSERT_TRUE(rs->Open("SELECT 1 AS one", conn));
+    int starts = 0;
+    conn->SetServerStarter([&] {
+        ++starts;
+        return false;
+    });
     ASSERT_TRUE(s.stop(&error)) << error.toStdString();
 
+    // The action that finds the link broken, and every later statement of it, says so; the
+    // connection still counts as open, as the platform's does.
+    beginAction();
     EXPECT_FALSE(conn->Execute("SELECT 1"));
     EXPECT_EQ(conn->Errors().NativeError(), native::CommunicationLink) << errorsOf(*conn);
-    EXPECT_EQ(conn->State(), ObjectState::Closed);
+    EXPECT_EQ(conn->State(), ObjectState::Open);
+    EXPECT_TRUE(conn->LinkLost());
+    EXPECT_FALSE(rs->Requery());
+    EXPECT_EQ(conn->Errors().NativeError(), native::CommunicationLink) << errorsOf(*conn);
+    EXPECT_EQ(starts, 0);
     // Rows already read stay readable.
     EXPECT_EQ(rs->Value("one").toInt(), 1);
-    EXPECT_FALSE(conn->Open(text));
-    EXPECT_EQ(conn->Errors().NativeError(), native::ServerNotFound) << errorsOf(*conn);
 
+    // A later action tries once to open it again; the server is still down, so it says why.
+    beginAction();
+    EXPECT_FALSE(conn->Execute("SELECT 1"));
+    EXPECT_EQ(conn->Errors().NativeError(), native::ServerNotFound) << errorsOf(*conn);
+    EXPECT_EQ(starts, 1);
+    EXPECT_FALSE(conn->Execute("SELECT 1"));
+    EXPECT_EQ(conn->Errors().NativeError(), native::CommunicationLink) << errorsOf(*conn);
+    EXPECT_EQ(starts, 1);
+
+    // Back: not in the action that last tried, but in the next one, on the same object.
     ASSERT_TRUE(s.ensureRunning(&error)) << error.toStdString();
+    EXPECT_FALSE(conn->Execute("SELECT 1"));
+    beginAction();
+    EXPECT_TRUE(conn->Execute("SELECT 1")) << errorsOf(*conn);
+    EXPECT_FALSE(conn->LinkLost());
+    EXPECT_TRUE(rs->Requery()) << errorsOf(*conn);
+
+    // Lost inside a transaction: nothing of it stays, and no later action writes on a new
+    // session as if it belonged to it until the caller has ended the transaction.
+    ASSERT_TRUE(conn->BeginTrans());
+    ASSERT_TRUE(conn->Execute("INSERT INTO kept VALUES (1)"));
+    ASSERT_TRUE(s.stop(&error)) << error.toStdString();
+    EXPECT_FALSE(conn->Execute("INSERT INTO kept VALUES (2)"));
+    ASSERT_TRUE(s.ensureRunning(&error)) << error.toStdString();
+    beginAction();
+    EXPECT_FALSE(conn->Execute("INSERT INTO kept VALUES (3)"));
+    EXPECT_EQ(conn->Errors().NativeError(), native::CommunicationLink) << errorsOf(*conn);
+    EXPECT_FALSE(conn->CommitTrans());
+    EXPECT_EQ(conn->TransactionLevel(), 0);
+    EXPECT_FALSE(conn->Execute("INSERT INTO kept VALUES (4)"));
+    beginAction();
+    auto count = conn->Execute("SELECT count(*) FROM kept");
+    ASSERT_TRUE(count) << errorsOf(*conn);
+    EXPECT_EQ(count->Value(0).toInt(), 0);
+
+    // A rolled-back transaction ends as well; a connection closed on purpose is not opened again.
+    ASSERT_TRUE(conn->BeginTrans());
+    ASSERT_TRUE(s.stop(&error)) << error.toStdString();
+    EXPECT_FALSE(conn->Execute("INSERT INTO kept VALUES (5)"));
+    EXPECT_TRUE(conn->RollbackTrans());
+    ASSERT_TRUE(s.ensureRunning(&error)) << error.toStdString();
+    conn->Close();
+    beginAction();
+    EXPECT_FALSE(conn->Execute("SELECT 1"));
+    EXPECT_EQ(conn->Errors().Number(), err::InvalidConnection);
+    EXPECT_EQ(conn->State(), ObjectState::Closed);
     ASSERT_TRUE(conn->Open(text)) << errorsOf(*conn);
     EXPECT_TRUE(conn->Execute("SELECT 1"));
-    EXPECT_TRUE(rs->Requery()) << errorsOf(*conn);
     conn->Close();
     s.destroy();
 }
