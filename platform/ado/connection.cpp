@@ -116,9 +116,12 @@ bool Connection::Open(const QString& connectionString, const QString& userId, co
     }
     m_backend.reset();
     m_transactionLevel = 0;
+    // Opened again without a text: with the user and password given to the last open too.
+    if (!connectionString.isEmpty() || !userId.isEmpty() || !password.isEmpty()) {
+        m_openUser = userId;
+        m_openPassword = password;
+    }
     if (!connectionString.isEmpty()) m_connectionString = connectionString;
-    m_openUser = userId;
-    m_openPassword = password;
     const ado::ConnectionString cs(m_connectionString);
     const QString provider = cs.value({"provider"});
     const QString source = cs.value({"data source", "server", "address", "addr", "network address"});
@@ -127,8 +130,9 @@ bool Connection::Open(const QString& connectionString, const QString& userId, co
         provider.startsWith(QLatin1String("microsoft.ace.oledb"), Qt::CaseInsensitive)) {
         m_backend = detail::makeSqliteBackend(*this, source, &ok);
     } else {
-        const QString user = (userId.isEmpty() ? cs.value({"user id", "uid", "user"}) : userId).toLower();
-        const QString pwd = password.isEmpty() ? cs.value({"pwd", "password"}) : password;
+        const QString user =
+            (m_openUser.isEmpty() ? cs.value({"user id", "uid", "user"}) : m_openUser).toLower();
+        const QString pwd = m_openPassword.isEmpty() ? cs.value({"pwd", "password"}) : m_openPassword;
         const QString database = cs.value({"initial catalog", "database"}).toLower();
         const QString timeout = cs.value({"connect timeout", "connection timeout", "timeout"});
         if (!timeout.isEmpty()) m_connectTimeout = timeout.toInt();
