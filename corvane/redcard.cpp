@@ -40,7 +40,8 @@ QStringList RedCardReader::add(const QString& chunk) {
         records << m_gathered.left(end);
         m_gathered.remove(0, end + 1);
     }
-    if (m_gathered.size() > MaxGathered) m_gathered.clear();
+    // What followed the last "~" of a chunk is line noise, not the start of a record.
+    if (!records.isEmpty() || m_gathered.size() > MaxGathered) m_gathered.clear();
     return records;
 }
 

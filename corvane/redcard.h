@@ -33,7 +33,7 @@ private:
 
 // Gathers what a serial device delivers into records, each ended by "~". Control characters
 // are line noise and never reach a record. Every record a chunk completes is handed out in
-// arrival order; what follows the last "~" waits for the rest of its record.
+// arrival order; what follows the chunk's last "~" is dropped.
 class RedCardReader {
 public:
     // Longest text kept while no "~" has come; more is line noise and is dropped.

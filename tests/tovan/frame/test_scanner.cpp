@@ -1,5 +1,5 @@
 // The scanner and printer ports over pseudo-terminal pairs: chunks gathered to the "~", noise
-// dropped, the next label begun after it kept, labels scanned while a box is open, other record types, the
+// and text after it dropped, labels scanned while a box is open, other record types, the
 // 1001st event, port numbers and their devices, a printer sharing the scanner's port, and reopening.
 
 #include "corvane/redcard.h"
@@ -85,10 +85,9 @@ TEST_F(ScannerTest, RecordsGatheredOverChunksFillTheEntryWindow) {
                                  {24, "ICT5"},
                                  {25, ""},
                                  {62, ""}});
-    const QString next = record({{3, "C-9"}});
     send("noise\x01" + text.left(40));
     EXPECT_TRUE(scans.empty());
-    send(text.mid(40) + next.left(25));
+    send(text.mid(40) + "TRAILING\\2\\NEXT");
     ASSERT_EQ(scans.size(), 1u);
     const ScannedRecord& r = scans[0];
     EXPECT_EQ(r.ssn, "123456789");
@@ -100,12 +99,11 @@ TEST_F(ScannerTest, RecordsGatheredOverChunksFillTheEntryWindow) {
     ASSERT_EQ(r.qualifications.size(), 15u);
     EXPECT_EQ(r.qualifications[0], (std::pair<QString, QString>{"FFT1", "T"}));
     EXPECT_EQ(r.qualifications[1], (std::pair<QString, QString>{"ICT5", ""}));
-    // What followed the "~" is the next label's beginning.
-    EXPECT_EQ(ports.gScannedText.gathered(), next.left(25));
-    send(next.mid(25));
+    // What followed the "~" went with the chunk.
+    EXPECT_TRUE(ports.gScannedText.gathered().isEmpty());
+    send(record({{3, "C-9"}}));
     ASSERT_EQ(scans.size(), 2u);
     EXPECT_EQ(scans[1].controls.front().second, "C-9");
-    EXPECT_TRUE(ports.gScannedText.gathered().isEmpty());
 }
 
 TEST_F(ScannerTest, LabelsScannedWhileABoxIsOpenFillTheirCardsInOrder) {
