@@ -252,18 +252,16 @@ TEST_P(Windows, CardReaderFillsTheAddPage) {
             [&] { return screen() && screen()->entry(0)->lastName->text() == QLatin1String(last); }, 5000);
     };
     const QByteArray whole = record("smith, john", "123-45-6789");
-    const QByteArray next = record("DOE", "12345678");
-    // A card swiped right after another may arrive with the first one's end: it is the next card's beginning.
     pty.send(whole.left(10));
     pty.send(whole.mid(10, 40));
-    pty.send(whole.mid(50) + next.left(15));
+    pty.send(whole.mid(50) + "\\2\\AFTER,TILDE\\");
     ASSERT_TRUE(filled("SMITH"));
     EXPECT_EQ(screen()->entry(0)->firstName->text(), "JOHN");
     EXPECT_EQ(screen()->entry(0)->ssn->text(), "123-45-6789");
     EXPECT_EQ(screen()->findChild<QTabWidget*>(QStringLiteral("tabAE"))->currentIndex(), 0);
 
     screen()->entry(0)->ssn->clearText();
-    pty.send(next.mid(15));
+    pty.send("noise\r\n" + record("DOE", "12345678"));
     ASSERT_TRUE(filled("DOE"));
     EXPECT_EQ(screen()->entry(0)->firstName->text(), "");
     EXPECT_TRUE(screen()->entry(0)->ssn->clipText().isEmpty());
