@@ -169,7 +169,8 @@ TEST(NarrativeFiles, RoundTripsKeepEveryByteAndBinaryFilesAreRefused) {
         {"utf8 lf no end", QByteArray("one\ntwo")},
         {"windows-1252", QByteArray("caf\xE9 \x80 5\r\nend")},
         {"empty", QByteArray()},
-        {"utf8 with a byte-order mark", QByteArray("\xEF\xBB\xBFDay 1\r\nDay 2\r\n")},
+        {"utf8 with a byte-order mark", QByteArray("\xEF\xBB\xBF"
+                                                   "Day 1\r\nDay 2\r\n")},
         {"mixed crlf and lf", QByteArray("one\r\ntwo\nthree\r\n\nfour")},
         {"windows-1252 unassigned bytes", QByteArray("a\x81 b\x8D\x9D\r\n")},
     };
