@@ -22,16 +22,8 @@ namespace {
 
 const QString kApplicationCode = QStringLiteral("Dalvo");
 
-// The version text of the database's 'Database' row; empty when it has none.
 QString readDatabaseVersion(const ado::ConnectionPtr& connection) {
-    auto rs = ado::Recordset::create();
-    if (!rs->Open(QStringLiteral("SELECT Version FROM Version WHERE Module = ?"), connection,
-                  QVariantList{QStringLiteral("Database")}, ado::CursorType::ForwardOnly,
-                  ado::LockType::ReadOnly))
-        return {};
-    const QString version = rs->Eof() ? QString() : vb::CStr(vb::Nz(rs->Value(0), QString()));
-    rs->Close();
-    return version;
+    return corvane::ReadDatabaseVersion(connection).value_or(QString());
 }
 
 void say(const QString& text) {

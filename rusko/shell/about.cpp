@@ -23,16 +23,7 @@ namespace {
 constexpr qint64 kBuildFileLimit = 4096;
 
 QString databaseVersion() {
-    const ado::ConnectionPtr connection = State().gDbConnection;
-    if (!connection) return {};
-    auto rs = ado::Recordset::create();
-    if (!rs->Open(QStringLiteral("SELECT Version FROM Version WHERE Module = ?"), connection,
-                  QVariantList{QStringLiteral("Database")}, ado::CursorType::ForwardOnly,
-                  ado::LockType::ReadOnly))
-        return {};
-    const QString version = rs->Eof() ? QString() : vb::CStr(vb::Nz(rs->Value(0), QString()));
-    rs->Close();
-    return version;
+    return corvane::ReadDatabaseVersion(State().gDbConnection).value_or(QString());
 }
 
 QLabel* label(QWidget* parent, const char* name, const QString& text, double points, bool bold) {

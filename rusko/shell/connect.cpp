@@ -1,5 +1,7 @@
 #include "rusko/shell/connect.h"
 
+#include "corvane/version.h"
+
 #include "platform/ado/recordset.h"
 #include "platform/forms/dialogs.h"
 #include "platform/server/localserver.h"
@@ -20,18 +22,9 @@ const QString kApplicationCode = QStringLiteral("Rusko");
 constexpr std::array<qint16, 3> kRequired = {5, 0, 6};
 
 QString readDatabaseVersion(const ado::ConnectionPtr& connection) {
-    auto rs = ado::Recordset::create();
-    if (!rs->Open(QStringLiteral("SELECT Version FROM Version WHERE Module = ?"), connection,
-                  QVariantList{QStringLiteral("Database")}, ado::CursorType::ForwardOnly,
-                  ado::LockType::ReadOnly))
-        throw vb::Error(0, QStringLiteral("The database version cannot be read."));
-    if (rs->Eof()) {
-        rs->Close();
-        throw vb::Error(0, QStringLiteral("The database has no version."));
-    }
-    const QString version = vb::CStr(rs->Value(0));
-    rs->Close();
-    return version;
+    const std::optional<QString> version = corvane::ReadDatabaseVersion(connection);
+    if (!version) throw vb::Error(0, QStringLiteral("The database version cannot be read."));
+    return *version;
 }
 
 } // namespace
