@@ -1,11 +1,11 @@
 #include "dalvo/posting/crewcopy.h"
 
 #include "dalvo/posting/business.h"
+#include "dalvo/posting/modmath.h"
 #include "dalvo/posting/modpost.h"
 #include "dalvo/shell/globals.h"
 #include "dalvo/shell/lookups.h"
 #include "platform/forms/dialogs.h"
-#include "platform/vb/error.h"
 #include "platform/vb/value.h"
 #include "platform/vb/vbdate.h"
 
@@ -14,15 +14,6 @@
 namespace dalvo {
 
 namespace crewcopy_detail {
-
-bool blankCell(const QVariant& cell) {
-    return vb::IsNull(cell) || vb::Text(cell).trimmed().isEmpty();
-}
-
-QTime cellClock(const QVariant& cell) {
-    const QTime t = vb::CDate(cell).time();
-    return QTime(t.hour(), t.minute());
-}
 
 QString copyDateText(const QDate& date) {
     return vb::DateText(QDateTime(date, QTime(0, 0)));
@@ -50,12 +41,7 @@ QString pasteOne(const CopiedPosting& copy, const CrewMember& member, const clsB
         return posted ? QStringLiteral(" Post Succeeded") : QStringLiteral(" Post Failed");
     } catch (const std::exception& e) {
         // Any failure is this member's: the paste goes on with the next one.
-        const auto* error = dynamic_cast<const vb::Error*>(&e);
-        forms::msgBox(QStringLiteral("Error: ") + QString::number(error ? error->number() : 0) +
-                          QStringLiteral("Desc: ") +
-                          (error ? error->description() : QString::fromUtf8(e.what())),
-                      forms::Buttons::OK, forms::Icon::Information,
-                      ProgramTitle() + QStringLiteral(": Error AddPostings"));
+        ShowPostingError(e, QStringLiteral("AddPostings"));
         return QStringLiteral(" Post Failed");
     }
 }
@@ -69,11 +55,10 @@ std::vector<CopiedPosting> CopyPostings(const std::vector<CrewPostRow>& selected
     for (const CrewPostRow& row : selected) {
         CopiedPosting copy;
         copy.activityDT = vb::CDate(row.activityDT).date();
-        copy.start = crewcopy_detail::cellClock(row.start);
-        if (!crewcopy_detail::blankCell(row.stop)) copy.stop = crewcopy_detail::cellClock(row.stop);
-        copy.accountingID = crewcopy_detail::blankCell(row.accountingID) ? 0 : vb::CLng(row.accountingID);
-        copy.premiumCode =
-            crewcopy_detail::blankCell(row.special) ? QString() : vb::Text(row.special).trimmed();
+        copy.start = CellClock(row.start);
+        if (!BlankCell(row.stop)) copy.stop = CellClock(row.stop);
+        copy.accountingID = BlankCell(row.accountingID) ? 0 : vb::CLng(row.accountingID);
+        copy.premiumCode = BlankCell(row.special) ? QString() : vb::Text(row.special).trimmed();
         copies.push_back(copy);
     }
     return copies;

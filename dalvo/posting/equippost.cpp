@@ -11,7 +11,6 @@
 #include "dalvo/shell/textconv.h"
 #include "platform/ado/ado.h"
 #include "platform/forms/dialogs.h"
-#include "platform/vb/error.h"
 #include "platform/vb/value.h"
 
 #include <algorithm>
@@ -217,13 +216,6 @@ qint32 alreadyPostedKey(const EquipmentPosting& p, const QDate& day, bool specia
     return key;
 }
 
-std::vector<qint32> listedIDs() {
-    std::vector<qint32> ids;
-    for (const QString& id : vYNMSa.split(QLatin1Char(','), Qt::SkipEmptyParts))
-        ids.push_back(id.toInt());
-    return ids;
-}
-
 constexpr int kQuestionIcon = 2;
 
 // Offers the overlapped rows of a side for overwriting. False when the posting is cancelled.
@@ -251,7 +243,7 @@ bool overlapAnswered(const EquipmentPosting& p, const EquipmentUnits& u, bool sp
         return false;
     }
     if (answer == cbOverwrite) {
-        const std::vector<qint32> ids = listedIDs();
+        const std::vector<qint32> ids = OverlappedIDs();
         own.deleted.insert(own.deleted.end(), ids.begin(), ids.end());
     }
     return true;
@@ -361,8 +353,7 @@ QDate entryDate(const QString& text) {
 }
 
 QTime entryTime(const QString& text) {
-    const QTime t = vb::CDate(NormalizeTimeEntry(typedText(text))).time();
-    return QTime(t.hour(), t.minute());
+    return CellClock(NormalizeTimeEntry(typedText(text)));
 }
 
 float entryReading(const QString& text) {
@@ -506,20 +497,9 @@ EquipmentPostResult postEntry(const QString& option, const EquipmentEntry& entry
     return EquipmentPostResult::Stored;
 }
 
-QTime cellTime(QVariant& cell) {
-    cell = NormalizeTimeEntry(vb::Text(cell));
-    const QTime t = vb::CDate(cell).time();
-    return QTime(t.hour(), t.minute());
-}
-
-bool cellEmpty(const QVariant& cell) {
-    return vb::IsNull(cell) || vb::Text(cell).trimmed().isEmpty();
-}
-
 QVariant cellTimeValue(const QVariant& cell) {
-    if (cellEmpty(cell)) return nullTime();
-    const QTime t = vb::CDate(cell).time();
-    return QTime(t.hour(), t.minute());
+    if (BlankCell(cell)) return nullTime();
+    return CellClock(cell);
 }
 
 bool checkEditedEquipmentRow(EquipmentPostCells& row, const QString& postSide) {
@@ -527,8 +507,8 @@ bool checkEditedEquipmentRow(EquipmentPostCells& row, const QString& postSide) {
     QVariant& startCell = primary ? row.start : row.sStart;
     QVariant& stopCell = primary ? row.stop : row.sStop;
     const vb::Currency rate = vb::CCur(NzValue(primary ? row.rate : row.sRate, true));
-    const QTime start = cellTime(startCell);
-    const QTime stop = cellTime(stopCell);
+    const QTime start = NormalizeTimeCell(startCell);
+    const QTime stop = NormalizeTimeCell(stopCell);
     const qint32 equipmentID = vb::CLng(NzValue(row.equipmentID, true));
     const qint32 resourceID = vb::CLng(NzValue(row.resourceID, true));
     const qint32 postID = vb::CLng(NzValue(row.contractorPostID, true));
@@ -670,7 +650,7 @@ bool SplitEquipmentPost(const QDate& activityDT, const QTime& startTime, const Q
         // The first row keeps what the edited row held on its other side.
         const QVariant& otherStart = primary ? row.sStart : row.start;
         const QVariant& otherStop = primary ? row.sStop : row.stop;
-        if (!equippost_detail::cellEmpty(otherStart)) {
+        if (!BlankCell(otherStart)) {
             first.values.push_back(
                 {column(otherPrefix, "StartTime"), equippost_detail::cellTimeValue(otherStart)});
             first.values.push_back(
@@ -679,12 +659,12 @@ bool SplitEquipmentPost(const QDate& activityDT, const QTime& startTime, const Q
         const QVariant& otherUnits = primary ? row.sUnits : row.units;
         const QVariant& otherRate = primary ? row.sRate : row.rate;
         const QVariant& otherAmount = primary ? row.sAmount : row.amount;
-        if (!equippost_detail::cellEmpty(otherUnits))
+        if (!BlankCell(otherUnits))
             first.values.push_back({column(otherPrefix, "Units"), vb::CSng(otherUnits)});
-        if (!equippost_detail::cellEmpty(otherRate))
+        if (!BlankCell(otherRate))
             first.values.push_back(
                 {column(otherPrefix, "Rate"), equippost_detail::money(vb::CCur(otherRate))});
-        if (!equippost_detail::cellEmpty(otherAmount))
+        if (!BlankCell(otherAmount))
             first.values.push_back(
                 {column(otherPrefix, "Amt"), equippost_detail::money(vb::CCur(otherAmount))});
         plan.rows.push_back(std::move(first));

@@ -1,5 +1,6 @@
 #include "dalvo/posting/frmpost.h"
 
+#include "dalvo/posting/modpost.h"
 #include "dalvo/posting/postglobals.h"
 #include "dalvo/shell/combos.h"
 #include "dalvo/shell/controls.h"
@@ -860,12 +861,7 @@ void frmPost::accountChanged(int index) {
 }
 
 void frmPost::showError(const QString& routine, const std::exception& e) {
-    const auto* error = dynamic_cast<const vb::Error*>(&e);
-    const QString text = error ? QString(QStringLiteral("Error: ") + QString::number(error->number()) +
-                                         QStringLiteral("Desc: ") + error->description())
-                               : QString(QStringLiteral("Error: Desc: ") + QString::fromUtf8(e.what()));
-    forms::msgBox(text, forms::Buttons::OK, forms::Icon::Information,
-                  ProgramTitle() + QStringLiteral(": Error ") + routine);
+    ShowPostingError(e, routine);
 }
 
 void RegisterPostForms() {

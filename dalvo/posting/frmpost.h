@@ -171,6 +171,8 @@ private:
     void keepOrEmpty(forms::DataCombo* combo, bool chosen);
     void equipCaptions(int start, const QStringList& captions);
     void setUpBox(int index, const QString& kind);
+    bool layOutEquipRow(int row, const QString& rateType);
+    void showEquipEntry(bool visible);
     enum class EquipmentCommitResult { Stored, NotStored, Failed };
     // Hands the equipment entry to the posting rules.
     EquipmentCommitResult postEquipmentEntry();

@@ -4,6 +4,7 @@
 #include "dalvo/posting/frmpost.h"
 
 #include "dalvo/posting/equippost.h"
+#include "dalvo/posting/modpost.h"
 #include "dalvo/posting/postglobals.h"
 #include "dalvo/shell/combos.h"
 #include "dalvo/shell/controls.h"
@@ -76,12 +77,7 @@ template <typename F> void trappedStep(const QString& routine, F&& step) {
     try {
         step();
     } catch (const std::exception& e) {
-        const auto* error = dynamic_cast<const vb::Error*>(&e);
-        forms::msgBox(QStringLiteral("Error: ") + QString::number(error ? error->number() : 0) +
-                          QStringLiteral("Desc: ") +
-                          (error ? error->description() : QString::fromUtf8(e.what())),
-                      forms::Buttons::OK, forms::Icon::Information,
-                      ProgramTitle() + QStringLiteral(": Error ") + routine);
+        ShowPostingError(e, routine);
     }
 }
 
@@ -548,17 +544,7 @@ void frmPost::fRebindCurrentEquipmentUOM() {
             fClearEquipmentAll();
             return;
         }
-        fraDaily->setVisible(true);
-        for (QRadioButton* o : optDaily)
-            o->setVisible(true);
-        for (int i : {0, 1, 2, 3, 6, 7, 8, 9})
-            lblEquipPost[i]->setVisible(true);
-        for (forms::MaskedEdit* box : mskPostEquipPost)
-            box->setVisible(true);
-        for (int i = 4; i < 8; ++i)
-            cboTime[i]->setVisible(true);
-        for (QCheckBox* half : CkHalfGuar)
-            half->setVisible(true);
+        showEquipEntry(true);
         for (int i : {0, 1, 2, 4, 5, 6})
             mskPostEquipPost[i]->setEnabled(true);
         fRebindUOM();
@@ -654,6 +640,59 @@ void frmPost::setUpBox(int index, const QString& kind) {
         SetupMaskedArray(QString(), QString(), QString(), {box});
 }
 
+// Lays out a row (0 primary, 1 special) by its rate type; false for a rate type it does not
+// know, the row then left as it was. Only a daily special row has a date of its own: the
+// special row otherwise posts on the primary row's date.
+bool frmPost::layOutEquipRow(int row, const QString& rateType) {
+    forms::MaskedEdit* const* box = mskPostEquipPost + row * 4;
+    QComboBox* start = cboTime[4 + row * 2];
+    QComboBox* stop = cboTime[5 + row * 2];
+    const int labels = row == 0 ? 0 : 6;
+    const bool ownDate = row == 0;
+    const QString date = ownDate ? QStringLiteral("* Date") : QString();
+    std::vector<QWidget*> shown;
+    std::vector<QWidget*> hidden;
+    if (rateType == QLatin1String("Daily")) {
+        equipCaptions(labels, {QStringLiteral("* Start Date"), QStringLiteral("* End Date"), QString(),
+                               QStringLiteral("Days")});
+        shown = {box[0], box[1]};
+        hidden = {start, stop, box[2]};
+    } else if (rateType == QLatin1String("Hourly")) {
+        equipCaptions(labels, {date, QStringLiteral("* Start Time"), QStringLiteral("* Stop Time"),
+                               QStringLiteral("Hours")});
+        shown = {start, stop};
+        hidden = {box[1], box[2]};
+    } else if (rateType == QLatin1String("Mileage") || rateType == QLatin1String("Each") ||
+               rateType == QLatin1String("Units")) {
+        const bool miles = rateType == QLatin1String("Mileage");
+        equipCaptions(labels, {date, miles ? QStringLiteral("* Miles") : QStringLiteral("* Each"), QString(),
+                               miles ? QStringLiteral("Total Miles") : QStringLiteral("Units")});
+        if (miles) shown = {box[1]};
+        hidden = {start, stop, box[2]};
+    } else {
+        return false;
+    }
+    if (rateType != QLatin1String("Daily")) (ownDate ? shown : hidden).push_back(box[0]);
+    for (QWidget* c : shown) {
+        c->setVisible(true);
+        c->raise();
+    }
+    for (QWidget* c : hidden)
+        c->setVisible(false);
+    const int first = row * 4;
+    if (ownDate || rateType == QLatin1String("Daily")) setUpBox(first, QStringLiteral("date"));
+    if (rateType == QLatin1String("Daily")) {
+        setUpBox(first + 1, QStringLiteral("date"));
+        setUpBox(first + 3, QStringLiteral("days"));
+    } else if (rateType == QLatin1String("Hourly")) {
+        setUpBox(first + 3, QStringLiteral("hours"));
+    } else {
+        setUpBox(first + 1, QStringLiteral("count"));
+        setUpBox(first + 3, QStringLiteral("count"));
+    }
+    return true;
+}
+
 void frmPost::fSetEquipPost() {
     const QString routine = QStringLiteral("SetEquipPost");
     QString primary, special;
@@ -673,73 +712,14 @@ void frmPost::fSetEquipPost() {
         box[4]->setEnabled(true);
         box[4]->setStyleSheet(QString());
     });
-    trappedStep(routine, [&] {
-        if (primary == QLatin1String("Daily")) {
-            equipCaptions(0, {QStringLiteral("* Start Date"), QStringLiteral("* End Date"), QString(),
-                              QStringLiteral("Days")});
-            show({box[0], box[1]});
-            hide({cboTime[4], cboTime[5], box[2]});
-            setUpBox(0, QStringLiteral("date"));
-            setUpBox(1, QStringLiteral("date"));
-            setUpBox(3, QStringLiteral("days"));
-        } else if (primary == QLatin1String("Hourly")) {
-            equipCaptions(0, {QStringLiteral("* Date"), QStringLiteral("* Start Time"),
-                              QStringLiteral("* Stop Time"), QStringLiteral("Hours")});
-            show({cboTime[4], box[0], cboTime[5]});
-            hide({box[1], box[2]});
-            setUpBox(0, QStringLiteral("date"));
-            setUpBox(3, QStringLiteral("hours"));
-        } else if (primary == QLatin1String("Mileage")) {
-            equipCaptions(0, {QStringLiteral("* Date"), QStringLiteral("* Miles"), QString(),
-                              QStringLiteral("Total Miles")});
-            show({box[0], box[1]});
-            hide({cboTime[4], cboTime[5], box[2]});
-            setUpBox(0, QStringLiteral("date"));
-            setUpBox(1, QStringLiteral("count"));
-            setUpBox(3, QStringLiteral("count"));
-        } else if (primary == QLatin1String("Each") || primary == QLatin1String("Units")) {
-            equipCaptions(
-                0, {QStringLiteral("* Date"), QStringLiteral("* Each"), QString(), QStringLiteral("Units")});
-            show({box[0]});
-            hide({cboTime[4], cboTime[5], box[2]});
-            setUpBox(0, QStringLiteral("date"));
-            setUpBox(1, QStringLiteral("count"));
-            setUpBox(3, QStringLiteral("count"));
-        }
-    });
+    trappedStep(routine, [&] { layOutEquipRow(0, primary); });
     trappedStep(routine, [&] {
         special = uomColumn(1, 1);
         optDaily[1]->setVisible(true);
         optDaily[2]->setVisible(true);
     });
     trappedStep(routine, [&] {
-        if (special == QLatin1String("Daily")) {
-            equipCaptions(6, {QStringLiteral("* Start Date"), QStringLiteral("* End Date"), QString(),
-                              QStringLiteral("Days")});
-            show({box[4], box[5]});
-            hide({cboTime[6], cboTime[7], box[6]});
-            setUpBox(4, QStringLiteral("date"));
-            setUpBox(5, QStringLiteral("date"));
-            setUpBox(7, QStringLiteral("days"));
-        } else if (special == QLatin1String("Hourly")) {
-            equipCaptions(6, {QString(), QStringLiteral("* Start Time"), QStringLiteral("* Stop Time"),
-                              QStringLiteral("Hours")});
-            show({cboTime[6], cboTime[7]});
-            hide({box[4], box[5], box[6]});
-            setUpBox(7, QStringLiteral("hours"));
-        } else if (special == QLatin1String("Mileage")) {
-            equipCaptions(6,
-                          {QString(), QStringLiteral("* Miles"), QString(), QStringLiteral("Total Miles")});
-            show({box[5]});
-            hide({cboTime[6], cboTime[7], box[4], box[6]});
-            setUpBox(5, QStringLiteral("count"));
-            setUpBox(7, QStringLiteral("count"));
-        } else if (special == QLatin1String("Units") || special == QLatin1String("Each")) {
-            equipCaptions(6, {QString(), QStringLiteral("* Each"), QString(), QStringLiteral("Units")});
-            hide({cboTime[6], cboTime[7], box[4], box[6]});
-            setUpBox(5, QStringLiteral("count"));
-            setUpBox(7, QStringLiteral("count"));
-        } else {
+        if (!layOutEquipRow(1, special)) {
             equipCaptions(6, {});
             hide({box[4], box[5], box[6], box[7], cboTime[6], cboTime[7], CkHalfGuar[1], optDaily[1],
                   optDaily[2]});
@@ -765,9 +745,6 @@ void frmPost::fSetEquipPost() {
         } else if (mvarPostOption == QLatin1String("Both")) {
             CkHalfGuar[0]->setVisible(true);
             CkHalfGuar[1]->setVisible(true);
-            const bool otherSpecial = special == QLatin1String("Hourly") ||
-                                      special == QLatin1String("Mileage") ||
-                                      special == QLatin1String("Units") || special == QLatin1String("Each");
             const bool countPrimary = primary == QLatin1String("Mileage") ||
                                       primary == QLatin1String("Units") || primary == QLatin1String("Each");
             if (primary == QLatin1String("Daily") && special == QLatin1String("Daily")) {
@@ -800,7 +777,6 @@ void frmPost::fSetEquipPost() {
                 box[4]->setEnabled(false);
                 box[4]->setStyleSheet(QStringLiteral("background-color: rgb(224, 224, 224);"));
             }
-            Q_UNUSED(otherSpecial);
         } else {
             equipCaptions(6, {});
             equipCaptions(0, {});
@@ -894,19 +870,7 @@ void frmPost::fClearEquipmentAll() {
         gSpecialRateType.clear();
         gPrimaryRate = gSpecialRate = gPrimaryGuarantee = vb::Currency();
     });
-    trappedStep(routine, [&] {
-        fraDaily->setVisible(false);
-        for (QRadioButton* o : optDaily)
-            o->setVisible(false);
-        for (int i : {0, 1, 2, 3, 6, 7, 8, 9})
-            lblEquipPost[i]->setVisible(false);
-        for (forms::MaskedEdit* b : mskPostEquipPost)
-            b->setVisible(false);
-        for (int i = 4; i < 8; ++i)
-            cboTime[i]->setVisible(false);
-        for (QCheckBox* half : CkHalfGuar)
-            half->setVisible(false);
-    });
+    trappedStep(routine, [&] { showEquipEntry(false); });
     trappedStep(routine, [&] {
         lblEquipStatus->clear();
         dbcAcct[2]->setText(QString());
@@ -917,6 +881,21 @@ void frmPost::fClearEquipmentAll() {
         openOn(AdoPost, QStringLiteral("Select * from ContractorPost Where EquipmentID = 0"));
         RebindCombo(dbgPostEquipment);
     });
+}
+
+// The post options and both entry rows, all shown or all hidden.
+void frmPost::showEquipEntry(bool visible) {
+    fraDaily->setVisible(visible);
+    for (QRadioButton* o : optDaily)
+        o->setVisible(visible);
+    for (int i : {0, 1, 2, 3, 6, 7, 8, 9})
+        lblEquipPost[i]->setVisible(visible);
+    for (forms::MaskedEdit* box : mskPostEquipPost)
+        box->setVisible(visible);
+    for (int i = 4; i < 8; ++i)
+        cboTime[i]->setVisible(visible);
+    for (QCheckBox* half : CkHalfGuar)
+        half->setVisible(visible);
 }
 
 void frmPost::LockEquipCtls(bool enable) {

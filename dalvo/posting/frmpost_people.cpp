@@ -4,6 +4,7 @@
 
 #include "dalvo/posting/modmath.h"
 #include "dalvo/posting/modpost.h"
+#include "dalvo/posting/postentry.h"
 #include "dalvo/posting/postglobals.h"
 #include "dalvo/shell/combos.h"
 #include "dalvo/shell/controls.h"
@@ -51,25 +52,6 @@ struct PostGridColumns {
 };
 constexpr PostGridColumns kPersonGrid{4, 5, 6, 7, 8, 9, 15};
 constexpr PostGridColumns kCrewGrid{6, 7, 3, 9, 10, 8, -1};
-
-// A time cell as the row check reads it: "hh:mm", a stored midnight as 24:00.
-QString timeCellText(const QVariant& value) {
-    if (vb::IsNull(value) || vb::Text(value).isEmpty()) return {};
-    if (value.typeId() == QMetaType::QString) return value.toString();
-    const QTime t = vb::CDate(value).time();
-    if (t == QTime(0, 0)) return QStringLiteral("24:00");
-    return t.toString(QStringLiteral("HH:mm"));
-}
-
-// A checked time text as the time stored: on the base date, 24:00 as 00:00.
-QVariant storedTime(const QVariant& text) {
-    const std::optional<QTime> t = PostedTime(vb::Text(text));
-    if (!t) {
-        const QTime parsed = vb::CDate(text).time();
-        return QDateTime(vb::baseDate(), QTime(parsed.hour(), parsed.minute()));
-    }
-    return QDateTime(vb::baseDate(), *t);
-}
 
 QDate boxDate(const forms::MaskedEdit* box) {
     QString text = box->text();
@@ -489,10 +471,10 @@ void frmPost::beforePostColUpdate(forms::Grid* grid, forms::ColumnUpdate& update
     if (update.column == cols.start || update.column == cols.stop) {
         PersonPostCells cells;
         const auto cell = [&](const char* name) { return grid->column(QString::fromLatin1(name))->value(); };
-        cells.start = update.column == cols.start ? QVariant(timeCellText(update.newValue))
-                                                  : QVariant(timeCellText(cell("Start")));
-        cells.stop = update.column == cols.stop ? QVariant(timeCellText(update.newValue))
-                                                : QVariant(timeCellText(cell("Stop")));
+        cells.start = update.column == cols.start ? QVariant(GridTimeText(update.newValue))
+                                                  : QVariant(GridTimeText(cell("Start")));
+        cells.stop = update.column == cols.stop ? QVariant(GridTimeText(update.newValue))
+                                                : QVariant(GridTimeText(cell("Stop")));
         cells.personID = cell("PersonID");
         cells.personsPostID = cell("PersonsPostID");
         cells.activityDT = cell("Date");
@@ -505,9 +487,9 @@ void frmPost::beforePostColUpdate(forms::Grid* grid, forms::ColumnUpdate& update
         cells.accountingID = cell(crew ? "Acct" : "AccountingID");
         stands = ValidatePersonPostRow(cells);
         if (stands && !gRowSplit) {
-            update.newValue = storedTime(update.column == cols.start ? cells.start : cells.stop);
+            update.newValue = GridStoredTime(update.column == cols.start ? cells.start : cells.stop);
             grid->setColumnValue(update.column == cols.start ? cols.stop : cols.start,
-                                 storedTime(update.column == cols.start ? cells.stop : cells.start));
+                                 GridStoredTime(update.column == cols.start ? cells.stop : cells.start));
             grid->setColumnValue(grid->column(QStringLiteral("Hours"))->index(), cells.hours);
             grid->setColumnValue(grid->column(QStringLiteral("Rate"))->index(), cells.rate);
             grid->setColumnValue(grid->column(QStringLiteral("Amt"))->index(), cells.amount);

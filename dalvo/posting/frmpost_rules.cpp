@@ -6,6 +6,7 @@
 #include "dalvo/posting/frmcrewpostresults.h"
 #include "dalvo/posting/frmpost.h"
 #include "dalvo/posting/gridchecks.h"
+#include "dalvo/posting/postentry.h"
 #include "dalvo/posting/postglobals.h"
 #include "dalvo/shell/globals.h"
 #include "platform/forms/grid.h"
@@ -20,20 +21,6 @@
 namespace dalvo {
 
 namespace {
-
-// A time cell as the posting rules read it: "hh:mm", a stored midnight as 24:00.
-QString ruleTimeText(const QVariant& value) {
-    if (vb::IsNull(value) || vb::Text(value).isEmpty()) return {};
-    if (value.typeId() == QMetaType::QString) return value.toString();
-    const QTime t = vb::CDate(value).time();
-    return t == QTime(0, 0) ? QStringLiteral("24:00") : t.toString(QStringLiteral("HH:mm"));
-}
-
-// A checked time text as stored: on the base date, 24:00 as 00:00.
-QVariant ruleStoredTime(const QVariant& text) {
-    const std::optional<QTime> t = PostedTime(vb::Text(text));
-    return t ? QVariant(QDateTime(vb::baseDate(), *t)) : text;
-}
 
 void setCell(forms::Grid* grid, const char* column, const QVariant& value) {
     if (forms::GridColumn* c = grid->column(QString::fromLatin1(column)))
@@ -141,15 +128,15 @@ bool frmPost::equipmentRowStands(forms::ColumnUpdate& update, const QString& sid
                              cell("ResourceID"),
                              cell("Date"),
                              cell("UOM"),
-                             ruleTimeText(cell("Start")),
-                             ruleTimeText(cell("Stop")),
+                             GridTimeText(cell("Start")),
+                             GridTimeText(cell("Stop")),
                              cell("Units"),
                              cell("Rate"),
                              cell("Amt"),
                              cell("Guarantee"),
                              cell("SUOM"),
-                             ruleTimeText(cell("SStart")),
-                             ruleTimeText(cell("SStop")),
+                             GridTimeText(cell("SStart")),
+                             GridTimeText(cell("SStop")),
                              cell("SUnits"),
                              cell("SRate"),
                              cell("SAmt"),
@@ -159,15 +146,15 @@ bool frmPost::equipmentRowStands(forms::ColumnUpdate& update, const QString& sid
                      : edited == QLatin1String("Stop")   ? &cells.stop
                      : edited == QLatin1String("SStart") ? &cells.sStart
                                                          : &cells.sStop;
-    *time = ruleTimeText(update.newValue);
+    *time = GridTimeText(update.newValue);
     if (!ValidateEquipmentPostRow(cells, side)) return false;
     if (gRowSplit) return true;
-    update.newValue = ruleStoredTime(*time);
+    update.newValue = GridStoredTime(*time);
     const std::pair<const char*, const QVariant*> written[] = {
         {"Start", &cells.start}, {"Stop", &cells.stop}, {"SStart", &cells.sStart}, {"SStop", &cells.sStop}};
     for (const auto& [name, value] : written)
         if (edited != QLatin1String(name) && !vb::Text(*value).isEmpty())
-            setCell(grid, name, ruleStoredTime(*value));
+            setCell(grid, name, GridStoredTime(*value));
     setCell(grid, "Units", cells.units);
     setCell(grid, "Amt", cells.amount);
     setCell(grid, "SUnits", cells.sUnits);

@@ -3,6 +3,7 @@
 #include "corvane/dberror.h"
 #include "dalvo/posting/business.h"
 #include "dalvo/posting/modmath.h"
+#include "dalvo/posting/modpost.h"
 #include "dalvo/shell/globals.h"
 #include "platform/ado/ado.h"
 #include "platform/forms/dialogs.h"
@@ -15,10 +16,6 @@ namespace dalvo {
 
 namespace gridchecks_detail {
 
-bool isDayPremium(const QString& code) {
-    return code == QLatin1String("GUAR") || code == QLatin1String("COP") || code == QLatin1String("DAY OFF");
-}
-
 // The database compares codes without regard to case. Raises.
 bool premiumCodeListed(const QString& code) {
     corvane::requireOpen(gConnection);
@@ -30,13 +27,12 @@ bool premiumCodeListed(const QString& code) {
 }
 
 QVariant blankAsZero(const QVariant& value) {
-    return vb::IsNull(value) || vb::Text(value).trimmed().isEmpty() ? QVariant(0) : value;
+    return BlankCell(value) ? QVariant(0) : value;
 }
 
 QTime rowTime(const QVariant& cell) {
-    if (vb::IsNull(cell) || vb::Text(cell).trimmed().isEmpty()) throw vb::Error(vb::Error::InvalidNull);
-    const QTime t = vb::CDate(cell).time();
-    return QTime(t.hour(), t.minute());
+    if (BlankCell(cell)) throw vb::Error(vb::Error::InvalidNull);
+    return CellClock(cell);
 }
 
 void refuseCode() {
@@ -46,7 +42,7 @@ void refuseCode() {
 
 bool applyPremiumCode(PremiumCodeCells& row, const QString& entered) {
     const QString code = entered.toUpper();
-    if (isDayPremium(code)) {
+    if (IsDayPremium(code)) {
         QString payClass = vb::IsNull(row.personClass) ? QString() : vb::Text(row.personClass);
         payClass.remove(QLatin1Char(' '));
         const bool eightHours = code != QLatin1String("DAY OFF") && payClass.left(2) == QLatin1String("AD");

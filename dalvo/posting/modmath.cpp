@@ -19,18 +19,14 @@ constexpr int kDayMinutes = 24 * 60;
 const QTime kMidnight(0, 0);
 const QTime kAfterMidnight(0, 1);
 
-int clockMinutes(const QTime& t) {
-    return t.hour() * 60 + t.minute();
-}
-
 // Where a time lies in its day as a start: 00:01 is the day's beginning.
 int startMinutes(const QTime& t) {
-    return clockMinutes(t) == 1 ? 0 : clockMinutes(t);
+    return ClockMinutes(t) == 1 ? 0 : ClockMinutes(t);
 }
 
 // Where a time lies in its day as a stop: 00:00 is the day's end.
 int stopMinutes(const QTime& t) {
-    return clockMinutes(t) == 0 ? kDayMinutes : clockMinutes(t);
+    return ClockMinutes(t) == 0 ? kDayMinutes : ClockMinutes(t);
 }
 
 // One day's part of the span under test, in minutes of that day.
@@ -68,10 +64,10 @@ QString clockText(const QTime& t) {
 }
 
 std::vector<SpanPart> spanParts(const QDate& day, const QTime& start, const QTime& stop) {
-    if (clockMinutes(start) < clockMinutes(stop))
-        return {{day, startMinutes(start), clockMinutes(stop), false}};
-    if (clockMinutes(stop) == 0) return {{day, startMinutes(start), kDayMinutes, false}};
-    return {{day, startMinutes(start), kDayMinutes, false}, {day.addDays(1), 0, clockMinutes(stop), true}};
+    if (ClockMinutes(start) < ClockMinutes(stop))
+        return {{day, startMinutes(start), ClockMinutes(stop), false}};
+    if (ClockMinutes(stop) == 0) return {{day, startMinutes(start), kDayMinutes, false}};
+    return {{day, startMinutes(start), kDayMinutes, false}, {day.addDays(1), 0, ClockMinutes(stop), true}};
 }
 
 // The owner's postings on the days of the span, in date and start order.
@@ -90,10 +86,8 @@ std::vector<StoredRow> storedRows(const OverlapSource& source, const QVariant& o
     for (; !rs.Eof(); rs.MoveNext()) {
         // A row without the times checked (an equipment row with no special times) spans nothing.
         if (vb::IsNull(rs.Value(2)) || vb::IsNull(rs.Value(3))) continue;
-        const QTime start = vb::CDate(rs.Value(2)).time();
-        const QTime stop = vb::CDate(rs.Value(3)).time();
-        rows.push_back({vb::CLng(rs.Value(0)), vb::CDate(rs.Value(1)).date(),
-                        QTime(start.hour(), start.minute()), QTime(stop.hour(), stop.minute())});
+        rows.push_back({vb::CLng(rs.Value(0)), vb::CDate(rs.Value(1)).date(), CellClock(rs.Value(2)),
+                        CellClock(rs.Value(3))});
     }
     return rows;
 }
@@ -127,7 +121,7 @@ QString checkOverlap(const OverlapSource& source, const QVariant& owner, const Q
             // The next day's part begins at 00:01: a row from 00:00 is named from there.
             QString from;
             if (part.afterMidnight)
-                from = clockMinutes(row.start) >= 1 ? timeText(row.start) : QStringLiteral("00:01");
+                from = ClockMinutes(row.start) >= 1 ? timeText(row.start) : QStringLiteral("00:01");
             else
                 from = rowFrom >= part.from ? timeText(row.start) : timeText(start);
             QString to;
@@ -146,18 +140,26 @@ QString checkOverlap(const OverlapSource& source, const QVariant& owner, const Q
 
 } // namespace
 
+int ClockMinutes(const QTime& t) {
+    return t.hour() * 60 + t.minute();
+}
+
+QTime CellClock(const QVariant& value) {
+    const QTime t = vb::CDate(value).time();
+    return QTime(t.hour(), t.minute());
+}
+
 float HoursBetween(const QTime& start, const QTime& stop) {
     if (start == kAfterMidnight && stop == kMidnight) return 24.0f;
-    int m = clockMinutes(stop) - startMinutes(start);
+    int m = ClockMinutes(stop) - startMinutes(start);
     if (m == -1 || QString::number(m).endsWith(QLatin1Char('9'))) ++m;
     const double hours = m < 0 ? 24.0 + m / 60.0 : m / 60.0;
     return static_cast<float>(hours);
 }
 
 bool SpansMidnight(const QTime& start, const QTime& stop) {
-    const int from = start.hour() * 60 + start.minute();
-    const int to = stop.hour() * 60 + stop.minute();
-    return to != 0 && to <= from;
+    const int to = ClockMinutes(stop);
+    return to != 0 && to <= ClockMinutes(start);
 }
 
 float HoursUpToThreshold(float hours, float threshold) {
@@ -193,6 +195,13 @@ QString CheckEquipmentOverlap(const QDate& activityDate, qint32 equipmentID, qin
                                   special ? QStringLiteral("SStopTime") : QStringLiteral("StopTime")};
     return checkOverlap(equipment, byEquipment ? equipmentID : resourceID, activityDate, excludedID, start,
                         stop, clockText);
+}
+
+std::vector<qint32> OverlappedIDs() {
+    std::vector<qint32> ids;
+    for (const QString& id : vYNMSa.split(QLatin1Char(','), Qt::SkipEmptyParts))
+        ids.push_back(id.toInt());
+    return ids;
 }
 
 } // namespace dalvo

@@ -8,8 +8,17 @@
 #include <QDate>
 #include <QString>
 #include <QTime>
+#include <QVariant>
+
+#include <vector>
 
 namespace dalvo {
+
+// Minutes of the clock since the day began; seconds are disregarded.
+int ClockMinutes(const QTime& t);
+
+// The time of day a date or time value holds, seconds dropped. Raises when it is no time.
+QTime CellClock(const QVariant& value);
 
 // Hours from start to stop, in whole minutes (seconds are disregarded). A stop before the
 // start on the clock ends on the next day. A span whose minutes end in the digit 9 counts one
@@ -40,5 +49,8 @@ QString CheckPersonOverlap(const QDate& activityDate, qint32 personID, qint32 ex
 // gPostByEquipment False those of the resource. Times in the lines read "HH:mm".
 QString CheckEquipmentOverlap(const QDate& activityDate, qint32 equipmentID, qint32 resourceID,
                               qint32 excludedID, const QTime& start, const QTime& stop, const QString& mode);
+
+// The keys of the postings the last overlap check listed (vYNMSa), in its order.
+std::vector<qint32> OverlappedIDs();
 
 } // namespace dalvo

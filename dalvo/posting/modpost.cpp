@@ -41,14 +41,6 @@ struct PersonPostRow {
     vb::Currency amount;
 };
 
-int postClockMinutes(const QTime& t) {
-    return t.hour() * 60 + t.minute();
-}
-
-bool isDayCode(const QString& code) {
-    return code == QLatin1String("GUAR") || code == QLatin1String("COP") || code == QLatin1String("DAY OFF");
-}
-
 // HP is stored for classes of up to two characters only; nothing is stored as one blank.
 QString storedCode(const PersonPosting& p) {
     if (p.premiumCode.isEmpty()) return QStringLiteral(" ");
@@ -64,7 +56,7 @@ PersonPostRow wholeDayRow(const PersonPosting& p, qint32 id, const QDate& day, c
         row.stop.reset();
         return row;
     }
-    if (isDayCode(p.premiumCode)) {
+    if (IsDayPremium(p.premiumCode)) {
         // A guaranteed or call-out day of an AD person counts 8 hours, paid elsewhere.
         if (p.personClass.left(2).trimmed() == QLatin1String("AD") &&
             p.premiumCode != QLatin1String("DAY OFF"))
@@ -81,7 +73,7 @@ PersonPostRow afterMidnightRow(const PersonPosting& p, qint32 id, const QDate& d
                                bool returnTravel) {
     PersonPostRow row{id, day.addDays(1), kPostAfterMidnight, stop, 0.0f, {}};
     if (returnTravel) row.stop.reset();
-    if (returnTravel || isDayCode(p.premiumCode)) return row;
+    if (returnTravel || IsDayPremium(p.premiumCode)) return row;
     row.hours = HoursBetween(kPostAfterMidnight, stop);
     row.amount = ComputeAmount(row.hours, p.rate, 0.0f, 1.0f);
     return row;
@@ -128,14 +120,6 @@ std::vector<PersonPostRow> splitRows(const PersonPosting& p, const QDate& day, c
             afterMidnightRow(p, secondID, day, stop, returnTravel)};
 }
 
-// The keys of the postings the last overlap check found.
-std::vector<qint32> overlappedIDs() {
-    std::vector<qint32> ids;
-    for (const QString& id : vYNMSa.split(QLatin1Char(','), Qt::SkipEmptyParts))
-        ids.push_back(id.toInt());
-    return ids;
-}
-
 // Asks whether the overlapped postings may be overwritten, unless Yes to All or No to All
 // already answered it. True for Yes and Yes to All.
 bool overwriteAgreed(const QString& info, const QString& overlaps, bool yesNoOnly) {
@@ -168,16 +152,9 @@ void personPay(qint32 personID, QVariant& rate, QVariant& personClass) {
     personClass = rs.Value(1);
 }
 
-// A time cell's text on the quarter hour, written back, as a time of day.
-QTime normalizedCellTime(QVariant& cell) {
-    cell = NormalizeTimeEntry(vb::Text(cell));
-    const QTime t = vb::CDate(cell).time();
-    return QTime(t.hour(), t.minute());
-}
-
 bool checkEditedPersonRow(PersonPostCells& row) {
-    const QTime start = normalizedCellTime(row.start);
-    const QTime stop = normalizedCellTime(row.stop);
+    const QTime start = NormalizeTimeCell(row.start);
+    const QTime stop = NormalizeTimeCell(row.stop);
     const qint32 personID = vb::CLng(row.personID);
     const qint32 postID = vb::CLng(row.personsPostID);
     const QDate day = vb::CDate(row.activityDT).date();
@@ -211,6 +188,19 @@ bool checkEditedPersonRow(PersonPostCells& row) {
 }
 
 } // namespace
+
+bool IsDayPremium(const QString& code) {
+    return code == QLatin1String("GUAR") || code == QLatin1String("COP") || code == QLatin1String("DAY OFF");
+}
+
+bool BlankCell(const QVariant& cell) {
+    return vb::IsNull(cell) || vb::Text(cell).trimmed().isEmpty();
+}
+
+QTime NormalizeTimeCell(QVariant& cell) {
+    cell = NormalizeTimeEntry(vb::Text(cell));
+    return CellClock(cell);
+}
 
 bool ConfirmMidnightSplit() {
     return forms::msgBox(QStringLiteral("This post spans midnight.  If you continue, this posting will be "
@@ -249,7 +239,7 @@ bool AddPersonPost(const QDate& activityDT, const QTime& startTime, QTime& stopT
                                 accountingID};
 
     std::vector<qint32> overwritten;
-    if (postClockMinutes(startTime) != postClockMinutes(stopTime)) {
+    if (ClockMinutes(startTime) != ClockMinutes(stopTime)) {
         const QString overlaps = CheckPersonOverlap(activityDT, personID, newID, startTime, stopTime);
         if (!overlaps.isEmpty()) {
             // The person's description heads the question only.
@@ -259,7 +249,7 @@ bool AddPersonPost(const QDate& activityDT, const QTime& startTime, QTime& stopT
                 vYNMSc = true;
                 return false;
             }
-            overwritten = overlappedIDs();
+            overwritten = OverlappedIDs();
         }
     }
 

@@ -18,6 +18,15 @@ namespace dalvo {
 // description, titled with the routine) and answers its text.
 QString ShowPostingError(const std::exception& failure, const QString& routine);
 
+// GUAR, COP and DAY OFF: a whole day paid elsewhere, with no amount of its own.
+bool IsDayPremium(const QString& code);
+
+// A grid cell that is Null or holds only blanks.
+bool BlankCell(const QVariant& cell);
+
+// A time cell's text put on the quarter hour and written back; answers its time of day.
+QTime NormalizeTimeCell(QVariant& cell);
+
 // The message box answers the midnight question keeps.
 constexpr quint8 kMidnightYes = 6;
 constexpr quint8 kMidnightNo = 7;

@@ -2,9 +2,13 @@
 
 #include "corvane/dberror.h"
 #include "corvane/invoices.h"
+#include "dalvo/posting/modmath.h"
 #include "dalvo/shell/globals.h"
 #include "platform/ado/ado.h"
 #include "platform/vb/value.h"
+#include "platform/vb/vbdate.h"
+
+#include <QDateTime>
 
 namespace dalvo {
 
@@ -102,6 +106,19 @@ std::optional<QTime> PostedTime(const QString& text) {
     if (h == 24 && m == 0) return QTime(0, 0);
     if (h > 23) return std::nullopt;
     return QTime(h, m);
+}
+
+QString GridTimeText(const QVariant& cell) {
+    if (vb::IsNull(cell) || vb::Text(cell).isEmpty()) return {};
+    if (cell.typeId() == QMetaType::QString) return cell.toString();
+    const QTime t = vb::CDate(cell).time();
+    return t == QTime(0, 0) ? QStringLiteral("24:00") : t.toString(QStringLiteral("HH:mm"));
+}
+
+QVariant GridStoredTime(const QVariant& text) {
+    const std::optional<QTime> t = PostedTime(vb::Text(text));
+    // A normalised midnight reads as the date text of the base day.
+    return QDateTime(vb::baseDate(), t ? *t : CellClock(text));
 }
 
 std::optional<QString> TimeEntryText(const QString& text) {

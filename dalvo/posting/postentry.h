@@ -32,6 +32,13 @@ QString CrewMemberListStatement();
 // the day (00:00). None when the text is no time of day.
 std::optional<QTime> PostedTime(const QString& text);
 
+// A time cell of a post grid as the row checks read it: "hh:mm", a stored midnight as "24:00";
+// a text as it stands; Null or empty as "".
+QString GridTimeText(const QVariant& cell);
+
+// A checked time text as a post grid stores it: on the base date, 24:00 as 00:00.
+QVariant GridStoredTime(const QVariant& text);
+
 // A time typed into a time list as "hh:mm": "0745" gives "07:45"; none when it is too short or
 // its minutes are not 00, 01, 15, 30 or 45.
 std::optional<QString> TimeEntryText(const QString& text);
