@@ -31,6 +31,21 @@ void acceptOriginal(testsupport::TestDialogScript& script) {
     script.answer(forms::Answer::OK).answer(forms::Answer::Yes);
 }
 
+// An ORIGINAL of the selection through the given end date, both confirmations accepted.
+class Of288Test : public InvoiceTest {
+protected:
+    void recordOriginal(const QDate& end, const Of288Selection& sel) {
+        RunState& s = State();
+        s.gEndDate = end;
+        s.gPrintMode = 2;
+        s.gOrigRpt = "O";
+        prepareOf288(sel);
+        testsupport::TestDialogScript script;
+        acceptOriginal(script);
+        ProcessInvoicePrint(1, false);
+    }
+};
+
 } // namespace
 
 TEST(Of288Layout, ColumnsAndOrders) {
@@ -310,25 +325,11 @@ TEST_F(InvoiceTest, TwoViewersRecordingThePersonMakeOneOriginal) {
     EXPECT_EQ(count("SELECT COUNT(*) FROM personsdebit WHERE COALESCE(invoiceid, 0) <> 0"), 0);
 }
 
-TEST_F(InvoiceTest, DuplicatesCountPrintsAndCrewReprintsEachMembersLastInvoice) {
+TEST_F(Of288Test, DuplicatesCountPrintsAndCrewReprintsEachMembersLastInvoice) {
     RunState& s = State();
-    s.gEndDate = QDate(2024, 7, 2);
-    s.gPrintMode = 2;
-    s.gOrigRpt = "O";
-    prepareOf288({Kind::Resource, 100});
-    {
-        testsupport::TestDialogScript script;
-        acceptOriginal(script);
-        ProcessInvoicePrint(1, false);
-    }
+    recordOriginal(QDate(2024, 7, 2), {Kind::Resource, 100});
     // A second invoice of Ann; Cy has none and gets no row.
-    s.gEndDate = QDate(2024, 7, 5);
-    prepareOf288({Kind::Person, 1000});
-    {
-        testsupport::TestDialogScript script;
-        acceptOriginal(script);
-        ProcessInvoicePrint(1, false);
-    }
+    recordOriginal(QDate(2024, 7, 5), {Kind::Person, 1000});
     const int annB =
         count("SELECT personsinvoiceid FROM personsinvoices WHERE personid = 1000 AND invoicesuffix = 'B'");
     s.gPrintMode = 3;
@@ -358,17 +359,8 @@ TEST_F(InvoiceTest, DuplicatesCountPrintsAndCrewReprintsEachMembersLastInvoice) 
     EXPECT_EQ(count("SELECT original FROM personsinvoices WHERE personid = 1000 AND invoicesuffix = 'A'"), 1);
 }
 
-TEST_F(InvoiceTest, WithdrawalFreesTheLastInvoiceAndItsLetterIsNotGivenAgain) {
-    RunState& s = State();
-    s.gEndDate = QDate(2024, 7, 2);
-    s.gPrintMode = 2;
-    s.gOrigRpt = "O";
-    prepareOf288({Kind::Person, 1000});
-    {
-        testsupport::TestDialogScript script;
-        acceptOriginal(script);
-        ProcessInvoicePrint(1, false);
-    }
+TEST_F(Of288Test, WithdrawalFreesTheLastInvoiceAndItsLetterIsNotGivenAgain) {
+    recordOriginal(QDate(2024, 7, 2), {Kind::Person, 1000});
     EXPECT_TRUE(HasInvoices(100, 0));
     EXPECT_TRUE(HasInvoices(0, 1000));
     EXPECT_FALSE(HasInvoices(0, 1001));
