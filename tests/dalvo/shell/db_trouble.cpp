@@ -78,6 +78,18 @@ protected:
         ResetGlobals();
     }
 
+    // The program started on its own server, which holds the given rows, with incident 2 chosen.
+    void startOn(corvanetest::PrivateServer& own, const QString& rows) {
+        ASSERT_TRUE(own.ok());
+        QString error;
+        ASSERT_TRUE(own.server().execute("embers", rows, &error)) << error.toStdString();
+        writeSetting("Server", own.name());
+        writeSetting("Database", "embers");
+        writeSetting("Incident", "2");
+        main = StartDalvo({});
+        ASSERT_NE(main, nullptr);
+    }
+
     testsupport::ModalGuard guard;
     std::unique_ptr<frmMain> main;
 };
@@ -88,20 +100,11 @@ protected:
 TEST_F(Trouble, ALostServerIsToldTheIncidentKeptAndTheConnectionOpenedAgain) {
     OwnSettingsFolder folder;
     corvanetest::PrivateServer own("EMBERS\\CORVANE", "embers");
-    ASSERT_TRUE(own.ok());
-    QString error;
-    ASSERT_TRUE(own.server().execute(
-        "embers",
-        "INSERT INTO incidents (incidentid, incidentname, incidentnumber) VALUES (1, 'Bear Ridge', "
-        "'OR-DEF-001'), (2, 'Alder Creek', 'CA-KNF-002'), (4, 'Dry Gulch', 'NV-ELD-004')",
-        &error))
-        << error.toStdString();
-    writeSetting("Server", own.name());
-    writeSetting("Database", "embers");
-    writeSetting("Incident", "2");
     testsupport::TestDialogScript script;
-    main = StartDalvo({});
-    ASSERT_NE(main, nullptr);
+    ASSERT_NO_FATAL_FAILURE(startOn(
+        own, "INSERT INTO incidents (incidentid, incidentname, incidentnumber) VALUES (1, 'Bear Ridge', "
+             "'OR-DEF-001'), (2, 'Alder Creek', 'CA-KNF-002'), (4, 'Dry Gulch', 'NV-ELD-004')"));
+    QString error;
     ASSERT_EQ(gIncidentID, 2);
     const ado::ConnectionPtr connection = gConnection;
     QAction* refresh = main->menuItem("mnuFileRefresh");
@@ -160,10 +163,9 @@ TEST_F(Trouble, APersonnelListThatCannotBeReadSaysSo) {
     OwnSettingsFolder folder;
     RegisterPersonnelForms();
     corvanetest::PrivateServer own("EMBERS\\CORVANE", "embers");
-    ASSERT_TRUE(own.ok());
-    QString error;
-    ASSERT_TRUE(own.server().execute(
-        "embers",
+    testsupport::TestDialogScript script;
+    ASSERT_NO_FATAL_FAILURE(startOn(
+        own,
         "INSERT INTO incidents (incidentid, incidentname, incidentnumber) VALUES (2, 'Alder Creek', "
         "'CA-KNF-002'); "
         "INSERT INTO l_kind (kindcode, kinddesc, requestcat) VALUES ('OVHD', 'Overhead', 'O') "
@@ -171,15 +173,8 @@ TEST_F(Trouble, APersonnelListThatCannotBeReadSaysSo) {
         "INSERT INTO resources (resourceid, incidentid, name, requestnumber, kindcode, status, collection, "
         "parentid, numberpersonnel) VALUES (200, 2, 'ABLE,BAKER', 'O-1', 'OVHD', 'C', 0, 0, 1); "
         "INSERT INTO persons (personid, resourceid, firstname, lastname, pstatus, kindcode) VALUES "
-        "(2000, 200, 'BAKER', 'ABLE', 'C', 'OVHD')",
-        &error))
-        << error.toStdString();
-    writeSetting("Server", own.name());
-    writeSetting("Database", "embers");
-    writeSetting("Incident", "2");
-    testsupport::TestDialogScript script;
-    main = StartDalvo({});
-    ASSERT_NE(main, nullptr);
+        "(2000, 200, 'BAKER', 'ABLE', 'C', 'OVHD')"));
+    QString error;
 
     ASSERT_TRUE(own.server().stop(&error)) << error.toStdString();
     script.answer(forms::Answer::OK);
