@@ -36,7 +36,7 @@ bool frmPost::applyClassRate(forms::Grid* grid, QVariant& newValue) {
     // The pay area of the person or member whose row is edited.
     const QVariant area = grid == dbgPersonnelPost ? dbcPersonnel->columnValue(QStringLiteral("Area"))
                                                    : dblCrewMembers->fieldValue(QStringLiteral("Area"));
-    if (!SetClassRate(cells, vb::Text(newValue), area)) return false;
+    if (!fSetClassRate(cells, vb::Text(newValue), area)) return false;
     newValue = cells.personClass;
     setCell(grid, "Rate", cells.rate);
     setCell(grid, "Amt", cells.amount);

@@ -89,7 +89,7 @@ bool ValidatePremiumCode(PremiumCodeCells& row, const QString& entered) {
     return true;
 }
 
-bool SetClassRate(ClassRateCells& row, const QString& enteredClass, const QVariant& area) {
+bool fSetClassRate(ClassRateCells& row, const QString& enteredClass, const QVariant& area) {
     const QString payClass = enteredClass.trimmed().toUpper();
     try {
         const bool typed = payClass == QLatin1String("AD-5");

@@ -38,6 +38,6 @@ struct ClassRateCells {
 // person's pay area, or for AD-5 the rate the user types. The amount becomes rate times hours.
 // False when there is no rate (after "Cannot find a rate to match the class."), the typed rate
 // is empty or no number, or anything fails; no cell is then changed.
-bool SetClassRate(ClassRateCells& row, const QString& enteredClass, const QVariant& area);
+bool fSetClassRate(ClassRateCells& row, const QString& enteredClass, const QVariant& area);
 
 } // namespace dalvo

@@ -113,7 +113,7 @@ TEST_P(GridChecksDb, ClassTakesTheRateOfItsAreaOrTheTypedOne) {
             script.cancel();
         else if (!c.stands)
             script.answer(forms::Answer::OK);
-        EXPECT_EQ(SetClassRate(row, QString::fromLatin1(c.entered), QString::fromLatin1(c.area)), c.stands);
+        EXPECT_EQ(fSetClassRate(row, QString::fromLatin1(c.entered), QString::fromLatin1(c.area)), c.stands);
         EXPECT_EQ(vb::Text(row.personClass), QString::fromLatin1(c.payClass));
         EXPECT_EQ(shownNumber(row.rate), QString::fromLatin1(c.rate));
         EXPECT_EQ(shownNumber(row.amount), QString::fromLatin1(c.amount));
