@@ -7,17 +7,20 @@
 #include "dalvo/contracts/frmcontracts.h"
 #include "dalvo/contracts/incidents.h"
 #include "dalvo/contracts/offices.h"
+#include "dalvo/contracts/register.h"
 #include "dalvo/personnel/frmcrews.h"
 #include "dalvo/personnel/personnelforms.h"
 #include "dalvo/posting/frmpost.h"
 #include "dalvo/posting/postglobals.h"
 #include "dalvo/shell/database.h"
 #include "dalvo/shell/mainwindow.h"
+#include "dalvo/shell/screenkeys.h"
 #include "platform/forms/dump.h"
 #include "platform/forms/grid.h"
 #include "platform/forms/lists.h"
 #include "platform/forms/mdi.h"
 #include "platform/vb/value.h"
+#include "tests/dalvo/posting/openontab.h"
 
 #include <QCheckBox>
 #include <QDir>
@@ -28,6 +31,7 @@
 #include <QScopeGuard>
 #include <QTabWidget>
 #include <QTest>
+#include <QToolButton>
 
 using namespace dalvo;
 using namespace dalvo::contracts;
@@ -202,6 +206,21 @@ TEST_P(ContractsWindow, OpensOnTheContractorAddTabForContractEquipment) {
     EXPECT_EQ(member<QLabel>(form.get(), "lblEquipment", 28)->text(), "Request Number:");
     form->SortResource(0);
     EXPECT_EQ(member<QLabel>(form.get(), "lblEquipment", 28)->text(), "Crew Name:");
+}
+
+// The menu item and the icon open the window bound, on its contractor page.
+TEST_P(ContractsWindow, MainWindowOpensTheContractsWindowBound) {
+    RegisterContractForms();
+    frmMain main;
+    main.show();
+    test::ExpectOpensOnTab(main, "frmContracts", "tabAE(0)",
+                           {{[&] { main.menuItem("mnuContractorInfo")->trigger(); }, 0},
+                            {[&] { main.iconBarButton(ibContracts)->click(); }, 0}},
+                           [](QWidget* window) {
+                               auto* contractors = member<forms::DataCombo>(window, "dbcSelect", 0);
+                               ASSERT_EQ(contractors->list()->rowCount(), 1);
+                               EXPECT_EQ(contractors->list()->cellText(0, 1), "ABC HAULING");
+                           });
 }
 
 TEST_P(ContractsWindow, ResourceListByTypeStatusParentAndContract) {

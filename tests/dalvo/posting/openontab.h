@@ -1,5 +1,6 @@
 #pragma once
-// Every way into a tabbed posting window (menu item, icon) opens it on its own tab.
+// Every way into a tabbed window (menu item, icon) opens it on its own tab, and as the check
+// given finds it.
 
 #include "dalvo/shell/formregistry.h"
 #include "dalvo/shell/mainwindow.h"
@@ -20,13 +21,15 @@ struct WayIn {
 };
 
 inline void ExpectOpensOnTab(frmMain& main, const char* form, const char* tabs,
-                             std::initializer_list<WayIn> ways) {
+                             std::initializer_list<WayIn> ways,
+                             const std::function<void(QWidget*)>& check = {}) {
     for (const WayIn& w : ways) {
         w.open();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QWidget* window = FindLoadedForm(form);
         ASSERT_TRUE(window) << form;
         EXPECT_EQ(window->findChild<QTabWidget*>(tabs)->currentIndex(), w.tab) << form;
+        if (check) check(window);
     }
     main.CloseChildForms();
     UnregisterForm(form);
