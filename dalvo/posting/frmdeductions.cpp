@@ -182,8 +182,9 @@ frmDeductions::frmDeductions(QWidget* parent)
         style.foreColor = QColor(255, 0, 0);
         style.backColor = QColor(224, 224, 224);
     });
-    connect(dbgPersDebits, &forms::Grid::beforeColUpdate, this,
-            [this](forms::ColumnUpdate& u) { cellCheck(u.column, u.newValue, u.oldValue, u.cancel); });
+    connect(dbgPersDebits, &forms::Grid::beforeColUpdate, this, [this](forms::ColumnUpdate& u) {
+        debitCellCheck(u.column, u.newValue, u.oldValue, u.cancel, false);
+    });
     connect(dbgPersDebits, &forms::Grid::beforeUpdate, this,
             [this](bool& cancel) { beforeRowWrite(cancel); });
     // A debit row is written only with its person set, so no row is left for another person.
@@ -282,13 +283,19 @@ void frmDeductions::bindTab(int tab) {
     lblIStatus->clear();
 }
 
-void frmDeductions::RebindDebitGrid() {
-    const BoundStatement debits = PersonDebitsStatement(dbcPersReqNum->boundText());
+// The debits statement of either tab into the one recordset both grids show, open for edits.
+void frmDeductions::openDebits(const BoundStatement& statement, forms::Grid* grid) {
     auto rs = std::make_shared<ado::Recordset>();
     rs->SetCursorLocation(ado::CursorLocation::Client);
-    if (rs->Open(debits.sql, gConnection, debits.params, ado::CursorType::Keyset, ado::LockType::Optimistic))
+    if (rs->Open(statement.sql, gConnection, statement.params, ado::CursorType::Keyset,
+                 ado::LockType::Optimistic))
         AdoAdjustments->setRecordset(rs);
-    dbgPersDebits->rebind();
+    grid->rebind();
+}
+
+void frmDeductions::RebindDebitGrid() {
+    const BoundStatement debits = PersonDebitsStatement(dbcPersReqNum->boundText());
+    openDebits(debits, dbgPersDebits);
 }
 
 void frmDeductions::personChosen() {
@@ -321,7 +328,10 @@ void frmDeductions::setAccount(int tab, qint32 accountingID) {
     gAccountingID = accountingID;
 }
 
-void frmDeductions::cellCheck(int column, QVariant& newValue, const QVariant& oldValue, bool& cancel) {
+// Both grids take typed text in capitals and refuse an empty activity date; the date must pass
+// the tab's own rules, each with its own message.
+void frmDeductions::debitCellCheck(int column, QVariant& newValue, const QVariant& oldValue, bool& cancel,
+                                   bool contractor) {
     QString text = newValue.isNull() ? QString() : newValue.toString().toUpper();
     if (newValue.typeId() == QMetaType::QString) newValue = text;
     if (column != kDebitDateColumn) return;
@@ -334,7 +344,14 @@ void frmDeductions::cellCheck(int column, QVariant& newValue, const QVariant& ol
     const QVariant date = MaskToDateValue(text, false);
     const QDate d = vb::IsDate(date) ? vb::CDate(date).date() : QDate(1899, 12, 30);
     if (!m_business) m_business.emplace();
-    if (m_business->CompareIncStartDate(d)) {
+    bool stands = m_business->CompareIncStartDate(d);
+    if (contractor) {
+        // All three rules are asked, each with its own message.
+        const bool afterHire = m_business->CompareHireDate(d, m_hireDate);
+        const bool afterInvoice = m_business->CompareInvoiceDate(d, m_lastInvoiceDate);
+        stands = stands && afterHire && afterInvoice;
+    }
+    if (stands) {
         newValue = vb::IsDate(date) ? QVariant(QDateTime(d, QTime(0, 0))) : QVariant();
         return;
     }
@@ -433,7 +450,8 @@ int frmDeductions::personDebitRows() const {
     return rows ? rows->rowCount() : 0;
 }
 
-void frmDeductions::ShowPersonTotal() {
+// The grid of either tab shows the rows of the one recordset; its total is theirs.
+QString frmDeductions::shownTotalText() const {
     QVariantList amounts;
     if (forms::RecordsetRowSource* rows = AdoAdjustments->rows()) {
         const int field = rows->fieldIndex(QStringLiteral("Amt"));
@@ -441,7 +459,11 @@ void frmDeductions::ShowPersonTotal() {
             for (int r = 0; r < rows->rowCount(); ++r)
                 amounts << rows->value(r, field);
     }
-    lbTotal->setText(DebitTotalText(DebitTotal(amounts)));
+    return DebitTotalText(DebitTotal(amounts));
+}
+
+void frmDeductions::ShowPersonTotal() {
+    lbTotal->setText(shownTotalText());
 }
 
 void frmDeductions::tbSave() {
@@ -592,7 +614,7 @@ void frmDeductions::buildContractorTab() {
         style.backColor = QColor(224, 224, 224);
     });
     connect(dbgContDebits, &forms::Grid::beforeColUpdate, this, [this](forms::ColumnUpdate& u) {
-        contractorCellCheck(u.column, u.newValue, u.oldValue, u.cancel);
+        debitCellCheck(u.column, u.newValue, u.oldValue, u.cancel, true);
     });
     connect(dbgContDebits, &forms::Grid::beforeUpdate, this,
             [this](bool& cancel) { beforeContractorRowWrite(cancel); });
@@ -713,38 +735,7 @@ void frmDeductions::RebindContractorGrid() {
             GetLastEquipInvoiceDate(1, vb::CLng(equipment));
             m_lastInvoiceDate = gLastInvoiceDate;
         });
-    auto rs = std::make_shared<ado::Recordset>();
-    rs->SetCursorLocation(ado::CursorLocation::Client);
-    if (rs->Open(adjustments.sql, gConnection, adjustments.params, ado::CursorType::Keyset,
-                 ado::LockType::Optimistic))
-        AdoAdjustments->setRecordset(rs);
-    dbgContDebits->rebind();
-}
-
-void frmDeductions::contractorCellCheck(int column, QVariant& newValue, const QVariant& oldValue,
-                                        bool& cancel) {
-    QString text = newValue.isNull() ? QString() : newValue.toString().toUpper();
-    if (newValue.typeId() == QMetaType::QString) newValue = text;
-    if (column != kDebitDateColumn) return;
-    if (text.isEmpty()) {
-        forms::msgBox(QStringLiteral("You must enter an activity date."), forms::Buttons::OK,
-                      forms::Icon::Exclamation, ProgramTitle() + QStringLiteral(": Error"));
-        newValue = QVariant();
-        return;
-    }
-    const QVariant date = MaskToDateValue(text, false);
-    const QDate d = vb::IsDate(date) ? vb::CDate(date).date() : QDate(1899, 12, 30);
-    if (!m_business) m_business.emplace();
-    // All three rules are asked, each with its own message.
-    const bool afterStart = m_business->CompareIncStartDate(d);
-    const bool afterHire = m_business->CompareHireDate(d, m_hireDate);
-    const bool afterInvoice = m_business->CompareInvoiceDate(d, m_lastInvoiceDate);
-    if (afterStart && afterHire && afterInvoice) {
-        newValue = vb::IsDate(date) ? QVariant(QDateTime(d, QTime(0, 0))) : QVariant();
-        return;
-    }
-    newValue = oldValue;
-    cancel = true;
+    openDebits(adjustments, dbgContDebits);
 }
 
 bool frmDeductions::CheckContractorDebitRow() {
@@ -783,14 +774,7 @@ void frmDeductions::contractorGridMessage(int message) {
 }
 
 void frmDeductions::ShowContractorTotal() {
-    QVariantList amounts;
-    if (forms::RecordsetRowSource* rows = AdoAdjustments->rows()) {
-        const int field = rows->fieldIndex(QStringLiteral("Amt"));
-        if (field >= 0)
-            for (int r = 0; r < rows->rowCount(); ++r)
-                amounts << rows->value(r, field);
-    }
-    lbContTotal->setText(DebitTotalText(DebitTotal(amounts)));
+    lbContTotal->setText(shownTotalText());
 }
 
 void frmDeductions::tbLogDump() {

@@ -3,6 +3,7 @@
 // window opens it by key; its toolbar and File/Refresh call the public slots by name.
 
 #include "dalvo/posting/business.h"
+#include "dalvo/posting/debits.h"
 
 #include <QVariantList>
 #include <QWidget>
@@ -55,7 +56,10 @@ private:
     void RebindDebitGrid();
     void personChosen();
     void accountChosen();
-    void cellCheck(int column, QVariant& newValue, const QVariant& oldValue, bool& cancel);
+    void debitCellCheck(int column, QVariant& newValue, const QVariant& oldValue, bool& cancel,
+                        bool contractor);
+    void openDebits(const BoundStatement& statement, forms::Grid* grid);
+    QString shownTotalText() const;
     void beforeRowWrite(bool& cancel);
     void gridMessage(int message);
     void enterInGrid(forms::Grid* grid, int tabColumn, void (frmDeductions::*showTotal)());
@@ -64,7 +68,6 @@ private:
     void typeChosen(int type);
     void resourceChosen();
     void RebindContractorGrid();
-    void contractorCellCheck(int column, QVariant& newValue, const QVariant& oldValue, bool& cancel);
     void beforeContractorRowWrite(bool& cancel);
     void contractorGridMessage(int message);
     void setContractorGridUsable(bool usable);
