@@ -9,12 +9,15 @@
 #include "platform/vb/value.h"
 #include "rusko/shell/columns.h"
 #include "rusko/shell/connect.h"
+#include "rusko/shell/editor.h"
 #include "rusko/shell/formregistry.h"
 #include "rusko/shell/incidents.h"
 #include "rusko/shell/kindfilters.h"
 #include "rusko/shell/newincident.h"
 #include "rusko/shell/settings.h"
+#include "rusko/shell/shifts.h"
 #include "rusko/shell/state.h"
+#include "rusko/shell/tree.h"
 
 #include <QAction>
 #include <QApplication>
@@ -32,6 +35,7 @@
 #include <QSignalBlocker>
 #include <QStyle>
 #include <QToolButton>
+#include <QTreeWidgetItem>
 #include <exception>
 #include <vector>
 
@@ -80,24 +84,45 @@ const std::vector<MenuSpec>& menuTable() {
               {},
               true,
               {
-                  {"mnuNew202", "New Form 202 - Objectives"},
-                  {"mnuNew203", "New Form 203 - Organization"},
-                  {"mnuNew204", "New Form 204 - Division Assignments"},
-                  {"mnuNew205", "New Form 205 - Communications"},
-                  {"mnuNew206", "New Form 206 - Medical"},
-                  {"mnuNew220", "New Form 220 - Air Operations"},
+                  {"mnuNew202", "New Form 202 - Objectives",
+                   [](mdiMain& w) { w.NewForm(QStringLiteral("202")); }},
+                  {"mnuNew203", "New Form 203 - Organization",
+                   [](mdiMain& w) { w.NewForm(QStringLiteral("203")); }},
+                  {"mnuNew204", "New Form 204 - Division Assignments",
+                   [](mdiMain& w) { w.NewForm(QStringLiteral("204")); }},
+                  {"mnuNew205", "New Form 205 - Communications",
+                   [](mdiMain& w) { w.NewForm(QStringLiteral("205")); }},
+                  {"mnuNew206", "New Form 206 - Medical",
+                   [](mdiMain& w) { w.NewForm(QStringLiteral("206")); }},
+                  {"mnuNew220", "New Form 220 - Air Operations",
+                   [](mdiMain& w) { w.NewForm(QStringLiteral("220")); }},
               }},
-             {"mnuClose", "&Close Form", {}, false},
+             {"mnuClose", "&Close Form", &mdiMain::mnuClose_Click, false},
              kSeparator,
-             {"mnuSave", "Save", {}, false},
+             {"mnuSave", "Save", &mdiMain::mnuSave_Click, false},
              kSeparator,
              {"mnuNewIncident", "&Add New Incident", &mdiMain::mnuNewIncident_Click},
              {"mnuOpenDB", "&Open a Database", &mdiMain::mnuOpenDB_Click},
              kSeparator,
-             {"mnuPrint", "Print", {}, false},
-             {"mnuPrintPreview", "Print Preview", {}, false},
+             {"mnuPrint", "Print",
+              [](mdiMain& w) {
+                  w.TakeStateFromActiveEditor();
+                  if (Services().print) Services().print();
+              },
+              false},
+             {"mnuPrintPreview", "Print Preview",
+              [](mdiMain& w) {
+                  w.TakeStateFromActiveEditor();
+                  if (Services().printPreview) Services().printPreview();
+              },
+              false},
              kSeparator,
-             {"mnuPDFExport", "PDF Export", {}, false},
+             {"mnuPDFExport", "PDF Export",
+              [](mdiMain& w) {
+                  w.TakeStateFromActiveEditor();
+                  if (Services().pdfExport) Services().pdfExport();
+              },
+              false},
              kSeparator,
              {"mnuFileRefresh", "Refresh", &mdiMain::mnuFileRefresh_Click},
              kSeparator,
@@ -111,46 +136,49 @@ const std::vector<MenuSpec>& menuTable() {
              {"mnuCpy", "&Copy            Ctrl+C", {}, false},
              {"mnuPaste", "&Paste            Ctrl+V", {}, false},
              kSeparator,
-             {"mnuDelete", "Delete Form", {}, false},
+             {"mnuDelete", "Delete Form", &mdiMain::mnuDelete_Click, false},
              {"mnuFormat", "Format", {}, false, {{"mnuFont", "&Font"}, {"mnuUnderline", "Underline"}}},
          }},
         {"mnuView",
          "&View",
          true,
          {
-             {"mnuForm", "Form"},
+             {"mnuForm", "Form", &mdiMain::mnuForm_Click},
              {"mnuIndividualForm",
               "Individual Form",
               {},
               true,
               {
-                  {"mnu202", "ICS202"},
-                  {"mnu203", "ICS203"},
-                  {"mnu204", "ICS204"},
-                  {"mnu205", "ICS205"},
-                  {"mnu206", "ICS206"},
-                  {"mnu220", "ICS220"},
+                  {"mnu202", "ICS202", [](mdiMain& w) { w.IndividualForm_Click(QStringLiteral("202")); }},
+                  {"mnu203", "ICS203", [](mdiMain& w) { w.IndividualForm_Click(QStringLiteral("203")); }},
+                  {"mnu204", "ICS204", [](mdiMain& w) { w.IndividualForm_Click(QStringLiteral("204")); }},
+                  {"mnu205", "ICS205", [](mdiMain& w) { w.IndividualForm_Click(QStringLiteral("205")); }},
+                  {"mnu206", "ICS206", [](mdiMain& w) { w.IndividualForm_Click(QStringLiteral("206")); }},
+                  {"mnu220", "ICS220", [](mdiMain& w) { w.IndividualForm_Click(QStringLiteral("220")); }},
               }},
-             {"mnuPlan", "Plan"},
+             {"mnuPlan", "Plan", &mdiMain::mnuPlan_Click},
          }},
-        {"mnuShifts", "&Shifts", true, {{"mnuDefineShifts", "&Define Shifts"}}},
+        {"mnuShifts",
+         "&Shifts",
+         true,
+         {{"mnuDefineShifts", "&Define Shifts", &mdiMain::mnuDefineShifts_Click}}},
         {"mnuTools",
          "&Tools",
          true,
          {
-             {"mnuCopy", "Copy", {}, false},
-             {"mnuCopyLast", "Copy Last", {}, false},
+             {"mnuCopy", "Copy", &mdiMain::mnuCopy_Click, false},
+             {"mnuCopyLast", "Copy Last", &mdiMain::mnuCopyLast_Click, false},
              kSeparator,
-             {"mnuSpell", "&Spell Check", {}, false},
+             {"mnuSpell", "&Spell Check", &mdiMain::mnuSpell_Click, false},
              kSeparator,
-             {"mnu203Template", "Form 203 &Template"},
-             {"mnu204Template", "Form 204 Template"},
+             {"mnu203Template", "Form 203 &Template", &mdiMain::mnu203Template_Click},
+             {"mnu204Template", "Form 204 Template", &mdiMain::mnu204Template_Click},
              kSeparator,
-             {"mnuFinal", "Final", {}, false},
+             {"mnuFinal", "Final", &mdiMain::mnuFinal_Click, false},
              kSeparator,
-             {"mnuName", "First Name Last Name"},
+             {"mnuName", "First Name Last Name", &mdiMain::mnuName_Click},
              kSeparator,
-             {"mnuMasterFreq", "Master Frequency"},
+             {"mnuMasterFreq", "Master Frequency", &mdiMain::mnuMasterFreq_Click},
          }},
         {"mnuWindow",
          "&Window",
@@ -169,12 +197,17 @@ const std::vector<MenuSpec>& menuTable() {
          "PopUp204",
          false,
          {
-             {"mnuDeleteRow", "Delete row"},
-             {"mnuInsertRow", "Insert Row"},
-             {"mnuMoveRowUp", "Move Row Up"},
-             {"mnuMoveRowDown", "Move Row Down"},
-             {"mnuCutRow", "Cut Row"},
-             {"mnuPasteRow", "Paste Row"},
+             {"mnuDeleteRow", "Delete row",
+              [](mdiMain& w) { w.RowCommand(&IcsFormEditor::mnuDeleteRow_Click); }},
+             {"mnuInsertRow", "Insert Row",
+              [](mdiMain& w) { w.RowCommand(&IcsFormEditor::mnuInsertRow_Click); }},
+             {"mnuMoveRowUp", "Move Row Up",
+              [](mdiMain& w) { w.RowCommand(&IcsFormEditor::mnuMoveUp_Click); }},
+             {"mnuMoveRowDown", "Move Row Down",
+              [](mdiMain& w) { w.RowCommand(&IcsFormEditor::mnuMoveDown_Click); }},
+             {"mnuCutRow", "Cut Row", [](mdiMain& w) { w.RowCommand(&IcsFormEditor::mnuCutRow_Click); }},
+             {"mnuPasteRow", "Paste Row",
+              [](mdiMain& w) { w.RowCommand(&IcsFormEditor::mnuPasteRow_Click); }},
          }},
     };
     return table;
@@ -309,6 +342,18 @@ mdiMain::mdiMain(QWidget* parent)
     m_status->setObjectName(QStringLiteral("sbrMain"));
     m_status->addPanel(QStringLiteral("Status"));
     setStatusBar(m_status);
+
+    connect(area(), &QMdiArea::subWindowActivated, this, [this](QMdiSubWindow* sub) { childActivated(sub); });
+    connect(m_tree, &QTreeWidget::itemClicked, this, [this] { run([&] { TreFormView_Click(); }); });
+    connect(m_tree, &QTreeWidget::itemDoubleClicked, this, [this] { run([&] { TreFormView_DblClick(); }); });
+    connect(m_tree, &QTreeWidget::itemExpanded, this, [this](QTreeWidgetItem* node) {
+        node->setIcon(0, style()->standardIcon(QStyle::SP_DirOpenIcon));
+    });
+    connect(m_tree, &QTreeWidget::itemCollapsed, this, [this](QTreeWidgetItem* node) {
+        node->setIcon(0, style()->standardIcon(QStyle::SP_DirClosedIcon));
+    });
+    connect(m_vertical, &QScrollBar::valueChanged, this, [this](int value) { vsbVertical_Change(value); });
+    connect(m_horizontal, &QScrollBar::valueChanged, this, [this](int value) { hsbScroll_Change(value); });
 }
 
 mdiMain::~mdiMain() {
@@ -485,6 +530,9 @@ bool mdiMain::MDIForm_Load() {
     forms::doEvents();
     s.gDateCheck = readDateCheck();
     FillIncidentCombo(m_incident);
+    // An empty incident table leaves no switch to build it.
+    if (!m_shownIncident) BuildFormTree(m_tree);
+    s.gFormView = true;
     s.gNew220Seq = kNew220Base;
     return true;
 }
@@ -521,11 +569,17 @@ void mdiMain::mnuOpenDB_Click() {
     FillIncidentCombo(m_incident);
     ShowServerStatus();
     s.gDateCheck = readDateCheck();
+    RefreshTreeView();
 }
 
 void mdiMain::mnuNewIncident_Click() {
-    frmNewIncident dialog(this);
-    ShowModalKeepingTreeNode(&dialog);
+    bool added = false;
+    {
+        frmNewIncident dialog(this);
+        added = ShowModalKeepingTreeNode(&dialog) == QDialog::Accepted;
+    }
+    // Forms need operational periods: the new incident's are defined at once.
+    if (added) mnuDefineShifts_Click();
 }
 
 void mdiMain::mnuFileRefresh_Click() {
@@ -561,12 +615,49 @@ void mdiMain::mnuHelpSupport_Click() {
 }
 
 void mdiMain::Toolbar1_ButtonClick(const QString& key) {
-    if (key == QLatin1String("refresh")) mnuFileRefresh_Click();
-    // The other buttons' commands act on editors and tree views that later parts register.
+    const auto menu = [this](const char* name) {
+        if (QAction* a = menuItem(QLatin1String(name))) a->trigger();
+    };
+    if (key == QLatin1String("new")) {
+        if (FormTypeOf(State().gFormType) && State().gFormType == BaseType(State().gFormType))
+            NewForm(State().gFormType);
+    } else if (key == QLatin1String("save")) {
+        mnuSave_Click();
+    } else if (key == QLatin1String("print")) {
+        TakeStateFromActiveEditor();
+        if (Services().printFromToolbar) Services().printFromToolbar();
+    } else if (key == QLatin1String("printpreview")) {
+        TakeStateFromActiveEditor();
+        if (Services().printPreview) Services().printPreview();
+    } else if (key == QLatin1String("spell")) {
+        mnuSpell_Click();
+    } else if (key == QLatin1String("copy")) {
+        mnuCopy_Click();
+    } else if (key == QLatin1String("copylast")) {
+        mnuCopyLast_Click();
+    } else if (key == QLatin1String("delete")) {
+        mnuDelete_Click();
+    } else if (key == QLatin1String("plan")) {
+        mnuPlan_Click();
+    } else if (key == QLatin1String("form")) {
+        mnuForm_Click();
+    } else if (key == QLatin1String("final")) {
+        mnuFinal_Click();
+    } else if (key == QLatin1String("underline")) {
+        menu("mnuUnderline");
+    } else if (key == QLatin1String("refresh")) {
+        mnuFileRefresh_Click();
+    }
+    // Bold and italic act on the active editor's field: the rich-text commands own them.
 }
 
-void mdiMain::Toolbar1_ButtonMenuClick(const QString&) {
-    // New Form and the one-type views act on editors and tree views that later parts register.
+void mdiMain::Toolbar1_ButtonMenuClick(const QString& key) {
+    const QString type = key.mid(1);
+    if (!FormTypeOf(type)) return;
+    if (key.startsWith(QLatin1Char('N')))
+        NewForm(type);
+    else if (key.startsWith(QLatin1Char('K')))
+        IndividualForm_Click(type);
 }
 
 void mdiMain::cboIncidentName_Click(int index) {
@@ -588,6 +679,7 @@ void mdiMain::cboIncidentName_Click(int index) {
     s.gFormView = true;
     m_tree->clearNodes();
     m_shownIncident = id;
+    BuildFormTree(m_tree);
 }
 
 bool mdiMain::closingSequence() {
@@ -637,24 +729,6 @@ bool CloseAllForms() {
         // A closed child that stays hidden (not deleted on close) goes now, so the loop ends.
         if (child) delete child;
     }
-}
-
-void RefreshOpenForms() {
-    mdiMain* main = MainForm();
-    if (!main) return;
-    ProgramState& s = State();
-    forms::Hourglass wait;
-    QMdiArea* area = main->area();
-    const QPointer<QMdiSubWindow> front = area->activeSubWindow();
-    const QString type = s.gFormType;
-    const QString key = s.gFormKey;
-    const qint32 id = s.gFormID;
-    for (QWidget* form : forms::childForms(area))
-        forms::callVerb(form, "dbformopen");
-    if (front) area->setActiveSubWindow(front);
-    s.gFormType = type;
-    s.gFormKey = key;
-    s.gFormID = id;
 }
 
 void CloseConnection() {

@@ -12,7 +12,9 @@
 class QAction;
 class QComboBox;
 class QDialog;
+class QMdiSubWindow;
 class QScrollBar;
+class QTreeWidgetItem;
 
 namespace forms {
 class StatusBar;
@@ -21,6 +23,8 @@ class TreeView;
 } // namespace forms
 
 namespace rusko {
+
+class IcsFormEditor;
 
 class mdiMain : public forms::MdiWindow {
     Q_OBJECT
@@ -61,6 +65,60 @@ public:
     // before comes back afterwards.
     int ShowModalKeepingTreeNode(QDialog* dialog);
 
+    // The tree of forms: its views, clicks and the editors they open.
+    void RefreshTreeView();
+    void mnuForm_Click();
+    void mnuPlan_Click();
+    // View > Individual Form: the one-type view of that type.
+    void IndividualForm_Click(const QString& type);
+    void TreFormView_Click();
+    void TreFormView_DblClick();
+    // Opens the editor of gFormType for gFormID (both pages for an ICS 220); the window in
+    // front, or null when no editor of the type is registered.
+    QWidget* DisplayForm();
+    // True when the current incident has a shift; otherwise says so.
+    bool CheckShifts();
+    void CheckFormChange(const QString& previousType);
+    // File > New Form of that type.
+    void NewForm(const QString& type);
+    void mnuClose_Click();
+    void mnuSave_Click();
+    void mnuDefineShifts_Click();
+    void mnuMasterFreq_Click();
+    void mnu203Template_Click();
+    void mnu204Template_Click();
+
+    // Commands on the active editor, which names their type, form and key.
+    void mnuFinal_Click();
+    bool FinalizeForm();
+    void MarkDraft();
+    void mnuDelete_Click();
+    void mnuSpell_Click();
+    void mnuCopy_Click();
+    void mnuCopyLast_Click();
+    // A copy of the form sourceID of the type as a new unsaved draft.
+    void Copy(const QString& type, qint32 sourceID, bool last = false);
+    void CopyLast();
+    void mnuName_Click();
+    // A row command of the ICS 204 row menu, passed to the active editor.
+    void RowCommand(void (IcsFormEditor::*command)());
+
+    // The menus and toolbar for the active editor, and back once one has closed.
+    void SetFormToolbarState();
+    void ResetToolbarState();
+    // The active ICS editor, or null.
+    IcsFormEditor* activeEditor() const;
+    // The program state's type, form and key taken from the active editor.
+    void TakeStateFromActiveEditor();
+
+    // The bars' rules: the active canvas or window follows the value.
+    void vsbVertical_Change(int value);
+    void hsbScroll_Change(int value);
+    // Brings a field of the active editor's canvas into view (text box or rich-text field).
+    void ScrollIntoView(QWidget* field, bool textBox);
+    // Puts the horizontal bar's offset on a restored editor, or the bar to 0 when maximised.
+    void ResizeFormCanvas(QWidget* window);
+
     // Run when the window has closed for good (settings written, connection closed).
     std::function<void()> onExit;
 
@@ -68,6 +126,12 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
+    void childActivated(QMdiSubWindow* sub);
+    void childClosed();
+    // Shows a new editor window in front, remembered as the latest of its type.
+    QMdiSubWindow* showEditorWindow(QWidget* form);
+    void setBarValue(QScrollBar* bar, int value);
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void buildLayout();
     void buildMenus();
     void buildToolbar();
@@ -81,6 +145,7 @@ private:
     QScrollBar* m_vertical = nullptr;
     QScrollBar* m_horizontal = nullptr;
     bool m_closed = false;
+    bool m_treeBusy = false;
     // The incident the box showed after the last completed switch; none before the first.
     std::optional<qint32> m_shownIncident;
 };

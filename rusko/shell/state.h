@@ -37,6 +37,7 @@ struct ProgramState {
     QString gFormKey;   // type letter + FormID
     bool gFormFinal = false;
     qint32 gShiftID = 0;
+    QString gTimePrepared; // the time prepared of the form being saved, as hh:mm
 
     // Editors opened for saved forms, by form key; a closed one reads as none.
     QMap<QString, QPointer<QWidget>> gOpenForms;
