@@ -316,6 +316,16 @@ void frmContracts::fRebindIncident() {
 
 // ---- contract type, sort, selectors, pages ----
 
+// The selector shows the choice id (0: the one it has); with none its page's Edit tab is
+// cleared and the page turns to its Add tab.
+bool frmContracts::selectorChosen(int selector, qint32 id, void (frmContracts::*clear)(int)) {
+    if (id != 0) dbcSelect[selector]->setBoundText(id);
+    if (!vb::IsNull(dbcSelect[selector]->boundText())) return true;
+    (this->*clear)(1);
+    tabAE[selector + 1]->setCurrentIndex(0);
+    return false;
+}
+
 void frmContracts::optType_Click(int index) {
     fClearEquipment(1);
     fClearAgreement(1);

@@ -97,6 +97,7 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
+    bool selectorChosen(int selector, qint32 id, void (frmContracts::*clear)(int));
     void buildContractorPage(QWidget* page);
     void buildAgreementPage(QWidget* page);
     void buildResourcePage(QWidget* page);

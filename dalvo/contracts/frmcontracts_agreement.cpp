@@ -109,13 +109,7 @@ void frmContracts::fRebindAgreementCollection(bool empty) {
 }
 
 void frmContracts::fRebindAgreement(qint32 id) {
-    if (mRebinding) return;
-    if (id != 0) dbcSelect[1]->setBoundText(id);
-    if (vb::IsNull(dbcSelect[1]->boundText())) {
-        fClearAgreement(1);
-        tabAE[2]->setCurrentIndex(0);
-        return;
-    }
+    if (mRebinding || !selectorChosen(1, id, &frmContracts::fClearAgreement)) return;
     mRebinding = true;
     const WorkingGuard working;
     const auto box = [&](int index) {

@@ -103,13 +103,7 @@ qint32 frmContracts::currentContractorID() const {
 }
 
 void frmContracts::fRebindContractor(qint32 id) {
-    if (mRebinding) return;
-    if (id != 0) dbcSelect[0]->setBoundText(id);
-    if (vb::IsNull(dbcSelect[0]->boundText())) {
-        fClearContractor(1);
-        tabAE[1]->setCurrentIndex(0);
-        return;
-    }
+    if (mRebinding || !selectorChosen(0, id, &frmContracts::fClearContractor)) return;
     mRebinding = true;
     const WorkingGuard working;
     const auto value = [&](const char* field) {
