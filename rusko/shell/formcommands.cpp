@@ -309,9 +309,10 @@ void mdiMain::Copy(const QString& type, qint32 sourceID, bool last) {
         if (page1)
             resetCopy(*this, page1, key, t->type,
                       last ? QString(17, QLatin1Char(' ')) + QStringLiteral("Page 1") : QString());
-        s.gFormID = 0;
-        s.gFormKey = key;
     }
+    // The copy in front is a draft under its new key.
+    TakeStateFromActiveEditor();
+    SetFormToolbarState();
     // The type stays as it was asked for (page 2 of an ICS 220 is copied as the pair).
     s.gFormType = t->type;
     menuItem(QStringLiteral("mnuClose"))->setEnabled(true);

@@ -1,0 +1,216 @@
+// The Define Shifts dialog: entering, changing and deleting the shifts of the incident it
+// shows, and the incidents it adds.
+
+#include "tests/rusko/shell/formsfixture.h"
+
+#include "rusko/shell/shifts.h"
+
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTreeWidget>
+
+using namespace rusko;
+using namespace ruskotest;
+
+namespace {
+
+QString states(const frmShift& d) {
+    QString s;
+    for (const QPushButton* b : {d.cmdEnter, d.cmdUpdate, d.cmdDelete, d.cmdClear, d.cmdCancel})
+        s += QString(b->isEnabled() ? "E" : "-") + (b->isDefault() ? "*" : "");
+    return s;
+}
+
+QStringList rows(const frmShift& d) {
+    QStringList out;
+    for (int i = 0; i < d.cboShift->topLevelItemCount(); ++i) {
+        const QTreeWidgetItem* r = d.cboShift->topLevelItem(i);
+        out << r->text(0) + " " + r->text(1) + "-" + r->text(2) + " " + r->data(3, Qt::UserRole).toString();
+    }
+    return out;
+}
+
+void fill(frmShift& d, const QString& name, const QString& start, const QString& end) {
+    d.txtShift->setText(name);
+    d.txtStartTime->setText(start);
+    d.txtEndTime->setText(end);
+}
+
+void choose(frmShift& d, int row) {
+    d.cboShift->setCurrentItem(d.cboShift->topLevelItem(row));
+    Q_EMIT d.cboShift->itemClicked(d.cboShift->topLevelItem(row), 0);
+}
+
+} // namespace
+
+TEST_F(FormsTest, ShiftsAreEnteredWithTheirTimesAndShade) {
+    frmShift d(main.get());
+    EXPECT_EQ(d.windowTitle(), "Rusko - Define Shifts");
+    EXPECT_EQ(d.incidentID(), 1);
+    EXPECT_EQ(rows(d), (QStringList{"Day 0600-1800 Gray", "FINAL OPS 0600-1400 ", "Night 1800-0600 "}));
+    EXPECT_EQ(states(d), "----E*");
+
+    d.txtShift->setText("Swing");
+    EXPECT_EQ(states(d), "---EE*");
+    d.txtStartTime->setText("600");
+    d.txtEndTime->setText("1400");
+    EXPECT_EQ(states(d), "E*--EE");
+
+    // A start given as 600 is 6:00; no shade chosen stores none.
+    d.cmdEnter->click();
+    EXPECT_EQ(
+        db.scalar(
+            "SELECT to_char(starttime, 'YYYY-MM-DD HH24:MI') || ' ' || to_char(endtime, 'HH24:MI') || ' ' "
+            "|| coalesce(shade, '(null)') FROM shift WHERE name = 'Swing'"),
+        "1899-12-30 06:00 14:00 ");
+    EXPECT_EQ(states(d), "----E*");
+    EXPECT_TRUE(d.txtShift->text().isEmpty());
+    EXPECT_EQ(d.lstShift->currentItem()->text(), "White");
+
+    // Refusals keep the fields; nothing is stored.
+    struct Case {
+        const char* name;
+        const char* start;
+        const char* end;
+        const char* message;
+        const char* title;
+    };
+    const Case cases[] = {
+        {"X", "06:00", "1800", "Please enter a valid start time.", ""},
+        {"X", "6", "1800", "Please enter a valid start time.", ""},
+        {"X", "2400", "1800", "Please enter a valid start time.", ""},
+        {"X", "0600", "1860", "Please enter a valid end time.", ""},
+        {"", "0600", "1800", "Please enter a name.", "Shift Name"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.start + std::string(" ") + c.end);
+        fill(d, c.name, c.start, c.end);
+        testsupport::TestDialogScript script;
+        script.answer(forms::Answer::OK);
+        d.cmdEnter_Click();
+        ASSERT_EQ(script.shown().size(), 1u);
+        EXPECT_EQ(script.shown()[0].text, c.message);
+        // No title of its own: the program's.
+        EXPECT_EQ(script.shown()[0].title, *c.title ? QString(c.title) : QCoreApplication::applicationName());
+        EXPECT_EQ(d.txtStartTime->text(), c.start);
+        EXPECT_EQ(count("SELECT count(*) FROM shift WHERE incidentid = 1"), 4);
+    }
+
+    // A night shift is stored as it stands; the shade is the one chosen.
+    fill(d, "Late", "1800", "0600");
+    d.lstShift->setCurrentRow(4);
+    d.cmdEnter->click();
+    EXPECT_EQ(
+        db.scalar(
+            "SELECT to_char(starttime, 'HH24:MI') || '-' || to_char(endtime, 'HH24:MI') || ' ' || shade "
+            "FROM shift WHERE name = 'Late'"),
+        "18:00-06:00 Dk Gray");
+}
+
+TEST_F(FormsTest, AChosenShiftIsUpdatedOrDeletedUnlessAFormUsesIt) {
+    form("220", 1, 11, "2026-07-04");
+    frmShift d(main.get());
+    // Chosen by the user: the fields take the row, Delete is the default.
+    choose(d, 0);
+    EXPECT_EQ(d.txtShift->text(), "Day");
+    EXPECT_EQ(d.txtStartTime->text(), "0600");
+    EXPECT_EQ(d.lstShift->currentItem()->text(), "Gray");
+    EXPECT_EQ(d.shiftID(), 10);
+    EXPECT_EQ(states(d), "-EE*EE");
+
+    d.txtShift->setText("Morning");
+    d.cmdUpdate->click();
+    EXPECT_EQ(db.scalar("SELECT name FROM shift WHERE shiftid = 10"), "Morning");
+    EXPECT_EQ(states(d), "----E*");
+
+    // Used only by an ICS 220: refused.
+    choose(d, 2);
+    ASSERT_EQ(d.shiftID(), 11);
+    {
+        testsupport::TestDialogScript script;
+        script.answer(forms::Answer::OK);
+        d.cmdDelete->click();
+        ASSERT_EQ(script.shown().size(), 1u);
+        EXPECT_EQ(script.shown()[0].text, "This shift is being used on a form and cannot be deleted.");
+    }
+    EXPECT_EQ(count("SELECT count(*) FROM shift WHERE shiftid = 11"), 1);
+    choose(d, 1);
+    d.cmdDelete->click();
+    EXPECT_EQ(count("SELECT count(*) FROM shift WHERE shiftid = 12"), 0);
+    EXPECT_EQ(rows(d).size(), 2);
+}
+
+TEST_F(FormsTest, TheDialogWorksOnItsOwnIncident) {
+    frmShift d(main.get());
+    choose(d, 0);
+    // Another incident in the dialog: its shifts show, the program's incident stays.
+    d.cboIncident->setCurrentIndex(d.cboIncident->findData(2));
+    d.cboIncident_Click(d.cboIncident->currentIndex());
+    EXPECT_EQ(d.incidentID(), 2);
+    EXPECT_EQ(State().gCurIncidentID, 1);
+    EXPECT_EQ(rows(d), (QStringList{"Day 0600-1800 White"}));
+    // The shift chosen under the other incident is not rewritten.
+    fill(d, "Renamed", "0700", "1900");
+    d.cmdUpdate_Click();
+    EXPECT_EQ(db.scalar("SELECT name FROM shift WHERE shiftid = 10"), "Day");
+    fill(d, "Swing", "1400", "2200");
+    d.cmdEnter_Click();
+    EXPECT_EQ(db.scalar("SELECT incidentid FROM shift WHERE name = 'Swing'"), "2");
+}
+
+TEST_F(FormsTest, AFailedWriteSaysWhyAndKeepsTheFields) {
+    db.exec("INSERT INTO nextnumber (tablename, fieldname, maxnumber) VALUES ('Shift', 'ShiftID', 32767) "
+            "ON CONFLICT (tablename) DO UPDATE SET maxnumber = 32767");
+    frmShift d(main.get());
+    fill(d, "Swing", "1400", "2200");
+    testsupport::TestDialogScript script;
+    script.answer(forms::Answer::OK);
+    d.cmdEnter_Click();
+    ASSERT_EQ(script.shown().size(), 1u);
+    EXPECT_EQ(d.txtShift->text(), "Swing");
+    EXPECT_EQ(count("SELECT count(*) FROM shift WHERE name = 'Swing'"), 0);
+}
+
+TEST_F(FormsTest, AnIncidentTypedInTheDialogBecomesCurrent) {
+    frmShift d(main.get());
+    d.cboIncident->setEditText("Delta");
+    testsupport::TestDialogScript script;
+    script.answer(forms::Answer::Yes);
+    testsupport::whenModal([](QDialog* add) {
+        EXPECT_EQ(add->findChild<QLineEdit*>("txtName")->text(), "Delta");
+        add->findChild<QPushButton*>("cmdEnter")->click();
+    });
+    d.cboIncident_Enter();
+    const int added = db.scalar("SELECT incidentid FROM incidents WHERE incidentname = 'Delta'").toInt();
+    EXPECT_GT(added, 0);
+    EXPECT_EQ(State().gCurIncidentID, added);
+    EXPECT_EQ(d.incidentID(), added);
+    EXPECT_EQ(main->incidentBox()->currentText(), "Delta");
+    EXPECT_TRUE(rows(d).isEmpty());
+
+    // Answered No: the dialog's incident shows again.
+    d.cboIncident->setEditText("Echo");
+    script.answer(forms::Answer::No);
+    d.cboIncident_Enter();
+    EXPECT_EQ(d.cboIncident->currentText(), "Delta");
+    EXPECT_EQ(count("SELECT count(*) FROM incidents WHERE incidentname = 'Echo'"), 0);
+}
+
+TEST_F(FormsTest, ANewIncidentOpensTheShiftsDialog) {
+    testsupport::TestDialogScript script;
+    QString shown;
+    testsupport::whenModal([](QDialog* add) {
+        add->findChild<QLineEdit*>("txtName")->setText("Foxtrot");
+        add->findChild<QPushButton*>("cmdEnter")->click();
+    });
+    testsupport::whenModal([&](QDialog* shifts) {
+        shown = shifts->windowTitle() + "|" + shifts->findChild<QComboBox*>("cboIncident")->currentText();
+        shifts->findChild<QPushButton*>("cmdCancel")->click();
+    });
+    main->menuItem("mnuNewIncident")->trigger();
+    EXPECT_EQ(shown, "Rusko - Define Shifts|Foxtrot");
+    EXPECT_EQ(main->incidentBox()->currentText(), "Foxtrot");
+}
