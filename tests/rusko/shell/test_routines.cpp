@@ -65,7 +65,9 @@ TEST(RuskoRoutines, ValidateFormDate) {
             ASSERT_EQ(script.shown().size(), 1u);
             EXPECT_EQ(script.shown()[0].text, QLatin1String(c.message));
         }
-        if (!c.accepted) EXPECT_EQ(box.textCursor().selectedText(), QLatin1String(c.text));
+        if (!c.accepted) {
+            EXPECT_EQ(box.textCursor().selectedText(), QLatin1String(c.text));
+        }
     }
 }
 
@@ -95,7 +97,9 @@ TEST(RuskoRoutines, TimesTypedAsHoursAndMinutes) {
         SCOPED_TRACE(typed);
         const std::optional<QDateTime> t = ParseHhmm(QLatin1String(typed));
         EXPECT_EQ(t.has_value(), minutes >= 0);
-        if (t) EXPECT_EQ(*t, QDateTime(QDate(1899, 12, 30), QTime(0, 0).addSecs(minutes * 60)));
+        if (t) {
+            EXPECT_EQ(*t, QDateTime(QDate(1899, 12, 30), QTime(0, 0).addSecs(minutes * 60)));
+        }
     }
 }
 
