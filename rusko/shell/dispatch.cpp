@@ -22,6 +22,8 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QEvent>
+#include <QKeyEvent>
+#include <QLineEdit>
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QScreen>
@@ -92,6 +94,13 @@ QMdiSubWindow* mdiMain::showEditorWindow(QWidget* form) {
 }
 
 bool mdiMain::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::KeyPress && watched == m_incident->lineEdit()) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            cboIncidentName_Enter();
+            return true;
+        }
+    }
     if (event->type() == QEvent::Hide) {
         auto* sub = qobject_cast<QMdiSubWindow*>(watched);
         // A closed child is hidden for good; a minimised one is not hidden.

@@ -25,7 +25,9 @@
 #include <QComboBox>
 #include <QDockWidget>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
@@ -439,6 +441,10 @@ void mdiMain::buildToolbar() {
     m_incident->setMinimumWidth(forms::twipsToPixelsX(2535, this));
     connect(m_incident, &QComboBox::activated, this,
             [this](int index) { run([&] { cboIncidentName_Click(index); }); });
+    // A name typed into the box and Enter: a new incident.
+    m_incident->setEditable(true);
+    m_incident->setInsertPolicy(QComboBox::NoInsert);
+    m_incident->lineEdit()->installEventFilter(this);
     row->addWidget(m_incident);
     row->addWidget(caption(box, {"txtLParen", "(", "Arial", 15.75, Qt::AlignRight}));
     auto* note = new QWidget(box);
@@ -680,6 +686,34 @@ void mdiMain::cboIncidentName_Click(int index) {
     m_tree->clearNodes();
     m_shownIncident = id;
     BuildFormTree(m_tree);
+}
+
+void mdiMain::cboIncidentName_Enter() {
+    const QString typed = m_incident->currentText();
+    if (typed.isEmpty()) {
+        forms::msgBox(QStringLiteral("Please enter a name."), forms::Buttons::OK, forms::Icon::None,
+                      QStringLiteral("Incident Name"));
+        return;
+    }
+    if (forms::msgBox(QStringLiteral("Do you want to add incident ") + typed + QStringLiteral("?"),
+                      forms::Buttons::YesNo, forms::Icon::None,
+                      QStringLiteral("Incident Name")) != forms::Answer::Yes ||
+        !CloseAllForms()) {
+        // The typed text goes; the current incident shows again.
+        FillIncidentCombo(m_incident);
+        return;
+    }
+    bool added = false;
+    {
+        frmNewIncident dialog(this);
+        dialog.txtName->setText(typed.left(20));
+        added = ShowModalKeepingTreeNode(&dialog) == QDialog::Accepted;
+    }
+    FillIncidentCombo(m_incident);
+    State().gPlanView = false;
+    State().gFormView = true;
+    BuildFormTree(m_tree);
+    if (added) mnuDefineShifts_Click();
 }
 
 bool mdiMain::closingSequence() {

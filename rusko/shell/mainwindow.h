@@ -58,6 +58,8 @@ public:
     // The incident box's entry at index was chosen: a different incident becomes current once
     // every editor has closed; otherwise the box shows the current one again.
     void cboIncidentName_Click(int index);
+    // Enter in the incident box: the typed name offered as a new incident.
+    void cboIncidentName_Enter();
 
     // "Server: " ... " Database: " ... in the status bar.
     void ShowServerStatus();

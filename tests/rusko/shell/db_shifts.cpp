@@ -214,3 +214,52 @@ TEST_F(FormsTest, ANewIncidentOpensTheShiftsDialog) {
     EXPECT_EQ(shown, "Rusko - Define Shifts|Foxtrot");
     EXPECT_EQ(main->incidentBox()->currentText(), "Foxtrot");
 }
+
+TEST_F(FormsTest, TheIncidentBoxSwitchesByIdAndAddsTypedNames) {
+    QComboBox* box = main->incidentBox();
+    ASSERT_EQ(box->currentText(), "Alpha");
+    // The incident shown chosen again: nothing closes.
+    main->NewForm("202");
+    main->cboIncidentName_Click(box->currentIndex());
+    EXPECT_EQ(OpenEditors().size(), 1);
+
+    // Another one while an editor's save is refused: the old one stays.
+    Services().saveForm = [] { return false; };
+    {
+        testsupport::TestDialogScript script;
+        script.answer(forms::Answer::Yes);
+        const int bravo = box->findData(2);
+        box->setCurrentIndex(bravo);
+        main->cboIncidentName_Click(bravo);
+    }
+    EXPECT_EQ(State().gCurIncidentID, 1);
+    EXPECT_EQ(box->currentText(), "Alpha");
+    EXPECT_EQ(OpenEditors().size(), 1);
+    OpenEditors().first()->bFormChanged = false;
+
+    // Typed names: empty, answered No, then added under a name that is taken.
+    testsupport::TestDialogScript script;
+    box->setEditText("");
+    script.answer(forms::Answer::OK);
+    main->cboIncidentName_Enter();
+    EXPECT_EQ(script.last().text, "Please enter a name.");
+    EXPECT_EQ(script.last().title, "Incident Name");
+    box->setEditText("Golf");
+    script.answer(forms::Answer::No);
+    main->cboIncidentName_Enter();
+    EXPECT_EQ(script.last().text, "Do you want to add incident Golf?");
+    EXPECT_EQ(box->currentText(), "Alpha");
+    EXPECT_EQ(count("SELECT count(*) FROM incidents WHERE incidentname = 'Golf'"), 0);
+
+    box->setEditText("Alpha");
+    script.answer(forms::Answer::Yes);
+    testsupport::whenModal([](QDialog* add) { add->findChild<QPushButton*>("cmdEnter")->click(); });
+    testsupport::whenModal([](QDialog* shifts) { shifts->findChild<QPushButton*>("cmdCancel")->click(); });
+    main->cboIncidentName_Enter();
+    const int second =
+        db.scalar("SELECT max(incidentid) FROM incidents WHERE incidentname = 'Alpha'").toInt();
+    EXPECT_NE(second, 1);
+    EXPECT_EQ(State().gCurIncidentID, second);
+    EXPECT_TRUE(OpenEditors().isEmpty());
+    EXPECT_EQ(treeLines().size(), 7);
+}
