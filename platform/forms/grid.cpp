@@ -585,6 +585,15 @@ Grid::Grid(QWidget* parent)
     connect(selectionModel(), &QItemSelectionModel::selectionChanged, this, &Grid::onSelectionChanged);
     // Edits change the record selector's mark too.
     connect(m_model, &QAbstractItemModel::dataChanged, v->viewport(), qOverload<>(&QWidget::update));
+    // A row left pending as the user goes to another control is written then, not only when
+    // another row of the grid is chosen: the last or only row would otherwise never be.
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget* old, QWidget* now) {
+        if (m_pendingRow < 0 || !now || !holds(old) || holds(now) || QApplication::activePopupWidget())
+            return;
+        // A box raised over the grid (a check's message) is no leaving.
+        if (QWidget* modal = QApplication::activeModalWidget(); modal && modal != window()) return;
+        QMetaObject::invokeMethod(this, &Grid::commitOnLeave, Qt::QueuedConnection);
+    });
 }
 
 Grid::~Grid() {
@@ -1046,7 +1055,7 @@ bool Grid::editCell(int row, int column, const QVariant& value) {
     return true;
 }
 
-bool Grid::commitRow() {
+bool Grid::commitRow(bool keepRefused) {
     if (m_pendingRow < 0 || m_committing || !m_source) return true;
     m_committing = true;
     bool cancel = false;
@@ -1079,7 +1088,7 @@ bool Grid::commitRow() {
         bool cancelDisplay = false;
         Q_EMIT writeError(error, cancelDisplay);
         if (!cancelDisplay) msgBox(error, Buttons::OK, Icon::Exclamation, window()->windowTitle());
-        if (m_keepRefusedRow) {
+        if (m_keepRefusedRow || keepRefused) {
             m_pendingRow = row;
             m_pending = pending;
         }
@@ -1091,6 +1100,36 @@ bool Grid::commitRow() {
     }
     m_committing = false;
     return ok;
+}
+
+bool Grid::holds(const QWidget* w) const {
+    // Across window boundaries: an editor's drop-down list is a window of its own.
+    for (; w; w = w->parentWidget())
+        if (w == this) return true;
+    return false;
+}
+
+void Grid::commitOnLeave() {
+    if (m_pendingRow < 0 || holds(QApplication::focusWidget())) return;
+    if (state() == QAbstractItemView::EditingState) return;
+    commitRow(true);
+}
+
+bool Grid::commitBeforeClose() {
+    if (m_pendingRow < 0 && state() != QAbstractItemView::EditingState) return true;
+    if (state() == QAbstractItemView::EditingState) {
+        if (QWidget* editor = indexWidget(currentIndex()); editor)
+            commitData(editor);
+        else if (QWidget* fw = QApplication::focusWidget(); fw && isAncestorOf(fw))
+            commitData(fw);
+        closePersistentEditor(currentIndex());
+    }
+    if (commitRow(true)) return true;
+    if (msgBox(QStringLiteral("The row could not be saved. Close anyway and lose its changes?"),
+               Buttons::YesNo, Icon::Question, window()->windowTitle()) != Answer::Yes)
+        return false;
+    cancelUpdate();
+    return true;
 }
 
 bool Grid::update() {
@@ -1170,6 +1209,12 @@ bool Grid::routeKey(QKeyEvent* e) {
 
 void Grid::keyPressEvent(QKeyEvent* e) {
     if (routeKey(e)) return;
+    if ((e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) && m_pendingRow >= 0 &&
+        state() != QAbstractItemView::EditingState) {
+        commitRow(true);
+        e->accept();
+        return;
+    }
     if (e->key() == Qt::Key_Delete && m_allowDelete && state() != QAbstractItemView::EditingState) {
         deleteCurrentRow();
         return;
@@ -1186,7 +1231,25 @@ bool Grid::eventFilter(QObject* watched, QEvent* event) {
     // Keys typed into a cell editor go through the same handlers as keys on the grid.
     if (event->type() == QEvent::KeyPress && watched != horizontalHeader()->viewport()) {
         auto* w = qobject_cast<QWidget*>(watched);
-        if (w && isAncestorOf(w) && routeKey(static_cast<QKeyEvent*>(event))) return true;
+        if (w && isAncestorOf(w)) {
+            auto* key = static_cast<QKeyEvent*>(event);
+            if (routeKey(key)) return true;
+            // Enter in a cell stores the cell (queued by the editor's delegate), then the row.
+            if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter)
+                QMetaObject::invokeMethod(
+                    this,
+                    [this] {
+                        if (m_pendingRow >= 0 && state() != QAbstractItemView::EditingState) commitRow(true);
+                    },
+                    Qt::QueuedConnection);
+        }
+    }
+    if (event->type() == QEvent::Close && (m_pendingRow >= 0 || state() == EditingState)) {
+        auto* w = qobject_cast<QWidget*>(watched);
+        if (w && w != this && w->isAncestorOf(this) && !commitBeforeClose()) {
+            event->ignore();
+            return true;
+        }
     }
     if (watched == horizontalHeader()->viewport() &&
         (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonRelease)) {
@@ -1200,6 +1263,14 @@ bool Grid::eventFilter(QObject* watched, QEvent* event) {
             Q_EMIT mouseUp(button, shiftState(me->modifiers()), x, y);
     }
     return QTableView::eventFilter(watched, event);
+}
+
+void Grid::showEvent(QShowEvent* e) {
+    QTableView::showEvent(e);
+    // The windows the grid stands in tell it when they close (the form, its frame, the main
+    // window), wherever the grid was put since it was made.
+    for (QWidget* w = parentWidget(); w; w = w->parentWidget())
+        w->installEventFilter(this);
 }
 
 void Grid::mousePressEvent(QMouseEvent* e) {

@@ -5,9 +5,11 @@
 //
 // Editing: a changed cell first raises beforeColUpdate (column, old value, new value, cancel);
 // a cancelled edit puts the old value back. Accepted cells wait in the row's pending changes
-// until the row is left (or update() is called); then beforeUpdate (cancel) runs and the row
-// is written through its source, followed by afterUpdate or afterInsert. Nothing reaches the
-// source before its checks passed.
+// until the row is left, Enter is pressed on it, the grid loses the focus or its window closes
+// (or update() is called); then beforeUpdate (cancel) runs and the row is written through its
+// source, followed by afterUpdate or afterInsert. Nothing reaches the source before its checks
+// passed. A row refused on Enter, on leaving the grid or on closing stays in edit with the reason
+// shown; closing then asks whether to drop it.
 
 #include "platform/ado/recordset.h"
 #include "platform/forms/rowsource.h"
@@ -398,6 +400,7 @@ protected:
     void mouseDoubleClickEvent(QMouseEvent* e) override;
     void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void showEvent(QShowEvent* e) override;
     void updateGeometries() override;
 
 private:
@@ -405,7 +408,14 @@ private:
     friend class GridModel;
     friend class GridDelegate;
     bool editCell(int row, int column, const QVariant& value);
-    bool commitRow();
+    // keepRefused: a refused row stays in edit whatever setKeepRefusedRow says.
+    bool commitRow(bool keepRefused = false);
+    // The pending row written as the focus left the grid, unless it came back meanwhile.
+    void commitOnLeave();
+    // Before a window holding the grid closes: false keeps it open.
+    bool commitBeforeClose();
+    // The widget is the grid or inside it, popups of its editors included.
+    bool holds(const QWidget* w) const;
     void sourceReset();
     void sourceRowsChanged(int first, int last);
     void onSelectionChanged();

@@ -692,3 +692,119 @@ TEST(GridSelection, MovingTheCurrentRowFromCodeKeepsTheSelectedRows) {
     grid.setCol(0);
     EXPECT_EQ(grid.selectedBookmarks(), selected);
 }
+
+namespace {
+// A window whose grid holds nothing but the new row, beside another control to leave it for.
+// Rows whose first field reads "BAD" are refused.
+struct RefusingSource : ArrayRowSource {
+    using ArrayRowSource::ArrayRowSource;
+    int insertRow(const RowValues& values, QString* error) override {
+        if (values.count(0) && values.at(0) == QVariant("BAD")) {
+            *error = "refused";
+            return -1;
+        }
+        return ArrayRowSource::insertRow(values, error);
+    }
+};
+
+struct OneNewRow : ::testing::Test {
+    XArray rows{0, -1, 0, 1};
+    RefusingSource source{&rows};
+    QWidget window;
+    Grid* grid = new Grid(&window);
+    QLineEdit* other = new QLineEdit(&window);
+    std::vector<QString> refusals;
+    void SetUp() override {
+        window.setWindowTitle("Projections");
+        grid->addColumn("Name");
+        grid->addColumn("Days");
+        grid->setRowSource(&source);
+        grid->setAllowAddNew(true);
+        grid->setGeometry(0, 0, 400, 150);
+        other->setGeometry(0, 160, 100, 20);
+        QObject::connect(grid, &Grid::writeError, [this](const QString& message, bool& cancel) {
+            refusals.push_back(message);
+            cancel = true;
+        });
+        formstest::showActive(&window);
+        grid->setFocus();
+        grid->setCurrentIndex(grid->model()->index(0, 0));
+    }
+    // Types a cell through its editor and leaves the editor with the key given.
+    void type(int column, const QString& text, Qt::Key leave) {
+        grid->setCurrentIndex(grid->model()->index(0, column));
+        grid->edit(grid->currentIndex());
+        auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+        ASSERT_NE(editor, nullptr);
+        editor->selectAll();
+        QTest::keyClicks(editor, text);
+        QTest::keyClick(editor, leave);
+        QCoreApplication::processEvents(); // the view stores the cell, then the grid the row
+    }
+};
+
+} // namespace
+
+// The only row of a grid is never left for another, so it is written on Enter, when the focus
+// goes elsewhere and before the window closes; a refused row stays with its reason shown.
+TEST_F(OneNewRow, IsWrittenOnEnterInACell) {
+    type(0, "WEEK", Qt::Key_Tab);
+    EXPECT_TRUE(grid->hasPendingChanges());
+    type(1, "7", Qt::Key_Return);
+    EXPECT_FALSE(grid->hasPendingChanges());
+    ASSERT_EQ(grid->rowCount(), 1);
+    EXPECT_EQ(rows.value(0, 0), "WEEK");
+    EXPECT_EQ(rows.value(0, 1), "7");
+}
+
+TEST_F(OneNewRow, IsWrittenOnEnterOnTheGrid) {
+    grid->model()->setData(grid->model()->index(0, 0), "WEEK");
+    ASSERT_TRUE(grid->hasPendingChanges());
+    QTest::keyClick(grid, Qt::Key_Enter);
+    EXPECT_FALSE(grid->hasPendingChanges());
+    EXPECT_EQ(grid->rowCount(), 1);
+}
+
+TEST_F(OneNewRow, IsWrittenWhenTheFocusLeavesTheGrid) {
+    type(0, "WEEK", Qt::Key_Tab);
+    ASSERT_TRUE(grid->hasPendingChanges());
+    other->setFocus();
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(grid->hasPendingChanges());
+    EXPECT_EQ(grid->rowCount(), 1);
+    // Going into a cell editor is not leaving.
+    grid->setFocus();
+    grid->model()->setData(grid->model()->index(0, 1), "3");
+    grid->edit(grid->model()->index(0, 1));
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(grid->hasPendingChanges());
+}
+
+TEST_F(OneNewRow, IsWrittenBeforeTheWindowCloses) {
+    type(0, "WEEK", Qt::Key_Tab);
+    EXPECT_TRUE(window.close());
+    EXPECT_EQ(grid->rowCount(), 1);
+    EXPECT_EQ(rows.value(0, 0), "WEEK");
+}
+
+TEST_F(OneNewRow, ARefusedRowStaysAndClosingAsksWhetherToDropIt) {
+    grid->model()->setData(grid->model()->index(0, 0), "BAD");
+    QTest::keyClick(grid, Qt::Key_Return);
+    EXPECT_EQ(refusals, std::vector<QString>{"refused"});
+    EXPECT_TRUE(grid->hasPendingChanges());
+    EXPECT_EQ(grid->cellValue(0, 0), "BAD");
+    other->setFocus();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(refusals.size(), 2u);
+    EXPECT_TRUE(grid->hasPendingChanges());
+
+    DialogScript script;
+    script.answer(Answer::No).answer(Answer::Yes);
+    EXPECT_FALSE(window.close());
+    EXPECT_TRUE(window.isVisible());
+    EXPECT_TRUE(grid->hasPendingChanges());
+    EXPECT_EQ(script.last().text, "The row could not be saved. Close anyway and lose its changes?");
+    EXPECT_TRUE(window.close());
+    EXPECT_FALSE(grid->hasPendingChanges());
+    EXPECT_EQ(grid->rowCount(), 0);
+}
