@@ -180,6 +180,16 @@ int DataCombo::rowOfText(const QString& text) const {
     return m_list->findRow(m_list->listField(), text);
 }
 
+int DataCombo::firstRowBeginning(const QString& text) const {
+    RowSource* s = m_list->rowSource();
+    if (!s) return -1;
+    const int f = s->fieldIndex(m_list->listField());
+    if (f < 0) return -1;
+    for (int r = 0; r < s->rowCount(); ++r)
+        if (formatValue(s->value(r, f), {}).startsWith(text, Qt::CaseInsensitive)) return r;
+    return -1;
+}
+
 int DataCombo::selectedRow() const {
     if (m_chosen >= 0 && m_chosen < m_list->rowCount() &&
         formatValue(m_list->fieldValue(m_chosen, m_list->listField()), {}) == currentText())
@@ -249,7 +259,15 @@ bool DataCombo::eventFilter(QObject* watched, QEvent* event) {
                     lineEdit(), ke, [this](int& code, int shift) { Q_EMIT keyDown(code, shift); },
                     [this](int& ascii) { Q_EMIT keyPress(ascii); }))
                 return true;
-            if (ke->key() == Qt::Key_Return || ke->key() == Qt::Key_Enter) checkEntry();
+            if (ke->key() == Qt::Key_Return || ke->key() == Qt::Key_Enter) {
+                // Enter on the beginning of an entry ("ABB" of "ABBOTT, ANN") chooses the first
+                // entry that begins so, as a user picking from a list expects.
+                const QString typed = currentText();
+                if (!typed.isEmpty() && selectedRow() < 0)
+                    if (const int r = firstRowBeginning(typed); r >= 0)
+                        setEditText(formatValue(m_list->fieldValue(r, m_list->listField()), {}));
+                checkEntry();
+            }
         } else if (event->type() == QEvent::KeyRelease) {
             auto* ke = static_cast<QKeyEvent*>(event);
             Q_EMIT keyUp(keyCode(ke), shiftState(ke->modifiers()));

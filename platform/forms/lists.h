@@ -69,7 +69,8 @@ public:
     // none is. A list of one column shows no heading.
     void setShownColumns(const QStringList& fields) { m_shownColumns = fields; }
     std::optional<QStringList> shownColumns() const { return m_shownColumns; }
-    // Typed text that matches no row is refused when the combo is left (notInList).
+    // Typed text that matches no row is refused when the combo is left (notInList); Enter on
+    // the beginning of an entry first completes it to the first such entry.
     void setLimitToList(bool on) { m_limitToList = on; }
     // Typing completes the text from the first row whose list field begins with it, the
     // completed tail selected so that the next key types over it.
@@ -107,6 +108,7 @@ protected:
 
 private:
     int rowOfText(const QString& text) const;
+    int firstRowBeginning(const QString& text) const;
     void checkEntry();
     void complete(const QString& typed);
     DataList* m_list;

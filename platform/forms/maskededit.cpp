@@ -68,7 +68,7 @@ void MaskedEdit::setMaxLength(int length) {
 bool MaskedEdit::accepts(const Place& p, QChar c) const {
     switch (p.kind.toLatin1()) {
     case '#':
-        return c.isDigit() || c == QLatin1Char('+') || c == QLatin1Char('-');
+        return c.isDigit();
     case '9':
         return c.isDigit() || c == QLatin1Char(' ');
     case '?':
@@ -99,7 +99,23 @@ QString MaskedEdit::templateText() const {
 }
 
 QString MaskedEdit::text() const {
-    return hasPlaces() ? templateText() : m_free;
+    if (!hasPlaces()) return m_free;
+    // Nothing typed is no text, not a row of placeholders.
+    int last = -1;
+    for (size_t i = 0; i < m_places.size(); ++i)
+        if (m_places[i].literal.isNull() && !m_values[i].isNull()) last = static_cast<int>(i);
+    if (last < 0) return {};
+    // An optional tail (the ZIP+4 of "99999-9999") left empty as a whole ends the text at the
+    // last group typed. A group typed in part keeps its placeholders, and so does a date or a
+    // time: "03/01" would read as a whole date.
+    const int end = last + 1;
+    if (end < static_cast<int>(m_places.size()) && !m_places[static_cast<size_t>(end)].literal.isNull()) {
+        bool dateOrTime = false;
+        for (const Place& p : m_places)
+            dateOrTime = dateOrTime || p.literal == QLatin1Char('/') || p.literal == QLatin1Char(':');
+        if (!dateOrTime) return templateText().left(end);
+    }
+    return templateText();
 }
 
 QString MaskedEdit::clipText() const {
@@ -175,7 +191,7 @@ void MaskedEdit::render() {
     if (!hasFocus() && !m_format.isEmpty())
         QLineEdit::setText(formattedText());
     else
-        QLineEdit::setText(text());
+        QLineEdit::setText(hasPlaces() ? templateText() : m_free);
     setCursorPosition(std::min(cursor, static_cast<int>(QLineEdit::text().size())));
     m_rendering = false;
 }
@@ -275,6 +291,14 @@ void MaskedEdit::keyPressEvent(QKeyEvent* e) {
         return;
     }
     QLineEdit::keyPressEvent(e);
+}
+
+void MaskedEdit::mousePressEvent(QMouseEvent* e) {
+    QLineEdit::mousePressEvent(e);
+    // A click into an empty box starts the typing at its first place, wherever it landed:
+    // typed from the middle, a ZIP would keep a placeholder in front.
+    if (hasPlaces() && clipText().isEmpty() && !hasSelectedText())
+        setCursorPosition(std::max(0, nextPlace(0)));
 }
 
 void MaskedEdit::focusInEvent(QFocusEvent* e) {

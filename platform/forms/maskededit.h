@@ -7,10 +7,11 @@
 // case signs only (">") takes free text in that case. Unfilled places show the prompt
 // character ("_").
 //
-// text() is the content with literals and prompt characters ("03/__/____"), clipText() only
+// text() is the content with literals and prompt characters ("03/__/____"), empty when nothing
+// was typed and without an optional tail left empty ("96001" of "99999-9999"); clipText() only
 // what was typed ("03"), formattedText() the content under the display format, which the box
-// shows while it does not have the focus. These hide QLineEdit's own text()/setText(): use
-// the box through its own type.
+// shows while it does not have the focus. The box itself always shows every place. These hide QLineEdit's own
+// text()/setText(): use the box through its own type.
 
 #include <QDateTime>
 #include <QLineEdit>
@@ -57,6 +58,7 @@ Q_SIGNALS:
 
 protected:
     void keyPressEvent(QKeyEvent* e) override;
+    void mousePressEvent(QMouseEvent* e) override;
     void focusInEvent(QFocusEvent* e) override;
     void focusOutEvent(QFocusEvent* e) override;
 

@@ -31,7 +31,7 @@ TEST(SetMaskedText, TextUnderEachKindOfMask) {
         {"###-##-####", "123-45-6789", "123-45-6789"},
         {">?-9999", "c-12__", "C-12__"},
         {"", "free text", "free text"},
-        {"##/##/####", "", "__/__/____"},
+        {"##/##/####", "", ""},
     };
     for (const Case& c : cases) {
         forms::MaskedEdit box;
@@ -63,7 +63,7 @@ TEST(MaskedArrays, SetUpAndClearedKeepingTheirMasks) {
     Working = false;
     ClearMaskedArray(boxes[1]);
     for (forms::MaskedEdit* box : boxes) {
-        EXPECT_EQ(box->text(), QString("__:__"));
+        EXPECT_EQ(box->text(), QString()); // emptied: nothing typed is no text
         EXPECT_EQ(box->mask(), QString("99:99"));
     }
     EXPECT_FALSE(Working);

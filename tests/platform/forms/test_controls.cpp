@@ -9,6 +9,7 @@
 #include <QCalendarWidget>
 #include <QHeaderView>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QStyle>
 #include <QStyleOptionViewItem>
 #include <QTest>
@@ -28,7 +29,8 @@ TEST(MaskedEdit, TypingFillsThePlacesAndSkipsLiterals) {
         {"99/99/9999", "03012024", "03/01/2024", "03012024"},
         {"99/99/9999", "03/1", "03/1_/____", "031"},
         {"99:99", "0745", "07:45", "0745"},
-        {"##:##", "7a45", "74:5_", "745"}, // a letter is refused, typing goes on
+        {"##:##", "7a45", "74:5_", "745"},    // a letter is refused, typing goes on
+        {"##:##", "-07+45", "07:45", "0745"}, // so is a sign
         {"###-##-####", "123456789", "123-45-6789", "123456789"},
         {"(999) 999-9999", "5551234567", "(555) 123-4567", "5551234567"},
         {">", "o-12", "O-12", "O-12"},
@@ -46,7 +48,8 @@ TEST(MaskedEdit, TypingFillsThePlacesAndSkipsLiterals) {
 
 TEST(MaskedEdit, SetTextClearAndBackspace) {
     MaskedEdit box("99/99/9999", "mm/dd/yyyy");
-    EXPECT_EQ(box.text(), "__/__/____");
+    EXPECT_EQ(box.text(), "");
+    EXPECT_EQ(box.displayText(), ""); // an empty date shows nothing under its format
     EXPECT_TRUE(box.isEmpty());
     EXPECT_TRUE(box.setText("12/31/2023"));
     EXPECT_EQ(box.clipText(), "12312023");
@@ -56,7 +59,7 @@ TEST(MaskedEdit, SetTextClearAndBackspace) {
     EXPECT_EQ(box.text(), "01/02/2024"); // unchanged
     EXPECT_EQ(box.formattedText(), "01/02/2024");
     box.clearText();
-    EXPECT_EQ(box.text(), "__/__/____");
+    EXPECT_EQ(box.text(), "");
     EXPECT_EQ(box.mask(), "99/99/9999");
 
     formstest::showActive(&box);
@@ -66,6 +69,51 @@ TEST(MaskedEdit, SetTextClearAndBackspace) {
     EXPECT_EQ(box.text(), "01/0_/____");
     box.setPromptChar(' ');
     EXPECT_EQ(box.text(), "01/0 /    ");
+}
+
+// What a box gives to be stored: nothing when nothing was typed, an optional tail left empty
+// without its placeholders, anything typed whole as it stands. A click into an empty box starts
+// the typing at the first place, wherever it landed.
+TEST(MaskedEdit, StoredTextHoldsNoPlaceholdersForWhatWasNotTyped) {
+    struct Case {
+        const char* mask;
+        const char* typed;
+        const char* text;
+    };
+    const Case cases[] = {
+        {"99999-9999", "", ""},
+        {"99999-9999", "96001", "96001"},
+        {"99999-9999", "960011234", "96001-1234"},
+        {"99999-9999", "9600", "9600_-____"}, // a group typed in part
+        {"(999) 999-9999", "", ""},
+        {"(999) 999-9999", "5305559999", "(530) 555-9999"},
+        {"(###)###-####", "", ""},
+        {"###-##-####", "123456789", "123-45-6789"},
+        {"99/99/9999", "", ""},
+        {"99/99/9999", "0301", "03/01/____"}, // a date in part is no date
+        {"99/99/9999", "03012024", "03/01/2024"},
+        {"99:99", "07", "07:__"},
+        {">?-9999", "c12", "C-12__"},
+    };
+    for (const Case& c : cases) {
+        QWidget form;
+        auto* box = new MaskedEdit(c.mask, {}, &form);
+        box->resize(200, 24);
+        formstest::showActive(&form);
+        box->setFocus();
+        // A click a few places in, as a user clicking into the box's middle.
+        const QPointF at(box->fontMetrics().horizontalAdvance("___") + 6, 12);
+        QMouseEvent press(QEvent::MouseButtonPress, at, box->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton,
+                          Qt::NoModifier);
+        QApplication::sendEvent(box, &press);
+        QMouseEvent release(QEvent::MouseButtonRelease, at, box->mapToGlobal(at), Qt::LeftButton,
+                            Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(box, &release);
+        QTest::keyClicks(box, c.typed);
+        EXPECT_EQ(box->text(), c.text) << c.mask << " " << c.typed;
+        EXPECT_EQ(box->displayText().size(), QString(c.mask).remove('>').size())
+            << c.mask << " shows every place";
+    }
 }
 
 TEST(MaskedEdit, ShowsTheFormatWhileItHasNoFocus) {
@@ -255,6 +303,29 @@ TEST_F(People, DataComboCompletesTypedTextFromItsRows) {
     combo.lineEdit()->clear();
     QTest::keyClicks(combo.lineEdit(), "zz");
     EXPECT_EQ(combo.text(), "zz");
+}
+
+// Enter on the beginning of a name chooses the first entry so beginning; text that begins no
+// entry is still refused.
+TEST_F(People, DataComboEnterChoosesTheFirstEntryBeginningWithTheText) {
+    DataCombo combo;
+    combo.setRowSource(&source);
+    combo.setListField("LnFn");
+    combo.setBoundColumn("PersonID");
+    formstest::showActive(&combo);
+    combo.setFocus();
+    int items = 0;
+    QObject::connect(&combo, &DataCombo::itemChange, [&] { ++items; });
+    QTest::keyClicks(combo.lineEdit(), "baker");
+    QTest::keyClick(combo.lineEdit(), Qt::Key_Return);
+    EXPECT_EQ(combo.text(), "BAKER, BOB");
+    EXPECT_EQ(combo.boundText(), "12");
+    EXPECT_EQ(items, 1);
+    combo.lineEdit()->selectAll();
+    QTest::keyClicks(combo.lineEdit(), "zz");
+    QTest::keyClick(combo.lineEdit(), Qt::Key_Return);
+    EXPECT_EQ(combo.text(), "");
+    EXPECT_EQ(items, 1);
 }
 
 TEST_F(People, DataComboKeysReachTheAutoCompleteHook) {
