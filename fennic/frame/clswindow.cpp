@@ -4,6 +4,7 @@
 #include "platform/forms/controls.h"
 #include "platform/forms/twips.h"
 
+#include <QCoreApplication>
 #include <QDialog>
 #include <QEvent>
 #include <QMdiArea>
@@ -29,19 +30,46 @@ QWidget* frameOf(QWidget* window) {
     return window;
 }
 
-// Closing the window records its placement, whichever way it is closed.
+// Closing the window records its placement, whichever way it is closed. A window in a frame of
+// the area that closes itself (its Exit, Esc) closes the frame too, as the frame's own × would:
+// an empty frame would stay in the window list. Only the active frame's window takes the
+// activation, so the status line names the window the user is in.
 class CloseWatch : public QObject {
 public:
     CloseWatch(QWidget* window, QObject* parent)
         : QObject(parent)
         , m_window(window) {}
     bool eventFilter(QObject* watched, QEvent* event) override {
-        if (event->type() == QEvent::Close && m_window) clsWindow::instance().HideWindow(m_window);
+        if (watched != m_window) return QObject::eventFilter(watched, event);
+        if (event->type() == QEvent::WindowActivate) {
+            auto* sub = qobject_cast<QMdiSubWindow*>(m_window->parentWidget());
+            // The main window's activation reaches every child window: only the active one counts.
+            if (sub && sub->mdiArea() && sub->mdiArea()->activeSubWindow() != sub) return true;
+        }
+        if (event->type() != QEvent::Close) return QObject::eventFilter(watched, event);
+        if (m_closed) {
+            // The frame closing after its window closed itself: that close has run already.
+            event->accept();
+            return true;
+        }
+        clsWindow::instance().HideWindow(m_window);
+        if (auto* sub = qobject_cast<QMdiSubWindow*>(m_window->parentWidget())) {
+            // After the window's own close handler: it may refuse (a question answered Cancel).
+            QMetaObject::invokeMethod(
+                this,
+                [this, frame = QPointer<QMdiSubWindow>(sub)] {
+                    if (!m_window || !frame || m_window->isVisible() || !frame->isVisible()) return;
+                    m_closed = true;
+                    frame->close();
+                },
+                Qt::QueuedConnection);
+        }
         return QObject::eventFilter(watched, event);
     }
 
 private:
     QPointer<QWidget> m_window;
+    bool m_closed = false;
 };
 
 } // namespace
@@ -96,6 +124,18 @@ QList<QWidget*> clsWindow::OpenWindows() const {
     for (const auto& [tag, w] : m_open)
         if (w) out << w.data();
     return out;
+}
+
+void clsWindow::SetArea(QMdiArea* area) {
+    if (m_area) QObject::disconnect(m_area, &QMdiArea::subWindowActivated, nullptr, nullptr);
+    m_area = area;
+    if (!area) return;
+    QObject::connect(area, &QMdiArea::subWindowActivated, area, [](QMdiSubWindow* sub) {
+        // Moving between child windows activates no top-level window, so no window hears of it.
+        if (!sub || !sub->widget() || !sub->isActiveWindow()) return;
+        QEvent activate(QEvent::WindowActivate);
+        QCoreApplication::sendEvent(sub->widget(), &activate);
+    });
 }
 
 void clsWindow::Reset() {

@@ -29,8 +29,9 @@ class clsWindow {
 public:
     static clsWindow& instance();
 
-    // The area child windows open in (the main window's).
-    void SetArea(QMdiArea* area) { m_area = area; }
+    // The area child windows open in (the main window's). A child window made active there is
+    // told so (its activation handler names it in the status line).
+    void SetArea(QMdiArea* area);
     QMdiArea* area() const { return m_area; }
     void SetDefaultIcon(const QIcon& icon) { m_icon = icon; }
 

@@ -14,6 +14,7 @@
 #include "fennic/frame/splitpanel.h"
 #include "platform/forms/dialogs.h"
 #include "platform/forms/grid.h"
+#include "platform/forms/mdi.h"
 #include "platform/forms/printers.h"
 #include "platform/forms/richtext.h"
 #include "platform/forms/twips.h"
@@ -27,6 +28,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QProcess>
@@ -610,5 +613,40 @@ TEST(MainWindow, MenusFollowTheConnectionAndTheRegisteredWindows) {
     EXPECT_EQ(main.statusLine()->panel(1)->text(), "Narrative");
     EXPECT_FALSE(main.statusLine()->panel(4)->text().isEmpty());
     savePng(&main, "mainwindow");
+    clsWindow::instance().Reset();
+}
+
+// Moving between child windows names the active one in the status line, whatever the main
+// window's activation tells the others; a window that closes itself takes its frame along.
+TEST(MainWindow, TheStatusLineNamesTheActiveChildAndAClosedWindowLeavesNoFrame) {
+    QTemporaryDir dir;
+    Settings().SetFileName(dir.filePath("Fennic.INI"));
+    RegisterFrameWindows();
+    frmMDIFennic main;
+    main.resize(1000, 700);
+    main.EnableMenus(true);
+    main.show();
+    QApplication::setActiveWindow(&main);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&main));
+    main.menuItem("mnuUDatabaseSQL")->trigger();
+    main.menuItem("mnuENarrative")->trigger();
+    QWidget* sql = clsWindow::instance().OpenWindow("SQL");
+    QPointer<QWidget> narrative = clsWindow::instance().OpenWindow("Narrative");
+    ASSERT_TRUE(sql && narrative);
+    ASSERT_NE(sql->windowTitle(), narrative->windowTitle());
+    const auto frameOf = [](QWidget* w) { return qobject_cast<QMdiSubWindow*>(w->parentWidget()); };
+    main.area()->setActiveSubWindow(frameOf(sql));
+    EXPECT_EQ(StatusText(), sql->windowTitle());
+    main.area()->setActiveSubWindow(frameOf(narrative));
+    EXPECT_EQ(StatusText(), narrative->windowTitle());
+    QEvent activate(QEvent::WindowActivate);
+    QCoreApplication::sendEvent(&main, &activate);
+    EXPECT_EQ(StatusText(), narrative->windowTitle());
+
+    narrative->close();
+    QCoreApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(narrative.isNull());
+    EXPECT_EQ(forms::windowList(main.area()), QStringList{sql->windowTitle()});
     clsWindow::instance().Reset();
 }
