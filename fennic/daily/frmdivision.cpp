@@ -396,6 +396,15 @@ void frmDivision::cmdDelete_Click() {
 }
 
 void frmDivision::cmdRefresh_Click() {
+    // Incidents and shifts added meanwhile (a shift through the Shift caption) come in too,
+    // keeping what the panel shows.
+    const QVariant incident = cboIncident->currentData();
+    const QVariant shift = cboShift->currentData();
+    LoadLists();
+    cboIncident->setCurrentIndex(incident.isValid() ? cboIncident->findData(incident) : -1);
+    cboShift->setCurrentIndex(shift.isValid() ? cboShift->findData(shift) : -1);
+    if (cboShift->currentIndex() < 0 && mbNew)
+        cboShift->setCurrentIndex(cboShift->findText(QStringLiteral("D")));
     LoadGrid();
     ShowRecordCount();
 }

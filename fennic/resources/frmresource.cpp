@@ -39,6 +39,9 @@ const QString kResourceBaseQuery = QStringLiteral(
     "assigndate, checkindate, releasedate, status, requestnumber, remarks2, parentid, obligcode "
     "FROM resources");
 
+const QString kResourceDefaultOrder = QStringLiteral(
+    "ORDER BY LEFT(requestnumber,1) ASC, dbo.f_SortRequestNumber(requestnumber) ASC, resourceid");
+
 namespace {
 
 const QString kCaption = QStringLiteral("Resources");
@@ -457,7 +460,7 @@ void frmResource::Form_Load() {
     clsTrueGrid::instance().SetProperties(this);
     mclsSort.SetSortList(tdbGridResource->sortText());
     msSort = mclsSort.ParseSortList();
-    dtaResource->setRecordSource(kResourceBaseQuery);
+    dtaResource->setRecordSource(kResourceBaseQuery + QLatin1Char(' ') + kResourceDefaultOrder);
 
     LoadUnitDropDown();
     LoadAgencyDropDown();
@@ -533,14 +536,17 @@ void frmResource::ApplyResourceFilter() {
     mclsSort.SetDisplayWhereClause(f.display);
     msFilter = f.where;
     msFilterParams = f.params;
-    dtaResource->setRecordSource(kResourceBaseQuery + msFilter, msFilterParams);
+    // Without an order of the user's the rows come in request-number order, as in the other
+    // programs: the server's own order moves a changed row to the end.
+    dtaResource->setRecordSource(kResourceBaseQuery + msFilter + QLatin1Char(' ') + kResourceDefaultOrder,
+                                 msFilterParams);
     ConnectDataControl(dtaResource);
 }
 
 void frmResource::RefreshDisplay() {
     QApplication::setOverrideCursor(Qt::WaitCursor);
     QString sql = kResourceBaseQuery + msFilter;
-    if (!msSort.isEmpty()) sql += QLatin1Char(' ') + msSort;
+    sql += QLatin1Char(' ') + (msSort.isEmpty() ? kResourceDefaultOrder : msSort);
     dtaResource->setRecordSource(sql, msFilterParams);
     ConnectDataControl(dtaResource);
     QApplication::restoreOverrideCursor();

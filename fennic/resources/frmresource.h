@@ -44,6 +44,8 @@ class clsResource;
 
 // The query of the resource list, before its filter and sort.
 extern const QString kResourceBaseQuery;
+// The list's order while the user chose none.
+extern const QString kResourceDefaultOrder;
 
 // The filter the incident box, the request box and Not Released make: F (with its values), the
 // conditions handed to the Sort/Filter dialog and their readable text.

@@ -9,9 +9,9 @@
 #include "platform/forms/flexgrid.h"
 #include "platform/forms/forms.h"
 #include "platform/vb/datetime.h"
-#include "tests/support/qstringprint.h"
 #include "tests/fennic/frame/framedb.h"
 #include "tests/support/dialogscript.h"
+#include "tests/support/qstringprint.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -193,6 +193,25 @@ TEST_F(DivisionWindow, TheShiftLabelOpensOrRaisesTheShiftWindow) {
     EXPECT_EQ(shift->objectName(), "frmShift");
     EXPECT_EQ(fennic::clsWindow::instance().OpenWindows().size(), 1);
     shift->close();
+}
+
+// A shift or incident added while the window is open is offered after Refresh; the panel keeps
+// its choices.
+TEST_F(DivisionWindow, RefreshReadsTheListsAgain) {
+    db.exec("delete from l_shift");
+    fennic::frmDivision w;
+    EXPECT_EQ(w.cboShift->count(), 0);
+    w.cboIncident->setCurrentIndex(1);
+    db.exec("insert into l_shift (shiftid, shiftcode, description) values (5, 'D', 'Day'), (6, 'N', 'Night');"
+            "insert into incidents (incidentid, incidentnumber, startdate) values (3, 'CA-0', '2024-06-01')");
+    w.cmdRefresh->click();
+    EXPECT_EQ(w.cboShift->count(), 2);
+    EXPECT_EQ(w.cboShift->currentText(), "D");
+    EXPECT_EQ(w.cboIncident->count(), 3);
+    EXPECT_EQ(w.cboIncident->currentText(), "CA-2");
+    w.cboShift->setCurrentIndex(w.cboShift->findText("N"));
+    w.cmdRefresh->click();
+    EXPECT_EQ(w.cboShift->currentText(), "N");
 }
 
 TEST_F(DivisionWindow, TheEditMenuTagOpensIt) {

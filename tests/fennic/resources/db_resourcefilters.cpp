@@ -244,6 +244,27 @@ TEST_F(ResourceFilters, HeaderClickSortsByTheColumnAndRequestNumbersByLetterThen
     EXPECT_EQ(w.sortText(), "ORDER BY resourceid ASC");
 }
 
+// Until the user sorts, the list keeps to request-number order: a changed row stays in its place
+// when the list is read again, whichever way.
+TEST_F(ResourceFilters, WithoutASortTheListKeepsRequestNumberOrder) {
+    fennic::frmResource w;
+    const auto order = [&w] {
+        QStringList numbers;
+        for (int r = 0; r < w.tdbGridResource->rowCount(); ++r)
+            numbers << w.tdbGridResource->cellText(r, 2);
+        return numbers.join(' ');
+    };
+    const QString expected = "A-2 C-7 E-1 O-4 S-5 a-9";
+    EXPECT_EQ(order(), expected);
+    db.exec("update resources set name = 'CHANGED' where resourceid in (101, 103)");
+    w.cboIncident->setCurrentIndex(0);
+    w.chkReleased->click();
+    w.chkReleased->click();
+    EXPECT_EQ(order(), expected);
+    w.RefreshDisplay();
+    EXPECT_EQ(order(), expected);
+}
+
 TEST_F(ResourceFilters, RateAreaListsTheDefaultFirstAndChoosesIt) {
     db.exec("insert into l_ratearea (areaid, description, status) values (2, 'East', 'A'), (3, 'West', 'A'), "
             "(4, 'Old', 'I')");
