@@ -308,8 +308,14 @@ QWidget* frmCrews::buildCrewPage(int side) {
         if (w == crewAccount[side]) forms::named(l, QStringLiteral("lblAcct"), side ? 3 : 2);
         g->addWidget(l, r, 0);
         g->addWidget(w, r, 1);
-        if (w == crewIncident[side] || w == crewAccount[side])
-            g->addWidget(new QLabel(QStringLiteral("(Applies to ALL Crew Members)"), page), r, 2);
+        if (w == crewIncident[side] || w == crewAccount[side]) {
+            // The incident's note shows with the incident row only (tbFormOpen).
+            const QString name = w == crewIncident[side]
+                                     ? (side ? QStringLiteral("Label4") : QStringLiteral("Label6"))
+                                     : (side ? QStringLiteral("Label3") : QStringLiteral("Label5"));
+            g->addWidget(
+                forms::named(new QLabel(QStringLiteral("(Applies to ALL Crew Members)"), page), name), r, 2);
+        }
         ++r;
     }
     g->addWidget(ckContractCrew[side], r++, 1);
@@ -390,6 +396,8 @@ void frmCrews::tbFormOpen() {
         crewIncident[side]->setVisible(gManageAll);
         if (auto* l = forms::arrayMember<QLabel>(this, QStringLiteral("lblIncidentMulti"), side ? 3 : 2))
             l->setVisible(gManageAll);
+        if (auto* note = findChild<QLabel*>(side ? QStringLiteral("Label4") : QStringLiteral("Label6")))
+            note->setVisible(gManageAll);
     }
     try {
         if (gRequestCategories.isEmpty()) LoadRequestCategories();
@@ -481,9 +489,23 @@ void frmCrews::fRebindIncident() {
     if (!(person != 0 && dbcPersonnel->setBoundText(person)) && adoCPersonnel->rows()->rowCount() > 0)
         dbcPersonnel->setBoundText(
             adoCPersonnel->rows()->value(0, adoCPersonnel->rows()->fieldIndex(QStringLiteral("PersonID"))));
+    takeShownCrews();
+}
+
+void frmCrews::takeShownCrews() {
+    // A crew shown without being chosen (the first at opening, a new or another after a reload)
+    // fills the pages as a chosen one would: else the member page saves with the previous
+    // crew's values or none, and the edit page stays empty under the crew's name.
+    if (dbcResources->selectedRow() >= 0 && idOf(GetComboBoundText(dbcResources)) != m_crewTaken)
+        crewChosenToAdd();
+    if (dbcCrew->selectedRow() >= 0 && idOf(GetComboBoundText(dbcCrew)) != m_crewLoaded) {
+        fRebindCurrentResource();
+        fRebindCurrentPerson();
+    }
 }
 
 void frmCrews::crewChosenToAdd() {
+    m_crewTaken = idOf(GetComboBoundText(dbcResources));
     member[0]->status->setText(QString());
     showStatus(member[0]->status, dbcResources->columnValue(QStringLiteral("Status")));
     member[0]->agency->setText(crewText(dbcResources->columnValue(QStringLiteral("AgencyCode"))));
@@ -507,6 +529,7 @@ void frmCrews::fRebindCurrentResource() {
         return;
     }
     ScreenBusy = true;
+    m_crewLoaded = idOf(GetComboBoundText(dbcCrew));
     const auto v = [this](const char* field) { return dbcCrew->columnValue(QString::fromLatin1(field)); };
     mskCrewRequest[1]->clearText();
     mskCrewRequest[1]->setText(crewText(v("RequestNumber")));
@@ -624,6 +647,7 @@ void frmCrews::fRebindCurrentPerson() {
 void frmCrews::fClearCrewUpdate() {
     if (ScreenBusy) return;
     ScreenBusy = true;
+    m_crewLoaded = -1;
     mskCrewRequest[1]->clearText();
     mskCrewName[1]->clearText();
     crewKind[1]->setText(QString());
@@ -805,6 +829,7 @@ bool frmCrews::saveCrew(int index) {
             gAccountingID = e.accountingID;
             fRebindIncident();
             dbcResources->setBoundText(id);
+            takeShownCrews();
             mskCrewRequest[0]->clearText();
             mskCrewName[0]->clearText();
             mskCrewRequest[0]->setFocus();

@@ -68,6 +68,8 @@ public Q_SLOTS:
 private:
     QWidget* buildCrewPage(int side);
     void crewChosenToAdd();
+    // The crews the two selectors show, when code put them there, filled in as if chosen.
+    void takeShownCrews();
     void crewChosenToEdit();
     void memberChosen();
     void requestNumberLeft(forms::MaskedEdit* box, int index);
@@ -109,6 +111,8 @@ private:
     qint32 m_incident[2] = {-1, -1};
     bool m_memberCrewContract = false; // contract flag of the crew chosen to add to
     bool m_loadedCrewContract = false; // ... and of the crew loaded for editing
+    qint32 m_crewTaken = -1;           // crew whose values the member-add page took
+    qint32 m_crewLoaded = -1;          // crew loaded into the crew-edit page
     std::optional<clsBusiness> m_business;
 };
 

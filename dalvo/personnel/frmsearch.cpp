@@ -336,6 +336,8 @@ frmResources::frmResources(QWidget* parent)
         forms::setTag(mskRes[i], QString::fromLatin1(tags[i]));
         row->addWidget(mskRes[i], i == 0 || i == 5 ? 2 : 1);
         forms::onValidate(mskRes[i], [this](bool&) { search(); });
+        // Enter searches as leaving the box does.
+        connect(mskRes[i], &QLineEdit::returnPressed, this, [this] { search(); });
     }
     outer->addLayout(row);
     adoCResources = forms::named(new forms::DataControl(this), QStringLiteral("adoCResources"));
@@ -428,11 +430,14 @@ frmPersonnelFilter::frmPersonnelFilter(QWidget* parent)
         label->setBuddy(box);
         row->addWidget(label, 0, col);
         row->addWidget(box, 1, col++);
-        forms::onValidate(box, [this, box, b](bool&) {
+        const auto leave = [this, box, b] {
             if (b.index == 0 && !box->text().trimmed().isEmpty())
                 box->setText(FormatText(box->text().trimmed(), kFormatRequestNumber));
             search();
-        });
+        };
+        forms::onValidate(box, [leave](bool&) { leave(); });
+        // Enter searches as leaving the box does.
+        connect(box, &QLineEdit::returnPressed, this, leave);
     }
     outer->addLayout(row);
     rstPersonnelFilter = forms::named(new forms::DataControl(this), QStringLiteral("rstPersonnelFilter"));

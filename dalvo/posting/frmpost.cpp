@@ -689,10 +689,12 @@ void frmPost::windowKeyDown(int& keyCode) {
 void frmPost::windowKeyPress(int& ascii) {
     QWidget* focus = QApplication::focusWidget();
     if (!focus) return;
-    // A time list holds at most six typed characters.
+    // A time list holds at most six typed characters, and takes digits and the colon only: a
+    // letter would show as a time ("0a:00") and be refused only at the commit.
     for (QComboBox* time : cboTime)
         if (focus == time || time->isAncestorOf(focus)) {
             if (ascii != 8 && time->currentText().size() > 5) ascii = 0;
+            if (ascii >= 32 && !(ascii >= '0' && ascii <= '9') && ascii != ':') ascii = 0;
             return;
         }
     if (auto* box = qobject_cast<forms::MaskedEdit*>(focus);

@@ -114,6 +114,39 @@ TEST_P(Windows, MenuOpensTheCrewScreenAndTheRosterBound) {
 }
 
 // Every box of a save is exact and in order; nothing is written.
+// The crew a selector shows when the screen opens is the chosen one: a member is added to it with
+// the crew's values, and the crew-edit page shows the crew. The incident row's note stands only
+// with the incident row.
+TEST_P(Windows, TheCrewShownAtOpeningIsTakenAsChosen) {
+    frmCrews crews;
+    crews.resize(1000, 700);
+    crews.show();
+    crews.tbFormOpen();
+    const auto box = [&crews](const char* name) { return crews.findChild<forms::MaskedEdit*>(name); };
+    ASSERT_EQ(crews.findChild<forms::DataCombo*>(QStringLiteral("dbcResources"))->boundText().toInt(), 100);
+    EXPECT_EQ(box("mskCrew(4)")->text(), "C-7");
+    EXPECT_EQ(crews.findChild<forms::DataCombo*>(QStringLiteral("dbcKind(1)"))->text(), "CRWX");
+    EXPECT_EQ(box("mskCrew(3)")->text(), "HOTSHOT 7");
+    EXPECT_FALSE(box("mskPersonnel(6)")->text().isEmpty());
+
+    crews.showEntryPage(1);
+    box("mskPersonnel(2)")->setText("CARTER");
+    box("mskPersonnel(0)")->setText("DAN");
+    crews.findChild<QComboBox*>(QStringLiteral("cboAD(0)"))->setEditText("FED");
+    testsupport::TestDialogScript script;
+    script.allowUnused();
+    crews.cmdSave_Click(1);
+    EXPECT_EQ(
+        scalar("SELECT RequestNumber || ' ' || PStatus || ' ' || AgencyCode || ' ' || KindCode || ' ' || "
+               "AccountingID FROM Persons WHERE LastName = 'CARTER'"),
+        "C-7 C USFS CRWX 10");
+
+    EXPECT_FALSE(crews.findChild<QLabel*>(QStringLiteral("Label6"))->isVisible());
+    EXPECT_FALSE(crews.findChild<QLabel*>(QStringLiteral("Label4"))->isVisibleTo(&crews));
+    crews.showEntryPage(0);
+    EXPECT_TRUE(crews.findChild<QLabel*>(QStringLiteral("Label5"))->isVisible());
+}
+
 TEST_P(Windows, SaveBoxesListEveryMissingField) {
     frmPersonnel personnel;
     personnel.show();
@@ -565,6 +598,29 @@ TEST_P(Windows, CrewManifestMatchesItsGolden) {
         reporttest::pdfText(pdf).replace(QRegularExpression("\\d\\d/\\d\\d/\\d{4}"), "mm/dd/yyyy");
     EXPECT_EQ(reporttest::compareGolden(text, "../../../dalvo/personnel/golden/crewroster.txt"), "");
     SetProgramFolder({});
+}
+
+// Enter in a search box searches as leaving the box does.
+TEST_P(Windows, EnterInASearchBoxSearches) {
+    frmPersonnelFilter filter;
+    filter.show();
+    filter.tbFormOpen();
+    auto* persons = filter.findChild<forms::Grid*>(QStringLiteral("dbgPersonnel"));
+    ASSERT_GT(persons->rowCount(), 1);
+    auto* lastName = filter.findChild<forms::MaskedEdit*>(QStringLiteral("mskPersonnel(2)"));
+    lastName->setText(QStringLiteral("BAK"));
+    QTest::keyClick(lastName, Qt::Key_Return);
+    EXPECT_EQ(persons->rowCount(), 1);
+
+    frmResources resources;
+    resources.show();
+    resources.tbFormOpen();
+    const int all = resources.grid()->rowCount();
+    auto* kind = resources.findChild<forms::MaskedEdit*>(QStringLiteral("mskRes(4)"));
+    kind->setText(QStringLiteral("OVH"));
+    QTest::keyClick(kind, Qt::Key_Return);
+    EXPECT_EQ(resources.grid()->rowCount(), 1);
+    EXPECT_GT(all, 1);
 }
 
 // The windows as a user sees them, for a look.

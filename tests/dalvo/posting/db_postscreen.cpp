@@ -681,6 +681,18 @@ TEST_P(PostWindow, KeysOfTheDateBoxesAndSpecialLists) {
     EXPECT_EQ(special->currentIndex(), 0);
 }
 
+// A time list takes digits and the colon as typed, and at most six characters.
+TEST_P(PostWindow, TimeListsTakeDigitsAndTheColonOnly) {
+    choosePerson(1004);
+    QComboBox* start = form->cboTime[0];
+    start->setFocus();
+    start->setEditText(QString());
+    QTest::keyClicks(start, "0a7-:4.5x");
+    EXPECT_EQ(start->currentText(), "07:45");
+    QTest::keyClicks(start, "123");
+    EXPECT_EQ(start->currentText(), "07:451");
+}
+
 TEST_P(PostWindow, StopAndSpecialWaitForTheTimeBeforeThem) {
     choosePerson(1004);
     form->cboTime[0]->setEditText("8");
