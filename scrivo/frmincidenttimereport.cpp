@@ -162,15 +162,16 @@ void frmIncidentTimeReport::LoadOffices() {
     params << IncidentParams();
     auto rows = ado::Recordset::create();
     rows->SetCursorLocation(ado::CursorLocation::Client);
+    // An office is its fax number's ten digits, stored with the mask's literals or without.
+    const QString fax = FaxDigitsSql(QStringLiteral("p.FaxPhone"));
     const QString sql =
-        QStringLiteral(
-            "SELECT DISTINCT p.AgencyCode, p.FaxPhone, p.LastName, p.FirstName, "
-            "p.FirstName || ' ' || p.LastName AS FullName FROM Persons p "
-            "INNER JOIN PersonsPost pp ON p.PersonID = pp.PersonID "
-            "INNER JOIN AccountingCodes a ON pp.AccountingID = a.AccountingID "
-            "WHERE length(p.FaxPhone) = 10 AND p.FedCode <> 'AD' AND pp.ActivityDT BETWEEN ? AND ?") +
+        QStringLiteral("SELECT DISTINCT p.AgencyCode, ") + fax +
+        QStringLiteral(" AS Fax, p.LastName, p.FirstName, p.FirstName || ' ' || p.LastName AS FullName "
+                       "FROM Persons p INNER JOIN PersonsPost pp ON p.PersonID = pp.PersonID "
+                       "INNER JOIN AccountingCodes a ON pp.AccountingID = a.AccountingID WHERE length(") +
+        fax + QStringLiteral(") = 10 AND p.FedCode <> 'AD' AND pp.ActivityDT BETWEEN ? AND ?") +
         IncidentWhere(QStringLiteral("a.IncidentID"), QStringLiteral(" AND ")) +
-        QStringLiteral(" ORDER BY p.AgencyCode, p.FaxPhone, p.LastName, p.FirstName");
+        QStringLiteral(" ORDER BY p.AgencyCode, 2, p.LastName, p.FirstName");
     if (!rows->Open(sql, c, params, ado::CursorType::Static, ado::LockType::ReadOnly))
         corvane::raiseDbError(c);
     QString agency, office;

@@ -223,4 +223,12 @@ QString LikePrefix(const QString& text) {
     return escaped + QLatin1Char('%');
 }
 
+QString FaxDigitsSql(const QString& column) {
+    // Plain replace() runs on both engines; the mask's literals and prompt are all it leaves.
+    QString sql = column;
+    for (const char* c : {"(", ")", "-", " ", ".", "_"})
+        sql = QStringLiteral("replace(%1, '%2', '')").arg(sql, QLatin1String(c));
+    return sql;
+}
+
 } // namespace scrivo

@@ -72,4 +72,8 @@ private:
 // A prefix for LIKE ... ESCAPE '\': the typed text with %, _ and \ taken literally.
 QString LikePrefix(const QString& text);
 
+// The digits of a fax number column: the personnel screens store it through its mask,
+// "(530) 555-9999", files brought in hold "5305559999"; both are the office 5305559999.
+QString FaxDigitsSql(const QString& column);
+
 } // namespace scrivo

@@ -78,8 +78,9 @@ bool summaryOfHours(const RunState& s, qint32, ReportQuery& q) {
 // an office's. With no number the query selects nothing.
 bool incidentTime(const RunState& s, qint32, ReportQuery& q) {
     const QStringList numbers = s.gFaxMode ? QStringList{s.gFaxNumber} : s.gFaxNumbers;
+    const QString fax = FaxDigitsSql(QStringLiteral("p.FaxPhone"));
     Conditions c;
-    c.add(QStringLiteral("length(p.FaxPhone) = 10"));
+    c.add(QStringLiteral("length(") + fax + QStringLiteral(") = 10"));
     c.add(QStringLiteral("p.FedCode <> 'AD'"));
     c.add(QStringLiteral("p.PStatus <> 'D'"));
     c.add(QStringLiteral("pp.ActivityDT BETWEEN ? AND ?"), {s.gStartDate, s.gEndDate});
@@ -90,7 +91,7 @@ bool incidentTime(const RunState& s, qint32, ReportQuery& q) {
         QStringList offices;
         QVariantList values;
         for (const QString& n : numbers) {
-            offices << QStringLiteral("p.FaxPhone = ?");
+            offices << fax + QStringLiteral(" = ?");
             values << n;
         }
         c.add(QLatin1Char('(') + offices.join(QStringLiteral(" OR ")) + QLatin1Char(')'), values);
@@ -98,16 +99,17 @@ bool incidentTime(const RunState& s, qint32, ReportQuery& q) {
     const QString incident = s.gManageAll
                                  ? QStringLiteral("'Multiple Incidents' AS Incident")
                                  : QStringLiteral("i.IncidentName || '   ' || i.IncidentNumber AS Incident");
-    q.sql = QStringLiteral(
-                "SELECT p.PersonID, p.LastName || ', ' || p.FirstName AS FullName, p.FaxPhone, "
-                "pp.ActivityDT, pp.StartTime, pp.StopTime, pp.Hours, pp.PremiumCode, a.AccountingCode, ") +
-            incident +
-            QStringLiteral(" FROM Persons p INNER JOIN PersonsPost pp ON p.PersonID = pp.PersonID "
-                           "INNER JOIN AccountingCodes a ON pp.AccountingID = a.AccountingID "
-                           "INNER JOIN Incidents i ON a.IncidentID = i.IncidentID") +
-            c.where() +
-            QStringLiteral(
-                " ORDER BY p.FaxPhone, p.LastName, p.FirstName, p.PersonID, pp.ActivityDT, pp.StartTime");
+    // The report groups by office: the number's digits, however it was stored.
+    q.sql =
+        QStringLiteral("SELECT p.PersonID, p.LastName || ', ' || p.FirstName AS FullName, ") + fax +
+        QStringLiteral(" AS FaxPhone, pp.ActivityDT, pp.StartTime, pp.StopTime, pp.Hours, pp.PremiumCode, "
+                       "a.AccountingCode, ") +
+        incident +
+        QStringLiteral(" FROM Persons p INNER JOIN PersonsPost pp ON p.PersonID = pp.PersonID "
+                       "INNER JOIN AccountingCodes a ON pp.AccountingID = a.AccountingID "
+                       "INNER JOIN Incidents i ON a.IncidentID = i.IncidentID") +
+        c.where() + QStringLiteral(" ORDER BY ") + fax +
+        QStringLiteral(", p.LastName, p.FirstName, p.PersonID, pp.ActivityDT, pp.StartTime");
     q.params = c.params();
     return true;
 }

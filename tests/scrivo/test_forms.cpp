@@ -195,6 +195,12 @@ TEST_F(TimeReportTest, TheTreeListsAgenciesOfficesAndPersonsOfThePeriod) {
     // The window as a user sees it.
     w->resize(900, 620);
     w->grab().save(QCoreApplication::applicationDirPath() + QStringLiteral("/frmIncidentTimeReport.png"));
+    // A number stored through the personnel screen's mask is the same office.
+    exec("UPDATE persons SET faxphone = '(541) 555-0101' WHERE personid = 1001");
+    w->LoadOffices();
+    EXPECT_EQ(nodes(), (QStringList{"BLM", " (541)555-0101", "  Fay Ford", "USFS", " (503)555-0199",
+                                    "  Cy Cole", " (541)555-0101", "  Ann Able", "  Bob Baker"}));
+    EXPECT_EQ(forms::TreeView::tagOf(find("(541)555-0101")), "5415550101");
     State().gManageAll = true;
     w->LoadOffices();
     EXPECT_TRUE(nodes().contains("CDF"));

@@ -171,10 +171,13 @@ TEST_F(ReportData, SummaryOfHoursForAPersonStaysInTheCurrentIncident) {
 
 TEST_F(ReportData, PersonnelTimeReportKeepsToTheOfficesFaxNumbers) {
     RunState& s = State();
+    // Baker's number as the personnel screen stores it, through its mask: the same office.
+    exec("UPDATE persons SET faxphone = '(541) 555-0101' WHERE personid = 1001");
     // Dunn (AD) and Cole (demobilised) are left out; the last day is in.
     s.gFaxNumbers = QStringList{"5415550101", "5035550199"};
     prepare(15);
     EXPECT_EQ(column("FullName"), (QStringList{"Able, Ann", "Able, Ann", "Baker, Bob"}));
+    EXPECT_EQ(column("FaxPhone"), (QStringList{"5415550101", "5415550101", "5415550101"}));
     EXPECT_EQ(column("Incident").value(0), "BEAR RIDGE   OR-DEF-000101");
     s.gFaxMode = true;
     s.gFaxNumber = QStringLiteral("541555'0101");
