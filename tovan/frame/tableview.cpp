@@ -177,6 +177,12 @@ void frmTableView::buildCentre() {
     cmd_filter->setEnabled(false);
     connect(cmd_filter, &QPushButton::clicked, this, [this] { FilterClick(); });
     grd_filter = forms::named(new forms::Grid(VideoSoftElastic2), QStringLiteral("grd_filter"));
+    // Enter in the filter row filters as the button does, once the cell is stored.
+    connect(grd_filter, &forms::Grid::keyDown, this, [this](int& keyCode, int) {
+        if (keyCode == 13)
+            QMetaObject::invokeMethod(
+                this, [this] { FilterClick(); }, Qt::QueuedConnection);
+    });
     m_filter = new forms::XArray(1, 1, 1, 7);
     m_filterRows = new forms::ArrayRowSource(m_filter, this);
     grd_filter->setRecordSelectors(false);

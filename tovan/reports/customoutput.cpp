@@ -32,6 +32,9 @@ constexpr int kLineHeight = 240;      // twips for one line at single spacing
 constexpr int kPortraitWidth = 10800; // letter less two half-inch margins
 constexpr int kLandscapeWidth = 14400;
 constexpr long kUnboundedText = 1073741823;
+// Left empty at the right of every column, so that a heading or value cut at its column's edge
+// never runs into the next one ("AgencyCodCheckinDa").
+constexpr int kColumnGap = 90;
 
 QString stamp() {
     return vb::Format(vb::Now(), QStringLiteral("mm/dd/yy  h:mm"));
@@ -171,7 +174,8 @@ std::unique_ptr<report::Report> BuildCustomReport(ado::Recordset& rs, const Fiel
         x.writeStartElement(QStringLiteral("text"));
         x.writeAttribute(QStringLiteral("x"), QString::number(left));
         x.writeAttribute(QStringLiteral("y"), QString::number(kLineHeight + 120));
-        x.writeAttribute(QStringLiteral("width"), QString::number(layout.widths[i]));
+        x.writeAttribute(QStringLiteral("width"),
+                         QString::number(std::max(0, layout.widths[i] - kColumnGap)));
         x.writeAttribute(QStringLiteral("height"), QString::number(kLineHeight));
         x.writeAttribute(QStringLiteral("bold"), QStringLiteral("true"));
         x.writeCharacters(layout.headers[i]);
@@ -189,7 +193,8 @@ std::unique_ptr<report::Report> BuildCustomReport(ado::Recordset& rs, const Fiel
         x.writeAttribute(QStringLiteral("source"), QStringLiteral("{t.c%1}").arg(i + 1));
         x.writeAttribute(QStringLiteral("x"), QString::number(left));
         x.writeAttribute(QStringLiteral("y"), QStringLiteral("0"));
-        x.writeAttribute(QStringLiteral("width"), QString::number(layout.widths[i]));
+        x.writeAttribute(QStringLiteral("width"),
+                         QString::number(std::max(0, layout.widths[i] - kColumnGap)));
         x.writeAttribute(QStringLiteral("height"), QString::number(kLineHeight));
         left += layout.widths[i];
     }

@@ -14,6 +14,7 @@
 #include "tovan/frame/smallwindows.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
 #include <QDir>
 #include <QGroupBox>
@@ -22,6 +23,7 @@
 #include <QMdiSubWindow>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTest>
 
 using namespace tovan;
 
@@ -118,6 +120,20 @@ TEST_F(TableViewTest, TheFilterRowWorksOverDateTimeAndNumberColumns) {
     }
     for (const auto& box : script.shown())
         ADD_FAILURE() << box.text.toStdString();
+}
+
+// Enter in a filter cell filters as the button does.
+TEST_F(TableViewTest, EnterInTheFilterRowFilters) {
+    forms::Grid* filter = view->grd_filter;
+    filter->setFocus();
+    filter->setCurrentIndex(filter->model()->index(0, 1)); // the cell of filter text 2
+    filter->edit(filter->currentIndex());
+    auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+    ASSERT_NE(editor, nullptr);
+    QTest::keyClicks(editor, "ENGINE");
+    QTest::keyClick(editor, Qt::Key_Return);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(requestNumbers(), (QStringList{"E-10", "E-10.1", "E-10.2"}));
 }
 
 TEST_F(TableViewTest, SeparateIncidentsFollowTheSelector) {

@@ -13,6 +13,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 
 using namespace tovan;
@@ -54,6 +55,13 @@ TEST_F(CustomOutput, PaperCarriesHeaderColumnsRowsAndTheCount) {
     EXPECT_TRUE(many.contains("Page 2"));
     const QString none = print("select name from q_basic_rpts where 1 = 0", "None");
     EXPECT_TRUE(none.trimmed().endsWith("Total Records:")) << none.toStdString();
+}
+
+// A heading wider than its column is cut at the column, a little short of the next heading.
+TEST_F(CustomOutput, HeadingsCutAtTheirColumnStayApart) {
+    const QString text = print("select agencycode, checkindate, name from q_basic_rpts", "Apart");
+    EXPECT_TRUE(QRegularExpression("AgencyCo\\w*\\s+CheckinD\\w*\\s+Name").match(text).hasMatch())
+        << text.toStdString();
 }
 
 TEST_F(CustomOutput, TooWideATableTurnsLandscapeAndTellsWhatIsLeftOut) {
