@@ -685,7 +685,10 @@ void frmCrews::fClearCrewAdd() {
 }
 
 void frmCrews::fClearPersonnelAdd() {
+    // The next member of the crew keeps its kind, as the status, agency and type stay.
+    const QString kind = member[0]->kind->text();
     member[0]->clearEntry();
+    member[0]->kind->setText(kind);
     const QVariant code = lookupArray(LookupKind::Incidents).value(gIncidentRow, incAccountingCode);
     member[0]->account->setText(gIncidentRow < 0 ? QString() : crewText(code));
 }

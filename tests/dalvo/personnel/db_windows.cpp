@@ -140,6 +140,9 @@ TEST_P(Windows, TheCrewShownAtOpeningIsTakenAsChosen) {
         scalar("SELECT RequestNumber || ' ' || PStatus || ' ' || AgencyCode || ' ' || KindCode || ' ' || "
                "AccountingID FROM Persons WHERE LastName = 'CARTER'"),
         "C-7 C USFS CRWX 10");
+    // The page is ready for the crew's next member.
+    EXPECT_EQ(box("mskPersonnel(2)")->text(), "");
+    EXPECT_EQ(crews.findChild<forms::DataCombo*>(QStringLiteral("dbcKind(1)"))->text(), "CRWX");
 
     EXPECT_FALSE(crews.findChild<QLabel*>(QStringLiteral("Label6"))->isVisible());
     EXPECT_FALSE(crews.findChild<QLabel*>(QStringLiteral("Label4"))->isVisibleTo(&crews));

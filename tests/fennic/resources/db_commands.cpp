@@ -233,7 +233,8 @@ TEST_F(Commands, SearchFindsTheFirstRowBeginningWithTheTrimmedTextOrBeeps) {
         int resource; // the current row's after the search
         int beeps;
     };
-    const Case cases[] = {{"  C-1 ", 107, 0}, {"A-", 102, 0}, {"c-1", 102, 1}, {"", 101, 1}};
+    // The list stands in request-number order: C-1 before C-12, A-2 first.
+    const Case cases[] = {{"  C-1 ", 108, 0}, {"A-", 102, 0}, {"c-1", 102, 1}, {"", 102, 1}};
     for (const Case& c : cases) {
         w.txtSearch->setText(c.text);
         w.cmdSearch->click();
