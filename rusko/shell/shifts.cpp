@@ -147,7 +147,9 @@ frmShift::frmShift(QWidget* parent)
     lstShift = new QListWidget(frame);
     lstShift->setObjectName(QStringLiteral("lstShift"));
     lstShift->addItems(ShadeNames());
-    lstShift->setMaximumHeight(forms::twipsToPixelsY(1500, this));
+    // All six shades show without scrolling.
+    lstShift->setFixedHeight(lstShift->sizeHintForRow(0) * ShadeNames().size() + 2 * lstShift->frameWidth() +
+                             2);
     fields->addWidget(new QLabel(QStringLiteral("Shift (Ex: Day):"), frame), 0, 0);
     fields->addWidget(txtShift, 0, 1);
     fields->addWidget(new QLabel(QStringLiteral("Shift Start Time (0600):"), frame), 1, 0);

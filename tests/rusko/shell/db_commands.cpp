@@ -7,8 +7,10 @@
 #include "platform/forms/richtext.h"
 #include "platform/vb/datetime.h"
 #include "rusko/shell/copyform.h"
+#include "rusko/shell/shifts.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QLabel>
@@ -498,4 +500,28 @@ TEST_F(FormsTest, NameOrderReloadsThePickersOfOpen203And204Editors) {
         main->menuItem(item)->trigger();
     EXPECT_EQ(active204->calls,
               (QStringList{"DeleteRow", "InsertRow", "MoveUp", "MoveDown", "CutRow", "PasteRow"}));
+}
+
+TEST_F(FormsTest, WindowsAsTheUserSeesThem) {
+    form("202", 1, 10, "2026-07-04");
+    form("204", 2, 11, "2026-07-04", "1", "divgroup='A'");
+    form("220", 3, 10, "2026-07-03");
+    main->setGeometry(0, 0, 1400, 900);
+    main->mnuForm_Click();
+    click("L2");
+    QApplication::processEvents();
+    const QDir out(QCoreApplication::applicationDirPath());
+    EXPECT_TRUE(main->grab().save(out.filePath("rusko_forms_main.png")));
+    main->mnuPlan_Click();
+    QApplication::processEvents();
+    EXPECT_TRUE(main->tree()->grab().save(out.filePath("rusko_forms_plan.png")));
+
+    frmShift shifts(main.get());
+    shifts.show();
+    QApplication::processEvents();
+    EXPECT_TRUE(shifts.grab().save(out.filePath("rusko_shifts.png")));
+    frmCopy copy("204", 2, main.get());
+    copy.show();
+    QApplication::processEvents();
+    EXPECT_TRUE(copy.grab().save(out.filePath("rusko_copy.png")));
 }

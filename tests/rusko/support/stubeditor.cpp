@@ -27,7 +27,7 @@ StubEditor::StubEditor(const QString& type)
                                            : type == QLatin1String("220") ? QStringLiteral("220_1")
                                                                           : type));
     setAttribute(Qt::WA_DeleteOnClose);
-    resize(600, 400);
+    setMinimumSize(600, 400);
     m_canvas = new QWidget(this);
     m_canvas->setObjectName(QStringLiteral("picInside"));
     m_canvas->setGeometry(0, 0, 580, forms::twipsToPixelsY(15000, this));
