@@ -1,5 +1,7 @@
 #include "corvane/delete.h"
 
+#include "corvane/invoices.h"
+
 #include "platform/ado/ado.h"
 #include "platform/forms/dialogs.h"
 #include "platform/forms/mdi.h"
@@ -289,10 +291,10 @@ std::optional<ResourceRow> readResource(const ado::ConnectionPtr& conn, qint32 i
 // marked deleted, or nothing.
 std::optional<QString> invoicedResource(const ado::ConnectionPtr& conn, const QList<ResourceRow>& unit,
                                         bool* failed) {
-    const QString sql = expand("SELECT (SELECT COUNT(*) FROM PersonsInvoices WHERE COALESCE(Del, 0) = 0 "
-                               "AND PersonID IN {P}) + (SELECT COUNT(*) FROM EquipInvoices WHERE "
-                               "COALESCE(Del, 0) = 0 AND EquipmentID IN {E})",
-                               kOneResource);
+    QString sql = expand("SELECT (SELECT COUNT(*) FROM PersonsInvoices WHERE {L} AND PersonID IN {P}) + "
+                         "(SELECT COUNT(*) FROM EquipInvoices WHERE {L} AND EquipmentID IN {E})",
+                         kOneResource);
+    sql.replace(QLatin1String("{L}"), LiveInvoice());
     for (const ResourceRow& r : unit) {
         const auto n = count(conn, sql, r.id);
         if (!n) {

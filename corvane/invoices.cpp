@@ -7,8 +7,9 @@
 
 namespace corvane {
 
-QString LiveInvoice() {
-    return QStringLiteral("COALESCE(Del, 0) = 0");
+QString LiveInvoice(const QString& alias) {
+    return QStringLiteral("COALESCE(") + (alias.isEmpty() ? QString() : alias + QLatin1Char('.')) +
+           QStringLiteral("Del, 0) = 0");
 }
 
 std::optional<QDate> NextPeriodStart(const ado::ConnectionPtr& connection, InvoiceOf of, qint32 id) {

@@ -12,7 +12,8 @@
 namespace corvane {
 
 // An invoice stands until it is withdrawn (Del set). Del may be Null, which counts as standing.
-QString LiveInvoice();
+// The condition on the invoice table, or on the table under the alias given.
+QString LiveInvoice(const QString& alias = {});
 
 enum class InvoiceOf { Person, Equipment };
 

@@ -85,10 +85,10 @@ bool GetAdditionsDeductions(RunState& s, const QDate& invoiceFirst, const QDate&
 }
 
 QString PrevEquipInvoices(qint32 equipmentID, const QDate& before) {
-    const ado::RecordsetPtr rows =
-        Rows(QStringLiteral("SELECT FirstDate, LastDate, Amount FROM EquipInvoices WHERE EquipmentID = ? AND "
-                            "COALESCE(Del, 0) = 0 AND LastDate < ? ORDER BY LastDate, EquipInvoiceID"),
-             {equipmentID, DayStart(before)});
+    const ado::RecordsetPtr rows = Rows(
+        QStringLiteral("SELECT FirstDate, LastDate, Amount FROM EquipInvoices WHERE EquipmentID = ? AND ") +
+            corvane::LiveInvoice() + QStringLiteral(" AND LastDate < ? ORDER BY LastDate, EquipInvoiceID"),
+        {equipmentID, DayStart(before)});
     QString text;
     for (; !rows->Eof(); rows->MoveNext())
         text += Day(rows->Value(0)).toString(QStringLiteral("MM/dd/yyyy")) + QStringLiteral(" - ") +
@@ -100,7 +100,8 @@ QString PrevEquipInvoices(qint32 equipmentID, const QDate& before) {
 QString NextEquipLetter(qint32 equipmentID) {
     const QVariant highest =
         Scalar(QStringLiteral("SELECT MAX(UPPER(InvoiceSuffix)) FROM EquipInvoices WHERE "
-                              "EquipmentID = ? AND COALESCE(Del, 0) = 0"),
+                              "EquipmentID = ? AND ") +
+                   corvane::LiveInvoice(),
                {equipmentID});
     const QString text = highest.toString();
     if (highest.isNull() || text.isEmpty()) return QStringLiteral("A");
@@ -187,9 +188,9 @@ void RecordOf286Original(RunState& s) {
 
 bool RecordOf286Duplicate(RunState& s) {
     const QVariant highest = Scalar(
-        QStringLiteral(
-            "SELECT MAX(R.Original) FROM EquipInvoicesReason R INNER JOIN EquipInvoices I ON "
-            "R.EquipInvoiceID = I.EquipInvoiceID WHERE R.EquipInvoiceID = ? AND COALESCE(I.Del, 0) = 0"),
+        QStringLiteral("SELECT MAX(R.Original) FROM EquipInvoicesReason R INNER JOIN EquipInvoices I ON "
+                       "R.EquipInvoiceID = I.EquipInvoiceID WHERE R.EquipInvoiceID = ? AND ") +
+            corvane::LiveInvoice(QStringLiteral("I")),
         {s.gInvoiceID});
     if (highest.isNull()) {
         forms::msgBox(QStringLiteral("No Invoiced Postings to Print."), forms::Buttons::OK,
@@ -223,8 +224,9 @@ QString WithdrawnMeanwhileText() {
 }
 
 qint32 LatestLiveEquipInvoice(qint32 equipmentID) {
-    return Scalar(QStringLiteral("SELECT EquipInvoiceID FROM EquipInvoices WHERE EquipmentID = ? AND "
-                                 "COALESCE(Del, 0) = 0 ORDER BY FirstDate DESC, EquipInvoiceID DESC LIMIT 1"),
+    return Scalar(QStringLiteral("SELECT EquipInvoiceID FROM EquipInvoices WHERE EquipmentID = ? AND ") +
+                      corvane::LiveInvoice() +
+                      QStringLiteral(" ORDER BY FirstDate DESC, EquipInvoiceID DESC LIMIT 1"),
                   {equipmentID})
         .toInt();
 }

@@ -1,6 +1,7 @@
 #include "scrivo/form6.h"
 
 #include "corvane/dberror.h"
+#include "corvane/invoices.h"
 #include "corvane/stopwatch.h"
 #include "platform/ado/recordset.h"
 #include "platform/ado/transaction.h"
@@ -323,7 +324,8 @@ void Form6::getInvoices(bool clear) {
              QStringLiteral("SELECT PI.PersonsInvoiceID, CAST(? AS text) || '-' || CAST(? AS text) || '-' || "
                             "lpad(PI.PersonID::text, 6, '0') || PI.InvoiceSuffix AS \"Invoice Number\", "
                             "PI.FirstDate AS \"First Date\", PI.LastDate AS \"Last Date\", PI.Amount "
-                            "FROM PersonsInvoices PI WHERE PI.PersonID = ? AND COALESCE(PI.Del, 0) = 0") +
+                            "FROM PersonsInvoices PI WHERE PI.PersonID = ? AND ") +
+                 corvane::LiveInvoice(QStringLiteral("PI")) +
                  (clear ? QStringLiteral(" AND FALSE") : QString()) +
                  QStringLiteral(" ORDER BY PI.FirstDate"),
              {s.gIncidentYear, s.gIncidentNumber, s.gPersonID}, QStringLiteral("PersonsInvoiceID"));

@@ -2,6 +2,7 @@
 
 #include "corvane/dberror.h"
 #include "corvane/functions.h"
+#include "corvane/invoices.h"
 #include "corvane/masktodate.h"
 #include "platform/ado/recordset.h"
 #include "platform/ado/transaction.h"
@@ -412,8 +413,8 @@ bool Form7::getInvoices(bool empty) {
              QStringLiteral(
                  "SELECT EquipInvoiceID, InvoiceNumber || InvoiceSuffix AS \"Invoice Number\", FirstDate AS "
                  "\"First Date\", LastDate AS \"Last Date\", Amount FROM EquipInvoices WHERE EquipmentID = ? "
-                 "AND COALESCE(Del, 0) = 0") +
-                 (empty ? QStringLiteral(" AND FALSE") : QString()) +
+                 "AND ") +
+                 corvane::LiveInvoice() + (empty ? QStringLiteral(" AND FALSE") : QString()) +
                  QStringLiteral(" ORDER BY FirstDate, EquipInvoiceID"),
              {s.gEquipmentID}, QStringLiteral("EquipInvoiceID"));
     return true;

@@ -1,5 +1,6 @@
 #include "scrivo/of288prep.h"
 
+#include "corvane/invoices.h"
 #include "platform/ado/recordset.h"
 #include "platform/vb/error.h"
 #include "scrivo/invoicequeries.h"
@@ -45,9 +46,10 @@ QString inSelection(const Of288Selection& sel, const QString& column) {
 }
 
 // A crew member's last valid invoice: the greatest last date, the highest letter among equals.
-const QString kLastInvoiceOfPerson = QStringLiteral(
-    "(SELECT L.PersonsInvoiceID FROM PersonsInvoices L WHERE L.PersonID = %1 AND COALESCE(L.Del, 0) = 0 "
-    "ORDER BY L.LastDate DESC, L.InvoiceSuffix DESC, L.PersonsInvoiceID DESC LIMIT 1)");
+const QString kLastInvoiceOfPerson =
+    QStringLiteral("(SELECT L.PersonsInvoiceID FROM PersonsInvoices L WHERE L.PersonID = %1 AND ") +
+    corvane::LiveInvoice(QStringLiteral("L")) +
+    QStringLiteral(" ORDER BY L.LastDate DESC, L.InvoiceSuffix DESC, L.PersonsInvoiceID DESC LIMIT 1)");
 
 QString shortDate(const QVariant& v) {
     return Day(v).toString(QStringLiteral("MM/dd/yyyy"));
@@ -98,10 +100,11 @@ void insertReprintRow(const RunState& s, qint32 invoiceID) {
     if (inv->Eof()) return;
     const qint32 personID = inv->Value(0).toInt();
     const QVariant last = inv->Value(2);
-    const ado::RecordsetPtr others = Rows(
-        QStringLiteral("SELECT FirstDate, LastDate, Amount FROM PersonsInvoices WHERE PersonID = ? AND "
-                       "PersonsInvoiceID <> ? AND COALESCE(Del, 0) = 0 ORDER BY LastDate, PersonsInvoiceID"),
-        {personID, invoiceID});
+    const ado::RecordsetPtr others =
+        Rows(QStringLiteral("SELECT FirstDate, LastDate, Amount FROM PersonsInvoices WHERE PersonID = ? AND "
+                            "PersonsInvoiceID <> ? AND ") +
+                 corvane::LiveInvoice() + QStringLiteral(" ORDER BY LastDate, PersonsInvoiceID"),
+             {personID, invoiceID});
     QString prev;
     for (; !others->Eof(); others->MoveNext())
         if (Day(others->Value(1)) != Day(last)) prev += invoiceLine(others);
@@ -308,12 +311,12 @@ void BuildPrevInvoices(const RunState& s, const Of288Selection& sel) {
     // earlier invoices of the whole selection come in one read, not one per person.
     const QVariant end = DayEnd(s.gEndDate);
     QHash<qint32, QString> earlier;
-    const ado::RecordsetPtr invoices =
-        Rows(QStringLiteral("SELECT PersonID, FirstDate, LastDate, Amount FROM PersonsInvoices WHERE ") +
-                 inSelection(sel, QStringLiteral("PersonID")) +
-                 QStringLiteral(" AND COALESCE(Del, 0) = 0 AND LastDate < ? ORDER BY PersonID, LastDate, "
-                                "PersonsInvoiceID"),
-             params + QVariantList{DayStart(s.gEndDate)});
+    const ado::RecordsetPtr invoices = Rows(
+        QStringLiteral("SELECT PersonID, FirstDate, LastDate, Amount FROM PersonsInvoices WHERE ") +
+            inSelection(sel, QStringLiteral("PersonID")) + QStringLiteral(" AND ") + corvane::LiveInvoice() +
+            QStringLiteral(" AND LastDate < ? ORDER BY PersonID, LastDate, "
+                           "PersonsInvoiceID"),
+        params + QVariantList{DayStart(s.gEndDate)});
     for (; !invoices->Eof(); invoices->MoveNext())
         earlier[invoices->Value(0).toInt()] += invoiceLine(invoices);
     const ado::RecordsetPtr people = Rows(

@@ -1,5 +1,6 @@
 #include "scrivo/personsinvoices.h"
 
+#include "corvane/invoices.h"
 #include "platform/ado/recordset.h"
 #include "platform/vb/error.h"
 #include "scrivo/invoicequeries.h"
@@ -32,22 +33,22 @@ bool HasInvoices(qint32 resourceID, qint32 personID) {
         resourceID != 0
             ? Scalar(QStringLiteral(
                          "SELECT MAX(I.PersonsInvoiceID) FROM PersonsInvoices I INNER JOIN Persons P ON "
-                         "I.PersonID = P.PersonID WHERE COALESCE(I.Del, 0) = 0 AND P.ResourceID = ?"),
+                         "I.PersonID = P.PersonID WHERE ") +
+                         corvane::LiveInvoice(QStringLiteral("I")) + QStringLiteral(" AND P.ResourceID = ?"),
                      {resourceID})
-            : Scalar(QStringLiteral(
-                         "SELECT MAX(PersonsInvoiceID) FROM PersonsInvoices WHERE COALESCE(Del, 0) = 0 "
-                         "AND PersonID = ?"),
+            : Scalar(QStringLiteral("SELECT MAX(PersonsInvoiceID) FROM PersonsInvoices WHERE ") +
+                         corvane::LiveInvoice() + QStringLiteral(" AND PersonID = ?"),
                      {personID});
     return !id.isNull();
 }
 
 qint32 LastLiveInvoice(qint32 personID) {
     // Among several on the last date, the highest letter: the one recorded last.
-    return Scalar(
-               QStringLiteral(
-                   "SELECT PersonsInvoiceID FROM PersonsInvoices WHERE PersonID = ? AND COALESCE(Del, 0) = 0 "
-                   "ORDER BY LastDate DESC, InvoiceSuffix DESC, PersonsInvoiceID DESC LIMIT 1"),
-               {personID})
+    return Scalar(QStringLiteral("SELECT PersonsInvoiceID FROM PersonsInvoices WHERE PersonID = ? AND ") +
+                      corvane::LiveInvoice() +
+                      QStringLiteral(
+                          " ORDER BY LastDate DESC, InvoiceSuffix DESC, PersonsInvoiceID DESC LIMIT 1"),
+                  {personID})
         .toInt();
 }
 
