@@ -1,5 +1,7 @@
 #include "bench/generator/generator.h"
 
+#include "bench/generator/actionplan.h"
+
 #include <QByteArray>
 #include <QStringList>
 #include <algorithm>
@@ -714,6 +716,12 @@ bool Generate(const QString& connInfo, const Options& o, Result* result, QString
                  "description, amt, accountingid, invoiceid)",
                  cadjust, err))
         return fail();
+    int planForms = 0;
+    if (o.actionPlan) {
+        planForms = FillActionPlan([&](const QByteArray& sql, QString* e) { return db.number(sql, e); },
+                                   incidentId, first, o.days, err);
+        if (planForms < 0) return fail();
+    }
     if (!db.exec("COMMIT", err)) return fail();
     db.exec("ANALYZE", nullptr);
 
@@ -726,6 +734,7 @@ bool Generate(const QString& connInfo, const Options& o, Result* result, QString
         result->contractorPosts = int(cp);
         result->debits = int(pdebitCount + adjustCount);
         result->accountingCodes = codes;
+        result->actionPlanForms = planForms;
     }
     return true;
 }

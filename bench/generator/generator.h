@@ -19,6 +19,8 @@ struct Options {
     // First day of the incident; empty means `days` days before today, so that
     // postings run up to yesterday.
     QDate firstDay;
+    // The incident's action plan as well (every day, three shifts).
+    bool actionPlan = false;
 };
 
 struct Result {
@@ -30,6 +32,7 @@ struct Result {
     int contractorPosts = 0;
     int debits = 0;
     int accountingCodes = 0;
+    int actionPlanForms = 0;
 };
 
 // One transaction: on failure nothing is left behind and `error` says why.

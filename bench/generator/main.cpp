@@ -26,7 +26,9 @@ int main(int argc, char** argv) {
                                   QStringLiteral("n"), QStringLiteral("1"));
     const QCommandLineOption conninfo(QStringLiteral("conninfo"), QStringLiteral("libpq connection string."),
                                       QStringLiteral("text"));
-    cli.addOptions({resources, persons, days, seed, conninfo});
+    const QCommandLineOption actionPlan(QStringLiteral("action-plan"),
+                                        QStringLiteral("The incident's action-plan forms as well."));
+    cli.addOptions({resources, persons, days, seed, conninfo, actionPlan});
     cli.addPositionalArgument(QStringLiteral("database"),
                               QStringLiteral("Suite database on the local server."));
     cli.process(app);
@@ -36,6 +38,7 @@ int main(int argc, char** argv) {
     o.persons = cli.value(persons).toInt();
     o.days = cli.value(days).toInt();
     o.seed = cli.value(seed).toUInt();
+    o.actionPlan = cli.isSet(actionPlan);
 
     QString target = cli.value(conninfo);
     QString error;
@@ -65,5 +68,6 @@ int main(int argc, char** argv) {
         "%d debits, %d accounting codes in %.1f s\n",
         r.incidentId, r.resources, r.persons, r.equipment, r.personsPosts, r.contractorPosts, r.debits,
         r.accountingCodes, double(t.elapsed()) / 1000.0);
+    if (o.actionPlan) std::printf("action plan: %d forms\n", r.actionPlanForms);
     return 0;
 }

@@ -25,6 +25,7 @@
 #include <QComboBox>
 #include <QDockWidget>
 #include <QHBoxLayout>
+#include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -462,6 +463,10 @@ void mdiMain::buildToolbar() {
 void mdiMain::buildLayout() {
     m_tree = new forms::TreeView;
     m_tree->setObjectName(QStringLiteral("TreFormView"));
+    // The band is narrow: a long form text scrolls sideways rather than being cut.
+    m_tree->setTextElideMode(Qt::ElideNone);
+    m_tree->header()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    m_tree->header()->setStretchLastSection(false);
     QDockWidget* left = band(this, "CoolBar1", Qt::LeftDockWidgetArea, m_tree);
     resizeDocks({left}, {forms::twipsToPixelsX(2475, this)}, Qt::Horizontal);
 

@@ -123,8 +123,9 @@ QString planOrder(const QString& type) {
     return QStringLiteral("f.PageNumber NULLS FIRST, f.FormID");
 }
 
-QIcon formImage() {
-    return QApplication::style()->standardIcon(QStyle::SP_FileIcon);
+const QIcon& formImage() {
+    static const QIcon image = QApplication::style()->standardIcon(QStyle::SP_FileIcon);
+    return image;
 }
 
 void addForm(forms::TreeView* tree, const QString& parent, const FormType& t, const FormRow& r,

@@ -3,7 +3,12 @@
 #include "tests/rusko/shell/formsfixture.h"
 #include "tests/rusko/support/editorcontract.h"
 
+#include "bench/generator/generator.h"
+#include "platform/forms/richtext.h"
+#include "rusko/shell/connect.h"
 #include "rusko/shell/tree.h"
+
+#include <QTextDocument>
 
 #include <QTreeWidgetItem>
 
@@ -140,4 +145,52 @@ TEST_F(FormsTest, AFailedBuildSaysSoOnceAndKeepsWhatWasBuilt) {
         << script.shown()[0].text.toStdString();
     EXPECT_EQ(treeLines(), (QStringList{"Master|Master Frequency List", "P202|ICS202", "  J1|Jul 4, Day",
                                         "P203|ICS203", "P204|ICS204"}));
+}
+
+TEST(RuskoGeneratedPlan, EveryPeriodHasItsFormsAndTheTreeListsThem) {
+    testsupport::TestDatabase db;
+    generator::Options options;
+    options.resources = 10;
+    options.persons = 20;
+    options.days = 2;
+    options.actionPlan = true;
+    generator::Result made;
+    QString error;
+    ASSERT_TRUE(generator::Generate(db.connInfo(), options, &made, &error)) << error.toStdString();
+    EXPECT_EQ(made.actionPlanForms, 90);
+    const auto count = [&](const QString& sql) { return db.scalar(sql).toInt(); };
+    EXPECT_EQ(count("SELECT count(*) FROM shift"), 3);
+    EXPECT_EQ(count("SELECT count(*) FROM ics204"), 60);
+    EXPECT_EQ(count("SELECT count(*) FROM \"203_assignments\""), 6 * 67);
+    EXPECT_EQ(count("SELECT count(*) FROM \"205_channels\""), 6 * 14);
+    EXPECT_EQ(count("SELECT count(*) FROM \"220_persfreq\""), 6 * 8);
+    EXPECT_EQ(count("SELECT count(*) FROM \"204_resources\""), 60 * 20);
+    EXPECT_EQ(count("SELECT count(*) FROM \"204_com\""), 60 * 4);
+    EXPECT_EQ(count("SELECT count(*) FROM masterfrequency"), 300);
+    // Radio rows name entries of the list; forms name shifts of their incident.
+    EXPECT_EQ(count("SELECT count(*) FROM \"204_com\" c LEFT JOIN masterfrequency m ON m.id = c.mastfreqid "
+                    "WHERE m.id IS NULL"),
+              0);
+    EXPECT_EQ(
+        count("SELECT count(*) FROM ics202 f LEFT JOIN shift s ON s.shiftid = f.shiftid AND s.incidentid = "
+              "f.incidentid WHERE s.shiftid IS NULL"),
+        0);
+    // Rich text as the kit's writer stores it reads back as its words.
+    QTextDocument objectives;
+    EXPECT_TRUE(
+        forms::readRtf(db.scalar("SELECT gencontrolobj FROM ics202 ORDER BY formid LIMIT 1"), objectives));
+    EXPECT_EQ(objectives.toPlainText(), "Objectives of period 0");
+
+    ResetState();
+    State().gServerName = "(local)";
+    State().gDBName = db.name();
+    ASSERT_TRUE(ConnectDatabase());
+    State().gCurIncidentID = made.incidentId;
+    forms::TreeView tree;
+    EXPECT_TRUE(BuildFormTree(&tree));
+    EXPECT_EQ(tree.allNodes().size(), 1 + 6 + 90);
+    EXPECT_TRUE(BuildPlanTree(&tree));
+    EXPECT_EQ(tree.topLevelItemCount(), 1 + 6);
+    corvane::Security().CloseDBConn();
+    ResetState();
 }
