@@ -4,10 +4,14 @@
 #include "tests/rusko/support/editorcontract.h"
 
 #include "bench/generator/generator.h"
+#include "platform/ado/recordset.h"
 #include "platform/forms/richtext.h"
+#include "platform/vb/value.h"
 #include "rusko/shell/connect.h"
+#include "rusko/shell/routines.h"
 #include "rusko/shell/tree.h"
 
+#include <QComboBox>
 #include <QTextDocument>
 
 #include <QTreeWidgetItem>
@@ -193,4 +197,46 @@ TEST(RuskoGeneratedPlan, EveryPeriodHasItsFormsAndTheTreeListsThem) {
     EXPECT_EQ(tree.topLevelItemCount(), 1 + 6);
     corvane::Security().CloseDBConn();
     ResetState();
+}
+
+TEST_F(FormsTest, PersonListAndOperationalPeriods) {
+    db.exec("INSERT INTO resources (incidentid, resourceid, trainee) VALUES (1, 1, 'T'), (2, 2, '')");
+    db.exec("INSERT INTO persons (personid, resourceid, firstname, lastname, pstatus, kindcode) VALUES "
+            "(1, 1, 'Ann', 'Zeller', 'C', 'CRWB'), (2, 2, 'Bob', 'Adams', 'P', 'ENGB'), "
+            "(3, 1, 'Cy', 'Mays', 'D', 'CRWB'), (4, NULL, NULL, 'Nolan', 'C', 'O''K')");
+    // Every incident's checked-in and pending persons, by last name whatever the order shown.
+    for (const bool firstFirst : {false, true}) {
+        State().gNameOrder = firstFirst;
+        auto rs = ado::Recordset::create();
+        ASSERT_TRUE(rs->Open(PeopleQuery(), State().gDbConnection, ado::CursorType::ForwardOnly,
+                             ado::LockType::ReadOnly));
+        QStringList rows;
+        while (!rs->Eof()) {
+            rows << vb::CStr(rs->Value(0)) + "|" + vb::CStr(vb::Nz(rs->Value(1), QString())) + "|" +
+                        vb::CStr(rs->Value(2));
+            rs->MoveNext();
+        }
+        const QStringList expected =
+            firstFirst ? QStringList{"Bob Adams||ENGB", " Nolan||O'K", "Ann Zeller|t|CRWB"}
+                       : QStringList{"Adams, Bob||ENGB", "Nolan, ||O'K", "Zeller, Ann|t|CRWB"};
+        EXPECT_EQ(rows, expected);
+    }
+
+    // The incident's shifts earliest first, an empty shade read as White, the form's own shift chosen.
+    form("204", 9, 11, "2026-07-04");
+    QComboBox box;
+    int chosen = -1;
+    QObject::connect(&box, &QComboBox::activated, [&](int index) { chosen = index; });
+    FillOpPeriodCombo(&box, "204", 9);
+    QStringList entries;
+    for (int i = 0; i < box.count(); ++i)
+        entries << box.itemText(i) + "=" + box.itemData(i).toString();
+    EXPECT_EQ(entries, (QStringList{"Day Shift 0600 - 1800=10", "FINAL OPS Shift 0600 - 1400=12",
+                                    "Night Shift 1800 - 0600=11"}));
+    EXPECT_EQ(chosen, 2);
+    const QMap<QString, QString> shades{{"10", "Gray"}, {"11", "White"}, {"12", "White"}};
+    EXPECT_EQ(State().gShiftShades, shades);
+    // A new form takes the first.
+    FillOpPeriodCombo(&box, "204", 0);
+    EXPECT_EQ(chosen, 0);
 }
