@@ -5,6 +5,7 @@
 #include "tests/rusko/shell/formsfixture.h"
 
 #include "platform/forms/richtext.h"
+#include "platform/forms/twips.h"
 #include "platform/vb/datetime.h"
 #include "rusko/shell/copyform.h"
 #include "rusko/shell/shifts.h"
@@ -18,6 +19,7 @@
 #include <QListWidget>
 #include <QMdiSubWindow>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTreeWidgetItem>
 
 using namespace rusko;
@@ -524,4 +526,34 @@ TEST_F(FormsTest, WindowsAsTheUserSeesThem) {
     copy.show();
     QApplication::processEvents();
     EXPECT_TRUE(copy.grab().save(out.filePath("rusko_copy.png")));
+}
+
+TEST_F(FormsTest, TheBarsMoveTheActiveEditor) {
+    main->NewForm("205");
+    StubEditor* e = active();
+    ASSERT_NE(e, nullptr);
+    QWidget* canvas = e->picInside();
+    QScrollBar* v = main->vsbVertical();
+    EXPECT_EQ(v->maximum(),
+              forms::pixelsToTwipsY(canvas->height(), canvas) - State().gViewHeight + e->scrollMargin());
+    // The ICS 205 canvas rests under its own toolbar and jumps further past 1000.
+    const std::pair<int, int> rule[] = {{1000, -580}, {1001, -1101}, {0, 420}};
+    for (const auto& [value, top] : rule) {
+        v->setValue(value);
+        EXPECT_EQ(canvas->y(), forms::twipsToPixelsY(top, canvas)) << value;
+    }
+    // Restored, the window itself slides; maximised, its canvas does.
+    QMdiSubWindow* sub = main->area()->activeSubWindow();
+    main->hsbScroll()->setValue(500);
+    EXPECT_EQ(sub->x(), -forms::twipsToPixelsX(500, sub));
+    sub->showMaximized();
+    main->ResizeFormCanvas(e);
+    EXPECT_EQ(main->hsbScroll()->value(), 0);
+    main->hsbScroll()->setValue(600);
+    EXPECT_EQ(canvas->x(), -forms::twipsToPixelsX(600, canvas));
+    // A value past the range is held at its end.
+    e->bFormChanged = false;
+    main->mnuClose_Click();
+    v->setValue(300);
+    EXPECT_EQ(v->value(), 0);
 }
