@@ -11,6 +11,7 @@
 
 #include <QCoreApplication>
 #include <QLabel>
+#include <QLineEdit>
 #include <QScrollBar>
 #include <gtest/gtest.h>
 
@@ -207,4 +208,28 @@ TEST(RuskoScrolling, BarsSnapBackWithoutAnEditor) {
     main.hsbScroll()->setValue(700);
     EXPECT_EQ(main.vsbVertical()->value(), 0);
     EXPECT_EQ(main.hsbScroll()->value(), 0);
+}
+
+TEST(RuskoRoutines, ControlsOfAWindow) {
+    QWidget window;
+    auto* first = new QLineEdit(&window);
+    auto* second = new QLineEdit(&window);
+    second->setFocusPolicy(Qt::ClickFocus);
+    auto* label = new QLabel(&window);
+    // A large field keeps the Tab key while it has the focus, and gives it back afterwards.
+    ClearTabStops(&window);
+    EXPECT_FALSE(first->focusPolicy() & Qt::TabFocus);
+    EXPECT_TRUE(first->focusPolicy() & Qt::ClickFocus);
+    RestoreTabStops(&window);
+    EXPECT_TRUE(first->focusPolicy() & Qt::TabFocus);
+    EXPECT_TRUE(second->focusPolicy() & Qt::TabFocus);
+    EXPECT_EQ(label->focusPolicy(), Qt::NoFocus);
+    // A final form: nothing can be changed.
+    DisableFormControls(&window);
+    for (QWidget* w :
+         {static_cast<QWidget*>(first), static_cast<QWidget*>(second), static_cast<QWidget*>(label)})
+        EXPECT_FALSE(w->isEnabled());
+    SetFieldFont(first);
+    EXPECT_EQ(first->font().family(), "Arial");
+    EXPECT_EQ(first->font().pointSizeF(), 10);
 }
