@@ -1,5 +1,7 @@
 #include "platform/forms/controls.h"
 
+#include "platform/forms/richtext.h"
+
 #include <QComboBox>
 #include <QLineEdit>
 #include <QRegularExpression>
@@ -54,6 +56,8 @@ void SelectAllText(QWidget* control) {
         edit->setSelection(0, static_cast<int>(edit->text().size()));
     else if (auto* combo = qobject_cast<QComboBox*>(control); combo && combo->lineEdit())
         combo->lineEdit()->setSelection(0, static_cast<int>(combo->lineEdit()->text().size()));
+    else if (auto* box = qobject_cast<RichTextBox*>(control))
+        box->selectAll();
 }
 
 } // namespace forms

@@ -54,7 +54,8 @@ void setTag(QObject* object, const QString& tag);
 void setSensitive(QObject* control, bool sensitive = true);
 bool isSensitive(const QObject* control);
 
-// Selects the whole text of a line edit or of an editable combo; other controls are left.
+// Selects the whole text of a line edit, an editable combo or a rich-text box; other controls
+// are left.
 void SelectAllText(QWidget* control);
 
 } // namespace forms

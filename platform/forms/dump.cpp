@@ -1,6 +1,8 @@
 #include "platform/forms/dump.h"
 
 #include "platform/forms/controls.h"
+#include "platform/forms/richtext.h"
+#include "platform/forms/twips.h"
 
 #include <QAbstractButton>
 #include <QAbstractItemView>
@@ -130,13 +132,46 @@ QStringList dumpLines(const QWidget* form, const DumpVariables& variables) {
         const QString text = nameLooksPrivate(name) ? kMasked : maskPrivateText(dumpText(value));
         lines << name % QStringLiteral(" = ") % text;
     }
+    for (const QWidget* c : namedControls(form))
+        lines << controlDumpLine(c);
+    return lines;
+}
+
+QList<QWidget*> namedControls(const QWidget* form) {
+    QList<QWidget*> out;
+    if (!form) return out;
     // Controls are the named widgets; Qt's own parts carry "qt_" names or none.
-    for (const QWidget* c : form->findChildren<QWidget*>()) {
+    for (QWidget* c : form->findChildren<QWidget*>()) {
         const QString n = c->objectName();
         if (n.isEmpty() || n.startsWith(QLatin1String("qt_"))) continue;
-        lines << controlDumpLine(c);
+        out << c;
     }
-    return lines;
+    return out;
+}
+
+std::vector<ControlInfo> walkControls(const QWidget* canvas) {
+    std::vector<ControlInfo> out;
+    for (QWidget* c : namedControls(canvas)) {
+        ControlInfo info;
+        info.control = c;
+        info.kind = typeName(c);
+        info.name = arrayBase(c->objectName());
+        info.index = arrayIndex(c->objectName());
+        info.twips = pixelsToTwips(QRect(c->mapTo(canvas, QPoint(0, 0)), c->size()), canvas);
+        info.visible = c->isVisibleTo(canvas);
+        info.font = c->font();
+        info.foreColor = c->palette().color(c->foregroundRole());
+        info.backColor = c->palette().color(c->backgroundRole());
+        if (auto* r = qobject_cast<const RichTextBox*>(c)) {
+            info.text = r->text();
+        } else {
+            const auto [property, value] = valueOf(c);
+            if (property == QLatin1String("Text") || property == QLatin1String("Caption"))
+                info.text = value.toString();
+        }
+        out.push_back(std::move(info));
+    }
+    return out;
 }
 
 bool writeControlDump(const QWidget* form, const QString& folder, const DumpVariables& variables) {

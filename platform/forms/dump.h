@@ -3,6 +3,9 @@
 // line per control ("name<TAB>type<TAB>tag<TAB>:<TAB>Property=value"). Password fields and
 // social security numbers are never written in clear.
 
+#include <QColor>
+#include <QFont>
+#include <QRect>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
@@ -15,6 +18,24 @@ class QWidget;
 namespace forms {
 
 using DumpVariables = std::vector<std::pair<QString, QVariant>>;
+
+// The controls of a form or canvas, in design order: every named widget below it, Qt's own
+// parts left out. The dump and the control walk both go through it.
+QList<QWidget*> namedControls(const QWidget* form);
+
+// One control as printing and the spell check see it.
+struct ControlInfo {
+    QWidget* control = nullptr;
+    QString kind;        // class name without namespace: "RichTextBox", "QLineEdit", "QLabel"
+    QString name;        // the array's name for a member of an array
+    int index = -1;      // -1 for a plain control
+    QRect twips;         // on the canvas, in twips
+    bool visible = true; // shown on the canvas (hidden controls stay in the walk)
+    QFont font;
+    QColor foreColor, backColor;
+    QString text; // what the control shows as text (plain; CR LF breaks in a rich-text box)
+};
+std::vector<ControlInfo> walkControls(const QWidget* canvas);
 
 // The line for one control; empty when it has no name.
 QString controlDumpLine(const QWidget* control);

@@ -1,5 +1,8 @@
 #include "platform/forms/richtext.h"
 
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QMimeData>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -388,6 +391,18 @@ bool readRtf(const QString& rtf, QTextDocument& document) {
 RichTextBox::RichTextBox(QWidget* parent)
     : QTextEdit(parent) {
     setAcceptRichText(true);
+    connect(this, &QTextEdit::textChanged, this, [this] {
+        if (m_quiet == 0)
+            Q_EMIT Change();
+        else
+            m_changedQuietly = true;
+    });
+}
+
+template <typename F> void RichTextBox::oneEdit(F&& change) {
+    if (m_quiet++ == 0) m_changedQuietly = false;
+    change();
+    if (--m_quiet == 0 && m_changedQuietly) Q_EMIT Change();
 }
 
 QString RichTextBox::text() const {
@@ -400,7 +415,7 @@ QString RichTextBox::text() const {
 void RichTextBox::setText(const QString& text) {
     QString t = text;
     t.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-    setPlainText(t);
+    oneEdit([&] { setPlainText(t); });
 }
 
 QString RichTextBox::textRTF() const {
@@ -408,8 +423,203 @@ QString RichTextBox::textRTF() const {
 }
 
 void RichTextBox::setTextRTF(const QString& rtf) {
-    readRtf(rtf, *document());
+    oneEdit([&] { readRtf(rtf, *document()); });
     moveCursor(QTextCursor::Start);
+}
+
+namespace {
+
+int lastPosition(const QTextDocument* d) {
+    return std::max(0, d->characterCount() - 1);
+}
+
+// Calls f with the format of every character of the selection; with no selection, once with
+// the format text typed next takes.
+template <typename F> void eachCharFormat(const QTextCursor& c, F&& f) {
+    if (!c.hasSelection()) {
+        f(c.charFormat());
+        return;
+    }
+    const int start = c.selectionStart(), end = c.selectionEnd();
+    for (QTextBlock b = c.document()->findBlock(start); b.isValid() && b.position() < end; b = b.next()) {
+        for (auto it = b.begin(); !it.atEnd(); ++it) {
+            const QTextFragment frag = it.fragment();
+            if (frag.position() + frag.length() <= start || frag.position() >= end) continue;
+            f(frag.charFormat());
+        }
+    }
+}
+
+// The one value every character of the selection has, or empty.
+template <typename T, typename Get> std::optional<T> uniform(const QTextCursor& c, Get&& get) {
+    std::optional<T> value;
+    bool mixed = false;
+    eachCharFormat(c, [&](const QTextCharFormat& f) {
+        const T v = get(f);
+        if (!value)
+            value = v;
+        else if (*value != v)
+            mixed = true;
+    });
+    if (mixed) return std::nullopt;
+    return value;
+}
+
+QString familyOf(const QTextCharFormat& f, const QFont& fallback) {
+    const QStringList families = f.fontFamilies().toStringList();
+    return families.isEmpty() ? fallback.family() : families.first();
+}
+
+} // namespace
+
+int RichTextBox::selStart() const {
+    return textCursor().selectionStart();
+}
+
+void RichTextBox::setSelStart(int start) {
+    QTextCursor c = textCursor();
+    c.setPosition(std::clamp(start, 0, lastPosition(document())));
+    setTextCursor(c);
+}
+
+int RichTextBox::selLength() const {
+    const QTextCursor c = textCursor();
+    return c.selectionEnd() - c.selectionStart();
+}
+
+void RichTextBox::setSelLength(int length) {
+    QTextCursor c = textCursor();
+    const int start = c.selectionStart();
+    c.setPosition(start);
+    c.setPosition(std::clamp(start + std::max(0, length), start, lastPosition(document())),
+                  QTextCursor::KeepAnchor);
+    setTextCursor(c);
+}
+
+QString RichTextBox::selText() const {
+    QString t = textCursor().selectedText();
+    t.replace(QChar(QChar::ParagraphSeparator), QStringLiteral("\r\n"));
+    t.replace(QChar(QChar::LineSeparator), QStringLiteral("\r\n"));
+    return t;
+}
+
+void RichTextBox::setSelText(const QString& text) {
+    QString t = text;
+    t.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    QTextCursor c = textCursor();
+    oneEdit([&] { c.insertText(t); });
+    setTextCursor(c);
+}
+
+std::optional<Qt::Alignment> RichTextBox::selAlignment() const {
+    const QTextCursor c = textCursor();
+    const QTextDocument* d = document();
+    std::optional<Qt::Alignment> value;
+    const QTextBlock last = d->findBlock(c.selectionEnd());
+    for (QTextBlock b = d->findBlock(c.selectionStart()); b.isValid(); b = b.next()) {
+        const Qt::Alignment a = b.blockFormat().alignment() & Qt::AlignHorizontal_Mask;
+        const Qt::Alignment plain = (a == Qt::AlignLeading || a == Qt::AlignAbsolute) ? Qt::AlignLeft : a;
+        if (!value)
+            value = plain;
+        else if (*value != plain)
+            return std::nullopt;
+        if (b == last) break;
+    }
+    return value;
+}
+
+void RichTextBox::setSelAlignment(Qt::Alignment alignment) {
+    oneEdit([&] { setAlignment(alignment); });
+}
+
+void RichTextBox::mergeSelFormat(const QTextCharFormat& format) {
+    oneEdit([&] { mergeCurrentCharFormat(format); });
+}
+
+std::optional<bool> RichTextBox::selBold() const {
+    return uniform<bool>(textCursor(),
+                         [](const QTextCharFormat& f) { return f.fontWeight() >= QFont::Bold; });
+}
+
+void RichTextBox::setSelBold(bool bold) {
+    QTextCharFormat f;
+    f.setFontWeight(bold ? QFont::Bold : QFont::Normal);
+    mergeSelFormat(f);
+}
+
+std::optional<bool> RichTextBox::selItalic() const {
+    return uniform<bool>(textCursor(), [](const QTextCharFormat& f) { return f.fontItalic(); });
+}
+
+void RichTextBox::setSelItalic(bool italic) {
+    QTextCharFormat f;
+    f.setFontItalic(italic);
+    mergeSelFormat(f);
+}
+
+std::optional<bool> RichTextBox::selUnderline() const {
+    return uniform<bool>(textCursor(), [](const QTextCharFormat& f) { return f.fontUnderline(); });
+}
+
+void RichTextBox::setSelUnderline(bool underline) {
+    QTextCharFormat f;
+    f.setFontUnderline(underline);
+    mergeSelFormat(f);
+}
+
+std::optional<QString> RichTextBox::selFontName() const {
+    const QFont fallback = document()->defaultFont();
+    return uniform<QString>(textCursor(), [&](const QTextCharFormat& f) { return familyOf(f, fallback); });
+}
+
+void RichTextBox::setSelFontName(const QString& name) {
+    QTextCharFormat f;
+    f.setFontFamilies({name});
+    mergeSelFormat(f);
+}
+
+std::optional<double> RichTextBox::selFontSize() const {
+    const double fallback = document()->defaultFont().pointSizeF();
+    return uniform<double>(textCursor(), [&](const QTextCharFormat& f) {
+        const double p = f.fontPointSize();
+        return p > 0 ? p : fallback;
+    });
+}
+
+void RichTextBox::setSelFontSize(double points) {
+    if (points <= 0) return;
+    QTextCharFormat f;
+    f.setFontPointSize(points);
+    mergeSelFormat(f);
+}
+
+void RichTextBox::cutText() {
+    if (isReadOnly()) return;
+    copyText();
+    if (textCursor().hasSelection()) setSelText(QString());
+}
+
+void RichTextBox::copyText() {
+    QGuiApplication::clipboard()->setText(selText());
+}
+
+void RichTextBox::pasteText() {
+    if (isReadOnly()) return;
+    setSelText(QGuiApplication::clipboard()->text());
+}
+
+QMimeData* RichTextBox::createMimeDataFromSelection() const {
+    auto* data = new QMimeData;
+    data->setText(textCursor().selectedText().replace(QChar(QChar::ParagraphSeparator), QLatin1Char('\n')));
+    return data;
+}
+
+bool RichTextBox::canInsertFromMimeData(const QMimeData* source) const {
+    return source && source->hasText();
+}
+
+void RichTextBox::insertFromMimeData(const QMimeData* source) {
+    if (source && source->hasText()) textCursor().insertText(source->text());
 }
 
 } // namespace forms

@@ -8,6 +8,9 @@
 #include <QString>
 #include <QTextEdit>
 
+#include <optional>
+
+class QMimeData;
 class QTextDocument;
 
 namespace forms {
@@ -20,6 +23,11 @@ QString writeRtf(const QTextDocument& document);
 // the text as it is).
 bool readRtf(const QString& rtf, QTextDocument& document);
 
+// A rich-text field. Positions count the document's characters (a paragraph break is one).
+// The selection attributes read empty when the selection is not uniform ("mixed"); with no
+// selection they are those of the insertion point, and setting one formats the text typed next.
+// Change comes once per user edit and once per change made from code, never once per run a
+// load inserts. The clipboard carries plain text only, both ways.
 class RichTextBox : public QTextEdit {
     Q_OBJECT
 public:
@@ -31,6 +39,50 @@ public:
     void setTextRTF(const QString& rtf);
     bool isLocked() const { return isReadOnly(); }
     void setLocked(bool locked) { setReadOnly(locked); }
+
+    int selStart() const;
+    // Moves the insertion point, clearing the selection (clamped to the text).
+    void setSelStart(int start);
+    int selLength() const;
+    // Selects from SelStart on (clamped to the text).
+    void setSelLength(int length);
+    QString selText() const;
+    // Replaces the selection by plain text in the formatting of its start; the insertion point
+    // follows the new text.
+    void setSelText(const QString& text);
+
+    std::optional<Qt::Alignment> selAlignment() const;
+    void setSelAlignment(Qt::Alignment alignment);
+    std::optional<bool> selBold() const;
+    void setSelBold(bool bold);
+    std::optional<bool> selItalic() const;
+    void setSelItalic(bool italic);
+    std::optional<bool> selUnderline() const;
+    void setSelUnderline(bool underline);
+    std::optional<QString> selFontName() const;
+    void setSelFontName(const QString& name);
+    std::optional<double> selFontSize() const;
+    void setSelFontSize(double points);
+
+    // Clipboard commands on the selection, plain text only.
+    void cutText();
+    void copyText();
+    void pasteText();
+
+Q_SIGNALS:
+    void Change();
+
+protected:
+    QMimeData* createMimeDataFromSelection() const override;
+    bool canInsertFromMimeData(const QMimeData* source) const override;
+    void insertFromMimeData(const QMimeData* source) override;
+
+private:
+    // Runs a change made from code as one edit: one Change, however many runs it touches.
+    template <typename F> void oneEdit(F&& change);
+    void mergeSelFormat(const QTextCharFormat& format);
+    int m_quiet = 0;
+    bool m_changedQuietly = false;
 };
 
 } // namespace forms

@@ -1,5 +1,6 @@
 // Twips, control names, the diagnostic dump and the multi-document helpers.
 #include "platform/forms/forms.h"
+#include "platform/forms/richtext.h"
 
 #include "formstest.h"
 #include <QCheckBox>
@@ -60,8 +61,10 @@ TEST(ControlNames, ArraysAreNameAndIndexInParentheses) {
     EXPECT_EQ(arrayMember<QLineEdit>(&form, "mskPost", 2), members.at(2));
 }
 
-TEST(ControlText, SelectAllTextSelectsLineEditsAndEditableCombos) {
+TEST(ControlText, SelectAllTextSelectsLineEditsEditableCombosAndRichText) {
     QWidget form;
+    auto* rich = new RichTextBox(&form);
+    rich->setText("Line one\r\nLine two");
     auto* line = new QLineEdit("C-12.3", &form);
     auto* editable = new QComboBox(&form);
     editable->setEditable(true);
@@ -70,10 +73,12 @@ TEST(ControlText, SelectAllTextSelectsLineEditsAndEditableCombos) {
     fixed->addItem("one");
     SelectAllText(line);
     SelectAllText(editable);
+    SelectAllText(rich);
     SelectAllText(fixed); // no text box of its own: left alone
     SelectAllText(nullptr);
     EXPECT_EQ(line->selectedText(), "C-12.3");
     EXPECT_EQ(editable->lineEdit()->selectedText(), "SMITH");
+    EXPECT_EQ(rich->selText(), "Line one\r\nLine two");
 }
 
 namespace {
@@ -201,6 +206,49 @@ TEST(Mdi, HourglassAndPendingEvents) {
     QTimer::singleShot(0, [&] { ran = true; });
     doEvents();
     EXPECT_TRUE(ran);
+}
+
+TEST(ControlWalk, GivesACanvasesControlsInDesignOrderWithWhatPrintingNeeds) {
+    QWidget canvas;
+    canvas.resize(twipsToPixels(QSize(14400, 14400), &canvas));
+    auto* title = named(new QLabel("ASSIGNMENT LIST", &canvas), "lblTitle");
+    placeTwips(title, 120, 60, 3000, 300);
+    QFont arial("DejaVu Sans", 12);
+    arial.setBold(true);
+    title->setFont(arial);
+    auto* frame = named(new QWidget(&canvas), "picInside");
+    placeTwips(frame, 0, 1440, 12000, 6000);
+    auto* first = named(new RichTextBox(frame), "rtfName", 0);
+    placeTwips(first, 720, 360, 2880, 360);
+    first->setText("Line one\r\nLine two");
+    QPalette red = first->palette();
+    red.setColor(first->foregroundRole(), Qt::red);
+    first->setPalette(red);
+    auto* hidden = named(new QLineEdit("kept", frame), "txtHidden1");
+    hidden->hide();
+    named(new RichTextBox(frame), "rtfName", 1);
+    new QLabel("not a control", &canvas);
+
+    const std::vector<ControlInfo> walk = walkControls(&canvas);
+    QStringList order;
+    for (const ControlInfo& c : walk)
+        order << c.kind + " " + c.name + " " + QString::number(c.index);
+    EXPECT_EQ(order, QStringList({"QLabel lblTitle -1", "QWidget picInside -1", "RichTextBox rtfName 0",
+                                  "QLineEdit txtHidden1 -1", "RichTextBox rtfName 1"}));
+
+    const ControlInfo& t = walk[0];
+    EXPECT_EQ(t.twips, QRect(120, 60, 3000, 300));
+    EXPECT_EQ(t.text, "ASSIGNMENT LIST");
+    EXPECT_EQ(t.font.family(), "DejaVu Sans");
+    EXPECT_TRUE(t.font.bold());
+    const ControlInfo& r = walk[2];
+    EXPECT_EQ(r.twips, QRect(720, 1800, 2880, 360)); // on the canvas, not on its frame
+    EXPECT_EQ(r.text, "Line one\r\nLine two");
+    EXPECT_EQ(r.foreColor, QColor(Qt::red));
+    EXPECT_TRUE(r.visible);
+    EXPECT_EQ(walk[3].text, "kept");
+    EXPECT_FALSE(walk[3].visible);
+    EXPECT_EQ(walk[4].control, canvas.findChild<QWidget*>("rtfName(1)"));
 }
 
 #include "test_kit.moc"

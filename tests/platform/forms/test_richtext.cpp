@@ -2,12 +2,17 @@
 #include "platform/forms/richtext.h"
 
 #include "formstest.h"
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QMimeData>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTextList>
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 using namespace forms;
 
@@ -105,4 +110,172 @@ TEST(RichText, HostileRtfKeepsTheTextAndLoadsNothing) {
 
 TEST(RichText, TheEscaperServesTextForEveryRtfWriter) {
     EXPECT_EQ(rtfEscape("a{b}\\c\td\ne\u00e9"), "a\\{b\\}\\\\c\\tab d\\line e\\u233?");
+}
+
+namespace {
+
+// "plain bold plain" with the middle word bold in another font.
+void fillBox(RichTextBox& box) {
+    box.setText("plain ");
+    QTextCursor c(box.document());
+    c.movePosition(QTextCursor::End);
+    QTextCharFormat bold;
+    bold.setFontWeight(QFont::Bold);
+    bold.setFontFamilies({"DejaVu Serif"});
+    bold.setFontPointSize(14);
+    c.insertText("bold", bold);
+    c.insertText(" plain", QTextCharFormat());
+}
+
+void select(RichTextBox& box, int start, int length) {
+    box.setSelStart(start);
+    box.setSelLength(length);
+}
+
+} // namespace
+
+TEST(RichTextBox, SelectionMembersPlaceAndReplaceTheSelection) {
+    RichTextBox box;
+    box.setText("Line one\r\nLine two");
+    select(box, 5, 8);
+    EXPECT_EQ(box.selStart(), 5);
+    EXPECT_EQ(box.selLength(), 8);
+    EXPECT_EQ(box.selText(), "one\r\nLine");
+    select(box, 14, 99); // past the end: clamped
+    EXPECT_EQ(box.selText(), "two");
+    box.setSelStart(-3);
+    EXPECT_EQ(box.selStart(), 0);
+    EXPECT_EQ(box.selLength(), 0);
+    select(box, 0, 4);
+    box.setSelText("Row\r\nA");
+    EXPECT_EQ(box.text(), "Row\r\nA one\r\nLine two");
+    EXPECT_EQ(box.selLength(), 0);
+    EXPECT_EQ(box.selStart(), 5);
+}
+
+TEST(RichTextBox, AttributesReadMixedUntilTheWholeSelectionAgrees) {
+    RichTextBox box;
+    fillBox(box);
+    select(box, 6, 4); // "bold"
+    EXPECT_EQ(box.selBold(), true);
+    EXPECT_EQ(box.selFontName(), "DejaVu Serif");
+    EXPECT_EQ(box.selFontSize(), 14.0);
+
+    select(box, 0, 10); // "plain bold": partly bold, two fonts, two sizes
+    EXPECT_EQ(box.selBold(), std::nullopt);
+    EXPECT_EQ(box.selFontName(), std::nullopt);
+    EXPECT_EQ(box.selFontSize(), std::nullopt);
+    EXPECT_EQ(box.selItalic(), false);
+    EXPECT_EQ(box.selUnderline(), false);
+
+    // Partly bold becomes bold, then not bold; the text around keeps its own.
+    box.setSelBold(true);
+    EXPECT_EQ(box.selBold(), true);
+    box.setSelBold(false);
+    EXPECT_EQ(box.selBold(), false);
+    select(box, 10, 6);
+    EXPECT_EQ(box.selBold(), false);
+
+    select(box, 0, 16);
+    box.setSelItalic(true);
+    box.setSelUnderline(true);
+    box.setSelFontName("DejaVu Sans");
+    box.setSelFontSize(9);
+    EXPECT_EQ(box.selItalic(), true);
+    EXPECT_EQ(box.selUnderline(), true);
+    EXPECT_EQ(box.selFontName(), "DejaVu Sans");
+    EXPECT_EQ(box.selFontSize(), 9.0);
+    EXPECT_EQ(box.text(), "plain bold plain");
+}
+
+TEST(RichTextBox, WithoutASelectionTheAttributeFormatsWhatIsTypedNext) {
+    RichTextBox box;
+    box.setText("ab");
+    box.setSelStart(1);
+    box.setSelBold(true);
+    EXPECT_EQ(box.selBold(), true);
+    QTest::keyClicks(&box, "X");
+    select(box, 1, 1);
+    EXPECT_EQ(box.selText(), "X");
+    EXPECT_EQ(box.selBold(), true);
+    select(box, 0, 1);
+    EXPECT_EQ(box.selBold(), false);
+}
+
+TEST(RichTextBox, AlignmentReadsPerParagraph) {
+    RichTextBox box;
+    box.setText("one\r\ntwo");
+    select(box, 0, 1);
+    EXPECT_EQ(box.selAlignment(), Qt::AlignLeft);
+    box.setSelAlignment(Qt::AlignHCenter);
+    EXPECT_EQ(box.selAlignment(), Qt::AlignHCenter);
+    select(box, 0, 6); // both paragraphs: one centred, one left
+    EXPECT_EQ(box.selAlignment(), std::nullopt);
+    box.setSelAlignment(Qt::AlignRight);
+    EXPECT_EQ(box.selAlignment(), Qt::AlignRight);
+}
+
+TEST(RichTextBox, ChangeComesOncePerEditFromCodeAndPerKeystroke) {
+    QTextDocument doc;
+    fill(doc);
+    const QString rtf = writeRtf(doc); // many runs, several paragraphs
+    RichTextBox box;
+    int changes = 0;
+    QObject::connect(&box, &RichTextBox::Change, [&] { ++changes; });
+
+    struct Case {
+        const char* what;
+        std::function<void()> edit;
+        int expected;
+    };
+    const Case cases[] = {
+        {"setTextRTF", [&] { box.setTextRTF(rtf); }, 1},
+        {"setText", [&] { box.setText("one\r\ntwo"); }, 1},
+        {"bold on a selection", [&] { select(box, 0, 6), box.setSelBold(true); }, 1},
+        {"SelText", [&] { box.setSelText("x"); }, 1},
+        {"bold at the insertion point only", [&] { box.setSelStart(1), box.setSelBold(true); }, 0},
+        {"moving the selection", [&] { select(box, 0, 3); }, 0},
+        {"two keys typed", [&] { box.setSelStart(0), QTest::keyClicks(&box, "ab"); }, 2},
+    };
+    for (const Case& c : cases) {
+        changes = 0;
+        c.edit();
+        EXPECT_EQ(changes, c.expected) << c.what;
+    }
+}
+
+TEST(RichTextBox, TheClipboardCarriesPlainTextOnly) {
+    RichTextBox box;
+    fillBox(box);
+    select(box, 6, 4);
+    box.copyText();
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), "bold");
+    EXPECT_FALSE(QGuiApplication::clipboard()->mimeData()->hasHtml());
+
+    box.cutText();
+    EXPECT_EQ(box.text(), "plain  plain");
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), "bold");
+
+    // Pasting takes the characters, not the source's formatting.
+    auto* rich = new QMimeData;
+    rich->setHtml("<b>loud</b>");
+    rich->setText("loud");
+    QGuiApplication::clipboard()->setMimeData(rich);
+    box.setSelStart(0);
+    box.pasteText();
+    box.setSelStart(6);
+    box.paste(); // the box's own Ctrl+V path
+    EXPECT_EQ(box.text(), "loudplloudain  plain");
+    select(box, 0, 10);
+    EXPECT_EQ(box.selBold(), false);
+
+    // The box's own Ctrl+C path gives plain text too.
+    select(box, 0, 4);
+    box.copy();
+    EXPECT_FALSE(QGuiApplication::clipboard()->mimeData()->hasHtml());
+
+    box.setLocked(true);
+    box.cutText();
+    box.pasteText();
+    EXPECT_EQ(box.text(), "loudplloudain  plain");
 }
