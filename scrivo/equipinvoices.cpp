@@ -7,6 +7,7 @@
 #include "platform/vb/error.h"
 #include "scrivo/invoicequeries.h"
 #include "scrivo/invoicesql.h"
+#include "scrivo/personsinvoices.h"
 
 #include <QLocale>
 #include <QStringList>
@@ -130,6 +131,18 @@ QString Of286PreparedRows(const RunState& s) {
            idList(Of286Adjustments(s)).join(QLatin1Char(','));
 }
 
+vb::Currency MarkedEquipAmount(qint32 invoiceID) {
+    const QVariant gross = Scalar(
+        QStringLiteral("SELECT SUM(G) FROM (SELECT GREATEST(SUM(COALESCE(Amt, 0) + COALESCE(SAmt, 0)), "
+                       "COALESCE(GuarAmt, 0)) AS G FROM ContractorPost WHERE InvoiceID = ? GROUP BY "
+                       "CAST(ActivityDT AS date), GuarAmt) X"),
+        {invoiceID});
+    if (gross.isNull()) return {};
+    const QVariant adjustments =
+        Scalar(QStringLiteral("SELECT SUM(Amt) FROM ContractorAdjustments WHERE InvoiceID = ?"), {invoiceID});
+    return Money(gross) - (adjustments.isNull() ? vb::Currency() : Money(adjustments));
+}
+
 vb::Currency Of286Amount(const RunState& s) {
     QList<vb::Currency> gross;
     const QStringList posts = idList(Of286Postings(s), &gross);
@@ -181,6 +194,9 @@ void RecordOf286Original(RunState& s) {
                         "ContractorAdjustmentID IN (SELECT X.ContractorAdjustmentID FROM (") +
              adjustments.sql + QStringLiteral(") X)"),
          QVariantList{id} + adjustments.params);
+    // A posting or adjustment committed by another user since the check is marked too: the
+    // invoice would then not pay what its rows give, nor what its form shows.
+    if (MarkedEquipAmount(id) != amount) throw vb::Error(5, InvoiceChangedText());
     s.gInvoiceID = id;
     s.gEquipInvoiceNumber = number;
     s.gOrigRpt = QStringLiteral("O") + letter;

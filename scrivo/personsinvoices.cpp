@@ -27,6 +27,13 @@ qint32 GetUninvoicedHours(qint32 personID, const QDate& first, const QDate& last
     return static_cast<qint32>(std::nearbyint(static_cast<double>(hours.toFloat())));
 }
 
+qint32 MarkedHours(qint32 invoiceID) {
+    const QVariant hours =
+        Scalar(QStringLiteral("SELECT SUM(Hours) FROM PersonsPost WHERE InvoiceID = ?"), {invoiceID});
+    if (hours.isNull()) return 0;
+    return static_cast<qint32>(std::nearbyint(static_cast<double>(hours.toFloat())));
+}
+
 bool HasInvoices(qint32 resourceID, qint32 personID) {
     if (resourceID == 0 && personID == 0) return false;
     const QVariant id =
@@ -116,10 +123,11 @@ void RecordOf288Original(RunState& s) {
         const qint32 id = NextNumber(QStringLiteral("PersonsInvoices"), QStringLiteral("PersonsInvoicesID"));
         Exec(QStringLiteral("UPDATE pg_temp.tmp SET InvoiceID = ? WHERE PersonID = ?"), {id, personID});
         const int original = tmp->Value(3).toString().left(2).toInt();
+        const qint32 hours = GetUninvoicedHours(personID, first, s.gEndDate);
         Exec(QStringLiteral("INSERT INTO PersonsInvoices (PersonsInvoiceID, FirstDate, LastDate, PersonID, "
                             "InvoiceSuffix, Original, Amount) VALUES (?, ?, ?, ?, ?, ?, ?)"),
              {id, DayStart(first), DayStart(s.gEndDate), personID, tmp->Value(2).toString().right(1),
-              original, GetUninvoicedHours(personID, first, s.gEndDate)});
+              original, hours});
         Exec(QStringLiteral(
                  "INSERT INTO PersonsInvoicesReason (PersonsInvoicesReasonID, PersonsInvoiceID, Original, "
                  "Reason) VALUES (?, ?, ?, 'Original')"),
@@ -135,6 +143,9 @@ void RecordOf288Original(RunState& s) {
                             "PersonsDebitID IN (") +
                  debits.sql + QLatin1Char(')'),
              QVariantList{id} + debits.params);
+        // A posting committed by another user since the hours were summed is marked too: the
+        // invoice would then not record the hours of its rows.
+        if (MarkedHours(id) != hours) throw vb::Error(5, InvoiceChangedText());
     }
 }
 

@@ -6,6 +6,7 @@
 #include "scrivo/equipinvoices.h"
 #include "scrivo/getsql.h"
 #include "scrivo/invoicesql.h"
+#include "scrivo/personsinvoices.h"
 #include "scrivo/processinvoice.h"
 #include "scrivo/showreport.h"
 #include "tests/scrivo/invoicedata.h"
@@ -311,4 +312,30 @@ TEST_F(InvoiceTest, APrintFromThePreviewRecordsThePreviewedRun) {
     original(s);
     EXPECT_TRUE(ProcessInvoicePrint(*ViewerContext(1), 1, true));
     EXPECT_EQ(count("SELECT COUNT(*) FROM equipinvoices"), 1);
+}
+
+// An adjustment another user commits while this viewer records would be marked without being
+// counted: the invoice is refused instead, and nothing is recorded.
+TEST_F(InvoiceTest, AnAdjustmentCommittedDuringTheRecordingRefusesIt) {
+    RunState& s = State();
+    original(s);
+    ASSERT_TRUE(prepareOf286(QDate(2024, 7, 5)));
+    exec("INSERT INTO nextnumber (tablename, maxnumber) VALUES ('EquipInvoicesReason', 0) ON CONFLICT DO "
+         "NOTHING");
+    scrivotest::OtherViewer other(db);
+    other.exec("BEGIN");
+    other.exec("UPDATE nextnumber SET maxnumber = maxnumber WHERE tablename = 'EquipInvoicesReason'");
+    other.exec(
+        "INSERT INTO contractoradjustments (contractoradjustmentid, contractorid, equipmentid, resourceid, "
+        "activitydt, description, amt, invoiceid) VALUES (9, 7, 42, 300, '2024-07-04', 'LATE FUEL', 30, 0)");
+    other.commitWhenWaiting(scrivotest::LibraryBackendPid());
+    testsupport::TestDialogScript script;
+    script.answer(forms::Answer::OK).answer(forms::Answer::Yes).answer(forms::Answer::OK);
+    EXPECT_FALSE(ProcessInvoicePrint(1, false));
+    other.done();
+    EXPECT_TRUE(other.sawWait());
+    EXPECT_TRUE(script.last().text.contains(InvoiceChangedText())) << script.last().text.toStdString();
+    EXPECT_EQ(count("SELECT COUNT(*) FROM equipinvoices"), 0);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM contractorpost WHERE COALESCE(invoiceid, 0) <> 0"), 0);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM contractoradjustments WHERE COALESCE(invoiceid, 0) <> 0"), 0);
 }

@@ -391,3 +391,32 @@ TEST_F(InvoiceTest, UninvoicedHoursRoundHalvesToEven) {
     EXPECT_EQ(GetUninvoicedHours(1000, QDate(2024, 7, 1), QDate(2024, 7, 5)), 30);
     EXPECT_EQ(GetUninvoicedHours(1002, QDate(2024, 7, 1), QDate(2024, 7, 5)), 0);
 }
+
+// A posting another user commits after the hours were summed would be marked without being
+// counted: the invoice is refused instead, and nothing is recorded.
+TEST_F(InvoiceTest, APostingCommittedDuringTheRecordingRefusesIt) {
+    RunState& s = State();
+    s.gEndDate = QDate(2024, 7, 5);
+    s.gPrintMode = 2;
+    s.gOrigRpt = "O";
+    prepareOf288({Kind::Person, 1001});
+    exec("INSERT INTO nextnumber (tablename, maxnumber) VALUES ('PersonsInvoicesReason', 0) ON CONFLICT DO "
+         "NOTHING");
+    scrivotest::OtherViewer other(db);
+    other.exec("BEGIN");
+    other.exec("UPDATE nextnumber SET maxnumber = maxnumber WHERE tablename = 'PersonsInvoicesReason'");
+    other.exec(
+        "INSERT INTO personspost (personspostid, personid, activitydt, starttime, stoptime, hours, kindcode, "
+        "rate, accountingid, invoiceid) VALUES (9, 1001, '2024-07-03', '1899-12-30 07:00', "
+        "'1899-12-30 12:00', 5, 'FFT1', 25, 10, 0)");
+    other.commitWhenWaiting(scrivotest::LibraryBackendPid());
+    testsupport::TestDialogScript script;
+    acceptOriginal(script);
+    script.answer(forms::Answer::OK);
+    EXPECT_FALSE(ProcessInvoicePrint(1, false));
+    other.done();
+    EXPECT_TRUE(other.sawWait());
+    EXPECT_TRUE(script.last().text.contains(InvoiceChangedText())) << script.last().text.toStdString();
+    EXPECT_EQ(count("SELECT COUNT(*) FROM personsinvoices"), 0);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM personspost WHERE COALESCE(invoiceid, 0) <> 0"), 0);
+}
