@@ -4,6 +4,7 @@
 #include "dalvo/posting/business.h"
 #include "dalvo/posting/modmath.h"
 #include "dalvo/posting/modpost.h"
+#include "dalvo/posting/postentry.h"
 #include "dalvo/posting/postglobals.h"
 #include "dalvo/shell/confirm.h"
 #include "dalvo/shell/database.h"
@@ -15,6 +16,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
 #include <vector>
 
 namespace dalvo {
@@ -105,6 +107,18 @@ void writePlan(const EquipmentPlan& plan) {
     corvane::requireOpen(gConnection);
     ado::Transaction transaction(gConnection);
     if (!transaction.ok()) corvane::raiseDbError(gConnection);
+    std::map<qint32, std::vector<QDate>> days;
+    for (const PlannedRow& row : plan.rows) {
+        QVariant equipment, day;
+        for (const ColumnValue& v : row.values) {
+            if (v.column == QLatin1String("EquipmentID")) equipment = v.value;
+            if (v.column == QLatin1String("ActivityDT")) day = v.value;
+        }
+        if (!vb::IsNull(equipment) && day.isValid() && !vb::IsNull(day))
+            days[vb::CLng(equipment)].push_back(vb::CDate(day).date());
+    }
+    for (const auto& [equipment, dates] : days)
+        RequireUninvoicedDays(true, equipment, dates);
     std::vector<qint32> deleted = plan.deleted;
     std::sort(deleted.begin(), deleted.end());
     deleted.erase(std::unique(deleted.begin(), deleted.end()), deleted.end());

@@ -2,6 +2,7 @@
 
 #include "corvane/dberror.h"
 #include "dalvo/posting/modmath.h"
+#include "dalvo/posting/postentry.h"
 #include "dalvo/posting/postglobals.h"
 #include "dalvo/shell/confirm.h"
 #include "dalvo/shell/database.h"
@@ -97,13 +98,12 @@ void insertPersonRow(const PersonPosting& p, const PersonPostRow& row) {
 void writePersonRows(const PersonPosting& p, const std::vector<PersonPostRow>& rows,
                      const std::vector<qint32>& deleted) {
     corvane::requireOpen(gConnection);
-    // One insert on its own is all or nothing already: a crew commit spares the round trips.
-    if (deleted.empty() && rows.size() == 1) {
-        insertPersonRow(p, rows.front());
-        return;
-    }
     ado::Transaction transaction(gConnection);
     if (!transaction.ok()) corvane::raiseDbError(gConnection);
+    std::vector<QDate> days;
+    for (const PersonPostRow& row : rows)
+        days.push_back(row.day);
+    RequireUninvoicedDays(false, p.personID, days);
     for (const qint32 id : deleted)
         DeleteRecordById(QStringLiteral("PersonsPost"), id, QStringLiteral("PersonsPostID"));
     for (const PersonPostRow& row : rows)

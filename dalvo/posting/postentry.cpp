@@ -2,9 +2,11 @@
 
 #include "corvane/dberror.h"
 #include "corvane/invoices.h"
+#include "dalvo/posting/business.h"
 #include "dalvo/posting/modmath.h"
 #include "dalvo/shell/globals.h"
 #include "platform/ado/ado.h"
+#include "platform/vb/error.h"
 #include "platform/vb/value.h"
 #include "platform/vb/vbdate.h"
 
@@ -166,6 +168,24 @@ QString ReturnTravelStopText(const QString& startText) {
     if (startText.isEmpty()) return startText;
     const int last = startText.right(1).toInt();
     return startText.left(4) + QString::number(last + 1);
+}
+
+void RequireUninvoicedDays(bool equipment, qint32 id, const std::vector<QDate>& days) {
+    // The viewer holds this row's lock while it records; the desktop file has one user.
+    if (gMSDE) {
+        ado::Recordset rs;
+        if (!rs.Open(equipment
+                         ? QStringLiteral("SELECT EquipmentID FROM Equipment WHERE EquipmentID = ? FOR SHARE")
+                         : QStringLiteral("SELECT PersonID FROM Persons WHERE PersonID = ? FOR SHARE"),
+                     gConnection, {id}, ado::CursorType::ForwardOnly, ado::LockType::ReadOnly))
+            corvane::raiseDbError(gConnection);
+    }
+    const QString last = lastInvoiceDate(
+        equipment ? corvane::InvoiceOf::Equipment : corvane::InvoiceOf::Person, id, QVariant());
+    for (const QDate& day : days)
+        if (!clsBusiness().CompareInvoiceDate(day, last))
+            throw vb::Error(5,
+                            InvoicedDateMessage(day.toString(QStringLiteral("MM/dd/yyyy")), last).trimmed());
 }
 
 QString LastPersonInvoiceDate(qint32 personID, const QVariant& incidentStartDate) {

@@ -62,6 +62,12 @@ QString ReturnTravelStopText(const QString& startText);
 QString LastPersonInvoiceDate(qint32 personID, const QVariant& incidentStartDate);
 QString LastEquipmentInvoiceDate(qint32 equipmentID, const QVariant& incidentStartDate);
 
+// Inside the caller's transaction, before its rows are written: waits while the report viewer
+// records an invoice of the person (or the equipment), then refuses with vb::Error a day on or
+// before the end of a live invoice, which another user may have recorded since the window's
+// own check.
+void RequireUninvoicedDays(bool equipment, qint32 id, const std::vector<QDate>& days);
+
 // A posting of a crew grid, as the crew delete matches it on other members.
 struct CrewPostingKey {
     QDate day;

@@ -583,3 +583,17 @@ TEST_P(EquipPostDb, EditedRowCheckRefusesWhileWorkingOrOnBadCells) {
 }
 
 CORVANE_BOTH_DIALECTS(EquipPostDb);
+
+// An invoice another user records after the window's date check takes the day first: the
+// posting is refused, shown, and nothing is stored.
+TEST_P(EquipPostDb, ADayInvoicedSinceTheWindowsCheckIsRefused) {
+    exec("INSERT INTO EquipInvoices (EquipInvoiceID, EquipmentID, FirstDate, LastDate, InvoiceSuffix, Del) "
+         "VALUES "
+         "(1, ?, ?, ?, 'A', 0)",
+         {kEquipment, kEquipDay.addDays(-3), kEquipDay});
+    testsupport::TestDialogScript script;
+    script.answer(forms::Answer::OK);
+    EXPECT_EQ(post("Primary", {"Daily", "", {dayText(0), dayText(1)}}), EquipmentPostResult::Failed);
+    EXPECT_TRUE(script.last().text.contains("INVOICE")) << script.last().text.toStdString();
+    EXPECT_TRUE(rows().isEmpty()) << rows().join('\n').toStdString();
+}

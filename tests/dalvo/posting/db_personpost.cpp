@@ -494,3 +494,19 @@ TEST_P(PersonPostDb, EditedRowCheckRefusesWhileWorkingOrOnBadCells) {
 }
 
 CORVANE_BOTH_DIALECTS(PersonPostDb);
+
+// The window checks the last invoice date before it posts; an invoice another user records
+// after that check takes the day first, and the posting is refused rather than stored inside it.
+TEST_P(PersonPostDb, ADayInvoicedSinceTheWindowsCheckIsRefused) {
+    exec("INSERT INTO PersonsInvoices (PersonsInvoiceID, PersonID, FirstDate, LastDate, InvoiceSuffix, Del) "
+         "VALUES "
+         "(1, ?, ?, ?, 'A', 0)",
+         {kGS11, kPostDay.addDays(-3), kPostDay});
+    for (const Posting& p :
+         {Posting{kGS11, QTime(8, 0), QTime(12, 0)}, Posting{kGS11, QTime(20, 0), QTime(2, 0)}}) {
+        testsupport::TestDialogScript script;
+        if (p.stop < p.start) script.answer(forms::Answer::Yes);
+        EXPECT_THROW(post(p), vb::Error);
+    }
+    EXPECT_TRUE(rows(kGS11).isEmpty()) << rows(kGS11).join('\n').toStdString();
+}
