@@ -1,0 +1,59 @@
+#pragma once
+// Many clerks on one incident database: time recording, report viewer, check-in and cost
+// clients, each a process of its own, for a set time, with the server stopped at once and
+// started again half way and one time-recording client killed inside a posting. Each client
+// logs what it was told succeeded; at the end the database is checked against the logs.
+
+#include <QMap>
+#include <QString>
+#include <QStringList>
+
+#include <vector>
+
+namespace soak {
+
+struct Options {
+    int seconds = 600;
+    int timeClients = 8;
+    int viewerClients = 2;
+    int checkinClients = 2;
+    int costClients = 1;
+    int resources = 60;
+    int persons = 300;
+    int days = 20;
+    quint32 seed = 1;
+    bool serverFailure = true;
+    bool killClient = true;
+    QString program; // the soak program, re-run once per client
+    QString work;    // a folder for the server and the logs; empty: a temporary one
+};
+
+// One kind of operation over every client.
+struct Figure {
+    QString kind;
+    int count = 0;
+    QMap<QString, int> failures; // by cause
+    double p50 = 0;
+    double p99 = 0;
+};
+
+struct Result {
+    QString error;          // the soak could not run
+    QStringList violations; // each with the rows that show it
+    std::vector<Figure> figures;
+    QStringList recoveries; // "time 3: 812 ms" per client that saw the failure
+    QStringList notes;      // what else happened (the kill, the restart)
+    bool killed = false;    // a client was killed inside a posting transaction
+    bool serverStopped = false;
+};
+
+// Runs the whole soak and checks the invariants.
+Result Run(const Options& options);
+
+// The text the benchmark prints.
+QString Report(const Result& result);
+
+// A client process: "--role time|viewer|checkin|cost|cost-final" and its arguments.
+int RunClient(const QStringList& arguments);
+
+} // namespace soak
