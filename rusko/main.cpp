@@ -1,13 +1,17 @@
 #include "platform/forms/application.h"
+#include "rusko/shell/formatting.h"
 #include "rusko/shell/formregistry.h"
 #include "rusko/shell/mainwindow.h"
+#include "rusko/shell/spellcheck.h"
 
 int main(int argc, char** argv) {
     forms::Application app(argc, argv, QStringLiteral("Rusko"));
     rusko::RegisterShellForms();
+    rusko::InstallSpellCheck();
     std::unique_ptr<rusko::mdiMain> main;
     // An error of the start is shown like any other; without a main window the program ends.
     forms::runReported([&] { main = rusko::StartRusko(); }, QStringLiteral("start-up"));
     if (!main) return 1;
+    rusko::InstallFormattingCommands(*main);
     return app.exec();
 }
