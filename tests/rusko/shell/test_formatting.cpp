@@ -1,6 +1,9 @@
 // Bold, italic, underline, the font dialog and the clipboard on the editors' fields.
 #include "rusko/shell/formatting.h"
 
+#include "rusko/shell/mainwindow.h"
+#include "rusko/shell/state.h"
+
 #include "platform/forms/richtext.h"
 #include "tests/support/dialogscript.h"
 
@@ -8,6 +11,7 @@
 #include <QClipboard>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMimeData>
 #include <QTest>
 #include <QTextCursor>
@@ -152,4 +156,57 @@ TEST(Formatting, ClipboardItemsFollowTheFocusedControlAndTheClipboard) {
     EXPECT_EQ(QApplication::clipboard()->text(), "");
     PasteText();
     EXPECT_EQ(text->text(), "typed");
+}
+
+TEST(Formatting, TheEditMenuEnablesTheClipboardItemsAsItOpens) {
+    ResetState();
+    mdiMain main;
+    InstallFormattingCommands(main);
+    QMenu* edit = main.findChild<QMenu*>("mnuEdit");
+    QMenu* popup = main.findChild<QMenu*>("mnuPopup");
+    ASSERT_TRUE(edit && popup);
+    QWidget form;
+    forms::RichTextBox* rtf = field(&form);
+    auto* text = new QLineEdit(&form);
+    form.show();
+    QApplication::setActiveWindow(&form);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+    QApplication::clipboard()->setText("held");
+
+    const auto state = [&](const char* cut, const char* copy, const char* paste) {
+        return QString("%1%2%3")
+            .arg(main.menuItem(cut)->isEnabled())
+            .arg(main.menuItem(copy)->isEnabled())
+            .arg(main.menuItem(paste)->isEnabled());
+    };
+    const struct {
+        const char* what;
+        QWidget* focus;
+        bool final;
+        const char* expected;
+    } cases[] = {
+        {"rich-text field", rtf, false, "111"},
+        {"text box", text, false, "000"},
+        {"final form: left as the toolbar state set it", rtf, true, "000"},
+    };
+    for (const auto& c : cases) {
+        for (const char* name : {"mnuCut", "mnuCpy", "mnuPaste"})
+            main.menuItem(name)->setEnabled(false);
+        State().gFormFinal = c.final;
+        c.focus->setFocus();
+        Q_EMIT edit->aboutToShow();
+        EXPECT_EQ(state("mnuCut", "mnuCpy", "mnuPaste"), c.expected) << c.what;
+    }
+    // The popup has no final-form rule.
+    Q_EMIT popup->aboutToShow();
+    EXPECT_EQ(state("mnuCt", "mnuCp", "mnuPst"), "111");
+
+    // The menu items reach the focused field once the menu enabled them.
+    State().gFormFinal = false;
+    rtf->setFocus();
+    rtf->setSelStart(0);
+    Q_EMIT edit->aboutToShow();
+    main.menuItem("mnuPaste")->trigger();
+    EXPECT_EQ(rtf->text(), "heldplain serif");
+    ResetState();
 }
