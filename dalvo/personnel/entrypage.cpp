@@ -2,6 +2,7 @@
 
 #include "dalvo/shell/combos.h"
 #include "dalvo/shell/globals.h"
+#include "dalvo/shell/lookups.h"
 #include "dalvo/shell/querytext.h"
 #include "platform/ado/ado.h"
 #include "platform/forms/controls.h"
@@ -12,6 +13,7 @@
 #include "platform/forms/widgets.h"
 #include "platform/vb/error.h"
 #include "platform/vb/format.h"
+#include "platform/vb/value.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -80,6 +82,26 @@ void TellListNotRead(const std::exception& e) {
 
 BoundStatement OrderedBy(const BoundStatement& statement, const QString& field) {
     return {SetOrderBy(statement.sql, field, true), statement.params};
+}
+
+QString StoredText(const QVariant& value) {
+    return vb::IsNull(value) ? QString() : vb::Text(value);
+}
+
+qint32 StoredNumber(const QVariant& value) {
+    bool ok = false;
+    const int n = StoredText(value).toInt(&ok);
+    return ok ? n : 0;
+}
+
+void ShowStatus(forms::DataCombo* combo, const QVariant& code, const QVariant& fallback) {
+    const LookupArray& statuses = lookupArray(LookupKind::Statuses);
+    const int row = FindInLookupArray(statuses, 2, code);
+    combo->setText(row >= 0 ? vb::Text(statuses.value(row, 0)) : StoredText(fallback));
+}
+
+void ShowStatus(forms::DataCombo* combo, const QVariant& code) {
+    ShowStatus(combo, code, code);
 }
 
 void UpperCaseOnLeave(forms::MaskedEdit* b) {
@@ -321,6 +343,41 @@ PersonEntry PersonEntryPage::read() const {
     e.pay.otherRate = otherRate->text();
     e.accountShown = !account->text().isEmpty();
     return e;
+}
+
+void PersonEntryPage::showStoredPay(const QString& payType, bool contracted, bool initialEmploy,
+                                    bool returnTrip, const StoredValue& value) {
+    if (payType == QLatin1String("OTHER") && !contracted) {
+        lblOtherRate->setVisible(true);
+        otherRate->setVisible(true);
+        otherRate->setText(value("Rate"));
+        return;
+    }
+    otherRate->clearText();
+    otherRate->setVisible(false);
+    lblOtherRate->setVisible(false);
+    const bool ad = payType == QLatin1String("AD");
+    initialEmployment->setChecked(ad && initialEmploy);
+    returnTravel->setChecked(ad && returnTrip);
+    if (!ad) {
+        pointOfHire->clearText();
+        currentRate->clearText();
+        areas->setText(QString());
+        classes->setText(QString());
+        return;
+    }
+    pointOfHire->setText(value("PointOfHire"));
+    currentRate->setText(value("Rate"));
+    areas->setText(value("Area"));
+    classes->setText(value("Class"));
+    currentRate->setEnabled(RateTyped(value("Class")));
+}
+
+void PersonEntryPage::showStoredAddress(const StoredValue& value) {
+    static const char* const fields[6] = {"MailAddr1", "MailAddr2", "City", "ZipCode", "Phone", "FaxPhone"};
+    for (int i = 0; i < 6; ++i)
+        address[i]->setText(value(fields[i]));
+    state->setText(value("State"));
 }
 
 void PersonEntryPage::clearEntry() {

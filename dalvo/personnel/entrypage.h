@@ -62,6 +62,13 @@ public:
     PersonEntry read() const;
     // Empties the fields the Clear button empties (type, status, agency, incident stay).
     void clearEntry();
+    // A stored person's pay as its row holds it (value reads a column as text): an AD person's
+    // payment fields, an OTHER person's own rate when not under a contract, none for the rest.
+    using StoredValue = std::function<QString(const char*)>;
+    void showStoredPay(const QString& payType, bool contracted, bool initialEmploy, bool returnTrip,
+                       const StoredValue& value);
+    // A stored person's address; value reads a column of the person's row as text.
+    void showStoredAddress(const StoredValue& value);
 
     forms::MaskedEdit* requestNumber;
     forms::MaskedEdit* lastName;
@@ -97,6 +104,15 @@ Q_SIGNALS:
 private:
     EntryLayout m_layout;
 };
+
+// A stored value as the personnel screens show it: Null as "".
+QString StoredText(const QVariant& value);
+// A stored key or flag: 0 when it reads as no whole number.
+qint32 StoredNumber(const QVariant& value);
+// A status combo shows the description of a time-recording status code, or else the text of
+// the fallback (of the code itself when none is given).
+void ShowStatus(forms::DataCombo* combo, const QVariant& code, const QVariant& fallback);
+void ShowStatus(forms::DataCombo* combo, const QVariant& code);
 
 // Upper-cases a masked box's text when it is left (Working set: nothing).
 void UpperCaseOnLeave(forms::MaskedEdit* box);

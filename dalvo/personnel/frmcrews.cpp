@@ -38,25 +38,6 @@ namespace dalvo {
 
 namespace {
 
-QString crewText(const QVariant& v) {
-    return vb::IsNull(v) ? QString() : vb::Text(v);
-}
-
-qint32 idOf(const QVariant& v) {
-    const QString t = crewText(v);
-    bool ok = false;
-    const int id = t.toInt(&ok);
-    return ok ? id : 0;
-}
-
-// A status combo shows the description of a code, or the code itself when it is no
-// time-recording status.
-void showStatus(forms::DataCombo* combo, const QVariant& code) {
-    const LookupArray& statuses = lookupArray(LookupKind::Statuses);
-    const int row = FindInLookupArray(statuses, 2, code);
-    combo->setText(row >= 0 ? vb::Text(statuses.value(row, 0)) : crewText(code));
-}
-
 // The request-number boxes refuse keys that cannot start or continue a request number.
 class RequestKeyFilter : public QObject {
 public:
@@ -344,7 +325,7 @@ QWidget* frmCrews::buildCrewPage(int side) {
     UpperCaseOnLeave(mskCrewName[side]);
     connect(crewAccount[side], &forms::DataCombo::itemChange, this, [this, side] {
         const QVariant id = crewAccount[side]->boundText();
-        setEntryAccount(side ? 2 : 0, crewText(id).isEmpty() ? -1 : vb::CLng(id));
+        setEntryAccount(side ? 2 : 0, StoredText(id).isEmpty() ? -1 : vb::CLng(id));
     });
     connect(crewIncident[side], &forms::DataCombo::itemChange, this, [this, side] { incidentChosen(side); });
     return page;
@@ -434,10 +415,10 @@ void frmCrews::tbFormOpen() {
     const LookupArray& incidents = lookupArray(LookupKind::Incidents);
     const QVariant id = incidents.value(gIncidentRow, incAccountingID);
     const QVariant code = incidents.value(gIncidentRow, incAccountingCode);
-    gAccountingID = gIncidentRow < 0 || vb::IsNull(id) || crewText(id).isEmpty() ? -1 : vb::CLng(id);
+    gAccountingID = gIncidentRow < 0 || vb::IsNull(id) || StoredText(id).isEmpty() ? -1 : vb::CLng(id);
     m_account[0] = gAccountingID;
-    crewAccount[0]->setText(gAccountingID == -1 ? QString() : crewText(code));
-    member[0]->account->setText(gAccountingID == -1 ? QString() : crewText(code));
+    crewAccount[0]->setText(gAccountingID == -1 ? QString() : StoredText(code));
+    member[0]->account->setText(gAccountingID == -1 ? QString() : StoredText(code));
     tbRefresh();
 }
 
@@ -473,8 +454,8 @@ void frmCrews::reloadMemberList(qint32 crewID) {
 }
 
 void frmCrews::fRebindIncident() {
-    const qint32 crew = idOf(GetComboBoundText(tabAE->currentIndex() == 1 ? dbcCrew : dbcResources));
-    const qint32 person = idOf(GetComboBoundText(dbcPersonnel));
+    const qint32 crew = StoredNumber(GetComboBoundText(tabAE->currentIndex() == 1 ? dbcCrew : dbcResources));
+    const qint32 person = StoredNumber(GetComboBoundText(dbcPersonnel));
     reloadCrewList();
     RebindCombo(dbcCrew);
     RebindCombo(dbcResources);
@@ -484,7 +465,7 @@ void frmCrews::fRebindIncident() {
             adoCResources->rows()->value(0, adoCResources->rows()->fieldIndex(QStringLiteral("ResourceID"))));
     if (!found && adoCResources->rows()->rowCount() == 0) dbcCrew->setText(QString());
     dbcResources->setBoundText(dbcCrew->boundText());
-    reloadMemberList(idOf(dbcCrew->boundText()));
+    reloadMemberList(StoredNumber(dbcCrew->boundText()));
     RebindCombo(dbcPersonnel);
     if (!(person != 0 && dbcPersonnel->setBoundText(person)) && adoCPersonnel->rows()->rowCount() > 0)
         dbcPersonnel->setBoundText(
@@ -496,24 +477,24 @@ void frmCrews::takeShownCrews() {
     // A crew shown without being chosen (the first at opening, a new or another after a reload)
     // fills the pages as a chosen one would: else the member page saves with the previous
     // crew's values or none, and the edit page stays empty under the crew's name.
-    if (dbcResources->selectedRow() >= 0 && idOf(GetComboBoundText(dbcResources)) != m_crewTaken)
+    if (dbcResources->selectedRow() >= 0 && StoredNumber(GetComboBoundText(dbcResources)) != m_crewTaken)
         crewChosenToAdd();
-    if (dbcCrew->selectedRow() >= 0 && idOf(GetComboBoundText(dbcCrew)) != m_crewLoaded) {
+    if (dbcCrew->selectedRow() >= 0 && StoredNumber(GetComboBoundText(dbcCrew)) != m_crewLoaded) {
         fRebindCurrentResource();
         fRebindCurrentPerson();
     }
 }
 
 void frmCrews::crewChosenToAdd() {
-    m_crewTaken = idOf(GetComboBoundText(dbcResources));
+    m_crewTaken = StoredNumber(GetComboBoundText(dbcResources));
     member[0]->status->setText(QString());
-    showStatus(member[0]->status, dbcResources->columnValue(QStringLiteral("Status")));
-    member[0]->agency->setText(crewText(dbcResources->columnValue(QStringLiteral("AgencyCode"))));
-    member[0]->kind->setText(crewText(dbcResources->columnValue(QStringLiteral("KindCode"))));
-    member[0]->account->setText(crewText(dbcResources->columnValue(QStringLiteral("AccountingCode"))));
-    setEntryAccount(1, idOf(dbcResources->columnValue(QStringLiteral("AccountingID"))));
-    member[0]->requestNumber->setText(crewText(dbcResources->columnValue(QStringLiteral("RequestNumber"))));
-    m_memberCrewContract = idOf(dbcResources->columnValue(QStringLiteral("contractedresource"))) != 0;
+    ShowStatus(member[0]->status, dbcResources->columnValue(QStringLiteral("Status")));
+    member[0]->agency->setText(StoredText(dbcResources->columnValue(QStringLiteral("AgencyCode"))));
+    member[0]->kind->setText(StoredText(dbcResources->columnValue(QStringLiteral("KindCode"))));
+    member[0]->account->setText(StoredText(dbcResources->columnValue(QStringLiteral("AccountingCode"))));
+    setEntryAccount(1, StoredNumber(dbcResources->columnValue(QStringLiteral("AccountingID"))));
+    member[0]->requestNumber->setText(StoredText(dbcResources->columnValue(QStringLiteral("RequestNumber"))));
+    m_memberCrewContract = StoredNumber(dbcResources->columnValue(QStringLiteral("contractedresource"))) != 0;
 }
 
 void frmCrews::crewChosenToEdit() {
@@ -529,33 +510,33 @@ void frmCrews::fRebindCurrentResource() {
         return;
     }
     ScreenBusy = true;
-    m_crewLoaded = idOf(GetComboBoundText(dbcCrew));
+    m_crewLoaded = StoredNumber(GetComboBoundText(dbcCrew));
     const auto v = [this](const char* field) { return dbcCrew->columnValue(QString::fromLatin1(field)); };
     mskCrewRequest[1]->clearText();
-    mskCrewRequest[1]->setText(crewText(v("RequestNumber")));
-    mskCrewName[1]->setText(crewText(v("Name")));
-    crewKind[1]->setText(crewText(v("KindCode")));
-    crewAgency[1]->setText(crewText(v("AgencyCode")));
-    showStatus(crewStatus[1], v("Status"));
-    m_loadedCrewContract = idOf(v("contractedresource")) != 0;
+    mskCrewRequest[1]->setText(StoredText(v("RequestNumber")));
+    mskCrewName[1]->setText(StoredText(v("Name")));
+    crewKind[1]->setText(StoredText(v("KindCode")));
+    crewAgency[1]->setText(StoredText(v("AgencyCode")));
+    ShowStatus(crewStatus[1], v("Status"));
+    m_loadedCrewContract = StoredNumber(v("contractedresource")) != 0;
     ckContractCrew[1]->setChecked(m_loadedCrewContract);
-    m_incident[1] = idOf(v("IncidentID"));
+    m_incident[1] = StoredNumber(v("IncidentID"));
     gIncidentID = m_incident[1];
     if (gManageAll) {
         const LookupArray& incidents = lookupArray(LookupKind::Incidents);
-        int row = FindInLookupArray(incidents, incAccountingID, crewText(v("AccountingID")));
+        int row = FindInLookupArray(incidents, incAccountingID, StoredText(v("AccountingID")));
         if (row < 0) row = FindInLookupArray(incidents, incIncidentID, m_incident[1]);
         if (row >= 0) crewIncident[1]->setText(vb::Text(incidents.value(row, incIncidentName)));
     }
-    crewAccount[1]->setText(crewText(v("AccountingCode")));
-    setEntryAccount(2, crewText(v("AccountingID")).isEmpty() ? -1 : idOf(v("AccountingID")));
+    crewAccount[1]->setText(StoredText(v("AccountingCode")));
+    setEntryAccount(2, StoredText(v("AccountingID")).isEmpty() ? -1 : StoredNumber(v("AccountingID")));
     ScreenBusy = false;
 }
 
 void frmCrews::fRebindCrewMembers() {
     if (Working) return;
     const WorkingGuard working;
-    reloadMemberList(idOf(GetComboBoundText(dbcCrew)));
+    reloadMemberList(StoredNumber(GetComboBoundText(dbcCrew)));
     RebindCombo(dbcPersonnel);
     if (adoCPersonnel->rows()->rowCount() > 0)
         dbcPersonnel->setBoundText(
@@ -566,7 +547,7 @@ void frmCrews::fRebindCrewMembers() {
 }
 
 void frmCrews::memberChosen() {
-    gPersonID = idOf(GetComboBoundText(dbcPersonnel));
+    gPersonID = StoredNumber(GetComboBoundText(dbcPersonnel));
     ScreenBusy = false;
     fRebindCurrentPerson();
     member[1]->fAD();
@@ -581,11 +562,11 @@ void frmCrews::fRebindCurrentPerson() {
     ScreenBusy = true;
     PersonEntryPage* m = member[1];
     ado::Recordset rs;
-    const qint32 personID = idOf(dbcPersonnel->boundText());
+    const qint32 personID = StoredNumber(dbcPersonnel->boundText());
     if (rs.Open(QStringLiteral("SELECT * FROM qryCrewMembers WHERE PersonID = ?"), gConnection, {personID},
                 ado::CursorType::ForwardOnly, ado::LockType::ReadOnly) &&
         !rs.Eof()) {
-        const auto v = [&rs](const char* field) { return crewText(rs.Value(QString::fromLatin1(field))); };
+        const auto v = [&rs](const char* field) { return StoredText(rs.Value(QString::fromLatin1(field))); };
         const QString agency = v("AgencyCode");
         m->detail->setTabEnabled(0, agency == QLatin1String("PVT"));
         m->detail->setCurrentIndex(agency == QLatin1String("PVT") ? 0 : 1);
@@ -603,43 +584,19 @@ void frmCrews::fRebindCurrentPerson() {
         m->remarks->setText(v("Remarks"));
         m->kind->setText(v("KindCode"));
         const QString type = v("FedCode");
+        m->showStoredPay(type, m_loadedCrewContract,
+                         StoredNumber(rs.Value(QStringLiteral("InitEmployYN"))) != 0,
+                         StoredNumber(rs.Value(QStringLiteral("ReturnTravelYN"))) != 0, v);
+        // The payment page is open for an AD member; an own rate leaves it as the agency set it.
         if (type == QLatin1String("AD")) {
-            m->otherRate->clearText();
-            m->otherRate->setVisible(false);
-            m->lblOtherRate->setVisible(false);
-            m->initialEmployment->setChecked(idOf(rs.Value(QStringLiteral("InitEmployYN"))) != 0);
-            m->returnTravel->setChecked(idOf(rs.Value(QStringLiteral("ReturnTravelYN"))) != 0);
-            m->pointOfHire->setText(v("PointOfHire"));
-            m->currentRate->setText(v("Rate"));
-            m->areas->setText(v("Area"));
-            m->classes->setText(v("Class"));
-            m->currentRate->setEnabled(RateTyped(v("Class")));
             m->detail->setTabEnabled(0, true);
             m->detail->setCurrentIndex(0);
-        } else if (type == QLatin1String("OTHER") && !m_loadedCrewContract) {
-            m->lblOtherRate->setVisible(true);
-            m->otherRate->setVisible(true);
-            m->otherRate->setText(v("Rate"));
-        } else {
-            m->otherRate->clearText();
-            m->otherRate->setVisible(false);
-            m->lblOtherRate->setVisible(false);
-            m->initialEmployment->setChecked(false);
-            m->returnTravel->setChecked(false);
-            for (forms::MaskedEdit* b : {m->pointOfHire, m->currentRate})
-                b->clearText();
-            m->areas->setText(QString());
-            m->classes->setText(QString());
+        } else if (type != QLatin1String("OTHER") || m_loadedCrewContract) {
             m->detail->setTabEnabled(0, false);
             m->detail->setCurrentIndex(1);
         }
-        showStatus(m->status, rs.Value(QStringLiteral("PStatus")));
-        for (int i = 0; i < 6; ++i) {
-            static const char* const fields[6] = {"MailAddr1", "MailAddr2", "City",
-                                                  "ZipCode",   "Phone",     "FaxPhone"};
-            m->address[i]->setText(v(fields[i]));
-        }
-        m->state->setText(v("State"));
+        ShowStatus(m->status, rs.Value(QStringLiteral("PStatus")));
+        m->showStoredAddress(v);
     }
     ScreenBusy = false;
 }
@@ -681,7 +638,7 @@ void frmCrews::fClearCrewAdd() {
     crewStatus[0]->setText(QString());
     ckContractCrew[0]->setChecked(false);
     const QVariant code = lookupArray(LookupKind::Incidents).value(gIncidentRow, incAccountingCode);
-    crewAccount[0]->setText(gIncidentRow < 0 ? QString() : crewText(code));
+    crewAccount[0]->setText(gIncidentRow < 0 ? QString() : StoredText(code));
 }
 
 void frmCrews::fClearPersonnelAdd() {
@@ -690,7 +647,7 @@ void frmCrews::fClearPersonnelAdd() {
     member[0]->clearEntry();
     member[0]->kind->setText(kind);
     const QVariant code = lookupArray(LookupKind::Incidents).value(gIncidentRow, incAccountingCode);
-    member[0]->account->setText(gIncidentRow < 0 ? QString() : crewText(code));
+    member[0]->account->setText(gIncidentRow < 0 ? QString() : StoredText(code));
 }
 
 void frmCrews::requestNumberLeft(forms::MaskedEdit* box, int index) {
@@ -703,7 +660,7 @@ void frmCrews::requestNumberLeft(forms::MaskedEdit* box, int index) {
     if (index == 0) {
         if (CheckDuplicateRequestNumber(QStringLiteral("requestnumber"), text) == 2) box->clearText();
     } else if (index == 2) {
-        const QString own = crewText(dbcCrew->columnValue(QStringLiteral("RequestNumber")));
+        const QString own = StoredText(dbcCrew->columnValue(QStringLiteral("RequestNumber")));
         if (text != own && CheckDuplicateRequestNumber(QStringLiteral("requestnumber"), text) == 2)
             box->setText(own);
     }
@@ -713,15 +670,16 @@ void frmCrews::memberNameLeft(int side) {
     if (Working) return;
     PersonEntryPage* m = member[side];
     if (side == 0) {
-        if (!fCheckSameName(m->lastName->text(), m->firstName->text(), idOf(GetComboBoundText(dbcResources)),
-                            false, 0)) {
+        if (!fCheckSameName(m->lastName->text(), m->firstName->text(),
+                            StoredNumber(GetComboBoundText(dbcResources)), false, 0)) {
             m->firstName->clearText();
             m->lastName->clearText();
         }
-    } else if (!fCheckSameName(m->lastName->text(), m->firstName->text(), idOf(GetComboBoundText(dbcCrew)),
-                               true, idOf(GetComboBoundText(dbcPersonnel)))) {
-        m->firstName->setText(crewText(dbcPersonnel->columnValue(QStringLiteral("FirstName"))));
-        m->lastName->setText(crewText(dbcPersonnel->columnValue(QStringLiteral("LastName"))));
+    } else if (!fCheckSameName(m->lastName->text(), m->firstName->text(),
+                               StoredNumber(GetComboBoundText(dbcCrew)), true,
+                               StoredNumber(GetComboBoundText(dbcPersonnel)))) {
+        m->firstName->setText(StoredText(dbcPersonnel->columnValue(QStringLiteral("FirstName"))));
+        m->lastName->setText(StoredText(dbcPersonnel->columnValue(QStringLiteral("LastName"))));
     }
 }
 
@@ -744,9 +702,9 @@ void frmCrews::incidentChosen(int side) {
     const int row = crewIncident[side]->selectedRow();
     if (row < 0) return;
     const LookupArray& incidents = lookupArray(LookupKind::Incidents);
-    m_incident[side] = idOf(crewIncident[side]->boundText());
+    m_incident[side] = StoredNumber(crewIncident[side]->boundText());
     gIncidentID = m_incident[side];
-    const qint32 account = idOf(incidents.value(row, incAccountingID));
+    const qint32 account = StoredNumber(incidents.value(row, incAccountingID));
     try {
         LoadLookupArray(LookupKind::AccountingCodes, lookupArray(LookupKind::AccountingCodes), true);
         SetupLookupCombo(crewAccount[side], lookupArray(LookupKind::AccountingCodes),
@@ -773,7 +731,7 @@ CrewEntry frmCrews::readCrew(int side) const {
     e.kind = crewKind[side]->text();
     e.agency = crewAgency[side]->text();
     e.statusCode = crewStatus[side]->selectedRow() >= 0
-                       ? crewText(crewStatus[side]->columnValue(QStringLiteral("Code")))
+                       ? StoredText(crewStatus[side]->columnValue(QStringLiteral("Code")))
                        : QString();
     e.incidentID = m_incident[side];
     e.accountingID = m_account[side ? 2 : 0];
@@ -806,7 +764,7 @@ bool frmCrews::saveCrew(int index) {
                                              : QStringLiteral(": Error Adding Crew")));
         return false;
     }
-    const qint32 crewID = idOf(GetComboBoundText(dbcCrew));
+    const qint32 crewID = StoredNumber(GetComboBoundText(dbcCrew));
     if (side == 1 && crewID == 0) return false;
     try {
         if (side == 0) {
@@ -856,8 +814,8 @@ bool frmCrews::saveMember(int index) {
     PersonEntry e = m->read();
     e.requestNumber = e.requestNumber.remove(QLatin1Char('_')).trimmed();
     e.accountingID = m_account[index];
-    const qint32 crewID = idOf(GetComboBoundText(side ? dbcCrew : dbcResources));
-    const qint32 personID = idOf(GetComboBoundText(dbcPersonnel));
+    const qint32 crewID = StoredNumber(GetComboBoundText(side ? dbcCrew : dbcResources));
+    const qint32 personID = StoredNumber(GetComboBoundText(dbcPersonnel));
     e.incidentID = gIncidentID;
     if (!m_business) m_business.emplace();
     const auto duplicateAsked = [&](const QString& wording) {
@@ -874,7 +832,7 @@ bool frmCrews::saveMember(int index) {
     };
     try {
         if (side == 1 && duplicateAsked(QStringLiteral("SSn"))) return false;
-        if (side == 1 && crewText(dbcCrew->columnValue(QStringLiteral("AccountingID"))).isEmpty())
+        if (side == 1 && StoredText(dbcCrew->columnValue(QStringLiteral("AccountingID"))).isEmpty())
             e.accountingID = -1;
         const QStringList lines =
             RequiredFieldLines(e, side ? EntryPage::MemberEdit : EntryPage::MemberAdd, crewID != 0);
@@ -926,7 +884,7 @@ bool frmCrews::saveMember(int index) {
 }
 
 void frmCrews::cmdFed_Click() {
-    const qint32 crewID = idOf(GetComboBoundText(dbcCrew));
+    const qint32 crewID = StoredNumber(GetComboBoundText(dbcCrew));
     if (crewID == 0) return;
     const QString caption = cmdFed->text();
     const QString type = caption.mid(caption.indexOf(QStringLiteral("to ")) + 3).left(50);
@@ -962,7 +920,7 @@ void frmCrews::tbDelete() {
         fClearPersonnelAdd();
         return;
     case 2: {
-        const qint32 crewID = idOf(GetComboBoundText(dbcCrew));
+        const qint32 crewID = StoredNumber(GetComboBoundText(dbcCrew));
         if (crewID == 0) return;
         if (!corvane::Delete().Resource(gConnection, QString::number(crewID), 0, QStringLiteral(","))) return;
         dbcCrew->setText(QString());
@@ -981,8 +939,8 @@ void frmCrews::tbDelete() {
                 ProgramTitle() + QStringLiteral(": Error Deleting Crew"));
             return;
         }
-        const qint32 crewID = idOf(GetComboBoundText(dbcCrew));
-        const qint32 personID = idOf(GetComboBoundText(dbcPersonnel));
+        const qint32 crewID = StoredNumber(GetComboBoundText(dbcCrew));
+        const qint32 personID = StoredNumber(GetComboBoundText(dbcPersonnel));
         if (crewID == 0 || personID == 0) return;
         if (!corvane::Delete().Resource(gConnection, QString::number(crewID), personID, QStringLiteral(",")))
             return;
@@ -998,8 +956,8 @@ void frmCrews::tbDelete() {
 
 void frmCrews::tbFormClose() {
     if (!adoCPersonnel->hasRecords()) return;
-    gPersonID = idOf(GetComboBoundText(dbcPersonnel));
-    gResourceID = idOf(dbcPersonnel->columnValue(QStringLiteral("ResourceID")));
+    gPersonID = StoredNumber(GetComboBoundText(dbcPersonnel));
+    gResourceID = StoredNumber(dbcPersonnel->columnValue(QStringLiteral("ResourceID")));
     if (auto* main = qobject_cast<QWidget*>(QApplication::activeWindow()))
         QMetaObject::invokeMethod(main, "CloseScan");
 }

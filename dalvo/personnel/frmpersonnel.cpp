@@ -34,26 +34,6 @@
 
 namespace dalvo {
 
-namespace {
-
-QString textOf(const QVariant& v) {
-    return vb::IsNull(v) ? QString() : vb::Text(v);
-}
-
-qint32 numberOf(const QVariant& v) {
-    bool ok = false;
-    const int n = textOf(v).toInt(&ok);
-    return ok ? n : 0;
-}
-
-void showStatusOf(forms::DataCombo* combo, const QVariant& code, const QVariant& fallback) {
-    const LookupArray& statuses = lookupArray(LookupKind::Statuses);
-    const int row = FindInLookupArray(statuses, 2, code);
-    combo->setText(row >= 0 ? vb::Text(statuses.value(row, 0)) : textOf(fallback));
-}
-
-} // namespace
-
 frmPersonnel::frmPersonnel(QWidget* parent)
     : QWidget(parent) {
     setObjectName(QStringLiteral("frmPersonnel"));
@@ -154,8 +134,8 @@ void frmPersonnel::tbFormOpen() {
             SetupLookupCombo(e->incident, incidents, LookupKind::Incidents, 3);
             e->incident->setText(vb::Text(incidents.value(0, incIncidentName)));
         }
-        gIncidentID = numberOf(incidents.value(0, incIncidentID));
-        gAccountingID = numberOf(incidents.value(0, incAccountingID));
+        gIncidentID = StoredNumber(incidents.value(0, incIncidentID));
+        gAccountingID = StoredNumber(incidents.value(0, incAccountingID));
     }
     m_incident[0] = m_incident[1] = gIncidentID;
     for (PersonEntryPage* e : m_entry) {
@@ -180,9 +160,9 @@ void frmPersonnel::addPageChosen() {
     const LookupArray& incidents = lookupArray(LookupKind::Incidents);
     const QVariant id = incidents.value(gIncidentRow, incAccountingID);
     const QVariant code = incidents.value(gIncidentRow, incAccountingCode);
-    const bool none = gIncidentRow < 0 || textOf(id).isEmpty();
-    m_entry[0]->account->setText(none ? QString() : textOf(code));
-    m_account[0] = none ? -1 : numberOf(id);
+    const bool none = gIncidentRow < 0 || StoredText(id).isEmpty();
+    m_entry[0]->account->setText(none ? QString() : StoredText(code));
+    m_account[0] = none ? -1 : StoredNumber(id);
     gAccountingID = m_account[0];
 }
 
@@ -190,9 +170,9 @@ void frmPersonnel::incidentChosen(int page) {
     PersonEntryPage* e = m_entry[page];
     const int row = e->incident->selectedRow();
     if (row < 0) return;
-    m_incident[page] = numberOf(e->incident->boundText());
+    m_incident[page] = StoredNumber(e->incident->boundText());
     gIncidentID = m_incident[page];
-    m_account[page] = numberOf(lookupArray(LookupKind::Incidents).value(row, incAccountingID));
+    m_account[page] = StoredNumber(lookupArray(LookupKind::Incidents).value(row, incAccountingID));
     gAccountingID = m_account[page];
     try {
         LoadLookupArray(LookupKind::AccountingCodes, lookupArray(LookupKind::AccountingCodes), true);
@@ -209,7 +189,7 @@ void frmPersonnel::tbRefresh() {
 }
 
 void frmPersonnel::fRebindIncident() {
-    const qint32 person = numberOf(GetComboBoundText(dbcPersonnel));
+    const qint32 person = StoredNumber(GetComboBoundText(dbcPersonnel));
     const BoundStatement s = PersonListStatement(gManageAll, gIncidentID);
     forms::setTag(adoCPersonnel, s.sql);
     adoCPersonnel->setConnection(gConnection);
@@ -238,7 +218,7 @@ void frmPersonnel::personChosen() {
 
 void frmPersonnel::fRebindCurrentPerson() {
     if (ScreenBusy) return;
-    const qint32 personID = numberOf(GetComboBoundText(dbcPersonnel));
+    const qint32 personID = StoredNumber(GetComboBoundText(dbcPersonnel));
     ado::Recordset rs;
     if (personID == 0 || !gConnection ||
         !rs.Open(QStringLiteral("SELECT * FROM qrySelectPersonnel WHERE PersonID = ?"), gConnection,
@@ -249,12 +229,12 @@ void frmPersonnel::fRebindCurrentPerson() {
     }
     ScreenBusy = true;
     PersonEntryPage* e = m_entry[1];
-    const auto v = [&rs](const char* field) { return textOf(rs.Value(QString::fromLatin1(field))); };
+    const auto v = [&rs](const char* field) { return StoredText(rs.Value(QString::fromLatin1(field))); };
     m_personID = personID;
     gPersonID = personID;
     e->agency->setText(v("AgencyCode"));
     if (gManageAll) {
-        m_incident[1] = numberOf(rs.Value(QStringLiteral("IncidentID")));
+        m_incident[1] = StoredNumber(rs.Value(QStringLiteral("IncidentID")));
         gIncidentID = m_incident[1];
         const int row = FindInLookupArray(lookupArray(LookupKind::Incidents), incIncidentID, m_incident[1]);
         if (row >= 0)
@@ -266,7 +246,7 @@ void frmPersonnel::fRebindCurrentPerson() {
         } catch (const std::exception&) {
         }
     }
-    const qint32 account = numberOf(rs.Value(QStringLiteral("AccountingID")));
+    const qint32 account = StoredNumber(rs.Value(QStringLiteral("AccountingID")));
     if (account > 0 && e->account->setBoundText(account)) {
         m_account[1] = account;
     } else {
@@ -286,44 +266,16 @@ void frmPersonnel::fRebindCurrentPerson() {
     e->lastName->setText(v("LastName"));
     SetMaskedText(e->ssn, v("SSN"));
     e->type->setEditText(v("FedCode"));
-    const bool contracted = numberOf(rs.Value(QStringLiteral("contractedresource"))) != 0;
+    const bool contracted = StoredNumber(rs.Value(QStringLiteral("contractedresource"))) != 0;
     if (e->contract->isChecked() != contracted) {
         e->contract->setChecked(contracted);
         e->contractClicked();
     }
     e->remarks->setText(v("Remarks"));
-    const QString type = v("FedCode");
-    if (type == QLatin1String("AD")) {
-        e->otherRate->clearText();
-        e->otherRate->setVisible(false);
-        e->lblOtherRate->setVisible(false);
-        e->initialEmployment->setChecked(numberOf(rs.Value(QStringLiteral("InitEmployYN"))) != 0);
-        e->returnTravel->setChecked(numberOf(rs.Value(QStringLiteral("ReturnTravelYN"))) != 0);
-        e->pointOfHire->setText(v("PointOfHire"));
-        e->currentRate->setText(v("Rate"));
-        e->areas->setText(v("Area"));
-        e->classes->setText(v("Class"));
-        e->currentRate->setEnabled(RateTyped(v("Class")));
-    } else if (type == QLatin1String("OTHER") && !contracted) {
-        e->lblOtherRate->setVisible(true);
-        e->otherRate->setVisible(true);
-        e->otherRate->setText(v("Rate"));
-    } else {
-        e->otherRate->clearText();
-        e->otherRate->setVisible(false);
-        e->lblOtherRate->setVisible(false);
-        e->initialEmployment->setChecked(false);
-        e->returnTravel->setChecked(false);
-        e->pointOfHire->clearText();
-        e->currentRate->clearText();
-        e->areas->setText(QString());
-        e->classes->setText(QString());
-    }
-    showStatusOf(e->status, rs.Value(QStringLiteral("PStatus")), rs.Value(QStringLiteral("Status")));
-    static const char* const fields[6] = {"MailAddr1", "MailAddr2", "City", "ZipCode", "Phone", "FaxPhone"};
-    for (int i = 0; i < 6; ++i)
-        e->address[i]->setText(v(fields[i]));
-    e->state->setText(v("State"));
+    e->showStoredPay(v("FedCode"), contracted, StoredNumber(rs.Value(QStringLiteral("InitEmployYN"))) != 0,
+                     StoredNumber(rs.Value(QStringLiteral("ReturnTravelYN"))) != 0, v);
+    ShowStatus(e->status, rs.Value(QStringLiteral("PStatus")), rs.Value(QStringLiteral("Status")));
+    e->showStoredAddress(v);
     e->fAD();
     ScreenBusy = false;
 }
@@ -331,7 +283,7 @@ void frmPersonnel::fRebindCurrentPerson() {
 void frmPersonnel::fClearPersonnelAdd() {
     m_entry[0]->clearEntry();
     const QVariant code = lookupArray(LookupKind::Incidents).value(gIncidentRow, incAccountingCode);
-    if (gIncidentRow >= 0 && !textOf(code).isEmpty()) m_entry[0]->account->setText(textOf(code));
+    if (gIncidentRow >= 0 && !StoredText(code).isEmpty()) m_entry[0]->account->setText(StoredText(code));
 }
 
 void frmPersonnel::fClearPersonUpdate() {
@@ -483,7 +435,7 @@ void frmPersonnel::tbDelete() {
                  {m_personID}, ado::CursorType::ForwardOnly, ado::LockType::ReadOnly) ||
         rs.Eof())
         return;
-    const QString resourceID = textOf(rs.Value(0));
+    const QString resourceID = StoredText(rs.Value(0));
     rs.Close();
     if (!corvane::Delete().Resource(gConnection, resourceID, m_personID, QStringLiteral(","))) return;
     ScreenBusy = false;
@@ -493,8 +445,8 @@ void frmPersonnel::tbDelete() {
 
 void frmPersonnel::tbFormClose() {
     if (!adoCPersonnel->hasRecords()) return;
-    gPersonID = numberOf(GetComboBoundText(dbcPersonnel));
-    gResourceID = numberOf(dbcPersonnel->columnValue(QStringLiteral("ResourceID")));
+    gPersonID = StoredNumber(GetComboBoundText(dbcPersonnel));
+    gResourceID = StoredNumber(dbcPersonnel->columnValue(QStringLiteral("ResourceID")));
 }
 
 void frmPersonnel::tbLogDump() {

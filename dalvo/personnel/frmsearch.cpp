@@ -33,12 +33,6 @@ namespace dalvo {
 
 namespace {
 
-qint32 numberIn(const QVariant& v) {
-    bool ok = false;
-    const int n = (vb::IsNull(v) ? QString() : vb::Text(v)).toInt(&ok);
-    return ok ? n : 0;
-}
-
 QLabel* titleLabel(QWidget* parent, const char* name, const QString& text) {
     auto* l = forms::named(new QLabel(text, parent), QString::fromLatin1(name));
     QFont f(QStringLiteral("Times New Roman"));
@@ -167,7 +161,7 @@ QString frmCrewRoster::fBuildPersonDependencies(int row) const {
     forms::RecordsetRowSource* rows = adoCPersonnel->rows();
     const int field = rows->fieldIndex(QStringLiteral("PersonID"));
     if (field < 0) return {};
-    return m_dependencies.value(numberIn(rows->value(row, field)), QStringLiteral("0 posts, 0 debits"));
+    return m_dependencies.value(StoredNumber(rows->value(row, field)), QStringLiteral("0 posts, 0 debits"));
 }
 
 void frmCrewRoster::tbFormOpen() {
@@ -188,14 +182,14 @@ void frmCrewRoster::tbFormOpen() {
 }
 
 qint32 frmCrewRoster::currentCrew() const {
-    return numberIn(GetComboBoundText(dbcResources[0]));
+    return StoredNumber(GetComboBoundText(dbcResources[0]));
 }
 
 qint32 frmCrewRoster::currentMember() const {
     const int row = dbgCrewRoster->row();
     forms::RecordsetRowSource* rows = adoCPersonnel->rows();
     const int field = rows->fieldIndex(QStringLiteral("PersonID"));
-    return row >= 0 && field >= 0 && row < rows->rowCount() ? numberIn(rows->value(row, field)) : 0;
+    return row >= 0 && field >= 0 && row < rows->rowCount() ? StoredNumber(rows->value(row, field)) : 0;
 }
 
 void frmCrewRoster::fRebindIncident() {
@@ -231,7 +225,7 @@ void frmCrewRoster::fRebindCurrentResource() {
     forms::RecordsetRowSource* rows = adoCPersonnel->rows();
     const int field = rows->fieldIndex(QStringLiteral("PersonID"));
     for (int r = 0; member != 0 && field >= 0 && r < rows->rowCount(); ++r)
-        if (numberIn(rows->value(r, field)) == member) dbgCrewRoster->setRow(r);
+        if (StoredNumber(rows->value(r, field)) == member) dbgCrewRoster->setRow(r);
     m_rebinding = false;
 }
 
