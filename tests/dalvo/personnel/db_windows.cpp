@@ -11,6 +11,7 @@
 #include "dalvo/shell/mainwindow.h"
 #include "dalvo/shell/modrpt.h"
 #include "dalvo/shell/reports.h"
+#include "dalvo/shell/screenkeys.h"
 #include "personneldb.h"
 #include "platform/forms/datacontrol.h"
 #include "platform/forms/grid.h"
@@ -19,6 +20,7 @@
 #include "platform/forms/mdi.h"
 #include "platform/report/document.h"
 #include "platform/report/viewer.h"
+#include "tests/dalvo/posting/openontab.h"
 #include "tests/platform/report/reporttest.h"
 #include "tests/support/dialogscript.h"
 #include "tests/support/ptypair.h"
@@ -32,6 +34,7 @@
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QToolButton>
 
 using namespace dalvo;
 
@@ -111,6 +114,36 @@ TEST_P(Windows, MenuOpensTheCrewScreenAndTheRosterBound) {
     QWidget* roster = forms::findChildForm(main.area(), QStringLiteral("frmCrewRoster"));
     ASSERT_NE(roster, nullptr);
     EXPECT_EQ(roster->findChild<forms::Grid*>(QStringLiteral("dbgCrewRoster"))->rowCount(), 2);
+}
+
+// Their menu items and icons open the personnel screens bound: the person screen on its Add
+// page with the incident's people to look up, the crew screen with a crew shown, the roster with
+// the incident's crews.
+TEST_P(Windows, MenusAndIconsOpenThePersonnelScreensBound) {
+    RegisterPersonnelForms();
+    frmMain main;
+    main.show();
+    test::ExpectOpensOnTab(main, "frmPersonnel", "tabAE",
+                           {{[&] { main.menuItem("mnuPersonnelAddEdit")->trigger(); }, 0},
+                            {[&] { main.iconBarButton(ibPersonnel)->click(); }, 0}},
+                           [](QWidget* window) {
+                               auto* people = window->findChild<forms::DataCombo*>("dbcPersonnel");
+                               EXPECT_GT(people->list()->rowCount(), 0);
+                           });
+    test::ExpectOpensOnTab(main, "frmCrews", "tabAE",
+                           {{[&] { main.menuItem("mnuCrewAddEdit")->trigger(); }, 0}}, [](QWidget* window) {
+                               auto* crew = window->findChild<forms::DataCombo*>("dbcCrew");
+                               EXPECT_EQ(crew->boundText().toInt(), 100);
+                           });
+    const std::function<void()> rosterWays[] = {[&] { main.menuItem("mnuCrewRoster")->trigger(); },
+                                                [&] { main.iconBarButton(ibCrews)->click(); }};
+    for (const auto& open : rosterWays) {
+        open();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QWidget* roster = FindLoadedForm(QStringLiteral("frmCrewRoster"));
+        ASSERT_NE(roster, nullptr);
+        EXPECT_EQ(roster->findChild<forms::Grid*>(QStringLiteral("dbgCrewRoster"))->rowCount(), 2);
+    }
 }
 
 // Every box of a save is exact and in order; nothing is written.
