@@ -95,7 +95,9 @@ int main(int argc, char** argv) {
         "ratetypeid = 1, direct = 1"));
     run(QStringLiteral(
         "INSERT INTO l_rates (ratesid, kindcode, ratetypeid, rategroupid, areaid, unitcost, comment, "
-        "updateddate, standard) SELECT row_number() OVER (), k.kindcode, t.ratetypeid, g.rategroupid, "
+        "updateddate, standard) SELECT (SELECT coalesce(max(ratesid), 0) FROM l_rates) + row_number() OVER "
+        "(), "
+        "k.kindcode, t.ratetypeid, g.rategroupid, "
         "a.areaid, 100 + t.ratetypeid + g.rategroupid * 0.25, 'bench', '2024-01-01', 0 FROM l_kind k, "
         "l_ratetype t, l_rategroup g, l_ratearea a"));
     run(QStringLiteral("VACUUM ANALYZE"));

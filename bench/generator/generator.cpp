@@ -170,32 +170,17 @@ struct Resource {
     Money dayRate = 0; // contracted equipment and aircraft
 };
 
-struct Kinds {
+// Kinds the incident uses, all of them shipped with the database. Contracted
+// machines are paid what their agreement says; these are the daily rates the
+// agreements are drawn around.
+struct ContractKind {
     const char* code;
-    const char* description;
-    int dailyForm; // 1 E, 2 O, 6 H
-    const char* requestCat;
-    int unitCost; // whole dollars a day
+    int dayRate; // whole dollars
 };
-
-// Kinds the incident uses; cost attributes are filled in where a shipped row lacks them.
-constexpr std::array<Kinds, 15> kKinds{{
-    {"HC1", "Crew, Type 1", 2, "C", 7200},
-    {"HC2", "Crew, Type 2", 2, "C", 5600},
-    {"ES3", "Strike Team, Engine, Type 3", 1, "E", 0},
-    {"ENG3", "Engine, Type 3", 1, "E", 2500},
-    {"DOZ2", "Dozer, Type 2", 1, "E", 1800},
-    {"WAT2", "Tender, Water, Type 2", 1, "E", 1200},
-    {"PU", "Pickup", 1, "E", 150},
-    {"HEL3", "Helicopter, Type 3", 6, "A", 9000},
-    {"HEL4", "Helicopter, Type 4", 6, "A", 5000},
-    {"DIVS", "Division/Group Supervisor", 2, "O", 900},
-    {"FBAN", "Fire Behavior Analyst", 2, "O", 900},
-    {"TLDR", "Time Unit Leader", 2, "O", 700},
-    {"EQPI", "Equipment Inspector", 2, "O", 500},
-    {"FFT2", "Firefighter Type 2", 2, "O", 300},
-    {"CRWB", "Crew Boss", 2, "O", 600},
-}};
+constexpr std::array<ContractKind, 4> kContractKinds{
+    {{"DOZ2", 3200}, {"WAT2", 1200}, {"PU", 100}, {"ENG3", 2200}}};
+constexpr std::array<ContractKind, 2> kAircraftKinds{{{"HEL3", 6500}, {"HEL4", 3500}}};
+constexpr std::array<const char*, 4> kOverheadKinds{"DIVS", "FBAN", "TIME", "EQPI"};
 
 const std::array<const char*, 24> kFirst{
     "ANNA",  "BEN",  "CARLA", "DAVID", "ELENA", "FRANK", "GRACE", "HUGO", "IRIS", "JACOB", "KAREN", "LUIS",
@@ -207,13 +192,14 @@ const std::array<const char*, 24> kLast{"ABBOTT", "BAKER",  "CRUZ",   "DIAZ",   
 const std::array<const char*, 4> kAgencies{"USFS", "BLM", "NPS", "CDF"};
 const std::array<const char*, 4> kHomeUnits{"CAKNF", "CANOD", "CAYNP", "CASHU"};
 
-// Class and hourly rate of a person: a third are casual hires (AD), the rest federal.
-QByteArray personClass(int pid) {
-    return pid % 3 == 0 ? "AD-" + QByteArray::number(1 + pid % 5) : "GS-" + QByteArray::number(3 + pid % 7);
+// Class of a person: a third are casual hires (AD, of the Lower 48 pay area),
+// the rest federal.
+bool isCasual(int pid) {
+    return pid % 3 == 0;
 }
 
-Money personRate(int pid) {
-    return Money(1500 + (pid * 37) % 3000) * 100;
+QByteArray personClass(int pid) {
+    return isCasual(pid) ? "AD-" + QByteArray::number(1 + pid % 5) : "GS-" + QByteArray::number(3 + pid % 7);
 }
 
 } // namespace
@@ -281,29 +267,30 @@ bool Generate(const QString& connInfo, const Options& o, Result* result, QString
         }
     }
     for (int i = 0; i < contract; ++i) {
-        static const std::array<const char*, 4> kinds{"DOZ2", "WAT2", "PU", "ENG3"};
+        const ContractKind& k = kContractKinds[size_t(i) % kContractKinds.size()];
         Resource r{Sort::Contract};
         r.requestNumber = QStringLiteral("E-%1").arg(++nE);
-        r.kind = kinds[size_t(i) % kinds.size()];
+        r.kind = k.code;
         r.name = QStringLiteral("%1 %2").arg(QString::fromLatin1(r.kind)).arg(nE);
-        r.dayRate = Money(pick(400, 2400)) * 10000;
+        // Agreements differ by a fifth either way around the kind's usual rate.
+        r.dayRate = Money(k.dayRate) * pick(80, 120) * 100;
         status(r);
         res.push_back(r);
     }
     for (int i = 0; i < aircraft; ++i) {
         Resource r{Sort::Aircraft};
         r.requestNumber = QStringLiteral("A-%1").arg(++nA);
-        r.kind = i % 2 ? "HEL4" : "HEL3";
+        const ContractKind& k = kAircraftKinds[size_t(i) % kAircraftKinds.size()];
+        r.kind = k.code;
         r.name = QStringLiteral("N%1GH").arg(100 + nA);
-        r.dayRate = Money(pick(4000, 12000)) * 10000;
+        r.dayRate = Money(k.dayRate) * pick(80, 120) * 100;
         status(r);
         res.push_back(r);
     }
     for (int i = 0; i < overhead; ++i) {
-        static const std::array<const char*, 4> kinds{"DIVS", "FBAN", "TLDR", "EQPI"};
         Resource r{Sort::Overhead};
         r.requestNumber = QStringLiteral("O-%1").arg(++nO);
-        r.kind = kinds[size_t(i) % kinds.size()];
+        r.kind = kOverheadKinds[size_t(i) % kOverheadKinds.size()];
         r.name = QStringLiteral("OVERHEAD %1").arg(nO);
         status(r);
         res.push_back(r);
@@ -344,38 +331,49 @@ bool Generate(const QString& connInfo, const Options& o, Result* result, QString
         return false;
     };
 
-    // Catalogues the incident refers to; rows already there are kept.
-    QByteArray lookups = "INSERT INTO l_agency (agencycode, rategroupid, agencydesc, standard) VALUES "
-                         "('USFS', 1, 'Forest Service', 0), ('BLM', 1, 'Bureau of Land Management', 0), "
-                         "('NPS', 1, 'National Park Service', 0), ('CDF', 2, 'State Forestry', 0) "
-                         "ON CONFLICT DO NOTHING;"
-                         "INSERT INTO l_homeunit (homeunitcode, homeunitdesc, agencycode) VALUES "
-                         "('CAKNF', 'Klamath NF', 'USFS'), ('CANOD', 'Northern District', 'BLM'), "
-                         "('CAYNP', 'Yosemite NP', 'NPS'), ('CASHU', 'Shasta Unit', 'CDF') "
-                         "ON CONFLICT DO NOTHING;";
-    for (const auto& k : kKinds) {
-        lookups += QByteArray("INSERT INTO l_kind (kindcode, kinddesc, requestcat, dailyformid, ratetypeid, "
-                              "quantity, units, people) VALUES ('") +
-                   k.code + "', '" + k.description + "', '" + k.requestCat + "', " +
-                   QByteArray::number(k.dailyForm) +
-                   ", 1, 1, 1, 1) ON CONFLICT (kindcode) DO UPDATE SET dailyformid = excluded.dailyformid, "
-                   "ratetypeid = excluded.ratetypeid, quantity = excluded.quantity, units = excluded.units "
-                   "WHERE coalesce(l_kind.dailyformid, 0) = 0;";
+    // The kinds, agencies and casual pay rates are the database's shipped rows;
+    // home units are the incident's own.
+    QByteArray used = "'CRWB', 'FFT2', 'ES3'";
+    for (const auto& k : kContractKinds)
+        used += QByteArray(", '") + k.code + "'";
+    for (const auto& k : kAircraftKinds)
+        used += QByteArray(", '") + k.code + "'";
+    for (const char* k : kOverheadKinds)
+        used += QByteArray(", '") + k + "'";
+    for (const char* k : {"HC1", "HC2"})
+        used += QByteArray(", '") + k + "'";
+    const qint64 missing = db.number("SELECT count(*) FROM unnest(ARRAY[" + used +
+                                         "]::text[]) u(code) WHERE NOT EXISTS (SELECT 1 FROM l_kind k "
+                                         "WHERE k.kindcode = u.code AND coalesce(k.requestcat, '') <> '')",
+                                     err);
+    if (missing != 0) {
+        if (missing > 0)
+            *err = QStringLiteral("%1 of the incident's kinds are not shipped in l_kind").arg(missing);
+        return fail();
     }
-    if (!db.exec(lookups, err)) return fail();
-    QByteArray rates;
-    for (const auto& k : kKinds)
-        for (int group : {1, 2})
-            rates += QByteArray(
-                         "INSERT INTO l_rates (ratesid, kindcode, ratetypeid, rategroupid, areaid, unitcost, "
-                         "standard) SELECT nextnumber_reserve('l_rates', '', 1), '") +
-                     k.code + "', 1, " + QByteArray::number(group) + ", a.areaid, " +
-                     QByteArray::number(k.unitCost) +
-                     ", 0 FROM l_ratearea a WHERE a.status = 'D' AND NOT EXISTS (SELECT 1 FROM l_rates r "
-                     "WHERE r.kindcode = '" +
-                     k.code + "' AND r.ratetypeid = 1 AND r.rategroupid = " + QByteArray::number(group) +
-                     " AND r.areaid = a.areaid);";
-    if (!db.exec(rates, err)) return fail();
+    // AD-1 to AD-4 are paid the class rate; AD-5 is negotiated person by person.
+    std::array<Money, 5> adRates{};
+    for (int c = 1; c <= 4; ++c) {
+        adRates[size_t(c)] = db.number("SELECT round(rate * 10000)::bigint FROM l_classrates WHERE area = "
+                                       "'Lower 48' AND class = 'AD-" +
+                                           QByteArray::number(c) + "'",
+                                       err);
+        if (adRates[size_t(c)] < 0) {
+            *err = QStringLiteral("no shipped rate for class AD-%1: %2").arg(c).arg(*err);
+            return fail();
+        }
+    }
+    auto personRate = [&](int pid) -> Money {
+        if (!isCasual(pid)) return Money(1500 + (pid * 37) % 3000) * 100;
+        const int c = 1 + pid % 5;
+        return c <= 4 ? adRates[size_t(c)] : Money(2500 + (pid * 37) % 1000) * 100;
+    };
+    if (!db.exec("INSERT INTO l_homeunit (homeunitcode, homeunitdesc, agencycode) VALUES "
+                 "('CAKNF', 'Klamath NF', 'USFS'), ('CANOD', 'Northern District', 'BLM'), "
+                 "('CAYNP', 'Yosemite NP', 'NPS'), ('CASHU', 'Shasta Unit', 'CDF') "
+                 "ON CONFLICT DO NOTHING;",
+                 err))
+        return fail();
 
     // Keys, in blocks from the counters.
     const qint64 incidentId = db.keys("Incidents", 1, err);
@@ -470,7 +468,7 @@ bool Generate(const QString& connInfo, const Options& o, Result* result, QString
             const int pid = r.firstPerson + p;
             const QByteArray fn = kFirst[size_t(pid) % kFirst.size()];
             const QByteArray ln = kLast[size_t(pid / int(kFirst.size())) % kLast.size()];
-            const bool ad = pid % 3 == 0;
+            const bool ad = isCasual(pid);
             const bool isLeader = r.sort == Sort::Crew && p == 0;
             const QByteArray kind = r.sort == Sort::Overhead ? r.kind : isLeader ? "CRWB" : "FFT2";
             if (p == 0) leader = QString::fromLatin1(ln + ", " + fn);
@@ -484,7 +482,7 @@ bool Generate(const QString& connInfo, const Options& o, Result* result, QString
                 .field(r.agency)
                 .field(kind)
                 .field(ad ? "AD" : "FED")
-                .field(ad ? "A" : "")
+                .field(ad ? "Lower 48" : "")
                 .field(personClass(pid))
                 .field(money(personRate(pid)))
                 .field(r.accountingId)

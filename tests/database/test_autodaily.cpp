@@ -33,6 +33,8 @@ protected:
             "insert into l_kind (kindcode, dailyformid, quantity, units, ratetypeid) values "
             "('XENG', 1, 2, 1, 1), ('XHEL', 6, 1, 1, 1);"
             "insert into l_ratearea (areaid, description, status) values (2, 'West', 'A');"
+            // The fixture's agencies stand in for the shipped ones.
+            "delete from l_agency; delete from l_rates;"
             "insert into l_agency (agencycode, rategroupid) values ('USFS', 1);"
             "insert into l_rates (ratesid, kindcode, ratetypeid, rategroupid, areaid, unitcost) values "
             "(501, 'XENG', 1, 1, 1, 500), (502, 'XENG', 1, 1, 2, 650)");

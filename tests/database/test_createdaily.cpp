@@ -24,6 +24,8 @@ protected:
              "('XENG', 1, 2, 1, 1), ('XHEL', 6, 1, 1, 1), ('XNON', 0, 1, 1, 1), ('XOVH', 2, 1, 1, 1);"
              "insert into l_ratearea (areaid, description, status) values (2, 'West', 'A');"
              "insert into l_rategroup (rategroupid, rategroupcode) values (9, 'CONT');"
+             // The fixture's agencies stand in for the shipped ones.
+             "delete from l_agency; delete from l_rates;"
              "insert into l_agency (agencycode, rategroupid) values ('USFS', 1), ('PVT', 9);"
              "insert into l_rates (ratesid, kindcode, ratetypeid, rategroupid, areaid, unitcost) values "
              "(501, 'XENG', 1, 1, 1, 500), (502, 'XENG', 1, 1, 2, 650), (503, 'XOVH', 1, 9, 1, 40)");

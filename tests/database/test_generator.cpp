@@ -41,6 +41,17 @@ const Rule kRules[] = {
     {"kinds of resources have a daily form",
      "select count(*) from resources r join l_kind k using (kindcode) "
      "where r.parentid <> -1 and coalesce(k.dailyformid, 0) = 0"},
+    {"kinds carry the request category of their request numbers",
+     "select count(*) from resources r join l_kind k using (kindcode) "
+     "where k.requestcat is distinct from left(r.requestnumber, 1)"},
+    {"crews are priced per member by the hour",
+     "select count(*) from resources r join l_kind k using (kindcode) where r.collection = 1 and "
+     "(k.ratetypeid <> (select ratetypeid from l_ratetype where ratetypecode = 'HR') or not exists "
+     "(select 1 from l_rates x where x.kindcode = k.kindcode and x.ratetypeid = k.ratetypeid and x.unitcost "
+     "> 0))"},
+    {"casual hires are paid their area's class rate, but for the negotiated AD-5",
+     "select count(*) from persons p left join l_classrates c on c.area = p.area and c.class = p.class "
+     "where p.fedcode = 'AD' and (c.classratescode is null or (p.class <> 'AD-5' and c.rate <> p.rate))"},
     {"persons belong to a resource and hold its status",
      "select count(*) from persons p left join resources r using (resourceid) where r.resourceid is null or "
      "p.pstatus <> r.status"},

@@ -77,6 +77,8 @@ TEST(ObligationCode, EachResourceGetsTheCodeOfTheFirstRuleThatApplies) {
         "insert into incidents (incidentid, incidentname, incidentstate) values (1, 'In Washington', 'WA'), "
         "(2, 'In Oregon', 'or'), (3, 'Nowhere', NULL);"
         "insert into l_rategroup (rategroupid, rategroupcode) values (9, 'PVT');"
+        // The fixture's agencies, with the rate groups the rules test, stand in for the shipped ones.
+        "delete from l_agency;"
         "insert into l_agency (agencycode, rategroupid) values ('OAS', 1), ('NWS', 1), ('KD', 1), "
         "('USFS', 1), ('BLM', 1), ('CNTY', 4), ('TOWN', 3), ('RUR', 9), ('WA', 2), ('OR', 2), ('PVT', 9), "
         "('ZZZ', 9)");

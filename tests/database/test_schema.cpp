@@ -253,8 +253,10 @@ TEST_F(Schema, TextComparesWithoutRegardToCase) {
     EXPECT_EQ(db.scalar("select incidentid from incidents where incidentname = 'SAND FIRE'"), "1");
     EXPECT_EQ(db.scalar("select incidentid from incidents where incidentnumber like 'ca-neu%'"), "1");
     EXPECT_EQ(db.scalar("select count(*) from l_status where code in ('c', 'p')"), "2");
-    db.exec("insert into l_jetport (code, description) values ('sac', 'b'), ('RNO', 'a'), ('Boi', 'c')");
-    EXPECT_EQ(db.scalar("select string_agg(code::text, ',' order by code) from l_jetport"), "Boi,RNO,sac");
+    db.exec("insert into l_jetport (code, description) values ('qsa', 'b'), ('QRN', 'a'), ('Qbo', 'c')");
+    EXPECT_EQ(
+        db.scalar("select string_agg(code::text, ',' order by code) from l_jetport where code like 'q%'"),
+        "Qbo,QRN,qsa");
 }
 
 TEST_F(Schema, UniqueKeysIgnoreCase) {
@@ -324,12 +326,66 @@ TEST_F(Schema, ShippedLookupRows) {
         db.scalar("select kinddesc || '/' || \"209code\" || '/' || kindlike || '/' || cat1b from l_kind "
                   "where kindcode = 'HEL4'"),
         "HELICOPTER, TYPE 4/H4/47/24");
-    EXPECT_EQ(db.scalar("select count(*) from l_kind where standard = 1"), "111");
+    EXPECT_EQ(db.scalar("select count(*) from l_kind where standard = 1"), "250");
+    EXPECT_EQ(db.scalar("select string_agg(c, ',' order by c) from (select requestcat || count(*) c from "
+                        "l_kind group by requestcat) k"),
+              "A16,C12,E90,O132");
+    // Every kind is costed, requested and grouped: each column names a row of its code table.
+    const char* const kindRefs[][2] = {
+        {"request category", "not exists (select 1 from l_requestcat c where c.code = k.requestcat)"},
+        {"daily form", "not exists (select 1 from l_dailyform f where f.dailyformid = k.dailyformid)"},
+        {"rate type", "not exists (select 1 from l_ratetype t where t.ratetypeid = k.ratetypeid)"},
+        {"section", "not exists (select 1 from l_section s where s.code = k.sectioncode)"},
+        {"209 line", "not exists (select 1 from l_209 s where s.\"209code\" = k.\"209code\")"},
+        {"kind-like group", "not exists (select 1 from l_kindgrouprpt g where g.kindluid = k.kindlike and "
+                            "g.kindrptgroup = 'KindLike')"},
+        {"kind group", "not exists (select 1 from l_kindgrouprpt g where g.kindluid = k.kindgroup and "
+                       "g.kindrptgroup = 'KindGroup')"},
+        {"graph group", "not exists (select 1 from l_kindgrouprpt g where g.kindluid = k.graphgroup and "
+                        "g.kindrptgroup = 'Graph')"},
+        {"CAT1A group", "not exists (select 1 from l_kindgrouprpt g where g.kindluid = k.cat1a and "
+                        "g.kindrptgroup = 'CAT1A')"},
+        {"CAT1B group", "not exists (select 1 from l_kindgrouprpt g where g.kindluid = k.cat1b and "
+                        "g.kindrptgroup = 'CAT1B')"},
+        {"overhead are hourly persons of form O",
+         "k.requestcat = 'O' and (k.ratetypeid <> 2 or k.dailyformid <> 2 or k.people <> 1 or k.kindlike "
+         "not in (select kindluid from l_kindgrouprpt where groupcode in ('OD', 'OS')))"},
+        {"crews are priced per member by the hour",
+         "k.requestcat = 'C' and k.people > 0 and (k.ratetypeid <> 2 or k.quantity < 10 or not exists "
+         "(select 1 from l_rates r where r.kindcode = k.kindcode and r.ratetypeid = 2 and r.unitcost > 0))"},
+        {"aircraft have an aircraft form",
+         "(k.requestcat = 'A') <> (k.dailyformid in (3, 4, 6) and k.aircraft = 1)"},
+    };
+    for (const auto& [what, broken] : kindRefs)
+        EXPECT_EQ(db.scalar(QStringLiteral("select string_agg(kindcode::text, ',') from l_kind k where %1")
+                                .arg(QLatin1String(broken))),
+                  "")
+            << what;
+    // The quick statistics leave out the kind numbered 1: none is.
+    EXPECT_EQ(db.scalar("select count(*) from l_kind where kindid = 1"), "0");
+    EXPECT_EQ(
+        db.scalar("select string_agg(kindcode::text, ',' order by kindcode) from l_kind where kindcode in "
+                  "('FFT1', 'FFT2', 'CRWB', 'ENGB', 'DIVS', 'TIME', 'HC2I', 'AT1', 'HEL1')"),
+        "AT1,CRWB,DIVS,ENGB,FFT1,FFT2,HC2I,HEL1,TIME");
     // Every kind the import's descriptions stand for exists.
     EXPECT_EQ(db.scalar("select count(*) from l_sendradesc s where not exists "
                         "(select 1 from l_kind k where k.kindcode = s.kindcode)"),
               "0");
     EXPECT_EQ(db.scalar("select count(*) from l_oblig"), "12");
+    // Casual pay: three areas of five classes, keyed by the area's first letter and the class level.
+    EXPECT_EQ(db.scalar("select count(*) || ' ' || string_agg(distinct area::text, ',' order by area::text) "
+                        "from l_classrates"),
+              "15 Alaska,Hawaii,Lower 48");
+    EXPECT_EQ(db.scalar("select count(*) from l_classrates where classratescode <> left(area, 1) || "
+                        "substr(class, 4) or rate <= 0"),
+              "0");
+    EXPECT_EQ(db.scalar("select rate from l_classrates where classratescode = 'L2'"), "11.7500");
+    // Agencies name an agency group, and a rate group unless contracted.
+    EXPECT_EQ(db.scalar("select string_agg(agencycode::text, ',') from l_agency a where not exists (select 1 "
+                        "from l_agencygroup g where g.agencygroupid = a.agencygroupid) or (a.contracting = 0 "
+                        "and not exists (select 1 from l_rategroup r where r.rategroupid = a.rategroupid))"),
+              "");
+    EXPECT_EQ(db.scalar("select rategroupid from l_agency where agencycode = 'USFS'"), "1");
     EXPECT_EQ(db.scalar("select areaid from l_ratearea where status = 'D'"), "1");
     EXPECT_EQ(db.scalar("select string_agg(rategroupcode::text, ',' order by rategroupid) from l_rategroup"),
               "FED,ST,CITY,CNTY");

@@ -20,6 +20,7 @@ protected:
         if (HasFatalFailure()) return;
         exec("INSERT INTO Incidents (IncidentID, IncidentName, IncidentNumber) VALUES (3, 'CEDAR FLAT', "
              "'WA-OWF-000003')");
+        exec("DELETE FROM L_Agency"); // two agencies instead of the shipped list
         exec("INSERT INTO L_Agency (AgencyCode, AgencyDesc) VALUES ('USFS', 'Forest Service'), "
              "('BIA', 'Indian Affairs')");
         form = std::make_unique<frmAccounts>();

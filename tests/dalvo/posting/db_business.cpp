@@ -58,6 +58,7 @@ TEST_P(BusinessDb, InvoiceWithANullDelStands) {
 
 // The rate of an area and class is found by the key and the class together.
 TEST_P(BusinessDb, ClassRateByAreaInitialAndClassLevel) {
+    exec("DELETE FROM L_ClassRates"); // the shipped pay table gives way to these rows
     exec("INSERT INTO L_ClassRates (ClassRatesCode, Class, Area, Rate) VALUES "
          "('B3', 'AD-3', 'B', 21.75), ('A3', 'AD-3', 'A', 20.5), ('B5', 'AD-5', 'B', NULL), ('C1', 'GS-1', "
          "'C', 30)");

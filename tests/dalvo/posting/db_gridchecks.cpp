@@ -1,8 +1,8 @@
 #include "dalvo/posting/gridchecks.h"
 #include "platform/vb/value.h"
 #include "postingdb.h"
-#include "tests/support/qstringprint.h"
 #include "tests/support/dialogscript.h"
+#include "tests/support/qstringprint.h"
 
 #include <optional>
 
@@ -80,6 +80,7 @@ TEST_P(GridChecksDb, SpecialCodeSetsHoursAndAmount) {
 // A class typed into a row takes the rate of its class in the person's pay area (the area's
 // first letter and the class level), or the rate typed for AD-5.
 TEST_P(GridChecksDb, ClassTakesTheRateOfItsAreaOrTheTypedOne) {
+    exec("DELETE FROM L_ClassRates"); // the shipped pay table gives way to these rows
     exec("INSERT INTO L_ClassRates (ClassRatesCode, Class, Area, Rate) VALUES ('B3', 'AD-3', 'B', 22.5), "
          "('A3', 'AD-3', 'A', 21), ('B10', 'AD-10', 'B', 30.25)");
     struct Case {

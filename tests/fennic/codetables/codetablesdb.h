@@ -24,6 +24,8 @@ public:
 protected:
     void SetUp() override {
         FrameDb::SetUp();
+        // These rows stand in for the shipped groups and agencies, so the lists hold known rows.
+        db.exec("DELETE FROM l_kindgrouprpt; DELETE FROM l_agency; DELETE FROM l_agencygroup");
         db.exec(
             "INSERT INTO l_kindgrouprpt (kindluid, kindrptgroup, groupcode, kdescription, standard) VALUES "
             "(101, 'KindGroup', 'ENG', 'ENGINES', 0), (102, 'Graph', 'EQP', 'EQUIPMENT', 0), "

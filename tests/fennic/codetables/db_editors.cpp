@@ -81,7 +81,7 @@ const EditorCase kCases[] = {
      {"1|0|0|0"}},
     {"DailyFormInUseIsNotDeleted",
      [](CodeTablesDb& t, Script& s) {
-         t.exec("UPDATE l_kind SET dailyformid = 1 WHERE kindcode IN ('DOZ1', 'DOZ2')");
+         t.exec("UPDATE l_kind SET dailyformid = CASE WHEN kindcode IN ('DOZ1', 'DOZ2') THEN 1 ELSE 0 END");
          auto w = t.open<frmDailyForm>();
          click(w.get(), 1, "E");
          s.answer(forms::Answer::OK);

@@ -19,6 +19,10 @@ namespace {
 
 class ShiftEditor : public CodeTablesDb {
 protected:
+    void SetUp() override {
+        CodeTablesDb::SetUp();
+        db.exec("DELETE FROM l_shift"); // the editor starts from an empty table
+    }
     void addShifts() {
         db.exec("INSERT INTO l_shift (shiftid, shiftcode, description) VALUES (20, 'D', 'Day'), (10, 'N', "
                 "'Night')");

@@ -22,6 +22,8 @@ class RateMatrix : public CodeTablesDb {
 protected:
     void SetUp() override {
         CodeTablesDb::SetUp();
+        // The tests price DOZ1 themselves; HEL4 keeps the rows the code corrections add.
+        db.exec("DELETE FROM l_rates WHERE kindcode <> 'HEL4'");
         db.exec("INSERT INTO l_ratearea (areaid, description, status, standard) VALUES (5, 'North', 'A', 0)");
     }
     std::unique_ptr<frmRateTest> openKind(const QString& kind) {
@@ -92,12 +94,13 @@ TEST_F(RateMatrix, ApplyWritesOnlyChangedCells) {
     w->cmdSave->click();
     EXPECT_EQ(
         rows("SELECT ratesid, unitcost, coalesce(comment, ''), to_char(updateddate, 'YYYY-MM-DD'), standard "
-             "FROM l_rates WHERE kindcode = 'DOZ1' AND ratesid >= 800 ORDER BY ratesid"),
+             "FROM l_rates WHERE kindcode = 'DOZ1' AND ratesid IN (800, 801, 802) ORDER BY ratesid"),
         QStringList({"800|12.35|kept|2001-01-01|1", "802|55|~|2001-01-01|1"}).replaceInStrings("~", ""));
-    EXPECT_EQ(
-        rows("SELECT ratetypeid, rategroupid, areaid, unitcost, comment, standard, "
-             "to_char(updateddate, 'YYYY-MM-DD') FROM l_rates WHERE kindcode = 'DOZ1' AND ratesid < 800"),
-        QStringList({"1|4|1|60.25|new one|0|" + today()}));
+    EXPECT_EQ(rows("SELECT ratetypeid, rategroupid, areaid, unitcost, comment, standard, "
+                   "to_char(updateddate, 'YYYY-MM-DD') FROM l_rates WHERE kindcode = 'DOZ1' AND ratesid NOT "
+                   "IN (800, 801, "
+                   "802)"),
+              QStringList({"1|4|1|60.25|new one|0|" + today()}));
     // After the reload the standard rate shows again.
     EXPECT_EQ(cell(w.get(), DAY, ST), "55");
     EXPECT_FALSE(w->cmdSave->isEnabled());

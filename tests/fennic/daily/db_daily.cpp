@@ -3,8 +3,8 @@
 
 #include "fennic/daily/clsdaily.h"
 #include "fennic/frame/basfennic.h"
-#include "tests/support/qstringprint.h"
 #include "tests/fennic/frame/framedb.h"
+#include "tests/support/qstringprint.h"
 
 #include <gtest/gtest.h>
 
@@ -114,6 +114,7 @@ TEST_F(DailyRows, GetNewUnitCostLooksInTheCurrentAreaThenTheDefault) {
     // group 3 has an empty cost in area 2.
     db.exec("insert into l_ratearea (areaid, description, status) values (2, 'West', 'A');"
             "insert into l_rategroup (rategroupid, rategroupcode) values (8, 'G8'), (9, 'G9');"
+            "delete from l_agency; delete from l_rates;"
             "insert into l_agency (agencycode, rategroupid) values ('USFS', 1), ('PVT', 9), ('BLM', 8);"
             "insert into l_rates (ratesid, kindcode, ratetypeid, rategroupid, areaid, unitcost) values "
             "(501, 'XENG', 1, 1, 1, 500), (502, 'XENG', 1, 1, 2, 650), (503, 'XENG', 1, 9, 1, 40), "

@@ -31,6 +31,7 @@ protected:
         db.exec(
             "insert into incidents (incidentid, incidentnumber, startdate) values (1, 'CA-1', '2024-06-01'), "
             "(2, 'CA-2', '2024-06-01');"
+            "delete from l_shift;"
             "insert into l_shift (shiftid, shiftcode, description) values (1, 'D', 'Day'), (2, 'N', 'Night');"
             // 12 has a shift missing from l_shift; 13 an incident missing from incidents.
             "insert into division values (11, 1, 'A', 1, '2024-07-01', 100, 0, 0, 'North'), "

@@ -25,6 +25,7 @@ int g_endCode = -1;
 } // namespace
 
 TEST_F(FrameDb, StatementsAnswerTrueOnlyForChangedRowsAndFailQuietly) {
+    db.exec("DELETE FROM l_section"); // two sections of the test's own
     db.exec("INSERT INTO l_section (code, description) VALUES ('OPS', 'Operations'), ('PLN', 'Planning')");
     EXPECT_FALSE(ExecuteSQL("UPDATE l_section SET description = 'x' WHERE code = 'NONE'"));
     EXPECT_EQ(RecordsAffected(), 0);

@@ -279,6 +279,7 @@ TEST_F(Commands, ARequestLetterListsTheKindsOfItsCategories) {
                           {"X", "XI1 XZ1"},
                           {"e", "XI1 XZ1"},
                           {"I", "XA1 XE1 XH1 XI1 XN1 XS1 XZ1"}};
+    db.exec("UPDATE l_kind SET requestcat = NULL WHERE kindcode = 'DOZ1'");
     for (const Case& c : cases) {
         w.LoadKindDropDown(c.letter);
         const QStringList own = codes(w.tdbDropKind).filter(QRegularExpression("^X.1$"));

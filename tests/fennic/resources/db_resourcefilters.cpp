@@ -30,9 +30,12 @@ protected:
         db.exec(
             "insert into incidents (incidentid, incidentnumber, startdate) values (1, 'CA-1', '2024-06-01'), "
             "(2, 'OR-2', '2024-06-01');"
-            // Overhead kinds, one of them with a comma and a double quote in its code.
-            "insert into l_kind (kindcode, kinddesc, kindlike) values ('ODS', 'Direct', 2), ('O,\"S', 'Odd', "
-            "3);"
+            // The only overhead kinds, one of them with a comma and a double quote in its code.
+            "update l_kind set kindlike = 0;"
+            "insert into l_kind (kindcode, kinddesc, kindlike) select 'ODS', 'Direct', kindluid from "
+            "l_kindgrouprpt where kindrptgroup = 'KindLike' and groupcode = 'OD';"
+            "insert into l_kind (kindcode, kinddesc, kindlike) select 'O,\"S', 'Odd', kindluid from "
+            "l_kindgrouprpt where kindrptgroup = 'KindLike' and groupcode = 'OS';"
             "insert into resources (incidentid, resourceid, requestnumber, kindcode, releasedate, status) "
             "values "
             "(1, 101, 'E-1', 'ENG3', null, 'C'),"

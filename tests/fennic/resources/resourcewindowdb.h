@@ -22,6 +22,8 @@ protected:
             "'E'), "
             "('XH1', 'Helicopter', 6, 'A'), ('XA1', 'Airtanker', 3, 'A'), ('XN1', 'No form', 0, 'O'), "
             "('XS1', 'Supply', 0, 'S'), ('XZ1', 'Any', 0, 'Z'), ('XI1', 'Incident', 0, 'I');"
+            // The fixture's agencies and shifts stand in for the shipped ones.
+            "delete from l_agency; delete from l_shift;"
             "insert into l_agency (agencycode, agencydesc, rategroupid, contracting) values ('USFS', "
             "'Forest', 1, 0), "
             "('PVT', 'Private', 1, 1), ('  ', 'Blank', 1, 1);"

@@ -343,8 +343,10 @@ TEST_F(WindowTest, LookupFieldsCheckOnLeaving) {
     // Kinds offered by the request number's category.
     f->txt_RequestNum->setText("c-12");
     f->txt_Kind_GotFocus();
-    EXPECT_EQ(f->txt_Kind->list()->rowCount(), 1);
-    EXPECT_EQ(f->txt_Kind->list()->cellText(0, 0), "HC2");
+    EXPECT_EQ(QString::number(f->txt_Kind->list()->rowCount()),
+              db.scalar("SELECT count(*) FROM l_kind WHERE requestcat = 'C'"));
+    EXPECT_GE(f->txt_Kind->list()->findRow("KindCode", "HC2"), 0);
+    EXPECT_LT(f->txt_Kind->list()->findRow("KindCode", "ENG3"), 0);
     f->txt_RequestNum->setText("I-12");
     f->txt_Kind_GotFocus();
     EXPECT_EQ(f->txt_Kind->list()->rowCount(), gLookupArrays.Kinds.rowCount());

@@ -38,7 +38,9 @@ protected:
             "INSERT INTO incidents (incidentid, incidentname, incidentnumber, startdate) VALUES "
             "(7, 'Bear Ridge', 'OR-DEF-007', '2024-07-01'), (3, 'O''Hare Fire', 'CA-KNF-003', '2024-08-02')");
         db.exec("INSERT INTO l_kind (kindcode, kinddesc, requestcat) VALUES ('COOK', 'Cook', 'O'), "
-                "('FFT1', 'Firefighter Type 1', 'O'), ('ICT5', 'Incident Commander Type 5', 'O')");
+                "('FFT1', 'Firefighter Type 1', 'O'), ('ICT5', 'Incident Commander Type 5', 'O') "
+                "ON CONFLICT (kindcode) DO UPDATE SET kinddesc = excluded.kinddesc, requestcat = "
+                "excluded.requestcat");
         db.exec("INSERT INTO resources (resourceid, incidentid, requestnumber, name, kindcode, agencycode, "
                 "status, "
                 "numberpersonnel, parentid, homeunitcode, checkindate, checkintime) VALUES "
