@@ -159,18 +159,19 @@ TEST_F(Views, QuickStatsCountCommittedResourcesByGroup) {
     small.exec(
         "insert into resources (incidentid, resourceid, kindcode, status, parentid, requestnumber) values "
         "(1, 1, 'ES3', 'C', -1, 'E-1'), (1, 2, 'ENG3', 'C', 1, 'E-1.1'), (1, 3, 'ENG3', 'F', 1, 'E-1.2'), "
-        "(1, 4, 'HC2', 'S', 0, 'C-1'), (2, 5, 'DOZ2', 'C', 0, 'E-2'), (2, 6, 'PU', 'C', 0, 'E-3');"
+        "(1, 4, 'HC2', 'S', 0, 'C-1'), (2, 5, 'DOZ2', 'C', 0, 'E-2'), (2, 6, 'PU', 'C', 0, 'E-3'), "
+        "(2, 7, 'DOZ1', 'C', 0, 'E-4');"
         "insert into quickstats values ('PU')");
     EXPECT_EQ(
         small.scalar(
             "select string_agg(kindcode || '=' || numpers, ' ' order by kindcode) from q_quickstats_inc"),
-        "D=1 E=1 ES=1 HC2=1 PU=1");
+        "D=2 E=1 ES=1 HC2=1 PU=1");
     EXPECT_EQ(small.scalar("select numpers from q_quickstats_dsp where kindcode = 'E'"), "2");
     EXPECT_EQ(small.scalar("select string_agg(kindcode, ' ' order by kindcode) from q_quickstats_inc2 where "
                            "incidentid = 2"),
               "D PU");
     // Orders: components are not orders.
-    EXPECT_EQ(small.scalar("select sum(countofresourceid) from q_quickstats_orders"), "4");
+    EXPECT_EQ(small.scalar("select sum(countofresourceid) from q_quickstats_orders"), "5");
     EXPECT_EQ(small.scalar("select countofresourceid from q_quickstats_orders2 where incidentid = 1 and "
                            "description = 'ES'"),
               "1");
