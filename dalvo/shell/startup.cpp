@@ -97,6 +97,9 @@ qint32 ReloadCurrentIncident(qint32 key) {
         } else {
             makeCurrent(incidents, 0);
         }
+        // Every account combo lists the current incident's codes; without them no person or
+        // crew of an incident made current at start-up could be saved or posted.
+        LoadLookupArray(LookupKind::AccountingCodes, lookupArray(LookupKind::AccountingCodes), true);
         DebugLog(QStringLiteral("current incident %1 (row %2)").arg(gIncidentID).arg(gIncidentRow));
         return gIncidentID;
     } catch (const std::exception& e) {

@@ -104,6 +104,9 @@ TEST_F(StartUpTest, ShowsTheMainWindowWithLookupsLoaded) {
     EXPECT_EQ(main->dbcIncident(0)->text(), "Alder Creek");
     EXPECT_EQ(main->dbcIncident(1)->text(), "CA-KNF-002");
     EXPECT_EQ(main->dbcIncident(0)->list()->rowCount(), 3);
+    // The account combos list its codes without the incident being chosen again.
+    ASSERT_EQ(lookupArray(LookupKind::AccountingCodes).rowCount(), 1);
+    EXPECT_EQ(lookupArray(LookupKind::AccountingCodes).value(0, 0).toString(), "P2CD34");
     for (LookupKind kind : {LookupKind::Kinds, LookupKind::States, LookupKind::Statuses,
                             LookupKind::RateTypes, LookupKind::PostableStatuses})
         EXPECT_GT(lookupArray(kind).rowCount(), 0) << static_cast<int>(kind);
