@@ -1,6 +1,8 @@
 #include "platform/forms/application.h"
 
 #include "platform/forms/dialogs.h"
+#include "platform/forms/screen.h"
+#include "platform/forms/textfit.h"
 #include "platform/profile/profile.h"
 #include "platform/report/error.h"
 #include "platform/vb/error.h"
@@ -51,10 +53,16 @@ void showSettingsProblems(const QString& programName) {
     });
 }
 
+void prepareApplication() {
+    useFormFont();
+    keepWindowsOnScreen();
+}
+
 Application::Application(int& argc, char** argv, const QString& name)
     : QApplication(argc, argv) {
     setApplicationName(name);
     showSettingsProblems(name);
+    prepareApplication();
 }
 
 namespace {

@@ -52,6 +52,10 @@ void showSettingsProblems(const QString& programName);
 // false when an error was shown.
 bool runReported(const std::function<void()>& work, const QString& where);
 
+// What every program's application object sets up before its first window: the kit's font
+// (useFormFont) and windows kept on the screen (keepWindowsOnScreen). Test programs call it too.
+void prepareApplication();
+
 class Application : public QApplication {
     Q_OBJECT
 public:

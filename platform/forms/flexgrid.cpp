@@ -1,5 +1,6 @@
 #include "platform/forms/flexgrid.h"
 
+#include "platform/forms/textfit.h"
 #include "platform/forms/twips.h"
 
 #include <QHeaderView>
@@ -117,7 +118,7 @@ void FlexGrid::setColWidth(int col, int twips) {
     m_widths[col] = twips;
     const int px = twipsToPixelsX(twips < 0 ? defaultColWidth() : twips, this);
     setColumnHidden(col, px == 0);
-    if (px > 0) setColumnWidth(col, px);
+    if (px > 0) setColumnWidth(col, std::max(px, headingWidth(horizontalHeader(), TextMatrix(0, col))));
 }
 
 FlexGrid::Align FlexGrid::ColAlignment(int col) const {
@@ -149,6 +150,8 @@ void FlexGrid::setTextMatrix(int row, int col, const QString& text) {
         auto* heading = new QTableWidgetItem(text);
         heading->setTextAlignment(qtAlignment(m_align[col]));
         setHorizontalHeaderItem(col, heading);
+        if (!isColumnHidden(col))
+            setColumnWidth(col, std::max(columnWidth(col), headingWidth(horizontalHeader(), text)));
     }
 }
 

@@ -3,6 +3,8 @@
 //
 // - dialogs.h    message, input and confirm boxes and the common dialogs, scriptable by tests
 // - twips.h      the one conversion from twips to pixels
+// - screen.h     windows kept on the screen
+// - textfit.h    the kit's font; captions cut off by their controls
 // - controls.h   control names (arrays are "name(index)", e.g. "mskPost(2)") and tags
 // - keys.h       platform key codes, key preview of a form, sending Tab
 // - dump.h       the diagnostic dump of a form
@@ -31,5 +33,7 @@
 #include "platform/forms/mdi.h"
 #include "platform/forms/printers.h"
 #include "platform/forms/rowsource.h"
+#include "platform/forms/screen.h"
+#include "platform/forms/textfit.h"
 #include "platform/forms/twips.h"
 #include "platform/forms/widgets.h"

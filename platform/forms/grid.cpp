@@ -5,6 +5,7 @@
 #include "platform/forms/format.h"
 #include "platform/forms/keys.h"
 #include "platform/forms/maskededit.h"
+#include "platform/forms/textfit.h"
 #include "platform/forms/twips.h"
 #include "platform/vb/currency.h"
 
@@ -89,6 +90,12 @@ private:
     GridDropDown* m_dd;
 };
 
+// A shown column is never narrower than its heading; zero still hides it.
+void fitHeading(QHeaderView* h, int section, const QString& caption) {
+    const int size = h->sectionSize(section);
+    if (size > 0) h->resizeSection(section, std::max(size, headingWidth(h, caption)));
+}
+
 } // namespace
 
 // ---- column ----
@@ -109,6 +116,7 @@ void GridColumn::setAllowFocus(bool on) {
 void GridColumn::setCaption(const QString& caption) {
     m_caption = caption;
     changed();
+    fitHeading(m_grid->horizontalHeader(), m_index, m_caption);
 }
 
 void GridColumn::setDataField(const QString& field) {
@@ -135,6 +143,7 @@ double GridColumn::width() const {
 void GridColumn::setWidth(double twips) {
     m_grid->horizontalHeader()->resizeSection(m_index,
                                               std::max(0, twipsToPixelsX(static_cast<int>(twips), m_grid)));
+    fitHeading(m_grid->horizontalHeader(), m_index, m_caption);
 }
 
 void GridColumn::setFilterText(const QString& text) {

@@ -1,5 +1,7 @@
 #include "platform/forms/twips.h"
 
+#include "platform/forms/textfit.h"
+
 #include <QGuiApplication>
 #include <QScreen>
 #include <QWidget>
@@ -15,11 +17,11 @@ const QScreen* screenOf(const QWidget* widget) {
     return QGuiApplication::primaryScreen();
 }
 
-int toPixels(int twips, double dpi) {
-    return static_cast<int>(std::lround(twips * dpi / kTwipsPerInch));
+int toPixels(int twips, double dpi, double scale) {
+    return static_cast<int>(std::lround(twips * dpi * scale / kTwipsPerInch));
 }
-int toTwips(int pixels, double dpi) {
-    return static_cast<int>(std::lround(pixels * kTwipsPerInch / dpi));
+int toTwips(int pixels, double dpi, double scale) {
+    return static_cast<int>(std::lround(pixels * kTwipsPerInch / (dpi * scale)));
 }
 
 } // namespace
@@ -35,16 +37,16 @@ double screenDpiY(const QWidget* widget) {
 }
 
 int twipsToPixelsX(int twips, const QWidget* widget) {
-    return toPixels(twips, screenDpiX(widget));
+    return toPixels(twips, screenDpiX(widget), textScaleX());
 }
 int twipsToPixelsY(int twips, const QWidget* widget) {
-    return toPixels(twips, screenDpiY(widget));
+    return toPixels(twips, screenDpiY(widget), textScaleY());
 }
 int pixelsToTwipsX(int pixels, const QWidget* widget) {
-    return toTwips(pixels, screenDpiX(widget));
+    return toTwips(pixels, screenDpiX(widget), textScaleX());
 }
 int pixelsToTwipsY(int pixels, const QWidget* widget) {
-    return toTwips(pixels, screenDpiY(widget));
+    return toTwips(pixels, screenDpiY(widget), textScaleY());
 }
 
 QSize twipsToPixels(const QSize& t, const QWidget* widget) {

@@ -1,6 +1,11 @@
 #pragma once
 // Sizes and positions come in twips (1440 to the inch); this is the one conversion to the
 // device-independent pixels Qt lays widgets out in, by the DPI of the widget's screen.
+//
+// The layouts were drawn for an 8-point system font of about 6 pixels a character and 13 a
+// line at 96 DPI. The programs show their text in the kit's font (textfit.h), and where that
+// font is wider or taller the conversion grows by the same ratio, so a label drawn to fit its
+// text still fits it.
 
 #include <QPoint>
 #include <QRect>

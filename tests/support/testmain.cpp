@@ -1,5 +1,7 @@
 // Every test program runs with a QApplication (offscreen under ctest), so widget
-// tests and plain tests share one main.
+// tests and plain tests share one main. Windows get the programs' font and screen rules.
+
+#include "platform/forms/application.h"
 
 #include <QApplication>
 #include <gtest/gtest.h>
@@ -7,6 +9,7 @@
 int main(int argc, char** argv) {
     if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    forms::prepareApplication();
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }

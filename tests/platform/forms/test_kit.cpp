@@ -20,20 +20,38 @@
 
 using namespace forms;
 
-TEST(Twips, ConvertByTheScreenDpi) {
+TEST(Twips, ConvertByTheScreenDpiAndTheFontsWidth) {
     const double dpi = screenDpiX();
     ASSERT_GT(dpi, 0);
-    EXPECT_EQ(twipsToPixelsX(1440), qRound(dpi));
+    // The kit's font draws a little wider than the layouts' font, no taller.
+    EXPECT_EQ(QApplication::font().family(), "Liberation Sans");
+    EXPECT_EQ(QApplication::font().pointSize(), 8);
+    EXPECT_GT(textScaleX(), 1.0);
+    EXPECT_LT(textScaleX(), 1.2);
+    EXPECT_EQ(textScaleY(), 1.0);
+    EXPECT_EQ(twipsToPixelsX(1440), qRound(dpi * textScaleX()));
+    EXPECT_EQ(twipsToPixelsY(1440), qRound(screenDpiY()));
     EXPECT_EQ(twipsToPixelsX(0), 0);
-    EXPECT_EQ(pixelsToTwipsX(twipsToPixelsX(2880)), 2880);
+    // Back and forth within a pixel.
+    EXPECT_NEAR(pixelsToTwipsX(twipsToPixelsX(2880)), 2880, 1440 / (dpi * textScaleX()));
+    EXPECT_EQ(pixelsToTwipsY(twipsToPixelsY(2880)), 2880);
     if (qFuzzyCompare(dpi, 96.0)) {
-        EXPECT_EQ(twipsToPixelsX(15), 1);
-        EXPECT_EQ(twipsToPixelsX(1200), 80);
+        EXPECT_EQ(twipsToPixelsY(15), 1);
+        EXPECT_EQ(twipsToPixelsX(1200), qRound(80 * textScaleX()));
         EXPECT_EQ(pixelsToTwipsY(1), 15);
     }
     QWidget w;
     placeTwips(&w, 1440, 720, 2880, 1440);
     EXPECT_EQ(w.geometry(), twipsToPixels(QRect(1440, 720, 2880, 1440)));
+
+    // A wider font widens the layouts with it.
+    QFont wide("DejaVu Sans");
+    wide.setPointSize(10);
+    QApplication::setFont(wide);
+    const double wider = textScaleX();
+    useFormFont();
+    EXPECT_GT(wider, 1.3);
+    EXPECT_LT(textScaleX(), 1.2);
 }
 
 TEST(ControlNames, ArraysAreNameAndIndexInParentheses) {
@@ -237,12 +255,15 @@ TEST(ControlWalk, GivesACanvasesControlsInDesignOrderWithWhatPrintingNeeds) {
                                   "QLineEdit txtHidden1 -1", "RichTextBox rtfName 1"}));
 
     const ControlInfo& t = walk[0];
-    EXPECT_EQ(t.twips, QRect(120, 60, 3000, 300));
+    // Twips as the control stands: the kit's font scale rounds them, and a caption wider than
+    // its design widens its label.
+    EXPECT_EQ(t.twips, pixelsToTwips(title->geometry(), &canvas));
     EXPECT_EQ(t.text, "ASSIGNMENT LIST");
     EXPECT_EQ(t.font.family(), "DejaVu Sans");
     EXPECT_TRUE(t.font.bold());
     const ControlInfo& r = walk[2];
-    EXPECT_EQ(r.twips, QRect(720, 1800, 2880, 360)); // on the canvas, not on its frame
+    EXPECT_EQ(r.twips, pixelsToTwips(first->geometry().translated(frame->pos()), &canvas)); // on the canvas
+    EXPECT_NEAR(r.twips.top(), 1800, 30); // not on its frame
     EXPECT_EQ(r.text, "Line one\r\nLine two");
     EXPECT_EQ(r.foreColor, QColor(Qt::red));
     EXPECT_TRUE(r.visible);

@@ -1,0 +1,95 @@
+#include "platform/forms/screen.h"
+
+#include <QApplication>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QScreen>
+#include <QStyle>
+#include <QWidget>
+#include <QWindow>
+
+#include <algorithm>
+
+namespace forms {
+
+namespace {
+
+// Frame widths of a top-level window. Before the window manager has framed it they are not
+// known, and the title bar is allowed for by the style's height of one.
+QMargins frameMargins(const QWidget* window) {
+    if (window->windowFlags() & Qt::FramelessWindowHint) return {};
+    if (const QWindow* handle = window->windowHandle()) {
+        const QMargins m = handle->frameMargins();
+        if (!m.isNull()) return m;
+    }
+    return {0, window->style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, window), 0, 0};
+}
+
+bool placedByUser(const QWidget* w) {
+    return w->windowState() & (Qt::WindowMaximized | Qt::WindowMinimized | Qt::WindowFullScreen);
+}
+
+class OnScreenFilter : public QObject {
+public:
+    using QObject::QObject;
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Show && watched->isWidgetType()) {
+            auto* w = static_cast<QWidget*>(watched);
+            if (w->isWindow() || qobject_cast<QMdiSubWindow*>(w)) keepOnScreen(w);
+        }
+        return false;
+    }
+};
+
+} // namespace
+
+QRect availableArea(const QWidget* window) {
+    const QScreen* screen = window ? window->screen() : nullptr;
+    if (window && window->parentWidget() && window->parentWidget()->window()->isVisible())
+        screen = window->parentWidget()->window()->screen();
+    if (!screen) screen = QGuiApplication::primaryScreen();
+    return screen ? screen->availableGeometry() : QRect();
+}
+
+QRect fitInto(const QRect& rect, const QRect& area) {
+    if (!area.isValid()) return rect;
+    QRect r(rect.topLeft(),
+            QSize(std::min(rect.width(), area.width()), std::min(rect.height(), area.height())));
+    if (r.right() > area.right()) r.moveRight(area.right());
+    if (r.bottom() > area.bottom()) r.moveBottom(area.bottom());
+    if (r.left() < area.left()) r.moveLeft(area.left());
+    if (r.top() < area.top()) r.moveTop(area.top());
+    return r;
+}
+
+void keepOnScreen(QWidget* window) {
+    if (!window || placedByUser(window)) return;
+    if (auto* sub = qobject_cast<QMdiSubWindow*>(window)) {
+        QMdiArea* area = sub->mdiArea();
+        // An area not laid out yet has no size to fit into.
+        if (!area || !area->isVisible() || area->viewport()->width() < 100 ||
+            area->viewport()->height() < 100)
+            return;
+        const QRect fitted = fitInto(sub->geometry(), area->viewport()->rect());
+        if (fitted != sub->geometry()) sub->setGeometry(fitted);
+        return;
+    }
+    const Qt::WindowType type = window->windowType();
+    if (type == Qt::Popup || type == Qt::ToolTip || type == Qt::Desktop || type == Qt::SubWindow) return;
+    const QMargins m = frameMargins(window);
+    const QRect frame = window->geometry().marginsAdded(m);
+    const QRect fitted = fitInto(frame, availableArea(window));
+    if (fitted == frame) return;
+    const QRect inner = fitted.marginsRemoved(m);
+    // A window that cannot shrink keeps its least size; it still opens from the area's top left.
+    window->setGeometry(QRect(inner.topLeft(), inner.size().expandedTo(window->minimumSize())));
+}
+
+void keepWindowsOnScreen() {
+    static OnScreenFilter* filter = nullptr;
+    if (filter || !qApp) return;
+    filter = new OnScreenFilter(qApp);
+    qApp->installEventFilter(filter);
+}
+
+} // namespace forms

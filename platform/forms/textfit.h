@@ -1,0 +1,42 @@
+#pragma once
+// The programs' font, and whether a window shows its texts whole.
+//
+// The layouts were drawn for an 8-point system font; the kit draws text in Liberation Sans (the
+// widths of Arial) at 8 points, a little wider than that font, and twips grow by the measured
+// ratio (twips.h) so that a control drawn to fit its caption still fits it.
+
+#include <QSize>
+#include <QString>
+
+#include <vector>
+
+class QHeaderView;
+class QWidget;
+
+namespace forms {
+
+// Makes the kit's font the application's font.
+void useFormFont();
+// How much wider (X) and taller (Y) the application's font draws than the font the layouts
+// were drawn for: the factors twips are scaled by; never below 1.
+double textScaleX();
+double textScaleY();
+
+// The width a section of a header view needs to show caption whole.
+int headingWidth(const QHeaderView* header, const QString& caption);
+
+// A caption its control cuts off.
+struct ClippedText {
+    QString control; // the control's name ("lblQuickStats", "grdPost heading 3")
+    QString text;
+    QSize needed;    // what the text takes
+    QSize available; // what the control gives it
+};
+// Every label, button, check box, option button, frame caption and grid heading of the window,
+// as shown now, whose text does not fit its control, measured with the control's font. Hidden
+// controls (a page behind another, a collapsed frame) are passed over.
+std::vector<ClippedText> clippedTexts(const QWidget* window);
+// "lblQuickStats "Quick Stats:" needs 62x13, has 50x13".
+QString describe(const ClippedText& clipped);
+
+} // namespace forms

@@ -1,0 +1,192 @@
+// Texts shown whole and windows opened on the screen: the check that lists cut captions, grid headings that
+// fit, and windows fitted into the available area.
+#include "platform/forms/application.h"
+#include "platform/forms/flexgrid.h"
+#include "platform/forms/grid.h"
+#include "platform/forms/screen.h"
+#include "platform/forms/textfit.h"
+#include "platform/forms/twips.h"
+#include "tests/platform/forms/formstest.h"
+
+#include <QCheckBox>
+#include <QDialog>
+#include <QGroupBox>
+#include <QHeaderView>
+#include <QLabel>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScreen>
+#include <QStandardItemModel>
+#include <QTableView>
+#include <gtest/gtest.h>
+
+using namespace forms;
+
+namespace {
+
+QStringList names(const std::vector<ClippedText>& clipped) {
+    QStringList out;
+    for (const ClippedText& c : clipped)
+        out << c.control;
+    return out;
+}
+
+} // namespace
+
+TEST(ClippedTexts, ListsEachKindOfCaptionItsControlCutsOff) {
+    // Each control gets its text at a size that shows it and at one that cuts it.
+    struct Case {
+        const char* kind;
+        std::function<QWidget*(QWidget*, const QString&)> make;
+    };
+    const QString text = QStringLiteral("Length of Assignment");
+    const Case cases[] = {
+        {"label", [](QWidget* p, const QString& t) { return new QLabel(t, p); }},
+        {"wrapped label",
+         [](QWidget* p, const QString& t) {
+             auto* l = new QLabel(t + " " + t, p);
+             l->setWordWrap(true);
+             return l;
+         }},
+        {"button", [](QWidget* p, const QString& t) { return new QPushButton(t, p); }},
+        {"check box", [](QWidget* p, const QString& t) { return new QCheckBox(t, p); }},
+        {"option button", [](QWidget* p, const QString& t) { return new QRadioButton(t, p); }},
+        {"frame", [](QWidget* p, const QString& t) { return new QGroupBox(t, p); }},
+    };
+    for (const Case& c : cases) {
+        QWidget window;
+        QWidget* control = c.make(&window, text);
+        control->setObjectName("ctl");
+        window.resize(400, 300);
+        const QFontMetrics fm(control->font());
+        // Room enough: twice the text's width (the wrapped label on two lines of it).
+        control->setGeometry(0, 0, fm.horizontalAdvance(text) * 2 + 40, fm.height() * 3);
+        EXPECT_TRUE(clippedTexts(&window).empty()) << c.kind;
+        control->setGeometry(0, 0, fm.horizontalAdvance(text) / 2, fm.height() + 6);
+        const auto clipped = clippedTexts(&window);
+        ASSERT_EQ(names(clipped), QStringList{"ctl"}) << c.kind;
+        EXPECT_EQ(clipped[0].text, control->property("text").isValid()
+                                       ? control->property("text").toString()
+                                       : control->property("title").toString())
+            << c.kind;
+        EXPECT_FALSE(describe(clipped[0]).isEmpty());
+        // A hidden control is not looked at.
+        control->hide();
+        EXPECT_TRUE(clippedTexts(&window).empty()) << c.kind;
+    }
+}
+
+TEST(ClippedTexts, LabelTooShortForItsLineIsCutAndMnemonicsTakeNoRoom) {
+    QWidget window;
+    auto* label = new QLabel("&Name", &window);
+    label->setObjectName("lblName");
+    auto* buddy = new QPushButton(&window);
+    label->setBuddy(buddy);
+    const QFontMetrics fm(label->font());
+    label->setGeometry(0, 0, fm.horizontalAdvance("Name"), fm.height());
+    EXPECT_TRUE(clippedTexts(&window).empty());
+    label->setGeometry(0, 0, fm.horizontalAdvance("Name"), fm.height() / 2);
+    EXPECT_EQ(names(clippedTexts(&window)), QStringList{"lblName"});
+}
+
+TEST(ClippedTexts, GridHeadingsNarrowerThanTheirCaptionAreListed) {
+    QTableView view;
+    view.setObjectName("grdList");
+    QStandardItemModel model(1, 2);
+    model.setHorizontalHeaderLabels({"RequestNumber", "Id"});
+    view.setModel(&model);
+    view.resize(400, 200);
+    view.horizontalHeader()->resizeSection(0, 20);
+    view.horizontalHeader()->resizeSection(1, 200);
+    const auto clipped = clippedTexts(&view);
+    ASSERT_EQ(names(clipped), QStringList{"grdList heading 0"});
+    EXPECT_EQ(clipped[0].text, "RequestNumber");
+    // A hidden column is passed over.
+    view.setColumnHidden(0, true);
+    EXPECT_TRUE(clippedTexts(&view).empty());
+}
+
+TEST(GridHeadings, ColumnsAreNeverNarrowerThanTheirHeading) {
+    QWidget window;
+    auto* grid = new Grid(&window);
+    grid->setObjectName("grdPost");
+    window.resize(800, 300);
+    GridColumn* narrow = grid->addColumn("Check In Date", "CheckInDate");
+    narrow->setWidth(300);
+    GridColumn* wide = grid->addColumn("Id", "Id");
+    wide->setWidth(2000);
+    GridColumn* hidden = grid->addColumn("Assignment Date", "AssignDate");
+    hidden->setWidth(0);
+    EXPECT_GE(grid->columnWidth(0), headingWidth(grid->horizontalHeader(), "Check In Date"));
+    EXPECT_EQ(grid->columnWidth(1), twipsToPixelsX(2000, grid));
+    EXPECT_EQ(grid->columnWidth(2), 0);
+    // A longer caption widens its column.
+    wide->setCaption("Resource Identifier Number");
+    EXPECT_GE(grid->columnWidth(1), headingWidth(grid->horizontalHeader(), "Resource Identifier Number"));
+    EXPECT_TRUE(clippedTexts(&window).empty());
+
+    FlexGrid flex(&window);
+    flex.setCols(2);
+    flex.setColWidth(0, 200);
+    flex.setTextMatrix(0, 0, "Posting Date");
+    flex.setColWidth(1, 0);
+    EXPECT_GE(flex.columnWidth(0), headingWidth(flex.horizontalHeader(), "Posting Date"));
+    EXPECT_TRUE(flex.isColumnHidden(1));
+}
+
+TEST(OnScreen, FitIntoMovesThenShrinks) {
+    const QRect area(0, 0, 1280, 800);
+    struct Case {
+        QRect rect, fitted;
+    } const cases[] = {
+        {{100, 100, 400, 300}, {100, 100, 400, 300}},  // inside: left
+        {{1100, 700, 400, 300}, {880, 500, 400, 300}}, // past the bottom right: moved back
+        {{-50, -20, 400, 300}, {0, 0, 400, 300}},      // above and left of the area
+        {{200, 100, 1600, 1000}, {0, 0, 1280, 800}},   // larger: shrunk to the area
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(fitInto(c.rect, area), c.fitted) << c.rect.x() << "," << c.rect.y();
+}
+
+TEST(OnScreen, WindowsOpenWhollyOnTheAvailableScreen) {
+    const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+    QDialog below;
+    below.setGeometry(area.left() + 10, area.bottom() - 50, 300, 200);
+    below.show();
+    EXPECT_TRUE(area.contains(below.frameGeometry())) << below.y();
+    EXPECT_EQ(below.size(), QSize(300, 200));
+
+    QWidget huge;
+    huge.setGeometry(area.left(), area.top(), area.width() + 400, area.height() + 300);
+    huge.show();
+    EXPECT_TRUE(area.contains(huge.frameGeometry()));
+
+    // A child of a multi-document area opens inside the area.
+    QMdiArea mdi;
+    mdi.resize(600, 400);
+    mdi.show();
+    auto* child = new QWidget;
+    QMdiSubWindow* sub = mdi.addSubWindow(child);
+    sub->setGeometry(500, 300, 300, 200);
+    sub->show();
+    EXPECT_TRUE(mdi.viewport()->rect().contains(sub->geometry()));
+
+    // Once shown, the user may place a window where he likes.
+    below.move(area.left(), area.bottom() - 20);
+    EXPECT_EQ(below.y(), area.bottom() - 20);
+}
+
+TEST(ClippedTexts, ACaptionItsParentCutsOffIsListed) {
+    QWidget window;
+    window.resize(300, 200);
+    auto* frame = new QWidget(&window);
+    frame->setGeometry(0, 0, 100, 100);
+    auto* label = new QLabel("Note: Unique Name shows ALL contracts", frame);
+    label->setObjectName("lblNote");
+    label->setGeometry(0, 0, label->sizeHint().width(), label->sizeHint().height());
+    EXPECT_EQ(names(clippedTexts(&window)), QStringList{"lblNote"});
+    frame->resize(300, 100);
+    EXPECT_TRUE(clippedTexts(&window).empty());
+}
