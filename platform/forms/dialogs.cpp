@@ -6,7 +6,9 @@
 #include <QDesktopServices>
 #include <QDialog>
 #include <QDialogButtonBox>
+#include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QFontDialog>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -19,6 +21,7 @@
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPushButton>
+#include <QStandardPaths>
 #include <QStyle>
 #include <QUrl>
 #include <QVBoxLayout>
@@ -483,7 +486,18 @@ ShownDialog okCancelBox(DialogKind kind, const QString& title, const QString& te
     return box;
 }
 
-QString runFileDialog(DialogKind kind, const FileDialogOptions& o) {
+// A save dialog given no folder proposes the user's documents, not the folder the program
+// happens to run in.
+FileDialogOptions withStartFolder(DialogKind kind, FileDialogOptions o) {
+    if (kind != DialogKind::SaveFile || !o.initDir.isEmpty() || QFileInfo(o.fileName).isAbsolute()) return o;
+    QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    if (documents.isEmpty() || !QDir(documents).exists()) documents = QDir::homePath();
+    o.initDir = documents;
+    return o;
+}
+
+QString runFileDialog(DialogKind kind, const FileDialogOptions& options) {
+    const FileDialogOptions o = withStartFolder(kind, options);
     ShownDialog box =
         okCancelBox(kind, o.title, o.initDir, o.fileName,
                     kind == DialogKind::SaveFile ? QStringLiteral("Save") : QStringLiteral("Open"));

@@ -3,6 +3,8 @@
 #include "formstest.h"
 #include <QPrinter>
 
+#include <QDir>
+#include <QStandardPaths>
 #include <gtest/gtest.h>
 #include <stdexcept>
 
@@ -174,6 +176,31 @@ TEST(CommonDialogs, AreScriptedLikeBoxes) {
     EXPECT_EQ(colourDialog(Qt::white), std::nullopt);
     EXPECT_EQ(fontDialog(QFont())->pointSize(), 12);
     EXPECT_EQ(script.shown().size(), 6u);
+}
+
+TEST(CommonDialogs, SaveDialogsGivenNoFolderStartInTheUsersDocuments) {
+    QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    if (!QDir(documents).exists()) documents = QDir::homePath();
+    struct Case {
+        FileDialogOptions options;
+        QString startsIn;
+    } const cases[] = {
+        {{"Export Report", "PDF (*.pdf)|*.pdf", 1, {}, "OF-288.pdf"}, documents},
+        {{"Export Report", "PDF (*.pdf)|*.pdf", 1, {}, {}}, documents},
+        {{"Export", "CSV (*.csv)|*.csv", 1, "/tmp", "out.csv"}, "/tmp"},
+        {{"Export", "CSV (*.csv)|*.csv", 1, {}, "/tmp/out.csv"}, ""},
+    };
+    for (const Case& c : cases) {
+        DialogScript script;
+        script.cancel();
+        EXPECT_EQ(saveFileDialog(c.options), "");
+        EXPECT_EQ(script.last().text, c.startsIn) << c.options.fileName.toStdString();
+    }
+    // An open dialog is left where the program asks.
+    DialogScript script;
+    script.cancel();
+    openFileDialog({"Open", "All Files (*.*)|*.*", 1, {}, {}});
+    EXPECT_EQ(script.last().text, "");
 }
 
 TEST(CommonDialogs, PrintDialogAppliesTheChoiceToThePrinter) {
