@@ -12,6 +12,9 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMainWindow>
+#include <QMenu>
+#include <QMenuBar>
 #include <QPrinter>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -807,4 +810,33 @@ TEST_F(OneNewRow, ARefusedRowStaysAndClosingAsksWhetherToDropIt) {
     EXPECT_TRUE(window.close());
     EXPECT_FALSE(grid->hasPendingChanges());
     EXPECT_EQ(grid->rowCount(), 0);
+}
+
+TEST(GridKeys, MenuAcceleratorsPassThroughTheGridAndItsEditor) {
+    XArray array(0, 1, 0, 1);
+    ArrayRowSource source(&array);
+    QMainWindow window;
+    QMenu* file = window.menuBar()->addMenu("&File");
+    file->addAction("&Close");
+    auto* grid = new Grid;
+    grid->addColumn("Name");
+    grid->addColumn("Hours");
+    grid->setRowSource(&source);
+    window.setCentralWidget(grid);
+    window.resize(500, 300);
+    formstest::showActive(&window);
+    // On the grid, and in a cell being edited.
+    for (bool editing : {false, true}) {
+        grid->setFocus();
+        grid->setCurrentIndex(grid->model()->index(0, 0));
+        if (editing) {
+            grid->edit(grid->currentIndex());
+            ASSERT_NE(QApplication::focusWidget(), grid) << "no editor";
+        }
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_F, Qt::AltModifier);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(QApplication::activePopupWidget(), file) << (editing ? "editing" : "on the grid");
+        if (QWidget* popup = QApplication::activePopupWidget()) popup->close();
+        QCoreApplication::processEvents();
+    }
 }
