@@ -97,6 +97,9 @@ bool ReportWrapper::displayReport() {
     if (area) {
         QMdiSubWindow* sub = area->addSubWindow(w);
         sub->setAttribute(Qt::WA_DeleteOnClose);
+        // As large as the area allows, so that a page shows, not the frame's least size.
+        const QSize room = area->viewport()->size();
+        if (room.width() > 200 && room.height() > 200) sub->setGeometry(QRect(QPoint(0, 0), room));
         sub->show();
     } else {
         w->show();
