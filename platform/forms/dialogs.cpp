@@ -10,6 +10,7 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QFontDialog>
+#include <QFontMetrics>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QInputDialog>
@@ -21,6 +22,7 @@
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPushButton>
+#include <QSpacerItem>
 #include <QStandardPaths>
 #include <QStyle>
 #include <QUrl>
@@ -289,6 +291,17 @@ Answer msgBox(const QString& text, Buttons buttons, Icon icon, const QString& ti
         map.emplace_back(mb.addButton(caption, role), a);
     }
     mb.setDefaultButton(qobject_cast<QPushButton*>(map[static_cast<size_t>(box.defaultButton)].first));
+    // The box sizes itself to its text and buttons; a longer title would be cut in the title bar.
+    // The window manager's title font is not known: the application's font, a size larger, and
+    // room for the title bar's icon and buttons.
+    if (auto* grid = qobject_cast<QGridLayout*>(mb.layout())) {
+        QFont titleFont = QApplication::font();
+        titleFont.setPointSizeF(titleFont.pointSizeF() * 1.25);
+        titleFont.setBold(true);
+        const int titleWidth = QFontMetrics(titleFont).horizontalAdvance(box.title) + 140;
+        grid->addItem(new QSpacerItem(titleWidth, 0, QSizePolicy::Minimum, QSizePolicy::Minimum),
+                      grid->rowCount(), 0, 1, grid->columnCount());
+    }
     for (auto& [button, a] : map)
         if (a == escapeAnswer(buttons)) mb.setEscapeButton(button);
     mb.exec();

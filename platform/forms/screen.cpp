@@ -70,7 +70,10 @@ void keepOnScreen(QWidget* window) {
         if (!area || !area->isVisible() || area->viewport()->width() < 100 ||
             area->viewport()->height() < 100)
             return;
-        const QRect fitted = fitInto(sub->geometry(), area->viewport()->rect());
+        // A child window is not held to what its contents need, as a top-level window is: one
+        // placed smaller (by saved settings) would squeeze its controls over one another.
+        const QRect grown(sub->pos(), sub->size().expandedTo(sub->minimumSizeHint()));
+        const QRect fitted = fitInto(grown, area->viewport()->rect());
         if (fitted != sub->geometry()) sub->setGeometry(fitted);
         return;
     }

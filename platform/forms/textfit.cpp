@@ -1,5 +1,7 @@
 #include "platform/forms/textfit.h"
 
+#include "platform/forms/twips.h"
+
 #include <QAbstractButton>
 #include <QAbstractItemModel>
 #include <QAbstractScrollArea>
@@ -242,6 +244,8 @@ void useFormFont() {
     QFont font(QStringLiteral("Liberation Sans"));
     font.setPointSize(8);
     QApplication::setFont(font);
+    // A window that names the system font gets the kit's, not a wider stand-in.
+    QFont::insertSubstitution(QStringLiteral("MS Sans Serif"), font.family());
 }
 
 double textScaleX() {
@@ -249,6 +253,10 @@ double textScaleX() {
 }
 double textScaleY() {
     return textScale().y;
+}
+
+void setFixedWidthTwips(QWidget* control, int twips) {
+    control->setFixedWidth(std::max(twipsToPixelsX(twips, control), control->minimumSizeHint().width()));
 }
 
 int headingWidth(const QHeaderView* header, const QString& caption) {

@@ -22,6 +22,10 @@ void useFormFont();
 double textScaleX();
 double textScaleY();
 
+// Fixes a control's width at twips, or at what its contents (a layout of captions and boxes)
+// need where that is more.
+void setFixedWidthTwips(QWidget* control, int twips);
+
 // The width a section of a header view needs to show caption whole.
 int headingWidth(const QHeaderView* header, const QString& caption);
 

@@ -83,13 +83,14 @@ TEST_F(IniTest, WindowsReopenWhereTheyClosedAndSharedTagsStayApart) {
     area.show();
     clsWindow& wm = clsWindow::instance();
     wm.SetArea(&area);
-    Settings().WriteString("WINDOWS", "Rates", "990,990,5940,11355,0");
+    // Within the area, which itself opens within the test's screen.
+    Settings().WriteString("WINDOWS", "Rates", "990,990,5940,8000,0");
     clsWindow::RegisterWindow("Rates", [] { return new QWidget; });
     QWidget* rates = wm.ShowTag("Rates");
     ASSERT_NE(rates, nullptr);
     auto* sub = qobject_cast<QMdiSubWindow*>(rates->parentWidget());
     ASSERT_NE(sub, nullptr);
-    EXPECT_EQ(sub->geometry(), forms::twipsToPixels(QRect(990, 990, 11355, 5940)));
+    EXPECT_EQ(sub->geometry(), forms::twipsToPixels(QRect(990, 990, 8000, 5940)));
     // A second request brings it forward without moving it.
     sub->move(10, 20);
     EXPECT_EQ(wm.ShowTag("Rates"), rates);

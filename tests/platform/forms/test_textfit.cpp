@@ -20,6 +20,7 @@
 #include <QScreen>
 #include <QStandardItemModel>
 #include <QTableView>
+#include <QVBoxLayout>
 #include <gtest/gtest.h>
 
 using namespace forms;
@@ -172,6 +173,16 @@ TEST(OnScreen, WindowsOpenWhollyOnTheAvailableScreen) {
     sub->setGeometry(500, 300, 300, 200);
     sub->show();
     EXPECT_TRUE(mdi.viewport()->rect().contains(sub->geometry()));
+    // One placed smaller than its contents need opens at their size.
+    auto* form = new QWidget;
+    auto* rows = new QVBoxLayout(form);
+    for (int i = 0; i < 8; ++i)
+        rows->addWidget(new QRadioButton(QString("Weekly Summary %1").arg(i)));
+    QMdiSubWindow* small = mdi.addSubWindow(form);
+    small->setGeometry(0, 0, 120, 60);
+    small->show();
+    EXPECT_GE(small->height(), form->minimumSizeHint().height());
+    EXPECT_GE(small->width(), form->minimumSizeHint().width());
 
     // Once shown, the user may place a window where he likes.
     below.move(area.left(), area.bottom() - 20);
