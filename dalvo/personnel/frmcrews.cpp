@@ -81,7 +81,7 @@ frmCrews::frmCrews(QWidget* parent)
                                QStringLiteral("lblPersonnelAreaTitle"));
     title->setTextFormat(Qt::PlainText);
     title->setText(QStringLiteral("Crew & Operators Add  / Edit"));
-    QFont f(QStringLiteral("Times New Roman"));
+    QFont f = title->font();
     f.setPointSizeF(15.75);
     f.setBold(true);
     title->setFont(f);

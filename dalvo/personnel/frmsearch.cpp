@@ -35,7 +35,7 @@ namespace {
 
 QLabel* titleLabel(QWidget* parent, const char* name, const QString& text) {
     auto* l = forms::named(new QLabel(text, parent), QString::fromLatin1(name));
-    QFont f(QStringLiteral("Times New Roman"));
+    QFont f = l->font();
     f.setPointSizeF(15.75);
     f.setBold(true);
     l->setFont(f);

@@ -14,6 +14,7 @@
 #include "platform/forms/dialogs.h"
 #include "platform/forms/dump.h"
 #include "platform/forms/lists.h"
+#include "platform/forms/screen.h"
 #include "platform/forms/widgets.h"
 #include "platform/vb/error.h"
 #include "platform/vb/value.h"
@@ -248,7 +249,10 @@ frmMain::frmMain(QWidget* parent)
     m_tmrMinute->setInterval(60 * 1000);
     connect(m_tmrMinute, &QTimer::timeout, this, [this] { tmrMinute_Timer(); });
     m_tmrMinute->start();
-    resize(1024, 720);
+    // The screens fill the main window; it opens as large as the screen allows, so that they
+    // have the room their fields and captions need.
+    const QRect area = forms::availableArea(this);
+    resize(area.width() >= 1024 && area.height() >= 720 ? area.size() : QSize(1024, 720));
 }
 
 frmMain::~frmMain() {
@@ -336,7 +340,12 @@ void frmMain::buildToolbars() {
         const IconBarEntry entry = IconBarOptionEntry(i);
         auto* b = forms::named(new QToolButton(icons), QStringLiteral("optIconBar"), i);
         b->setText(entry.caption);
-        b->setIcon(style()->standardIcon(kIcons[i]));
+        // Every icon at the bar's size: a picture the style has only small is scaled up.
+        QPixmap picture = style()->standardIcon(kIcons[i]).pixmap(icons->iconSize());
+        if (picture.width() < icons->iconSize().width())
+            picture = picture.scaled(icons->iconSize(), Qt::KeepAspectRatio, Qt::SmoothTransformation);
+        b->setIcon(QIcon(picture));
+        b->setIconSize(icons->iconSize());
         b->setCheckable(true);
         b->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
         b->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);

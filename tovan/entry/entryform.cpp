@@ -11,6 +11,7 @@
 #include "platform/forms/grid.h"
 #include "platform/forms/keys.h"
 #include "platform/forms/lists.h"
+#include "platform/forms/textfit.h"
 #include "platform/forms/twips.h"
 #include "platform/forms/widgets.h"
 #include "platform/vb/error.h"
@@ -113,12 +114,12 @@ void frmDataEntry::build() {
     outer->addLayout(top, 1);
     Frame1 = forms::named(new QWidget(this), QStringLiteral("Frame1"));
     fra_details = forms::named(new QWidget(this), QStringLiteral("fra_details"));
-    Frame1->setFixedWidth(forms::twipsToPixelsX(kFrame1Width, this));
-    fra_details->setFixedWidth(forms::twipsToPixelsX(kDetailsWidth, this));
     top->addWidget(Frame1);
     top->addWidget(fra_details);
     buildResourcePanel();
     buildRosterPanel();
+    forms::setFixedWidthTwips(Frame1, kFrame1Width);
+    forms::setFixedWidthTwips(fra_details, kDetailsWidth);
     els_bottom = forms::named(new QWidget(this), QStringLiteral("els_bottom"));
     outer->addWidget(els_bottom);
     buildButtonBar();
@@ -755,8 +756,10 @@ bool frmDataEntry::Unload() {
 void frmDataEntry::showRosterPanel(bool shown) {
     fra_details->setVisible(shown);
     const int w = shown ? kFrame1Width + kDetailsWidth + 140 : kFrame1Width + 135;
-    setFixedWidth(forms::twipsToPixelsX(w, this));
     cmd_details->setText(shown ? kHideCaption : (m_dispatch ? kRosterCaptionDsp : kRosterCaption));
+    setMinimumWidth(0);
+    setMaximumWidth(QWIDGETSIZE_MAX);
+    forms::setFixedWidthTwips(this, w);
 }
 
 void frmDataEntry::ShowContractorControls() {

@@ -8,6 +8,7 @@
 #include "platform/forms/grid.h"
 #include "platform/forms/keys.h"
 #include "platform/forms/mdi.h"
+#include "platform/forms/textfit.h"
 #include "platform/forms/twips.h"
 #include "platform/forms/widgets.h"
 #include "platform/vb/value.h"
@@ -165,6 +166,7 @@ void frmTableView::buildLeft() {
     Label4->setFixedSize(forms::twipsToPixelsX(300, this), forms::twipsToPixelsY(200, this));
     Label4->installEventFilter(this);
     Toolbar1->addWidget(Label4);
+    forms::setFixedWidthTwips(Toolbar1, 1200);
 }
 
 void frmTableView::buildCentre() {
