@@ -112,6 +112,13 @@ function(corvane_add_test)
   endif()
 endfunction()
 
+# corvane_test_screen(<name>): the test's offscreen screen is 1280x800, the smallest the windows
+# must open wholly on.
+function(corvane_test_screen name)
+  set_property(TEST ${name} APPEND PROPERTY ENVIRONMENT_MODIFICATION
+               "QT_QPA_PLATFORM=set:offscreen:configfile=${CMAKE_SOURCE_DIR}/tests/support/screen1280x800.json")
+endfunction()
+
 # corvane_add_bench(NAME <name> SOURCES ... [LIBS ...] [WIDGETS]): a Google Benchmark
 # program, built with the suite but never run by ctest. WIDGETS gives it a main() that
 # runs the benchmarks inside a QApplication.

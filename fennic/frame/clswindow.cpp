@@ -114,6 +114,13 @@ bool clsWindow::IsRegistered(const QString& tag) {
     return factories().count(tag) > 0;
 }
 
+QStringList clsWindow::RegisteredTags() {
+    QStringList out;
+    for (const auto& [tag, factory] : factories())
+        out << tag;
+    return out;
+}
+
 QWidget* clsWindow::OpenWindow(const QString& tag) const {
     auto it = m_open.find(tag);
     return it == m_open.end() ? nullptr : it->second.data();

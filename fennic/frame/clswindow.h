@@ -6,6 +6,7 @@
 #include <QIcon>
 #include <QPointer>
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 #include <map>
@@ -49,6 +50,7 @@ public:
     static void RegisterWindow(const QString& tag, Factory factory);
     static void UnregisterWindow(const QString& tag);
     static bool IsRegistered(const QString& tag);
+    static QStringList RegisteredTags();
     // Shows the window of the tag, made by its factory unless one is open; null when none.
     QWidget* ShowTag(const QString& tag);
 

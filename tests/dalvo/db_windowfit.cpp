@@ -1,0 +1,109 @@
+// Every screen of the time-recording program, opened from the main window as the menus open
+// it, on a 1280x800 screen: each caption shows whole and each window stands on the screen.
+// The screens are also written to PNG files for a person to look at (DALVO_WINDOW_PNG names
+// the folder; the test's temporary folder otherwise).
+
+#include "dalvo/contracts/register.h"
+#include "dalvo/personnel/personnelforms.h"
+#include "dalvo/posting/frmdeductions.h"
+#include "dalvo/posting/frmpost.h"
+#include "dalvo/posting/postglobals.h"
+#include "dalvo/shell/formregistry.h"
+#include "dalvo/shell/globals.h"
+#include "dalvo/shell/lookups.h"
+#include "dalvo/shell/mainwindow.h"
+#include "dalvo/shell/screenkeys.h"
+#include "tests/support/dialects.h"
+#include "tests/support/windowwalk.h"
+
+#include <QDate>
+#include <QDir>
+#include <QTemporaryDir>
+
+using namespace dalvo;
+
+namespace {
+
+class WindowFit : public testsupport::DialectTest {
+protected:
+    void SetUp() override {
+        ResetGlobals();
+        ResetPostingGlobals();
+        testsupport::DialectTest::SetUp();
+        if (HasFatalFailure()) return;
+        gMSDE = !legacy();
+        gConnection = conn;
+        exec("INSERT INTO Incidents (IncidentID, IncidentName, IncidentNumber, StartDate) VALUES "
+             "(1, 'CEDAR RIDGE FIRE', 'OR-DEF-000123', ?)",
+             {QDate(2024, 6, 1)});
+        exec("INSERT INTO AccountingCodes (AccountingID, IncidentID, AccountingCode, AgencyCode, "
+             "IncidentDefault) VALUES (10, 1, 'P1AB12', 'USFS', 1)");
+        exec("INSERT INTO Resources (ResourceID, IncidentID, Name, RequestNumber, KindCode, Collection, "
+             "Status, ParentID, AccountingID) VALUES (100, 1, 'TETON CREW 7', 'C-7', 'CRW1', 1, 'C', 0, 10), "
+             "(101, 1, 'EGAN, EVE', 'O-1', 'THSP', 0, 'C', 0, 10)");
+        exec(
+            "INSERT INTO Persons (PersonID, ResourceID, FirstName, LastName, SSN, PStatus, FedCode, "
+            "KindCode, AccountingID) VALUES (1000, 100, 'ANN', 'ONEIL', '123456789', 'C', 'AD', 'FFT2', 10), "
+            "(1004, 101, 'EVE', 'EGAN', '555667777', 'C', 'FED', 'THSP', 10)");
+        gIncidentID = 1;
+        gIncidentRow = -1;
+        LoadLookupArray(LookupKind::Incidents, lookupArray(LookupKind::Incidents));
+        for (int r = 0; r < lookupArray(LookupKind::Incidents).rowCount(); ++r)
+            if (lookupArray(LookupKind::Incidents).value(r, 0).toInt() == 1) gIncidentRow = r;
+        RegisterDebitForms();
+        RegisterContractForms();
+        RegisterPostForms();
+        RegisterPersonnelForms();
+    }
+    void TearDown() override {
+        for (const QString& name : RegisteredForms())
+            UnregisterForm(name);
+        testsupport::DialectTest::TearDown();
+        ResetGlobals();
+        ResetPostingGlobals();
+    }
+    QTemporaryDir temp;
+    QString folder = qEnvironmentVariable("DALVO_WINDOW_PNG", temp.path());
+};
+
+TEST_P(WindowFit, EveryScreenShowsItsTextsWholeOnTheScreen) {
+    QDir().mkpath(folder);
+    QStringList offenders;
+    frmMain main;
+    main.show();
+    QApplication::processEvents();
+    offenders << testsupport::windowOffenders(&main, "frmMain");
+    main.grab().save(folder + "/frmMain.png");
+    struct Open {
+        const char* key;
+        int tab;
+    } const screens[] = {
+        {"Personnel", 0},   {"Personnel", 1}, {"Crews", 0},       {"Crews", 1},     {"Crews", 2},
+        {"Crews", 3},       {"Roster", 0},    {"Filter", 0},      {"Resources", 0}, {"Deductions", 0},
+        {"Deductions", 1},  {"Post", 0},      {"Post", 1},        {"Post", 2},      {"Contractor", 0},
+        {"SearchEquip", 0}, {"Incidents", 0}, {"AdminOffice", 0}, {"Accounts", 0},
+    };
+    QStringList opened;
+    for (const Open& s : screens) {
+        const std::optional<ScreenTarget> target = ScreenForKey(s.key);
+        ASSERT_TRUE(target) << s.key;
+        main.OpenForm(s.key, true, s.tab);
+        QApplication::processEvents();
+        QWidget* w = FindLoadedForm(target->form);
+        ASSERT_NE(w, nullptr) << s.key;
+        const QString name = target->form + QStringLiteral(" ") + s.key + QString::number(s.tab);
+        offenders << testsupport::windowOffenders(w, name);
+        main.grab().save(folder + QLatin1Char('/') + name + QStringLiteral(".png"));
+        opened << target->form;
+    }
+    // Every registered window was among them.
+    for (const QString& name : RegisteredForms())
+        EXPECT_TRUE(opened.contains(name)) << name.toStdString();
+    main.CloseChildForms();
+    EXPECT_TRUE(offenders.isEmpty()) << offenders.join(QLatin1Char('\n')).toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Server, WindowFit, ::testing::Values(testsupport::Dialect::Server),
+                         testsupport::dialectName);
+
+} // namespace

@@ -1,0 +1,79 @@
+#pragma once
+// Walks a window as it opens: every caption its control cuts off, and whether the window stands
+// wholly on the screen's available area (a child of a multi-document area within the area).
+// Each offender is one line naming the window and the control, so that a failing test lists
+// them all. The walk tests run on an offscreen screen of 1280x800 (screen1280x800.json).
+
+#include "platform/forms/screen.h"
+#include "platform/forms/textfit.h"
+
+#include <QApplication>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QStringList>
+#include <QTabWidget>
+#include <QWidget>
+
+#include <algorithm>
+
+namespace testsupport {
+
+inline QString windowName(const QWidget* w) {
+    if (!w->objectName().isEmpty()) return w->objectName();
+    if (!w->windowTitle().isEmpty()) return w->windowTitle();
+    return QString::fromLatin1(w->metaObject()->className());
+}
+
+inline QString rectText(const QRect& r) {
+    return QStringLiteral("%1,%2 %3x%4").arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height());
+}
+
+// The window's offenders as it shows now.
+inline QStringList offendersNow(const QWidget* window, const QString& name) {
+    QStringList out;
+    for (const forms::ClippedText& c : forms::clippedTexts(window))
+        out << name + QStringLiteral(": ") + forms::describe(c);
+    const QWidget* frame = window;
+    if (auto* sub = qobject_cast<const QMdiSubWindow*>(window->parentWidget())) frame = sub;
+    if (auto* sub = qobject_cast<const QMdiSubWindow*>(frame); sub && sub->mdiArea()) {
+        const QRect area = sub->mdiArea()->viewport()->rect();
+        if (!sub->isMaximized() && !area.contains(sub->geometry()))
+            out << name + QStringLiteral(": opens at ") + rectText(sub->geometry()) +
+                       QStringLiteral(", outside its area ") + rectText(area);
+    } else if (window->isWindow() && !window->isMaximized()) {
+        const QRect area = forms::availableArea(window);
+        if (!area.contains(window->frameGeometry()))
+            out << name + QStringLiteral(": opens at ") + rectText(window->frameGeometry()) +
+                       QStringLiteral(", off the screen ") + rectText(area);
+    }
+    return out;
+}
+
+// The window's offenders on each page of its tab controls in turn (the page first shown is
+// shown again after).
+inline QStringList windowOffenders(QWidget* window, const QString& name = {}) {
+    const QString n = name.isEmpty() ? windowName(window) : name;
+    QApplication::processEvents();
+    QStringList out = offendersNow(window, n);
+    for (QTabWidget* tabs : window->findChildren<QTabWidget*>()) {
+        if (!tabs->isVisibleTo(window)) continue;
+        const int first = tabs->currentIndex();
+        for (int i = 0; i < tabs->count(); ++i) {
+            if (i == first || !tabs->isTabEnabled(i)) continue;
+            tabs->setCurrentIndex(i);
+            QApplication::processEvents();
+            const QString page = n + QStringLiteral(" [") + tabs->tabText(i) + QLatin1Char(']');
+            for (const QString& o : offendersNow(window, page)) {
+                // A control outside the tabs is listed once.
+                const QString what = o.mid(page.size());
+                const bool known =
+                    std::any_of(out.cbegin(), out.cend(), [&](const QString& k) { return k.endsWith(what); });
+                if (!known) out << o;
+            }
+        }
+        tabs->setCurrentIndex(first);
+    }
+    return out;
+}
+
+} // namespace testsupport
