@@ -170,6 +170,9 @@ void ResourceRuns::transferAndRefresh() {
     forms::setHourglass(false);
     // After a failed transfer its error box has been shown: no "Complete!" after it.
     if (!moved) return;
+    // The counts are the run's last word; the wait box would stand over them.
+    if (m_waitShown) functions().HideMessageBox();
+    m_waitShown = false;
     forms::msgBox(CountMessage(m_personnel, m_equipment, m_flowdown), forms::Buttons::OK,
                   forms::Icon::Information, QStringLiteral("Dalvo Integration"));
 }

@@ -706,6 +706,8 @@ bool frmReports::DispatchCategory(const QString& category) {
 void frmReports::RunSelectedReport(qint16 mode) {
     const QString category = lstReports->currentItem() ? lstReports->currentItem()->text() : QString();
     Run.RunSelectedReport(mode, category, [this, category] { return DispatchCategory(category); });
+    // The run's "Running Report: ..." is over with the run.
+    SetStatus(QString());
 }
 
 void frmReports::Preview() {

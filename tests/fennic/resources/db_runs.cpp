@@ -147,6 +147,23 @@ TEST_F(Runs, EachItemRunsItsStepsInOrder) {
     EXPECT_EQ(log(), "build 42 3, display, build 9 3");
 }
 
+TEST_F(Runs, TheWaitBoxClosesBeforeTheCountsShow) {
+    stubProcedures();
+    // The count box is left unanswered so that the moment it shows can be looked at.
+    QString shown;
+    bool waitBoxUp = true;
+    {
+        forms::DialogScript counts([&](const QString& message) {
+            shown = message;
+            waitBoxUp = corvane::waitBox() != nullptr;
+        });
+        runs.Run(fennic::ResourceRuns::RunItems().at(3));
+    }
+    EXPECT_TRUE(shown.contains("Dalvo Intergration Complete!")) << shown.toStdString();
+    EXPECT_FALSE(waitBoxUp);
+    EXPECT_EQ(corvane::waitBox(), nullptr);
+}
+
 TEST_F(Runs, TheOldTransferSettingSkipsTheTransferButStillCounts) {
     stubProcedures();
     Settings().WriteString(QStringLiteral("SETTINGS"), QStringLiteral("Dalvo"), QStringLiteral("old"));

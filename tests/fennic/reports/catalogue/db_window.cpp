@@ -229,6 +229,8 @@ TEST_F(Window, PreviewOpensAViewerPerRunAndFailuresNameTheReport) {
     w->cmdPreview->click();
     ASSERT_EQ(fennic::CrystalReport().viewerWindows().size(), before + 2);
     EXPECT_EQ(fennic::CrystalReport().viewerWindows().last()->windowTitle(), "Agency Cumulative Cost Detail");
+    // The status line does not go on saying the report is running.
+    EXPECT_FALSE(fennic::StatusText().startsWith("Running Report")) << fennic::StatusText().toStdString();
 
     // An empty list with option 3: the runner's message, then the central box quoting the status.
     w->optAssignemnt[3]->click();
