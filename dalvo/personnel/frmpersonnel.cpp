@@ -16,6 +16,7 @@
 #include "platform/forms/datacontrol.h"
 #include "platform/forms/dialogs.h"
 #include "platform/forms/dump.h"
+#include "platform/forms/entryvalues.h"
 #include "platform/forms/lists.h"
 #include "platform/forms/maskededit.h"
 #include "platform/forms/mdi.h"
@@ -25,6 +26,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QCloseEvent>
 #include <QComboBox>
 #include <QGridLayout>
 #include <QLabel>
@@ -154,6 +156,44 @@ void frmPersonnel::tbFormOpen() {
         TellListNotRead(e);
     }
     if (dbcPersonnel->text().isEmpty()) fClearPersonUpdate();
+    markSaved(0);
+    markSaved(1);
+}
+
+void frmPersonnel::markSaved(int page) {
+    m_saved[page] = forms::entryValues(tabAE->widget(page), {dbcPersonnel});
+}
+
+bool frmPersonnel::pageChanged(int page) const {
+    // An Edit page showing nobody has nothing to save to.
+    if (page == 1 && m_personID == 0) return false;
+    return forms::entryValues(tabAE->widget(page), {dbcPersonnel}) != m_saved[page];
+}
+
+void frmPersonnel::closeEvent(QCloseEvent* event) {
+    if (!pageChanged(0) && !pageChanged(1)) {
+        QWidget::closeEvent(event);
+        return;
+    }
+    const forms::Answer answer =
+        forms::msgBox(QStringLiteral("Do you want to save the changes you made before closing?"),
+                      forms::Buttons::YesNoCancel, forms::Icon::Question, ProgramTitle());
+    if (answer == forms::Answer::Yes) {
+        for (int page : {0, 1}) {
+            if (!pageChanged(page)) continue;
+            tabAE->setCurrentIndex(page);
+            cmdSave_Click(page == 1 ? 3 : 1);
+            // A save refused or failed has told the user why; the window stays with the typing.
+            if (pageChanged(page)) {
+                event->ignore();
+                return;
+            }
+        }
+    } else if (answer != forms::Answer::No) {
+        event->ignore();
+        return;
+    }
+    QWidget::closeEvent(event);
 }
 
 void frmPersonnel::addPageChosen() {
@@ -278,12 +318,14 @@ void frmPersonnel::fRebindCurrentPerson() {
     e->showStoredAddress(v);
     e->fAD();
     ScreenBusy = false;
+    markSaved(1);
 }
 
 void frmPersonnel::fClearPersonnelAdd() {
     m_entry[0]->clearEntry();
     const QVariant code = lookupArray(LookupKind::Incidents).value(gIncidentRow, incAccountingCode);
     if (gIncidentRow >= 0 && !StoredText(code).isEmpty()) m_entry[0]->account->setText(StoredText(code));
+    markSaved(0);
 }
 
 void frmPersonnel::fClearPersonUpdate() {
@@ -307,6 +349,7 @@ void frmPersonnel::fClearPersonUpdate() {
     m_personID = 0;
     m_account[1] = -1;
     ScreenBusy = false;
+    markSaved(1);
 }
 
 void frmPersonnel::requestNumberLeft(int page) {

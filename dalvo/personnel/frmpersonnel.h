@@ -36,6 +36,13 @@ public:
     PersonEntryPage* entry(int page) const { return m_entry[page]; }
     // The resource id an Add save has taken and not yet used (a failed save retries with it).
     qint32 reservedResourceID() const { return m_reservedResourceID; }
+    // The page holds typing not yet saved (0 Add, 1 Edit).
+    bool pageChanged(int page) const;
+
+protected:
+    // Typing not yet saved is not dropped without a word: Yes saves it, No drops it, Cancel
+    // keeps the window open with it.
+    void closeEvent(QCloseEvent* event) override;
 
 public Q_SLOTS:
     void tbFormOpen();
@@ -54,6 +61,7 @@ private:
     void addPageChosen();
     void incidentChosen(int page);
     void showError(const std::exception& e);
+    void markSaved(int page);
 
     QTabWidget* tabAE;
     forms::DataCombo* dbcPersonnel;
@@ -67,6 +75,8 @@ private:
     qint32 m_incident[2] = {-1, -1};
     qint32 m_personID = 0;
     QString m_storedRequestNumber;
+    // Each page's fields as last loaded, emptied or saved.
+    QStringList m_saved[2];
     std::optional<clsBusiness> m_business;
 };
 

@@ -416,7 +416,14 @@ QWidget* frmMain::loadForm(const QString& name) {
 void frmMain::OpenForm(const QString& key, bool closeOthers, int tab) {
     forms::setHourglass(true);
     DebugLog(QStringLiteral("OpenForm %1 close=%2 tab=%3").arg(key).arg(closeOthers).arg(tab));
-    if (closeOthers) passOver([&] { CloseChildForms(); });
+    if (closeOthers) {
+        passOver([&] { CloseChildForms(); });
+        // A screen kept open by its user (Cancel on its unsaved changes) stays in front.
+        if (!area()->subWindowList().isEmpty()) {
+            forms::setHourglass(false);
+            return;
+        }
+    }
     const std::optional<ScreenTarget> target = ScreenForKey(key);
     if (!target) {
         forms::setHourglass(false);

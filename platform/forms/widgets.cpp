@@ -1,17 +1,25 @@
 #include "platform/forms/widgets.h"
 
+#include "platform/forms/entryvalues.h"
+
 #include "platform/forms/format.h"
 #include "platform/forms/twips.h"
 
+#include <QAbstractButton>
+#include <QAbstractSpinBox>
 #include <QAction>
 #include <QActionGroup>
 #include <QApplication>
 #include <QCalendarWidget>
+#include <QComboBox>
 #include <QFocusEvent>
 #include <QKeyEvent>
+#include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPointer>
 #include <QRegularExpression>
 #include <QSignalBlocker>
+#include <QTextEdit>
 #include <QTimer>
 
 #include <algorithm>
@@ -26,6 +34,35 @@ void setTabCaptions(QTabWidget* tabs, const QString& captions) {
         else
             tabs->addTab(new QWidget(tabs), list[i]);
     }
+}
+
+QStringList entryValues(const QWidget* root, const QList<const QWidget*>& skip) {
+    QStringList out;
+    const auto skipped = [&](const QWidget* w) {
+        for (const QWidget* s : skip)
+            if (s == w || s->isAncestorOf(w)) return true;
+        return false;
+    };
+    for (const QWidget* w : root->findChildren<const QWidget*>()) {
+        if (skipped(w)) continue;
+        // A combo's own line edit is read through the combo.
+        if (auto* edit = qobject_cast<const QLineEdit*>(w)) {
+            if (!qobject_cast<const QComboBox*>(w->parentWidget()) &&
+                !qobject_cast<const QAbstractSpinBox*>(w->parentWidget()))
+                out << edit->text();
+        } else if (auto* combo = qobject_cast<const QComboBox*>(w)) {
+            out << combo->currentText();
+        } else if (auto* spin = qobject_cast<const QAbstractSpinBox*>(w)) {
+            out << spin->text();
+        } else if (auto* text = qobject_cast<const QTextEdit*>(w)) {
+            out << text->toPlainText();
+        } else if (auto* plain = qobject_cast<const QPlainTextEdit*>(w)) {
+            out << plain->toPlainText();
+        } else if (auto* button = qobject_cast<const QAbstractButton*>(w); button && button->isCheckable()) {
+            out << QString::number(button->isChecked());
+        }
+    }
+    return out;
 }
 
 namespace {

@@ -233,6 +233,69 @@ TEST_P(Windows, PersonAddSavesOnceFromTheToolbar) {
     EXPECT_TRUE(personnel.entry(0)->lastName->text().isEmpty());
 }
 
+// Typing not yet saved is asked about when the screen closes, by its close box or by the
+// menu opening another screen: Yes saves it, No drops it, Cancel keeps the screen and the typing.
+TEST_P(Windows, ClosingWithTypingNotSavedAsksYesNoCancel) {
+    RegisterPersonnelForms();
+    struct Case {
+        forms::Answer answer;
+        bool closes;
+        const char* stored;
+    };
+    const Case cases[] = {{forms::Answer::Yes, true, "LATE ARRIVAL"},
+                          {forms::Answer::No, true, ""},
+                          {forms::Answer::Cancel, false, ""}};
+    for (const bool byMenu : {false, true}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(forms::answerName(c.answer).toStdString() + (byMenu ? " by the menu" : ""));
+            exec("UPDATE Persons SET Remarks = NULL WHERE PersonID = 2000");
+            frmMain main;
+            main.show();
+            main.OpenForm(QStringLiteral("Per"), true, 1);
+            auto* personnel = qobject_cast<frmPersonnel*>(FindLoadedForm(QStringLiteral("frmPersonnel")));
+            ASSERT_NE(personnel, nullptr);
+            personnel->findChild<forms::DataCombo*>(QStringLiteral("dbcPersonnel"))->setBoundText(2000);
+            personnel->fRebindCurrentPerson();
+            personnel->entry(1)->remarks->setText(QStringLiteral("LATE ARRIVAL"));
+            EXPECT_TRUE(personnel->pageChanged(1));
+            testsupport::TestDialogScript script;
+            script.answer(c.answer);
+            if (c.answer == forms::Answer::Yes) script.answer(forms::Answer::OK); // "Data Saved"
+            if (byMenu)
+                main.OpenForm(QStringLiteral("Cre"), true, 2);
+            else
+                personnel->parentWidget()->close();
+            ASSERT_GE(script.shown().size(), 1u);
+            EXPECT_EQ(script.shown().front().text,
+                      "Do you want to save the changes you made before closing?");
+            const bool open = FindLoadedForm(QStringLiteral("frmPersonnel")) != nullptr;
+            EXPECT_EQ(open, !c.closes);
+            EXPECT_EQ(FindLoadedForm(QStringLiteral("frmCrews")) != nullptr, byMenu && c.closes);
+            EXPECT_EQ(scalar("SELECT COALESCE(Remarks, '') FROM Persons WHERE PersonID = 2000"), c.stored);
+            if (open) {
+                EXPECT_EQ(personnel->entry(1)->remarks->text(), "LATE ARRIVAL");
+                personnel->entry(1)->remarks->setText(QString());
+            }
+        }
+    }
+    // Nothing typed, or the typing saved: the screen closes without a question.
+    frmMain main;
+    main.show();
+    main.OpenForm(QStringLiteral("Per"), true, 0);
+    auto* personnel = qobject_cast<frmPersonnel*>(FindLoadedForm(QStringLiteral("frmPersonnel")));
+    ASSERT_NE(personnel, nullptr);
+    EXPECT_FALSE(personnel->pageChanged(0));
+    EXPECT_FALSE(personnel->pageChanged(1));
+    typePerson(personnel->entry(0));
+    EXPECT_TRUE(personnel->pageChanged(0));
+    personnel->tbSave();
+    EXPECT_FALSE(personnel->pageChanged(0));
+    testsupport::TestDialogScript script;
+    personnel->parentWidget()->close();
+    EXPECT_TRUE(script.shown().empty());
+    EXPECT_EQ(FindLoadedForm(QStringLiteral("frmPersonnel")), nullptr);
+}
+
 // A crew's save takes the account it loaded, though another window changed the globals.
 TEST_P(Windows, CrewSaveKeepsItsOwnAccount) {
     frmCrews crews;

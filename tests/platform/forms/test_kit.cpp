@@ -1,4 +1,5 @@
 // Twips, control names, the diagnostic dump and the multi-document helpers.
+#include "platform/forms/entryvalues.h"
 #include "platform/forms/forms.h"
 #include "platform/forms/richtext.h"
 
@@ -17,6 +18,8 @@
 #include <QTimer>
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 using namespace forms;
 
@@ -97,6 +100,41 @@ TEST(ControlText, SelectAllTextSelectsLineEditsEditableCombosAndRichText) {
     EXPECT_EQ(line->selectedText(), "C-12.3");
     EXPECT_EQ(editable->lineEdit()->selectedText(), "SMITH");
     EXPECT_EQ(rich->selText(), "Line one\r\nLine two");
+}
+
+// Each kind of input control counts as an edit; a skipped selector and a label do not.
+TEST(ControlText, EntryValuesChangeWithEveryKindOfInput) {
+    QWidget form;
+    auto* line = new QLineEdit(&form);
+    auto* editable = new QComboBox(&form);
+    editable->setEditable(true);
+    auto* fixed = new QComboBox(&form);
+    fixed->addItems({"AD", "FED"});
+    auto* box = new QCheckBox("Contracted", &form);
+    auto* label = new QLabel("Remarks", &form);
+    auto* selector = new QComboBox(&form);
+    selector->setEditable(true);
+    const QStringList clean = entryValues(&form, {selector});
+    const std::pair<const char*, std::function<void()>> edits[] = {
+        {"line edit", [&] { line->setText("LATE ARRIVAL"); }},
+        {"editable combo", [&] { editable->setEditText("OVHD"); }},
+        {"combo choice", [&] { fixed->setCurrentIndex(1); }},
+        {"check box", [&] { box->setChecked(true); }},
+    };
+    for (const auto& [what, edit] : edits) {
+        const QStringList before = entryValues(&form, {selector});
+        edit();
+        EXPECT_NE(entryValues(&form, {selector}), before) << what;
+    }
+    const QStringList edited = entryValues(&form, {selector});
+    label->setText("Notes");
+    selector->setEditText("SMITH, JOHN");
+    EXPECT_EQ(entryValues(&form, {selector}), edited);
+    line->clear();
+    editable->setEditText({});
+    fixed->setCurrentIndex(0);
+    box->setChecked(false);
+    EXPECT_EQ(entryValues(&form, {selector}), clean);
 }
 
 namespace {
