@@ -253,7 +253,11 @@ void frmMain::ShowSelector(bool shown) {
 }
 
 void frmMain::Form_Load() {
-    resize(forms::twipsToPixelsX(14475), height());
+    // The table view, its filter row and the quick statistics want the height: the window opens
+    // nearly as tall as the screen, so the list shows a page of resources.
+    int tall = height();
+    if (QScreen* screen = QApplication::primaryScreen()) tall = screen->availableGeometry().height() * 9 / 10;
+    resize(forms::twipsToPixelsX(14475), std::max(height(), tall));
     if (QScreen* screen = QApplication::primaryScreen()) {
         const QRect area = screen->availableGeometry();
         move(area.center() - rect().center());

@@ -58,6 +58,8 @@ protected:
 TEST_F(WindowFit, EveryWindowShowsItsTextsWholeOnTheScreen) {
     QDir().mkpath(folder);
     walk(MainForm(), "frmMain");
+    // Tall enough for a page of the list, not only as wide as its layout.
+    EXPECT_GE(MainForm()->height(), forms::availableArea(MainForm()).height() * 3 / 4);
     walk(view, "frmTableView");
     frmDataEntry* f = add();
     walk(f, "frmDataEntry add");
