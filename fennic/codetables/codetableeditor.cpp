@@ -54,7 +54,7 @@ EditorPanel BuildEditorPanel(QWidget* form, QWidget* list, int panelTwips,
         auto* l = forms::named(new QLabel(picForm), name);
         l->setAutoFillBackground(true);
         l->setBackgroundRole(QPalette::ToolTipBase);
-        l->setFrameShape(QFrame::Panel);
+        l->setFrameShape(QFrame::StyledPanel);
         l->setFrameShadow(QFrame::Sunken);
         l->setMinimumWidth(forms::twipsToPixelsX(900, form));
         return l;

@@ -48,7 +48,7 @@ QPushButton* rateButton(QWidget* parent, const QString& name, const QString& cap
 
 QLabel* statusLine(QWidget* parent, const QString& name) {
     auto* l = forms::named(new QLabel(parent), name);
-    l->setFrameShape(QFrame::Panel);
+    l->setFrameShape(QFrame::StyledPanel);
     l->setFrameShadow(QFrame::Sunken);
     return l;
 }

@@ -61,7 +61,9 @@ QLineEdit* box(QWidget* parent, const QString& name, int maxLength = 0) {
 
 QLabel* framed(QWidget* parent, const QString& name) {
     auto* l = forms::named(new QLabel(parent), name);
-    l->setFrameShape(QFrame::Panel);
+    // A sunken panel's light right and bottom edges vanish on the window's colour; the styled
+    // panel is outlined on every side, as a text box is.
+    l->setFrameShape(QFrame::StyledPanel);
     l->setFrameShadow(QFrame::Sunken);
     l->setMinimumHeight(forms::twipsToPixelsY(285, parent));
     return l;
