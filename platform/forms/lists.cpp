@@ -81,7 +81,7 @@ DataCombo::DataCombo(QWidget* parent)
     setProperty("dumpProperty", QStringLiteral("Text"));
     lineEdit()->installEventFilter(this);
     connect(this, qOverload<int>(&QComboBox::activated), this, [this](int row) {
-        m_chosen = row;
+        choose(row);
         if (row != m_lastItem) {
             m_lastItem = row;
             Q_EMIT itemChange();
@@ -89,13 +89,45 @@ DataCombo::DataCombo(QWidget* parent)
     });
     connect(lineEdit(), &QLineEdit::textEdited, this, [this](const QString& text) {
         m_chosen = -1;
+        m_chosenKey = QVariant();
         if (m_autoComplete) complete(text);
     });
+    // The combo box makes the first row current when its rows are read again; the rows are new
+    // by then, so the choice is kept by its key.
+    connect(model(), &QAbstractItemModel::modelAboutToBeReset, this,
+            [this] { m_textBeforeReread = currentText(); });
+    connect(model(), &QAbstractItemModel::modelReset, this, [this] { afterReread(); });
+}
+
+void DataCombo::choose(int row) {
+    m_chosen = row;
+    m_chosenKey = row >= 0 ? m_list->fieldValue(row, m_list->boundColumn()) : QVariant();
+}
+
+void DataCombo::afterReread() {
+    const QString text = m_textBeforeReread;
+    int r = -1;
+    if (m_chosenKey.isValid() && !m_list->boundColumn().isEmpty()) {
+        r = m_list->findRow(m_list->boundColumn(), m_chosenKey);
+        // A key that now stands under another text is another entry.
+        if (r >= 0 && formatValue(m_list->fieldValue(r, m_list->listField()), {}) != text) r = -1;
+    }
+    if (r >= 0) {
+        setCurrentIndex(r);
+        m_chosen = m_lastItem = r;
+        return;
+    }
+    // Nothing chosen shows nothing chosen, and the next pick of any row is a change.
+    setCurrentIndex(-1);
+    setEditText(text);
+    m_chosen = m_lastItem = -1;
+    m_chosenKey = QVariant();
 }
 
 void DataCombo::setRowSource(RowSource* source) {
     m_list->setRowSource(source);
     m_chosen = m_lastItem = -1;
+    m_chosenKey = QVariant();
     setListField(m_list->listField());
     // A new list starts with nothing chosen.
     setCurrentIndex(-1);
@@ -103,10 +135,7 @@ void DataCombo::setRowSource(RowSource* source) {
 }
 
 void DataCombo::rebind() {
-    const QString t = currentText();
     m_list->rebind();
-    m_chosen = -1;
-    setEditText(t);
 }
 
 void DataCombo::setListField(const QString& field) {
@@ -171,6 +200,7 @@ void DataCombo::showPopup() {
 
 void DataCombo::setText(const QString& text) {
     m_chosen = -1;
+    m_chosenKey = QVariant();
     setCurrentIndex(-1);
     setEditText(text);
 }
@@ -217,7 +247,8 @@ bool DataCombo::setBoundText(const QVariant& value) {
         return false;
     }
     setCurrentIndex(r);
-    m_chosen = m_lastItem = r;
+    choose(r);
+    m_lastItem = r;
     return true;
 }
 
@@ -236,7 +267,7 @@ void DataCombo::checkEntry() {
         if (!keep) setText(QString());
         return;
     }
-    m_chosen = r;
+    choose(r);
     if (r != m_lastItem) {
         m_lastItem = r;
         Q_EMIT itemChange();

@@ -111,8 +111,12 @@ private:
     int firstRowBeginning(const QString& text) const;
     void checkEntry();
     void complete(const QString& typed);
+    void choose(int row);
+    void afterReread();
     DataList* m_list;
     int m_chosen = -1;
+    QVariant m_chosenKey; // bound value of the chosen row
+    QString m_textBeforeReread;
     bool m_limitToList = true;
     int m_lastItem = -1;
     bool m_quiet = false;

@@ -440,7 +440,16 @@ QDateTime DatePicker::dateTimeFromText(const QString& text) const {
 }
 
 QVariant DatePicker::value() const {
+    // A date typed whole counts before the box is left: a button pressed by its key takes no
+    // focus from it.
+    if (hasFocus())
+        if (const auto d = typedDate(text()); d && *d >= earliestDate() && *d <= latestDate()) return *d;
     return isNull() ? QVariant() : QVariant(date());
+}
+
+bool DatePicker::focusNextPrevChild(bool next) {
+    // Tab leaves the box: a date is typed whole, not section by section.
+    return QWidget::focusNextPrevChild(next);
 }
 
 void DatePicker::setValue(const QVariant& value) {

@@ -141,6 +141,7 @@ protected:
     // A date typed whole ("7/2/2024", "07/02/24") is taken when the box is left or Enter is
     // pressed, beside the calendar and the arrow keys.
     void keyPressEvent(QKeyEvent* event) override;
+    bool focusNextPrevChild(bool next) override;
     QValidator::State validate(QString& input, int& pos) const override;
     QDateTime dateTimeFromText(const QString& text) const override;
 

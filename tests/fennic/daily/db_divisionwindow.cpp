@@ -19,6 +19,7 @@
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QTest>
 #include <QTimer>
 #include <gtest/gtest.h>
 
@@ -213,6 +214,31 @@ TEST_F(DivisionWindow, RefreshReadsTheListsAgain) {
     w.cboShift->setCurrentIndex(w.cboShift->findText("N"));
     w.cmdRefresh->click();
     EXPECT_EQ(w.cboShift->currentText(), "N");
+}
+
+// A date typed into the box is the division's date, also when Tab or the Save key follows
+// without a click elsewhere.
+TEST_F(DivisionWindow, ATypedDateIsSaved) {
+    const QDate today = vb::Today().date();
+    for (const bool tab : {true, false}) {
+        SCOPED_TRACE(tab ? "Tab" : "Save key");
+        fennic::frmDivision w;
+        w.show();
+        QApplication::setActiveWindow(&w);
+        const char* code = tab ? "G" : "H";
+        fill(w, code, 0, "D", QDate(), "100", "0", "0");
+        w.ssdtcboDivisionDate->setFocus();
+        w.ssdtcboDivisionDate->findChild<QLineEdit*>()->selectAll();
+        QTest::keyClicks(w.ssdtcboDivisionDate, today.toString("M/d/yyyy"));
+        if (tab) QTest::keyClick(w.ssdtcboDivisionDate, Qt::Key_Tab);
+        testsupport::TestDialogScript script;
+        w.cmdSave->click();
+        EXPECT_TRUE(script.shown().empty());
+        EXPECT_EQ(scalar(QStringLiteral("select divisiondate::date = current_date from division where "
+                                        "divisioncode = '%1'")
+                             .arg(code)),
+                  "t");
+    }
 }
 
 TEST_F(DivisionWindow, TheEditMenuTagOpensIt) {

@@ -305,6 +305,48 @@ TEST_F(People, DataComboCompletesTypedTextFromItsRows) {
     EXPECT_EQ(combo.text(), "zz");
 }
 
+// Rows read again (another sort, another filter) neither choose the first row nor leave the
+// choice at its old position.
+TEST_F(People, DataComboKeepsItsChoiceByKeyOverARereadOfItsRows) {
+    struct Case {
+        const char* chosen; // bound value chosen before the re-read; "" none
+        const char* text;   // text shown after it
+        const char* bound;
+    };
+    const Case cases[] = {{"", "", ""}, {"13", "BAKER, BEN", "13"}, {"11", "ADAMS, ANN", "11"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.chosen);
+        SetUp();
+        DataCombo combo;
+        combo.setRowSource(&source);
+        combo.setListField("LnFn");
+        combo.setBoundColumn("PersonID");
+        int items = 0;
+        QObject::connect(&combo, &DataCombo::itemChange, [&] { ++items; });
+        const int oldRow = *c.chosen ? combo.list()->findRow("PersonID", c.chosen) : 0;
+        if (*c.chosen) {
+            combo.setCurrentIndex(oldRow);
+            Q_EMIT combo.activated(oldRow);
+        }
+        const int before = items;
+        // The rows come back in the other order.
+        const char* data[3][3] = {
+            {"13", "BAKER, BEN", "A"}, {"12", "BAKER, BOB", "D"}, {"11", "ADAMS, ANN", "A"}};
+        for (int r = 0; r < 3; ++r)
+            for (int f = 0; f < 3; ++f)
+                rows.setValue(r, f, data[r][f]);
+        source.reload();
+        EXPECT_EQ(combo.text(), c.text);
+        EXPECT_EQ(combo.boundText().toString(), c.bound);
+        EXPECT_EQ(combo.currentIndex(), *c.chosen ? combo.list()->findRow("PersonID", c.chosen) : -1);
+        EXPECT_EQ(items, before);
+        // A pick of the row the last choice stood at is a change when another entry stands there.
+        combo.setCurrentIndex(oldRow);
+        Q_EMIT combo.activated(oldRow);
+        EXPECT_EQ(items, before + 1);
+    }
+}
+
 // Enter on the beginning of a name chooses the first entry so beginning; text that begins no
 // entry is still refused.
 TEST_F(People, DataComboEnterChoosesTheFirstEntryBeginningWithTheText) {
@@ -589,6 +631,7 @@ TEST(Widgets, DatePickerTakesTypedDates) {
         const char* typed;
         QDate after;
     };
+    enum class Then { Leave, Tab, Stay }; // Stay: read while the box has the focus (a button's key)
     const Case cases[] = {
         {QVariant(), "07/02/2024", QDate(2024, 7, 2)},
         {QVariant(), "7/2/2024", QDate(2024, 7, 2)},
@@ -596,18 +639,23 @@ TEST(Widgets, DatePickerTakesTypedDates) {
         {QDate(2023, 3, 5), "1/9/2025", QDate(2025, 1, 9)},
         {QVariant(), "7/2/24", QDate(2024, 7, 2)},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.typed);
-        QWidget form;
-        auto* date = new DatePicker(&form);
-        auto* other = new QLineEdit(&form);
-        other->move(0, 40);
-        date->setValue(c.before);
-        formstest::showActive(&form);
-        date->setFocus();
-        date->findChild<QLineEdit*>()->selectAll();
-        QTest::keyClicks(date, c.typed);
-        other->setFocus();
-        EXPECT_EQ(date->value().toDate(), c.after);
-    }
+    for (const Then then : {Then::Leave, Then::Tab, Then::Stay})
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.typed) + " then " + std::to_string(int(then)));
+            QWidget form;
+            auto* date = new DatePicker(&form);
+            auto* other = new QLineEdit(&form);
+            other->move(0, 40);
+            date->setValue(c.before);
+            formstest::showActive(&form);
+            date->setFocus();
+            date->findChild<QLineEdit*>()->selectAll();
+            QTest::keyClicks(date, c.typed);
+            if (then == Then::Leave) other->setFocus();
+            if (then == Then::Tab) {
+                QTest::keyClick(date, Qt::Key_Tab);
+                EXPECT_TRUE(other->hasFocus()) << "Tab leaves the box, not steps through its parts";
+            }
+            EXPECT_EQ(date->value().toDate(), c.after);
+        }
 }
