@@ -25,11 +25,13 @@
 #include "tests/support/dialogscript.h"
 #include "tests/support/ptypair.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
+#include <QLineEdit>
 #include <QRegularExpression>
 #include <QTabWidget>
 #include <QTemporaryDir>
@@ -745,3 +747,30 @@ TEST_P(Windows, RenderTheFiveWindows) {
 }
 
 CORVANE_BOTH_DIALECTS(Windows);
+
+// The agency the member-add page takes from the crew stays while the user tabs through the type
+// and the agency, whatever type is typed.
+TEST_P(Windows, TheCrewsAgencyStaysWhenTabbingThroughTypeAndAgency) {
+    exec("DELETE FROM l_agency WHERE agencycode IN ('BLM', 'USFS')");
+    exec("INSERT INTO l_agency (agencycode, agencydesc) VALUES ('BLM', 'Land'), ('USFS', 'Forest')");
+    LoadLookupArray(LookupKind::Agencies, lookupArray(LookupKind::Agencies), true);
+    frmCrews crews;
+    crews.resize(1000, 700);
+    crews.show();
+    QApplication::setActiveWindow(&crews);
+    crews.tbFormOpen();
+    crews.showEntryPage(1);
+    auto* agency = crews.findChild<forms::DataCombo*>(QStringLiteral("dbcAgency(0)"));
+    auto* type = crews.findChild<QComboBox*>(QStringLiteral("cboAD(0)"));
+    ASSERT_EQ(agency->text(), "USFS");
+    for (const char* typed : {"F", "O", "A"}) {
+        SCOPED_TRACE(typed);
+        type->setFocus();
+        type->lineEdit()->selectAll();
+        QTest::keyClicks(type->lineEdit(), typed);
+        for (int tab = 0; tab < 2; ++tab)
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        EXPECT_EQ(agency->text(), "USFS");
+        EXPECT_EQ(agency->boundText(), "USFS");
+    }
+}
