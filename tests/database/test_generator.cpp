@@ -38,6 +38,10 @@ const Rule kRules[] = {
      "r.kindcode) "
      "or not exists (select 1 from l_agency a where a.agencycode = r.agencycode) "
      "or not exists (select 1 from l_status s where s.code = r.status)"},
+    {"the check-in reports find every crew and aircraft under its category",
+     "select count(*) from resources r where left(r.requestnumber, 1) in ('A', 'C') and not exists "
+     "(select 1 from q_basic_rpts q where q.resourceid = r.resourceid and q.requestcat = "
+     "left(r.requestnumber, 1))"},
     {"kinds of resources have a daily form",
      "select count(*) from resources r join l_kind k using (kindcode) "
      "where r.parentid <> -1 and coalesce(k.dailyformid, 0) = 0"},
