@@ -196,6 +196,7 @@ public:
             QThread::msleep(100);
         } else if (out.ok == '1' && m_lost) {
             write(QStringLiteral("recovered ms=") + QString::number(m_lostClock.elapsed()));
+            connected();
             m_lost = false;
         }
     }

@@ -1,5 +1,5 @@
-// The many-users soak: "bench_soak [--seconds N] [--persons N] [--resources N] [--keep DIR]
-// [--no-failure]". The same program, given "--role", is one of the clients.
+// The many-users soak: "bench_soak [--seconds N] [--time-clients N] [--persons N] [--resources N]
+// [--keep DIR] [--no-failure]". The same program, given "--role", is one of the clients.
 #include "bench/soak/soak.h"
 
 #include <QApplication>
@@ -34,6 +34,7 @@ int main(int argc, char** argv) {
         if (args[i] == QLatin1String("--persons")) options.persons = value.toInt();
         if (args[i] == QLatin1String("--resources")) options.resources = value.toInt();
         if (args[i] == QLatin1String("--keep")) options.work = value;
+        if (args[i] == QLatin1String("--time-clients")) options.timeClients = value.toInt();
         if (args[i] == QLatin1String("--no-failure")) options.serverFailure = false;
     }
     std::printf("soak: %d s, %d time, %d viewer, %d check-in, %d cost clients; %d resources, %d persons\n",

@@ -481,40 +481,37 @@ Result Run(const Options& o) {
 
     // Kill a time client inside a posting transaction: its backend has begun writing and waits
     // for the client's next statement (a statement already sent would finish without it).
+    // Tried before the server failure and, when the client was not caught, after it.
     QString killedXid;
-    if (o.killClient && o.timeClients > 0) {
+    const auto tryKill = [&](qint64 until) {
+        if (!o.killClient || o.timeClients == 0 || result.killed) return;
         Child& victim = children.front();
-        while (clock.elapsed() < total / 5)
-            QThread::msleep(50);
-        QString pid;
-        const qint64 until = total / 2 - 1000;
         while (clock.elapsed() < until) {
+            QString pid;
+            for (const Entry& e : readLog(QStringLiteral("time0"), victim.log))
+                if (e.event == QLatin1String("connected")) pid = e.value(QStringLiteral("pid"));
             if (pid.isEmpty()) {
-                for (const Entry& e : readLog(QStringLiteral("time0"), victim.log))
-                    if (e.event == QLatin1String("connected")) pid = e.value(QStringLiteral("pid"));
-                if (pid.isEmpty()) {
-                    QThread::msleep(100);
-                    continue;
-                }
+                QThread::msleep(100);
+                continue;
             }
-            const QString xid = admin.scalar(
-                QStringLiteral(
-                    "SELECT backend_xid FROM pg_stat_activity WHERE pid = %1 AND backend_xid IS NOT NULL "
-                    "AND state = 'idle in transaction'")
-                    .arg(pid.toInt()));
-            if (!xid.isEmpty()) {
-                ::kill(static_cast<pid_t>(victim.process->processId()), SIGKILL);
-                killedXid = xid;
-                result.killed = true;
-                result.notes << QStringLiteral("time0 killed at %1 s in transaction %2")
-                                    .arg(clock.elapsed() / 1000.0, 0, 'f', 1)
-                                    .arg(xid);
-                break;
-            }
+            for (int i = 0; i < 200 && killedXid.isEmpty(); ++i)
+                killedXid = admin.scalar(
+                    QStringLiteral(
+                        "SELECT backend_xid FROM pg_stat_activity WHERE pid = %1 AND backend_xid IS NOT NULL "
+                        "AND state = 'idle in transaction'")
+                        .arg(pid.toInt()));
+            if (killedXid.isEmpty()) continue;
+            ::kill(static_cast<pid_t>(victim.process->processId()), SIGKILL);
+            result.killed = true;
+            result.notes << QStringLiteral("time0 killed at %1 s in transaction %2")
+                                .arg(clock.elapsed() / 1000.0, 0, 'f', 1)
+                                .arg(killedXid);
+            return;
         }
-        if (!result.killed)
-            result.notes << QStringLiteral("time0 was never seen inside a posting transaction");
-    }
+    };
+    while (clock.elapsed() < total / 10)
+        QThread::msleep(50);
+    tryKill(total / 2 - 1000);
 
     if (o.serverFailure) {
         while (clock.elapsed() < total / 2)
@@ -540,6 +537,9 @@ Result Run(const Options& o) {
         }
         admin.open(local.adminConnInfo(kDatabase));
     }
+    tryKill(total - 2000);
+    if (o.killClient && !result.killed)
+        result.notes << QStringLiteral("time0 was never seen inside a posting transaction");
 
     for (Child& c : children) {
         if (!c.process->waitForFinished(int(std::max<qint64>(total - clock.elapsed(), 0) + 180000))) {
