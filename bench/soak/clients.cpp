@@ -803,8 +803,9 @@ private:
             bool changed = false;
             ado::Transaction t(connection());
             if (!t.ok() || !scrivo::DeleteLastInvoice(p[0], QStringLiteral("SOAK"), expected, changed)) {
-                out.ok = changed ? 'r' : '0';
-                if (!changed) out.cause = cause();
+                // Withdrawn or recorded meanwhile, or a demobilised person: refused.
+                out.ok = t.ok() ? 'r' : '0';
+                if (!t.ok()) out.cause = cause();
                 return out;
             }
             if (!t.commit()) {

@@ -252,13 +252,9 @@ void checkDatabase(PgQuery& db, Result& result) {
                    "c.equipmentid UNION ALL SELECT 'adjustment', a.contractoradjustmentid, a.equipmentid, "
                    "i.equipmentid FROM contractoradjustments a JOIN equipinvoices i ON i.equipinvoiceid = "
                    "a.invoiceid WHERE i.equipmentid <> a.equipmentid"));
-    // Two live invoices over the same days pay them twice.
-    check.none(QStringLiteral("Live person invoices over the same days"),
-               QStringLiteral(
-                   "SELECT a.personid, a.personsinvoiceid, a.firstdate, a.lastdate, b.personsinvoiceid, "
-                   "b.firstdate, b.lastdate FROM personsinvoices a JOIN personsinvoices b ON a.personid = "
-                   "b.personid AND a.personsinvoiceid < b.personsinvoiceid WHERE COALESCE(a.del, 0) = 0 AND "
-                   "COALESCE(b.del, 0) = 0 AND a.firstdate <= b.lastdate AND b.firstdate <= a.lastdate"));
+    // An equipment invoice's period starts the day after the last: two over one day pay its
+    // guarantee twice. (A person's next OF-288 starts at its earliest uninvoiced debit, which
+    // may lie in an earlier invoice's days.)
     check.none(QStringLiteral("Live equipment invoices over the same days"),
                QStringLiteral(
                    "SELECT a.equipmentid, a.equipinvoiceid, a.firstdate, a.lastdate, b.equipinvoiceid, "
