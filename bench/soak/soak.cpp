@@ -490,14 +490,25 @@ Result Run(const Options& o) {
                 QThread::msleep(100);
                 continue;
             }
-            for (int i = 0; i < 200 && killedXid.isEmpty(); ++i)
-                killedXid = admin.scalar(
-                    QStringLiteral(
-                        "SELECT backend_xid FROM pg_stat_activity WHERE pid = %1 AND backend_xid IS NOT NULL "
-                        "AND state = 'idle in transaction'")
-                        .arg(pid.toInt()));
+            const QString query =
+                QStringLiteral("SELECT backend_xid FROM pg_stat_activity WHERE pid = %1 AND backend_xid IS "
+                               "NOT NULL AND state = 'idle in transaction'")
+                    .arg(pid.toInt());
+            const auto client = static_cast<pid_t>(victim.process->processId());
+            for (int i = 0; i < 200 && killedXid.isEmpty(); ++i) {
+                const QString seen = admin.scalar(query);
+                if (seen.isEmpty()) continue;
+                // Stopped, the client sends nothing more; what it sent before is read within the
+                // pause. Still waited for after it, its transaction never ends.
+                ::kill(client, SIGSTOP);
+                QThread::msleep(100);
+                if (admin.scalar(query) == seen)
+                    killedXid = seen;
+                else
+                    ::kill(client, SIGCONT);
+            }
             if (killedXid.isEmpty()) continue;
-            ::kill(static_cast<pid_t>(victim.process->processId()), SIGKILL);
+            ::kill(client, SIGKILL);
             result.killed = true;
             result.notes << QStringLiteral("time0 killed at %1 s in transaction %2")
                                 .arg(clock.elapsed() / 1000.0, 0, 'f', 1)
