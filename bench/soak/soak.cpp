@@ -523,6 +523,16 @@ Result Run(const Options& o) {
     if (o.serverFailure) {
         while (clock.elapsed() < total / 2)
             QThread::msleep(50);
+        // On a slow machine a client may still be reading its start-up lists, which no user action
+        // guards: the failure waits until every client but the killed one has done an action.
+        const auto working = [&](const Child& c) {
+            if (result.killed && &c == &children.front()) return true;
+            for (const Entry& e : readLog(c.role + QString::number(c.index), c.log))
+                if (e.event == QLatin1String("op")) return true;
+            return false;
+        };
+        while (clock.elapsed() < total / 2 + 20000 && !std::all_of(children.begin(), children.end(), working))
+            QThread::msleep(50);
         admin.close();
         result.notes
             << QStringLiteral("server stopped at once at %1 s").arg(clock.elapsed() / 1000.0, 0, 'f', 1);
