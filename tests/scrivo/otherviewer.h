@@ -40,4 +40,8 @@ private:
 // The library connection's backend, for commitWhenWaiting.
 int LibraryBackendPid();
 
+// Records the prepared ORIGINAL (its two confirmations accepted, the box that follows answered)
+// while the other viewer commits once the library waits for it; the text of the last box shown.
+QString RecordWhileOtherCommits(OtherViewer& other);
+
 } // namespace scrivotest

@@ -216,14 +216,8 @@ TEST_F(InvoiceTest, TwoViewersRecordingTheEquipmentMakeOneOriginal) {
     other.exec("INSERT INTO equipinvoices (equipinvoiceid, equipmentid, firstdate, lastdate, invoicenumber, "
                "invoicesuffix, amount, del) VALUES (900, 42, '2024-07-01', '2024-07-05', 'N', 'A', 1450, 0); "
                "UPDATE contractorpost SET invoiceid = 900 WHERE activitydt < '2024-07-06'");
-    other.commitWhenWaiting(scrivotest::LibraryBackendPid());
-    testsupport::TestDialogScript script;
-    script.answer(forms::Answer::OK).answer(forms::Answer::Yes).answer(forms::Answer::OK);
-    EXPECT_FALSE(ProcessInvoicePrint(1, false));
-    other.done();
-    EXPECT_TRUE(other.sawWait());
-    EXPECT_TRUE(script.last().text.contains("have changed since it was prepared"))
-        << script.last().text.toStdString();
+    const QString said = scrivotest::RecordWhileOtherCommits(other);
+    EXPECT_TRUE(said.contains("have changed since it was prepared")) << said.toStdString();
     EXPECT_EQ(count("SELECT COUNT(*) FROM equipinvoices"), 1);
     EXPECT_EQ(count("SELECT COUNT(*) FROM equipinvoicesreason"), 0);
     EXPECT_EQ(count("SELECT COUNT(*) FROM contractorpost WHERE invoiceid NOT IN (0, 900)"), 0);
@@ -328,13 +322,8 @@ TEST_F(InvoiceTest, AnAdjustmentCommittedDuringTheRecordingRefusesIt) {
     other.exec(
         "INSERT INTO contractoradjustments (contractoradjustmentid, contractorid, equipmentid, resourceid, "
         "activitydt, description, amt, invoiceid) VALUES (9, 7, 42, 300, '2024-07-04', 'LATE FUEL', 30, 0)");
-    other.commitWhenWaiting(scrivotest::LibraryBackendPid());
-    testsupport::TestDialogScript script;
-    script.answer(forms::Answer::OK).answer(forms::Answer::Yes).answer(forms::Answer::OK);
-    EXPECT_FALSE(ProcessInvoicePrint(1, false));
-    other.done();
-    EXPECT_TRUE(other.sawWait());
-    EXPECT_TRUE(script.last().text.contains(InvoiceChangedText())) << script.last().text.toStdString();
+    const QString said = scrivotest::RecordWhileOtherCommits(other);
+    EXPECT_TRUE(said.contains(InvoiceChangedText())) << said.toStdString();
     EXPECT_EQ(count("SELECT COUNT(*) FROM equipinvoices"), 0);
     EXPECT_EQ(count("SELECT COUNT(*) FROM contractorpost WHERE COALESCE(invoiceid, 0) <> 0"), 0);
     EXPECT_EQ(count("SELECT COUNT(*) FROM contractoradjustments WHERE COALESCE(invoiceid, 0) <> 0"), 0);

@@ -311,15 +311,9 @@ TEST_F(InvoiceTest, TwoViewersRecordingThePersonMakeOneOriginal) {
     other.exec("INSERT INTO personsinvoices (personsinvoiceid, personid, firstdate, lastdate, invoicesuffix, "
                "original, amount, del) VALUES (900, 1000, '2024-06-30', '2024-07-02', 'A', 1, 22, 0); "
                "UPDATE personspost SET invoiceid = 900 WHERE personid = 1000 AND COALESCE(invoiceid, 0) = 0");
-    other.commitWhenWaiting(scrivotest::LibraryBackendPid());
-    testsupport::TestDialogScript script;
-    acceptOriginal(script);
-    script.answer(forms::Answer::OK);
-    EXPECT_FALSE(ProcessInvoicePrint(1, false));
-    other.done();
-    // This one waited for the lock, then found its run changed and recorded nothing.
-    EXPECT_TRUE(other.sawWait());
-    EXPECT_TRUE(script.last().text.contains(InvoiceChangedText())) << script.last().text.toStdString();
+    // This one waits for the lock, then finds its run changed and records nothing.
+    const QString said = scrivotest::RecordWhileOtherCommits(other);
+    EXPECT_TRUE(said.contains(InvoiceChangedText())) << said.toStdString();
     EXPECT_EQ(count("SELECT COUNT(*) FROM personsinvoices"), 1);
     EXPECT_EQ(count("SELECT COUNT(*) FROM personspost WHERE invoiceid NOT IN (0, 900)"), 0);
     EXPECT_EQ(count("SELECT COUNT(*) FROM personsdebit WHERE COALESCE(invoiceid, 0) <> 0"), 0);
@@ -409,14 +403,8 @@ TEST_F(InvoiceTest, APostingCommittedDuringTheRecordingRefusesIt) {
         "INSERT INTO personspost (personspostid, personid, activitydt, starttime, stoptime, hours, kindcode, "
         "rate, accountingid, invoiceid) VALUES (9, 1001, '2024-07-03', '1899-12-30 07:00', "
         "'1899-12-30 12:00', 5, 'FFT1', 25, 10, 0)");
-    other.commitWhenWaiting(scrivotest::LibraryBackendPid());
-    testsupport::TestDialogScript script;
-    acceptOriginal(script);
-    script.answer(forms::Answer::OK);
-    EXPECT_FALSE(ProcessInvoicePrint(1, false));
-    other.done();
-    EXPECT_TRUE(other.sawWait());
-    EXPECT_TRUE(script.last().text.contains(InvoiceChangedText())) << script.last().text.toStdString();
+    const QString said = scrivotest::RecordWhileOtherCommits(other);
+    EXPECT_TRUE(said.contains(InvoiceChangedText())) << said.toStdString();
     EXPECT_EQ(count("SELECT COUNT(*) FROM personsinvoices"), 0);
     EXPECT_EQ(count("SELECT COUNT(*) FROM personspost WHERE COALESCE(invoiceid, 0) <> 0"), 0);
 }
