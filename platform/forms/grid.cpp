@@ -1126,13 +1126,7 @@ void Grid::commitOnLeave() {
 
 bool Grid::commitBeforeClose() {
     if (m_pendingRow < 0 && state() != QAbstractItemView::EditingState) return true;
-    if (state() == QAbstractItemView::EditingState) {
-        if (QWidget* editor = indexWidget(currentIndex()); editor)
-            commitData(editor);
-        else if (QWidget* fw = QApplication::focusWidget(); fw && isAncestorOf(fw))
-            commitData(fw);
-        closePersistentEditor(currentIndex());
-    }
+    takeOpenEditor();
     if (commitRow(true)) return true;
     if (msgBox(QStringLiteral("The row could not be saved. Close anyway and lose its changes?"),
                Buttons::YesNo, Icon::Question, window()->windowTitle()) != Answer::Yes)
@@ -1141,15 +1135,17 @@ bool Grid::commitBeforeClose() {
     return true;
 }
 
+void Grid::takeOpenEditor() {
+    if (state() != QAbstractItemView::EditingState) return;
+    if (QWidget* editor = indexWidget(currentIndex()); editor)
+        commitData(editor);
+    else if (QWidget* fw = QApplication::focusWidget(); fw && isAncestorOf(fw))
+        commitData(fw);
+    closePersistentEditor(currentIndex());
+}
+
 bool Grid::update() {
-    if (state() == QAbstractItemView::EditingState) {
-        // Take what the open editor holds first.
-        if (QWidget* editor = indexWidget(currentIndex()); editor)
-            commitData(editor);
-        else if (QWidget* fw = QApplication::focusWidget(); fw && isAncestorOf(fw))
-            commitData(fw);
-        closePersistentEditor(currentIndex());
-    }
+    takeOpenEditor();
     return commitRow();
 }
 

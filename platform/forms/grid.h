@@ -414,6 +414,8 @@ private:
     void commitOnLeave();
     // Before a window holding the grid closes: false keeps it open.
     bool commitBeforeClose();
+    // What the cell being edited holds goes into the row, and its editor closes.
+    void takeOpenEditor();
     // The widget is the grid or inside it, popups of its editors included.
     bool holds(const QWidget* w) const;
     void sourceReset();
