@@ -65,6 +65,16 @@ void addDebitColumns(forms::Grid* grid, std::initializer_list<DebitColumn> colum
     grid->column(6)->setWidth(2000);
 }
 
+// A debit on an invoice is printed on it: its row is locked and shown so.
+void lockInvoicedRows(forms::Grid* grid, int invoiceColumn) {
+    grid->setRowStyleHandler([grid, invoiceColumn](int row, forms::RowStyle& style) {
+        if (!AdjustmentInvoiced(grid->cellValue(row, invoiceColumn))) return;
+        style.locked = true;
+        style.foreColor = QColor(255, 0, 0);
+        style.backColor = QColor(224, 224, 224);
+    });
+}
+
 // Enter (either key) and down arrow are handled after the grid has finished with the key.
 void postEnterAndDown(forms::Grid* grid) {
     QObject::connect(grid, &forms::Grid::keyDown, grid, [grid](int& keyCode, int) {
@@ -175,13 +185,7 @@ frmDeductions::frmDeductions(QWidget* parent)
     dbgPersDebits->setRecordSelectors(true);
     dbgPersDebits->setRowSource(AdoAdjustments->rows());
     dbgPersDebits->setEnabled(false);
-    // A debit on an invoice is printed on it: locked, as on the contractor tab.
-    dbgPersDebits->setRowStyleHandler([this](int row, forms::RowStyle& style) {
-        if (!AdjustmentInvoiced(dbgPersDebits->cellValue(row, kPersonInvoiceColumn))) return;
-        style.locked = true;
-        style.foreColor = QColor(255, 0, 0);
-        style.backColor = QColor(224, 224, 224);
-    });
+    lockInvoicedRows(dbgPersDebits, kPersonInvoiceColumn);
     connect(dbgPersDebits, &forms::Grid::beforeColUpdate, this, [this](forms::ColumnUpdate& u) {
         debitCellCheck(u.column, u.newValue, u.oldValue, u.cancel, false);
     });
@@ -607,12 +611,7 @@ void frmDeductions::buildContractorTab() {
     dbgContDebits->setAllowDelete(false); // deletes go through tbDelete and its invoice check
     dbgContDebits->setRecordSelectors(true);
     dbgContDebits->setRowSource(AdoAdjustments->rows());
-    dbgContDebits->setRowStyleHandler([this](int row, forms::RowStyle& style) {
-        if (!AdjustmentInvoiced(dbgContDebits->cellValue(row, kAdjustmentInvoiceColumn))) return;
-        style.locked = true;
-        style.foreColor = QColor(255, 0, 0);
-        style.backColor = QColor(224, 224, 224);
-    });
+    lockInvoicedRows(dbgContDebits, kAdjustmentInvoiceColumn);
     connect(dbgContDebits, &forms::Grid::beforeColUpdate, this, [this](forms::ColumnUpdate& u) {
         debitCellCheck(u.column, u.newValue, u.oldValue, u.cancel, true);
     });
