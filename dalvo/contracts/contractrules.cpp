@@ -345,24 +345,26 @@ HeldRequestNumber ResourceOfRequestNumber(qint32 incidentID, const QString& requ
 }
 
 int GiveContractedResourcesEquipment(bool manageAll, qint32 incidentID) {
-    QString sql = QStringLiteral(
-        "SELECT ResourceID, Name, AccountingID FROM Resources WHERE ContractedResource = 1 AND NOT EXISTS "
-        "(SELECT 1 FROM Equipment WHERE Equipment.ResourceID = Resources.ResourceID)");
+    QString sql =
+        QStringLiteral("SELECT ResourceID FROM Resources WHERE ContractedResource = 1 AND NOT EXISTS "
+                       "(SELECT 1 FROM Equipment WHERE Equipment.ResourceID = Resources.ResourceID)");
     QVariantList params;
     if (!manageAll) {
         sql += QStringLiteral(" AND IncidentID = ?");
         params << incidentID;
     }
-    const QList<QVariantList> missing = Rows(sql + QStringLiteral(" ORDER BY ResourceID"), params);
-    if (missing.isEmpty()) return 0;
+    long made = 0;
     InTransaction([&] {
-        for (const QVariantList& resource : missing)
-            Exec(QStringLiteral("INSERT INTO Equipment (EquipmentID, ResourceID, UniqueEquipmentName, "
-                                "AccountingID) VALUES (?, ?, ?, ?)"),
-                 {GetNextNumber(QStringLiteral("Equipment")), resource.value(0), TextOf(resource.value(1)),
-                  resource.value(2)});
+        for (const QVariantList& resource : Rows(sql + QStringLiteral(" ORDER BY ResourceID"), params))
+            // The row is looked for again as it is written: another window may have just made it.
+            made +=
+                Exec(QStringLiteral("INSERT INTO Equipment (EquipmentID, ResourceID, UniqueEquipmentName, "
+                                    "AccountingID) SELECT ?, ResourceID, Name, AccountingID FROM Resources "
+                                    "WHERE ResourceID = ? AND NOT EXISTS (SELECT 1 FROM Equipment WHERE "
+                                    "Equipment.ResourceID = Resources.ResourceID)"),
+                     {GetNextNumber(QStringLiteral("Equipment")), resource.value(0)});
     });
-    return static_cast<int>(missing.size());
+    return static_cast<int>(made);
 }
 
 AddedResource AttachResource(const HeldRequestNumber& held, const ResourceEntry& r,

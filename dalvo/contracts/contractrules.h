@@ -101,7 +101,8 @@ struct HeldRequestNumber {
 HeldRequestNumber ResourceOfRequestNumber(qint32 incidentID, const QString& requestNumber);
 // Gives each contracted resource of the incident (of all incidents when managed as one) that
 // has no equipment row one, named as the resource, so that the resource list shows what the
-// check-in program marked contracted. Answers how many were made; raises DbError.
+// check-in program marked contracted. One transaction; answers how many were made; raises
+// DbError.
 int GiveContractedResourcesEquipment(bool manageAll, qint32 incidentID);
 // Puts a resource that is already there under the contract as an add would: its equipment row
 // (made when it has none) and both rows written as an edit writes them, the lines added. One

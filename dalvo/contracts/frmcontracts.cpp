@@ -250,6 +250,12 @@ void frmContracts::tbFormOpen() {
         LoadLookupArray(LookupKind::AccountingCodes, lookupArray(LookupKind::AccountingCodes), true);
     } catch (const std::exception&) {
     }
+    try {
+        GiveContractedResourcesEquipment(gManageAll, m_incidentID);
+    } catch (const std::exception&) {
+        // Those resources stay out of the list until the window opens again; a lost server is
+        // told by the lists read next.
+    }
     tbRefresh();
     SetupGridHeaders(this);
     tabAE[0]->setCurrentIndex(0);
@@ -372,11 +378,6 @@ void frmContracts::SortResource(int by) {
 }
 
 void frmContracts::fRebindEquipmentCollection(qint32 equipmentID) {
-    try {
-        GiveContractedResourcesEquipment(gManageAll, m_incidentID);
-    } catch (const std::exception&) {
-        // The list is still shown; the next build of it tries again.
-    }
     m_resources = ResourceListStatement(gContractType, gManageAll, m_incidentID);
     forms::setTag(dbcSelect[2], m_resources.sql);
     forms::setTag(adoCResources, m_resources.sql);
