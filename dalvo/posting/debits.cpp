@@ -1,4 +1,5 @@
 #include "dalvo/posting/debits.h"
+#include "dalvo/posting/postentry.h"
 
 #include "corvane/dberror.h"
 #include "dalvo/shell/globals.h"
@@ -120,23 +121,8 @@ QVariant ResourceOfEquipment(const QVariant& equipmentID) {
 }
 
 bool DeleteContractorAdjustment(const QVariant& adjustmentID) {
-    corvane::requireOpen(gConnection);
-    ado::Transaction tx(gConnection);
-    if (!tx.ok()) corvane::raiseDbError(gConnection);
-    ado::Recordset rs;
-    const QVariantList key{vb::CLng(adjustmentID)};
-    if (!rs.Open(
-            QStringLiteral("SELECT InvoiceID FROM ContractorAdjustments WHERE ContractorAdjustmentID = ?"),
-            gConnection, key, ado::CursorType::ForwardOnly, ado::LockType::ReadOnly))
-        corvane::raiseDbError(gConnection);
-    const bool invoiced = !rs.Eof() && AdjustmentInvoiced(rs.Value(0));
-    rs.Close();
-    if (invoiced) return false;
-    if (!gConnection->Execute(
-            QStringLiteral("DELETE FROM ContractorAdjustments WHERE ContractorAdjustmentID = ?"), key) ||
-        !tx.commit())
-        corvane::raiseDbError(gConnection);
-    return true;
+    return DeleteUninvoiced(QStringLiteral("ContractorAdjustments"), QStringLiteral("ContractorAdjustmentID"),
+                            vb::CLng(adjustmentID));
 }
 
 bool PersonDebitInvoiced(const QVariant& debitID) {
@@ -150,17 +136,8 @@ bool PersonDebitInvoiced(const QVariant& debitID) {
 }
 
 bool DeletePersonDebit(const QVariant& debitID) {
-    corvane::requireOpen(gConnection);
-    const QVariantList key{vb::CLng(debitID)};
-    long deleted = 0;
-    // The invoice is judged by the statement itself: a debit invoiced after the grid was read
-    // stays.
-    if (!gConnection->Execute(
-            QStringLiteral(
-                "DELETE FROM PersonsDebit WHERE PersonsDebitID = ? AND COALESCE(InvoiceID, 0) = 0"),
-            key, &deleted))
-        corvane::raiseDbError(gConnection);
-    return deleted > 0 || !PersonDebitInvoiced(debitID);
+    return DeleteUninvoiced(QStringLiteral("PersonsDebit"), QStringLiteral("PersonsDebitID"),
+                            vb::CLng(debitID));
 }
 
 } // namespace dalvo

@@ -217,10 +217,7 @@ int DeleteCrewPostings(const std::vector<CrewPostingKey>& postings, const std::v
     return deleted;
 }
 
-namespace {
-
-// The invoice is judged by the delete itself: a posting invoiced after the window read it stays.
-bool deleteUninvoiced(const QString& table, const QString& key, qint32 id) {
+bool DeleteUninvoiced(const QString& table, const QString& key, qint32 id) {
     corvane::requireOpen(gConnection);
     long deleted = 0;
     if (!gConnection->Execute(QStringLiteral("DELETE FROM ") + table + QStringLiteral(" WHERE ") + key +
@@ -236,14 +233,12 @@ bool deleteUninvoiced(const QString& table, const QString& key, qint32 id) {
     return rs.Eof(); // already gone: nothing was refused
 }
 
-} // namespace
-
 bool DeletePersonPosting(qint32 postID) {
-    return deleteUninvoiced(QStringLiteral("PersonsPost"), QStringLiteral("PersonsPostID"), postID);
+    return DeleteUninvoiced(QStringLiteral("PersonsPost"), QStringLiteral("PersonsPostID"), postID);
 }
 
 bool DeleteEquipmentPosting(qint32 postID) {
-    return deleteUninvoiced(QStringLiteral("ContractorPost"), QStringLiteral("ContractorPostID"), postID);
+    return DeleteUninvoiced(QStringLiteral("ContractorPost"), QStringLiteral("ContractorPostID"), postID);
 }
 
 bool PostingInvoiced(const QVariant& invoiceID) {

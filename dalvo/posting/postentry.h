@@ -80,9 +80,11 @@ struct CrewPostingKey {
 // nothing deleted.
 int DeleteCrewPostings(const std::vector<CrewPostingKey>& postings, const std::vector<qint32>& members);
 
-// Delete one posting of a person or of a piece of equipment unless it is on an invoice, judged
-// by the delete itself (one invoiced after the window read it stays); false when refused.
-// Raises on a database failure.
+// Deletes the row of the table whose key column holds the id unless it is on an invoice, judged
+// by the delete itself (a row invoiced after the window read it stays); false when refused, true
+// also when the row was already gone. Raises on a database failure.
+bool DeleteUninvoiced(const QString& table, const QString& keyColumn, qint32 id);
+// The same for one posting of a person or of a piece of equipment.
 bool DeletePersonPosting(qint32 postID);
 bool DeleteEquipmentPosting(qint32 postID);
 
