@@ -2,7 +2,6 @@
 
 #include "corvane/dberror.h"
 #include "corvane/invoices.h"
-#include "dalvo/posting/business.h"
 #include "dalvo/posting/modmath.h"
 #include "dalvo/shell/globals.h"
 #include "platform/ado/ado.h"
@@ -23,11 +22,16 @@ QString timeRecordingStatus(const QString& statusColumn, bool msde) {
            QStringLiteral(" = ''))");
 }
 
+// The day before, as the last invoice date shows.
+QString dayBeforeText(const QDate& day) {
+    return vb::DateText(QDateTime(day.addDays(-1), QTime(0, 0)));
+}
+
 QString lastInvoiceDate(corvane::InvoiceOf of, qint32 id, const QVariant& incidentStartDate) {
     const std::optional<QDate> next = corvane::NextPeriodStart(gConnection, of, id);
-    if (next) return vb::DateText(QDateTime(next->addDays(-1), QTime(0, 0)));
+    if (next) return dayBeforeText(*next);
     if (!vb::IsDate(incidentStartDate)) return {};
-    return vb::DateText(QDateTime(vb::CDate(incidentStartDate).date().addDays(-1), QTime(0, 0)));
+    return dayBeforeText(vb::CDate(incidentStartDate).date());
 }
 
 } // namespace
@@ -180,12 +184,14 @@ void RequireUninvoicedDays(bool equipment, qint32 id, const std::vector<QDate>& 
                      gConnection, {id}, ado::CursorType::ForwardOnly, ado::LockType::ReadOnly))
             corvane::raiseDbError(gConnection);
     }
-    const QString last = lastInvoiceDate(
-        equipment ? corvane::InvoiceOf::Equipment : corvane::InvoiceOf::Person, id, QVariant());
+    const std::optional<QDate> next = corvane::NextPeriodStart(
+        gConnection, equipment ? corvane::InvoiceOf::Equipment : corvane::InvoiceOf::Person, id);
+    if (!next) return;
     for (const QDate& day : days)
-        if (!clsBusiness().CompareInvoiceDate(day, last))
-            throw vb::Error(5,
-                            InvoicedDateMessage(day.toString(QStringLiteral("MM/dd/yyyy")), last).trimmed());
+        if (day < *next)
+            throw vb::Error(
+                5, InvoicedDateMessage(day.toString(QStringLiteral("MM/dd/yyyy")), dayBeforeText(*next))
+                       .trimmed());
 }
 
 QString LastPersonInvoiceDate(qint32 personID, const QVariant& incidentStartDate) {
