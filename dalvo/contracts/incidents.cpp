@@ -321,13 +321,11 @@ void frmIncidents::cmdSave_Click(int index) {
             const qint32 id = AddIncident(entry);
             gIncidentID = id;
             if (!vb::IsNull(entry.startDate)) gIncidentStartDate = DateText(entry.startDate);
-            LoadLookupArray(LookupKind::AccountingCodes, lookupArray(LookupKind::AccountingCodes), true);
             fClearIncident(0);
             mSavedIncidentID = id;
         } else {
             EditIncident(gIncidentID, entry);
             mSavedIncidentID = gIncidentID;
-            LoadLookupArray(LookupKind::AccountingCodes, lookupArray(LookupKind::AccountingCodes), true);
         }
     } catch (const std::exception& e) {
         const DbError error = asDbError(e);

@@ -569,8 +569,6 @@ void frmMain::dbcIncident_ItemChange(int index) {
     const QVariant account = incidents.value(row, incAccountingID);
     gAccountingID = vb::IsNull(account) || vb::CStr(account).isEmpty() ? -1 : vb::CLng(account);
     DebugLog(QStringLiteral("incident chosen %1").arg(gIncidentID));
-    passOver(
-        [] { LoadLookupArray(LookupKind::AccountingCodes, lookupArray(LookupKind::AccountingCodes), true); });
     showIncidentInSelectors();
     if (QWidget* incidentsForm = forms::findChildForm(area(), QStringLiteral("frmIncidents")))
         forms::callVerb(incidentsForm, "tbFormOpen");
