@@ -11,7 +11,6 @@
 #include "platform/forms/lists.h"
 #include "platform/forms/maskededit.h"
 #include "platform/forms/widgets.h"
-#include "platform/vb/error.h"
 #include "platform/vb/format.h"
 #include "platform/vb/value.h"
 
@@ -71,13 +70,6 @@ bool OpenRows(forms::DataControl* control, const BoundStatement& statement, bool
                       ProgramTitle());
     control->setRecordset(nullptr);
     return false;
-}
-
-void TellListNotRead(const std::exception& e) {
-    const auto* error = dynamic_cast<const vb::Error*>(&e);
-    forms::msgBox(QStringLiteral("Error: ") + QString::number(error ? error->number() : 0) +
-                      QStringLiteral(": ") + (error ? error->description() : QString::fromUtf8(e.what())),
-                  forms::Buttons::OK, forms::Icon::Exclamation, ProgramTitle());
 }
 
 BoundStatement OrderedBy(const BoundStatement& statement, const QString& field) {

@@ -123,9 +123,6 @@ void InstallRequestKeyFilter(forms::MaskedEdit* box, bool refuseCE);
 // control's tag. False, with no rows, when the database refuses it (a message when showError).
 bool OpenRows(forms::DataControl* control, const BoundStatement& statement, bool updatable = false,
               bool showError = false);
-// A list that could not be read says so, rather than showing empty or stale rows: "Error: "
-// number ": " description, titled with the program's name.
-void TellListNotRead(const std::exception& e);
 // The rows again in the order of the field (request numbers by letter, then number).
 BoundStatement OrderedBy(const BoundStatement& statement, const QString& field);
 // A lookup combo: type-ahead from its array's first column, and typed text that is no entry

@@ -7,6 +7,7 @@
 #include "dalvo/shell/combos.h"
 #include "dalvo/shell/controls.h"
 #include "dalvo/shell/database.h"
+#include "dalvo/shell/errorbox.h"
 #include "dalvo/shell/globals.h"
 #include "dalvo/shell/lookups.h"
 #include "dalvo/shell/startup.h"
@@ -427,7 +428,7 @@ void frmCrews::tbRefresh() {
         fRebindIncident();
     } catch (const std::exception& e) {
         // The lists stay as they were and say so; opening goes on.
-        TellListNotRead(e);
+        TellError(e);
     }
 }
 
@@ -688,7 +689,7 @@ bool frmCrews::fCheckSameName(const QString& lastName, const QString& firstName,
     try {
         if (!SameNameAsks(lastName.toUpper(), firstName.toUpper(), crewID, edit, personID)) return true;
     } catch (const std::exception& e) {
-        showError(e);
+        TellSaveError(e);
         return true;
     }
     return forms::msgBox(
@@ -714,14 +715,6 @@ void frmCrews::incidentChosen(int side) {
     } catch (const std::exception&) {
     }
     setEntryAccount(side ? 2 : 0, account);
-}
-
-void frmCrews::showError(const std::exception& e) {
-    const auto* error = dynamic_cast<const vb::Error*>(&e);
-    forms::msgBox(QStringLiteral("Error: ") + QString::number(error ? error->number() : 0) +
-                      QLatin1Char(' ') + (error ? error->description() : QString::fromUtf8(e.what())),
-                  forms::Buttons::OK, forms::Icon::Critical,
-                  ProgramTitle() + QStringLiteral(":Error Saving"));
 }
 
 CrewEntry frmCrews::readCrew(int side) const {
@@ -802,7 +795,7 @@ bool frmCrews::saveCrew(int index) {
             dbcCrew->setFocus();
         }
     } catch (const std::exception& ex) {
-        showError(ex);
+        TellSaveError(ex);
         return false;
     }
     return true;
@@ -877,7 +870,7 @@ bool frmCrews::saveMember(int index) {
             dbcPersonnel->setFocus();
         }
     } catch (const std::exception& ex) {
-        showError(ex);
+        TellSaveError(ex);
         return false;
     }
     return true;
@@ -898,7 +891,7 @@ void frmCrews::cmdFed_Click() {
     try {
         if (SetMembersType(crewID, type) >= 0) fRebindCrewMembers();
     } catch (const std::exception& e) {
-        showError(e);
+        TellSaveError(e);
     }
 }
 

@@ -78,7 +78,6 @@ private:
     void setEntryAccount(int page, qint32 id);
     bool saveCrew(int index);
     bool saveMember(int index);
-    void showError(const std::exception& e);
     CrewEntry readCrew(int side) const;
     void reloadCrewList();
     void reloadMemberList(qint32 crewID);

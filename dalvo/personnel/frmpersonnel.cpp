@@ -7,6 +7,7 @@
 #include "dalvo/shell/combos.h"
 #include "dalvo/shell/controls.h"
 #include "dalvo/shell/database.h"
+#include "dalvo/shell/errorbox.h"
 #include "dalvo/shell/globals.h"
 #include "dalvo/shell/lookups.h"
 #include "dalvo/shell/startup.h"
@@ -153,7 +154,7 @@ void frmPersonnel::tbFormOpen() {
     try {
         fRebindIncident();
     } catch (const std::exception& e) {
-        TellListNotRead(e);
+        TellError(e);
     }
     if (dbcPersonnel->text().isEmpty()) fClearPersonUpdate();
     markSaved(0);
@@ -368,14 +369,6 @@ void frmPersonnel::requestNumberLeft(int page) {
     }
 }
 
-void frmPersonnel::showError(const std::exception& e) {
-    const auto* error = dynamic_cast<const vb::Error*>(&e);
-    forms::msgBox(QStringLiteral("Error: ") + QString::number(error ? error->number() : 0) +
-                      QLatin1Char(' ') + (error ? error->description() : QString::fromUtf8(e.what())),
-                  forms::Buttons::OK, forms::Icon::Critical,
-                  ProgramTitle() + QStringLiteral(":Error Saving"));
-}
-
 void frmPersonnel::cmdSave_Click(int index) {
     if (index != 1 && index != 3) return;
     const int side = index == 3 ? 1 : 0;
@@ -451,7 +444,7 @@ void frmPersonnel::cmdSave_Click(int index) {
             dbcPersonnel->setFocus();
         }
     } catch (const std::exception& ex) {
-        showError(ex);
+        TellSaveError(ex);
     }
 }
 

@@ -60,7 +60,6 @@ private:
     void requestNumberLeft(int page);
     void addPageChosen();
     void incidentChosen(int page);
-    void showError(const std::exception& e);
     void markSaved(int page);
 
     QTabWidget* tabAE;

@@ -3,6 +3,7 @@
 #include "dalvo/shell/about.h"
 #include "dalvo/shell/combos.h"
 #include "dalvo/shell/debuglog.h"
+#include "dalvo/shell/errorbox.h"
 #include "dalvo/shell/formregistry.h"
 #include "dalvo/shell/globals.h"
 #include "dalvo/shell/lookups.h"
@@ -16,7 +17,6 @@
 #include "platform/forms/lists.h"
 #include "platform/forms/screen.h"
 #include "platform/forms/widgets.h"
-#include "platform/vb/error.h"
 #include "platform/vb/value.h"
 
 #include <QAction>
@@ -82,14 +82,6 @@ template <typename F> void passOver(F&& step) {
     } catch (const std::exception& e) {
         DebugLog(QStringLiteral("step passed over: ") + QString::fromUtf8(e.what()));
     }
-}
-
-// An error as the program's boxes show it: "Error: " number ": " description.
-QString errorText(const std::exception& e) {
-    if (const auto* error = dynamic_cast<const vb::Error*>(&e))
-        return QStringLiteral("Error: ") + QString::number(error->number()) + QStringLiteral(": ") +
-               error->description();
-    return QStringLiteral("Error: ") + QString::fromUtf8(e.what());
 }
 
 QAction* item(QMenu* menu, const QString& name, const QString& caption, std::function<void()> click,
@@ -544,7 +536,7 @@ void frmMain::mnuFileRefresh_Click() {
         SetWorking(false);
         gRefreshing = false;
         forms::setHourglass(false);
-        forms::msgBox(errorText(e), forms::Buttons::OK, forms::Icon::Exclamation, ProgramTitle());
+        TellError(e);
         return;
     }
     layOutSelectors();

@@ -1,8 +1,13 @@
 #include "dalvo/shell/confirm.h"
+#include "dalvo/shell/errorbox.h"
 #include "dalvo/shell/globals.h"
+#include "platform/vb/error.h"
 #include "tests/support/dialogscript.h"
 
 #include <gtest/gtest.h>
+
+#include <functional>
+#include <stdexcept>
 
 using namespace dalvo;
 
@@ -57,4 +62,37 @@ TEST(Flags, SetWorkingAndSetReloading) {
     EXPECT_TRUE(Reloading);
     SetReloading(false);
     EXPECT_FALSE(Reloading);
+}
+
+TEST(ErrorBoxes, ListAndSaveErrorsShowNumberAndDescription) {
+    struct Case {
+        bool save;
+        std::function<void()> raise;
+        QString text;
+        QString title;
+        forms::Icon icon;
+    };
+    const Case cases[] = {
+        {false, [] { throw vb::Error(3021, "No current record."); }, "Error: 3021: No current record.",
+         "Dalvo", forms::Icon::Exclamation},
+        {false, [] { throw std::runtime_error("lost"); }, "Error: 0: lost", "Dalvo",
+         forms::Icon::Exclamation},
+        {true, [] { throw vb::Error(13, "Type mismatch"); }, "Error: 13 Type mismatch", "Dalvo:Error Saving",
+         forms::Icon::Critical},
+        {true, [] { throw std::runtime_error("lost"); }, "Error: 0 lost", "Dalvo:Error Saving",
+         forms::Icon::Critical},
+    };
+    for (const Case& c : cases) {
+        testsupport::TestDialogScript script;
+        script.answer(forms::Answer::OK);
+        try {
+            c.raise();
+        } catch (const std::exception& e) {
+            c.save ? TellSaveError(e) : TellError(e);
+        }
+        ASSERT_EQ(script.shown().size(), 1u) << c.text.toStdString();
+        EXPECT_EQ(script.last().text, c.text);
+        EXPECT_EQ(script.last().title, c.title);
+        EXPECT_EQ(script.last().icon, c.icon);
+    }
 }
