@@ -34,19 +34,22 @@ std::optional<QStringList> columnOrder(const ado::ConnectionPtr& connection, con
 } // namespace
 
 std::optional<QStringList> ColumnsAt(const ado::ConnectionPtr& connection, const QString& table, int first,
-                                     int last) {
-    const std::optional<QStringList> order = connection ? columnOrder(connection, table) : std::nullopt;
-    if (!order) {
-        forms::msgBox(QStringLiteral("The columns of the table ") + table +
-                      QStringLiteral(" cannot be read."));
+                                     int last, QString* reason) {
+    const auto refuse = [&](const QString& why) -> std::optional<QStringList> {
+        if (reason)
+            *reason = why;
+        else
+            forms::msgBox(why);
         return std::nullopt;
-    }
-    if (last >= order->size()) {
-        forms::msgBox(QStringLiteral("The table ") + table + QStringLiteral(" has no column at position ") +
+    };
+    const std::optional<QStringList> order = connection ? columnOrder(connection, table) : std::nullopt;
+    if (!order)
+        return refuse(QStringLiteral("The columns of the table ") + table +
+                      QStringLiteral(" cannot be read."));
+    if (last >= order->size())
+        return refuse(QStringLiteral("The table ") + table + QStringLiteral(" has no column at position ") +
                       QString::number(last) + QStringLiteral(" (it has ") + QString::number(order->size()) +
                       QStringLiteral(" columns)."));
-        return std::nullopt;
-    }
     return order->mid(first, last - first + 1);
 }
 

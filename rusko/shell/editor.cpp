@@ -5,6 +5,7 @@
 #include "platform/forms/richtext.h"
 #include "rusko/shell/mainwindow.h"
 
+#include <QComboBox>
 #include <QMap>
 #include <QMdiSubWindow>
 #include <QPointer>
@@ -60,6 +61,22 @@ qint32 FormIDOfKey(const QString& key) {
     bool ok = false;
     const qint32 id = key.mid(1).toInt(&ok);
     return ok ? id : 0;
+}
+
+RichText RichOf(const forms::RichTextBox* box) {
+    return box ? RichText{box->text(), box->textRTF()} : RichText{};
+}
+
+FormHeader HeaderOf(const IcsFormEditor& editor, const forms::RichTextBox* incidentName) {
+    FormHeader h;
+    h.incidentName = RichOf(incidentName);
+    h.datePrepared = RichOf(editor.rtfDateP());
+    h.timePrepared = RichOf(editor.rtfTimeP());
+    h.opDate = RichOf(editor.rtfOpDate());
+    h.page = RichOf(editor.rtfPg());
+    h.numPages = RichOf(editor.rtfNumPg());
+    if (const QComboBox* period = editor.cboOpPeriod()) h.opPeriod = period->currentText();
+    return h;
 }
 
 IcsFormEditor::~IcsFormEditor() = default;

@@ -8,10 +8,13 @@
 // 0 new; gCopying, gNew220Opening, gNew220Seq as the commands set them) and loads itself while
 // it is created.
 
+#include "rusko/shell/content.h"
+
 #include <QList>
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <optional>
 
 class QComboBox;
 class QLabel;
@@ -87,6 +90,15 @@ public:
     virtual int canvasHomeTop() const { return 0; }
     // What the vertical bar's range adds to the canvas height less the view (twips).
     virtual int scrollMargin() const = 0;
+
+    // What the form shows, for the storage; empty on an editor of another type.
+    virtual std::optional<Ics202Content> content202() const { return std::nullopt; }
+    virtual std::optional<Ics203Content> content203() const { return std::nullopt; }
+    virtual std::optional<Ics204Content> content204() const { return std::nullopt; }
+    virtual std::optional<Ics205Content> content205() const { return std::nullopt; }
+    virtual std::optional<Ics206Content> content206() const { return std::nullopt; }
+    virtual std::optional<Ics220Page1Content> content220Page1() const { return std::nullopt; }
+    virtual std::optional<Ics220Page2Content> content220Page2() const { return std::nullopt; }
 
     // The control that has the focus in the editor, or null.
     virtual QWidget* activeControl() const;
