@@ -193,6 +193,10 @@ void frmContracts::fSaveContractor(int tab) {
             forms::arrayMember<forms::MaskedEdit>(this, QStringLiteral("mskAgreement"), 0)->setFocus();
             mSkipSelect = true;
             RebindComboKeepValue(dbcSelect[0]);
+            // The rebinding above sends no change to skip; left set, the flag would swallow
+            // the user's next pick in any selector.
+            forms::doEvents();
+            mSkipSelect = false;
         } else {
             EditContractor(currentContractorID(), m_incidentID, c);
             RebindComboKeepValue(dbcSelect[0], [&] { fRebindContractorCollection(); });

@@ -316,6 +316,20 @@ TEST_P(ContractsWindow, ContractorAndAgreementSaves) {
     EXPECT_TRUE(script.pending() == 0);
 }
 
+// The save's own rebinding of the selectors sends no change, so nothing is left to skip: the
+// user's next pick after adding a contractor is taken at once.
+TEST_P(ContractsWindow, APickAfterAddingAContractorIsTaken) {
+    testsupport::TestDialogScript script;
+    member(form.get(), "mskContractor", 0)->setText("new hauling");
+    member(form.get(), "mskContractor", 1)->setText("98-7654321");
+    form->cmdSave_Click(0);
+    ASSERT_EQ(scalar("SELECT count(*) FROM Contractor WHERE ContractorName = 'NEW HAULING'"), "1");
+    chooseResource(200);
+    EXPECT_EQ(member(form.get(), "mskEquipment", 12)->text(), "TENDER 1");
+    EXPECT_EQ(combo("dbcSelect", 0)->text(), "ABC HAULING");
+    EXPECT_TRUE(script.shown().empty());
+}
+
 TEST_P(ContractsWindow, AgreementEditsAndOfficesAbove16Bits) {
     exec("INSERT INTO AdminOffice (AdminOfficeID, Name) VALUES (40000, 'REDDING OFFICE')");
     form->tbFormOpen();
