@@ -346,8 +346,7 @@ bool frmCrews::ShowMemberAdd(qint32 crewID) {
     showEntryPage(1);
     if (!dbcResources->setBoundText(crewID)) {
         // A crew the list does not hold yet (just marked a crew): read the list again.
-        fRebindIncident();
-        if (!dbcResources->setBoundText(crewID)) return false;
+        if (!rebindIncidentOrTell() || !dbcResources->setBoundText(crewID)) return false;
     }
     crewChosenToAdd();
     member[0]->firstName->setFocus();
@@ -357,10 +356,14 @@ bool frmCrews::ShowMemberAdd(qint32 crewID) {
 bool frmCrews::ShowMemberEdit(qint32 crewID, qint32 personID) {
     showEntryPage(3);
     if (!dbcCrew->setBoundText(crewID)) {
-        fRebindIncident();
-        if (!dbcCrew->setBoundText(crewID)) return false;
+        if (!rebindIncidentOrTell() || !dbcCrew->setBoundText(crewID)) return false;
     }
-    crewChosenToEdit();
+    try {
+        crewChosenToEdit();
+    } catch (const std::exception& e) {
+        TellError(e);
+        return false;
+    }
     if (!dbcPersonnel->setBoundText(personID)) return false;
     memberChosen();
     member[1]->firstName->setFocus();
@@ -424,11 +427,17 @@ void frmCrews::tbFormOpen() {
 }
 
 void frmCrews::tbRefresh() {
+    // The lists stay as they were and say so; opening goes on.
+    rebindIncidentOrTell();
+}
+
+bool frmCrews::rebindIncidentOrTell() {
     try {
         fRebindIncident();
+        return true;
     } catch (const std::exception& e) {
-        // The lists stay as they were and say so; opening goes on.
         TellError(e);
+        return false;
     }
 }
 
@@ -917,7 +926,8 @@ void frmCrews::tbDelete() {
         if (crewID == 0) return;
         if (!corvane::Delete().Resource(gConnection, QString::number(crewID), 0, QStringLiteral(","))) return;
         dbcCrew->setText(QString());
-        fRebindIncident();
+        // The crew is gone all the same; a list not read again ends the verb.
+        if (!rebindIncidentOrTell()) return;
         fRebindCurrentResource();
         fClearPersonUpdate();
         return;
@@ -938,7 +948,7 @@ void frmCrews::tbDelete() {
         if (!corvane::Delete().Resource(gConnection, QString::number(crewID), personID, QStringLiteral(",")))
             return;
         dbcPersonnel->setText(QString());
-        fRebindIncident();
+        if (!rebindIncidentOrTell()) return;
         fClearPersonUpdate();
         return;
     }

@@ -66,6 +66,8 @@ public Q_SLOTS:
     void tbLogDump();
 
 private:
+    // fRebindIncident for a verb: a list that could not be read says why; false then.
+    bool rebindIncidentOrTell();
     QWidget* buildCrewPage(int side);
     void crewChosenToAdd();
     // The crews the two selectors show, when code put them there, filled in as if chosen.

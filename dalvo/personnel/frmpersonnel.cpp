@@ -151,11 +151,7 @@ void frmPersonnel::tbFormOpen() {
         SetupLookupCombo(e->classes, lookupArray(LookupKind::Classes), LookupKind::Classes);
     }
     addPageChosen();
-    try {
-        fRebindIncident();
-    } catch (const std::exception& e) {
-        TellError(e);
-    }
+    rebindIncidentOrTell();
     if (dbcPersonnel->text().isEmpty()) fClearPersonUpdate();
     markSaved(0);
     markSaved(1);
@@ -225,8 +221,18 @@ void frmPersonnel::incidentChosen(int page) {
 
 void frmPersonnel::tbRefresh() {
     SetReloading(true);
-    fRebindIncident();
+    rebindIncidentOrTell();
     SetReloading(false);
+}
+
+bool frmPersonnel::rebindIncidentOrTell() {
+    try {
+        fRebindIncident();
+        return true;
+    } catch (const std::exception& e) {
+        TellError(e);
+        return false;
+    }
 }
 
 void frmPersonnel::fRebindIncident() {
@@ -476,7 +482,7 @@ void frmPersonnel::tbDelete() {
     if (!corvane::Delete().Resource(gConnection, resourceID, m_personID, QStringLiteral(","))) return;
     ScreenBusy = false;
     fClearPersonUpdate();
-    fRebindIncident();
+    rebindIncidentOrTell();
 }
 
 void frmPersonnel::tbFormClose() {

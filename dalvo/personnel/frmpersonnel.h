@@ -56,6 +56,8 @@ public Q_SLOTS:
     void fClearPersonUpdate();
 
 private:
+    // fRebindIncident for a verb: a list that could not be read says why and the verb goes on.
+    bool rebindIncidentOrTell();
     void personChosen();
     void requestNumberLeft(int page);
     void addPageChosen();

@@ -38,6 +38,8 @@
 #include <QTest>
 #include <QToolButton>
 
+#include <functional>
+
 using namespace dalvo;
 
 namespace {
@@ -626,6 +628,122 @@ TEST_P(Windows, CrewScreenDeletes) {
             EXPECT_EQ(box("mskPersonnel(4)")->text(), c.deleted ? "" : "ANN");
         }
         exec("DELETE FROM PersonsInvoices");
+    }
+}
+
+// A list that cannot be read again, after a delete, on a refresh or for a crew not yet listed,
+// says why in a box instead of ending the verb unseen; what was deleted stays deleted.
+TEST_P(Windows, ListsNotReadAgainSaySo) {
+    const auto breakLists = [this] { exec("ALTER TABLE L_Status RENAME TO L_Status_gone"); };
+    const auto mendLists = [this] { exec("ALTER TABLE L_Status_gone RENAME TO L_Status"); };
+    const auto openCrews = [](frmCrews& crews) {
+        crews.resize(1000, 700);
+        crews.show();
+        crews.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&crews));
+        crews.tbFormOpen();
+    };
+    struct Case {
+        const char* what;
+        std::function<void(testsupport::TestDialogScript&)> run; // breaks the lists itself
+        const char* gone;                                        // a count that the verb took to 0, or null
+    };
+    const Case cases[] = {
+        {"personnel refresh",
+         [&](testsupport::TestDialogScript& script) {
+             frmPersonnel personnel;
+             personnel.show();
+             personnel.tbFormOpen();
+             breakLists();
+             script.answer(forms::Answer::OK);
+             personnel.tbRefresh();
+             EXPECT_FALSE(Reloading);
+         },
+         nullptr},
+        {"personnel delete",
+         [&](testsupport::TestDialogScript& script) {
+             frmPersonnel personnel;
+             personnel.show();
+             personnel.tbFormOpen();
+             personnel.findChild<QTabWidget*>(QStringLiteral("tabAE"))->setCurrentIndex(1);
+             ASSERT_TRUE(
+                 personnel.findChild<forms::DataCombo*>(QStringLiteral("dbcPersonnel"))->setBoundText(2000));
+             personnel.fRebindCurrentPerson();
+             breakLists();
+             script.answer(forms::Answer::Yes).answer(forms::Answer::OK);
+             personnel.tbDelete();
+         },
+         "SELECT count(*) FROM Persons WHERE PersonID = 2000"},
+        {"crew refresh",
+         [&](testsupport::TestDialogScript& script) {
+             frmCrews crews;
+             openCrews(crews);
+             breakLists();
+             script.answer(forms::Answer::OK);
+             crews.tbRefresh();
+         },
+         nullptr},
+        {"member delete",
+         [&](testsupport::TestDialogScript& script) {
+             frmCrews crews;
+             openCrews(crews);
+             ASSERT_TRUE(crews.ShowMemberEdit(100, 1001));
+             crews.findChild<forms::MaskedEdit*>(QStringLiteral("mskPersonnel(4)"))->setFocus();
+             breakLists();
+             script.answer(forms::Answer::Yes).answer(forms::Answer::OK);
+             crews.tbDelete();
+         },
+         "SELECT count(*) FROM Persons WHERE PersonID = 1001"},
+        {"crew delete",
+         [&](testsupport::TestDialogScript& script) {
+             frmCrews crews;
+             openCrews(crews);
+             ASSERT_TRUE(crews.ShowMemberEdit(100, 1000));
+             crews.showEntryPage(2);
+             breakLists();
+             script.answer(forms::Answer::Yes).answer(forms::Answer::OK);
+             crews.tbDelete();
+             EXPECT_EQ(crews.entryPage(), 2);
+         },
+         "SELECT count(*) FROM Resources WHERE ResourceID = 100"},
+        {"member add of a crew not yet listed",
+         [&](testsupport::TestDialogScript& script) {
+             frmCrews crews;
+             openCrews(crews);
+             exec("INSERT INTO Resources (ResourceID, IncidentID, Name, RequestNumber, KindCode, Status, "
+                  "Collection, ParentID, AccountingID) VALUES (130, 1, 'GOLF 3', 'C-3', 'CRWX', 'C', 1, 0, "
+                  "10)");
+             breakLists();
+             script.answer(forms::Answer::OK);
+             EXPECT_FALSE(crews.ShowMemberAdd(130));
+         },
+         nullptr},
+        {"member edit of a crew not yet listed",
+         [&](testsupport::TestDialogScript& script) {
+             frmCrews crews;
+             openCrews(crews);
+             exec("INSERT INTO Resources (ResourceID, IncidentID, Name, RequestNumber, KindCode, Status, "
+                  "Collection, ParentID, AccountingID) VALUES (131, 1, 'HOTEL 4', 'C-4', 'CRWX', 'C', 1, 0, "
+                  "10)");
+             breakLists();
+             script.answer(forms::Answer::OK);
+             EXPECT_FALSE(crews.ShowMemberEdit(131, 0));
+         },
+         nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        testsupport::TestDialogScript script;
+        c.run(script);
+        mendLists();
+        ASSERT_FALSE(script.shown().empty());
+        EXPECT_TRUE(script.last().text.startsWith(QLatin1String("Error: ")))
+            << script.last().text.toStdString();
+        EXPECT_EQ(script.last().title, "Dalvo");
+        EXPECT_EQ(script.last().icon, forms::Icon::Exclamation);
+        if (c.gone) {
+            EXPECT_EQ(scalar(c.gone), "0");
+        }
     }
 }
 
