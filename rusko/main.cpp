@@ -3,10 +3,12 @@
 #include "rusko/shell/formregistry.h"
 #include "rusko/shell/mainwindow.h"
 #include "rusko/shell/spellcheck.h"
+#include "rusko/store/saveform.h"
 
 int main(int argc, char** argv) {
     forms::Application app(argc, argv, QStringLiteral("Rusko"));
     rusko::RegisterShellForms();
+    rusko::RegisterStoreForms();
     rusko::InstallSpellCheck();
     std::unique_ptr<rusko::mdiMain> main;
     // An error of the start is shown like any other; without a main window the program ends.
