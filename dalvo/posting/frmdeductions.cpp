@@ -16,12 +16,12 @@
 #include "platform/forms/dialogs.h"
 #include "platform/forms/dump.h"
 #include "platform/forms/grid.h"
+#include "platform/forms/keys.h"
 #include "platform/forms/lists.h"
 #include "platform/vb/value.h"
 
 #include <QApplication>
 #include <QCheckBox>
-#include <QChildEvent>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QKeyEvent>
@@ -199,38 +199,21 @@ frmDeductions::frmDeductions(QWidget* parent)
     connect(dbgPersDebits, &forms::Grid::postMessage, this, [this](int message) { gridMessage(message); });
     buildContractorTab();
     connect(TabDebits, &QTabWidget::currentChanged, this, [this](int tab) { bindTab(tab); });
-    // The window sees its own controls' keys before them (Enter as Tab) and the clicks on its
-    // panels; controls made later (the grids' cell editors) are watched as they come.
-    watchWidgets(this);
-}
-
-void frmDeductions::watchWidgets(QObject* parent) {
-    for (QObject* child : parent->children()) {
-        if (!child->isWidgetType()) continue;
-        child->installEventFilter(this);
-        watchWidgets(child);
-    }
+    // The window sees its controls' keys before them: Enter as Tab, which the control in focus
+    // takes as its own Tab (a grid moves to the next cell).
+    auto* keys = new forms::KeyPreview(this);
+    keys->keyDown = [this](int& keyCode, int) {
+        if (keyCode != 13 || !CkKeyPadEnterTab->isChecked()) return;
+        keyCode = 0;
+        forms::sendKey(QApplication::focusWidget(), Qt::Key_Tab);
+    };
+    elPersDebit->installEventFilter(this);
+    elContDebit->installEventFilter(this);
 }
 
 bool frmDeductions::eventFilter(QObject* watched, QEvent* event) {
-    if (event->type() == QEvent::ChildAdded) {
-        QObject* child = static_cast<QChildEvent*>(event)->child();
-        if (child->isWidgetType()) {
-            child->installEventFilter(this);
-            watchWidgets(child);
-        }
-    }
     if (watched == elPersDebit && event->type() == QEvent::MouseButtonPress) ShowPersonTotal();
     if (watched == elContDebit && event->type() == QEvent::MouseButtonPress) ShowContractorTotal();
-    if (event->type() == QEvent::KeyPress && CkKeyPadEnterTab->isChecked()) {
-        auto* w = qobject_cast<QWidget*>(watched);
-        auto* key = static_cast<QKeyEvent*>(event);
-        if (w && isAncestorOf(w) && (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter)) {
-            QKeyEvent tab(QEvent::KeyPress, Qt::Key_Tab, Qt::NoModifier);
-            QApplication::sendEvent(w, &tab);
-            return true;
-        }
-    }
     return QWidget::eventFilter(watched, event);
 }
 

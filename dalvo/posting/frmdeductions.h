@@ -49,7 +49,6 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    void watchWidgets(QObject* parent);
     int personDebitRows() const;
     bool checkDebitRow(forms::Grid* grid, QString (*rowError)(const QVariant&, const QVariant&));
     void bindTab(int tab);
