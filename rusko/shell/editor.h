@@ -157,6 +157,8 @@ QList<QWidget*> CreateEditorWindows(const QString& type);
 
 // Services other parts of the program supply: saving the active form and printing it.
 struct FormServices {
+    // Reads the form's shift FOR SHARE in the save's transaction: DeleteShift locks the shift
+    // row before it looks for forms on it.
     std::function<bool()> saveForm;
     std::function<void()> printFromToolbar;
     std::function<void()> printPreview;

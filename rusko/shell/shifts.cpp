@@ -30,6 +30,7 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QSignalBlocker>
+#include <QStringList>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
@@ -94,18 +95,26 @@ bool DeleteShift(qint32 shiftID, qint32 incidentID) {
     const ado::ConnectionPtr c = connection();
     ado::Transaction transaction(c);
     if (!transaction.ok()) corvane::raiseDbError(c);
+    // The forms' ShiftID has no foreign key: the shift row is locked first, so a rename or delete
+    // of it waits, and a form save that reads its shift FOR SHARE either committed before this
+    // lock (its form is counted below) or waits and then finds the shift gone.
+    execute(c, QStringLiteral("SELECT ShiftID FROM Shift WHERE ShiftID = ? AND IncidentID = ? FOR UPDATE"),
+            {shiftID, incidentID});
+    QStringList uses;
+    QVariantList values;
     for (const FormType& t : FormTypes()) {
-        auto rs = ado::Recordset::create();
-        // Locks the shift's forms' rows against a form saved meanwhile under it.
-        if (!rs->Open(QStringLiteral("SELECT COUNT(*) FROM ") + t.table +
-                          QStringLiteral(" WHERE ShiftID = ? AND IncidentID = ?"),
-                      c, QVariantList{shiftID, incidentID}, ado::CursorType::ForwardOnly,
-                      ado::LockType::ReadOnly))
-            corvane::raiseDbError(c);
-        const qint64 used = rs->Eof() ? 0 : vb::CLng(rs->Value(0));
-        rs->Close();
-        if (used > 0) return false;
+        uses << QStringLiteral("SELECT 1 FROM ") + t.table +
+                    QStringLiteral(" WHERE ShiftID = ? AND IncidentID = ?");
+        values << shiftID << incidentID;
     }
+    auto rs = ado::Recordset::create();
+    if (!rs->Open(QStringLiteral("SELECT EXISTS (") + uses.join(QStringLiteral(" UNION ALL ")) +
+                      QStringLiteral(")"),
+                  c, values, ado::CursorType::ForwardOnly, ado::LockType::ReadOnly))
+        corvane::raiseDbError(c);
+    const bool inUse = !rs->Eof() && vb::CBool(rs->Value(0));
+    rs->Close();
+    if (inUse) return false;
     execute(c, QStringLiteral("DELETE FROM Shift WHERE ShiftID = ? AND IncidentID = ?"),
             {shiftID, incidentID});
     if (!transaction.commit()) corvane::raiseDbError(c);

@@ -25,8 +25,8 @@ struct ShiftValues {
 qint32 InsertShift(qint32 incidentID, const ShiftValues& values);
 // False when no shift of that id belongs to the incident (nothing written).
 bool UpdateShift(qint32 shiftID, qint32 incidentID, const ShiftValues& values);
-// False when a form of the incident uses the shift: nothing deleted. The check and the delete
-// are one step.
+// False when a form of the incident uses the shift: nothing deleted. The shift row is locked
+// for the check and the delete, so a save that reads the shift FOR SHARE cannot slip between.
 bool DeleteShift(qint32 shiftID, qint32 incidentID);
 
 class frmShift : public QDialog {

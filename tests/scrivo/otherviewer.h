@@ -1,41 +1,12 @@
 #pragma once
 // A second viewer on the test database: its own connection and transaction, held open while the
-// library's connection works. Its commit waits on a thread until the library's backend is
-// blocked on a lock this connection holds, so a test sees the library wait and then go on.
+// library's connection works.
 
-#include "tests/support/testsupport.h"
-
-#include <QString>
-
-#include <atomic>
-#include <thread>
-
-struct pg_conn;
+#include "tests/support/secondconnection.h"
 
 namespace scrivotest {
 
-class OtherViewer {
-public:
-    explicit OtherViewer(const testsupport::TestDatabase& db);
-    ~OtherViewer();
-    OtherViewer(const OtherViewer&) = delete;
-    OtherViewer& operator=(const OtherViewer&) = delete;
-
-    // Runs SQL on this connection; fails the test when it fails.
-    void exec(const QString& sql);
-    // Commits on a thread once backend pid waits for a lock; done() then joins it. A
-    // library that never waited sees the commit only at done().
-    void commitWhenWaiting(int pid);
-    void done();
-    // Whether the library's backend was seen waiting before the commit.
-    bool sawWait() const { return m_sawWait; }
-
-private:
-    pg_conn* m_conn = nullptr;
-    std::thread m_thread;
-    std::atomic<bool> m_stop{false};
-    std::atomic<bool> m_sawWait{false};
-};
+using OtherViewer = testsupport::SecondConnection;
 
 // The library connection's backend, for commitWhenWaiting.
 int LibraryBackendPid();

@@ -3,7 +3,9 @@
 
 #include "tests/rusko/shell/formsfixture.h"
 
+#include "platform/ado/recordset.h"
 #include "rusko/shell/shifts.h"
+#include "tests/support/secondconnection.h"
 
 #include <QComboBox>
 #include <QCoreApplication>
@@ -141,6 +143,22 @@ TEST_F(FormsTest, AChosenShiftIsUpdatedOrDeletedUnlessAFormUsesIt) {
     d.cmdDelete->click();
     EXPECT_EQ(count("SELECT count(*) FROM shift WHERE shiftid = 12"), 0);
     EXPECT_EQ(rows(d).size(), 2);
+}
+
+TEST_F(FormsTest, AFormSavedWhileTheDeleteWaitsKeepsItsShift) {
+    // Another user's save holds the shift, as a save reads it, and stores a form on it; the
+    // delete waits for that save and then finds the form.
+    auto pid = ado::Recordset::create();
+    ASSERT_TRUE(pid->Open("SELECT pg_backend_pid()", State().gDbConnection));
+    testsupport::SecondConnection other(db);
+    other.exec("BEGIN");
+    other.exec("SELECT shiftid FROM shift WHERE shiftid = 12 FOR SHARE");
+    other.exec("INSERT INTO ics202 (formid, incidentid, shiftid, incidentname) VALUES (7, 1, 12, 'Alpha')");
+    other.commitWhenWaiting(pid->Value(0).toInt());
+    EXPECT_FALSE(DeleteShift(12, 1));
+    other.done();
+    EXPECT_TRUE(other.sawWait());
+    EXPECT_EQ(count("SELECT count(*) FROM shift WHERE shiftid = 12"), 1);
 }
 
 TEST_F(FormsTest, TheDialogWorksOnItsOwnIncident) {
