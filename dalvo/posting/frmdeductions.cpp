@@ -371,7 +371,7 @@ void frmDeductions::beforeRowWrite(bool& cancel) {
     // A debit invoiced since the grid was read is no longer changed: the row is put back. (The
     // write itself also requires the invoice as read.)
     const int row = dbgPersDebits->row();
-    if (row < personDebitRows()) {
+    if (row < debitRows()) {
         bool invoiced = false;
         try {
             invoiced = PersonDebitInvoiced(dbgPersDebits->cellValue(row, kPersonDebitIdColumn));
@@ -432,7 +432,7 @@ void frmDeductions::gridMessage(int message) {
 }
 
 // The stored debits shown; the grid's row past them is a new one.
-int frmDeductions::personDebitRows() const {
+int frmDeductions::debitRows() const {
     const forms::RecordsetRowSource* rows = AdoAdjustments->rows();
     return rows ? rows->rowCount() : 0;
 }
@@ -458,38 +458,19 @@ void frmDeductions::tbSave() {
 }
 
 void frmDeductions::tbDelete() {
-    if (TabDebits->currentIndex() == 1) {
-        if (!dbgContDebits->hasFocus() || dbgContDebits->row() < 0) return;
-        const QVariant id = dbgContDebits->cellValue(dbgContDebits->row(), kAdjustmentIdColumn);
-        bool deleted = false;
-        try {
-            deleted = !vb::IsNull(id) && DeleteContractorAdjustment(id);
-            if (!deleted && !vb::IsNull(id))
-                forms::msgBox(QStringLiteral("Cannot delete an item already on an original invoice."),
-                              forms::Buttons::OK, forms::Icon::Information,
-                              ProgramTitle() + QStringLiteral(": Action Not Allowed"));
-        } catch (const std::exception& e) {
-            forms::msgBox(QString::fromUtf8(e.what()), forms::Buttons::OK, forms::Icon::Information,
-                          ProgramTitle() + QStringLiteral(": Error tbDelete"));
-        }
-        if (!deleted) return;
-        const int row = dbgContDebits->row();
-        RebindContractorGrid();
-        if (dbgContDebits->rowCount() > 0)
-            dbgContDebits->setRow(std::min(row, dbgContDebits->rowCount() - 1));
-        dbgContDebits->setFocus();
-        ShowContractorTotal();
-        return;
-    }
-    if (!dbgPersDebits->hasFocus() || dbgPersDebits->row() < 0 || dbgPersDebits->row() >= personDebitRows())
-        return;
-    const QVariant id = dbgPersDebits->cellValue(dbgPersDebits->row(), kPersonDebitIdColumn);
-    bool deleted = false;
+    const bool contractor = TabDebits->currentIndex() == 1;
+    forms::Grid* grid = contractor ? dbgContDebits : dbgPersDebits;
+    const int row = grid->row();
+    if (!grid->hasFocus() || row < 0 || row >= debitRows()) return;
+    const QVariant id = grid->cellValue(row, contractor ? kAdjustmentIdColumn : kPersonDebitIdColumn);
+    if (vb::IsNull(id)) return;
     try {
-        deleted = !vb::IsNull(id) &&
-                  !AdjustmentInvoiced(dbgPersDebits->cellValue(dbgPersDebits->row(), kPersonInvoiceColumn)) &&
-                  DeletePersonDebit(id);
-        if (!deleted && !vb::IsNull(id))
+        // A row shown invoiced is refused at once; one invoiced since the grid was read is kept
+        // by the delete itself.
+        const bool deleted = !AdjustmentInvoiced(grid->cellValue(row, contractor ? kAdjustmentInvoiceColumn
+                                                                                 : kPersonInvoiceColumn)) &&
+                             (contractor ? DeleteContractorAdjustment(id) : DeletePersonDebit(id));
+        if (!deleted)
             forms::msgBox(QStringLiteral("Cannot delete an item already on an original invoice."),
                           forms::Buttons::OK, forms::Icon::Information,
                           ProgramTitle() + QStringLiteral(": Action Not Allowed"));
@@ -497,12 +478,18 @@ void frmDeductions::tbDelete() {
         forms::msgBox(QString::fromUtf8(e.what()), forms::Buttons::OK, forms::Icon::Information,
                       ProgramTitle() + QStringLiteral(": Error tbDelete"));
     }
-    const int row = dbgPersDebits->row();
-    dbgPersDebits->cancelUpdate();
-    RebindDebitGrid();
-    if (dbgPersDebits->rowCount() > 0) dbgPersDebits->setRow(std::min(row, dbgPersDebits->rowCount() - 1));
-    dbgPersDebits->setFocus();
-    ShowPersonTotal();
+    // Read again either way: a refused row then shows its invoice.
+    grid->cancelUpdate();
+    if (contractor)
+        RebindContractorGrid();
+    else
+        RebindDebitGrid();
+    if (grid->rowCount() > 0) grid->setRow(std::min(row, grid->rowCount() - 1));
+    grid->setFocus();
+    if (contractor)
+        ShowContractorTotal();
+    else
+        ShowPersonTotal();
 }
 
 void frmDeductions::tbFormClose() {}

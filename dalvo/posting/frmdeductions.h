@@ -49,7 +49,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    int personDebitRows() const;
+    int debitRows() const;
     bool checkDebitRow(forms::Grid* grid, QString (*rowError)(const QVariant&, const QVariant&));
     void bindTab(int tab);
     void RebindDebitGrid();
