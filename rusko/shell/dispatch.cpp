@@ -57,20 +57,16 @@ void rememberLatest(IcsFormEditor* editor) {
         s.gEditor220Page2 = w;
 }
 
-QMdiSubWindow* frameOf(QWidget* form) {
-    return form ? qobject_cast<QMdiSubWindow*>(form->parentWidget()) : nullptr;
-}
-
-bool isLive(QWidget* form) {
-    QMdiSubWindow* sub = frameOf(form);
-    return sub && !sub->isHidden();
-}
-
 } // namespace
 
-IcsFormEditor* mdiMain::activeEditor() const {
+QMdiSubWindow* mdiMain::activeFrame() const {
     QMdiSubWindow* sub = area()->activeSubWindow();
-    return sub && !sub->isHidden() ? EditorOf(sub->widget()) : nullptr;
+    return sub ? LiveFrame(sub->widget()) : nullptr;
+}
+
+IcsFormEditor* mdiMain::activeEditor() const {
+    QMdiSubWindow* sub = activeFrame();
+    return sub ? EditorOf(sub->widget()) : nullptr;
 }
 
 void mdiMain::TakeStateFromActiveEditor() {
@@ -112,19 +108,19 @@ bool mdiMain::eventFilter(QObject* watched, QEvent* event) {
 void mdiMain::childClosed() {
     ProgramState& s = State();
     for (auto it = s.gOpenForms.begin(); it != s.gOpenForms.end();)
-        it = !it.value() || !isLive(it.value()) ? s.gOpenForms.erase(it) : std::next(it);
+        it = !LiveFrame(it.value()) ? s.gOpenForms.erase(it) : std::next(it);
     m_tree->clearSelection();
     m_tree->setCurrentItem(nullptr);
     ResetToolbarState();
     // The window now in front sets the state again.
-    if (QMdiSubWindow* next = area()->activeSubWindow(); next && !next->isHidden())
+    if (QMdiSubWindow* next = activeFrame())
         childActivated(next);
     else if (QAction* close = menuItem(QStringLiteral("mnuClose")))
         close->setEnabled(false);
 }
 
 void mdiMain::childActivated(QMdiSubWindow* sub) {
-    if (!sub || sub->isHidden()) return;
+    if (!sub || !LiveFrame(sub->widget())) return;
     ProgramState& s = State();
     QWidget* form = sub->widget();
     if (IcsFormEditor* e = EditorOf(form)) {
@@ -275,8 +271,8 @@ void mdiMain::TreFormView_Click() {
     // An open form comes to the front (page 1 of an ICS 220).
     for (const QPointer<QWidget>& w : std::as_const(s.gOpenForms)) {
         IcsFormEditor* e = EditorOf(w);
-        if (!e || !isLive(w) || e->formKey() != key || e->typeKey() == QLatin1String("220B")) continue;
-        area()->setActiveSubWindow(frameOf(w));
+        if (!e || !LiveFrame(w) || e->formKey() != key || e->typeKey() == QLatin1String("220B")) continue;
+        area()->setActiveSubWindow(LiveFrame(w));
         return;
     }
     if (QWidget* front = DisplayForm()) s.gOpenForms.insert(key, front);
@@ -393,16 +389,15 @@ void mdiMain::NewForm(const QString& type) {
 void mdiMain::mnuClose_Click() {
     ProgramState& s = State();
     forms::Hourglass wait;
-    QMdiSubWindow* sub = area()->activeSubWindow();
-    if (!sub || sub->isHidden()) {
+    QMdiSubWindow* sub = activeFrame();
+    if (!sub) {
         s.gCurrentNode.clear();
         s.gFormKey.clear();
     } else {
         sub->close();
         setBarValue(m_vertical, 0);
     }
-    QMdiSubWindow* now = area()->activeSubWindow();
-    if (!now || now->isHidden()) menuItem(QStringLiteral("mnuClose"))->setEnabled(false);
+    if (!activeFrame()) menuItem(QStringLiteral("mnuClose"))->setEnabled(false);
 }
 
 void mdiMain::mnuSave_Click() {
@@ -420,8 +415,8 @@ namespace {
 // The single window of a template or the master list: brought to the front, or created.
 void showSingle(mdiMain* main, const QString& name) {
     for (QWidget* form : forms::childForms(main->area()))
-        if (ShellWindow* w = ShellWindowOf(form); w && w->typeKey() == name && isLive(form)) {
-            main->area()->setActiveSubWindow(frameOf(form));
+        if (ShellWindow* w = ShellWindowOf(form); w && w->typeKey() == name && LiveFrame(form)) {
+            main->area()->setActiveSubWindow(LiveFrame(form));
             return;
         }
     QWidget* form = CreateForm(name);
@@ -463,8 +458,8 @@ void mdiMain::vsbVertical_Change(int value) {
 }
 
 void mdiMain::hsbScroll_Change(int value) {
-    QMdiSubWindow* sub = area()->activeSubWindow();
-    if (!sub || sub->isHidden()) {
+    QMdiSubWindow* sub = activeFrame();
+    if (!sub) {
         if (value != 0) setBarValue(m_horizontal, 0);
         return;
     }
@@ -478,7 +473,7 @@ void mdiMain::hsbScroll_Change(int value) {
 }
 
 void mdiMain::ResizeFormCanvas(QWidget* window) {
-    QMdiSubWindow* sub = frameOf(window);
+    QMdiSubWindow* sub = LiveFrame(window);
     if (!sub || sub->isMinimized()) return;
     if (sub->isMaximized()) {
         setBarValue(m_horizontal, 0);
@@ -534,7 +529,7 @@ void RefreshOpenForms() {
     const QString key = s.gFormKey;
     const qint32 id = s.gFormID;
     for (QWidget* form : forms::childForms(area)) {
-        if (!isLive(form)) continue;
+        if (!LiveFrame(form)) continue;
         if (IcsFormEditor* e = EditorOf(form)) {
             s.gFormKey = e->formKey();
             s.gFormID = e->formID();
@@ -546,7 +541,7 @@ void RefreshOpenForms() {
             w->reload();
         }
     }
-    if (front && !front->isHidden()) area->setActiveSubWindow(front);
+    if (front && LiveFrame(front->widget())) area->setActiveSubWindow(front);
     s.gFormType = type;
     s.gFormKey = key;
     s.gFormID = id;

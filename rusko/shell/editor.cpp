@@ -96,16 +96,18 @@ ShellWindow* ShellWindowOf(QWidget* window) {
     return dynamic_cast<ShellWindow*>(window);
 }
 
+QMdiSubWindow* LiveFrame(QWidget* window) {
+    auto* frame = window ? qobject_cast<QMdiSubWindow*>(window->parentWidget()) : nullptr;
+    // A minimised window is not hidden.
+    return frame && !frame->isHidden() ? frame : nullptr;
+}
+
 QList<IcsFormEditor*> OpenEditors() {
     QList<IcsFormEditor*> editors;
     mdiMain* main = MainForm();
     if (!main) return editors;
-    for (QWidget* form : forms::childForms(main->area())) {
-        // A closed window lingers hidden until it is deleted.
-        const QWidget* frame = form->parentWidget();
-        if (!frame || frame->isHidden()) continue;
-        if (IcsFormEditor* e = EditorOf(form)) editors << e;
-    }
+    for (QWidget* form : forms::childForms(main->area()))
+        if (IcsFormEditor* e = EditorOf(form); e && LiveFrame(form)) editors << e;
     return editors;
 }
 

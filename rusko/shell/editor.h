@@ -19,6 +19,7 @@
 class QComboBox;
 class QLabel;
 class QLineEdit;
+class QMdiSubWindow;
 class QWidget;
 
 namespace forms {
@@ -138,6 +139,9 @@ public:
 IcsFormEditor* EditorOf(QWidget* window);
 ShellWindow* ShellWindowOf(QWidget* window);
 
+// The window's frame in the main window's area while the window is open; null for none, and
+// for a closed window, which lingers hidden until it is deleted.
+QMdiSubWindow* LiveFrame(QWidget* window);
 // Every open ICS editor of the main window in the order opened.
 QList<IcsFormEditor*> OpenEditors();
 // The other page of an ICS 220: the page opened with it while both carry one key, else the

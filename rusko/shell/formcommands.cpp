@@ -26,10 +26,6 @@ namespace rusko {
 
 namespace {
 
-QMdiSubWindow* frameOf(IcsFormEditor* e) {
-    return e && e->window() ? qobject_cast<QMdiSubWindow*>(e->window()->parentWidget()) : nullptr;
-}
-
 // Closes an editor and its partner page without an offer to save.
 void closeUnchanged(IcsFormEditor* editor) {
     QList<IcsFormEditor*> pages{editor};
@@ -37,7 +33,7 @@ void closeUnchanged(IcsFormEditor* editor) {
     for (IcsFormEditor* page : pages)
         page->bFormChanged = false;
     for (IcsFormEditor* page : pages)
-        if (QMdiSubWindow* sub = frameOf(page)) sub->close();
+        if (QMdiSubWindow* sub = LiveFrame(page->window())) sub->close();
 }
 
 void setFinalColumn(const QString& type, qint32 formID, int final) {
@@ -120,8 +116,8 @@ void mdiMain::MarkDraft() {
 void mdiMain::mnuDelete_Click() {
     ProgramState& s = State();
     forms::Hourglass wait;
-    QMdiSubWindow* sub = area()->activeSubWindow();
-    if (!sub || sub->isHidden()) {
+    QMdiSubWindow* sub = activeFrame();
+    if (!sub) {
         forms::setHourglass(false);
         forms::msgBox(QStringLiteral("Please select a form to delete."));
         return;
@@ -157,7 +153,7 @@ void mdiMain::mnuDelete_Click() {
     forms::Hourglass busy;
     if (e->typeKey() == QLatin1String("220B"))
         if (IcsFormEditor* page1 = PartnerPage(e)) {
-            area()->setActiveSubWindow(frameOf(page1));
+            area()->setActiveSubWindow(LiveFrame(page1->window()));
             e = page1;
         }
     const FormType* t = FormTypeOf(e->typeKey());
@@ -332,7 +328,7 @@ void mdiMain::mnuName_Click() {
         e->GetPeople();
         if (type == QLatin1String("204")) e->SetAdoResource();
     }
-    if (front && !front->isHidden()) area()->setActiveSubWindow(front);
+    if (front && LiveFrame(front->widget())) area()->setActiveSubWindow(front);
 }
 
 void mdiMain::RowCommand(void (IcsFormEditor::*command)()) {

@@ -108,6 +108,8 @@ public:
     // The menus and toolbar for the active editor, and back once one has closed.
     void SetFormToolbarState();
     void ResetToolbarState();
+    // The active child window's frame while it is open, or null.
+    QMdiSubWindow* activeFrame() const;
     // The active ICS editor, or null.
     IcsFormEditor* activeEditor() const;
     // The program state's type, form and key taken from the active editor.

@@ -27,9 +27,12 @@ void focusAndSelect(forms::RichTextBox* box) {
     box->selectAll();
 }
 
+// The area's current child, not only its active one: right after a message box the main
+// window may not be active again yet.
 IcsFormEditor* activeEditor() {
     mdiMain* main = MainForm();
-    return main ? EditorOf(forms::activeChild(main->area())) : nullptr;
+    QWidget* form = main ? forms::activeChild(main->area()) : nullptr;
+    return LiveFrame(form) ? EditorOf(form) : nullptr;
 }
 
 } // namespace
