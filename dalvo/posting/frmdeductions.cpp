@@ -379,7 +379,7 @@ void frmDeductions::beforeRowWrite(bool& cancel) {
             invoiced = false; // the write reports the failure
         }
         if (invoiced) {
-            forms::msgBox(QStringLiteral("Cannot delete an item already on an original invoice."),
+            forms::msgBox(QStringLiteral("Cannot change an item already on an original invoice."),
                           forms::Buttons::OK, forms::Icon::Information,
                           ProgramTitle() + QStringLiteral(": Action Not Allowed"));
             cancel = true;

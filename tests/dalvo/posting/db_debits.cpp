@@ -397,7 +397,9 @@ TEST_P(DebitsWindow, InvoicedDebitsAreLockedAndKept) {
         ASSERT_TRUE(type(gloves, 6, "99"));
         EXPECT_FALSE(grid->update());
         QCoreApplication::processEvents();
-        EXPECT_EQ(script.last().text, refusal);
+        // A change is refused as a change, not as a delete.
+        EXPECT_EQ(script.last().text, "Cannot change an item already on an original invoice.");
+        EXPECT_EQ(script.last().title, "Dalvo: Action Not Allowed");
         EXPECT_EQ(grid->cellText(gloves, 6), "");
     }
     {
