@@ -89,6 +89,18 @@ QMdiSubWindow* mdiMain::showEditorWindow(QWidget* form) {
     return sub;
 }
 
+QList<QMdiSubWindow*> mdiMain::showFormWindows(const QList<QWidget*>& windows) {
+    LinkPages(windows);
+    QList<QMdiSubWindow*> frames;
+    for (QWidget* w : windows)
+        frames << showEditorWindow(w);
+    if (windows.size() > 1)
+        for (QWidget* w : windows)
+            if (IcsFormEditor* e = EditorOf(w)) e->bAfterInitialLoad = true;
+    if (!frames.isEmpty()) menuItem(QStringLiteral("mnuClose"))->setEnabled(true);
+    return frames;
+}
+
 bool mdiMain::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::KeyPress && watched == m_incident->lineEdit()) {
         const int key = static_cast<QKeyEvent*>(event)->key();
@@ -308,18 +320,9 @@ QWidget* mdiMain::DisplayForm() {
         forms::msgBox(ErrorDescription(e), forms::Buttons::OK, forms::Icon::Critical);
     }
     if (windows.isEmpty()) return nullptr;
-    LinkPages(windows);
-    QList<QMdiSubWindow*> frames;
-    for (QWidget* w : windows)
-        frames << showEditorWindow(w);
-    QMdiSubWindow* front = frames.first();
-    if (windows.size() > 1) {
-        for (QWidget* w : windows)
-            if (IcsFormEditor* e = EditorOf(w)) e->bAfterInitialLoad = true;
-        if (type == QLatin1String("220B")) front = frames.at(1);
-    }
+    const QList<QMdiSubWindow*> frames = showFormWindows(windows);
+    QMdiSubWindow* front = frames.size() > 1 && type == QLatin1String("220B") ? frames.at(1) : frames.first();
     area()->setActiveSubWindow(front);
-    menuItem(QStringLiteral("mnuClose"))->setEnabled(true);
     setBarValue(m_vertical, 0);
     return front->widget();
 }
@@ -346,6 +349,18 @@ void mdiMain::CheckFormChange(const QString& previousType) {
     if (previousType != s.gFormType || m_tree->topLevelItemCount() == 0) RefreshFormTypeNode(m_tree);
 }
 
+QList<QWidget*> mdiMain::createNewFormWindows(const QString& type) {
+    ProgramState& s = State();
+    // The pages of the pair read their temporary key while they are created.
+    const bool pair = type == QLatin1String("220");
+    if (pair) ++s.gNew220Seq;
+    struct Opening {
+        explicit Opening(bool on) { State().gNew220Opening = on; }
+        ~Opening() { State().gNew220Opening = false; }
+    } opening(pair);
+    return CreateEditorWindows(type);
+}
+
 void mdiMain::NewForm(const QString& type) {
     ProgramState& s = State();
     if (!FormTypeOf(type) || type != BaseType(type)) return;
@@ -355,33 +370,12 @@ void mdiMain::NewForm(const QString& type) {
     s.gFormID = 0;
     if (!CheckShifts()) return;
     s.gFormFinal = false;
-    const bool pair = type == QLatin1String("220");
-    if (pair) {
-        ++s.gNew220Seq;
-        s.gNew220Opening = true;
-    }
-    QList<QWidget*> windows;
-    try {
-        windows = CreateEditorWindows(type);
-    } catch (...) {
-        s.gNew220Opening = false;
-        throw;
-    }
-    s.gNew220Opening = false;
-    LinkPages(windows);
-    QList<QMdiSubWindow*> frames;
-    for (QWidget* w : windows) {
-        frames << showEditorWindow(w);
-        // A new form offers to save even when nothing was typed.
+    const QList<QWidget*> windows = createNewFormWindows(type);
+    const QList<QMdiSubWindow*> frames = showFormWindows(windows);
+    // A new form offers to save even when nothing was typed.
+    for (QWidget* w : windows)
         if (IcsFormEditor* e = EditorOf(w)) e->bFormChanged = true;
-    }
-    if (pair)
-        for (QWidget* w : windows)
-            if (IcsFormEditor* e = EditorOf(w)) e->bAfterInitialLoad = true;
-    if (!frames.isEmpty()) {
-        area()->setActiveSubWindow(frames.first());
-        menuItem(QStringLiteral("mnuClose"))->setEnabled(true);
-    }
+    if (!frames.isEmpty()) area()->setActiveSubWindow(frames.first());
     setBarValue(m_vertical, 0);
     CheckFormChange(previous);
 }

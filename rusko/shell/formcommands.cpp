@@ -256,25 +256,14 @@ void mdiMain::Copy(const QString& type, qint32 sourceID, bool last) {
     if (!t) return;
     struct Copying {
         Copying() { State().gCopying = true; }
-        ~Copying() {
-            State().gCopying = false;
-            State().gNew220Opening = false;
-        }
+        ~Copying() { State().gCopying = false; }
     } copying;
     s.gFormType = t->type;
     s.gFormID = sourceID;
     const bool pair = t->type == QLatin1String("220");
-    if (pair) {
-        ++s.gNew220Seq;
-        s.gNew220Opening = true;
-    }
-    const QList<QWidget*> windows = CreateEditorWindows(t->type);
-    s.gNew220Opening = false;
+    const QList<QWidget*> windows = createNewFormWindows(t->type);
     if (windows.isEmpty()) return;
-    LinkPages(windows);
-    QList<QMdiSubWindow*> frames;
-    for (QWidget* w : windows)
-        frames << showEditorWindow(w);
+    const QList<QMdiSubWindow*> frames = showFormWindows(windows);
     if (!pair) {
         IcsFormEditor* e = EditorOf(windows.first());
         area()->setActiveSubWindow(frames.first());
@@ -283,8 +272,6 @@ void mdiMain::Copy(const QString& type, qint32 sourceID, bool last) {
         if (e) resetCopy(*this, e, s.gFormKey, t->type, {});
     } else {
         const QString key = t->letter + QString::number(s.gNew220Seq);
-        for (QWidget* w : windows)
-            if (IcsFormEditor* e = EditorOf(w)) e->bAfterInitialLoad = true;
         IcsFormEditor* page2 = windows.size() > 1 ? EditorOf(windows.at(1)) : nullptr;
         if (page2) {
             area()->setActiveSubWindow(frames.at(1));
@@ -311,7 +298,6 @@ void mdiMain::Copy(const QString& type, qint32 sourceID, bool last) {
     SetFormToolbarState();
     // The type stays as it was asked for (page 2 of an ICS 220 is copied as the pair).
     s.gFormType = t->type;
-    menuItem(QStringLiteral("mnuClose"))->setEnabled(true);
 }
 
 void mdiMain::mnuName_Click() {

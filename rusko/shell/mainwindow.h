@@ -134,6 +134,12 @@ private:
     void childClosed();
     // Shows a new editor window in front, remembered as the latest of its type.
     QMdiSubWindow* showEditorWindow(QWidget* form);
+    // Shows the new windows of one form, the two pages of an ICS 220 linked and marked loaded,
+    // and enables Close Form; their frames in the same order.
+    QList<QMdiSubWindow*> showFormWindows(const QList<QWidget*>& windows);
+    // The windows of a new form or copy of the type; a new ICS 220 pair takes the next
+    // temporary key.
+    QList<QWidget*> createNewFormWindows(const QString& type);
     void setBarValue(QScrollBar* bar, int value);
     bool eventFilter(QObject* watched, QEvent* event) override;
     void buildLayout();
