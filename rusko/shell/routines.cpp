@@ -10,6 +10,7 @@
 #include "platform/vb/value.h"
 #include "rusko/shell/editor.h"
 #include "rusko/shell/mainwindow.h"
+#include "rusko/shell/shifts.h"
 #include "rusko/shell/state.h"
 
 #include <QComboBox>
@@ -148,28 +149,14 @@ void FillOpPeriodCombo(QComboBox* box, const QString& type, qint32 formID) {
     const ado::ConnectionPtr connection = s.gDbConnection;
     corvane::requireOpen(connection);
     s.gShiftShades.clear();
-    auto rs = ado::Recordset::create();
-    if (!rs->Open(
-            QStringLiteral("SELECT ShiftID, Name, StartTime, EndTime, Shade FROM Shift WHERE IncidentID = ? "
-                           "ORDER BY StartTime, ShiftID"),
-            connection, QVariantList{s.gCurIncidentID}, ado::CursorType::ForwardOnly,
-            ado::LockType::ReadOnly))
-        corvane::raiseDbError(connection);
     QList<std::pair<QString, qint32>> entries;
-    while (!rs->Eof()) {
-        const qint32 id = vb::CLng(rs->Value(0));
-        const auto hhnn = [&](int i) {
-            return vb::IsNull(rs->Value(i)) ? QString()
-                                            : vb::Format(vb::CDate(rs->Value(i)), QStringLiteral("hhnn"));
-        };
-        entries.append({vb::CStr(vb::Nz(rs->Value(1), QString())) + QStringLiteral(" Shift ") + hhnn(2) +
-                            QStringLiteral(" - ") + hhnn(3),
-                        id});
-        const QString shade = vb::CStr(vb::Nz(rs->Value(4), QString())).trimmed();
-        s.gShiftShades.insert(QString::number(id), shade.isEmpty() ? QStringLiteral("White") : shade);
-        rs->MoveNext();
+    for (const ShiftRow& shift : ReadShifts(s.gCurIncidentID)) {
+        entries.append(
+            {shift.name + QStringLiteral(" Shift ") + shift.start + QStringLiteral(" - ") + shift.end,
+             shift.id});
+        const QString shade = shift.shade.trimmed();
+        s.gShiftShades.insert(QString::number(shift.id), shade.isEmpty() ? QStringLiteral("White") : shade);
     }
-    rs->Close();
     if (!entries.isEmpty()) {
         const QSignalBlocker quiet(box);
         box->clear();

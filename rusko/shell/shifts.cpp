@@ -64,6 +64,28 @@ QIcon swatch(const QString& shade) {
 
 } // namespace
 
+QList<ShiftRow> ReadShifts(qint32 incidentID) {
+    const ado::ConnectionPtr c = connection();
+    auto rs = ado::Recordset::create();
+    if (!rs->Open(
+            QStringLiteral("SELECT ShiftID, Name, StartTime, EndTime, Shade FROM Shift WHERE IncidentID = ? "
+                           "ORDER BY StartTime, ShiftID"),
+            c, QVariantList{incidentID}, ado::CursorType::ForwardOnly, ado::LockType::ReadOnly))
+        corvane::raiseDbError(c);
+    const auto hhnn = [&](int i) {
+        const QVariant time = rs->Value(i);
+        return vb::IsNull(time) ? QString() : vb::Format(vb::CDate(time), QStringLiteral("hhnn"));
+    };
+    QList<ShiftRow> shifts;
+    while (!rs->Eof()) {
+        shifts << ShiftRow{vb::CLng(rs->Value(0)), vb::CStr(vb::Nz(rs->Value(1), QString())), hhnn(2),
+                           hhnn(3), vb::CStr(vb::Nz(rs->Value(4), QString()))};
+        rs->MoveNext();
+    }
+    rs->Close();
+    return shifts;
+}
+
 qint32 InsertShift(qint32 incidentID, const ShiftValues& values) {
     const ado::ConnectionPtr c = connection();
     ado::Transaction transaction(c);
@@ -284,37 +306,29 @@ void frmShift::cboIncident_Enter() {
 
 void frmShift::RefreshCboShift() {
     cboShift->clear();
-    const ado::ConnectionPtr c = State().gDbConnection;
-    if (!c || m_incident < 0) return;
-    auto rs = ado::Recordset::create();
-    if (!rs->Open(
-            QStringLiteral("SELECT ShiftID, Name, StartTime, EndTime, Shade FROM Shift WHERE IncidentID = ? "
-                           "ORDER BY StartTime, ShiftID"),
-            c, QVariantList{m_incident}, ado::CursorType::ForwardOnly, ado::LockType::ReadOnly)) {
-        forms::msgBox(c->Errors().Description(), forms::Buttons::OK, forms::Icon::Critical);
+    if (!State().gDbConnection || m_incident < 0) return;
+    QList<ShiftRow> shifts;
+    try {
+        shifts = ReadShifts(m_incident);
+    } catch (const std::exception& e) {
+        forms::msgBox(ErrorDescription(e), forms::Buttons::OK, forms::Icon::Critical);
         return;
     }
-    while (!rs->Eof()) {
+    for (const ShiftRow& shift : shifts) {
         auto* row = new QTreeWidgetItem(cboShift);
-        row->setData(0, Qt::UserRole, vb::CLng(rs->Value(0)));
-        row->setText(0, vb::CStr(vb::Nz(rs->Value(1), QString())));
-        for (int column = 1; column <= 2; ++column) {
-            const QVariant time = rs->Value(column + 1);
-            row->setText(column,
-                         vb::IsNull(time) ? QString() : vb::Format(vb::CDate(time), QStringLiteral("hhnn")));
-        }
-        const QString shade = vb::CStr(vb::Nz(rs->Value(4), QString()));
-        row->setData(3, Qt::UserRole, shade);
-        const QString trimmed = shade.trimmed();
+        row->setData(0, Qt::UserRole, shift.id);
+        row->setText(0, shift.name);
+        row->setText(1, shift.start);
+        row->setText(2, shift.end);
+        row->setData(3, Qt::UserRole, shift.shade);
+        const QString trimmed = shift.shade.trimmed();
         if (ShadeNames().contains(trimmed) && trimmed != QLatin1String("White")) {
             row->setIcon(3, swatch(trimmed));
             row->setToolTip(3, trimmed);
         } else {
-            row->setText(3, shade);
+            row->setText(3, shift.shade);
         }
-        rs->MoveNext();
     }
-    rs->Close();
 }
 
 void frmShift::shiftChosen() {

@@ -4,6 +4,7 @@
 
 #include <QDateTime>
 #include <QDialog>
+#include <QList>
 
 class QComboBox;
 class QLabel;
@@ -21,6 +22,17 @@ struct ShiftValues {
     QString shade; // empty: white
 };
 
+// A stored shift as the lists show it: times as hhnn, empty when none is stored.
+struct ShiftRow {
+    qint32 id = 0;
+    QString name;
+    QString start;
+    QString end;
+    QString shade; // as stored
+};
+
+// The incident's shifts by start time, then ShiftID. Raises vb::Error on a database failure.
+QList<ShiftRow> ReadShifts(qint32 incidentID);
 // Raise vb::Error on a database failure; nothing is written then.
 qint32 InsertShift(qint32 incidentID, const ShiftValues& values);
 // False when no shift of that id belongs to the incident (nothing written).
