@@ -1,6 +1,7 @@
 #include "rusko/shell/formatting.h"
 
 #include "platform/forms/dialogs.h"
+#include "platform/forms/mdi.h"
 #include "platform/forms/richtext.h"
 #include "platform/forms/widgets.h"
 #include "rusko/shell/editor.h"
@@ -42,8 +43,10 @@ forms::RichTextBox* focusedBox() {
 }
 
 QWidget* activeControl(mdiMain& window) {
-    IcsFormEditor* e = window.activeEditor();
-    return e ? e->activeControl() : nullptr;
+    if (IcsFormEditor* e = window.activeEditor()) return e->activeControl();
+    // The 204 template's titles are rich text too.
+    QWidget* form = forms::activeChild(window.area());
+    return form && ShellWindowOf(form) ? form->focusWidget() : nullptr;
 }
 
 } // namespace

@@ -19,6 +19,7 @@
 #include <QCloseEvent>
 #include <QEvent>
 #include <QFont>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMdiArea>
@@ -26,9 +27,12 @@
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QScreen>
 #include <QScrollBar>
+#include <QStyle>
 #include <QTimer>
 #include <QToolButton>
+#include <QTreeWidgetItem>
 
 namespace rusko {
 
@@ -253,6 +257,13 @@ void TemplateForm::showEvent(QShowEvent* event) {
     mdiMain* main = MainForm();
     if (m_connected || !main) return;
     m_connected = true;
+    // At the top left of the main window's client area, at its opening size.
+    if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget())) {
+        const int frame = sub->style()->pixelMetric(QStyle::PM_MdiSubWindowFrameWidth, nullptr, sub);
+        const int title = sub->style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, sub);
+        sub->resize(m_size + QSize(2 * frame, title + frame));
+        sub->move(0, 0);
+    }
     // After the main window's own activation handler, which was connected first.
     connect(main->area(), &QMdiArea::subWindowActivated, this,
             [this](QMdiSubWindow* sub) { activated(sub); });
@@ -265,8 +276,8 @@ void TemplateForm::activated(QMdiSubWindow* sub) {
     s.gFormType = m_type;
     if (mdiMain* main = MainForm()) {
         // No form node stays selected while a template is in front.
-        const QString node = main->tree()->keyOf(main->tree()->currentItem());
-        if (main->tree()->currentItem() && main->tree()->currentItem()->isSelected()) s.gCurrentNode = node;
+        QTreeWidgetItem* current = main->tree()->currentItem();
+        s.gCurrentNode = current && current->isSelected() ? main->tree()->keyOf(current) : QString();
         main->tree()->clearSelection();
     }
     Form_Activate();
@@ -342,8 +353,8 @@ const Section kSections203[] = {{0, 4, "5. Incident Commander and Staff"},
 
 constexpr int kLine = 360;
 constexpr int kCaption = 240;
-constexpr int kTitleWidth = 2700;
-constexpr int kListWidth = 2280;
+constexpr int kTitleWidth = 2450;
+constexpr int kListWidth = 2530;
 constexpr int kButton = 240;
 
 } // namespace
@@ -449,8 +460,12 @@ frm203Template::frm203Template()
         forms::placeTwips(txtHidden[i], 10900, 15500 - i * 15, 15, 15);
         txtHidden[i]->installEventFilter(this);
     }
-    resize(forms::twipsToPixelsX(11050, this),
-           forms::twipsToPixelsY(State().gViewHeight > 0 ? State().gViewHeight : 9000, this));
+    // As tall as the screen less the main window's own bars, within its client area.
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    int height = (screen ? forms::pixelsToTwipsY(screen->availableGeometry().height(), this) : 12000) - 1220;
+    if (State().gViewHeight > 0) height = std::min(height, State().gViewHeight);
+    m_size = QSize(forms::twipsToPixelsX(11050, this), forms::twipsToPixelsY(std::max(3000, height), this));
+    resize(m_size);
     if (mdiMain* main = MainForm()) main->vsbVertical()->setValue(0);
     if (mdiMain* main = MainForm())
         connect(main->vsbVertical(), &QScrollBar::valueChanged, this, [this](int value) {
@@ -644,9 +659,13 @@ frm204Template::frm204Template()
             box->installEventFilter(this);
             box->setContextMenuPolicy(Qt::NoContextMenu);
         }
-        for (forms::RichTextBox* box : {rtfPosition[i], rtf204[i]})
+        for (forms::RichTextBox* box : {rtfPosition[i], rtf204[i]}) {
+            // One line each: no bars.
+            box->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+            box->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
             for (QWidget* w : {static_cast<QWidget*>(box), box->viewport()})
                 w->installEventFilter(this);
+        }
         connect(rtfPosition[i], &forms::RichTextBox::Change, this,
                 [this, i] { trackChange(rtfPosition[i]->text()); });
         connect(rtf204[i], &forms::RichTextBox::Change, this, [this, i] { trackChange(rtf204[i]->text()); });
@@ -661,6 +680,7 @@ frm204Template::frm204Template()
     rtfStrike0->setText(QStringLiteral("ResourceName"));
     // Only the buttons change the list.
     rtfStrike0->setLocked(true);
+    rtfStrike0->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     forms::placeTwips(rtfStrike0, 60, 2660, 3200, 330);
     auto* strike1 = forms::named(new forms::RichTextBox(picInside), "rtfStrike", 1);
     strike1->setLocked(true);
@@ -708,7 +728,8 @@ frm204Template::frm204Template()
         forms::placeTwips(txtHidden[i], 11440 - i * 15, 3560, 15, 15);
         txtHidden[i]->installEventFilter(this);
     }
-    resize(forms::twipsToPixelsX(11460 + 120, this), forms::twipsToPixelsY(3580 + 500, this));
+    m_size = QSize(forms::twipsToPixelsX(11460 + 120, this), forms::twipsToPixelsY(3580 + 500, this));
+    resize(m_size);
     dbformopen();
     bAfterInitialLoad = true;
 }

@@ -68,6 +68,8 @@ public:
     bool isChanged() const override { return bFormChanged; }
     void markSaved() override { bFormChanged = false; }
     virtual bool dbformopen() = 0;
+    // The opening size: the child window takes it.
+    QSize sizeHint() const override { return m_size; }
 
     bool bFormChanged = false;
     bool bAfterInitialLoad = false;
@@ -87,6 +89,7 @@ protected:
     // The L_Kind rows for a picker; false after one message.
     bool loadPicker(forms::DataControl* control, forms::DataCombo* picker);
     bool m_loading = false;
+    QSize m_size;
 
 private:
     void activated(QMdiSubWindow* sub);

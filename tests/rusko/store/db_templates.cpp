@@ -4,6 +4,7 @@
 #include "tests/rusko/store/storefixture.h"
 
 #include "platform/forms/lists.h"
+#include "rusko/shell/formatting.h"
 #include "rusko/store/templates.h"
 
 #include <QAction>
@@ -199,6 +200,16 @@ TEST_F(StoreTest, The204TemplateDesignatorButtonsAndItsRefusedSave) {
     EXPECT_EQ(value("SELECT divgroupsuprtf FROM \"204_template\""), t->rtfPosition[1]->textRTF());
     EXPECT_TRUE(value("SELECT divgroupsuprtf FROM \"204_template\"").contains("\\b"));
     EXPECT_EQ(State().gKindFilters204.value(0), (QStringList{"OSC1", "OSC2", "ICT3"}));
+    EXPECT_TRUE(closeWindow(t));
+
+    // The toolbar's Bold formats the title box that has the focus.
+    t = openTemplate<frm204Template>(*main, "mnu204Template");
+    ASSERT_NE(t, nullptr);
+    t->rtfPosition[4]->setFocus();
+    t->rtfPosition[4]->selectAll();
+    InstallFormattingCommands(*main);
+    main->toolbar()->button("bold")->trigger();
+    EXPECT_EQ(t->rtfPosition[4]->selBold(), std::optional<bool>(true));
     EXPECT_TRUE(closeWindow(t));
 
     // A stored list of the request number alone: Add Resource Name stays off until Clear.
