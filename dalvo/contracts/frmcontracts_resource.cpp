@@ -55,6 +55,15 @@ namespace {
 constexpr int kAddColumns = 5;
 constexpr int kEditColumns = 8;
 
+// An error that ends an equipment save.
+void TellSaveEquipmentError(const std::exception& e) {
+    const DbError error = asDbError(e);
+    forms::msgBox(QStringLiteral("Error: ") + QString::number(error.number()) + QStringLiteral(" Desc: ") +
+                      error.description(),
+                  forms::Buttons::OK, forms::Icon::Information,
+                  Titled(QStringLiteral(": Save Equipment Error")));
+}
+
 } // namespace
 
 void frmContracts::buildResourcePage(QWidget*) {
@@ -466,8 +475,10 @@ void frmContracts::fSaveEquipment(int tab) {
         try {
             held =
                 ResourceOfRequestNumber(m_incidentID, FormatText(UpperText(equip(0)), kFormatRequestNumber));
-        } catch (const std::exception&) {
-            held = {};
+        } catch (const std::exception& e) {
+            // Not knowing whether the number is held, an add could make the resource twice.
+            TellSaveEquipmentError(e);
+            return;
         }
         if (held.agreementID != 0)
             list += equip(0)->text() +
@@ -514,11 +525,7 @@ void frmContracts::fSaveEquipment(int tab) {
             fRebindEquipment(equipmentID);
         }
     } catch (const std::exception& e) {
-        const DbError error = asDbError(e);
-        forms::msgBox(QStringLiteral("Error: ") + QString::number(error.number()) +
-                          QStringLiteral(" Desc: ") + error.description(),
-                      forms::Buttons::OK, forms::Icon::Information,
-                      Titled(QStringLiteral(": Save Equipment Error")));
+        TellSaveEquipmentError(e);
         return;
     }
     forms::doEvents();

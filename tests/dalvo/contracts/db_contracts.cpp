@@ -740,6 +740,30 @@ TEST_P(ContractsWindow, CheckedInResourceIsTakenUnderTheContract) {
     EXPECT_EQ(scalar("SELECT count(*) FROM Equipment WHERE ResourceID = 111"), "1");
 }
 
+// A request number whose resource cannot be read stops the add with the error: not knowing it
+// is held, the add would make the resource a second time. The legacy file's untyped integers
+// can hold a key the program cannot, which makes the read fail; the server's columns cannot.
+TEST_P(ContractsWindow, HeldNumberNotReadStopsTheAdd) {
+    if (!legacy()) GTEST_SKIP() << "the server's columns hold no key beyond 32 bits";
+    exec("INSERT INTO Resources (ResourceID, IncidentID, Name, RequestNumber, KindCode, Status, AgreementID, "
+         "AccountingID, ContractedResource, ParentID, Collection) VALUES (113, 1, 'WATER 7', 'E-7', 'WT', "
+         "'C', "
+         "0, 10, 0, 0, 0)");
+    exec("INSERT INTO Equipment (EquipmentID, ResourceID, UniqueEquipmentName, AgreementID, AccountingID) "
+         "VALUES (213, 113, 'WATER 7', 99999999999, 10)");
+    testsupport::TestDialogScript script;
+    // The confirmation, the in-use warning and the error.
+    script.answer(forms::Answer::Yes).answer(forms::Answer::OK).answer(forms::Answer::OK);
+    fillAdd("E-7", "TENDER 7");
+    form->cmdSave_Click(4);
+    EXPECT_FALSE(form->saveOK());
+    EXPECT_EQ(scalar("SELECT count(*) FROM Resources WHERE RequestNumber = 'E-7'"), "1");
+    EXPECT_EQ(scalar("SELECT count(*) FROM Equipment WHERE UniqueEquipmentName = 'TENDER 7'"), "0");
+    ASSERT_FALSE(script.shown().empty());
+    EXPECT_EQ(script.last().title, "Dalvo: Save Equipment Error");
+    EXPECT_TRUE(script.last().text.startsWith("Error: 6 Desc: ")) << script.last().text.toStdString();
+}
+
 // The road of a new user: a resource added here with a daily primary rate is posted on the
 // posting window's equipment tab, chosen as the user chooses it from the lists.
 TEST_P(ContractsWindow, AddedResourceIsPostedByItsDailyRate) {
