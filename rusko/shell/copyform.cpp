@@ -1,11 +1,8 @@
 #include "rusko/shell/copyform.h"
 
-#include "corvane/dberror.h"
-#include "platform/ado/recordset.h"
 #include "platform/vb/format.h"
 #include "platform/vb/value.h"
 #include "rusko/shell/editor.h"
-#include "rusko/shell/state.h"
 #include "rusko/shell/tree.h"
 
 #include <QCloseEvent>
@@ -17,70 +14,38 @@
 
 namespace rusko {
 
-namespace {
-
-ado::RecordsetPtr openForms(const QString& columns, const FormType& t, const QString& order) {
-    const ProgramState& s = State();
-    const ado::ConnectionPtr connection = s.gDbConnection;
-    corvane::requireOpen(connection);
-    auto rs = ado::Recordset::create();
-    if (!rs->Open(QStringLiteral("SELECT ") + columns + QStringLiteral(" FROM ") + t.table +
-                      QStringLiteral(" f INNER JOIN Shift s ON f.ShiftID = s.ShiftID "
-                                     "WHERE f.IncidentID = ? AND s.IncidentID = ? ORDER BY ") +
-                      order,
-                  connection, QVariantList{s.gCurIncidentID, s.gCurIncidentID}, ado::CursorType::ForwardOnly,
-                  ado::LockType::ReadOnly))
-        corvane::raiseDbError(connection);
-    return rs;
-}
-
-QString text(const QVariant& v) {
-    return vb::CStr(vb::Nz(v, QString()));
-}
-
-} // namespace
-
 QList<CopyLine> CopyList(const QString& type) {
     const FormType* t = FormTypeOf(type);
     if (!t) return {};
     const bool paged = t->type == QLatin1String("203") || t->type == QLatin1String("205");
     const bool is204 = t->type == QLatin1String("204");
-    const QString columns = QStringLiteral("f.FormID, f.OpDate, s.Name") +
-                            (paged || is204 ? QStringLiteral(", f.PageNumber") : QString()) +
-                            (is204 ? QStringLiteral(", f.DivGroup") : QString());
     QString order = QStringLiteral("f.OpDate, s.StartTime, ");
     if (is204) order += QStringLiteral("f.DivGroup NULLS FIRST, ");
     if (paged || is204) order += QStringLiteral("f.PageNumber NULLS FIRST, ");
     order += QStringLiteral("f.DatePrepared NULLS FIRST, f.TimePrepared NULLS FIRST, f.FormID");
-    auto rs = openForms(columns, *t, order);
     QList<CopyLine> lines;
-    while (!rs->Eof()) {
+    for (const FormRow& r : ReadForms(t->type, order)) {
         CopyLine line;
-        line.formID = vb::CLng(rs->Value(0));
-        const QVariant opDate = rs->Value(1);
+        line.formID = r.formID;
         line.text =
-            (vb::IsNull(opDate) ? QString() : vb::Format(vb::CDate(opDate), QStringLiteral("m/d/yyyy"))) +
-            QStringLiteral(", ") + text(rs->Value(2));
-        if (is204) line.text += QLatin1Char(' ') + text(rs->Value(4));
-        if (paged || is204) line.text += PageSuffix(text(rs->Value(3)));
+            (vb::IsNull(r.opDate) ? QString() : vb::Format(vb::CDate(r.opDate), QStringLiteral("m/d/yyyy"))) +
+            QStringLiteral(", ") + r.shiftName;
+        if (is204) line.text += QLatin1Char(' ') + r.division;
+        if (paged || is204) line.text += PageSuffix(r.page);
         lines << line;
-        rs->MoveNext();
     }
-    rs->Close();
     return lines;
 }
 
 std::optional<qint32> LatestForm(const QString& type) {
     const FormType* t = FormTypeOf(type);
     if (!t) return std::nullopt;
-    auto rs = openForms(
-        QStringLiteral("f.FormID"), *t,
-        QStringLiteral("f.OpDate DESC NULLS LAST, s.StartTime DESC NULLS LAST, "
-                       "f.DatePrepared DESC NULLS LAST, f.TimePrepared DESC NULLS LAST, f.FormID DESC"));
-    std::optional<qint32> id;
-    if (!rs->Eof()) id = vb::CLng(rs->Value(0));
-    rs->Close();
-    return id;
+    const QList<FormRow> forms =
+        ReadForms(t->type, QStringLiteral("f.OpDate DESC NULLS LAST, s.StartTime DESC NULLS LAST, "
+                                          "f.DatePrepared DESC NULLS LAST, f.TimePrepared DESC NULLS LAST, "
+                                          "f.FormID DESC"));
+    if (forms.isEmpty()) return std::nullopt;
+    return forms.first().formID;
 }
 
 frmCopy::frmCopy(const QString& type, qint32 preselect, QWidget* parent)

@@ -22,18 +22,6 @@ namespace rusko {
 
 namespace {
 
-// One form row joined to its shift.
-struct FormRow {
-    qint32 formID = 0;
-    QVariant opDate;
-    QString page;
-    QString branch;
-    QString division;
-    qint32 shiftID = 0;
-    QString shiftName;
-    QTime start;
-};
-
 QString text(const QVariant& v) {
     return vb::CStr(vb::Nz(v, QString()));
 }
@@ -42,9 +30,9 @@ bool hasPage(const QString& type) {
     return type != QLatin1String("220");
 }
 
-// The forms of one type of the current incident whose shift is the incident's own, in the
-// given order after the statement's fixed columns.
-QList<FormRow> readForms(const QString& type, const QString& order, bool datedOnly = false) {
+} // namespace
+
+QList<FormRow> ReadForms(const QString& type, const QString& order, bool datedOnly) {
     const FormType* t = FormTypeOf(type);
     const ado::ConnectionPtr connection = State().gDbConnection;
     corvane::requireOpen(connection);
@@ -80,6 +68,8 @@ QList<FormRow> readForms(const QString& type, const QString& order, bool datedOn
     rs->Close();
     return rows;
 }
+
+namespace {
 
 QString dayText(const QVariant& opDate) {
     return vb::IsNull(opDate) ? QString() : vb::Format(vb::CDate(opDate), QStringLiteral("mmm d"));
@@ -166,7 +156,7 @@ bool BuildFormTree(forms::TreeView* tree) {
             const QString typeKey = QLatin1Char('P') + t.type;
             QTreeWidgetItem* typeNode = tree->addNode({}, typeKey, QStringLiteral("ICS") + t.type);
             s.gCurrentNode = typeKey;
-            for (const FormRow& r : readForms(t.type, viewOrder(t.type)))
+            for (const FormRow& r : ReadForms(t.type, viewOrder(t.type)))
                 addForm(tree, typeKey, t, r, formViewText(t.type, r, false));
             if (typeNode && typeNode->childCount() > 0) typeNode->setExpanded(true);
             if (typeNode) tree->scrollToItem(typeNode);
@@ -185,7 +175,7 @@ bool RefreshFormTypeNode(forms::TreeView* tree) {
     // "220B", "Master" and the templates name no table of their own.
     if (!t || s.gFormType != t->type) return true;
     const bool ok = reported([&] {
-        for (const FormRow& r : readForms(t->type, viewOrder(t->type)))
+        for (const FormRow& r : ReadForms(t->type, viewOrder(t->type)))
             addForm(tree, QStringLiteral("Root"), *t, r, formViewText(t->type, r, true));
     });
     if (root->childCount() > 0) root->setExpanded(true);
@@ -211,7 +201,7 @@ bool BuildPlanTree(forms::TreeView* tree) {
     const bool read = reported([&] {
         int typeIndex = 0;
         for (const FormType& t : FormTypes()) {
-            for (const FormRow& r : readForms(t.type, planOrder(t.type), true)) {
+            for (const FormRow& r : ReadForms(t.type, planOrder(t.type), true)) {
                 const Period p{vb::CDate(r.opDate).date(), r.start, r.shiftID, r.shiftName};
                 periods[p][typeIndex] << std::make_pair(&t, r);
             }
