@@ -150,6 +150,8 @@ QString PageSuffix(const QString& pageNumber) {
 bool BuildFormTree(forms::TreeView* tree) {
     ProgramState& s = State();
     startTree(tree);
+    // Scrolled to once, after the build: the last type node read.
+    QTreeWidgetItem* built = nullptr;
     const bool ok = reported([&] {
         tree->addNode({}, QStringLiteral("Master"), QStringLiteral("Master Frequency List"));
         for (const FormType& t : FormTypes()) {
@@ -159,9 +161,10 @@ bool BuildFormTree(forms::TreeView* tree) {
             for (const FormRow& r : ReadForms(t.type, viewOrder(t.type)))
                 addForm(tree, typeKey, t, r, formViewText(t.type, r, false));
             if (typeNode && typeNode->childCount() > 0) typeNode->setExpanded(true);
-            if (typeNode) tree->scrollToItem(typeNode);
+            if (typeNode) built = typeNode;
         }
     });
+    if (built) tree->scrollToItem(built);
     s.gFormView = true;
     return ok;
 }
@@ -197,29 +200,26 @@ bool BuildPlanTree(forms::TreeView* tree) {
             return std::make_tuple(o.date, o.start, shiftID) < std::make_tuple(date, start, o.shiftID);
         }
     };
-    std::map<Period, std::map<int, QList<std::pair<const FormType*, FormRow>>>> periods;
+    // Read type by type, so each period's forms are in type order.
+    std::map<Period, QList<std::pair<const FormType*, FormRow>>> periods;
     const bool read = reported([&] {
-        int typeIndex = 0;
-        for (const FormType& t : FormTypes()) {
+        for (const FormType& t : FormTypes())
             for (const FormRow& r : ReadForms(t.type, planOrder(t.type), true)) {
                 const Period p{vb::CDate(r.opDate).date(), r.start, r.shiftID, r.shiftName};
-                periods[p][typeIndex] << std::make_pair(&t, r);
+                periods[p] << std::make_pair(&t, r);
             }
-            ++typeIndex;
-        }
     });
     if (!read || periods.empty()) return read;
     tree->addNode({}, QStringLiteral("Master"), QStringLiteral("Master Frequency List"));
-    for (const auto& [p, types] : periods) {
+    for (const auto& [p, forms] : periods) {
         const QString key = QLatin1Char('P') + QString::number(p.shiftID) + QLatin1Char(' ') +
                             vb::Format(QDateTime(p.date, QTime(0, 0)), QStringLiteral("m/d/yyyy"));
         tree->addNode({}, key,
                       vb::Format(QDateTime(p.date, QTime(0, 0)), QStringLiteral("mm/dd/yy")) +
                           QLatin1Char(' ') + p.name);
         s.gCurrentNode = key;
-        for (const auto& [index, forms] : types)
-            for (const auto& [type, row] : forms)
-                addForm(tree, key, *type, row, planText(type->type, row));
+        for (const auto& [type, row] : forms)
+            addForm(tree, key, *type, row, planText(type->type, row));
         if (QTreeWidgetItem* node = tree->node(key); node && node->childCount() > 0) node->setExpanded(true);
     }
     return true;
