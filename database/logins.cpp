@@ -39,6 +39,9 @@ Conn connectAdmin(const server::LocalServer& server, const QString& database, QS
         setError(error, pqError(conn.get()));
         return nullptr;
     }
+    // "already a member" and the like are no news to the caller.
+    PQsetNoticeProcessor(
+        conn.get(), [](void*, const char*) {}, nullptr);
     return conn;
 }
 
@@ -198,6 +201,26 @@ END
 $signals$;
 )SQL";
 
+// Databases the administrator still owns pass to the console's login. One dropped by
+// another session meanwhile is passed over.
+const char* const kDatabaseOwnerSql = R"SQL(
+DO $dbowner$
+DECLARE
+    d name;
+BEGIN
+    FOR d IN SELECT datname FROM pg_database
+             WHERE datdba = (SELECT oid FROM pg_roles WHERE rolname = current_user)
+               AND NOT datistemplate AND datname <> 'postgres'
+    LOOP
+        BEGIN
+            EXECUTE format('ALTER DATABASE %I OWNER TO vesapp', d);
+        EXCEPTION WHEN invalid_catalog_name OR undefined_object THEN NULL;
+        END;
+    END LOOP;
+END
+$dbowner$;
+)SQL";
+
 } // namespace
 
 QStringList loginNames() {
@@ -252,7 +275,10 @@ bool ensureLogins(const server::LocalServer& server, const QString& passwordsFil
             }
         }
     }
-    return exec(c, "GRANT corvane_owner TO vesapp", error);
+    // The console lists and ends other programs' sessions and owns the incident databases,
+    // so that it renames, drops and dumps them without being a superuser.
+    return exec(c, "GRANT corvane_owner, pg_signal_backend, pg_read_all_stats TO vesapp", error) &&
+           exec(c, kDatabaseOwnerSql, error);
 }
 
 bool grantSuiteRights(const server::LocalServer& server, const QString& database, QString* error) {

@@ -33,14 +33,14 @@ bool loadSchema(const server::LocalServer& server, const QString& database, QStr
 }
 
 bool createSuiteDatabase(const server::LocalServer& server, const QString& database, QString* error) {
-    if (!server.execute(QStringLiteral("postgres"),
-                        QStringLiteral("CREATE DATABASE %1").arg(server::quoteIdentifier(database)), error))
+    // The logins' passwords live beside the server's own settings; the console's login
+    // owns the database, so it must exist first.
+    if (!ensureLogins(server, server.options().credentialsFile, error) ||
+        !server.execute(
+            QStringLiteral("postgres"),
+            QStringLiteral("CREATE DATABASE %1 OWNER vesapp").arg(server::quoteIdentifier(database)), error))
         return false;
-    // The logins' passwords live beside the server's own settings.
-    if (loadSchema(server, database, error) &&
-        ensureLogins(server, server.options().credentialsFile, error) &&
-        grantSuiteRights(server, database, error))
-        return true;
+    if (loadSchema(server, database, error) && grantSuiteRights(server, database, error)) return true;
     server.execute(QStringLiteral("postgres"),
                    QStringLiteral("DROP DATABASE %1").arg(server::quoteIdentifier(database)));
     return false;

@@ -1,10 +1,10 @@
-#include "corvane/version.h"
+#include "keystead/console/frmmain.h"
 #include "platform/forms/application.h"
-
-#include <cstdio>
 
 int main(int argc, char** argv) {
     forms::Application app(argc, argv, QStringLiteral("Keystead"));
-    std::printf("%s %s\n", "Keystead", qPrintable(corvane::suiteRelease()));
-    return 0;
+    keystead::frmMain window;
+    if (!window.Form_Load()) return 0;
+    window.show();
+    return app.exec();
 }

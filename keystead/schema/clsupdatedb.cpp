@@ -17,8 +17,10 @@ const double kLastVersion = 4.25;
 
 } // namespace
 
-clsUpdateDb::clsUpdateDb()
-    : m_connection(ado::Connection::create()) {}
+clsUpdateDb::clsUpdateDb(std::optional<ServerLogin> login)
+    : m_login(login)
+    , m_dbUtils(std::move(login))
+    , m_connection(ado::Connection::create()) {}
 
 clsUpdateDb::~clsUpdateDb() = default;
 
@@ -51,7 +53,7 @@ bool clsUpdateDb::ExecuteUpdate(const QString& server, const QString& database) 
         return false;
     }
 
-    const LoginLookup tool = administrationLogin(server);
+    const LoginLookup tool = m_login ? LoginLookup{m_login, {}} : administrationLogin(server);
     if (!tool.login) {
         fail(static_cast<qint32>(ado::err::LoginFailed), tool.error);
         return false;

@@ -15,7 +15,9 @@ namespace keystead {
 
 class clsUpdateDb {
 public:
-    clsUpdateDb();
+    // Connects under the login given (the console's session); without one, under the
+    // credential service's administrator (the version) and tool login (the update).
+    explicit clsUpdateDb(std::optional<ServerLogin> login = std::nullopt);
     ~clsUpdateDb();
     clsUpdateDb(const clsUpdateDb&) = delete;
     clsUpdateDb& operator=(const clsUpdateDb&) = delete;
@@ -37,6 +39,7 @@ private:
     bool failFromConnection();
     qint32 m_errorNumber = 0;
     QString m_errorText;
+    std::optional<ServerLogin> m_login;
     clsDbUtils m_dbUtils;
     ado::ConnectionPtr m_connection;
 };

@@ -4,6 +4,7 @@
 #include "platform/ado/dialect.h"
 #include "platform/vb/currency.h"
 
+#include <QCoreApplication>
 #include <QRegularExpression>
 #include <QSet>
 #include <libpq-fe.h>
@@ -161,6 +162,9 @@ public:
         const QByteArray h = host.toUtf8(), p = QByteArray::number(port), d = database.toUtf8(),
                          u = user.toUtf8(), pw = password.toUtf8(),
                          t = QByteArray::number(timeout > 0 ? std::max(timeout, 2) : 0);
+        // The console's process list names each session by its program.
+        QByteArray app = QCoreApplication::applicationName().toUtf8();
+        if (app.isEmpty()) app = "corvane";
         const char* keys[] = {"host",
                               "port",
                               "dbname",
@@ -172,7 +176,7 @@ public:
                               "options",
                               nullptr};
         const char* values[] = {h.constData(), p.constData(), d.constData(), u.constData(), pw.constData(),
-                                t.constData(), "corvane", "UTF8",
+                                t.constData(), app.constData(), "UTF8",
                                 // Statements lose their owner prefix (dbo.f_x becomes f_x): the suite's
                                 // functions made under dbo are found through the search path.
                                 "-c datestyle=ISO,MDY -c intervalstyle=postgres -c search_path=public,dbo "

@@ -235,6 +235,22 @@ bool Credentials::enter(const QString& serverName, const QString& login, const Q
     return saveIni(m_files.servers, ini, error);
 }
 
+bool Credentials::setLocalPassword(const QString& login, const QString& password, QString* error) const {
+    if (!suiteLogins().contains(login.toUpper())) {
+        setError(error, QStringLiteral("%1 is not a login of the suite.").arg(login));
+        return false;
+    }
+    if (password.isEmpty() || password != password.trimmed() || password.contains(QLatin1Char('\n')) ||
+        password.contains(QLatin1Char('\r'))) {
+        setError(error, QStringLiteral("A password may not be empty, nor begin or end with a blank."));
+        return false;
+    }
+    SecretIni ini;
+    if (!ini.load(m_files.local, error)) return false;
+    ini.set(kLoginsSection, login.toUpper(), password);
+    return saveIni(m_files.local, ini, error);
+}
+
 bool Credentials::ensureLocalPasswords(QMap<QString, QString>* passwords, QStringList* generated,
                                        QString* error) const {
     SecretIni ini;

@@ -69,6 +69,10 @@ public:
     bool enter(const QString& serverName, const QString& login, const QString& password, const QString& role,
                QString* error = nullptr) const;
 
+    // Records a suite login's new password for the local instance, once the server took
+    // it (the console's first start and password change). The administrator's is never set here.
+    bool setLocalPassword(const QString& login, const QString& password, QString* error = nullptr) const;
+
     // The local instance's suite logins: reads their passwords, generating and saving the
     // missing ones. `generated` receives the logins whose password is new.
     bool ensureLocalPasswords(QMap<QString, QString>* passwords, QStringList* generated,

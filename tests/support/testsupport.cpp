@@ -31,9 +31,9 @@ TestDatabase::TestDatabase() {
     static QAtomicInt counter;
     m_name = QStringLiteral("t_%1_%2").arg(::getpid()).arg(counter.fetchAndAddRelaxed(1));
     QString error;
-    if (!cluster().execute(QStringLiteral("postgres"),
-                           QStringLiteral("CREATE DATABASE %1 TEMPLATE corvane_template").arg(m_name),
-                           &error))
+    if (!cluster().execute(
+            QStringLiteral("postgres"),
+            QStringLiteral("CREATE DATABASE %1 TEMPLATE corvane_template OWNER vesapp").arg(m_name), &error))
         throw std::runtime_error("cannot create the test database: " + error.toStdString());
 }
 

@@ -1,0 +1,72 @@
+#pragma once
+// The console's main window: the session server's databases and processes, and the menus
+// that lead to every operation.
+
+#include <QDialog>
+#include <QMainWindow>
+
+#include <functional>
+
+class QAction;
+class QGroupBox;
+class QListWidget;
+class QMenu;
+class QTimer;
+class QTreeWidget;
+
+namespace keystead {
+
+class frmMain : public QMainWindow {
+    Q_OBJECT
+public:
+    explicit frmMain(QWidget* parent = nullptr);
+    ~frmMain() override;
+
+    // The start-up: log-in pass, settings, log-in, lists, schema update. False when the
+    // program ends (Cancel at the log-in).
+    bool Form_Load();
+
+    void LoadProcessInfo();
+    void LoadDBs(const QString& name);
+    // The selected entry of lstDatabases: the database every dialog works on.
+    QString currentDatabase() const;
+
+    // The import wizard, shown modally by "I&mport Data" (set by the program that links it).
+    static void setImportWizard(std::function<void(frmMain*)> open);
+
+    QListWidget* lstDatabases = nullptr;
+    QTreeWidget* lvwProcesses = nullptr;
+    QTimer* tmrAutoBackup = nullptr;
+    QMenu* mnuAction = nullptr;
+
+    void mnuDetachDatabase_Click();
+    void mnuClearSSNEIN_Click();
+    void mnuUpdateStatsAutomatically_Click();
+    void mnuRefresh_Click();
+    void lstDatabases_Click();
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    QAction* action(QMenu* menu, const QString& name, const QString& caption,
+                    const std::function<void()>& run);
+    // Runs one menu command: a failure shows its text and number, the window stays usable.
+    void command(const std::function<void()>& run);
+
+    QGroupBox* m_processFrame = nullptr;
+    QAction* m_detach = nullptr;
+    QAction* m_statsAutomatically = nullptr;
+    bool m_written = false;
+};
+
+// The open main window, or null.
+frmMain* MainForm();
+
+class frmAbout : public QDialog {
+    Q_OBJECT
+public:
+    explicit frmAbout(QWidget* parent = nullptr);
+};
+
+} // namespace keystead

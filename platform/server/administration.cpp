@@ -1,0 +1,602 @@
+#include "platform/server/administration.h"
+
+#include "platform/server/secretfile.h"
+#include "platform/server/servercatalogue.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QRandomGenerator>
+#include <QRegularExpression>
+#include <QSysInfo>
+
+#include <libpq-fe.h>
+
+#include <cstdio>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace server {
+
+namespace {
+
+const QFile::Permissions kOwnerFolder = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner;
+
+bool fail(Failure* failure, qint32 number, const QString& text) {
+    if (failure) *failure = Failure{number, text};
+    return false;
+}
+
+QString pqText(pg_conn* conn) {
+    return QString::fromUtf8(PQerrorMessage(conn)).trimmed();
+}
+
+QString ident(const QString& name) {
+    return quoteIdentifier(name);
+}
+
+QString applicationName() {
+    const QString name = QCoreApplication::applicationName();
+    return name.isEmpty() ? QStringLiteral("corvane") : name;
+}
+
+// A name for a file beside the path that nothing else uses.
+QString temporaryBeside(const QString& path) {
+    return path + QStringLiteral(".part-") + QString::number(QRandomGenerator::global()->generate(), 16);
+}
+
+// Runs a client tool of the server with its argument list (no shell); the password goes
+// through the environment only.
+bool runClient(const QString& tool, const QStringList& args, const QString& password, Failure* failure,
+               qint32 number = adminerr::Failed) {
+    QProcess p;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    if (!password.isEmpty())
+        env.insert(QStringLiteral("PGPASSWORD"), password);
+    else
+        env.remove(QStringLiteral("PGPASSWORD"));
+    env.insert(QStringLiteral("PGAPPNAME"), applicationName());
+    env.insert(QStringLiteral("PGCONNECT_TIMEOUT"), QStringLiteral("15"));
+    p.setProcessEnvironment(env);
+    p.setProcessChannelMode(QProcess::MergedChannels);
+    p.setWorkingDirectory(QDir::tempPath());
+    p.start(LocalServer::pgBinary(tool), args);
+    if (!p.waitForStarted()) return fail(failure, number, QStringLiteral("%1 cannot be started.").arg(tool));
+    p.waitForFinished(-1);
+    if (p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0) {
+        const QString out = QString::fromLocal8Bit(p.readAll()).trimmed();
+        return fail(failure, number, QStringLiteral("%1 failed: %2").arg(tool, out.left(2000)));
+    }
+    return true;
+}
+
+QStringList connectionArgs(const Endpoint& e, const QString& user, const QString& database) {
+    return {QStringLiteral("--host=") + e.host, QStringLiteral("--port=") + QString::number(e.port),
+            QStringLiteral("--username=") + user, QStringLiteral("--dbname=") + database};
+}
+
+// Makes an empty file the owner alone may read, so that the data never sits in a file
+// others could open.
+bool createOwnerFile(const QString& path, Failure* failure) {
+    const int fd = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    if (fd < 0)
+        return fail(failure, adminerr::FileFailed, QStringLiteral("Cannot create the file %1.").arg(path));
+    ::close(fd);
+    return true;
+}
+
+// Copies a file into a new owner-only file.
+bool copyOwnerFile(const QString& from, const QString& to, Failure* failure) {
+    QFile in(from);
+    if (!in.open(QIODevice::ReadOnly))
+        return fail(failure, adminerr::FileFailed, QStringLiteral("Cannot read the file %1.").arg(from));
+    if (!createOwnerFile(to, failure)) return false;
+    QFile out(to);
+    bool ok = out.open(QIODevice::WriteOnly | QIODevice::Truncate);
+    while (ok && !in.atEnd()) {
+        const QByteArray block = in.read(1 << 20);
+        ok = !block.isEmpty() && out.write(block) == block.size();
+    }
+    ok = ok && out.flush() && ::fsync(out.handle()) == 0;
+    out.close();
+    if (!ok) {
+        QFile::remove(to);
+        return fail(failure, adminerr::FileFailed, QStringLiteral("Cannot write the file %1.").arg(to));
+    }
+    return true;
+}
+
+// Moves a file, replacing nothing; across file systems by copy and delete.
+bool moveFile(const QString& from, const QString& to, Failure* failure) {
+    if (QFileInfo::exists(to))
+        return fail(failure, adminerr::NameTaken, QStringLiteral("The file %1 already exists.").arg(to));
+    if (QFile::rename(from, to)) return true;
+    if (!copyOwnerFile(from, to, failure)) return false;
+    QFile::remove(from);
+    return true;
+}
+
+// Replaces the target in one step (the rename of the file system).
+bool replaceFile(const QString& from, const QString& to, Failure* failure) {
+    if (std::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) != 0)
+        return fail(failure, adminerr::FileFailed, QStringLiteral("Cannot move %1 to %2.").arg(from, to));
+    return true;
+}
+
+QString folderOf(const QString& path) {
+    return QFileInfo(path).absolutePath();
+}
+
+bool checkName(const QString& name, Failure* failure) {
+    if (!isDatabaseName(name)) return fail(failure, adminerr::BadName, kBadDatabaseNameText);
+    return true;
+}
+
+bool attached(AdminConnection& c, const QString& database, Failure* failure, bool* is) {
+    QList<QStringList> rows;
+    if (!c.query(QStringLiteral("SELECT 1 FROM pg_database WHERE datname = $1"), {database}, &rows, failure))
+        return false;
+    *is = !rows.isEmpty();
+    return true;
+}
+
+QString nameTakenText(const QString& name) {
+    return QStringLiteral("A database or database file named %1 already exists.").arg(name);
+}
+
+} // namespace
+
+// --- the connection -------------------------------------------------------------------
+
+AdminConnection::~AdminConnection() {
+    close();
+}
+
+void AdminConnection::close() {
+    if (m_conn) PQfinish(m_conn);
+    m_conn = nullptr;
+}
+
+bool AdminConnection::open(const QString& serverName, const Login& login, Failure* failure,
+                           const QString& database) {
+    close();
+    const auto endpoint = ServerCatalogue().resolve(serverName);
+    if (!endpoint)
+        return fail(failure, adminerr::NoServer,
+                    QStringLiteral("The server %1 is not known.").arg(serverName));
+    m_serverName = serverName;
+    m_endpoint = *endpoint;
+    m_login = login;
+    const QByteArray host = endpoint->host.toUtf8(), port = QByteArray::number(endpoint->port),
+                     db = database.toUtf8(), user = login.user.toLower().toUtf8(),
+                     pw = login.password.toUtf8(), app = applicationName().toUtf8();
+    const char* keys[] = {"host",
+                          "port",
+                          "dbname",
+                          "user",
+                          "password",
+                          "connect_timeout",
+                          "application_name",
+                          "client_encoding",
+                          nullptr};
+    const char* values[] = {host.constData(), port.constData(), db.constData(),
+                            user.constData(), pw.constData(),   "15",
+                            app.constData(),  "UTF8",           nullptr};
+    if (PQping(QStringLiteral("host='%1' port=%2 connect_timeout=15")
+                   .arg(endpoint->host, QString::number(endpoint->port))
+                   .toUtf8()
+                   .constData()) == PQPING_NO_RESPONSE)
+        return fail(failure, adminerr::NoServer,
+                    QStringLiteral("The server %1 does not answer.").arg(serverName));
+    pg_conn* conn = PQconnectdbParams(keys, values, 0);
+    if (PQstatus(conn) != CONNECTION_OK) {
+        const QString text = pqText(conn);
+        PQfinish(conn);
+        const QString lower = text.toLower();
+        if (lower.contains(QLatin1String("password authentication failed")) ||
+            lower.contains(QLatin1String("no password supplied")) ||
+            (lower.contains(QLatin1String("role \"")) && lower.contains(QLatin1String("does not exist"))))
+            return fail(failure, adminerr::LoginRefused,
+                        QStringLiteral("Login failed for user '%1'.").arg(login.user));
+        return fail(failure, adminerr::NoServer, text);
+    }
+    PQsetNoticeProcessor(
+        conn, [](void*, const char*) {}, nullptr);
+    m_conn = conn;
+    return true;
+}
+
+bool AdminConnection::openSibling(AdminConnection* other, const QString& database, Failure* failure) const {
+    return other->open(m_serverName, m_login, failure, database);
+}
+
+bool AdminConnection::query(const QString& sql, const QStringList& values, QList<QStringList>* rows,
+                            Failure* failure) {
+    if (!m_conn) return fail(failure, adminerr::NoServer, QStringLiteral("Not connected."));
+    std::vector<QByteArray> texts;
+    std::vector<const char*> params;
+    for (const QString& v : values)
+        texts.push_back(v.toUtf8());
+    for (const QByteArray& t : texts)
+        params.push_back(t.constData());
+    PGresult* res = PQexecParams(m_conn, sql.toUtf8().constData(), static_cast<int>(params.size()), nullptr,
+                                 params.data(), nullptr, nullptr, 0);
+    const auto status = PQresultStatus(res);
+    if (status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK) {
+        const QString state = QString::fromLatin1(PQresultErrorField(res, PG_DIAG_SQLSTATE));
+        const QString text = pqText(m_conn);
+        PQclear(res);
+        if (PQstatus(m_conn) != CONNECTION_OK) return fail(failure, adminerr::NoServer, text);
+        return fail(failure, state == QLatin1String("55006") ? adminerr::InUse : adminerr::Failed, text);
+    }
+    if (rows) {
+        rows->clear();
+        for (int r = 0; r < PQntuples(res); ++r) {
+            QStringList row;
+            for (int f = 0; f < PQnfields(res); ++f)
+                row << (PQgetisnull(res, r, f) ? QString() : QString::fromUtf8(PQgetvalue(res, r, f)));
+            rows->append(row);
+        }
+    }
+    PQclear(res);
+    return true;
+}
+
+bool AdminConnection::exec(const QString& sql, Failure* failure, const QStringList& values) {
+    return query(sql, values, nullptr, failure);
+}
+
+// --- names and folders ----------------------------------------------------------------
+
+bool isDatabaseName(const QString& name) {
+    static const QRegularExpression shape(QStringLiteral("^[A-Za-z0-9_][A-Za-z0-9_-]{0,62}$"));
+    return shape.match(name).hasMatch();
+}
+
+bool isFileName(const QString& name) {
+    if (name.isEmpty() || name.startsWith(QLatin1Char('.')) || name.startsWith(QLatin1Char('-')))
+        return false;
+    for (const QChar ch : name)
+        if (ch == QLatin1Char('/') || ch == QLatin1Char('\\') || ch.category() == QChar::Other_Control)
+            return false;
+    return true;
+}
+
+QString databaseFolder() {
+    const QString set = qEnvironmentVariable("CORVANE_DATABASE_DIR");
+    if (!set.isEmpty()) return QDir::cleanPath(QDir(set).absolutePath());
+    return QDir::cleanPath(QFileInfo(LocalServer::defaultClusterDir()).absolutePath() +
+                           QStringLiteral("/Database"));
+}
+
+QString backupFolder() {
+    return databaseFolder() + QStringLiteral("/Backup");
+}
+
+QString repositoryFolder() {
+    return QDir::cleanPath(databaseFolder() + QStringLiteral("/../Repository"));
+}
+
+bool ensureFolder(const QString& folder, Failure* failure) {
+    if (QFileInfo(folder).isDir()) return true;
+    QStringList made;
+    QString at = QDir::cleanPath(QDir(folder).absolutePath());
+    while (!QFileInfo::exists(at)) {
+        made.prepend(at);
+        at = QFileInfo(at).absolutePath();
+    }
+    for (const QString& dir : made)
+        if (!QDir().mkdir(dir) || !QFile::setPermissions(dir, kOwnerFolder))
+            return fail(failure, adminerr::FileFailed,
+                        QStringLiteral("Cannot create the folder %1.").arg(dir));
+    return true;
+}
+
+// --- lists ----------------------------------------------------------------------------
+
+QStringList userDatabases(AdminConnection& c, Failure* failure) {
+    QList<QStringList> rows;
+    QStringList out;
+    if (!c.query(QStringLiteral("SELECT datname FROM pg_database WHERE NOT datistemplate AND datallowconn "
+                                "AND datname <> 'postgres' ORDER BY oid"),
+                 {}, &rows, failure))
+        return out;
+    for (const QStringList& row : rows)
+        out << row.first();
+    return out;
+}
+
+QList<Process> processes(AdminConnection& c, Failure* failure) {
+    QList<QStringList> rows;
+    QList<Process> out;
+    if (!c.query(
+            QStringLiteral(
+                "SELECT a.pid, coalesce(a.state, a.backend_type, ''), coalesce(a.usename::text, ''), "
+                "CASE WHEN a.backend_type = 'client backend' "
+                "THEN coalesce(a.client_hostname, host(a.client_addr), $1) ELSE '' END, "
+                "coalesce(a.application_name, ''), "
+                "upper(split_part(btrim(coalesce(a.query, '')), ' ', 1)), coalesce(a.datname::text, ''), "
+                "coalesce((pg_blocking_pids(a.pid))[1], 0) "
+                "FROM pg_stat_activity a ORDER BY a.pid"),
+            {QSysInfo::machineHostName().toUpper()}, &rows, failure))
+        return out;
+    for (const QStringList& r : rows) {
+        Process p;
+        p.pid = r.at(0).toInt();
+        p.status = r.at(1);
+        p.login = r.at(2);
+        p.host = r.at(3);
+        p.program = r.at(4);
+        p.command = r.at(5).simplified().section(QLatin1Char(' '), 0, 0);
+        p.database = r.at(6);
+        p.blocked = r.at(7).toInt();
+        out << p;
+    }
+    return out;
+}
+
+QList<int> sessionsOn(AdminConnection& c, const QString& database, Failure* failure) {
+    QList<QStringList> rows;
+    QList<int> out;
+    if (c.query(
+            QStringLiteral("SELECT pid FROM pg_stat_activity WHERE datname = $1 AND pid <> pg_backend_pid() "
+                           "ORDER BY backend_start"),
+            {database}, &rows, failure))
+        for (const QStringList& r : rows)
+            out << r.first().toInt();
+    return out;
+}
+
+bool endProcess(AdminConnection& c, int pid, Failure* failure) {
+    QList<QStringList> rows;
+    if (!c.query(QStringLiteral("SELECT pg_terminate_backend($1::int)"), {QString::number(pid)}, &rows,
+                 failure))
+        return false;
+    return true;
+}
+
+// --- the file rule --------------------------------------------------------------------
+
+QString recordedFile(AdminConnection& c, const QString& database) {
+    QList<QStringList> rows;
+    Failure ignored;
+    if (c.query(QStringLiteral(
+                    "SELECT shobj_description(oid, 'pg_database') FROM pg_database WHERE datname = $1"),
+                {database}, &rows, &ignored) &&
+        !rows.isEmpty() && !rows.first().first().isEmpty())
+        return rows.first().first();
+    return databaseFolder() + QLatin1Char('/') + database + QStringLiteral(".mdf");
+}
+
+bool recordFile(AdminConnection& c, const QString& database, const QString& path, Failure* failure) {
+    QString literal = path;
+    literal.replace(QLatin1Char('\''), QLatin1String("''"));
+    return c.exec(QStringLiteral("COMMENT ON DATABASE %1 IS E'%2'")
+                      .arg(ident(database), literal.replace(QLatin1Char('\\'), QLatin1String("\\\\"))),
+                  failure);
+}
+
+bool sameFile(const QString& a, const QString& b) {
+    const QFileInfo fa(a), fb(b);
+    const QString ca = fa.exists() ? fa.canonicalFilePath() : QDir::cleanPath(fa.absoluteFilePath());
+    const QString cb = fb.exists() ? fb.canonicalFilePath() : QDir::cleanPath(fb.absoluteFilePath());
+    if (ca == cb) return true;
+    struct stat sa {
+    }, sb{};
+    return ::stat(QFile::encodeName(a).constData(), &sa) == 0 &&
+           ::stat(QFile::encodeName(b).constData(), &sb) == 0 && sa.st_dev == sb.st_dev &&
+           sa.st_ino == sb.st_ino;
+}
+
+QString databaseUsingFile(AdminConnection& c, const QString& path) {
+    Failure ignored;
+    for (const QString& db : userDatabases(c, &ignored))
+        if (sameFile(recordedFile(c, db), path)) return db;
+    return {};
+}
+
+bool dataFileExists(AdminConnection& c, const QString& path) {
+    return QFileInfo::exists(path) || !databaseUsingFile(c, path).isEmpty();
+}
+
+// --- archives -------------------------------------------------------------------------
+
+bool verifyArchive(const QString& path, Failure* failure) {
+    if (!QFileInfo(path).isFile())
+        return fail(failure, adminerr::FileFailed, QStringLiteral("The file %1 does not exist.").arg(path));
+    Failure why;
+    if (!runClient(QStringLiteral("pg_restore"), {QStringLiteral("--file=/dev/null"), path}, {}, &why))
+        return fail(failure, adminerr::NotArchive,
+                    QStringLiteral("The file %1 is not a valid database file. %2").arg(path, why.text));
+    return true;
+}
+
+bool dumpDatabase(AdminConnection& c, const QString& database, const QString& path, Failure* failure) {
+    if (!ensureFolder(folderOf(path), failure)) return false;
+    const QString part = temporaryBeside(path);
+    if (!createOwnerFile(part, failure)) return false;
+    QStringList args{QStringLiteral("--format=custom"), QStringLiteral("--file=") + part};
+    args += connectionArgs(c.endpoint(), c.login().user.toLower(), database);
+    if (runClient(QStringLiteral("pg_dump"), args, c.login().password, failure) &&
+        verifyArchive(part, failure) && replaceFile(part, path, failure))
+        return true;
+    QFile::remove(part);
+    return false;
+}
+
+bool restoreNewDatabase(const LocalServer& admin, const QString& database, const QString& archive,
+                        const QString& owner, const RestoreHook& hook, Failure* failure) {
+    QString why;
+    if (!admin.execute(
+            QStringLiteral("postgres"),
+            QStringLiteral("CREATE DATABASE %1 OWNER %2").arg(ident(database), ident(owner.toLower())), &why))
+        return fail(failure, adminerr::Failed, why);
+    QStringList args{QStringLiteral("--exit-on-error"), QStringLiteral("--single-transaction")};
+    args += connectionArgs(admin.endpoint(), admin.adminUser(), database);
+    args << archive;
+    bool ok = runClient(QStringLiteral("pg_restore"), args, admin.adminPassword(), failure);
+    if (ok && hook && !hook(database, &why)) ok = fail(failure, adminerr::Failed, why);
+    if (!ok)
+        admin.execute(QStringLiteral("postgres"),
+                      QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(ident(database)));
+    return ok;
+}
+
+// --- operations -----------------------------------------------------------------------
+
+bool attachFile(AdminConnection& c, const LocalServer& admin, const QString& path, const QString& database,
+                const RestoreHook& hook, Failure* failure) {
+    if (!checkName(database, failure)) return false;
+    const QString file = QFileInfo(path).absoluteFilePath();
+    const QString user = databaseUsingFile(c, file);
+    if (!user.isEmpty())
+        return fail(failure, adminerr::FileInUse,
+                    QStringLiteral("The file %1 is in use by the database %2.").arg(file, user));
+    bool taken = false;
+    if (!attached(c, database, failure, &taken)) return false;
+    if (taken) return fail(failure, adminerr::NameTaken, nameTakenText(database));
+    if (!verifyArchive(file, failure)) return false;
+    if (!restoreNewDatabase(admin, database, file, c.login().user, hook, failure)) return false;
+    if (!recordFile(c, database, file, failure)) {
+        admin.execute(QStringLiteral("postgres"),
+                      QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(ident(database)));
+        return false;
+    }
+    return true;
+}
+
+bool detachDatabase(AdminConnection& c, const QString& database, Failure* failure) {
+    bool is = false;
+    if (!attached(c, database, failure, &is)) return false;
+    if (!is)
+        return fail(failure, adminerr::Failed,
+                    QStringLiteral("The database %1 does not exist.").arg(database));
+    const QString path = recordedFile(c, database);
+
+    // Who may connect now, so that a failure gives it back.
+    QList<QStringList> holders;
+    if (!c.query(
+            QStringLiteral("SELECT CASE WHEN a.grantee = 0 THEN 'PUBLIC' ELSE quote_ident(r.rolname) END "
+                           "FROM pg_database d, aclexplode(coalesce(d.datacl, acldefault('d', d.datdba))) a "
+                           "LEFT JOIN pg_roles r ON r.oid = a.grantee "
+                           "WHERE d.datname = $1 AND a.privilege_type = 'CONNECT' "
+                           "AND (a.grantee = 0 OR r.rolname IN ('qelms', 'qdalvapp', 'ctspctsp'))"),
+            {database}, &holders, failure))
+        return false;
+    QStringList existing;
+    QList<QStringList> roles;
+    if (!c.query(QStringLiteral("SELECT quote_ident(rolname) FROM pg_roles "
+                                "WHERE rolname IN ('qelms', 'qdalvapp', 'ctspctsp')"),
+                 {}, &roles, failure))
+        return false;
+    existing << QStringLiteral("PUBLIC");
+    for (const QStringList& r : roles)
+        existing << r.first();
+    auto giveBack = [&] {
+        Failure ignored;
+        for (const QStringList& h : holders)
+            c.exec(QStringLiteral("GRANT CONNECT ON DATABASE %1 TO %2").arg(ident(database), h.first()),
+                   &ignored);
+    };
+    if (!c.exec(
+            QStringLiteral("REVOKE CONNECT ON DATABASE %1 FROM %2").arg(ident(database), existing.join(", ")),
+            failure))
+        return false;
+    Failure why;
+    const QList<int> others = sessionsOn(c, database, &why);
+    if (!why.text.isEmpty() || !others.isEmpty()) {
+        giveBack();
+        if (!why.text.isEmpty()) return fail(failure, why.number, why.text);
+        return fail(failure, adminerr::InUse,
+                    QStringLiteral("The database %1 is in use and cannot be detached.").arg(database));
+    }
+    const QString written = temporaryBeside(path);
+    if (!dumpDatabase(c, database, written, failure)) {
+        giveBack();
+        return false;
+    }
+    // The old file stays until the database is gone, so that a refused drop loses nothing.
+    const QString kept = temporaryBeside(path);
+    const bool hadFile = QFileInfo::exists(path);
+    if ((hadFile && !replaceFile(path, kept, failure)) || !replaceFile(written, path, failure)) {
+        QFile::remove(written);
+        if (hadFile) replaceFile(kept, path, nullptr);
+        giveBack();
+        return false;
+    }
+    if (!c.exec(QStringLiteral("DROP DATABASE %1").arg(ident(database)), failure)) {
+        if (hadFile)
+            replaceFile(kept, path, nullptr);
+        else
+            QFile::remove(path);
+        giveBack();
+        return false;
+    }
+    if (hadFile) QFile::remove(kept);
+    return true;
+}
+
+bool copyDatabase(AdminConnection& c, const LocalServer& admin, const QString& sourceFile,
+                  const QString& folder, const QString& name, const QString& snapshot,
+                  const RestoreHook& hook, Failure* failure) {
+    if (!checkName(name, failure)) return false;
+    const QString target = QDir(folder).absoluteFilePath(name + QStringLiteral(".mdf"));
+    bool taken = false;
+    if (!attached(c, name, failure, &taken)) return false;
+    if (taken || QFileInfo::exists(target)) return fail(failure, adminerr::NameTaken, nameTakenText(name));
+    if (!ensureFolder(folder, failure)) return false;
+    const QString source = databaseUsingFile(c, sourceFile);
+    QString archive;
+    if (!source.isEmpty()) {
+        // A snapshot: the source stays in use and no session is ended.
+        if (!dumpDatabase(c, source, snapshot, failure)) return false;
+        archive = snapshot;
+    } else {
+        if (!verifyArchive(sourceFile, failure)) return false;
+        if (!copyOwnerFile(sourceFile, target, failure)) return false;
+        archive = target;
+    }
+    bool ok = restoreNewDatabase(admin, name, archive, c.login().user, hook, failure);
+    if (ok && archive != target) ok = moveFile(archive, target, failure);
+    if (ok) ok = recordFile(c, name, target, failure);
+    if (!ok) {
+        admin.execute(QStringLiteral("postgres"),
+                      QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(ident(name)));
+        QFile::remove(archive);
+        if (archive != target) QFile::remove(target);
+    }
+    return ok;
+}
+
+bool renameDatabase(AdminConnection& c, const QString& from, const QString& to, Failure* failure) {
+    if (!checkName(to, failure)) return false;
+    bool is = false;
+    if (!attached(c, from, failure, &is)) return false;
+    if (!is)
+        return fail(failure, adminerr::Failed, QStringLiteral("The database %1 does not exist.").arg(from));
+    const QString old = recordedFile(c, from);
+    const QString moved = QDir(folderOf(old)).absoluteFilePath(to + QStringLiteral(".mdf"));
+    bool taken = false;
+    if (!attached(c, to, failure, &taken)) return false;
+    if (taken || QFileInfo::exists(moved)) return fail(failure, adminerr::NameTaken, nameTakenText(to));
+    if (!c.exec(QStringLiteral("ALTER DATABASE %1 RENAME TO %2").arg(ident(from), ident(to)), failure))
+        return false;
+    const bool hasFile = QFileInfo::exists(old);
+    if (hasFile && !moveFile(old, moved, failure)) {
+        Failure ignored;
+        c.exec(QStringLiteral("ALTER DATABASE %1 RENAME TO %2").arg(ident(to), ident(from)), &ignored);
+        return false;
+    }
+    if (!recordFile(c, to, moved, failure)) {
+        if (hasFile) moveFile(moved, old, nullptr);
+        Failure ignored;
+        c.exec(QStringLiteral("ALTER DATABASE %1 RENAME TO %2").arg(ident(to), ident(from)), &ignored);
+        return false;
+    }
+    return true;
+}
+
+} // namespace server

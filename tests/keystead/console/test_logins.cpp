@@ -1,0 +1,280 @@
+// The console's log-in on a cluster of the test's own (roles are cluster-wide): the pass that
+// makes the suite's logins, the first start, the log-in dialog and the tool password.
+
+#include "corvane/passwords.h"
+#include "database/suitedb.h"
+#include "keystead/console/frmlogin.h"
+#include "keystead/console/session.h"
+#include "keystead/console/toolpassword.h"
+#include "keystead/ctspuser.h"
+#include "keystead/schema/clsupdatedb.h"
+#include "platform/server/administration.h"
+#include "platform/server/credentials.h"
+#include "tests/support/dialogscript.h"
+
+#include <QFile>
+#include <QLineEdit>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+#include <libpq-fe.h>
+
+#include <memory>
+
+using namespace keystead;
+
+namespace {
+
+// The local instance is this test's cluster for the whole process.
+class OwnCluster : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        place = new QTemporaryDir(QStringLiteral("/tmp/hkl-XXXXXX"));
+        QFile::setPermissions(place->path(),
+                              QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ExeOther);
+        qputenv("CORVANE_CLUSTER_DIR", (place->path() + "/d").toUtf8());
+        qputenv("CORVANE_CLUSTER_CREDENTIALS", (place->path() + "/s.ini").toUtf8());
+        cluster = new server::LocalServer(
+            server::LocalServer::Options{place->path() + "/d", place->path() + "/s.ini", true});
+        QString error;
+        ASSERT_TRUE(cluster->ensureRunning(&error)) << error.toStdString();
+    }
+    static void TearDownTestSuite() {
+        cluster->destroy();
+        delete cluster;
+        delete place;
+    }
+    void SetUp() override {
+        resetSession();
+        session().LocalMachineName = QStringLiteral("(local)");
+        QFile::remove(settingsFile());
+    }
+
+    // Connects as a role; the connection status says whether it was let in.
+    static PGconn* as(const QString& role, const QString& password, const QString& db = "postgres") {
+        const QByteArray info = QStringLiteral("host='%1' port=5432 dbname='%2' user='%3' password='%4'")
+                                    .arg(cluster->endpoint().host, db, role, password)
+                                    .toUtf8();
+        return PQconnectdb(info.constData());
+    }
+    static bool accepts(const QString& role, const QString& password) {
+        PGconn* c = as(role, password);
+        const bool ok = PQstatus(c) == CONNECTION_OK;
+        PQfinish(c);
+        return ok;
+    }
+    static QString run(PGconn* c, const QString& sql) {
+        PGresult* res = PQexec(c, sql.toUtf8().constData());
+        QString out;
+        if (PQresultStatus(res) == PGRES_TUPLES_OK && PQntuples(res) > 0)
+            out = QString::fromUtf8(PQgetvalue(res, 0, 0));
+        else if (PQresultStatus(res) != PGRES_COMMAND_OK && PQresultStatus(res) != PGRES_TUPLES_OK)
+            out = QStringLiteral("ERROR ") + QString::fromLatin1(PQresultErrorField(res, PG_DIAG_SQLSTATE));
+        PQclear(res);
+        return out;
+    }
+    static QString admin(const QString& sql, const QString& db = "postgres") {
+        PGconn* c = PQconnectdb(cluster->adminConnInfo(db).toUtf8().constData());
+        const QString out = run(c, sql);
+        PQfinish(c);
+        return out;
+    }
+    static QString stored(const QString& login) { return server::Credentials().password("(local)", login); }
+
+    static QTemporaryDir* place;
+    static server::LocalServer* cluster;
+};
+
+QTemporaryDir* OwnCluster::place = nullptr;
+server::LocalServer* OwnCluster::cluster = nullptr;
+
+} // namespace
+
+TEST_F(OwnCluster, LoginPassFirstStartLogInAndPasswordChange) {
+    testsupport::TestDialogScript script;
+
+    // The pass on a cluster without the roles.
+    ASSERT_TRUE(EnsureServerLogins());
+    EXPECT_EQ(
+        admin("SELECT count(*) FROM pg_roles WHERE rolname IN ('qelms', 'vesapp', 'qdalvapp', 'ctspctsp')"),
+        "4");
+    EXPECT_EQ(
+        admin("SELECT count(*) FROM pg_roles WHERE rolname IN ('qelms', 'vesapp', 'qdalvapp', 'ctspctsp', "
+              "'corvane_owner') AND (rolsuper OR rolcreaterole)"),
+        "0");
+    EXPECT_EQ(admin("SELECT pg_has_role('vesapp', 'pg_signal_backend', 'MEMBER') AND "
+                    "pg_has_role('vesapp', 'pg_read_all_stats', 'MEMBER') AND rolcreatedb "
+                    "FROM pg_roles WHERE rolname = 'vesapp'"),
+              "t");
+    const QString qelms = stored("QELMS");
+    const QString firstVesapp = stored("VESAPP");
+    ASSERT_FALSE(qelms.isEmpty());
+
+    // QELMS may neither create a database nor end a session; VESAPP sees and ends another's.
+    PGconn* shared = as("qelms", qelms);
+    ASSERT_EQ(PQstatus(shared), CONNECTION_OK);
+    EXPECT_EQ(run(shared, "CREATE DATABASE qelms_made"), "ERROR 42501");
+    EXPECT_EQ(run(shared, "SELECT 'seen by the console'"), "seen by the console");
+    const QString sharedPid = QString::number(PQbackendPID(shared));
+    PGconn* tool = as("vesapp", firstVesapp);
+    ASSERT_EQ(PQstatus(tool), CONNECTION_OK);
+    EXPECT_EQ(run(tool, "SELECT query FROM pg_stat_activity WHERE pid = " + sharedPid),
+              "SELECT 'seen by the console'");
+    EXPECT_EQ(run(tool, "SELECT pg_terminate_backend(" + sharedPid + ")"), "t");
+    PQfinish(shared);
+
+    // CTSPCTSP reads a database only once it was given its rights.
+    EXPECT_EQ(run(tool, "CREATE DATABASE ctsp_plain"), "");
+    PQfinish(tool);
+    tool = as("vesapp", firstVesapp, "ctsp_plain");
+    EXPECT_EQ(run(tool, "CREATE TABLE persons (personid int, ssn text); INSERT INTO persons VALUES (1, '1')"),
+              "");
+    PQfinish(tool);
+    admin("REVOKE CONNECT ON DATABASE ctsp_plain FROM PUBLIC");
+    EXPECT_FALSE(accepts("ctspctsp", stored("CTSPCTSP")) && [&] {
+        PGconn* c = as("ctspctsp", stored("CTSPCTSP"), "ctsp_plain");
+        const bool in = PQstatus(c) == CONNECTION_OK;
+        PQfinish(c);
+        return in;
+    }());
+    QString why;
+    ASSERT_TRUE(AddCtspUser("(local)", ServerLogin{"VESAPP", firstVesapp}, "ctsp_plain", &why))
+        << why.toStdString();
+    PGconn* ctsp = as("ctspctsp", stored("CTSPCTSP"), "ctsp_plain");
+    ASSERT_EQ(PQstatus(ctsp), CONNECTION_OK);
+    EXPECT_EQ(run(ctsp, "SELECT count(*) FROM persons"), "1");
+    EXPECT_EQ(run(ctsp, "DROP TABLE persons"), "ERROR 42501");
+    PQfinish(ctsp);
+
+    // A second pass keeps every password.
+    ASSERT_TRUE(EnsureServerLogins());
+    EXPECT_EQ(stored("VESAPP"), firstVesapp);
+    EXPECT_TRUE(accepts("vesapp", firstVesapp));
+
+    // First start: no Serial# yet; the set form has no old password box.
+    EXPECT_TRUE(IsFirstStart());
+    {
+        frmPassword first(true);
+        EXPECT_EQ(first.windowTitle(), "Set Keystead Password");
+        EXPECT_TRUE(first.findChild<QLineEdit*>("txtOldPW")->isHidden());
+        first.findChild<QLineEdit*>("txtNewPW")->setText("fire2026");
+        first.findChild<QLineEdit*>("txtConfirmNewPW")->setText("fire2026");
+        first.cmdOK_Click();
+        EXPECT_EQ(first.result(), QDialog::Accepted);
+    }
+    const QString sqlForm = corvane::sqlFormOfPassword("fire2026");
+    EXPECT_EQ(sqlForm, "70ire2026");
+    EXPECT_TRUE(accepts("vesapp", sqlForm));
+    EXPECT_TRUE(accepts("ctspctsp", "fire2026"));
+    EXPECT_FALSE(accepts("vesapp", firstVesapp));
+    EXPECT_EQ(stored("VESAPP"), sqlForm);
+    EXPECT_EQ(stored("CTSPCTSP"), "fire2026");
+    EXPECT_FALSE(IsFirstStart());
+    const QString serial = GetIniString(settingsFile(), "Corvane", "Serial#");
+    EXPECT_FALSE(serial.contains("fire2026"));
+    EXPECT_TRUE(corvane::verifyPasswordHash("fire2026", serial));
+    EXPECT_NE(corvane::hashPassword("fire2026"), serial); // salted
+    EXPECT_EQ(QFileInfo(settingsFile()).permissions() & (QFile::ReadOther | QFile::ReadGroup),
+              QFile::Permissions{});
+
+    // The log-in dialog: empty does nothing, wrong says so, right logs in.
+    {
+        frmLogin login;
+        login.findChild<QLineEdit*>("txtPassword")->setText("   ");
+        login.cmdOK_Click();
+        EXPECT_TRUE(script.shown().empty());
+        login.findChild<QLineEdit*>("txtPassword")->setText("Fire2027");
+        script.answer(forms::Answer::OK);
+        login.cmdOK_Click();
+        EXPECT_EQ(script.last().text, "Password incorrect.");
+        EXPECT_EQ(script.last().title, "Login Failed");
+        EXPECT_NE(login.result(), QDialog::Accepted);
+        login.findChild<QLineEdit*>("txtPassword")->setText("Fire2026"); // the first letter's case is folded
+        login.cmdOK_Click();
+        EXPECT_EQ(login.result(), QDialog::Accepted);
+        EXPECT_EQ(session().SessionLogin, "VESAPP");
+        EXPECT_EQ(session().SessionPassword, sqlForm);
+        EXPECT_EQ(session().SessionServer, "(local)\\CORVANE");
+    }
+    {
+        frmLogin login;
+        login.cmdCancel_Click();
+        EXPECT_EQ(session().SessionServer, "");
+    }
+    session().SessionServer = "(local)";
+
+    // The schema update runs under the session login on a database of the restarted tool.
+    QString error;
+    ASSERT_TRUE(suitedb::createSuiteDatabase(*cluster, "incident1", &error)) << error.toStdString();
+    admin("UPDATE version SET version = '4.26' WHERE module = 'Database'", "incident1");
+    clsUpdateDb update(session().login());
+    EXPECT_TRUE(update.ExecuteUpdate("(local)", "incident1"))
+        << update.GetErrorDescription().toString().toStdString();
+
+    // The password change: a wrong old password changes nothing.
+    server::Failure f;
+    bool oldRefused = false;
+    const QString wrongOld = "fire2025";
+    EXPECT_FALSE(ChangeToolPassword("(local)", &wrongOld, "ember1", &f, &oldRefused));
+    EXPECT_TRUE(oldRefused);
+    EXPECT_TRUE(accepts("vesapp", sqlForm));
+    {
+        frmPassword change(false);
+        change.findChild<QLineEdit*>("txtOldPW")->setText("fire2025");
+        change.findChild<QLineEdit*>("txtNewPW")->setText("ember1");
+        change.findChild<QLineEdit*>("txtConfirmNewPW")->setText("ember1");
+        script.answer(forms::Answer::OK);
+        change.cmdOK_Click();
+        EXPECT_EQ(script.last().text, "The old password is incorrect.  The password was not changed.");
+    }
+    // The second change failing rolls the first back.
+    admin("ALTER ROLE ctspctsp RENAME TO ctspctsp_away");
+    const QString old = "fire2026";
+    EXPECT_FALSE(ChangeToolPassword("(local)", &old, "ember1", &f, &oldRefused));
+    EXPECT_FALSE(oldRefused);
+    EXPECT_TRUE(accepts("vesapp", sqlForm));
+    EXPECT_EQ(session().SessionPassword, sqlForm);
+    EXPECT_EQ(stored("VESAPP"), sqlForm);
+    admin("ALTER ROLE ctspctsp_away RENAME TO ctspctsp");
+    ASSERT_TRUE(ChangeToolPassword("(local)", &old, "ember1", &f, &oldRefused)) << f.text.toStdString();
+    EXPECT_TRUE(accepts("vesapp", corvane::sqlFormOfPassword("ember1")));
+    EXPECT_EQ(session().SessionPassword, "69mber1");
+    EXPECT_TRUE(accepts("ctspctsp", "ember1"));
+
+    // Server down and unstartable: the log-in says the server is stopped.
+    ASSERT_TRUE(cluster->stop());
+    QFile conf(place->path() + "/d/postgresql.auto.conf");
+    ASSERT_TRUE(conf.open(QIODevice::Append));
+    conf.write("no_such_setting_here = 1\n");
+    conf.close();
+    script.answer(forms::Answer::OK);
+    EXPECT_FALSE(EnsureServerLogins());
+    EXPECT_EQ(script.last().text, "The server is stopped.");
+    {
+        frmLogin login;
+        login.findChild<QLineEdit*>("txtPassword")->setText("ember1");
+        script.answer(forms::Answer::OK);
+        login.cmdOK_Click();
+        EXPECT_EQ(script.last().text, "The server is stopped.");
+        EXPECT_NE(login.result(), QDialog::Accepted);
+    }
+}
+
+TEST(ToolPassword, TheFormOfANewPassword) {
+    struct Case {
+        const char* typed;
+        const char* confirmation;
+        NewPasswordCheck check;
+    };
+    const Case cases[] = {
+        {"abcdefghijkl", "abcdefghijkl", NewPasswordCheck::Fine},
+        {"abcdefghijklm", "abcdefghijklm", NewPasswordCheck::TooLong},
+        {"abc", "abcdefghijklm", NewPasswordCheck::TooLong},
+        {"", "abc", NewPasswordCheck::Empty},
+        {"fire 1", "fire 1", NewPasswordCheck::BadCharacter},
+        {"fire_1", "fire_1", NewPasswordCheck::BadCharacter},
+        {"Fire1", "fire1", NewPasswordCheck::Mismatch},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(CheckNewPassword(c.typed, c.confirmation), c.check) << c.typed;
+    EXPECT_EQ(corvane::sqlFormOfPassword("fire"), corvane::sqlFormOfPassword("Fire").left(2) + "ire");
+}
