@@ -5,6 +5,8 @@
 #include "corvane/security.h"
 #include "corvane/suitefolder.h"
 #include "corvane/version.h"
+#include "keystead/console/backup.h"
+#include "keystead/console/frmbackup.h"
 #include "keystead/console/frmlogin.h"
 #include "keystead/console/session.h"
 #include "keystead/console/toolpassword.h"
@@ -20,6 +22,7 @@
 
 #include <QAction>
 #include <QCloseEvent>
+#include <QComboBox>
 #include <QFile>
 #include <QGroupBox>
 #include <QGuiApplication>
@@ -66,6 +69,17 @@ QString versionText(const QString& release) {
 }
 
 } // namespace
+
+void FillDatabaseCombo(QComboBox* combo) {
+    server::AdminConnection c;
+    connectSession(c);
+    server::Failure f;
+    const QStringList names = server::userDatabases(c, &f);
+    if (f.number) failWith(f);
+    combo->addItems(names);
+    const QString current = g_main ? g_main->currentDatabase().trimmed() : QString();
+    if (!current.isEmpty()) combo->setCurrentText(current);
+}
 
 frmMain* MainForm() {
     return g_main;
@@ -118,7 +132,8 @@ frmMain::frmMain(QWidget* parent)
     m_detach = action(mnuAction, QStringLiteral("mnuDetachDatabase"), QStringLiteral("&Detach Database"),
                       [this] { mnuDetachDatabase_Click(); });
     mnuAction->addSeparator();
-    action(mnuAction, QStringLiteral("mnuBackupDatabase"), QStringLiteral("&Backup Database"), [] {});
+    action(mnuAction, QStringLiteral("mnuBackupDatabase"), QStringLiteral("&Backup Database"),
+           [this] { ShowBackupDialog(this); });
     action(mnuAction, QStringLiteral("mnuRestoreDatabase"), QStringLiteral("&Restore Database"), [] {});
     mnuAction->addSeparator();
     action(mnuAction, QStringLiteral("mnuCopyDatabase"), QStringLiteral("Copy Database"), [] {});
@@ -175,6 +190,7 @@ frmMain::frmMain(QWidget* parent)
     tmrAutoBackup = new QTimer(this);
     tmrAutoBackup->setObjectName(QStringLiteral("tmrAutoBackup"));
     tmrAutoBackup->setInterval(60000);
+    connect(tmrAutoBackup, &QTimer::timeout, this, [this] { command([] { AutoBackupTick(); }); });
 }
 
 frmMain::~frmMain() {

@@ -8,6 +8,7 @@
 #include <functional>
 
 class QAction;
+class QComboBox;
 class QGroupBox;
 class QListWidget;
 class QMenu;
@@ -59,6 +60,10 @@ private:
     QAction* m_statsAutomatically = nullptr;
     bool m_written = false;
 };
+
+// Adds the server's user databases to a dialog's combo and chooses the current database.
+// A failure raises vb::Error.
+void FillDatabaseCombo(QComboBox* combo);
 
 // The open main window, or null.
 frmMain* MainForm();
