@@ -20,14 +20,13 @@ namespace {
 
 const qint32 kNoRecords = 99999;
 
-// A restored suite database gets its logins' rights and the administrator's routines.
-server::RestoreHook suiteRights() {
+} // namespace
+
+std::function<bool(const QString& database, QString* error)> SuiteRightsHook() {
     return [](const QString& database, QString* error) {
         return suitedb::grantSuiteRights(server::LocalServer(), database, error);
     };
 }
-
-} // namespace
 
 void clsDbUtils::fail(qint32 number, const QString& text) {
     m_errorNumber = number;
@@ -86,7 +85,7 @@ bool clsDbUtils::Attach(const QString& server, const QString& dataFile, const QS
     server::AdminConnection c;
     server::Failure f;
     if (!openServer(*this, server, login, c, &f) ||
-        !server::attachFile(c, server::LocalServer(), dataFile, database, suiteRights(), &f)) {
+        !server::attachFile(c, server::LocalServer(), dataFile, database, SuiteRightsHook(), &f)) {
         fail(f.number, f.text);
         return false;
     }
@@ -173,7 +172,7 @@ bool clsDbUtils::CopyDB(const QString& server, const QString& sourceFile, const 
     if (source.isEmpty()) source = QFileInfo(sourceFile).completeBaseName();
     const QString snapshot = QFileInfo(sourceFile).absolutePath() + QStringLiteral("/Backup/") + source +
                              vb::Now().toString(QStringLiteral("_MMddyy_HHmmss")) + QStringLiteral(".BAK");
-    if (!server::copyDatabase(c, server::LocalServer(), sourceFile, folder, name, snapshot, suiteRights(),
+    if (!server::copyDatabase(c, server::LocalServer(), sourceFile, folder, name, snapshot, SuiteRightsHook(),
                               &f)) {
         fail(f.number, f.text);
         return false;
@@ -216,10 +215,10 @@ bool clsDbUtils::CreateRepository(const QString& server, const QString& sourceFi
     const QString source = ok ? server::databaseUsingFile(c, sourceFile) : QString();
     if (ok && !source.isEmpty()) {
         ok = server::dumpDatabase(c, source, snapshot, &f) &&
-             server::restoreNewDatabase(admin, work, snapshot, login.user, suiteRights(), &f);
+             server::restoreNewDatabase(admin, work, snapshot, login.user, SuiteRightsHook(), &f);
     } else if (ok) {
         ok = server::verifyArchive(sourceFile, &f) &&
-             server::restoreNewDatabase(admin, work, sourceFile, login.user, suiteRights(), &f);
+             server::restoreNewDatabase(admin, work, sourceFile, login.user, SuiteRightsHook(), &f);
     }
     if (ok) {
         server::AdminConnection blank;

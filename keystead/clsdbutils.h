@@ -9,9 +9,14 @@
 #include <QString>
 #include <QVariant>
 
+#include <functional>
 #include <optional>
 
 namespace keystead {
+
+// Run after a suite database was restored from an archive: its logins' rights and the
+// administrator's routines, given by the server's administrator.
+std::function<bool(const QString& database, QString* error)> SuiteRightsHook();
 
 class clsDbUtils {
 public:

@@ -21,7 +21,8 @@ bool BackupDatabase(const QString& database, const QString& file, server::Failur
     if (!server::isFileName(QFileInfo(file).fileName())) {
         if (failure)
             *failure = {server::adminerr::BadName,
-                        QStringLiteral("\"%1\" cannot be the name of a backup file.").arg(QFileInfo(file).fileName())};
+                        QStringLiteral("\"%1\" cannot be the name of a backup file.")
+                            .arg(QFileInfo(file).fileName())};
         return false;
     }
     const Session& s = session();
@@ -51,7 +52,8 @@ AutoBackupReport RunAutoBackup() {
     Session& s = session();
     AutoBackupReport report;
     clsDbUtils utils(s.login());
-    const QStringList attached = utils.GetAttached(s.SessionServer).split(QLatin1Char(','), Qt::SkipEmptyParts);
+    const QStringList attached =
+        utils.GetAttached(s.SessionServer).split(QLatin1Char(','), Qt::SkipEmptyParts);
     if (utils.GetErrorCode().toInt() != 0)
         report.failures << utils.GetErrorDescription().toString() + QLatin1Char(' ') +
                                QString::number(utils.GetErrorCode().toInt());
@@ -63,7 +65,8 @@ AutoBackupReport RunAutoBackup() {
         if (BackupDatabase(database, file, &f))
             report.made << file;
         else
-            report.failures << database + QStringLiteral(": ") + f.text + QLatin1Char(' ') + QString::number(f.number);
+            report.failures << database + QStringLiteral(": ") + f.text + QLatin1Char(' ') +
+                                   QString::number(f.number);
     }
     s.NextBackupTime = vb::Now().addSecs(3600LL * IntervalHours(s.AutoBackupInterval));
     s.known << QStringLiteral("NextBackup");
@@ -77,9 +80,10 @@ void AutoBackupTick() {
     if (IntervalHours(s.AutoBackupInterval) == 0) {
         if (!g_intervalSaid) {
             g_intervalSaid = true;
-            forms::msgBox(QStringLiteral("The scheduled backup does not run: its interval \"%1\" is not 1 to 6 hours. "
-                                         "Choose an interval in Backup Database.")
-                              .arg(s.AutoBackupInterval.toString()));
+            forms::msgBox(
+                QStringLiteral("The scheduled backup does not run: its interval \"%1\" is not 1 to 6 hours. "
+                               "Choose an interval in Backup Database.")
+                    .arg(s.AutoBackupInterval.toString()));
         }
         g_running = false;
         return;

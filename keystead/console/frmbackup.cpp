@@ -31,7 +31,7 @@ namespace {
 
 QPointer<frmBackupDB> g_open;
 
-QHBoxLayout* withButton(QLineEdit* box, QPushButton* button) {
+QHBoxLayout* boxWithButton(QLineEdit* box, QPushButton* button) {
     auto* row = new QHBoxLayout;
     row->addWidget(box, 1);
     row->addWidget(button);
@@ -62,7 +62,9 @@ frmBackupDB::frmBackupDB(QWidget* parent)
     setObjectName(QStringLiteral("frmBackupDB"));
     setWindowTitle(QStringLiteral("Backup Database"));
     setModal(false);
-    auto named = [this](auto* control, const char* name) { return forms::named(control, QString::fromLatin1(name)); };
+    auto named = [this](auto* control, const char* name) {
+        return forms::named(control, QString::fromLatin1(name));
+    };
     txtAutoBackupNext = named(new QLineEdit(this), "txtAutoBackupNext");
     txtAutoBackupNext->setReadOnly(true);
     vsIndexTab1 = named(new QTabWidget(this), "vsIndexTab1");
@@ -79,7 +81,7 @@ frmBackupDB::frmBackupDB(QWidget* parent)
     manualForm->addRow(QStringLiteral("Name:"), txtName);
     auto* frame = new QGroupBox(QStringLiteral("Destination Folder"), manual);
     auto* frameForm = new QFormLayout(frame);
-    frameForm->addRow(QStringLiteral("Backup to:"), withButton(txtDestination, cmdBrowse));
+    frameForm->addRow(QStringLiteral("Backup to:"), boxWithButton(txtDestination, cmdBrowse));
     auto* manualLayout = new QVBoxLayout(manual);
     manualLayout->addLayout(manualForm);
     manualLayout->addWidget(frame);
@@ -99,7 +101,7 @@ frmBackupDB::frmBackupDB(QWidget* parent)
     autoLayout->addWidget(lstDatabases);
     auto* autoForm = new QFormLayout;
     autoForm->addRow(QStringLiteral("Backup Interval"), cboAutoBackupInterval);
-    autoForm->addRow(QStringLiteral("Backup Destination"), withButton(txtAutoDestination, cmdAutoBrowse));
+    autoForm->addRow(QStringLiteral("Backup Destination"), boxWithButton(txtAutoDestination, cmdAutoBrowse));
     autoLayout->addLayout(autoForm);
     autoLayout->addWidget(cmdApply, 0, Qt::AlignRight);
     vsIndexTab1->addTab(manual, QStringLiteral("Manul Backup"));
@@ -153,7 +155,8 @@ frmBackupDB::frmBackupDB(QWidget* parent)
         forms::msgBox(f.text + QLatin1Char(' ') + QString::number(f.number));
     }
     for (int hours = 1; hours <= 6; ++hours)
-        cboAutoBackupInterval->addItem(hours == 1 ? QStringLiteral("1 Hour") : QStringLiteral("%1 Hours").arg(hours));
+        cboAutoBackupInterval->addItem(hours == 1 ? QStringLiteral("1 Hour")
+                                                  : QStringLiteral("%1 Hours").arg(hours));
     const QString destination = s.AutoBackupDestination.toString();
     txtAutoDestination->setText(destination.isEmpty() ? server::backupFolder() : destination);
     cboAutoBackupInterval->setCurrentIndex(IntervalHours(s.AutoBackupInterval) - 1);
@@ -161,7 +164,8 @@ frmBackupDB::frmBackupDB(QWidget* parent)
         if (s.AutoBackupDatabases.contains(lstDatabases->item(i)->text()))
             lstDatabases->item(i)->setCheckState(Qt::Checked);
     chkAutoBackUp->setChecked(s.AutoBackupEnabled);
-    txtAutoBackupNext->setText(s.AutoBackupEnabled ? vb::DateText(s.NextBackupTime) : QStringLiteral("Disabled"));
+    txtAutoBackupNext->setText(s.AutoBackupEnabled ? vb::DateText(s.NextBackupTime)
+                                                   : QStringLiteral("Disabled"));
     enableSchedule(s.AutoBackupEnabled);
     server::Failure folder;
     if (!server::ensureFolder(server::backupFolder(), &folder)) forms::msgBox(folder.text);
@@ -177,8 +181,9 @@ void frmBackupDB::changed() {
 }
 
 void frmBackupDB::enableSchedule(bool on) {
-    for (QWidget* control : {static_cast<QWidget*>(txtAutoDestination), static_cast<QWidget*>(cboAutoBackupInterval),
-                             static_cast<QWidget*>(lstDatabases), static_cast<QWidget*>(cmdAutoBrowse)})
+    for (QWidget* control :
+         {static_cast<QWidget*>(txtAutoDestination), static_cast<QWidget*>(cboAutoBackupInterval),
+          static_cast<QWidget*>(lstDatabases), static_cast<QWidget*>(cmdAutoBrowse)})
         control->setEnabled(on);
 }
 
@@ -191,8 +196,9 @@ void frmBackupDB::cmdBackup_Click() {
     bool done = false;
     {
         forms::Hourglass hourglass;
-        done = BackupDatabase(cboDatabases->currentText(),
-                              txtDestination->text() + QLatin1Char('/') + txtName->text() + QStringLiteral(".BAK"), &f);
+        done = BackupDatabase(
+            cboDatabases->currentText(),
+            txtDestination->text() + QLatin1Char('/') + txtName->text() + QStringLiteral(".BAK"), &f);
     }
     if (done)
         forms::msgBox(QStringLiteral("Backup completed successfully."));
@@ -258,9 +264,10 @@ void frmBackupDB::cmdCancel_Click() {
 void frmBackupDB::closeEvent(QCloseEvent* event) {
     if (session().AutoBackupEnabled && !m_noted) {
         m_noted = true;
-        forms::msgBox(QStringLiteral("Note:\nThe Corvane Keystead has been configured to automatically backup the Corvane "
-                                     "database(s).\nThe main Keystead must remain running for Auto Back-ups to function "
-                                     "properly."));
+        forms::msgBox(QStringLiteral(
+            "Note:\nThe Corvane Keystead has been configured to automatically backup the Corvane "
+            "database(s).\nThe main Keystead must remain running for Auto Back-ups to function "
+            "properly."));
     }
     QDialog::closeEvent(event);
 }

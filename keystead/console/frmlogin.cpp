@@ -51,10 +51,6 @@ void centreOnScreen(QWidget* window) {
     }
 }
 
-void showFailure(const server::Failure& f) {
-    forms::msgBox(f.text + QLatin1Char(' ') + QString::number(f.number));
-}
-
 } // namespace
 
 frmLogin::frmLogin(QWidget* parent)
@@ -103,7 +99,7 @@ void frmLogin::cmdOK_Click() {
         txtPassword->setFocus();
         forms::SelectAllText(txtPassword);
     } else {
-        showFailure(f);
+        ShowFailure(f);
     }
 }
 
@@ -199,7 +195,7 @@ void frmPassword::cmdOK_Click() {
         txtOldPW->setFocus();
         return;
     }
-    showFailure(f);
+    ShowFailure(f);
 }
 
 } // namespace keystead

@@ -6,6 +6,7 @@
 #include "corvane/suitefolder.h"
 #include "corvane/version.h"
 #include "keystead/console/backup.h"
+#include "keystead/console/databasedialogs.h"
 #include "keystead/console/frmbackup.h"
 #include "keystead/console/frmlogin.h"
 #include "keystead/console/session.h"
@@ -128,16 +129,26 @@ frmMain::frmMain(QWidget* parent)
 
     mnuAction = menuBar()->addMenu(QStringLiteral("&Action"));
     mnuAction->setObjectName(QStringLiteral("mnuAction"));
-    action(mnuAction, QStringLiteral("mnuAttachDatabase"), QStringLiteral("A&ttach Database"), [] {});
+    action(mnuAction, QStringLiteral("mnuAttachDatabase"), QStringLiteral("A&ttach Database"), [this] {
+        frmAttachDB dialog(this);
+        dialog.exec();
+    });
     m_detach = action(mnuAction, QStringLiteral("mnuDetachDatabase"), QStringLiteral("&Detach Database"),
                       [this] { mnuDetachDatabase_Click(); });
     mnuAction->addSeparator();
     action(mnuAction, QStringLiteral("mnuBackupDatabase"), QStringLiteral("&Backup Database"),
            [this] { ShowBackupDialog(this); });
-    action(mnuAction, QStringLiteral("mnuRestoreDatabase"), QStringLiteral("&Restore Database"), [] {});
+    action(mnuAction, QStringLiteral("mnuRestoreDatabase"), QStringLiteral("&Restore Database"), [this] {
+        frmRestore dialog(this);
+        dialog.exec();
+    });
     mnuAction->addSeparator();
-    action(mnuAction, QStringLiteral("mnuCopyDatabase"), QStringLiteral("Copy Database"), [] {});
-    action(mnuAction, QStringLiteral("mnuRenameDatabase"), QStringLiteral("Re&name Database"), [] {});
+    action(mnuAction, QStringLiteral("mnuCopyDatabase"), QStringLiteral("Copy Database"),
+           [this] { ShowCopyDialog(this); });
+    action(mnuAction, QStringLiteral("mnuRenameDatabase"), QStringLiteral("Re&name Database"), [this] {
+        frmRenameDB dialog(this);
+        dialog.exec();
+    });
     mnuAction->addSeparator();
     action(mnuAction, QStringLiteral("mnuRepository"), QStringLiteral("Create Repository file"), [] {});
     mnuAction->addSeparator();

@@ -2,6 +2,7 @@
 
 #include "keystead/clsdbutils.h"
 #include "keystead/schema/clsupdatedb.h"
+#include "platform/forms/dialogs.h"
 #include "platform/profile/profile.h"
 #include "platform/server/administration.h"
 #include "platform/vb/datetime.h"
@@ -192,6 +193,10 @@ void WriteSettings() {
           s.NextBackupTime == zeroDateTime() ? QString() : vb::DateText(s.NextBackupTime));
     write(kAutoBackup, QStringLiteral("Destination"), s.AutoBackupDestination.toString());
     write(kAutoBackup, QStringLiteral("DBName"), names);
+}
+
+void ShowFailure(const server::Failure& failure) {
+    forms::msgBox(failure.text + QLatin1Char(' ') + QString::number(failure.number));
 }
 
 void UpdateAllDatabases() {

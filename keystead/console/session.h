@@ -3,6 +3,7 @@
 // Main module. One copy per process; the import and merge wizards read the session too.
 
 #include "keystead/serverlogins.h"
+#include "platform/server/administration.h"
 
 #include <QDateTime>
 #include <QSet>
@@ -69,6 +70,9 @@ QString BackupFileName(const QString& database, const QDateTime& at);
 bool ReadSettings(QString* problem);
 // The exit write-back of the values read or set.
 void WriteSettings();
+
+// The console's box for a failure: its text, a blank and its number.
+void ShowFailure(const server::Failure& failure);
 
 // The schema update of every attached database, and of one, under the session login.
 void UpdateAllDatabases();

@@ -352,9 +352,12 @@ QList<int> sessionsOn(AdminConnection& c, const QString& database, Failure* fail
 
 bool endProcess(AdminConnection& c, int pid, Failure* failure) {
     QList<QStringList> rows;
-    if (!c.query(QStringLiteral("SELECT pg_terminate_backend($1::int)"), {QString::number(pid)}, &rows,
+    // Waits until the session is gone, so that a rename or drop that follows finds it ended.
+    if (!c.query(QStringLiteral("SELECT pg_terminate_backend($1::int, 10000)"), {QString::number(pid)}, &rows,
                  failure))
         return false;
+    if (rows.value(0).value(0) != QLatin1String("t"))
+        return fail(failure, adminerr::Failed, QStringLiteral("The session %1 could not be ended.").arg(pid));
     return true;
 }
 
@@ -423,6 +426,14 @@ bool dumpDatabase(AdminConnection& c, const QString& database, const QString& pa
     if (runClient(QStringLiteral("pg_dump"), args, c.login().password, failure) &&
         verifyArchive(part, failure) && replaceFile(part, path, failure))
         return true;
+    QFile::remove(part);
+    return false;
+}
+
+bool copyArchive(const QString& from, const QString& to, Failure* failure) {
+    if (!ensureFolder(folderOf(to), failure)) return false;
+    const QString part = temporaryBeside(to);
+    if (copyOwnerFile(from, part, failure) && replaceFile(part, to, failure)) return true;
     QFile::remove(part);
     return false;
 }

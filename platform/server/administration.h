@@ -114,6 +114,9 @@ bool verifyArchive(const QString& path, Failure* failure);
 // Dumps a database to a temporary file beside the path, verifies it and renames it there.
 bool dumpDatabase(AdminConnection& c, const QString& database, const QString& path, Failure* failure);
 
+// Copies an archive into a new owner-only file beside the target, then replaces the target.
+bool copyArchive(const QString& from, const QString& to, Failure* failure);
+
 // Run by the server's administrator on a database just restored (its suite rights).
 using RestoreHook = std::function<bool(const QString& database, QString* error)>;
 

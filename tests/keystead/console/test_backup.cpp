@@ -33,7 +33,11 @@ protected:
         server::Credentials::Files files;
         files.local = testsupport::cluster().options().credentialsFile;
         s.SessionPassword = server::Credentials(files).password("(local)", "VESAPP");
-        s.known << "Enabled" << "DBName" << "Interval" << "NextBackup" << "Destination";
+        s.known << "Enabled"
+                << "DBName"
+                << "Interval"
+                << "NextBackup"
+                << "Destination";
         QDir().mkpath(destination());
     }
     void TearDown() override { qunsetenv("CORVANE_DATABASE_DIR"); }
@@ -70,7 +74,8 @@ TEST_F(Backup, BackupNowTwiceWritesOneVerifiedFile) {
     dialog.txtName->setText("../escape");
     script.answer(forms::Answer::OK);
     dialog.cmdBackup_Click();
-    EXPECT_TRUE(script.last().text.contains("cannot be the name of a backup file")) << script.last().text.toStdString();
+    EXPECT_TRUE(script.last().text.contains("cannot be the name of a backup file"))
+        << script.last().text.toStdString();
     EXPECT_EQ(files(), QStringList{"nightly.BAK"});
 }
 
@@ -78,7 +83,8 @@ TEST_F(Backup, ApplyLayoutAndRefusals) {
     EXPECT_EQ(TickedLayout({"a", "b", "c", "d", "e", "f"}, {false, false, true, false, true, false}),
               (QStringList{"", "", "c", "", "e"}));
     EXPECT_EQ(TickedLayout({"a", "b"}, {false, false}), QStringList{});
-    for (const auto& [stored, hours] : QList<QPair<QVariant, int>>{{"3", 3}, {6, 6}, {"", 0}, {"7", 0}, {"x", 0}})
+    for (const auto& [stored, hours] :
+         QList<QPair<QVariant, int>>{{"3", 3}, {6, 6}, {"", 0}, {"7", 0}, {"x", 0}})
         EXPECT_EQ(IntervalHours(stored), hours) << stored.toString().toStdString();
 
     session().AutoBackupDatabases = {"keep"};
@@ -142,7 +148,8 @@ TEST_F(Backup, TheScheduleRunsWhenDueAndGoesOnPastAFailingDatabase) {
     ASSERT_EQ(script.shown().size(), 1u);
     EXPECT_TRUE(script.last().text.contains(closed.name())) << script.last().text.toStdString();
     EXPECT_FALSE(script.last().text.contains(first.name()));
-    EXPECT_EQ(files(), (QStringList{first.name() + "_070426_100200.BAK", second.name() + "_070426_100200.BAK"}));
+    EXPECT_EQ(files(),
+              (QStringList{first.name() + "_070426_100200.BAK", second.name() + "_070426_100200.BAK"}));
     EXPECT_EQ(s.NextBackupTime, at.addSecs(120 + 2 * 3600));
     // No partial file of the failed one.
     EXPECT_TRUE(QDir(destination()).entryList(QDir::Hidden | QDir::Files).size() == 2);

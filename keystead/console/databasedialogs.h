@@ -1,0 +1,70 @@
+#pragma once
+// The dialogs that make a database: attach, copy, rename and restore.
+
+#include <QDialog>
+
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+
+namespace keystead {
+
+class frmAttachDB : public QDialog {
+    Q_OBJECT
+public:
+    explicit frmAttachDB(QWidget* parent = nullptr);
+    void cmdBrowse_Click();
+    void cmdOK_Click();
+    QLineEdit* txtMDF;
+    QLabel* lblLDFFile;
+    QLineEdit* txtAttachAs;
+    QPushButton* cmdOK;
+
+private:
+    void pathChanged();
+};
+
+class frmCopyDatabase : public QDialog {
+    Q_OBJECT
+public:
+    explicit frmCopyDatabase(QWidget* parent = nullptr);
+    void cmdSource_Click();
+    void cmdOK_Click();
+    QLineEdit* txtMDFSource;
+    QLineEdit* txtName;
+    QLineEdit* txtLocation;
+};
+// Opens the copy dialog, once.
+void ShowCopyDialog(QWidget* parent);
+
+class frmRenameDB : public QDialog {
+    Q_OBJECT
+public:
+    explicit frmRenameDB(QWidget* parent = nullptr);
+    void cmdSource_Click();
+    void cmdOK_Click();
+    QComboBox* cboDatabases;
+    QLineEdit* txtMDFSource;
+    QLineEdit* txtName;
+
+private:
+    void databaseChosen();
+    void sourceChanged();
+    bool m_inStep = false;
+};
+
+class frmRestore : public QDialog {
+    Q_OBJECT
+public:
+    explicit frmRestore(QWidget* parent = nullptr);
+    void cmdDialog_Click();
+    void cmdOK_Click();
+    QLineEdit* txtRestoreAs;
+    QLineEdit* txtRestore;
+
+private:
+    void fileChanged();
+};
+
+} // namespace keystead

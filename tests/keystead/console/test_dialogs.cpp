@@ -1,0 +1,360 @@
+// The dialogs that make a database, driven as the administrator drives them: restore, copy,
+// rename and attach, each with its questions and refusals.
+
+#include "keystead/console/backup.h"
+#include "keystead/console/databasedialogs.h"
+#include "keystead/console/frmmain.h"
+#include "keystead/console/session.h"
+#include "platform/server/administration.h"
+#include "platform/server/credentials.h"
+#include "tests/support/dialogscript.h"
+#include "tests/support/qstringprint.h"
+#include "tests/support/testsupport.h"
+
+#include <QAtomicInt>
+#include <QComboBox>
+#include <QDir>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+#include <libpq-fe.h>
+#include <unistd.h>
+
+#include <memory>
+
+using namespace keystead;
+
+namespace {
+
+// A session of another program (the shared login) on a database.
+struct Held {
+    explicit Held(const QString& database) {
+        server::Credentials::Files files;
+        files.local = testsupport::cluster().options().credentialsFile;
+        const QString password = server::Credentials(files).password("(local)", "QELMS");
+        const QByteArray info = QStringLiteral("host='%1' port=5432 dbname='%2' user=qelms password='%3'")
+                                    .arg(testsupport::cluster().endpoint().host, database, password)
+                                    .toUtf8();
+        conn = PQconnectdb(info.constData());
+    }
+    ~Held() { PQfinish(conn); }
+    // Whether the server still serves the session.
+    bool alive() {
+        PGresult* res = PQexec(conn, "SELECT 1");
+        const bool ok = PQresultStatus(res) == PGRES_TUPLES_OK;
+        PQclear(res);
+        return ok;
+    }
+    PGconn* conn;
+};
+
+class Dialogs : public ::testing::Test {
+protected:
+    void SetUp() override {
+        qputenv("CORVANE_DATABASE_DIR", (m_dir.path() + "/Database").toUtf8());
+        resetSession();
+        Session& s = session();
+        s.SessionServer = QStringLiteral("(local)");
+        s.SessionLogin = QStringLiteral("VESAPP");
+        server::Credentials::Files files;
+        files.local = testsupport::cluster().options().credentialsFile;
+        s.SessionPassword = server::Credentials(files).password("(local)", "VESAPP");
+        QDir().mkpath(server::databaseFolder());
+        w = std::make_unique<frmMain>();
+    }
+    void TearDown() override {
+        w.reset();
+        for (const QString& name : m_made)
+            testsupport::cluster().execute(
+                "postgres",
+                QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(server::quoteIdentifier(name)));
+        qunsetenv("CORVANE_DATABASE_DIR");
+    }
+    QString name(const QString& base) {
+        static QAtomicInt counter;
+        const QString made =
+            QStringLiteral("d%1_%2_%3").arg(::getpid()).arg(counter.fetchAndAddRelaxed(1)).arg(base);
+        m_made << made;
+        return made;
+    }
+    QString incident(const QString& base, const QString& incidentName = "Big Fire") {
+        const QString db = name(base);
+        EXPECT_TRUE(testsupport::cluster().execute(
+            "postgres", QStringLiteral("CREATE DATABASE %1 TEMPLATE corvane_template OWNER vesapp").arg(db)));
+        EXPECT_TRUE(testsupport::cluster().execute(
+            db, QStringLiteral(
+                    "INSERT INTO incidents (incidentid, incidentnumber, incidentname) VALUES (1, 'AZ-1', "
+                    "'%1'); INSERT INTO persons (personid, ssn) VALUES (1, '123456789')")
+                    .arg(incidentName)));
+        return db;
+    }
+    QString scalar(const QString& db, const QString& sql) {
+        PGconn* conn = PQconnectdb(testsupport::cluster().adminConnInfo(db).toUtf8().constData());
+        PGresult* res = PQexec(conn, sql.toUtf8().constData());
+        const QString out = PQresultStatus(res) == PGRES_TUPLES_OK && PQntuples(res) > 0
+                                ? QString::fromUtf8(PQgetvalue(res, 0, 0))
+                                : QStringLiteral("<none>");
+        PQclear(res);
+        PQfinish(conn);
+        return out;
+    }
+    bool attached(const QString& db) { return testsupport::cluster().databaseExists(db); }
+    QString backupOf(const QString& db) {
+        const QString file = m_dir.path() + "/" + db + "_070426_100000.BAK";
+        server::Failure f;
+        EXPECT_TRUE(BackupDatabase(db, file, &f)) << f.text.toStdString();
+        return file;
+    }
+    QStringList texts() const {
+        QStringList out;
+        for (const auto& box : script.shown())
+            out << box.text;
+        return out;
+    }
+
+    QTemporaryDir m_dir;
+    QStringList m_made;
+    testsupport::TestDialogScript script;
+    std::unique_ptr<frmMain> w;
+};
+
+const QString kSessionsQuestion =
+    QStringLiteral("There are currently open connections to the database being restored.  Continue?");
+
+} // namespace
+
+TEST_F(Dialogs, RestoreAsANewDatabase) {
+    const QString source = incident("src");
+    const QString file = backupOf(source);
+    frmRestore dialog;
+    EXPECT_EQ(dialog.txtRestore->text(), server::backupFolder());
+    script.file(file);
+    dialog.cmdDialog_Click();
+    EXPECT_EQ(dialog.txtRestoreAs->text(), source);
+    const QString restored = name("restored");
+    dialog.txtRestoreAs->setText(restored);
+    script.answer(forms::Answer::OK);
+    dialog.cmdOK_Click();
+    EXPECT_EQ(script.last().text, "The Database was restored.");
+    EXPECT_EQ(scalar(restored, "SELECT incidentname FROM incidents"), "Big Fire");
+    EXPECT_TRUE(QFileInfo(server::databaseFolder() + "/" + restored + ".mdf").isFile());
+    EXPECT_EQ(w->currentDatabase(), restored);
+    EXPECT_EQ(scalar(restored,
+                     "SELECT pg_get_userbyid(datdba) FROM pg_database WHERE datname = current_database()"),
+              "vesapp");
+}
+
+TEST_F(Dialogs, RestoreOverAnAttachedDatabaseAsksInOrderAndEndsNothingUntilDone) {
+    const QString target = incident("target", "Old Fire");
+    const QString file = backupOf(incident("newer", "New Fire"));
+    struct Case {
+        std::vector<forms::Answer> answers;
+        QString lastText;
+        bool restored;
+    };
+    const Case cases[] = {
+        {{forms::Answer::Cancel}, kSessionsQuestion, false},
+        {{forms::Answer::OK, forms::Answer::No, forms::Answer::OK},
+         "You must first either Detach or rename the current Database before\n restoring this database. The "
+         "Db will "
+         "NOT be restored",
+         false},
+        {{forms::Answer::OK, forms::Answer::Yes, forms::Answer::No, forms::Answer::OK},
+         "The Database was NOT restored",
+         false},
+        {{forms::Answer::OK, forms::Answer::Yes, forms::Answer::Yes, forms::Answer::OK},
+         "The Database was restored.",
+         true},
+    };
+    for (const Case& c : cases) {
+        Held other(target);
+        ASSERT_TRUE(other.alive());
+        script.clearShown();
+        for (forms::Answer a : c.answers)
+            script.answer(a);
+        frmRestore dialog;
+        dialog.txtRestore->setText(file);
+        dialog.txtRestoreAs->setText(target);
+        dialog.cmdOK_Click();
+        EXPECT_EQ(script.last().text, c.lastText);
+        EXPECT_EQ(other.alive(), !c.restored) << c.lastText.toStdString();
+        EXPECT_EQ(scalar(target, "SELECT incidentname FROM incidents"), c.restored ? "New Fire" : "Old Fire");
+        if (c.answers.size() >= 2) {
+            EXPECT_EQ(script.shown().at(1).title, "Overwrite?");
+            if (c.answers.size() == 4) {
+                EXPECT_EQ(script.shown().at(2).title, "Really Sure?");
+            }
+        }
+    }
+    EXPECT_TRUE(QFileInfo(server::databaseFolder() + "/" + target + ".mdf").isFile());
+}
+
+TEST_F(Dialogs, RestoreRefusesACorruptBackupAndADetachedFileOfTheName) {
+    const QString target = incident("keep");
+    Held other(target);
+    const QString junk = m_dir.path() + "/junk.BAK";
+    QFile out(junk);
+    out.open(QIODevice::WriteOnly);
+    out.write("not an archive");
+    out.close();
+    frmRestore dialog;
+    script.answer(forms::Answer::OK);
+    dialog.txtRestore->setText(junk);
+    EXPECT_EQ(script.last().text, "Please select a valid file to restore from.");
+    dialog.txtRestoreAs->setText(target);
+    script.answer(forms::Answer::OK)
+        .answer(forms::Answer::Yes)
+        .answer(forms::Answer::Yes)
+        .answer(forms::Answer::OK);
+    dialog.cmdOK_Click();
+    EXPECT_TRUE(script.last().text.contains("not a valid database file")) << script.last().text.toStdString();
+    EXPECT_TRUE(other.alive());
+    EXPECT_EQ(scalar(target, "SELECT count(*) FROM persons"), "1");
+
+    // Not attached, but a detached file of the name (another case) lies in the database folder.
+    QFile detached(server::databaseFolder() + "/Lonely.MDF");
+    detached.open(QIODevice::WriteOnly);
+    detached.close();
+    dialog.txtRestore->setText(backupOf(target));
+    dialog.txtRestoreAs->setText("lonely");
+    script.answer(forms::Answer::OK);
+    dialog.cmdOK_Click();
+    EXPECT_EQ(script.last().title, "Cannot OverWrite");
+    EXPECT_FALSE(attached("lonely"));
+    EXPECT_TRUE(dialog.isVisible() || dialog.result() != QDialog::Accepted);
+}
+
+TEST_F(Dialogs, CopyFromTheSelectedDatabase) {
+    const QString source = incident("tocopy");
+    w->LoadDBs(source);
+    frmCopyDatabase dialog;
+    EXPECT_EQ(dialog.txtMDFSource->text(), server::databaseFolder() + "/" + source + ".mdf");
+    EXPECT_FALSE(dialog.txtLocation->isEnabled());
+    struct Refusal {
+        const char* name;
+        const char* source;
+        const char* text;
+    };
+    const Refusal refusals[] = {
+        {"a b", nullptr, "Please remove any spaces from the database name."},
+        {"CorVane", nullptr, "Please enter a name other than Corvane for the database name."},
+        {"", "", "Please select a valid file to copy."},
+        {"x", "/data/Fire.MDF", "Please select a valid file to copy."},
+        {"", nullptr, "Please enter a name for the copy of the database."},
+        {"it's", nullptr, "Please enter a database name of letters, digits, '_' or '-' only."},
+    };
+    const QString good = dialog.txtMDFSource->text();
+    for (const Refusal& r : refusals) {
+        dialog.txtName->setText(r.name);
+        dialog.txtMDFSource->setText(r.source ? QString::fromLatin1(r.source) : good);
+        script.answer(forms::Answer::OK);
+        dialog.cmdOK_Click();
+        EXPECT_EQ(script.last().text, r.text) << r.name;
+    }
+    dialog.txtMDFSource->setText(good);
+    dialog.txtName->setText(source);
+    script.answer(forms::Answer::OK);
+    dialog.cmdOK_Click();
+    EXPECT_EQ(script.last().text,
+              QStringLiteral("A database or database file named %1 already exists.").arg(source));
+
+    const QString copy = name("copy");
+    dialog.txtName->setText(copy);
+    const auto before = script.shown().size();
+    dialog.cmdOK_Click();
+    EXPECT_EQ(script.shown().size(), before);
+    EXPECT_EQ(scalar(copy, "SELECT count(*) FROM persons"), "1");
+    EXPECT_EQ(scalar(copy, "SELECT has_table_privilege('ctspctsp', 'persons', 'SELECT')"), "t");
+    EXPECT_EQ(w->currentDatabase(), copy);
+    EXPECT_TRUE(attached(source));
+    EXPECT_TRUE(QDir(server::databaseFolder() + "/Backup").entryList(QDir::Files).isEmpty());
+}
+
+TEST_F(Dialogs, RenameAsksForEachSessionFirst) {
+    const QString old = incident("old");
+    // Its file lies in the database folder, as an attached file.
+    server::AdminConnection c;
+    server::Failure f;
+    const Session& s = session();
+    ASSERT_TRUE(c.open(s.SessionServer, server::Login{s.SessionLogin, s.SessionPassword}, &f));
+    ASSERT_TRUE(server::detachDatabase(c, old, &f)) << f.text.toStdString();
+    const QString oldFile = server::databaseFolder() + "/" + old + ".mdf";
+    ASSERT_TRUE(server::attachFile(c, testsupport::cluster(), oldFile, old, {}, &f)) << f.text.toStdString();
+    c.close();
+    w->LoadDBs(old);
+
+    Held one(old), two(old), three(old);
+    frmRenameDB dialog;
+    EXPECT_EQ(dialog.cboDatabases->currentText(), old);
+    EXPECT_EQ(dialog.txtMDFSource->text(), oldFile);
+    dialog.txtMDFSource->setText("/nowhere");
+    EXPECT_EQ(dialog.cboDatabases->currentText(), "");
+    dialog.txtMDFSource->setText(oldFile);
+    EXPECT_EQ(dialog.cboDatabases->currentText(), old);
+
+    const QString renamed = name("renamed");
+    dialog.txtName->setText(renamed);
+    script.answer(forms::Answer::OK).answer(forms::Answer::Cancel);
+    dialog.cmdOK_Click();
+    EXPECT_TRUE(one.alive() && two.alive() && three.alive());
+    EXPECT_TRUE(attached(old));
+
+    dialog.txtName->setText(old);
+    script.answer(forms::Answer::OK);
+    dialog.cmdOK_Click();
+    EXPECT_TRUE(script.last().text.startsWith("You cannot rename a database to a DB file of the same name."));
+
+    script.answer(forms::Answer::OK).answer(forms::Answer::OK).answer(forms::Answer::OK);
+    dialog.txtName->setText(renamed);
+    dialog.cmdOK_Click();
+    EXPECT_FALSE(attached(old));
+    EXPECT_EQ(scalar(renamed, "SELECT count(*) FROM persons"), "1");
+    EXPECT_FALSE(QFileInfo::exists(oldFile));
+    EXPECT_TRUE(QFileInfo(server::databaseFolder() + "/" + renamed + ".mdf").isFile());
+    EXPECT_EQ(w->currentDatabase(), renamed);
+    EXPECT_FALSE(one.alive());
+}
+
+TEST_F(Dialogs, AttachRefusesAndAttaches) {
+    const QString db = incident("attach");
+    server::AdminConnection c;
+    server::Failure f;
+    const Session& s = session();
+    ASSERT_TRUE(c.open(s.SessionServer, server::Login{s.SessionLogin, s.SessionPassword}, &f));
+    ASSERT_TRUE(server::detachDatabase(c, db, &f)) << f.text.toStdString();
+    const QString file = server::databaseFolder() + "/" + db + ".mdf";
+
+    frmAttachDB dialog;
+    EXPECT_FALSE(dialog.cmdOK->isEnabled());
+    dialog.txtMDF->setText(server::databaseFolder() + "/Fire.MDF");
+    EXPECT_FALSE(dialog.cmdOK->isEnabled());
+    for (const QString& refused :
+         QStringList{server::databaseFolder() + "/My Fire.mdf", server::databaseFolder() + "/CorVane.mdf"}) {
+        dialog.txtMDF->setText(refused);
+        script.answer(forms::Answer::OK);
+        dialog.cmdOK_Click();
+    }
+    EXPECT_EQ(texts().at(0),
+              "This filename has a space in it. You must remove the space in order to attach.");
+    EXPECT_TRUE(texts().at(1).startsWith("You cannot attach to the corvane DB."));
+
+    dialog.txtMDF->setText(file);
+    EXPECT_EQ(dialog.txtAttachAs->text(), db);
+    dialog.cmdOK_Click();
+    EXPECT_EQ(dialog.result(), QDialog::Accepted);
+    EXPECT_TRUE(attached(db));
+    EXPECT_EQ(w->currentDatabase(), db);
+    EXPECT_EQ(scalar(db, "SELECT has_table_privilege('ctspctsp', 'persons', 'UPDATE')"), "t");
+
+    // The same file again under another name: refused, the dialog stays.
+    frmAttachDB again;
+    again.txtMDF->setText(file);
+    again.txtAttachAs->setText(name("again"));
+    script.answer(forms::Answer::OK);
+    again.cmdOK_Click();
+    EXPECT_TRUE(script.last().text.contains("is in use by the database " + db))
+        << script.last().text.toStdString();
+    EXPECT_NE(again.result(), QDialog::Accepted);
+}
