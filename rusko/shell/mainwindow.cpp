@@ -580,7 +580,8 @@ void mdiMain::mnuOpenDB_Click() {
     FillIncidentCombo(m_incident);
     ShowServerStatus();
     s.gDateCheck = readDateCheck();
-    RefreshTreeView();
+    // The fill's switch has built the tree; an empty incident table leaves no switch.
+    if (!m_shownIncident) RefreshTreeView();
 }
 
 void mdiMain::mnuNewIncident_Click() {
@@ -714,11 +715,15 @@ void mdiMain::cboIncidentName_Enter() {
         dialog.txtName->setText(typed.left(20));
         added = ShowModalKeepingTreeNode(&dialog) == QDialog::Accepted;
     }
+    if (added) {
+        // The dialog's own fill has switched to the new incident and built its tree.
+        mnuDefineShifts_Click();
+        return;
+    }
     FillIncidentCombo(m_incident);
     State().gPlanView = false;
     State().gFormView = true;
     BuildFormTree(m_tree);
-    if (added) mnuDefineShifts_Click();
 }
 
 bool mdiMain::closingSequence() {
