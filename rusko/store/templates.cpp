@@ -307,6 +307,10 @@ bool TemplateForm::loadPicker(forms::DataControl* control, forms::DataCombo* pic
     control->setCursorLocation(ado::CursorLocation::Client);
     control->setRecordSource(QStringLiteral("SELECT KindCode, KindDesc FROM L_Kind ORDER BY KindCode"));
     if (!db || !control->refresh()) return false;
+    if (picker->list()->columnCount() == 0) {
+        picker->list()->addColumn(QStringLiteral("Kind Code"), QStringLiteral("KindCode"));
+        picker->list()->addColumn(QStringLiteral("Description"), QStringLiteral("KindDesc"));
+    }
     picker->setRowSource(control->rows());
     picker->setListField(QStringLiteral("KindCode"));
     picker->setShownColumns({QStringLiteral("KindCode"), QStringLiteral("KindDesc")});

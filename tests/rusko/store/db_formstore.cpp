@@ -433,3 +433,38 @@ TEST_F(StoreTest, TwoMachinesSavingOneFormRunOneAfterTheOther) {
     EXPECT_EQ(rows("SELECT \"row\" FROM \"203_assignments\" ORDER BY \"row\""),
               (QStringList{"20", "21", "22", "23", "24"}));
 }
+
+TEST_F(StoreTest, TwoMachinesInsertingFormsAtOnceEachStoreTheirsWhole) {
+    Ics204Content form;
+    form.header.datePrepared = rich("07/03/26");
+    form.header.opDate = rich("07/04/26");
+    for (int i = 0; i < 20; ++i)
+        form.resources[i].strike = rich("Crew " + QString::number(i));
+    const SaveContext context{1, 10, "09:00"};
+    // The first holds its insert open while the second inserts.
+    auto first = ado::Connection::create();
+    ASSERT_TRUE(first->Open(db.adoConnectionString()));
+    Writer mine(first);
+    auto tx = std::make_unique<ado::Transaction>(first);
+    const qint32 one = Insert204(mine, context, form);
+    auto other = std::async(std::launch::async, [&] {
+        auto second = ado::Connection::create();
+        if (!second->Open(db.adoConnectionString())) return qint32(0);
+        Writer theirs(second);
+        ado::Transaction t(second);
+        const qint32 id = Insert204(theirs, context, form);
+        return t.commit() ? id : qint32(0);
+    });
+    bool waiting = false;
+    for (int i = 0; i < 100000 && !waiting; ++i)
+        waiting =
+            value("SELECT count(*) FROM pg_stat_activity WHERE wait_event_type = 'Lock' AND datname = '" +
+                  db.name() + "'") == "1";
+    ASSERT_TRUE(tx->commit());
+    const qint32 two = other.get();
+    EXPECT_NE(two, 0);
+    EXPECT_NE(one, two);
+    EXPECT_EQ(rows("SELECT formid || ':' || count(*) FROM \"204_resources\" GROUP BY formid ORDER BY formid"),
+              (QStringList{QString::number(std::min(one, two)) + ":20",
+                           QString::number(std::max(one, two)) + ":20"}));
+}

@@ -136,6 +136,9 @@ TEST_F(StoreTest, The203TemplatePickerAndRelays) {
     };
     t->cmdName_Click(7);
     EXPECT_TRUE(t->TDBCombo1->isVisibleTo(t));
+    // Codes with their descriptions.
+    ASSERT_EQ(t->TDBCombo1->list()->columnCount(), 2);
+    EXPECT_EQ(t->TDBCombo1->list()->column(1)->dataField(), "KindDesc");
     EXPECT_TRUE(t->picPosition->isVisibleTo(t));
     for (const QString code : {"SOF1", "SOF2", "SOF1", "SOF", "sof1", ""})
         pick(code);
