@@ -201,6 +201,8 @@ void DataCombo::showPopup() {
 void DataCombo::setText(const QString& text) {
     m_chosen = -1;
     m_chosenKey = QVariant();
+    // Emptied, nothing shows chosen: the next pick of any entry, the last one too, is a change.
+    if (text.isEmpty()) m_lastItem = -1;
     setCurrentIndex(-1);
     setEditText(text);
 }

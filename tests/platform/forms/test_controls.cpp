@@ -228,6 +228,11 @@ TEST_F(People, DataComboTellsTypedFromChosenAndRejectsTextNotInTheList) {
     Q_EMIT combo->activated(0);
     EXPECT_EQ(items, 2);
     EXPECT_EQ(combo->boundText(), "11");
+    // Emptied by the program, the same entry picked again is a change.
+    combo->setText(QString());
+    combo->setCurrentIndex(0);
+    Q_EMIT combo->activated(0);
+    EXPECT_EQ(items, 3);
 }
 
 TEST_F(People, DataComboOpensOnAClickShowingItsListFieldAndNamedColumnsOnly) {
