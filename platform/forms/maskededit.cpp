@@ -303,7 +303,14 @@ void MaskedEdit::mousePressEvent(QMouseEvent* e) {
 
 void MaskedEdit::focusInEvent(QFocusEvent* e) {
     QLineEdit::focusInEvent(e);
+    // A selection made on entry (Tab, or the window selecting the text) outlives showing the
+    // places, so that typing replaces the text.
+    const int selStart = selectionStart();
+    const int selLength = static_cast<int>(selectedText().size());
     render();
+    const int length = static_cast<int>(QLineEdit::text().size());
+    if (selStart >= 0 && selLength > 0 && selStart < length)
+        setSelection(selStart, std::min(selLength, length - selStart));
     if (m_selectAllOnEntry) QTimer::singleShot(0, this, [this] { selectAll(); });
 }
 

@@ -1,4 +1,5 @@
 // Masked edit, lists and combos, keys and the small common controls.
+#include "platform/forms/controls.h"
 #include "platform/forms/keys.h"
 #include "platform/forms/lists.h"
 #include "platform/forms/maskededit.h"
@@ -140,6 +141,39 @@ TEST(MaskedEdit, SelectsAllOnEntryWhenAsked) {
     box->setFocus();
     QCoreApplication::processEvents();
     EXPECT_EQ(box->selectedText(), "08:00");
+}
+
+// What a window does with its boxes as the focus comes in.
+struct SelectOnEntry : QObject {
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::FocusIn) SelectAllText(static_cast<QWidget*>(watched));
+        return false;
+    }
+};
+
+// Entered by Tab, or selected by the window as the focus comes in, a filled box keeps its text
+// selected while the places are shown, so that typing replaces it.
+TEST(MaskedEdit, EnteringAFilledBoxKeepsItsSelectionAndTypingReplacesIt) {
+    for (const bool byWindow : {false, true}) {
+        SCOPED_TRACE(byWindow);
+        QWidget form;
+        auto* start = new QLineEdit(&form);
+        auto* box = new MaskedEdit("99/99/9999", {}, &form);
+        formstest::showActive(&form);
+        box->setText("07/01/2026");
+        start->setFocus();
+        SelectOnEntry window;
+        if (byWindow) {
+            box->installEventFilter(&window);
+            box->setFocus();
+        } else {
+            QTest::keyClick(start, Qt::Key_Tab);
+        }
+        ASSERT_TRUE(box->hasFocus());
+        EXPECT_EQ(box->selectedText(), "07/01/2026");
+        QTest::keyClicks(box, "07022026");
+        EXPECT_EQ(box->text(), "07/02/2026");
+    }
 }
 
 namespace {
