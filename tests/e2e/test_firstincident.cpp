@@ -6,6 +6,7 @@
 // read back from the program.
 
 #include "corvane/security.h"
+#include "dalvo/contracts/frmcontracts.h"
 #include "dalvo/contracts/register.h"
 #include "dalvo/personnel/entrypage.h"
 #include "dalvo/personnel/frmcrews.h"
@@ -23,6 +24,7 @@
 #include "platform/forms/lists.h"
 #include "platform/forms/maskededit.h"
 #include "platform/profile/profile.h"
+#include "platform/vb/value.h"
 #include "tests/support/dialogscript.h"
 #include "tests/support/modal.h"
 #include "tests/support/testsupport.h"
@@ -38,11 +40,16 @@
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
+#include <QDialog>
 #include <QFile>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QTabWidget>
 #include <QTest>
+#include <QTreeWidget>
 
 #include <gtest/gtest.h>
 
@@ -87,6 +94,51 @@ void typeMasked(forms::MaskedEdit* box, const QString& text) {
     box->setFocus();
     box->clearText();
     QTest::keyClicks(box, text);
+}
+
+// Types into a time list's box; the entry is checked when the focus leaves it.
+void typeTime(QComboBox* box, const QString& text) {
+    ASSERT_NE(box, nullptr);
+    activate(box);
+    box->setFocus();
+    box->lineEdit()->selectAll();
+    QTest::keyClicks(box->lineEdit(), text);
+}
+
+// Opens a list and clicks the row showing the text.
+void pick(forms::DataCombo* combo, const QString& text) {
+    ASSERT_NE(combo, nullptr);
+    activate(combo);
+    combo->setFocus();
+    const int row = combo->list()->findRow(combo->list()->listField(), text);
+    ASSERT_GE(row, 0) << text.toStdString();
+    combo->setCurrentIndex(row);
+    Q_EMIT combo->activated(row);
+}
+
+// Opens a list and clicks the row of the key (names are shown with padding and the key).
+void pickKey(forms::DataCombo* combo, const QString& key) {
+    ASSERT_NE(combo, nullptr);
+    activate(combo);
+    combo->setFocus();
+    const int row = combo->list()->findRow(combo->list()->boundColumn(), key);
+    ASSERT_GE(row, 0) << key.toStdString();
+    combo->setCurrentIndex(row);
+    Q_EMIT combo->activated(row);
+}
+
+// Clicks a row of a grid or list, with Ctrl to add it to the rows chosen.
+void clickRow(forms::Grid* grid, int row, Qt::KeyboardModifiers keys = Qt::NoModifier) {
+    activate(grid);
+    const QRect cell = grid->visualRect(grid->model()->index(row, 0));
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, keys, cell.center());
+}
+
+// Types into a grid cell as a user does: the cell becomes current first.
+void typeCell(forms::Grid* grid, int row, int column, const QVariant& value) {
+    grid->setRow(row);
+    grid->setCol(column);
+    ASSERT_TRUE(grid->model()->setData(grid->model()->index(row, column), value)) << column;
 }
 
 class FirstIncident : public ::testing::Test {
@@ -165,6 +217,8 @@ protected:
     }
     QWidget* dalvoWindow(const char* action, const char* form) {
         trigger(dalvoMain.get(), action);
+        // The windows the menu closed go before the one it opened is looked for.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QWidget* w = dalvo::FindLoadedForm(QString::fromLatin1(form));
         EXPECT_NE(w, nullptr) << form;
         return w;
@@ -311,4 +365,143 @@ TEST_F(FirstIncident, FromCheckInToDailyCosts) {
         scalar(
             QStringLiteral("SELECT string_agg(fedcode, ',') FROM persons WHERE resourceid = %1").arg(crew)),
         "FED,FED,FED");
+
+    // The engine taken under a contract: the contractor, its agreement, and on the resource
+    // page the checked-in E-1 added with its daily rate (the in-use warning answered).
+    QWidget* contracts = dalvoWindow("mnuContractorInfo", "frmContracts");
+    ASSERT_NE(contracts, nullptr);
+    typeMasked(child<forms::MaskedEdit>(contracts, "mskContractor(0)"), "pine hauling");
+    typeMasked(child<forms::MaskedEdit>(contracts, "mskContractor(1)"), "931234567");
+    click(contracts, "cmdSave(0)");
+    EXPECT_EQ(script.shown().size(), 2u);
+    EXPECT_EQ(scalar(QStringLiteral("SELECT concat_ws('|', contractorname, contractornum) FROM contractor "
+                                    "WHERE incidentid = %1")
+                         .arg(incident)),
+              "PINE HAULING|931234567");
+    pick(child<forms::DataCombo>(contracts, "dbcSelect(0)"), "PINE HAULING");
+    typeMasked(child<forms::MaskedEdit>(contracts, "mskAgreement(0)"), "ag-2026-1");
+    click(contracts, "cmdSave(2)");
+    EXPECT_EQ(script.shown().size(), 2u);
+    EXPECT_EQ(scalar("SELECT agreementnum FROM agreement"), "AG-2026-1");
+    // The checked-in engine is listed with the contract resources: chosen, put under the
+    // agreement and given its daily rate on the Edit page.
+    pick(child<forms::DataCombo>(contracts, "dbcSelect(2)"), "ENGINE 61");
+    EXPECT_EQ(child<QTabWidget>(contracts, "tabAE(3)")->currentIndex(), 1);
+    EXPECT_EQ(child<forms::MaskedEdit>(contracts, "mskEquipment(10)")->text(), "E-1");
+    pick(child<forms::DataCombo>(contracts, "dbcSelect(0)"), "PINE HAULING");
+    pick(child<forms::DataCombo>(contracts, "dbcSelect(1)"), "AG-2026-1");
+    EXPECT_EQ(child<forms::DataCombo>(contracts, "dbcAcct(1)")->text(), "P1FL23");
+    forms::Grid* rateLines = child<forms::Grid>(contracts, "dbgUOM(1)");
+    typeCell(rateLines, 0, 0, QStringLiteral("Primary"));
+    typeCell(rateLines, 0, 1, QStringLiteral("Daily"));
+    typeCell(rateLines, 0, 2, QStringLiteral("1500"));
+    ASSERT_TRUE(rateLines->update());
+    script.answer(forms::Answer::Yes);
+    click(contracts, "cmdSave(5)");
+    ASSERT_EQ(script.shown().size(), 3u);
+    EXPECT_EQ(script.last().title, "Warnin - Check for corrrect Agreement/Contractor");
+    const QString engine = scalar("SELECT resourceid FROM resources WHERE requestnumber = 'E-1'");
+    EXPECT_EQ(scalar("SELECT count(*) FROM resources WHERE requestnumber = 'E-1'"), "1");
+    EXPECT_EQ(
+        scalar(QStringLiteral("SELECT concat_ws('|', e.uniqueequipmentname, a.agreementnum, "
+                              "r.contractedresource) FROM equipment e JOIN agreement a USING "
+                              "(agreementid) JOIN resources r USING (resourceid) WHERE e.resourceid = %1")
+                   .arg(engine)),
+        "ENGINE 61|AG-2026-1|1");
+    EXPECT_EQ(scalar(QStringLiteral("SELECT concat_ws('|', ratetype, rate, \"primary\") FROM unitofmeasure "
+                                    "WHERE resourceid = %1")
+                         .arg(engine)),
+              "Daily|1500.0000|1");
+
+    // The first day's time: the firefighter 06:00-18:00, twelve hours at her class rate,
+    // 12 x 13.15 = 157.80.
+    auto* post = qobject_cast<dalvo::frmPost*>(dalvoWindow("mnuPostPersonnel", "frmPost"));
+    ASSERT_NE(post, nullptr);
+    ASSERT_EQ(post->tabPosting->currentIndex(), 0);
+    pickKey(post->dbcPersonnel, amy);
+    EXPECT_EQ(post->lblIStatus->text(), "Checked In");
+    EXPECT_EQ(post->dbcAcct[0]->text(), "P1FL23");
+    typeMasked(post->mskPost[0], "07012026");
+    typeTime(post->cboTime[0], "0600");
+    typeTime(post->cboTime[1], "1800");
+    post->cmdSave[0]->setFocus();
+    EXPECT_EQ(post->cboTime[0]->currentText(), "06:00");
+    EXPECT_EQ(post->mskPost[1]->text(), "12");
+    click(post, "cmdSave(0)");
+    EXPECT_EQ(script.shown().size(), 3u);
+    EXPECT_EQ(
+        scalar(QStringLiteral("SELECT concat_ws('|', activitydt::date, hours, rate, amt, kindcode, class) "
+                              "FROM personspost WHERE personid = %1")
+                   .arg(amy)),
+        "2026-07-01|12|13.1500|157.8000|FFT2|AD-3");
+    EXPECT_EQ(post->dbgPersonnelPost->rowCount(), 1);
+
+    // The crew's three members the same hours from the crew tab, every member chosen.
+    post = qobject_cast<dalvo::frmPost*>(dalvoWindow("mnuPostCrews", "frmPost"));
+    ASSERT_NE(post, nullptr);
+    ASSERT_EQ(post->tabPosting->currentIndex(), 1);
+    pick(post->dbcCrew[0], "C-1");
+    ASSERT_EQ(post->dblCrewMembers->rowCount(), 3);
+    for (int r = 0; r < 3; ++r)
+        clickRow(post->dblCrewMembers, r, r ? Qt::ControlModifier : Qt::NoModifier);
+    EXPECT_EQ(post->dblCrewMembers->selectedBookmarks().size(), 3);
+    typeMasked(post->mskPost[2], "07012026");
+    typeTime(post->cboTime[2], "0600");
+    typeTime(post->cboTime[3], "1800");
+    post->cmdSave[1]->setFocus();
+    testsupport::whenModal([](QDialog* results) {
+        EXPECT_EQ(results->objectName(), "frmCrewPostResults");
+        EXPECT_EQ(results->findChild<QTreeWidget*>("lvPostResults")->topLevelItemCount(), 3);
+        results->accept();
+    });
+    click(post, "cmdSave(1)");
+    EXPECT_EQ(script.shown().size(), 3u);
+    EXPECT_EQ(scalar(QStringLiteral("SELECT concat_ws('|', count(*), sum(hours), min(activitydt::date)) FROM "
+                                    "personspost JOIN persons USING (personid) WHERE resourceid = %1")
+                         .arg(crew)),
+              "3|36|2026-07-01");
+
+    // The engine one day at its daily rate.
+    post = qobject_cast<dalvo::frmPost*>(dalvoWindow("mnuPostContracts", "frmPost"));
+    ASSERT_NE(post, nullptr);
+    ASSERT_EQ(post->tabPosting->currentIndex(), 2);
+    pick(post->dbcContractor, "PINE HAULING");
+    pick(post->dbcEquipment[0], "ENGINE 61");
+    EXPECT_EQ(post->lblEquipStatus->text(), "Checked In");
+    EXPECT_EQ(post->dbcAcct[2]->text(), "P1FL23");
+    post->optDaily[0]->click();
+    EXPECT_EQ(post->lblEquipPost[0]->text(), "* Start Date");
+    typeMasked(post->mskPostEquipPost[0], "07012026");
+    // Leaving the start date carries it into the end date, which Tab selects for typing over.
+    EXPECT_EQ(post->mskPostEquipPost[1]->text(), "");
+    post->mskPostEquipPost[1]->setFocus(Qt::TabFocusReason);
+    EXPECT_EQ(post->mskPostEquipPost[1]->selectedText(), "07/01/2026");
+    QTest::keyClicks(post->mskPostEquipPost[1], "07012026");
+    post->cmdSave[2]->setFocus();
+    EXPECT_EQ(post->mskPostEquipPost[3]->text(), "1");
+    click(post, "cmdSave(2)");
+    EXPECT_EQ(script.shown().size(), 3u);
+    EXPECT_EQ(scalar(QStringLiteral("SELECT concat_ws('|', count(*), sum(amt), min(activitydt::date)) FROM "
+                                    "contractorpost WHERE resourceid = %1")
+                         .arg(engine)),
+              "1|1500.0000|2026-07-01");
+    EXPECT_EQ(post->dbgPostEquipment->rowCount(), 1);
+
+    // A commissary charge against the firefighter.
+    QWidget* debits = dalvoWindow("mnuPersonnelDebits", "frmDeductions");
+    ASSERT_NE(debits, nullptr);
+    pickKey(child<forms::DataCombo>(debits, "dbcPersReqNum"), amy);
+    forms::Grid* charges = child<forms::Grid>(debits, "dbgPersDebits");
+    ASSERT_EQ(charges->rowCount(), 0);
+    typeCell(charges, 0, 3, QStringLiteral("07/01/2026"));
+    typeCell(charges, 0, 4, QStringLiteral("boots"));
+    typeCell(charges, 0, 6, QStringLiteral("85.50"));
+    ASSERT_TRUE(charges->update());
+    EXPECT_EQ(script.shown().size(), 3u);
+    EXPECT_EQ(child<QLabel>(debits, "lbTotal")->text(), "$85.50");
+    EXPECT_EQ(
+        scalar(QStringLiteral("SELECT concat_ws('|', activitydt::date, description, amt) FROM personsdebit "
+                              "WHERE personid = %1")
+                   .arg(amy)),
+        "2026-07-01|BOOTS|85.5000");
 }
