@@ -6,6 +6,7 @@
 // read back from the program.
 
 #include "corvane/security.h"
+#include "corvane/viewerlaunch.h"
 #include "dalvo/contracts/frmcontracts.h"
 #include "dalvo/contracts/register.h"
 #include "dalvo/personnel/entrypage.h"
@@ -18,13 +19,22 @@
 #include "dalvo/shell/globals.h"
 #include "dalvo/shell/lookups.h"
 #include "dalvo/shell/mainwindow.h"
+#include "dalvo/shell/reports.h"
 #include "dalvo/shell/settings.h"
 #include "dalvo/shell/startup.h"
 #include "platform/forms/grid.h"
 #include "platform/forms/lists.h"
 #include "platform/forms/maskededit.h"
+#include "platform/forms/widgets.h"
 #include "platform/profile/profile.h"
 #include "platform/vb/value.h"
+#include "scrivo/getsql.h"
+#include "scrivo/parts.h"
+#include "scrivo/runstate.h"
+#include "scrivo/showreport.h"
+#include "scrivo/startup.h"
+#include "tests/platform/report/reporttest.h"
+#include "tests/scrivo/viewerdb.h"
 #include "tests/support/dialogscript.h"
 #include "tests/support/modal.h"
 #include "tests/support/testsupport.h"
@@ -45,6 +55,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabWidget>
@@ -134,6 +145,13 @@ void clickRow(forms::Grid* grid, int row, Qt::KeyboardModifiers keys = Qt::NoMod
     QTest::mouseClick(grid->viewport(), Qt::LeftButton, keys, cell.center());
 }
 
+// A printed PDF's text holds each line, blanks between words counted once.
+void expectPrinted(const QString& pdf, std::initializer_list<const char*> lines) {
+    const QString text = scrivotest::printedText(pdf).simplified();
+    for (const char* line : lines)
+        EXPECT_TRUE(text.contains(QLatin1String(line))) << line << "\n" << text.toStdString();
+}
+
 // Types into a grid cell as a user does: the cell becomes current first.
 void typeCell(forms::Grid* grid, int row, int column, const QVariant& value) {
     grid->setRow(row);
@@ -163,6 +181,7 @@ protected:
     void TearDown() override {
         closeDalvo();
         closeTovan();
+        closeViewer();
         tovan::Hooks() = tovan::FrameHooks();
         QFile::remove(tovan::TovanIniPath());
     }
@@ -184,6 +203,28 @@ protected:
         corvane::Security().CloseDBConn();
         tovan::ResetEntryState();
         tovan::ResetCheckinState();
+    }
+    void closeViewer() {
+        scrivo::CloseViewerWindows();
+        for (const QPointer<QWidget>& w : viewerWindows)
+            delete w.data();
+        viewerWindows.clear();
+        scrivo::State().gSecurity.CloseDBConn();
+        scrivo::ResetState();
+    }
+    // The viewer started as the time-recording program's Reports menu starts it: with the
+    // argument and password it hands over (the program itself is closed first).
+    QWidget* startViewer(int report) {
+        const corvane::ViewerRequest request = dalvo::ViewerRequestFor(report);
+        closeDalvo();
+        closeViewer();
+        scrivo::RegisterViewerParts();
+        scrivo::SetReportFolder(scrivotest::reportsFolder());
+        EXPECT_TRUE(scrivo::Main(corvane::viewerArgument(request), request.password));
+        QWidget* w = scrivo::OpenForm(report);
+        EXPECT_NE(w, nullptr) << report;
+        if (w) viewerWindows << w;
+        return w;
     }
     tovan::frmMain* startTovan() {
         closeDalvo();
@@ -227,6 +268,7 @@ protected:
     testsupport::TestDatabase db;
     testsupport::ModalGuard modals;
     std::unique_ptr<dalvo::frmMain> dalvoMain;
+    QList<QPointer<QWidget>> viewerWindows;
 };
 
 } // namespace
@@ -504,4 +546,71 @@ TEST_F(FirstIncident, FromCheckInToDailyCosts) {
                               "WHERE personid = %1")
                    .arg(amy)),
         "2026-07-01|BOOTS|85.5000");
+
+    // 4. The report viewer, from Reports > OF-288: the firefighter picked, an ORIGINAL to the
+    //    last posted day recorded and printed (to PDF files: the machine has no printer).
+    reporttest::PrintToFile printer;
+    QWidget* of288 = startViewer(6);
+    ASSERT_NE(of288, nullptr);
+    pick(child<forms::DataCombo>(of288, "dbcPersons"), "ABLE, AMY");
+    child<forms::DatePicker>(of288, "dtpEndDate")->setValue(QDate(2026, 7, 1));
+    child<QRadioButton>(of288, "optPrint(2)")->click();
+    script.answer(forms::Answer::OK).answer(forms::Answer::Yes).allowUnused();
+    click(of288, "RunButton(1)");
+    ASSERT_EQ(script.shown().size(), 5u);
+    EXPECT_EQ(script.shown()[3].title, "Scrivo: Warning 1 of 2");
+    EXPECT_EQ(script.last().title, "Scrivo: Final Warning 2 of 2");
+    // Recorded: the invoice counts the twelve hours (hours, not money); the posting and the
+    // commissary charge carry it.
+    const QString invoice288 = scalar(QStringLiteral("SELECT personsinvoiceid FROM personsinvoices WHERE "
+                                                     "personid = %1")
+                                          .arg(amy));
+    ASSERT_FALSE(invoice288.isEmpty());
+    EXPECT_EQ(scalar(QStringLiteral("SELECT concat_ws('|', firstdate::date, lastdate::date, invoicesuffix, "
+                                    "original, amount, del) FROM personsinvoices WHERE personsinvoiceid = %1")
+                         .arg(invoice288)),
+              "2026-07-01|2026-07-01|A|1|12|0");
+    EXPECT_EQ(scalar(QStringLiteral("SELECT string_agg(DISTINCT invoiceid::text, ',') FROM personspost WHERE "
+                                    "personid = %1")
+                         .arg(amy)),
+              invoice288);
+    ASSERT_EQ(printer.jobs().size(), 2);
+    expectPrinted(printer.jobs()[0], {"Time Report ORIGINAL", "Invoice No. 2026-OR-DEF-000123-000001A",
+                                      "Period 07/01/2026 - 07/01/2026", "Name ABLE, AMY",
+                                      "Column FFT2 $13.15 P1FL23", "07/01/2026 06:00 18:00 12.00 AD-3",
+                                      "Total hours 12.00", "Commissary Commissary deductions $85.50"});
+    expectPrinted(printer.jobs()[1], {"Commissary Detail ORIGINAL", "07/01/2026 BOOTS $85.50",
+                                      "Total commissary deductions $85.50"});
+
+    // Reports > OF-286: the contractor, its agreement and the engine picked, an ORIGINAL to the
+    // day posted: one day at $1,500.
+    startDalvo();
+    QWidget* of286 = startViewer(7);
+    ASSERT_NE(of286, nullptr);
+    pick(child<forms::DataCombo>(of286, "dbcContractors"), "PINE HAULING");
+    pick(child<forms::DataCombo>(of286, "dbcAgreements"), "AG-2026-1");
+    pick(child<forms::DataCombo>(of286, "dbcEquipments"), "ENGINE 61");
+    typeMasked(child<forms::MaskedEdit>(of286, "mskLastDate"), "07012026");
+    child<QRadioButton>(of286, "optPrint(2)")->click();
+    script.answer(forms::Answer::OK).answer(forms::Answer::Yes).allowUnused();
+    click(of286, "RunButton(1)");
+    ASSERT_EQ(script.shown().size(), 7u);
+    EXPECT_EQ(script.last().title, "Scrivo: Final Warning 2 of 2");
+    const QString equipment =
+        scalar(QStringLiteral("SELECT equipmentid FROM equipment WHERE resourceid = %1").arg(engine));
+    EXPECT_EQ(scalar(QStringLiteral("SELECT concat_ws('|', firstdate::date, lastdate::date, invoicenumber, "
+                                    "invoicesuffix, amount, del) FROM equipinvoices WHERE equipmentid = %1")
+                         .arg(equipment)),
+              "2026-07-01|2026-07-01|2026-OR-DEF-000123-000001|A|1500.0000|0");
+    EXPECT_EQ(
+        scalar(QStringLiteral("SELECT count(*) FROM contractorpost WHERE resourceid = %1 AND invoiceid = "
+                              "(SELECT equipinvoiceid FROM equipinvoices)")
+                   .arg(engine)),
+        "1");
+    ASSERT_EQ(printer.jobs().size(), 3);
+    expectPrinted(printer.jobs()[2],
+                  {"Emergency Equipment - Use Invoice ORIGINAL", "Invoice No. 2026-OR-DEF-000123-000001A",
+                   "Contractor PINE HAULING", "Equipment ENGINE 61", "Agreement AG-2026-1", "Request # E-1",
+                   "07/01/2026 P1FL23 1.00 Daily $1,500.00 $1,500.00 $0.00 $1,500.00", "Gross $1,500.00",
+                   "Deductions $0.00", "Net amount $1,500.00"});
 }
