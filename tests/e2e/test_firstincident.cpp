@@ -2,10 +2,14 @@
 // through the windows of the programs as a user drives them, one program closed before the next
 // starts: the time-recording program makes the incident, the check-in program checks in a
 // person, a crew and an engine, the time-recording program pays the person as an AD employee
-// and the crew as federal employees. Every figure was worked out by hand from the rules, not
-// read back from the program.
+// and the crew as federal employees, takes the engine under a contract, posts the first day
+// and a commissary charge; the report viewer records and prints the ORIGINAL invoices; the cost
+// program builds the daily costs, its Weekly Summary and its Total Cost graph. Every figure was
+// worked out by hand from the rules, not read back from the program.
 
 #include "corvane/security.h"
+// The cost program's list of windows, from its main source without its main().
+#define FENNIC_NO_MAIN
 #include "corvane/viewerlaunch.h"
 #include "dalvo/contracts/frmcontracts.h"
 #include "dalvo/contracts/register.h"
@@ -22,11 +26,23 @@
 #include "dalvo/shell/reports.h"
 #include "dalvo/shell/settings.h"
 #include "dalvo/shell/startup.h"
+#include "fennic/frame/basfennic.h"
+#include "fennic/frame/clstruegrid.h"
+#include "fennic/frame/clswindow.h"
+#include "fennic/frame/mainwindow.h"
+#include "fennic/graphs/graph.h"
+#include "fennic/graphs/graphwindow.h"
+#include "fennic/main.cpp"
+#include "fennic/reports/catalogue/crystalreport.h"
+#include "fennic/reports/catalogue/frmreports.h"
+#include "fennic/resources/frmresource.h"
 #include "platform/forms/grid.h"
 #include "platform/forms/lists.h"
 #include "platform/forms/maskededit.h"
 #include "platform/forms/widgets.h"
 #include "platform/profile/profile.h"
+#include "platform/report/viewer.h"
+#include "platform/report/wrapper.h"
 #include "platform/vb/value.h"
 #include "scrivo/getsql.h"
 #include "scrivo/parts.h"
@@ -55,6 +71,8 @@
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
+#include <QLocale>
 #include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
@@ -613,4 +631,107 @@ TEST_F(FirstIncident, FromCheckInToDailyCosts) {
                    "Contractor PINE HAULING", "Equipment ENGINE 61", "Agreement AG-2026-1", "Request # E-1",
                    "07/01/2026 P1FL23 1.00 Daily $1,500.00 $1,500.00 $0.00 $1,500.00", "Gross $1,500.00",
                    "Deductions $0.00", "Net amount $1,500.00"});
+
+    // 5. The cost program on the incident's database. With one incident its Resources window
+    //    opens by itself; the first run item builds the daily rows from the first day to today
+    //    and carries the postings into them.
+    closeViewer();
+    fennic::Settings().SetFileName(fennic::SettingsFilePath());
+    fennic::Settings().WriteString("SETTINGS", "SERVER", "(local)");
+    fennic::Settings().WriteString("SETTINGS", "CATALOG", db.name());
+    fennic::RegisterProgramWindows();
+    std::unique_ptr<fennic::frmMDIFennic> fennicMain(fennic::StartApplicationReported());
+    ASSERT_NE(fennicMain, nullptr);
+    auto* resourcesWindow =
+        dynamic_cast<fennic::frmResource*>(fennic::clsWindow::instance().OpenWindow("Resource"));
+    ASSERT_NE(resourcesWindow, nullptr);
+    EXPECT_EQ(resourcesWindow->tdbGridResource->rowCount(), 3);
+    EXPECT_EQ(resourcesWindow->cboRefreshUpdate->currentText(), "Refresh/Create Daily/Dalvo Update");
+    script.answer(forms::Answer::OK);
+    resourcesWindow->cmdRun->click();
+    // Every resource costs from the first day to today: the first day set from its postings
+    // (level A), the later days copies of it (level U). The firefighter 12 units of 13.15; the
+    // crew 36 hours / 3 members = 12 units at the kind's 20 x 17.50; the engine one day of 1,500.
+    const int days = int(QDate(2026, 7, 1).daysTo(QDate::currentDate())) + 1;
+    ASSERT_EQ(script.shown().size(), 8u);
+    EXPECT_EQ(script.last().title, "Dalvo Integration");
+    for (const QString& line : {QStringLiteral("Dalvo Intergration Complete!"),
+                                QStringLiteral("Daily Personnel Records Updated: 2"),
+                                QStringLiteral("Daily Equipment Records Updated: 1"),
+                                QStringLiteral("Daily Flowdown Records Updated: %1").arg(3 * (days - 1))})
+        EXPECT_TRUE(script.last().text.contains(line)) << script.last().text.toStdString();
+    EXPECT_EQ(
+        scalar("SELECT string_agg(concat_ws('|', r.requestnumber, d.n, d.first, d.last), ',' ORDER BY "
+               "r.requestnumber) FROM resources r JOIN (SELECT resourceid, count(*) n, min(dailydate)::date "
+               "first, max(dailydate)::date last FROM daily GROUP BY resourceid) d USING (resourceid)"),
+        QStringLiteral("C-1|%1|2026-07-01|%2,E-1|%1|2026-07-01|%2,O-1|%1|2026-07-01|%2")
+            .arg(days)
+            .arg(QDate::currentDate().toString(Qt::ISODate)));
+    EXPECT_EQ(
+        scalar("SELECT string_agg(concat_ws('|', r.requestnumber, d.costupdatelevel, d.quantity, d.units, "
+               "d.unitcost, t.ratetypecode, a.accountingcode), ',' ORDER BY r.requestnumber) FROM daily d "
+               "JOIN resources r USING (resourceid) JOIN l_ratetype t USING (ratetypeid) JOIN "
+               "accountingcodes a ON a.accountingid = d.accountingid WHERE d.dailydate = '2026-07-01'"),
+        "C-1|A|20|12|17.5|HR|P1FL23,E-1|A|1|1|1500|DAY|P1FL23,O-1|A|1|12|13.15|HR|P1FL23");
+    EXPECT_EQ(scalar("SELECT string_agg(DISTINCT concat_ws('|', costupdatelevel, round((quantity * units * "
+                     "unitcost)::numeric, 2)), "
+                     "',') FROM daily WHERE dailydate > '2026-07-01'"),
+              "U|1500.00,U|157.80,U|4200.00");
+
+    // The Weekly Summary of the incident, previewed from the report catalogue: the first
+    // week's days at those costs, and every day in the grand total.
+    const auto money = [](qint64 cents) -> QString {
+        return QLocale(QLocale::English).toString(cents / 100) +
+               QStringLiteral(".%1").arg(cents % 100, 2, 10, QChar('0'));
+    };
+    fennicMain->menuItem("mnuReports")->trigger();
+    auto* reports = dynamic_cast<fennic::frmReports*>(fennic::clsWindow::instance().OpenWindow("Reports"));
+    ASSERT_NE(reports, nullptr);
+    // The templates stand beside the program, not beside this test.
+    reports->Run.ReportFolder = QCoreApplication::applicationDirPath() + "/../../fennic/reports/";
+    for (int i = 0; i < reports->lstReports->count(); ++i)
+        if (reports->lstReports->item(i)->text() == "Incident") {
+            reports->lstReports->setCurrentRow(i);
+            Q_EMIT reports->lstReports->itemClicked(reports->lstReports->item(i));
+        }
+    EXPECT_TRUE(reports->optStandard[0]->isChecked());
+    EXPECT_EQ(reports->optStandard[0]->text(), "Weekly Summary");
+    const auto viewers = fennic::CrystalReport().viewerWindows().size();
+    reports->cmdPreview->click();
+    EXPECT_EQ(script.shown().size(), 8u);
+    ASSERT_EQ(fennic::CrystalReport().viewerWindows().size(), viewers + 1);
+    report::ViewerWindow* weekly = fennic::CrystalReport().viewerWindows().last();
+    EXPECT_EQ(weekly->windowTitle(), "Weekly Incident Cost Summary");
+    const auto pageText = [&](int page) {
+        QStringList texts;
+        for (const auto& t : weekly->viewer()->document()->pageTexts(page))
+            texts << t.text;
+        return texts.join(QStringLiteral(" | "));
+    };
+    const QString first = pageText(0);
+    for (const char* line :
+         {"Week 0 | Crews, Type 2 | Crew, Type 2 | 07/01/2026 | 20 | 17.50 | 12 | 4,200.00",
+          "Total Crews, Type 2 | 29,400.00", "Engine, Type 6 | 07/01/2026 | 1 | 1,500.00 | 1 | 1,500.00",
+          "Total Engines | 10,500.00", "Firefighter Type 2 | 07/01/2026 | 1 | 13.15 | 12 | 157.80",
+          "Total Overhead - Direct | 1,104.60", "Week 0 total | 41,004.60"})
+        EXPECT_TRUE(first.contains(QLatin1String(line))) << line << "\n" << first.toStdString();
+    const QString last = pageText(weekly->viewer()->pageCount() - 1);
+    const QString grand = QStringLiteral("Grand Total | $") + money(qint64(days) * 585780);
+    EXPECT_TRUE(last.contains(grand)) << grand.toStdString() << "\n" << last.toStdString();
+
+    // The Total Cost graph: each group's days.
+    fennicMain->menuItem("munGTotalCost")->trigger();
+    auto* graph = dynamic_cast<fennic::frmGraph*>(fennic::clsWindow::instance().OpenWindow("TotalCost"));
+    ASSERT_NE(graph, nullptr);
+    EXPECT_EQ(graph->cboIncident->currentText(), "All Incidents");
+    const fennic::GraphModel& costs = graph->grphGraph->model();
+    ASSERT_EQ(costs.NumPoints(), 3);
+    const std::pair<const char*, qint64> groups[] = {
+        {"Crews", 420000}, {"Engines", 150000}, {"Overhead", 15780}};
+    for (int p = 1; p <= 3; ++p) {
+        const auto& [group, centsADay] = groups[p - 1];
+        EXPECT_TRUE(costs.LabelText(p).startsWith(QLatin1String(group))) << costs.LabelText(p).toStdString();
+        EXPECT_NEAR(costs.Value(1, p), double(days * centsADay) / 100, 0.01) << group;
+    }
+    fennicMain->close();
 }
