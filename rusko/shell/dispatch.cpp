@@ -12,6 +12,7 @@
 #include "rusko/shell/connect.h"
 #include "rusko/shell/editor.h"
 #include "rusko/shell/formregistry.h"
+#include "rusko/shell/incidents.h"
 #include "rusko/shell/mainwindow.h"
 #include "rusko/shell/scroll.h"
 #include "rusko/shell/shifts.h"
@@ -400,8 +401,34 @@ void mdiMain::mnuSave_Click() {
 }
 
 void mdiMain::mnuDefineShifts_Click() {
+    // One shifts dialog at a time.
+    if (m_shifts) {
+        m_shifts->raise();
+        m_shifts->activateWindow();
+        return;
+    }
     frmShift dialog(this);
     ShowModalKeepingTreeNode(&dialog);
+}
+
+void mdiMain::ShowShiftsForNewIncident() {
+    if (auto* open = qobject_cast<frmShift*>(m_shifts.data())) {
+        FillIncidentCombo(open->cboIncident);
+        open->raise();
+        open->activateWindow();
+        return;
+    }
+    ProgramState& s = State();
+    s.gCurrentNode = m_tree->selectedKey();
+    m_tree->clearSelection();
+    m_tree->setCurrentItem(nullptr);
+    auto* dialog = new frmShift(this);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    connect(dialog, &QDialog::finished, this, [this] {
+        if (!State().gCurrentNode.isEmpty()) m_tree->selectNode(State().gCurrentNode);
+    });
+    m_shifts = dialog;
+    dialog->show();
 }
 
 namespace {

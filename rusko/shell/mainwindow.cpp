@@ -591,7 +591,7 @@ void mdiMain::mnuNewIncident_Click() {
         added = ShowModalKeepingTreeNode(&dialog) == QDialog::Accepted;
     }
     // Forms need operational periods: the new incident's are defined at once.
-    if (added) mnuDefineShifts_Click();
+    if (added) ShowShiftsForNewIncident();
 }
 
 void mdiMain::mnuFileRefresh_Click() {
@@ -717,7 +717,7 @@ void mdiMain::cboIncidentName_Enter() {
     }
     if (added) {
         // The dialog's own fill has switched to the new incident and built its tree.
-        mnuDefineShifts_Click();
+        ShowShiftsForNewIncident();
         return;
     }
     FillIncidentCombo(m_incident);

@@ -5,6 +5,8 @@
 
 #include "platform/forms/mdi.h"
 
+#include <QDialog>
+#include <QPointer>
 #include <QString>
 #include <functional>
 #include <optional>
@@ -85,7 +87,10 @@ public:
     void NewForm(const QString& type);
     void mnuClose_Click();
     void mnuSave_Click();
+    // Define Shifts, modal; an open one from a new incident comes to the front instead.
     void mnuDefineShifts_Click();
+    // Define Shifts for the incident just added, not modal; an open one turns to it.
+    void ShowShiftsForNewIncident();
     void mnuMasterFreq_Click();
     void mnu203Template_Click();
     void mnu204Template_Click();
@@ -158,6 +163,7 @@ private:
     bool m_treeBusy = false;
     // The incident the box showed after the last completed switch; none before the first.
     std::optional<qint32> m_shownIncident;
+    QPointer<QDialog> m_shifts;
 };
 
 // The program's main window; null while there is none.

@@ -11,6 +11,7 @@
 #include <QCoreApplication>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPointer>
 #include <QPushButton>
 #include <QTreeWidget>
 
@@ -217,20 +218,40 @@ TEST_F(FormsTest, AnIncidentTypedInTheDialogBecomesCurrent) {
     EXPECT_EQ(count("SELECT count(*) FROM incidents WHERE incidentname = 'Echo'"), 0);
 }
 
-TEST_F(FormsTest, ANewIncidentOpensTheShiftsDialog) {
+TEST_F(FormsTest, ANewIncidentOpensTheShiftsDialogBesideTheMainWindow) {
     testsupport::TestDialogScript script;
-    QString shown;
-    testsupport::whenModal([](QDialog* add) {
-        add->findChild<QLineEdit*>("txtName")->setText("Foxtrot");
-        add->findChild<QPushButton*>("cmdEnter")->click();
-    });
-    testsupport::whenModal([&](QDialog* shifts) {
-        shown = shifts->windowTitle() + "|" + shifts->findChild<QComboBox*>("cboIncident")->currentText();
-        shifts->findChild<QPushButton*>("cmdCancel")->click();
-    });
-    main->menuItem("mnuNewIncident")->trigger();
-    EXPECT_EQ(shown, "Rusko - Define Shifts|Foxtrot");
+    const auto add = [this](const char* name) {
+        testsupport::whenModal([name](QDialog* d) {
+            d->findChild<QLineEdit*>("txtName")->setText(name);
+            d->findChild<QPushButton*>("cmdEnter")->click();
+        });
+        main->menuItem("mnuNewIncident")->trigger();
+    };
+    const auto open = [this] {
+        QList<frmShift*> shown;
+        for (frmShift* d : main->findChildren<frmShift*>())
+            if (d->isVisible()) shown << d;
+        return shown;
+    };
+    add("Foxtrot");
+    // Not modal: the menu command has returned and the dialog is still up.
+    ASSERT_EQ(open().size(), 1);
+    QPointer<frmShift> shifts = open().first();
+    EXPECT_FALSE(shifts->isModal());
+    EXPECT_EQ(shifts->windowTitle(), "Rusko - Define Shifts");
+    EXPECT_EQ(shifts->cboIncident->currentText(), "Foxtrot");
     EXPECT_EQ(main->incidentBox()->currentText(), "Foxtrot");
+
+    // One dialog at a time: Define Shifts and a second new incident reach the open one.
+    main->menuItem("mnuDefineShifts")->trigger();
+    add("Golf");
+    ASSERT_EQ(open().size(), 1);
+    EXPECT_EQ(open().first(), shifts.data());
+    EXPECT_EQ(shifts->cboIncident->currentText(), "Golf");
+
+    shifts->cmdCancel->click();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(shifts.isNull());
 }
 
 TEST_F(FormsTest, TheIncidentBoxSwitchesByIdAndAddsTypedNames) {
@@ -272,7 +293,6 @@ TEST_F(FormsTest, TheIncidentBoxSwitchesByIdAndAddsTypedNames) {
     box->setEditText("Alpha");
     script.answer(forms::Answer::Yes);
     testsupport::whenModal([](QDialog* add) { add->findChild<QPushButton*>("cmdEnter")->click(); });
-    testsupport::whenModal([](QDialog* shifts) { shifts->findChild<QPushButton*>("cmdCancel")->click(); });
     main->cboIncidentName_Enter();
     const int second =
         db.scalar("SELECT max(incidentid) FROM incidents WHERE incidentname = 'Alpha'").toInt();
