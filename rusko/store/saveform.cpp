@@ -141,7 +141,9 @@ void afterSave(bool selectForm) {
     main->vsbVertical()->setValue(0);
 }
 
-bool saveTemplate(ShellWindow& window) {
+} // namespace
+
+bool SaveTemplate(ShellWindow& window) {
     const bool is203 = window.typeKey() == QLatin1String("203Template");
     forms::Hourglass wait;
     if (!is203) {
@@ -186,8 +188,6 @@ bool saveTemplate(ShellWindow& window) {
     return true;
 }
 
-} // namespace
-
 bool StoreEditor(IcsFormEditor& editor, QString* reason) {
     IcsFormEditor* partner = PartnerPage(&editor);
     try {
@@ -215,7 +215,7 @@ bool StoreActiveForm() {
     if (ShellWindow* w = ShellWindowOf(sub->widget())) {
         const QString type = w->typeKey();
         if (type == QLatin1String("203Template") || type == QLatin1String("204Template"))
-            return saveTemplate(*w);
+            return SaveTemplate(*w);
         return false;
     }
     IcsFormEditor* editor = EditorOf(sub->widget());

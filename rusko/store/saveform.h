@@ -17,6 +17,11 @@ bool StoreActiveForm();
 // False with the reason when nothing was stored.
 bool StoreEditor(IcsFormEditor& editor, QString* reason);
 
+// The save of a template window, whether in front or not (its close prompt runs it): the 204's
+// designator list must name the resource name. False when nothing was stored (the user was told).
+class ShellWindow;
+bool SaveTemplate(ShellWindow& window);
+
 // The save behind the shell's Save, and the template windows under "203Template" and
 // "204Template".
 void RegisterStoreForms();

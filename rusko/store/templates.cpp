@@ -13,6 +13,7 @@
 #include "rusko/shell/mainwindow.h"
 #include "rusko/shell/routines.h"
 #include "rusko/shell/state.h"
+#include "rusko/store/saveform.h"
 #include "rusko/store/writer.h"
 
 #include <QAction>
@@ -319,7 +320,7 @@ bool TemplateForm::loadPicker(forms::DataControl* control, forms::DataCombo* pic
 
 void TemplateForm::closeEvent(QCloseEvent* event) {
     if (bFormChanged) {
-        if (forms::msgBox(m_prompt, forms::Buttons::YesNo) == forms::Answer::Yes && !SaveForm()) {
+        if (forms::msgBox(m_prompt, forms::Buttons::YesNo) == forms::Answer::Yes && !SaveTemplate(*this)) {
             event->ignore();
             return;
         }

@@ -278,6 +278,14 @@ TEST_F(StoreTest, RefusedSavesStoreNothingAndSayWhy) {
          "The text of PageNumber is longer than 50 characters."},
         {"203 name past its column", "203", [](FakeEditor& e) { e.c203.names[2] = rich(QString(256, 'n')); },
          "The text of Name is longer than 255 characters."},
+        {"a table short of its positional columns", "202",
+         [this](FakeEditor&) {
+             db.exec("ALTER TABLE ics202 DROP COLUMN final, DROP COLUMN incidentid, DROP COLUMN numberpages, "
+                     "DROP COLUMN rtfpagenumber, DROP COLUMN pagenumber, DROP COLUMN approvedby, "
+                     "DROP COLUMN preparedby, DROP COLUMN safetyspecs, DROP COLUMN weatherspecs, "
+                     "DROP COLUMN attachname6");
+         },
+         "The table ICS202 has no column at position 33 (it has 33 columns)."},
         {"master frequency past 16 bits", "220",
          [](FakeEditor& e) {
              e.c220a.personnel[1].name = rich("Jones");

@@ -250,3 +250,19 @@ TEST_F(StoreTest, The204TemplatePickerRelaysAndMissingRow) {
         value("SELECT templateid || '/' || branchdirkc || '/' || resourcedesignator FROM \"204_template\""),
         "1/OSC1;OSC2;OPBD;DIVS/ResourceName");
 }
+
+TEST_F(StoreTest, ATemplateClosedBehindAnotherWindowSavesItself) {
+    auto* t = openTemplate<frm203Template>(*main, "mnu203Template");
+    ASSERT_NE(t, nullptr);
+    t->sText = t->txtPosition[3]->text();
+    t->txtPosition[3]->setText("Public Information");
+    FakeEditor* e = newForm("202");
+    ASSERT_NE(e, nullptr);
+    ASSERT_EQ(main->activeEditor(), e);
+    testsupport::TestDialogScript script;
+    script.answer(forms::Answer::Yes);
+    EXPECT_TRUE(closeWindow(t));
+    EXPECT_EQ(value("SELECT position3 FROM \"203_template\""), "Public Information");
+    EXPECT_EQ(value("SELECT count(*) FROM ics202"), "0");
+    EXPECT_TRUE(e->bFormChanged);
+}
