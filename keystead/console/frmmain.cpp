@@ -9,6 +9,7 @@
 #include "keystead/console/databasedialogs.h"
 #include "keystead/console/frmbackup.h"
 #include "keystead/console/frmlogin.h"
+#include "keystead/console/maintenancedialogs.h"
 #include "keystead/console/session.h"
 #include "keystead/console/toolpassword.h"
 #include "platform/ado/connection.h"
@@ -150,7 +151,10 @@ frmMain::frmMain(QWidget* parent)
         dialog.exec();
     });
     mnuAction->addSeparator();
-    action(mnuAction, QStringLiteral("mnuRepository"), QStringLiteral("Create Repository file"), [] {});
+    action(mnuAction, QStringLiteral("mnuRepository"), QStringLiteral("Create Repository file"), [this] {
+        frmRepository dialog(this);
+        dialog.exec();
+    });
     mnuAction->addSeparator();
     action(mnuAction, QStringLiteral("mnuImportData"), QStringLiteral("I&mport Data"), [this] {
         if (g_importWizard) g_importWizard(this);
@@ -158,7 +162,10 @@ frmMain::frmMain(QWidget* parent)
     mnuAction->addSeparator();
     action(mnuAction, QStringLiteral("mnuShrinkDatabase"), QStringLiteral("S&hrink Database"), [] {
     })->setVisible(false);
-    action(mnuAction, QStringLiteral("mnuUpdateStatistics"), QStringLiteral("&Update Statistics"), [] {});
+    action(mnuAction, QStringLiteral("mnuUpdateStatistics"), QStringLiteral("&Update Statistics"), [this] {
+        frmUpdateStats dialog(this);
+        dialog.exec();
+    });
     m_statsAutomatically = action(mnuAction, QStringLiteral("mnuUpdateStatsAutomatically"),
                                   QStringLiteral("Update Statistics Automatically"),
                                   [this] { mnuUpdateStatsAutomatically_Click(); });
