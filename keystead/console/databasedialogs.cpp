@@ -121,8 +121,8 @@ bool agreeToEnd(const QList<int>& sessions) {
 }
 
 void fitWidth(QDialog* dialog) {
-    dialog->adjustSize();
     dialog->setMinimumWidth(520);
+    CentreOnScreen(dialog);
 }
 
 } // namespace

@@ -174,6 +174,7 @@ frmBackupDB::frmBackupDB(QWidget* parent)
     cmdApply->setEnabled(false);
     m_loading = false;
     setMinimumWidth(480);
+    CentreOnScreen(this);
 }
 
 void frmBackupDB::changed() {

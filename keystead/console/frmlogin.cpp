@@ -1,6 +1,7 @@
 #include "keystead/console/frmlogin.h"
 
 #include "corvane/passwords.h"
+#include "keystead/console/frmmain.h"
 #include "keystead/console/session.h"
 #include "keystead/console/toolpassword.h"
 #include "platform/forms/controls.h"
@@ -43,14 +44,6 @@ QHBoxLayout* okCancel(QDialog* dialog, const std::function<void()>& ok, const st
     return row;
 }
 
-void centreOnScreen(QWidget* window) {
-    window->adjustSize();
-    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
-        const QRect area = screen->availableGeometry();
-        window->move(area.center() - QPoint(window->width() / 2, window->height() / 2));
-    }
-}
-
 } // namespace
 
 frmLogin::frmLogin(QWidget* parent)
@@ -72,7 +65,7 @@ frmLogin::frmLogin(QWidget* parent)
     layout->addLayout(okCancel(
         this, [this] { cmdOK_Click(); }, [this] { cmdCancel_Click(); }));
     setMinimumWidth(360);
-    centreOnScreen(this);
+    CentreOnScreen(this);
 }
 
 void frmLogin::cmdOK_Click() {
@@ -150,7 +143,7 @@ frmPassword::frmPassword(bool firstStart, QWidget* parent)
     layout->addLayout(okCancel(
         this, [this] { cmdOK_Click(); }, [this] { reject(); }));
     setMinimumWidth(420);
-    centreOnScreen(this);
+    CentreOnScreen(this);
 }
 
 void frmPassword::cmdOK_Click() {

@@ -83,6 +83,15 @@ void FillDatabaseCombo(QComboBox* combo) {
     if (!current.isEmpty()) combo->setCurrentText(current);
 }
 
+void CentreOnScreen(QWidget* window) {
+    window->adjustSize();
+    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+        const QRect area = screen->availableGeometry();
+        window->move(area.left() + (area.width() - window->width()) / 2,
+                     area.top() + (area.height() - window->height()) / 2);
+    }
+}
+
 frmMain* MainForm() {
     return g_main;
 }

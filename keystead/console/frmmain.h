@@ -65,6 +65,9 @@ private:
 // A failure raises vb::Error.
 void FillDatabaseCombo(QComboBox* combo);
 
+// Puts a window in the middle of the screen, at its natural size at least.
+void CentreOnScreen(QWidget* window);
+
 // The open main window, or null.
 frmMain* MainForm();
 

@@ -102,6 +102,7 @@ frmRepository::frmRepository(QWidget* parent)
     connect(optIncident, &QRadioButton::toggled, lstIncidents, &QWidget::setEnabled);
     connect(cmdSelect, &QPushButton::clicked, this, [this] { cmdSelect_Click(); });
     setMinimumWidth(560);
+    CentreOnScreen(this);
 
     txtSource->setText(server::databaseFolder());
     server::Failure f;
@@ -292,6 +293,7 @@ frmShrink::frmShrink(QWidget* parent)
         dialogButtons(this, QStringLiteral("&OK"), QStringLiteral("&Cancel"), [this] { cmdOK_Click(); }));
     connect(cboDatabases, &QComboBox::currentTextChanged, this, [this] { showSizes(); });
     fillCombo(cboDatabases);
+    CentreOnScreen(this);
 }
 
 void frmShrink::showSizes() {
@@ -361,6 +363,7 @@ frmUpdateStats::frmUpdateStats(QWidget* parent)
         dialogButtons(this, QStringLiteral("&OK"), QStringLiteral("&Cancel"), [this] { cmdOK_Click(); }));
     setMinimumWidth(360);
     fillCombo(cboDatabases);
+    CentreOnScreen(this);
 }
 
 void frmUpdateStats::cmdOK_Click() {

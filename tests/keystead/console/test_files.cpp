@@ -277,3 +277,65 @@ TEST_F(Files, NamesThatNeverReachTheServer) {
     EXPECT_TRUE(server::isFileName("AZ-ABCD-0000123_BIG_FIRE"));
     EXPECT_TRUE(attached(db));
 }
+
+// One database through every operation that makes a database: no row lost, and each one
+// made has a verified file at the path it records and a new database's rights.
+TEST_F(Files, OneDatabaseThroughEveryOperation) {
+    const QString first = incident("trip");
+    const QString rows =
+        "SELECT (SELECT count(*) FROM persons) || '/' || (SELECT count(*) FROM incidents) || '/' "
+        "|| (SELECT count(*) FROM contractor)";
+    const QString expected = scalar(first, rows);
+    ASSERT_EQ(expected, "2/1/1");
+    auto madeWell = [&](const QString& db) {
+        SCOPED_TRACE(db.toStdString());
+        EXPECT_EQ(scalar(db, rows), expected);
+        const QString file = server::recordedFile(c, db);
+        EXPECT_TRUE(server::verifyArchive(file, &f)) << f.text.toStdString();
+        EXPECT_EQ(
+            scalar(db, "SELECT pg_get_userbyid(datdba) FROM pg_database WHERE datname = current_database()"),
+            "vesapp");
+        EXPECT_EQ(scalar(db, "SELECT has_table_privilege('qdalvapp', 'persons', 'UPDATE') AND "
+                             "has_function_privilege('qelms', 'public.set_dalvo_password(text)', 'EXECUTE')"),
+                  "t");
+    };
+    ASSERT_TRUE(server::detachDatabase(c, first, &f)) << f.text.toStdString();
+    const QString attachedAs = name("attached");
+    ASSERT_TRUE(server::attachFile(c, testsupport::cluster(), folder() + "/" + first + ".mdf", attachedAs,
+                                   rights(), &f))
+        << f.text.toStdString();
+    madeWell(attachedAs);
+
+    const QString backup = folder() + "/Backup/" + attachedAs + "_070426_100000.BAK";
+    ASSERT_TRUE(server::dumpDatabase(c, attachedAs, backup, &f)) << f.text.toStdString();
+    const QString restored = name("restored");
+    ASSERT_TRUE(server::restoreNewDatabase(testsupport::cluster(), restored, backup, "vesapp", rights(), &f));
+    ASSERT_TRUE(server::copyArchive(backup, folder() + "/" + restored + ".mdf", &f));
+    ASSERT_TRUE(server::recordFile(c, restored, folder() + "/" + restored + ".mdf", &f));
+    madeWell(restored);
+
+    const QString copy = name("copy");
+    ASSERT_TRUE(server::copyDatabase(c, testsupport::cluster(), server::recordedFile(c, restored), folder(),
+                                     copy, folder() + "/Backup/" + restored + "_070426_100001.BAK", rights(),
+                                     &f))
+        << f.text.toStdString();
+    madeWell(copy);
+
+    const QString renamed = name("renamed");
+    ASSERT_TRUE(server::renameDatabase(c, copy, renamed, &f)) << f.text.toStdString();
+    madeWell(renamed);
+
+    keystead::clsDbUtils utils(keystead::ServerLogin{vesapp().user, vesapp().password});
+    QString repositoryName = "AZ-1_Trip Fire";
+    ASSERT_TRUE(utils.CreateRepository(kServer, server::recordedFile(c, renamed), repositoryName))
+        << utils.GetErrorDescription().toString().toStdString();
+    EXPECT_EQ(repositoryName, "AZ-1_Trip_Fire");
+    EXPECT_TRUE(server::verifyArchive(server::repositoryFolder() + "/AZ-1_Trip_Fire.mdf", &f));
+
+    ASSERT_TRUE(server::detachDatabase(c, renamed, &f)) << f.text.toStdString();
+    const QString back = name("back");
+    ASSERT_TRUE(
+        server::attachFile(c, testsupport::cluster(), folder() + "/" + renamed + ".mdf", back, rights(), &f));
+    EXPECT_EQ(scalar(back, rows), expected);
+    EXPECT_EQ(scalar(back, "SELECT ssn FROM persons WHERE personid = 1"), "123456789");
+}
