@@ -57,7 +57,8 @@ void BM_PlainDump(benchmark::State& state) {
         QElapsedTimer t;
         t.start();
         if (!tool(QStringLiteral("pg_dump"),
-                  QStringList{QStringLiteral("--format=custom"), QStringLiteral("--file=") + file("plain.dump")} +
+                  QStringList{QStringLiteral("--format=custom"),
+                              QStringLiteral("--file=") + file("plain.dump")} +
                       where(QStringLiteral("vesapp"), kDatabase),
                   keystead::session().SessionPassword))
             state.SkipWithError("pg_dump failed");
@@ -72,7 +73,8 @@ void BM_BackupNow(benchmark::State& state) {
         QElapsedTimer t;
         t.start();
         server::Failure f;
-        if (!keystead::BackupDatabase(kDatabase, file("now.BAK"), &f)) state.SkipWithError(qPrintable(f.text));
+        if (!keystead::BackupDatabase(kDatabase, file("now.BAK"), &f))
+            state.SkipWithError(qPrintable(f.text));
         total += t.nsecsElapsed() / 1e6;
     }
     record(state, "backup", total);
@@ -152,7 +154,8 @@ int main(int argc, char** argv) {
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     if (g_mean["dump"] > 0 && g_mean["restore"] > 0)
-        std::printf("Backup Now / pg_dump: %.2f (bound 2.00); restore under a new name / pg_restore: %.2f (bound 1.50)\n",
+        std::printf("Backup Now / pg_dump: %.2f (bound 2.00); restore under a new name / pg_restore: %.2f "
+                    "(bound 1.50)\n",
                     g_mean["backup"] / g_mean["dump"], g_mean["restore_new_name"] / g_mean["restore"]);
     return 0;
 }

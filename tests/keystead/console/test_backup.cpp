@@ -14,9 +14,11 @@
 #include <QDir>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QProcess>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 using namespace keystead;
 
@@ -184,4 +186,28 @@ TEST_F(Backup, ADestinationThatCannotBeWrittenAndABadInterval) {
     AutoBackupTick();
     EXPECT_EQ(script.shown().size(), shown);
     EXPECT_TRUE(files().isEmpty());
+}
+
+TEST_F(Backup, ADestinationFillingUpMidWriteLeavesNoPartialFile) {
+    testsupport::TestDatabase db;
+    const QString small = m_dir.path() + "/small";
+    QDir().mkpath(small);
+    if (::geteuid() == 0) {
+        // A file system too small for the archive: the write fails half way.
+        QProcess mount;
+        mount.start("mount", {"-t", "tmpfs", "-o", "size=64k", "tmpfs", small});
+        ASSERT_TRUE(mount.waitForFinished() && mount.exitCode() == 0)
+            << mount.readAllStandardError().toStdString();
+    } else {
+        QFile::setPermissions(small, QFile::ReadOwner | QFile::ExeOwner);
+    }
+    server::Failure f;
+    EXPECT_FALSE(BackupDatabase(db.name(), small + "/full.BAK", &f));
+    EXPECT_TRUE(QDir(small).entryList(QDir::Files | QDir::Hidden).isEmpty())
+        << QDir(small).entryList(QDir::Files | QDir::Hidden).join(",").toStdString();
+    if (::geteuid() == 0) {
+        QProcess umount;
+        umount.start("umount", {small});
+        umount.waitForFinished();
+    }
 }

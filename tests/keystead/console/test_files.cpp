@@ -188,12 +188,14 @@ TEST_F(Files, DetachWithAnotherSessionFailsSevenTimesAndChangesNothing) {
 }
 
 TEST_F(Files, DetachIntoAnUnwritableFolderKeepsTheDatabase) {
-    if (::geteuid() == 0) GTEST_SKIP() << "root writes into any folder";
     const QString db = incident("ro");
-    QDir().mkpath(folder());
-    QFile::setPermissions(folder(), QFile::ReadOwner | QFile::ExeOwner);
+    // A folder that cannot be made, even by root: its parent is a file.
+    QFile blocker(m_dir.path() + "/blocker");
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    ASSERT_TRUE(server::recordFile(c, db, blocker.fileName() + "/Database/" + db + ".mdf", &f));
     EXPECT_FALSE(server::detachDatabase(c, db, &f));
-    QFile::setPermissions(folder(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    EXPECT_EQ(f.number, server::adminerr::FileFailed);
     EXPECT_TRUE(attached(db));
     EXPECT_EQ(scalar(db, "SELECT has_database_privilege('qelms', current_database(), 'CONNECT')"), "t");
 }
