@@ -358,3 +358,38 @@ TEST_F(Dialogs, AttachRefusesAndAttaches) {
         << script.last().text.toStdString();
     EXPECT_NE(again.result(), QDialog::Accepted);
 }
+
+TEST_F(Dialogs, RenameChecksInTheirOrder) {
+    const QString db = incident("checks");
+    QFile taken(server::databaseFolder() + "/Taken.mdf");
+    taken.open(QIODevice::WriteOnly);
+    taken.close();
+    w->LoadDBs(db);
+    frmRenameDB dialog;
+    const QString source = dialog.txtMDFSource->text();
+    struct Check {
+        const char* name;
+        QString source;
+        const char* text;
+    };
+    const Check checks[] = {
+        {" new", source, "Please enter a name without any spaces."},
+        {"CORVANE", source, "Please enter a name other than Corvane for the database name."},
+        {"new", server::databaseFolder() + "/Fire.MDF", "Please select a valid file to rename."},
+        {"new", server::databaseFolder() + "/Missing.mdf", "The Master Data File entered does not exist."},
+        {"", source, "Please enter a name."},
+        {"taken", source,
+         "You cannot rename a database to a DB file of the same name. \nEither choose another name "
+         "or rename the other DB."},
+        {"-new", source, "Please enter a database name of letters, digits, '_' or '-' only."},
+    };
+    for (const Check& c : checks) {
+        dialog.txtName->setText(c.name);
+        dialog.txtMDFSource->setText(c.source);
+        script.answer(forms::Answer::OK);
+        dialog.cmdOK_Click();
+        EXPECT_EQ(script.last().text, c.text) << c.name;
+    }
+    EXPECT_EQ(script.shown().at(5).icon, forms::Icon::Critical);
+    EXPECT_TRUE(attached(db));
+}
