@@ -1,8 +1,13 @@
 #include "platform/forms/richtext.h"
 
+#include "platform/forms/twips.h"
+
 #include <QClipboard>
+#include <QFocusEvent>
 #include <QGuiApplication>
+#include <QKeyEvent>
 #include <QMimeData>
+#include <QMouseEvent>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -397,6 +402,38 @@ RichTextBox::RichTextBox(QWidget* parent)
         else
             m_changedQuietly = true;
     });
+}
+
+void RichTextBox::focusInEvent(QFocusEvent* event) {
+    QTextEdit::focusInEvent(event);
+    Q_EMIT GotFocus();
+}
+
+void RichTextBox::focusOutEvent(QFocusEvent* event) {
+    QTextEdit::focusOutEvent(event);
+    Q_EMIT LostFocus();
+}
+
+void RichTextBox::keyPressEvent(QKeyEvent* event) {
+    const QString typed = event->text();
+    // Keys without a character (arrows, function keys) and shortcuts go straight on.
+    if (!typed.isEmpty() && typed.at(0).unicode() != 0 &&
+        !(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))) {
+        int keyAscii = typed.at(0).unicode();
+        Q_EMIT KeyPress(&keyAscii);
+        if (keyAscii == 0) {
+            event->accept();
+            return;
+        }
+    }
+    QTextEdit::keyPressEvent(event);
+}
+
+void RichTextBox::mouseReleaseEvent(QMouseEvent* event) {
+    QTextEdit::mouseReleaseEvent(event);
+    const QPoint at = event->position().toPoint();
+    Q_EMIT MouseUp(event->button(), event->modifiers(), pixelsToTwipsX(at.x(), this),
+                   pixelsToTwipsY(at.y(), this));
 }
 
 template <typename F> void RichTextBox::oneEdit(F&& change) {

@@ -71,8 +71,18 @@ public:
 
 Q_SIGNALS:
     void Change();
+    void GotFocus();
+    void LostFocus();
+    // A key that types a character (Enter is 13). Setting *keyAscii to 0 swallows it.
+    void KeyPress(int* keyAscii);
+    // A button released over the box: the box's position in twips.
+    void MouseUp(Qt::MouseButton button, Qt::KeyboardModifiers shift, int xTwips, int yTwips);
 
 protected:
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
     QMimeData* createMimeDataFromSelection() const override;
     bool canInsertFromMimeData(const QMimeData* source) const override;
     void insertFromMimeData(const QMimeData* source) override;

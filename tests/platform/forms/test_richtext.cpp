@@ -1,5 +1,6 @@
 // The rich-text box and the RTF reader and writer: round trips, older RTF and hostile input.
 #include "platform/forms/richtext.h"
+#include "platform/forms/twips.h"
 
 #include "formstest.h"
 #include <QClipboard>
@@ -278,4 +279,51 @@ TEST(RichTextBox, TheClipboardCarriesPlainTextOnly) {
     box.cutText();
     box.pasteText();
     EXPECT_EQ(box.text(), "loudplloudain  plain");
+}
+
+// Focus, typed characters (Enter can be swallowed) and button releases reach the handlers.
+TEST(RichTextBox, RaisesFocusKeyAndMouseEvents) {
+    QWidget window;
+    auto* first = new RichTextBox(&window);
+    auto* second = new RichTextBox(&window);
+    first->setGeometry(0, 0, 200, 40);
+    second->setGeometry(0, 50, 200, 40);
+    formstest::showActive(&window);
+    second->setFocus();
+
+    QStringList seen;
+    QObject::connect(first, &RichTextBox::GotFocus, [&] { seen << "got"; });
+    QObject::connect(first, &RichTextBox::LostFocus, [&] { seen << "lost"; });
+    first->setFocus();
+    second->setFocus();
+    EXPECT_EQ(seen, (QStringList{"got", "lost"}));
+
+    QList<int> keys;
+    QObject::connect(second, &RichTextBox::KeyPress, [&](int* keyAscii) {
+        keys << *keyAscii;
+        if (*keyAscii == 13) *keyAscii = 0;
+    });
+    QTest::keyClicks(second, "ab");
+    QTest::keyClick(second, Qt::Key_Return);
+    QTest::keyClick(second, Qt::Key_Left); // no character: not raised
+    EXPECT_EQ(keys, (QList<int>{'a', 'b', 13}));
+    EXPECT_EQ(second->text(), "ab") << "the swallowed Enter added no line";
+
+    struct Up {
+        Qt::MouseButton button;
+        Qt::KeyboardModifiers shift;
+        int x, y;
+    };
+    QList<Up> ups;
+    QObject::connect(second, &RichTextBox::MouseUp,
+                     [&](Qt::MouseButton b, Qt::KeyboardModifiers m, int x, int y) {
+                         ups << Up{b, m, x, y};
+                     });
+    const QPoint at(30, 10);
+    QTest::mouseClick(second->viewport(), Qt::RightButton, Qt::ShiftModifier, at);
+    ASSERT_EQ(ups.size(), 1);
+    EXPECT_EQ(ups[0].button, Qt::RightButton);
+    EXPECT_EQ(ups[0].shift, Qt::ShiftModifier);
+    EXPECT_EQ(ups[0].x, pixelsToTwipsX(at.x(), second));
+    EXPECT_EQ(ups[0].y, pixelsToTwipsY(at.y(), second));
 }
