@@ -1,4 +1,5 @@
 #include "platform/forms/application.h"
+#include "rusko/editors/editors.h"
 #include "rusko/shell/formatting.h"
 #include "rusko/shell/formregistry.h"
 #include "rusko/shell/mainwindow.h"
@@ -9,6 +10,7 @@ int main(int argc, char** argv) {
     forms::Application app(argc, argv, QStringLiteral("Rusko"));
     rusko::RegisterShellForms();
     rusko::RegisterStoreForms();
+    rusko::RegisterEditors();
     rusko::InstallSpellCheck();
     std::unique_ptr<rusko::mdiMain> main;
     // An error of the start is shown like any other; without a main window the program ends.

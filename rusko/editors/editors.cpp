@@ -1,0 +1,25 @@
+#include "rusko/editors/editors.h"
+
+#include "rusko/editors/frm202.h"
+
+namespace rusko {
+
+namespace {
+
+// An editor whose first load failed (the user was told) opens no window.
+template <typename Editor> QList<QWidget*> open() {
+    auto* e = new Editor;
+    if (!e->loaded()) {
+        delete e;
+        return {};
+    }
+    return {e};
+}
+
+} // namespace
+
+void RegisterEditors() {
+    RegisterEditor(QStringLiteral("202"), [] { return open<frm202>(); });
+}
+
+} // namespace rusko

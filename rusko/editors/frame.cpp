@@ -1,0 +1,371 @@
+#include "rusko/editors/frame.h"
+
+#include "platform/ado/connection.h"
+#include "platform/forms/controls.h"
+#include "platform/ado/recordset.h"
+#include "platform/forms/dialogs.h"
+#include "platform/forms/line.h"
+#include "platform/forms/richtext.h"
+#include "platform/forms/twips.h"
+#include "platform/vb/datetime.h"
+#include "platform/vb/format.h"
+#include "platform/vb/value.h"
+#include "rusko/shell/mainwindow.h"
+#include "rusko/shell/routines.h"
+#include "rusko/shell/state.h"
+
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QDateTime>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QScreen>
+
+namespace rusko {
+
+namespace {
+
+const QString kArial = QStringLiteral("Arial");
+
+void centre(forms::RichTextBox* box) {
+    QTextCursor keep = box->textCursor();
+    QTextCursor all(box->document());
+    all.select(QTextCursor::Document);
+    QTextBlockFormat f;
+    f.setAlignment(Qt::AlignHCenter);
+    all.mergeBlockFormat(f);
+    box->setTextCursor(keep);
+}
+
+QString weekdayOf(const QDateTime& date) {
+    // vbSunday: the name of the day itself, whatever the system's first day of the week.
+    return vb::WeekdayName(vb::Weekday(date));
+}
+
+} // namespace
+
+QVariant StoredRow::value(const QString& name) const {
+    for (qsizetype i = 0; i < names.size(); ++i)
+        if (names.at(i).compare(name, Qt::CaseInsensitive) == 0) return values.at(i);
+    return {};
+}
+
+FormEditor::FormEditor(const EditorValues& values)
+    : m_values(values) {
+    setObjectName(QStringLiteral("frm") + values.type);
+    setAttribute(Qt::WA_DeleteOnClose);
+    setWindowTitle(QStringLiteral("Form ") + values.type);
+    setAutoFillBackground(true);
+    QPalette p = palette();
+    p.setColor(QPalette::Window, Qt::white);
+    setPalette(p);
+    const QScreen* screen = this->screen();
+    const int screenHeight =
+        screen ? forms::pixelsToTwipsY(screen->availableGeometry().height(), this) : 11000;
+    resize(forms::twipsToPixelsX(values.windowWidth, this), forms::twipsToPixelsY(screenHeight - 1220, this));
+
+    m_picInside = new QWidget(this);
+    m_picInside->setObjectName(QStringLiteral("picInside"));
+    m_picInside->setAutoFillBackground(true);
+    m_picInside->setPalette(p);
+    m_picInside->setFont(QFont(kArial, 8));
+    forms::placeTwips(m_picInside, 0, 0, values.canvasWidth, values.canvasHeight);
+}
+
+FormEditor::~FormEditor() = default;
+
+QString FormEditor::formKey() const {
+    return m_txtHidden1 ? m_txtHidden1->text() : QString();
+}
+
+void FormEditor::setFormKey(const QString& key) {
+    if (m_txtHidden1) m_txtHidden1->setText(key);
+}
+
+QWidget* FormEditor::control(const QString& name) const {
+    for (QWidget* w : findChildren<QWidget*>())
+        if (w->objectName().compare(name, Qt::CaseInsensitive) == 0) return w;
+    return nullptr;
+}
+
+forms::Line* FormEditor::line(const QString& name) const {
+    return dynamic_cast<forms::Line*>(control(name));
+}
+
+forms::RichTextBox* FormEditor::richBox(const QString& name, int left, int top, int width, int height,
+                                        QWidget* parent, int index) {
+    auto* box = forms::named(new forms::RichTextBox(parent ? parent : m_picInside), name, index);
+    box->setFont(QFont(kArial, 10));
+    box->setFrameShape(QFrame::NoFrame);
+    box->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    box->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    forms::placeTwips(box, left, top, width, height);
+    return box;
+}
+
+QLabel* FormEditor::label(const QString& name, const QString& caption, int left, int top, int width,
+                          int height, double points, bool bold, QWidget* parent) {
+    auto* l = forms::named(new QLabel(caption, parent ? parent : m_picInside), name);
+    QFont f(kArial);
+    f.setPointSizeF(points);
+    f.setBold(bold);
+    l->setFont(f);
+    l->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    forms::placeTwips(l, left, top, width, height);
+    return l;
+}
+
+forms::Line* FormEditor::addLine(const QString& name, int x1, int y1, int x2, int y2) {
+    auto* l = forms::named(new forms::Line(m_picInside, x1, y1, x2, y2), name);
+    return l;
+}
+
+void FormEditor::markChanged() {
+    if (bAfterInitialLoad && !filling()) bFormChanged = true;
+}
+
+void FormEditor::changeFamily(forms::RichTextBox* box, bool centred) {
+    connect(box, &forms::RichTextBox::Change, this, [this, box, centred] {
+        if (bAfterInitialLoad && !filling() && box->textRTF() != sText) bFormChanged = true;
+        if (centred) {
+            // Re-centring is no edit of the user's: it raises no further change.
+            ++m_filling;
+            const QSignalBlocker quiet(box);
+            centre(box);
+            --m_filling;
+        }
+    });
+}
+
+void FormEditor::focusFamily(forms::RichTextBox* box, bool multiLine) {
+    connect(box, &forms::RichTextBox::GotFocus, this, [this, box, multiLine] {
+        sText = box->textRTF();
+        if (multiLine) ClearTabStops(this);
+    });
+    if (multiLine) connect(box, &forms::RichTextBox::LostFocus, this, [this] { RestoreTabStops(this); });
+}
+
+void FormEditor::enterMovesTo(forms::RichTextBox* box, std::function<QWidget*()> next) {
+    connect(box, &forms::RichTextBox::KeyPress, this, [next](int* keyAscii) {
+        if (*keyAscii != 13) return;
+        *keyAscii = 0;
+        if (QWidget* w = next()) w->setFocus(Qt::TabFocusReason);
+    });
+}
+
+void FormEditor::showStored(forms::RichTextBox* box, const QVariant& value) {
+    const QString text = vb::IsNull(value) ? QString() : vb::CStr(value);
+    // Only the box's own reader reads stored rich text; plain text (Propagate Changes
+    // writes bare values) shows as it stands.
+    if (text.trimmed().startsWith(QLatin1String("{\\rtf")))
+        box->setTextRTF(text);
+    else
+        box->setText(text);
+}
+
+void FormEditor::formLoad() {
+    ProgramState& s = State();
+    s.gFormType = m_values.type;
+    const FormType* t = FormTypeOf(m_values.type);
+    const qint32 id = s.gFormID;
+
+    changeFamily(m_rtfDateP, true);
+    focusFamily(m_rtfDateP);
+    enterMovesTo(m_rtfDateP, [this] { return m_rtfTimeP; });
+    changeFamily(m_rtfTimeP, true);
+    focusFamily(m_rtfTimeP);
+    connect(m_rtfOpDate, &forms::RichTextBox::Change, this, [this] { opDateChanged(); });
+    focusFamily(m_rtfOpDate);
+    enterMovesTo(m_rtfOpDate, [this] { return m_cboOpPeriod; });
+    for (forms::RichTextBox* b : {m_rtfPreparedBy, m_rtfPg, m_rtfNumPg}) {
+        changeFamily(b);
+        focusFamily(b);
+    }
+    connect(m_cboOpPeriod, &QComboBox::activated, this, [this](int index) { periodChosen(index); });
+
+    if (IsUnsavedFormID(id)) {
+        ++m_filling;
+        const QDateTime now = QDateTime::currentDateTime();
+        if (mdiMain* main = MainForm()) m_rtfIncidentName->setText(main->incidentBox()->currentText());
+        centre(m_rtfIncidentName);
+        m_rtfDateP->setText(vb::Format(now, QStringLiteral("mm/dd/yy")).trimmed());
+        centre(m_rtfDateP);
+        m_rtfTimeP->setText(vb::Format(now, QStringLiteral("hhnn")));
+        centre(m_rtfTimeP);
+        m_rtfOpDate->setText(vb::Format(now, QStringLiteral("mm/dd/yy")));
+        centre(m_rtfOpDate);
+        m_txtOpDay->setText(weekdayOf(now));
+        m_rtfPg->setText(QStringLiteral("1"));
+        m_rtfNumPg->setText(QStringLiteral("1"));
+        centre(m_rtfPg);
+        centre(m_rtfNumPg);
+        setFormKey(t->letter + QString::number(id));
+        s.gFormKey = formKey();
+        m_lblFinal->setText(QStringLiteral("DRAFT"));
+        m_incidentID = s.gCurIncidentID;
+        addNewForm();
+        fillPeriods(0);
+        strOpDate = m_rtfOpDate->text();
+        strDateP = m_rtfDateP->text();
+        --m_filling;
+    } else if (!read(id)) {
+        m_loaded = false;
+        return;
+    }
+    bAfterInitialLoad = true;
+    if (s.gCopying) return;
+    showCaption();
+}
+
+bool FormEditor::dbformopen() {
+    const qint32 id = formID();
+    // A form never saved has nothing to read again: it keeps its content and period.
+    if (IsUnsavedFormID(id)) return true;
+    if (!read(id)) return false;
+    if (!State().gCopying) showCaption();
+    return true;
+}
+
+bool FormEditor::readDetails(qint32, QString*) {
+    return true;
+}
+
+bool FormEditor::read(qint32 formID) {
+    const FormType* t = FormTypeOf(m_values.type);
+    const ado::ConnectionPtr c = State().gDbConnection;
+    StoredRow row;
+    QString error;
+    bool ok = false;
+    if (c) {
+        auto rs = ado::Recordset::create();
+        ok = rs->Open(QStringLiteral("SELECT * FROM ") + t->table + QStringLiteral(" WHERE FormID = ?"), c,
+                      QVariantList{formID}, ado::CursorType::ForwardOnly, ado::LockType::ReadOnly);
+        if (ok) {
+            if (!rs->Eof()) {
+                row.found = true;
+                for (int i = 0; i < rs->Fields().Count(); ++i) {
+                    row.names << rs->Fields(i).Name();
+                    row.values << rs->Value(i);
+                }
+            }
+            rs->Close();
+        } else {
+            error = c->Errors().Description();
+        }
+        if (ok) ok = readDetails(formID, &error);
+    } else {
+        error = QStringLiteral("There is no connection to the database.");
+    }
+    if (!ok) {
+        forms::msgBox(QStringLiteral("Form ") + t->prompt + QStringLiteral(" (") + t->letter +
+                          QString::number(formID) + QStringLiteral(") could not be read: ") + error,
+                      forms::Buttons::OK, forms::Icon::Critical);
+        return false;
+    }
+    ++m_filling;
+    setFormKey(t->letter + QString::number(formID));
+    showHeader(row);
+    showBody(row);
+    if (row.found) {
+        m_incidentID = vb::CLng(vb::Nz(row.value(QStringLiteral("IncidentID")), 0));
+        State().gCurIncidentID = m_incidentID;
+        m_final = vb::CLng(vb::Nz(row.value(QStringLiteral("Final")), 0)) != 0;
+    }
+    fillPeriods(formID);
+    strOpDate = m_rtfOpDate->text();
+    strDateP = m_rtfDateP->text();
+    --m_filling;
+    bFormChanged = false;
+    return true;
+}
+
+void FormEditor::showHeader(const StoredRow& row) {
+    showStored(m_rtfIncidentName, row.value(QStringLiteral("IncidentName")));
+    const auto dateText = [](const QVariant& v, const char* pattern) {
+        return vb::IsNull(v) || !v.isValid() ? QString() : vb::Format(vb::CDate(v), QLatin1String(pattern));
+    };
+    m_rtfDateP->setText(dateText(row.value(QStringLiteral("DatePrepared")), "mm/dd/yy"));
+    centre(m_rtfDateP);
+    m_rtfTimeP->setText(dateText(row.value(QStringLiteral("TimePrepared")), "hhnn"));
+    centre(m_rtfTimeP);
+    // A bare date text is given the date format; rich text is no date and loads unchanged.
+    const QVariant opDate = row.value(QStringLiteral("rtfOpDate"));
+    const QString opText = vb::IsNull(opDate) ? QString() : vb::CStr(opDate);
+    if (const auto d = vb::parseDate(opText); d && !opText.trimmed().startsWith(QLatin1Char('{')))
+        m_rtfOpDate->setText(vb::Format(*d, QStringLiteral("mm/dd/yy")));
+    else
+        showStored(m_rtfOpDate, opDate);
+    centre(m_rtfOpDate);
+    const QVariant day = row.value(QStringLiteral("OpDate"));
+    m_txtOpDay->setText(vb::IsNull(day) || !day.isValid() ? QString() : weekdayOf(vb::CDate(day)));
+    showStored(m_rtfPreparedBy, row.value(QStringLiteral("Preparedby")));
+    showStored(m_rtfPg, row.value(QStringLiteral("pageNumber")));
+    centre(m_rtfPg);
+    showStored(m_rtfNumPg, row.value(QStringLiteral("NumberPages")));
+    centre(m_rtfNumPg);
+}
+
+void FormEditor::fillPeriods(qint32 formID) {
+    ProgramState& s = State();
+    const QString type = s.gFormType;
+    try {
+        FillOpPeriodCombo(m_cboOpPeriod, m_values.type, formID);
+    } catch (const std::exception& e) {
+        forms::msgBox(QString::fromUtf8(e.what()), forms::Buttons::OK, forms::Icon::Critical);
+    }
+    s.gFormType = type;
+    if (m_cboOpPeriod->currentIndex() < 0)
+        SetShiftShade(QStringLiteral("White"), m_picOpPeriod, m_rtfOpDate, m_txtOpDay, m_cboOpPeriod);
+}
+
+void FormEditor::showCaption() {
+    QString caption = QStringLiteral("Form ") + m_values.type + QStringLiteral(" - ") + m_rtfOpDate->text() +
+                      QStringLiteral(", ") + m_cboOpPeriod->currentText() + QString(23, QLatin1Char(' '));
+    if (m_final) {
+        DisableFormControls(this);
+        caption += QStringLiteral("FINAL");
+    } else {
+        caption += QStringLiteral("DRAFT");
+        m_lblFinal->setText(QStringLiteral("DRAFT"));
+    }
+    setWindowTitle(caption);
+}
+
+void FormEditor::opDateChanged() {
+    if (const auto d = vb::parseDate(m_rtfOpDate->text())) m_txtOpDay->setText(weekdayOf(*d));
+    if (bAfterInitialLoad && !filling() && m_rtfOpDate->textRTF() != sText) bFormChanged = true;
+    QFont f = m_cboOpPeriod->font();
+    f.setBold(m_rtfOpDate->selBold().value_or(false));
+    m_cboOpPeriod->setFont(f);
+    ++m_filling;
+    {
+        const QSignalBlocker quiet(m_rtfOpDate);
+        centre(m_rtfOpDate);
+    }
+    --m_filling;
+}
+
+void FormEditor::periodChosen(int index) {
+    const qint32 shift = m_cboOpPeriod->itemData(index).toInt();
+    if (!filling()) State().gShiftID = shift;
+    SetShiftShade(State().gShiftShades.value(QString::number(shift)), m_picOpPeriod, m_rtfOpDate, m_txtOpDay,
+                  m_cboOpPeriod);
+    // Any choice after the load counts, the same period again included.
+    markChanged();
+}
+
+void FormEditor::closeEvent(QCloseEvent* event) {
+    // The save works on the active window: the one closing.
+    if (bFormChanged)
+        if (QMdiSubWindow* frame = LiveFrame(this))
+            if (QMdiArea* area = frame->mdiArea()) area->setActiveSubWindow(frame);
+    if (!EditorMayClose(*this)) {
+        event->ignore();
+        return;
+    }
+    event->accept();
+}
+
+} // namespace rusko

@@ -1,0 +1,154 @@
+#pragma once
+// What every ICS form editor shares: the window at its place and size, the canvas picInside
+// with the header, the operational-period band and the footer, the new and the stored form,
+// change tracking, the field-handler families and the save question on closing. Each editor
+// adds its body, its new-form values and how it reads and shows its stored columns.
+//
+// A stored form is read whole first; only a read that succeeded replaces what the editor shows
+// (fields, lines and ticks without a stored value emptied, the stored period selected), and a
+// load never marks the form changed. A failed read keeps what is shown and says which form. A
+// form never saved keeps its content and period on a reload.
+
+#include "rusko/shell/editor.h"
+
+#include <QMap>
+#include <QPointer>
+#include <QVariant>
+#include <QWidget>
+
+class QCheckBox;
+class QLabel;
+class QLineEdit;
+class QComboBox;
+
+namespace forms {
+class Line;
+class RichTextBox;
+} // namespace forms
+
+namespace rusko {
+
+// The values that differ from editor to editor.
+struct EditorValues {
+    QString type;        // "202"
+    int windowWidth;     // twips
+    int scrollAllowance; // twips the vertical bar's range adds
+    int canvasWidth, canvasHeight;
+};
+
+// One stored row as read: its values by position and by name (any case).
+struct StoredRow {
+    QStringList names;
+    QVariantList values;
+    bool found = false;
+    QVariant at(int position) const {
+        return position >= 0 && position < values.size() ? values.at(position) : QVariant();
+    }
+    QVariant value(const QString& name) const;
+};
+
+class FormEditor : public QWidget, public IcsFormEditor {
+public:
+    ~FormEditor() override;
+
+    QWidget* window() override { return this; }
+    QString typeKey() const override { return m_values.type; }
+    QString formKey() const override;
+    void setFormKey(const QString& key) override;
+    bool isFinal() const override { return m_final; }
+    void setFinal(bool final) override { m_final = final; }
+    bool dbformopen() override;
+
+    forms::RichTextBox* rtfDateP() const override { return m_rtfDateP; }
+    forms::RichTextBox* rtfTimeP() const override { return m_rtfTimeP; }
+    forms::RichTextBox* rtfOpDate() const override { return m_rtfOpDate; }
+    forms::RichTextBox* rtfPg() const override { return m_rtfPg; }
+    forms::RichTextBox* rtfNumPg() const override { return m_rtfNumPg; }
+    QLineEdit* txtOpDay() const override { return m_txtOpDay; }
+    QComboBox* cboOpPeriod() const override { return m_cboOpPeriod; }
+    QLabel* lblFinal() const override { return m_lblFinal; }
+    QWidget* picOpPeriod() const override { return m_picOpPeriod; }
+    QWidget* picInside() const override { return m_picInside; }
+    int scrollMargin() const override { return m_values.scrollAllowance; }
+    forms::RichTextBox* rtfIncidentName() const { return m_rtfIncidentName; }
+    forms::RichTextBox* rtfPreparedBy() const { return m_rtfPreparedBy; }
+    QLineEdit* txtHidden1() const { return m_txtHidden1; }
+
+    // A control of the window by name, whatever its case ("LinAboveOpPeriod").
+    QWidget* control(const QString& name) const;
+    // The line of that name, or null.
+    forms::Line* line(const QString& name) const;
+
+    // False when the first load failed: the window is not to be shown.
+    bool loaded() const { return m_loaded; }
+
+protected:
+    explicit FormEditor(const EditorValues& values);
+
+    // Runs the opening: a new form prepared or the stored one read, the period list, the
+    // caption and the final state. Called at the end of each editor's constructor.
+    void formLoad();
+
+    // The body of a new form (after the frame's header).
+    virtual void addNewForm() = 0;
+    // Reads what the body needs beyond the header row (detail lines); false with the
+    // database's text.
+    virtual bool readDetails(qint32 formID, QString* error);
+    // Shows the stored body; runs only after every read succeeded.
+    virtual void showBody(const StoredRow& row) = 0;
+
+    // Controls on the canvas, at their twip places.
+    forms::RichTextBox* richBox(const QString& name, int left, int top, int width, int height,
+                                QWidget* parent = nullptr, int index = -1);
+    QLabel* label(const QString& name, const QString& caption, int left, int top, int width, int height,
+                  double points = 8.25, bool bold = false, QWidget* parent = nullptr);
+    forms::Line* addLine(const QString& name, int x1, int y1, int x2, int y2);
+
+    // The header, band and footer controls common to all (the footer's places per editor).
+    void buildHeader(int incidentLeft, int incidentTop, int incidentWidth, int incidentHeight);
+
+    // Field-handler families.
+    void changeFamily(forms::RichTextBox* box, bool centred = false);
+    void focusFamily(forms::RichTextBox* box, bool multiLine = false);
+    void enterMovesTo(forms::RichTextBox* box, std::function<QWidget*()> next);
+    void markChanged();
+    // True while code fills the form: no handler marks it changed.
+    bool filling() const { return m_filling > 0; }
+    // The field text a stored column gives: rich text unchanged, plain text as it stands.
+    static void showStored(forms::RichTextBox* box, const QVariant& value);
+
+    void closeEvent(QCloseEvent* event) override;
+
+    QWidget* m_picInside = nullptr;
+    QLineEdit* m_txtHidden1 = nullptr;
+    forms::RichTextBox* m_rtfIncidentName = nullptr;
+    forms::RichTextBox* m_rtfDateP = nullptr;
+    forms::RichTextBox* m_rtfTimeP = nullptr;
+    QWidget* m_picOpPeriod = nullptr;
+    forms::RichTextBox* m_rtfOpDate = nullptr;
+    QLineEdit* m_txtOpDay = nullptr;
+    QComboBox* m_cboOpPeriod = nullptr;
+    forms::RichTextBox* m_rtfPreparedBy = nullptr;
+    forms::RichTextBox* m_rtfPg = nullptr;
+    forms::RichTextBox* m_rtfNumPg = nullptr;
+    QLabel* m_lblFinal = nullptr;
+    // The rich text of the field that last got the focus.
+    QString sText;
+    // The form's own keys, never another window's.
+    qint32 m_incidentID = 0;
+
+private:
+    bool read(qint32 formID);
+    void showHeader(const StoredRow& row);
+    void fillPeriods(qint32 formID);
+    void showCaption();
+    void opDateChanged();
+    void periodChosen(int index);
+
+    EditorValues m_values;
+    bool m_final = false;
+    bool m_loaded = true;
+    int m_filling = 0;
+};
+
+} // namespace rusko
