@@ -97,6 +97,10 @@ void frm202::build() {
     m_txtOpDay->setFrame(false);
     m_txtOpDay->setAlignment(Qt::AlignHCenter);
     m_txtOpDay->setFont(QFont(QStringLiteral("Arial"), 10));
+    // Disabled only so the user cannot type; the weekday reads as plain text.
+    QPalette dayText = m_txtOpDay->palette();
+    dayText.setColor(QPalette::Disabled, QPalette::Text, Qt::black);
+    m_txtOpDay->setPalette(dayText);
     forms::placeTwips(m_txtOpDay, 4185, 315, 2415, 360);
     m_cboOpPeriod = forms::named(new QComboBox(m_picOpPeriod), QStringLiteral("cboOpPeriod"));
     m_cboOpPeriod->setFont(QFont(QStringLiteral("Arial"), 10));
@@ -141,6 +145,9 @@ void frm202::build() {
                                  QStringLiteral("chk"), i);
         box->setFont(QFont(QStringLiteral("Arial"), 10));
         box->setAutoFillBackground(true);
+        QPalette white = box->palette();
+        white.setColor(QPalette::Window, palette().color(QPalette::Base));
+        box->setPalette(white);
         forms::placeTwips(box, a.left, a.top, a.width, a.height);
         box->installEventFilter(this);
         connect(box, &QCheckBox::clicked, this, [this] { markChanged(); });

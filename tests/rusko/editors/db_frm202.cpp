@@ -12,11 +12,13 @@
 
 #include <QApplication>
 #include <QCheckBox>
-#include <QTest>
+#include <QDir>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMdiSubWindow>
 #include <QPushButton>
+#include <QTest>
 
 using namespace rusko;
 
@@ -350,6 +352,28 @@ TEST_F(Frm202Test, ClosingAsksOnlyWhenChanged) {
         EXPECT_EQ(openKeys(), QStringList{"202:J50"}) << "a refused save keeps the editor";
         EXPECT_TRUE(e->bFormChanged);
     }
+}
+
+} // namespace
+} // namespace ruskotest
+
+namespace ruskotest {
+namespace {
+
+// The canvas drawn as the paper form, new and filled, for a person to look at
+// (CORVANE_RENDER_DIR names the folder).
+TEST_F(Frm202Test, RendersTheCanvas) {
+    frm202* e = new202();
+    ASSERT_NE(e, nullptr);
+    const QString folder = qEnvironmentVariable("CORVANE_RENDER_DIR", QDir::tempPath());
+    const QImage blank = e->picInside()->grab().toImage();
+    EXPECT_FALSE(blank.isNull());
+    blank.save(folder + "/frm202-new.png");
+    box(e, "rtfObjectives")->setText("5. General Control Objectives\r\nHold the fire north of Road 12.");
+    child<QCheckBox>(e, "chk(3)")->setChecked(true);
+    box(e, "rtfPreparedBy")->setText("J. Planner");
+    e->cmdUp_Click();
+    e->picInside()->grab().toImage().save(folder + "/frm202-filled.png");
 }
 
 } // namespace
