@@ -36,32 +36,6 @@ struct Child {
     std::unique_ptr<QProcess> process;
 };
 
-// The server stopped at once, as a power cut or a killed service leaves it: no checkpoint,
-// every session cut. Run as the server's account when we are root, as the server itself is.
-bool stopImmediately(const server::LocalServer& local, QString* error) {
-    QStringList args{server::LocalServer::pgBinary(QStringLiteral("pg_ctl")),
-                     QStringLiteral("-D"),
-                     local.options().clusterDir,
-                     QStringLiteral("-m"),
-                     QStringLiteral("immediate"),
-                     QStringLiteral("-w"),
-                     QStringLiteral("stop")};
-    QString program = args.takeFirst();
-    if (geteuid() == 0) {
-        args = QStringList{QStringLiteral("-u"), QStringLiteral("postgres"), QStringLiteral("--"), program} +
-               args;
-        program = QStringLiteral("runuser");
-    }
-    QProcess p;
-    p.setProcessChannelMode(QProcess::MergedChannels);
-    p.start(program, args);
-    if (!p.waitForFinished(60000) || p.exitCode() != 0) {
-        *error = QString::fromLocal8Bit(p.readAll());
-        return false;
-    }
-    return true;
-}
-
 // One logged line: its words as key=value, the first word the event.
 struct Entry {
     QString client;
@@ -538,7 +512,8 @@ Result Run(const Options& o) {
             << QStringLiteral("server stopped at once at %1 s").arg(clock.elapsed() / 1000.0, 0, 'f', 1);
         QElapsedTimer down;
         down.start();
-        if (!stopImmediately(local, &error)) {
+        // No checkpoint, every session cut: as a power cut or a killed service leaves it.
+        if (!local.stop(&error, server::LocalServer::StopMode::Immediate)) {
             result.error = QStringLiteral("The server could not be stopped: ") + error;
         } else {
             result.serverStopped = true;

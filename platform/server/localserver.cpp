@@ -288,10 +288,11 @@ bool LocalServer::ensureRunning(QString* error) {
     return start(error);
 }
 
-bool LocalServer::stop(QString* error) {
+bool LocalServer::stop(QString* error, StopMode mode) {
     if (!QFileInfo::exists(m_options.clusterDir + QStringLiteral("/postmaster.pid"))) return true;
     return runTool({pgBinary(QStringLiteral("pg_ctl")), QStringLiteral("-D"), m_options.clusterDir,
-                    QStringLiteral("-w"), QStringLiteral("-m"), QStringLiteral("fast"),
+                    QStringLiteral("-w"), QStringLiteral("-m"),
+                    mode == StopMode::Immediate ? QStringLiteral("immediate") : QStringLiteral("fast"),
                     QStringLiteral("stop")},
                    error);
 }

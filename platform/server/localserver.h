@@ -37,7 +37,10 @@ public:
     // What ensureRunning did that the user should know of (a folder set aside).
     const QStringList& notices() const { return m_notices; }
     bool isRunning() const;
-    bool stop(QString* error = nullptr);
+    // Fast: the sessions are rolled back and the cluster checkpoints. Immediate: every session
+    // is cut without a checkpoint, as a power cut leaves it; the next start recovers.
+    enum class StopMode { Fast, Immediate };
+    bool stop(QString* error = nullptr, StopMode mode = StopMode::Fast);
     // Stops the cluster and removes its files (test clusters).
     bool destroy(QString* error = nullptr);
 
