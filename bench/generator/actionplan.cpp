@@ -1,5 +1,7 @@
 #include "bench/generator/actionplan.h"
 
+#include "bench/generator/session.h"
+
 #include <QStringList>
 
 namespace generator {
@@ -15,17 +17,10 @@ QByteArray rtf(const QByteArray& text) {
 
 } // namespace
 
-int FillActionPlan(const Query& query, qint64 incidentId, const QDate& first, int days, QString* error) {
+int FillActionPlan(Session& db, qint64 incidentId, const QDate& first, int days, QString* error) {
     const qint64 periods = qint64(days) * 3;
-    const auto keys = [&](const char* table, qint64 n) {
-        return query(QByteArray("SELECT nextnumber_reserve('") + table + "', '', " + QByteArray::number(n) +
-                         ")",
-                     error);
-    };
-    // Each statement answers how many rows it wrote.
-    const auto run = [&](const QByteArray& insert) {
-        return query("WITH w AS (" + insert + " RETURNING 1) SELECT count(*) FROM w", error) >= 0;
-    };
+    const auto keys = [&](const char* table, qint64 n) { return db.keys(table, n, error); };
+    const auto run = [&](const QByteArray& insert) { return db.exec(insert, error); };
     const qint64 shift = keys("Shift", 3);
     const qint64 master = keys("MasterFrequency", 300);
     const qint64 k202 = keys("ICS202", periods), k203 = keys("ICS203", periods),

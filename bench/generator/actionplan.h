@@ -3,17 +3,14 @@
 // ICS 202, 203 (67 lines), 205 (14 channels), 206 and 220 (8 frequency rows) and ten 204s
 // (20 resource and 4 radio rows), the radio rows tied to a 300-entry master frequency list.
 
-#include <QByteArray>
 #include <QDate>
 #include <QString>
-#include <functional>
 
 namespace generator {
 
-// Runs a statement and answers the first column of its first row; -1 with the error on failure.
-using Query = std::function<qint64(const QByteArray& sql, QString* error)>;
+class Session;
 
 // The forms written, or -1 with the error.
-int FillActionPlan(const Query& query, qint64 incidentId, const QDate& first, int days, QString* error);
+int FillActionPlan(Session& db, qint64 incidentId, const QDate& first, int days, QString* error);
 
 } // namespace generator
