@@ -2,12 +2,14 @@
 
 #include "platform/forms/twips.h"
 
+#include <QAbstractTextDocumentLayout>
 #include <QClipboard>
 #include <QFocusEvent>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QMimeData>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -657,6 +659,22 @@ bool RichTextBox::canInsertFromMimeData(const QMimeData* source) const {
 
 void RichTextBox::insertFromMimeData(const QMimeData* source) {
     if (source && source->hasText()) textCursor().insertText(source->text());
+}
+
+void paintRtf(QPainter& painter, const QRectF& rect, const QString& rtf) {
+    if (rect.isEmpty()) return;
+    QTextDocument document;
+    readRtf(rtf, document);
+    document.setDocumentMargin(0);
+    document.setTextWidth(rect.width());
+    painter.save();
+    painter.setClipRect(rect, Qt::IntersectClip);
+    painter.translate(rect.topLeft());
+    QAbstractTextDocumentLayout::PaintContext context;
+    context.clip = QRectF(QPointF(0, 0), rect.size());
+    context.palette.setColor(QPalette::Text, Qt::black);
+    document.documentLayout()->draw(&painter, context);
+    painter.restore();
 }
 
 } // namespace forms

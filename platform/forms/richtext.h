@@ -11,6 +11,8 @@
 #include <optional>
 
 class QMimeData;
+class QPainter;
+class QRectF;
 class QTextDocument;
 
 namespace forms {
@@ -22,6 +24,9 @@ QString writeRtf(const QTextDocument& document);
 // Fills the document from RTF; false when the text is no RTF at all (the document then holds
 // the text as it is).
 bool readRtf(const QString& rtf, QTextDocument& document);
+// Draws RTF into the rectangle of the painter's coordinates: wrapped at its width, clipped to
+// it, black where the text names no colour. Read through readRtf, so it loads nothing either.
+void paintRtf(QPainter& painter, const QRectF& rect, const QString& rtf);
 
 // A rich-text field. Positions count the document's characters (a paragraph break is one).
 // The selection attributes read empty when the selection is not uniform ("mixed"); with no

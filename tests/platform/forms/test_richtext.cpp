@@ -5,7 +5,9 @@
 #include "formstest.h"
 #include <QClipboard>
 #include <QGuiApplication>
+#include <QImage>
 #include <QMimeData>
+#include <QPainter>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -106,6 +108,43 @@ TEST(RichText, HostileRtfKeepsTheTextAndLoadsNothing) {
         EXPECT_TRUE(box.text().contains(c.text.right(2))) << c.name << ": " << box.text().toStdString();
         EXPECT_FALSE(box.text().contains("passwd")) << c.name;
         EXPECT_FALSE(box.text().contains("0105")) << c.name;
+    }
+}
+
+TEST(RichText, PaintingStaysInsideItsRectangle) {
+    struct Case {
+        const char* name;
+        QString rtf;
+    };
+    const QString words = QString("Division Supervisor ").repeated(40);
+    const std::vector<Case> cases = {
+        {"more lines than fit", "{\\rtf1{\\fonttbl{\\f0 Arial;}}\\f0\\fs48\\b " + words + "\\par}"},
+        {"a word wider than the box", "{\\rtf1\\fs40 " + QString("W").repeated(80) + "}"},
+        {"nesting thousands deep",
+         "{\\rtf1 x" + QString("{").repeated(5000) + "deep" + QString("}").repeated(5000) + "}"},
+        {"an embedded object", "{\\rtf1 a{\\object\\objemb{\\*\\objdata 0105000002000000}}b}"},
+        {"a picture by path",
+         "{\\rtf1 a{\\field{\\*\\fldinst INCLUDEPICTURE \"/etc/passwd\"}{\\fldrslt x}}b}"},
+        {"a picture's bytes", "{\\rtf1 a{\\pict\\pngblip 89504e47}b}"},
+        {"a huge font size", "{\\rtf1 \\fs99999999999 big}"},
+        {"no RTF at all", "plain words"},
+    };
+    const QRect box(40, 30, 120, 40);
+    for (const Case& c : cases) {
+        QImage page(240, 140, QImage::Format_RGB32);
+        page.fill(Qt::white);
+        {
+            QPainter painter(&page);
+            paintRtf(painter, box, c.rtf);
+        }
+        int inked = 0, outside = 0;
+        for (int y = 0; y < page.height(); ++y)
+            for (int x = 0; x < page.width(); ++x) {
+                if (page.pixel(x, y) == qRgb(255, 255, 255)) continue;
+                ++(box.contains(x, y) ? inked : outside);
+            }
+        EXPECT_EQ(outside, 0) << c.name;
+        EXPECT_GT(inked, 0) << c.name;
     }
 }
 
