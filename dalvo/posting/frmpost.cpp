@@ -219,7 +219,6 @@ void frmPost::buildPersonTab() {
         g->addWidget(lblPost[i], 1, i - 1);
     mskPost[0] = forms::named(
         new forms::MaskedEdit(QStringLiteral("99/99/9999"), QStringLiteral("mm/dd/yyyy"), tab), "mskPost", 0);
-    mskPost[1] = forms::named(new forms::MaskedEdit(tab), "mskPost", 1);
     g->addWidget(mskPost[0], 2, 0);
     g->addWidget(newTimeList(0, tab), 2, 1);
     g->addWidget(newTimeList(1, tab), 2, 2);
@@ -227,6 +226,8 @@ void frmPost::buildPersonTab() {
     cbPost[0]->setSorted(true);
     cbPost[0]->setMinimumWidth(100);
     g->addWidget(cbPost[0], 2, 3);
+    // Made after the times so Tab goes date, start, stop, special, then the worked-out hours.
+    mskPost[1] = forms::named(new forms::MaskedEdit(tab), "mskPost", 1);
     g->addWidget(mskPost[1], 2, 4);
     lblPost[1]->setBuddy(mskPost[0]);
     lblPost[2]->setBuddy(cboTime[0]);
@@ -325,7 +326,6 @@ void frmPost::buildCrewTab() {
         g->addWidget(lblPost[10 - i], 2, 2 + i);
     mskPost[2] = forms::named(
         new forms::MaskedEdit(QStringLiteral("99/99/9999"), QStringLiteral("mm/dd/yyyy"), tab), "mskPost", 2);
-    mskPost[3] = forms::named(new forms::MaskedEdit(tab), "mskPost", 3);
     g->addWidget(mskPost[2], 3, 2);
     g->addWidget(newTimeList(2, tab), 3, 3);
     g->addWidget(newTimeList(3, tab), 3, 4);
@@ -333,6 +333,7 @@ void frmPost::buildCrewTab() {
     cbPost[1]->setSorted(true);
     cbPost[1]->setMinimumWidth(100);
     g->addWidget(cbPost[1], 3, 5);
+    mskPost[3] = forms::named(new forms::MaskedEdit(tab), "mskPost", 3);
     g->addWidget(mskPost[3], 3, 6);
     lblPost[10]->setBuddy(mskPost[2]);
     lblPost[9]->setBuddy(cboTime[2]);

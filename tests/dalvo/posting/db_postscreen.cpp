@@ -735,6 +735,33 @@ TEST_P(PostWindow, EnterMovesLikeTabWhenAsked) {
     EXPECT_FALSE(form->mskPost[0]->hasFocus());
 }
 
+// Typing date, Tab, start, Tab, stop must not land the start in the worked-out hours.
+TEST_P(PostWindow, TabGoesFromTheDateThroughTheTimesToTheHours) {
+    struct Case {
+        int tab;
+        int date, start, stop, special, hours; // mskPost, cboTime, cboTime, cbPost, mskPost
+    };
+    const Case cases[] = {{0, 0, 0, 1, 0, 1}, {1, 2, 2, 3, 1, 3}};
+    for (const Case& c : cases) {
+        if (c.tab == 0)
+            choosePerson(1004);
+        else {
+            openCrewTab(100);
+            form->AllowCrewPostsYN(true);
+        }
+        form->cboTime[c.start]->setEditText("08:00");
+        form->cboTime[c.stop]->setEditText("16:00");
+        const QList<QWidget*> order = {form->mskPost[c.date], form->cboTime[c.start], form->cboTime[c.stop],
+                                       form->cbPost[c.special], form->mskPost[c.hours]};
+        order.front()->setFocus();
+        for (int i = 1; i < order.size(); ++i) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            EXPECT_TRUE(order[i]->hasFocus()) << "tab " << c.tab << " step " << i << " at "
+                                              << QApplication::focusWidget()->objectName().toStdString();
+        }
+    }
+}
+
 TEST_P(PostWindow, PersonsAndCrewsWithoutAnEmploymentCodeCannotBePosted) {
     choosePerson(1007);
     {
