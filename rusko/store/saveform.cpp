@@ -48,9 +48,18 @@ struct Outcome {
     QString caption, partnerCaption;
 };
 
+// A shift deleted meanwhile must not be left with a form on it: the delete locks the shift
+// before it looks for forms, so the save holds it the same way until it commits.
+void holdShift(Writer& w, qint32 shiftID) {
+    if (shiftID <= 0) return;
+    if (!w.firstRow(QStringLiteral("SELECT ShiftID FROM Shift WHERE ShiftID = ? FOR SHARE"), {shiftID}))
+        throw StoreError(QStringLiteral("Its operational period no longer exists in the database."));
+}
+
 Outcome store(Writer& w, IcsFormEditor& editor, IcsFormEditor* partner) {
     const QString type = editor.typeKey();
     const SaveContext c = contextOf(editor);
+    holdShift(w, c.shiftID);
     const qint32 id = editor.formID();
     Outcome out;
     out.formID = id;
@@ -81,6 +90,7 @@ Outcome store(Writer& w, IcsFormEditor& editor, IcsFormEditor* partner) {
         const std::optional<Ics220Page1Content> page1Content = page1->content220Page1();
         const Ics220Page1Content& one = need(page1Content, QStringLiteral("220"));
         const SaveContext c1 = contextOf(*page1);
+        if (c1.shiftID != c.shiftID) holdShift(w, c1.shiftID);
         if (id >= kNew220Base || id == 0) {
             out.formID = Insert220(w, c1, one);
             out.inserted = true;

@@ -398,6 +398,20 @@ TEST_F(StoreTest, AFormDeletedElsewhereAndSpentCountersAreRefused) {
         value("SELECT string_agg(maxnumber::text, ',' ORDER BY tablename) FROM nextnumber WHERE tablename IN "
               "('ICS202', 'ICS220')"),
         "32767,24999");
+
+    // Its period deleted by another user while the form was open: nothing is stored on it.
+    ASSERT_NE(newForm("202"), nullptr);
+    db.exec("DELETE FROM shift");
+    {
+        testsupport::TestDialogScript script;
+        script.answer(forms::Answer::OK);
+        EXPECT_FALSE(save());
+        ASSERT_EQ(script.shown().size(), 1u);
+        EXPECT_EQ(script.shown()[0].text,
+                  "The form was not saved.\nIts operational period no longer exists in the database.");
+        EXPECT_EQ(value("SELECT count(*) FROM ics202"), "0");
+    }
+    closeAll();
 }
 
 TEST_F(StoreTest, TwoMachinesSavingOneFormRunOneAfterTheOther) {
