@@ -90,6 +90,8 @@ DataCombo::DataCombo(QWidget* parent)
     connect(lineEdit(), &QLineEdit::textEdited, this, [this](const QString& text) {
         m_chosen = -1;
         m_chosenKey = QVariant();
+        // Emptied by the user as by the program: picking the last entry again is a change.
+        if (text.isEmpty()) m_lastItem = -1;
         if (m_autoComplete) complete(text);
     });
     // The combo box makes the first row current when its rows are read again; the rows are new

@@ -262,11 +262,21 @@ TEST_F(People, DataComboTellsTypedFromChosenAndRejectsTextNotInTheList) {
     Q_EMIT combo->activated(0);
     EXPECT_EQ(items, 2);
     EXPECT_EQ(combo->boundText(), "11");
-    // Emptied by the program, the same entry picked again is a change.
+    Q_EMIT combo->activated(0);
+    EXPECT_EQ(items, 2); // the same row again changes nothing
+
+    // Once its text is emptied, by the window or by the user, picking that row again is a change:
+    // a window that cleared its page after a save or a refresh is filled again.
     combo->setText(QString());
     combo->setCurrentIndex(0);
     Q_EMIT combo->activated(0);
     EXPECT_EQ(items, 3);
+    combo->setFocus();
+    combo->lineEdit()->selectAll();
+    QTest::keyClick(combo->lineEdit(), Qt::Key_Backspace);
+    combo->setCurrentIndex(0);
+    Q_EMIT combo->activated(0);
+    EXPECT_EQ(items, 4);
 }
 
 TEST_F(People, DataComboOpensOnAClickShowingItsListFieldAndNamedColumnsOnly) {
