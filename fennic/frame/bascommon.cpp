@@ -5,14 +5,12 @@
 #include "platform/forms/mdi.h"
 
 #include <QComboBox>
-#include <QDir>
 #include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QRegularExpressionValidator>
 #include <QScreen>
-#include <QStandardPaths>
 #include <QWidget>
 
 #include <cmath>
@@ -210,13 +208,6 @@ QString LaterDate(const QString& a, const QString& b) {
     if (!da.isValid()) return b;
     if (!db.isValid()) return a;
     return da > db ? a : b;
-}
-
-QString DocumentsFolder() {
-    QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-    if (folder.isEmpty()) folder = QDir::homePath();
-    QDir().mkpath(folder);
-    return folder;
 }
 
 } // namespace fennic

@@ -53,8 +53,5 @@ int FindListString(const QListWidget* list, const QString& text);
 // when one is, else the earlier (later); the second when they are equal.
 QString EarlierDate(const QString& a, const QString& b);
 QString LaterDate(const QString& a, const QString& b);
-// The user's documents folder, made when missing: where exports are proposed and kept, since
-// the program's own folder is read-only once installed.
-QString DocumentsFolder();
 
 } // namespace fennic

@@ -263,7 +263,7 @@ int frmSQL::RunScript(const QString& text) {
 }
 
 void frmSQL::ExportToCSV() {
-    const QString folder = DocumentsFolder();
+    const QString folder = forms::documentsFolder();
     clsCommonDialog dialog;
     dialog.Filter = QStringLiteral("Data Files (*.csv)|*.csv");
     dialog.FilterIndex = 1;

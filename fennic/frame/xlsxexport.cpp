@@ -208,7 +208,7 @@ void ExportToExcel(const ado::RecordsetPtr& rs, ExportKind kind) {
     XlsxResult r;
     {
         forms::Hourglass wait;
-        r = WriteXlsx(rs, DocumentsFolder(), kind);
+        r = WriteXlsx(rs, forms::documentsFolder(), kind);
     }
     if (!r.ok) {
         forms::msgBox(ExportFailureText(), forms::Buttons::OK, forms::Icon::Information,

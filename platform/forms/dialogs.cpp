@@ -503,9 +503,7 @@ ShownDialog okCancelBox(DialogKind kind, const QString& title, const QString& te
 // happens to run in.
 FileDialogOptions withStartFolder(DialogKind kind, FileDialogOptions o) {
     if (kind != DialogKind::SaveFile || !o.initDir.isEmpty() || QFileInfo(o.fileName).isAbsolute()) return o;
-    QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-    if (documents.isEmpty() || !QDir(documents).exists()) documents = QDir::homePath();
-    o.initDir = documents;
+    o.initDir = documentsFolder();
     return o;
 }
 
@@ -532,6 +530,11 @@ QString runFileDialog(DialogKind kind, const FileDialogOptions& options) {
 }
 
 } // namespace
+
+QString documentsFolder() {
+    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    return documents.isEmpty() || !QDir(documents).exists() ? QDir::homePath() : documents;
+}
 
 bool openDocument(const QString& path) {
     ShownDialog box;

@@ -70,6 +70,8 @@ struct FileDialogOptions {
 // The chosen path, or empty when cancelled.
 QString openFileDialog(const FileDialogOptions& options);
 QString saveFileDialog(const FileDialogOptions& options);
+// The user's documents folder, or the home folder where a new account has none yet.
+QString documentsFolder();
 QString folderDialog(const QString& title, const QString& initDir = {});
 std::optional<QColor> colourDialog(const QColor& initial, const QString& title = {});
 std::optional<QFont> fontDialog(const QFont& initial, const QString& title = {});

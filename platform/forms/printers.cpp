@@ -6,7 +6,6 @@
 #include <QPrinter>
 #include <QPrinterInfo>
 #include <QRegularExpression>
-#include <QStandardPaths>
 
 namespace forms {
 
@@ -72,8 +71,7 @@ bool askPdfFile(QPrinter& printer, const QString& name) {
     FileDialogOptions o;
     o.title = kPdfFilePrinter;
     o.filter = QStringLiteral("PDF Files (*.pdf)|*.pdf");
-    o.fileName = QDir(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation))
-                     .filePath(file + QStringLiteral(".pdf"));
+    o.fileName = QDir(documentsFolder()).filePath(file + QStringLiteral(".pdf"));
     const QString path = saveFileDialog(o);
     if (path.isEmpty()) return false;
     printer.setOutputFileName(path);

@@ -733,7 +733,7 @@ void frmReports::ExportCsv() {
     dialog.Filter = QStringLiteral("Data Files (*.csv)|*.csv");
     dialog.FilterIndex = 1;
     dialog.DialogTitle = QStringLiteral("Export Report To CSV Format");
-    const QString folder = DocumentsFolder();
+    const QString folder = forms::documentsFolder();
     dialog.InitDir = folder;
     dialog.FileName = QDir(folder).filePath(QStringLiteral("Fennic Report Export.csv"));
     dialog.ShowSave();

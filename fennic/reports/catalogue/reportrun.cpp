@@ -277,7 +277,7 @@ bool ReportRun::ExportReportCsv(const ado::RecordsetPtr& rs) {
 }
 
 bool ReportRun::ExportReportExcel(const ado::RecordsetPtr& rs) {
-    const XlsxResult r = WriteXlsx(rs, DocumentsFolder(), ExportKind::Report, vb::Now());
+    const XlsxResult r = WriteXlsx(rs, forms::documentsFolder(), ExportKind::Report, vb::Now());
     if (!r.ok) {
         forms::msgBox(ExportFailureText(), forms::Buttons::OK, forms::Icon::Information, kExportTitle);
         return false;

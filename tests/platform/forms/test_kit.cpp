@@ -342,6 +342,20 @@ TEST(Printers, AListATestInstallsStandsInForTheSystemsUntilItEnds) {
                 << script.last().defaultText.toStdString();
             EXPECT_EQ(pdf->outputFileName(), dir.filePath("summary.pdf"));
             EXPECT_TRUE(askPdfFile(*pdf, "Cost: Summary")); // its file is set: nothing asked
+            {
+                // A new account has no documents folder yet: the file is proposed at home,
+                // where it can be written.
+                QTemporaryDir home;
+                const QByteArray savedHome = qgetenv("HOME");
+                qputenv("HOME", QFile::encodeName(home.path()));
+                auto fresh = installedPrinters().open(kPdfFilePrinter);
+                ASSERT_NE(fresh, nullptr);
+                DialogScript homeScript;
+                homeScript.cancel();
+                EXPECT_FALSE(askPdfFile(*fresh, "T-Card O-1"));
+                qputenv("HOME", savedHome);
+                EXPECT_EQ(homeScript.last().defaultText, QDir(home.path()).filePath("T-Card O-1.pdf"));
+            }
             ASSERT_TRUE(painter.begin(pdf.get()));
             painter.drawText(100, 100, "page");
             painter.end();
