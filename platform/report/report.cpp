@@ -315,9 +315,14 @@ void printDocument(const Document& document, QPrinter& printer, const PrintOptio
     // The PDF file output asks for its file; cancelled, nothing is printed.
     if (!forms::askPdfFile(printer, printer.docName())) return;
     QPainter painter;
-    if (!painter.begin(&printer))
+    if (!painter.begin(&printer)) {
+        // A PDF printer has no name: the user needs to know which file could not be written.
+        if (!printer.outputFileName().isEmpty())
+            throw Error(ErrorCode::PrintFailed,
+                        QStringLiteral("The file %1 cannot be written").arg(printer.outputFileName()));
         throw Error(ErrorCode::PrintFailed,
                     QStringLiteral("The printer %1 cannot print").arg(printer.printerName()));
+    }
     // The report's coordinates are twips; the printer's are its own dots.
     const double sx = printer.resolution() / 1440.0;
     painter.scale(sx, sx);

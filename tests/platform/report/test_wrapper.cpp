@@ -163,6 +163,15 @@ TEST(Wrapper, FailuresAreShownOnceAndAnsweredFalse) {
                       "fails: the formula {@GroupByDate} fails: Division by zero")))
         << f.lastError().toStdString();
     EXPECT_FALSE(QFile::exists(printer.path));
+
+    // A PDF file that cannot be written is named; the file printer itself has no name to tell.
+    ASSERT_TRUE(f.wrapper.setFormula(QStringLiteral("GroupByDate"), QStringLiteral("1")));
+    PrintToFile gone;
+    ASSERT_TRUE(gone.dir.remove());
+    EXPECT_FALSE(f.wrapper.printReport());
+    EXPECT_TRUE(f.lastError().startsWith(QLatin1String("The file ") + gone.dir.path()))
+        << f.lastError().toStdString();
+    EXPECT_TRUE(f.lastError().endsWith(QLatin1String(" cannot be written"))) << f.lastError().toStdString();
 }
 
 TEST(Wrapper, PrintsOnTheDefaultPrinterWithoutAsking) {
