@@ -638,8 +638,14 @@ void RichTextBox::cutText() {
     if (textCursor().hasSelection()) setSelText(QString());
 }
 
+QString RichTextBox::clipboardText() const {
+    QString t = selText();
+    t.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    return t;
+}
+
 void RichTextBox::copyText() {
-    QGuiApplication::clipboard()->setText(selText());
+    QGuiApplication::clipboard()->setText(clipboardText());
 }
 
 void RichTextBox::pasteText() {
@@ -649,7 +655,7 @@ void RichTextBox::pasteText() {
 
 QMimeData* RichTextBox::createMimeDataFromSelection() const {
     auto* data = new QMimeData;
-    data->setText(textCursor().selectedText().replace(QChar(QChar::ParagraphSeparator), QLatin1Char('\n')));
+    data->setText(clipboardText());
     return data;
 }
 
@@ -658,7 +664,8 @@ bool RichTextBox::canInsertFromMimeData(const QMimeData* source) const {
 }
 
 void RichTextBox::insertFromMimeData(const QMimeData* source) {
-    if (source && source->hasText()) textCursor().insertText(source->text());
+    // A CR LF pair is one break, not two paragraphs.
+    if (source && source->hasText()) setSelText(source->text());
 }
 
 void paintRtf(QPainter& painter, const QRectF& rect, const QString& rtf) {

@@ -96,6 +96,8 @@ private:
     // Runs a change made from code as one edit: one Change, however many runs it touches.
     template <typename F> void oneEdit(F&& change);
     void mergeSelFormat(const QTextCharFormat& format);
+    // The selection as the clipboard carries it: line breaks as the platform writes them.
+    QString clipboardText() const;
     int m_quiet = 0;
     bool m_changedQuietly = false;
 };

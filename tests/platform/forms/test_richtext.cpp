@@ -318,6 +318,24 @@ TEST(RichTextBox, TheClipboardCarriesPlainTextOnly) {
     box.cutText();
     box.pasteText();
     EXPECT_EQ(box.text(), "loudplloudain  plain");
+
+    // Line breaks, typed as paragraphs or as Shift+Enter, reach the clipboard as the platform's
+    // own by either path, and come back as one break each.
+    RichTextBox lines;
+    lines.setText("one\r\ntwo");
+    lines.moveCursor(QTextCursor::End);
+    QTest::keyClick(&lines, Qt::Key_Return, Qt::ShiftModifier);
+    QTest::keyClicks(&lines, "three");
+    lines.selectAll();
+    lines.copyText();
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), "one\ntwo\nthree");
+    lines.copy();
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), "one\ntwo\nthree");
+    QGuiApplication::clipboard()->setText("four\r\nfive");
+    lines.moveCursor(QTextCursor::End);
+    lines.paste();
+    lines.pasteText();
+    EXPECT_EQ(lines.text(), "one\r\ntwo\r\nthreefour\r\nfivefour\r\nfive");
 }
 
 // Focus, typed characters (Enter can be swallowed) and button releases reach the handlers.
