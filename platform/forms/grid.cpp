@@ -1214,9 +1214,7 @@ bool Grid::routeKey(QKeyEvent* e) {
 
 void Grid::keyPressEvent(QKeyEvent* e) {
     if (routeKey(e)) return;
-    if ((e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) && m_pendingRow >= 0 &&
-        state() != QAbstractItemView::EditingState) {
-        commitRow(true);
+    if ((e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) && commitRowOnEnter()) {
         e->accept();
         return;
     }
@@ -1225,6 +1223,12 @@ void Grid::keyPressEvent(QKeyEvent* e) {
         return;
     }
     QTableView::keyPressEvent(e);
+}
+
+bool Grid::commitRowOnEnter() {
+    if (m_pendingRow < 0 || state() == QAbstractItemView::EditingState) return false;
+    commitRow(true);
+    return true;
 }
 
 void Grid::keyReleaseEvent(QKeyEvent* e) {
@@ -1242,11 +1246,7 @@ bool Grid::eventFilter(QObject* watched, QEvent* event) {
             // Enter in a cell stores the cell (queued by the editor's delegate), then the row.
             if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter)
                 QMetaObject::invokeMethod(
-                    this,
-                    [this] {
-                        if (m_pendingRow >= 0 && state() != QAbstractItemView::EditingState) commitRow(true);
-                    },
-                    Qt::QueuedConnection);
+                    this, [this] { commitRowOnEnter(); }, Qt::QueuedConnection);
         }
     }
     if (event->type() == QEvent::Close && (m_pendingRow >= 0 || state() == EditingState)) {

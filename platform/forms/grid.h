@@ -410,6 +410,9 @@ private:
     bool editCell(int row, int column, const QVariant& value);
     // keepRefused: a refused row stays in edit whatever setKeepRefusedRow says.
     bool commitRow(bool keepRefused = false);
+    // Enter on the grid: the pending row written when no cell is being edited; false when
+    // there was nothing to write.
+    bool commitRowOnEnter();
     // The pending row written as the focus left the grid, unless it came back meanwhile.
     void commitOnLeave();
     // Before a window holding the grid closes: false keeps it open.
