@@ -162,16 +162,11 @@ void DataCombo::complete(const QString& typed) {
     QLineEdit* edit = lineEdit();
     if (typed.isEmpty() || typed.size() <= m_lengthBeforeKey || edit->cursorPosition() != typed.size())
         return;
-    RowSource* s = m_list->rowSource();
-    const int f = s ? s->fieldIndex(m_list->listField()) : -1;
-    if (f < 0) return;
-    for (int r = 0; r < s->rowCount(); ++r) {
-        const QString item = formatValue(s->value(r, f), {});
-        if (!item.startsWith(typed, Qt::CaseInsensitive)) continue;
-        edit->setText(item);
-        edit->setSelection(static_cast<int>(typed.size()), static_cast<int>(item.size() - typed.size()));
-        return;
-    }
+    const int r = firstRowBeginning(typed);
+    if (r < 0) return;
+    const QString item = formatValue(m_list->fieldValue(r, m_list->listField()), {});
+    edit->setText(item);
+    edit->setSelection(static_cast<int>(typed.size()), static_cast<int>(item.size() - typed.size()));
 }
 
 void DataCombo::showPopup() {
