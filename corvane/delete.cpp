@@ -1,6 +1,7 @@
 #include "corvane/delete.h"
 
 #include "corvane/invoices.h"
+#include "corvane/version.h"
 
 #include "platform/ado/ado.h"
 #include "platform/forms/dialogs.h"
@@ -485,9 +486,8 @@ std::optional<QString> foundText(const ado::ConnectionPtr& conn, const Counted (
 
 // The key counters follow the deletion on databases that have the procedure (version 3 on).
 void syncCounters(const ado::ConnectionPtr& conn) {
-    const auto version =
-        scalar(conn, QStringLiteral("SELECT Version FROM Version WHERE Module = 'Database'"), QVariantList());
-    if (!version || version->isNull() || vb::Val(version->toString()) < 3) return;
+    const auto version = ReadDatabaseVersion(conn);
+    if (!version || vb::Val(*version) < 3) return;
     auto cmd = ado::Command::create();
     cmd->SetActiveConnection(conn);
     cmd->SetCommandType(ado::CommandType::StoredProc);
