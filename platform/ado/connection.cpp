@@ -53,16 +53,8 @@ ObjectState Connection::State() const {
 bool Connection::Reopen() {
     if (backendOpen()) return true;
     m_errors->Clear();
-    if (!m_linkLost) {
-        addError(err::InvalidConnection,
-                 QStringLiteral("Operation is not allowed when the object is closed."), 0, {},
-                 QStringLiteral("ADODB.Connection"));
-        return false;
-    }
-    if (m_transactionLevel > 0) {
-        addError(err::ProviderFailed, kLinkLost, native::CommunicationLink, QStringLiteral("08S01"));
-        return false;
-    }
+    if (!m_linkLost) return refuseClosed();
+    if (m_transactionLevel > 0) return refuseLost();
     m_lostInAction = t_action;
     const QString text = m_connectionString;
     bool ok = Open(text, m_openUser, m_openPassword);
@@ -73,19 +65,24 @@ bool Connection::Reopen() {
 
 bool Connection::ensureOpen(const QString& source) {
     if (backendOpen()) return true;
-    if (!m_linkLost) {
-        addError(err::InvalidConnection,
-                 QStringLiteral("Operation is not allowed when the object is closed."), 0, {},
-                 source.isEmpty() ? QStringLiteral("ADODB.Connection") : source);
-        return false;
-    }
+    if (!m_linkLost) return refuseClosed(source);
     // Lost in this action, or inside a transaction not yet ended: say so, once per statement.
     if (m_transactionLevel > 0 || m_lostInAction == t_action) {
         m_lostInAction = t_action;
-        addError(err::ProviderFailed, kLinkLost, native::CommunicationLink, QStringLiteral("08S01"));
-        return false;
+        return refuseLost();
     }
     return Reopen();
+}
+
+bool Connection::refuseClosed(const QString& source) {
+    addError(err::InvalidConnection, QStringLiteral("Operation is not allowed when the object is closed."), 0,
+             {}, source.isEmpty() ? QStringLiteral("ADODB.Connection") : source);
+    return false;
+}
+
+bool Connection::refuseLost() {
+    addError(err::ProviderFailed, kLinkLost, native::CommunicationLink, QStringLiteral("08S01"));
+    return false;
 }
 
 QString Connection::ConnectionString() const {
@@ -235,8 +232,7 @@ bool Connection::endTransaction(bool commit) {
         // The server ended the transaction with the session: its work is gone.
         --m_transactionLevel;
         if (!commit) return true;
-        addError(err::ProviderFailed, kLinkLost, native::CommunicationLink, QStringLiteral("08S01"));
-        return false;
+        return refuseLost();
     }
     const bool ok = commit ? m_backend->commit(m_transactionLevel) : m_backend->rollback(m_transactionLevel);
     // A failed commit has rolled back (or the link broke): the level is gone either way.

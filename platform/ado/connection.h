@@ -97,6 +97,10 @@ public:
 private:
     bool endTransaction(bool commit);
     bool backendOpen() const;
+    // Record why an operation cannot run and answer false: the connection is closed, or its
+    // link was lost.
+    bool refuseClosed(const QString& source = {});
+    bool refuseLost();
     std::unique_ptr<detail::Backend> m_backend;
     std::shared_ptr<ado::Errors> m_errors;
     QString m_connectionString;
