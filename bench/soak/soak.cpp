@@ -9,8 +9,10 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTextStream>
 #include <QThread>
@@ -535,9 +537,37 @@ Result Run(const Options& o) {
 
     for (Child& c : children) {
         if (!c.process->waitForFinished(int(std::max<qint64>(total - clock.elapsed(), 0) + 180000))) {
+            // What it waits on, seen from both ends, before it goes: its sessions and its threads.
+            const qint64 pid = c.process->processId();
+            QStringList seen = admin.rows(
+                QStringLiteral("SELECT pid, application_name, state, wait_event_type, wait_event, "
+                               "left(query, 120) FROM pg_stat_activity WHERE datname = current_database() "
+                               "AND pid <> pg_backend_pid()"));
+            for (const QFileInfo& task : QDir(QStringLiteral("/proc/%1/task").arg(pid))
+                                             .entryInfoList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+                QFile wchan(task.filePath() + QStringLiteral("/wchan"));
+                if (wchan.open(QIODevice::ReadOnly))
+                    seen << QStringLiteral("thread %1 waits in %2")
+                                .arg(task.fileName(), QString::fromUtf8(wchan.readAll()));
+            }
+            // Where a debugger is at hand, the stacks too: the work folder goes with the run.
+            const QString gdb = QStandardPaths::findExecutable(QStringLiteral("gdb"));
+            if (!gdb.isEmpty()) {
+                QProcess trace;
+                trace.setProcessChannelMode(QProcess::MergedChannels);
+                trace.start(gdb, {QStringLiteral("-p"), QString::number(pid), QStringLiteral("-batch"),
+                                  QStringLiteral("-ex"), QStringLiteral("thread apply all bt 30")});
+                if (trace.waitForFinished(60000))
+                    for (const QString& line : QString::fromUtf8(trace.readAll()).split(QLatin1Char('\n')))
+                        if (line.startsWith(QLatin1Char('#')) || line.startsWith(QLatin1String("Thread")))
+                            seen << line.left(200);
+            }
             c.process->kill();
             c.process->waitForFinished();
-            result.violations << QStringLiteral("%1 %2 did not end").arg(c.role).arg(c.index);
+            result.violations << QStringLiteral("%1 %2 did not end; %3")
+                                     .arg(c.role)
+                                     .arg(c.index)
+                                     .arg(seen.join(QStringLiteral("\n")));
         }
     }
     if (!result.error.isEmpty()) return result;
