@@ -122,6 +122,8 @@ public:
     virtual ~Backend() = default;
     virtual ado::Engine engine() const = 0;
     virtual bool isOpen() const = 0;
+    // The session is gone though nobody was told: a statement the layer ran for itself found it so.
+    virtual bool linkBroken() const { return false; }
     virtual void close() = 0;
     virtual QString database() const = 0;
 

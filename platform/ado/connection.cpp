@@ -46,13 +46,24 @@ bool Connection::backendOpen() const {
     return m_backend && m_backend->isOpen();
 }
 
+bool Connection::LinkLost() const {
+    return m_linkLost || (m_backend && m_backend->linkBroken());
+}
+
+void Connection::noticeBrokenLink() {
+    // Broken under a statement of the layer's own (no caller saw it fail): lost all the same, or
+    // the connection would count as closed on purpose and never be opened again.
+    if (!m_linkLost && m_backend && m_backend->linkBroken()) linkLost();
+}
+
 ObjectState Connection::State() const {
-    return backendOpen() || m_linkLost ? ObjectState::Open : ObjectState::Closed;
+    return backendOpen() || LinkLost() ? ObjectState::Open : ObjectState::Closed;
 }
 
 bool Connection::Reopen() {
     if (backendOpen()) return true;
     m_errors->Clear();
+    noticeBrokenLink();
     if (!m_linkLost) return refuseClosed();
     if (m_transactionLevel > 0) return refuseLost();
     m_lostInAction = t_action;
@@ -65,6 +76,7 @@ bool Connection::Reopen() {
 
 bool Connection::ensureOpen(const QString& source) {
     if (backendOpen()) return true;
+    noticeBrokenLink();
     if (!m_linkLost) return refuseClosed(source);
     // Lost in this action, or inside a transaction not yet ended: say so, once per statement.
     if (m_transactionLevel > 0 || m_lostInAction == t_action) {
@@ -222,6 +234,7 @@ bool Connection::RollbackTrans() {
 
 bool Connection::endTransaction(bool commit) {
     m_errors->Clear();
+    if (!backendOpen()) noticeBrokenLink();
     if (!backendOpen() && !m_linkLost) return requireOpen(*this);
     if (m_transactionLevel == 0) {
         addError(err::NoTransaction, QStringLiteral("No transaction is active."), 0, QStringLiteral("25000"),

@@ -39,7 +39,7 @@ public:
     // statement finds out, and in a later action opens it again (see beginAction).
     ObjectState State() const;
     // True while the link to the server is lost and the connection has not been opened again.
-    bool LinkLost() const { return m_linkLost; }
+    bool LinkLost() const;
 
     // Opens the connection again, with the text, user and password of its last open, after
     // its link was lost: one attempt, through the reopener when one is set. True when open.
@@ -97,6 +97,7 @@ public:
 private:
     bool endTransaction(bool commit);
     bool backendOpen() const;
+    void noticeBrokenLink();
     // Record why an operation cannot run and answer false: the connection is closed, or its
     // link was lost.
     bool refuseClosed(const QString& source = {});

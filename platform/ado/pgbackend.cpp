@@ -200,6 +200,7 @@ public:
 
     ado::Engine engine() const override { return ado::Engine::PostgreSQL; }
     bool isOpen() const override { return m_conn && !m_lost && PQstatus(m_conn) == CONNECTION_OK; }
+    bool linkBroken() const override { return m_conn && (m_lost || PQstatus(m_conn) != CONNECTION_OK); }
     void close() override {
         if (m_conn) PQfinish(m_conn);
         m_conn = nullptr;
@@ -262,7 +263,7 @@ public:
         const Bound b(params);
         if (m_prepared.size() >= 256 && !transactionFailed()) {
             // Many shapes of statement: start the cache again rather than let it grow.
-            PQclear(PQexec(m_conn, "DEALLOCATE ALL"));
+            forgetOnServer();
             m_prepared.clear();
         }
         QByteArray& name = m_prepared[sql];
@@ -366,6 +367,16 @@ public:
 
 private:
     QString source() const { return QStringLiteral("Microsoft OLE DB Provider for SQL Server"); }
+
+    // Drops the server's prepared statements; no caller sees the result, so a session found
+    // gone here is marked lost here.
+    void forgetOnServer() {
+        PQclear(PQexec(m_conn, "DEALLOCATE ALL"));
+        if (!m_lost && PQstatus(m_conn) != CONNECTION_OK) {
+            m_lost = true;
+            m_owner.linkLost();
+        }
+    }
 
     bool checkOpen() {
         if (isOpen()) return true;
@@ -663,7 +674,7 @@ private:
 
     void forgetPreparedStatements() override {
         if (!isOpen() || transactionFailed()) return;
-        PQclear(PQexec(m_conn, "DEALLOCATE ALL"));
+        forgetOnServer();
         m_prepared.clear();
     }
 
@@ -673,7 +684,7 @@ private:
         m_domainsLoaded = false;
         m_procedures.clear();
         if (!m_prepared.isEmpty() && !transactionFailed()) {
-            PQclear(PQexec(m_conn, "DEALLOCATE ALL"));
+            forgetOnServer();
             m_prepared.clear();
         }
     }

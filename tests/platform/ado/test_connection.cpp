@@ -1,5 +1,6 @@
 #include "adotest.h"
 
+#include "platform/ado/backend.h"
 #include "platform/server/localserver.h"
 #include "platform/server/servercatalogue.h"
 #include "platform/vb/currency.h"
@@ -191,6 +192,18 @@ TEST(ConnectionLoss, ReportsAStoppedServerAndOpensAgainInALaterAction) {
     auto count = conn->Execute("SELECT count(*) FROM kept");
     ASSERT_TRUE(count) << errorsOf(*conn);
     EXPECT_EQ(count->Value(0).toInt(), 0);
+
+    // Broken under a statement the layer runs for itself (a read-only run's clean-up): lost all
+    // the same, so a later action opens it again instead of taking it as closed on purpose.
+    ASSERT_TRUE(s.stop(&error)) << error.toStdString();
+    beginAction();
+    conn->backend()->forgetPreparedStatements();
+    EXPECT_TRUE(conn->LinkLost());
+    EXPECT_EQ(conn->State(), ObjectState::Open);
+    ASSERT_TRUE(s.ensureRunning(&error)) << error.toStdString();
+    beginAction();
+    EXPECT_TRUE(conn->Execute("SELECT 1")) << errorsOf(*conn);
+    EXPECT_FALSE(conn->LinkLost());
 
     // A rolled-back transaction ends as well; a connection closed on purpose is not opened again.
     ASSERT_TRUE(conn->BeginTrans());
