@@ -6,6 +6,7 @@
 #include "platform/server/administration.h"
 #include "platform/server/credentials.h"
 #include "platform/vb/datetime.h"
+#include "tests/keystead/console/consoletest.h"
 #include "tests/support/dialogscript.h"
 #include "tests/support/testsupport.h"
 
@@ -27,14 +28,8 @@ namespace {
 class Backup : public ::testing::Test {
 protected:
     void SetUp() override {
-        qputenv("CORVANE_DATABASE_DIR", (m_dir.path() + "/Database").toUtf8());
-        resetSession();
+        consoletest::signIn(m_dir.path());
         Session& s = session();
-        s.SessionServer = QStringLiteral("(local)");
-        s.SessionLogin = QStringLiteral("VESAPP");
-        server::Credentials::Files files;
-        files.local = testsupport::cluster().options().credentialsFile;
-        s.SessionPassword = server::Credentials(files).password("(local)", "VESAPP");
         s.known << "Enabled"
                 << "DBName"
                 << "Interval"

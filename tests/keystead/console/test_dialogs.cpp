@@ -7,6 +7,7 @@
 #include "keystead/console/session.h"
 #include "platform/server/administration.h"
 #include "platform/server/credentials.h"
+#include "tests/keystead/console/consoletest.h"
 #include "tests/support/dialogscript.h"
 #include "tests/support/qstringprint.h"
 #include "tests/support/testsupport.h"
@@ -53,14 +54,7 @@ struct Held {
 class Dialogs : public ::testing::Test {
 protected:
     void SetUp() override {
-        qputenv("CORVANE_DATABASE_DIR", (m_dir.path() + "/Database").toUtf8());
-        resetSession();
-        Session& s = session();
-        s.SessionServer = QStringLiteral("(local)");
-        s.SessionLogin = QStringLiteral("VESAPP");
-        server::Credentials::Files files;
-        files.local = testsupport::cluster().options().credentialsFile;
-        s.SessionPassword = server::Credentials(files).password("(local)", "VESAPP");
+        consoletest::signIn(m_dir.path());
         QDir().mkpath(server::databaseFolder());
         w = std::make_unique<frmMain>();
     }
@@ -90,16 +84,7 @@ protected:
                     .arg(incidentName)));
         return db;
     }
-    QString scalar(const QString& db, const QString& sql) {
-        PGconn* conn = PQconnectdb(testsupport::cluster().adminConnInfo(db).toUtf8().constData());
-        PGresult* res = PQexec(conn, sql.toUtf8().constData());
-        const QString out = PQresultStatus(res) == PGRES_TUPLES_OK && PQntuples(res) > 0
-                                ? QString::fromUtf8(PQgetvalue(res, 0, 0))
-                                : QStringLiteral("<none>");
-        PQclear(res);
-        PQfinish(conn);
-        return out;
-    }
+    QString scalar(const QString& db, const QString& sql) { return consoletest::scalar(db, sql); }
     bool attached(const QString& db) { return testsupport::cluster().databaseExists(db); }
     QString backupOf(const QString& db) {
         const QString file = m_dir.path() + "/" + db + "_070426_100000.BAK";

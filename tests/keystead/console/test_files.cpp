@@ -5,6 +5,7 @@
 #include "keystead/clsdbutils.h"
 #include "platform/server/administration.h"
 #include "platform/server/credentials.h"
+#include "tests/keystead/console/consoletest.h"
 #include "tests/support/testsupport.h"
 
 #include <QAtomicInt>
@@ -69,16 +70,7 @@ protected:
                 "INSERT INTO contractor (contractorid, contractornum) VALUES (1, '111223333');"));
         return db;
     }
-    QString scalar(const QString& db, const QString& sql) {
-        PGconn* conn = PQconnectdb(testsupport::cluster().adminConnInfo(db).toUtf8().constData());
-        PGresult* res = PQexec(conn, sql.toUtf8().constData());
-        const QString out = PQresultStatus(res) == PGRES_TUPLES_OK && PQntuples(res) > 0
-                                ? QString::fromUtf8(PQgetvalue(res, 0, 0))
-                                : QStringLiteral("<none>");
-        PQclear(res);
-        PQfinish(conn);
-        return out;
-    }
+    QString scalar(const QString& db, const QString& sql) { return consoletest::scalar(db, sql); }
     bool attached(const QString& db) { return testsupport::cluster().databaseExists(db); }
     QString folder() const { return server::databaseFolder(); }
     server::RestoreHook rights() {

@@ -7,6 +7,7 @@
 #include "platform/server/administration.h"
 #include "platform/server/credentials.h"
 #include "platform/vb/datetime.h"
+#include "tests/keystead/console/consoletest.h"
 #include "tests/support/dialogscript.h"
 #include "tests/support/qstringprint.h"
 #include "tests/support/testsupport.h"
@@ -33,14 +34,7 @@ namespace {
 class Maintenance : public ::testing::Test {
 protected:
     void SetUp() override {
-        qputenv("CORVANE_DATABASE_DIR", (m_dir.path() + "/Database").toUtf8());
-        resetSession();
-        Session& s = session();
-        s.SessionServer = QStringLiteral("(local)");
-        s.SessionLogin = QStringLiteral("VESAPP");
-        server::Credentials::Files files;
-        files.local = testsupport::cluster().options().credentialsFile;
-        s.SessionPassword = server::Credentials(files).password("(local)", "VESAPP");
+        consoletest::signIn(m_dir.path());
         QDir().mkpath(server::databaseFolder());
         w = std::make_unique<frmMain>();
         db.exec("INSERT INTO incidents (incidentid, incidentnumber, incidentname) VALUES "

@@ -5,6 +5,7 @@
 #include "keystead/console/session.h"
 #include "platform/server/administration.h"
 #include "platform/server/credentials.h"
+#include "tests/keystead/console/consoletest.h"
 #include "tests/support/dialogscript.h"
 #include "tests/support/testsupport.h"
 
@@ -24,14 +25,7 @@ namespace {
 class MainWindow : public ::testing::Test {
 protected:
     void SetUp() override {
-        qputenv("CORVANE_DATABASE_DIR", (m_dir.path() + "/Database").toUtf8());
-        resetSession();
-        Session& s = session();
-        s.SessionServer = QStringLiteral("(local)");
-        s.SessionLogin = QStringLiteral("VESAPP");
-        server::Credentials::Files files;
-        files.local = testsupport::cluster().options().credentialsFile;
-        s.SessionPassword = server::Credentials(files).password("(local)", "VESAPP");
+        consoletest::signIn(m_dir.path());
         db.exec("INSERT INTO persons (personid, ssn) VALUES (1, '123456789'), (2, NULL);"
                 "INSERT INTO contractor (contractorid, contractornum) VALUES (1, '111223333')");
     }

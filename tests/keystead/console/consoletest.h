@@ -1,0 +1,38 @@
+#pragma once
+// What the console's tests share: the session signed in as the console's login on the test
+// cluster, and one value read from a database of it.
+
+#include "keystead/console/session.h"
+#include "platform/server/credentials.h"
+#include "tests/support/testsupport.h"
+
+#include <QString>
+#include <libpq-fe.h>
+
+namespace consoletest {
+
+// Signs the session in as VESAPP on the test cluster; the databases' files go below folder.
+inline void signIn(const QString& folder) {
+    qputenv("CORVANE_DATABASE_DIR", (folder + "/Database").toUtf8());
+    keystead::resetSession();
+    keystead::Session& s = keystead::session();
+    s.SessionServer = QStringLiteral("(local)");
+    s.SessionLogin = QStringLiteral("VESAPP");
+    server::Credentials::Files files;
+    files.local = testsupport::cluster().options().credentialsFile;
+    s.SessionPassword = server::Credentials(files).password("(local)", "VESAPP");
+}
+
+// The first value of a query on a database of the cluster; "<none>" when it gives none.
+inline QString scalar(const QString& db, const QString& sql) {
+    PGconn* conn = PQconnectdb(testsupport::cluster().adminConnInfo(db).toUtf8().constData());
+    PGresult* res = PQexec(conn, sql.toUtf8().constData());
+    const QString out = PQresultStatus(res) == PGRES_TUPLES_OK && PQntuples(res) > 0
+                            ? QString::fromUtf8(PQgetvalue(res, 0, 0))
+                            : QStringLiteral("<none>");
+    PQclear(res);
+    PQfinish(conn);
+    return out;
+}
+
+} // namespace consoletest
