@@ -318,6 +318,22 @@ bool TemplateForm::loadPicker(forms::DataControl* control, forms::DataCombo* pic
     return true;
 }
 
+template <typename Content>
+TemplateRead TemplateForm::readStored(forms::DataControl* control, forms::DataCombo* picker,
+                                      TemplateRead (*read)(Writer&, Content&), Content& stored) {
+    TemplateRead result = TemplateRead::Failed;
+    QString reason;
+    try {
+        Writer w(State().gDbConnection);
+        if (!loadPicker(control, picker)) throw StoreError(w.connection()->Errors().Description());
+        result = read(w, stored);
+    } catch (const StoreError& e) {
+        reason = e.reason();
+    }
+    if (result == TemplateRead::Failed) showReadFailure(reason);
+    return result;
+}
+
 void TemplateForm::closeEvent(QCloseEvent* event) {
     if (bFormChanged) {
         if (forms::msgBox(m_prompt, forms::Buttons::YesNo) == forms::Answer::Yes && !SaveTemplate(*this)) {
@@ -484,19 +500,8 @@ frm203Template::frm203Template()
 bool frm203Template::dbformopen() {
     forms::Hourglass wait;
     Template203Content stored;
-    TemplateRead read = TemplateRead::Failed;
-    QString reason;
-    try {
-        Writer w(State().gDbConnection);
-        if (!loadPicker(Adodc1, TDBCombo1)) throw StoreError(w.connection()->Errors().Description());
-        read = Read203Template(w, stored);
-    } catch (const StoreError& e) {
-        reason = e.reason();
-    }
-    if (read == TemplateRead::Failed) {
-        showReadFailure(reason);
-        return false;
-    }
+    const TemplateRead read = readStored(Adodc1, TDBCombo1, Read203Template, stored);
+    if (read == TemplateRead::Failed) return false;
     if (read == TemplateRead::NoRow) return true;
     // What is stored replaces what is shown; nothing counts as changed.
     m_loading = true;
@@ -742,19 +747,8 @@ frm204Template::frm204Template()
 bool frm204Template::dbformopen() {
     forms::Hourglass wait;
     Template204Content stored;
-    TemplateRead read = TemplateRead::Failed;
-    QString reason;
-    try {
-        Writer w(State().gDbConnection);
-        if (!loadPicker(adoKindCode, cboKindCode)) throw StoreError(w.connection()->Errors().Description());
-        read = Read204Template(w, stored);
-    } catch (const StoreError& e) {
-        reason = e.reason();
-    }
-    if (read == TemplateRead::Failed) {
-        showReadFailure(reason);
-        return false;
-    }
+    const TemplateRead read = readStored(adoKindCode, cboKindCode, Read204Template, stored);
+    if (read == TemplateRead::Failed) return false;
     Load204KindFilters();
     if (read == TemplateRead::NoRow) return true;
     m_loading = true;

@@ -88,6 +88,10 @@ protected:
     void trackChange(const QString& text);
     // The L_Kind rows for a picker; false after one message.
     bool loadPicker(forms::DataControl* control, forms::DataCombo* picker);
+    // The picker's rows, then the stored template by read; Failed after one message.
+    template <typename Content>
+    TemplateRead readStored(forms::DataControl* control, forms::DataCombo* picker,
+                            TemplateRead (*read)(Writer&, Content&), Content& stored);
     bool m_loading = false;
     QSize m_size;
 
