@@ -3,6 +3,7 @@
 // that runs statements. Not for callers outside platform/ado.
 
 #include "platform/ado/connection.h"
+#include "platform/ado/copy.h"
 #include "platform/ado/types.h"
 
 #include <QHash>
@@ -151,6 +152,11 @@ public:
     // so that the next write-back prepares its own again.
     virtual void forgetPreparedStatements() {}
 
+    // COPY into a table (names already folded and quoted). False when the engine has none or
+    // it failed; the owner's errors say why.
+    virtual bool copyIn(const QString& table, const QStringList& columns, const CopySource& source,
+                        long* copied);
+
     // A stored procedure: answers whether it returns a table (rows), and runs it.
     virtual bool procedureReturnsRows(const QString& name, bool* returnsRows) = 0;
 };
@@ -182,6 +188,9 @@ namespace ado::detail {
 struct RawText {
     QByteArray text;
 };
+
+// A value as a field of COPY's text format: backslash, tab, CR and LF escaped, Null as \N.
+void appendCopyField(QByteArray& out, const QVariant& value);
 
 // PostgreSQL text output to a value of the given kind (never Null: the caller checks).
 QVariant fromPgText(const char* text, int length, Kind kind);

@@ -346,6 +346,81 @@ public:
         return m_conn && PQtransactionStatus(m_conn) == PQTRANS_INERROR;
     }
 
+    bool copyIn(const QString& table, const QStringList& columns, const CopySource& next,
+                long* copied) override {
+        if (!checkOpen()) return false;
+        QByteArray command =
+            "COPY " + table.toUtf8() + " (" + columns.join(QStringLiteral(", ")).toUtf8() + ") FROM STDIN";
+        PGresult* res = PQexec(m_conn, command.constData());
+        if (!res || PQresultStatus(res) != PGRES_COPY_IN) {
+            if (resultOk(res)) PQclear(res); // not a load at all: nothing to report but the refusal
+            return false;
+        }
+        PQclear(res);
+        // The rows go in pieces of about a megabyte, so a large load never sits whole in memory.
+        constexpr qsizetype piece = 1 << 20;
+        QByteArray buffer;
+        buffer.reserve(piece + 4096);
+        QVariantList row;
+        long rows = 0;
+        QByteArray abandoned; // why the load was given up on this side
+        bool sendFailed = false;
+        for (;;) {
+            row.clear();
+            const CopyNext step = next(row);
+            if (step == CopyNext::End) break;
+            if (step == CopyNext::Stop) {
+                abandoned = "the rows' source stopped the load";
+                break;
+            }
+            if (row.size() != columns.size()) {
+                abandoned = QStringLiteral("row %1 has %2 values for %3 columns")
+                                .arg(rows + 1)
+                                .arg(row.size())
+                                .arg(columns.size())
+                                .toUtf8();
+                m_owner.addError(err::InvalidArgument, QString::fromUtf8("The " + abandoned + "."), 0,
+                                 QStringLiteral("22P04"), source());
+                break;
+            }
+            for (qsizetype i = 0; i < row.size(); ++i) {
+                if (i) buffer += '\t';
+                appendCopyField(buffer, row[i]);
+            }
+            buffer += '\n';
+            ++rows;
+            if (buffer.size() >= piece) {
+                if (PQputCopyData(m_conn, buffer.constData(), static_cast<int>(buffer.size())) != 1) {
+                    sendFailed = true;
+                    break;
+                }
+                buffer.clear();
+            }
+        }
+        if (!sendFailed && abandoned.isEmpty() && !buffer.isEmpty() &&
+            PQputCopyData(m_conn, buffer.constData(), static_cast<int>(buffer.size())) != 1)
+            sendFailed = true;
+        if (!sendFailed && PQputCopyEnd(m_conn, abandoned.isEmpty() ? nullptr : abandoned.constData()) != 1)
+            sendFailed = true;
+        bool ok = !sendFailed && abandoned.isEmpty();
+        bool reported = false;
+        while (PGresult* r = PQgetResult(m_conn)) {
+            if (PQresultStatus(r) == PGRES_COMMAND_OK) {
+                if (copied) *copied = affectedOf(r);
+                PQclear(r);
+            } else if (!reported && abandoned.isEmpty()) {
+                // The server's own text: a value its column refuses, a trigger, a key.
+                reported = true;
+                ok = false;
+                resultOk(r);
+            } else {
+                PQclear(r);
+            }
+        }
+        if (sendFailed && !reported) resultOk(nullptr);
+        return ok;
+    }
+
     bool procedureReturnsRows(const QString& name, bool* returnsRows) override {
         if (!checkOpen()) return false;
         const auto it = m_procedures.constFind(name);

@@ -497,6 +497,37 @@ QString kindName(Kind kind) {
     }
 }
 
+void appendCopyField(QByteArray& out, const QVariant& value) {
+    QByteArray text;
+    if (!toPgText(value, &text)) {
+        out += "\\N";
+        return;
+    }
+    out.reserve(out.size() + text.size());
+    for (const char c : text) {
+        switch (c) {
+        case '\\':
+            out += "\\\\";
+            break;
+        case '\t':
+            out += "\\t";
+            break;
+        case '\n':
+            out += "\\n";
+            break;
+        case '\r':
+            out += "\\r";
+            break;
+        default:
+            out += c;
+        }
+    }
+}
+
+bool Backend::copyIn(const QString&, const QStringList&, const CopySource&, long*) {
+    return false;
+}
+
 QString Backend::quote(const QString& identifier) {
     QString s = identifier;
     s.replace(QLatin1Char('"'), QLatin1String("\"\""));
