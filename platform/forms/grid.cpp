@@ -592,6 +592,12 @@ Grid::Grid(QWidget* parent)
     connect(h, &QHeaderView::sectionResized, this,
             [this](int section, int, int) { Q_EMIT colResize(section); });
     connect(selectionModel(), &QItemSelectionModel::selectionChanged, this, &Grid::onSelectionChanged);
+    connect(verticalScrollBar(), &QScrollBar::valueChanged, this, [this] {
+        const int top = firstRow();
+        if (top == m_firstRow) return;
+        m_firstRow = top;
+        Q_EMIT firstRowChanged(top);
+    });
     // Edits change the record selector's mark too.
     connect(m_model, &QAbstractItemModel::dataChanged, v->viewport(), qOverload<>(&QWidget::update));
     // A row left pending as the user goes to another control is written then, not only when
@@ -831,6 +837,18 @@ int Grid::row() const {
 }
 int Grid::col() const {
     return currentIndex().isValid() ? currentIndex().column() : -1;
+}
+
+int Grid::firstRow() const {
+    // Rows scroll whole, so the scroll bar counts rows.
+    // (until the next layout it may still stand past the rows of a new source).
+    return std::clamp(verticalScrollBar()->value(), 0, std::max(0, rowCount() - 1));
+}
+
+void Grid::setFirstRow(int row) {
+    // The scroll bar's range follows the rows only once the view has laid them out.
+    if (verticalScrollBar()->maximum() < row) const_cast<Grid*>(this)->updateGeometries();
+    verticalScrollBar()->setValue(std::clamp(row, 0, std::max(0, rowCount() - 1)));
 }
 
 // Moving the current row or column by code (or to none) leaves the selected rows of a

@@ -243,6 +243,10 @@ public:
     void setRow(int row);
     int col() const;
     void setCol(int col);
+    // The row shown at the top (0 for a grid without rows), and scrolling to put a row there as
+    // far as the rows allow.
+    int firstRow() const;
+    void setFirstRow(int row);
     QVariant bookmark() const; // of the current row
     bool setBookmark(const QVariant& bookmark);
     QVariant rowBookmark(int row) const;
@@ -373,6 +377,8 @@ Q_SIGNALS:
     void keyPress(int& ascii);
     void keyUp(int keyCode, int shift);
     void rowColChange(int lastRow, int lastCol);
+    // Another row is at the top: the grid was scrolled, by the user or by setFirstRow.
+    void firstRowChanged(int row);
     void selChange();
     void buttonClick(int column);
     void postMessage(int message);
@@ -454,6 +460,7 @@ private:
     QColor m_evenBorder, m_oddBorder;
     std::optional<QFont> m_evenFont, m_oddFont;
     int m_lastRow = -1, m_lastCol = -1;
+    int m_firstRow = 0;
     // Where the left button went down on a cell, until it is released or a drag begins.
     QPoint m_pressAt;
     int m_pressRow = -1, m_pressCol = -1;

@@ -16,6 +16,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPrinter>
+#include <QScrollBar>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
@@ -839,4 +840,37 @@ TEST(GridKeys, MenuAcceleratorsPassThroughTheGridAndItsEditor) {
         if (QWidget* popup = QApplication::activePopupWidget()) popup->close();
         QCoreApplication::processEvents();
     }
+}
+
+TEST(GridTopRow, SetReadAndSignalledWhenScrolled) {
+    XArray array(0, 99, 0, 1);
+    for (int r = 0; r < 100; ++r)
+        array.setValue(r, 0, r);
+    ArrayRowSource source(&array);
+    Grid grid;
+    grid.resize(300, 200);
+    grid.addColumn("n");
+    grid.setRowSource(&source);
+    grid.show();
+    QVector<int> seen;
+    QObject::connect(&grid, &Grid::firstRowChanged, [&](int row) { seen << row; });
+    EXPECT_EQ(grid.firstRow(), 0);
+    grid.setFirstRow(10);
+    EXPECT_EQ(grid.firstRow(), 10);
+    // The user's scrolling tells the same way.
+    grid.verticalScrollBar()->triggerAction(QAbstractSlider::SliderPageStepAdd);
+    EXPECT_GT(grid.firstRow(), 10);
+    grid.setFirstRow(10); // no change, no signal
+    grid.setFirstRow(10);
+    ASSERT_GE(seen.size(), 3);
+    EXPECT_EQ(seen.front(), 10);
+    EXPECT_EQ(seen.back(), 10);
+    // Past the last row the grid stops where the rows end.
+    grid.setFirstRow(5000);
+    EXPECT_LT(grid.firstRow(), 100);
+    EXPECT_GT(grid.firstRow(), 50);
+    XArray none(0, -1, 0, 1);
+    ArrayRowSource empty(&none);
+    grid.setRowSource(&empty);
+    EXPECT_EQ(grid.firstRow(), 0);
 }
