@@ -142,7 +142,7 @@ const QString kLocalColumns = QStringLiteral(
     "to_char(r.MobDate, 'MM/DD/YYYY'), r.CatID, r.ResourceID ");
 
 const QString kOfferedByOrder = QStringLiteral(
-    "ORDER BY LEFT(ir.RequestNumber, 1), f_SortRequestNumber(ir.RequestNumber), ir.ImportResID");
+    "ORDER BY UPPER(LEFT(ir.RequestNumber, 1)), f_SortRequestNumber(ir.RequestNumber), ir.ImportResID");
 
 // Orders that pair with a resource of the incident by request number, of the same name or
 // not, and are not linked to it; AND binds before OR as written.
@@ -152,7 +152,7 @@ QString pairsWhere(const char* nameTest) {
                "AND ir.ImportResID <> r.ImportResID "
                "WHERE ir.RootRequestFlag = 1 AND r.IncidentID = ? "
                "OR ir.RequestNumber LIKE 'O%' AND r.IncidentID = ? "
-               "ORDER BY LEFT(ir.RequestNumber, 1), f_SortRequestNumber(ir.RequestNumber), "
+               "ORDER BY UPPER(LEFT(ir.RequestNumber, 1)), f_SortRequestNumber(ir.RequestNumber), "
                "ir.ImportResID, r.ResourceID")
         .arg(QLatin1String(nameTest));
 }
@@ -1036,7 +1036,7 @@ void frmImport::LoadValidateMatches1Step() {
                            "ir.RequestNumber AND r.Name = ir.Name "
                            "LEFT JOIN L_Kind k ON k.KindCode = r.KindCode WHERE r.IncidentID = ? "
                            "AND r.ImportResID NOT IN (SELECT ImportResID FROM ImportResources) "
-                           "ORDER BY LEFT(r.RequestNumber, 1), f_SortRequestNumber(r.RequestNumber), "
+                           "ORDER BY UPPER(LEFT(r.RequestNumber, 1)), f_SortRequestNumber(r.RequestNumber), "
                            "ir.ImportResID, r.ResourceID"),
         true, QStringLiteral("There are no matches by request number and name."),
         &frmImport::LoadValidateMatches2Step);
@@ -1049,7 +1049,7 @@ void frmImport::LoadValidateMatches2Step() {
             QStringLiteral("FROM Resources r INNER JOIN ImportResources ir ON r.RequestNumber = "
                            "ir.RequestNumber AND r.Name <> ir.Name AND r.ImportResID <> ir.ImportResID "
                            "LEFT JOIN L_Kind k ON k.KindCode = r.KindCode WHERE r.IncidentID = ? "
-                           "ORDER BY LEFT(r.RequestNumber, 1), f_SortRequestNumber(r.RequestNumber), "
+                           "ORDER BY UPPER(LEFT(r.RequestNumber, 1)), f_SortRequestNumber(r.RequestNumber), "
                            "ir.ImportResID, r.ResourceID"),
         true, QStringLiteral("There are no matches by request number."), &frmImport::LoadManualMatchStep);
 }
@@ -1066,7 +1066,7 @@ void frmImport::LoadManualMatchStep() {
         QStringLiteral("SELECT r.ImportResID, ") + kLocalColumns +
             QStringLiteral("FROM Resources r LEFT JOIN L_Kind k ON k.KindCode = r.KindCode "
                            "WHERE r.IncidentID = ? AND r.ImportResID = 0 "
-                           "ORDER BY LEFT(r.RequestNumber, 1), f_SortRequestNumber(r.RequestNumber), "
+                           "ORDER BY UPPER(LEFT(r.RequestNumber, 1)), f_SortRequestNumber(r.RequestNumber), "
                            "r.ResourceID"),
         false, QStringLiteral("There are no resources that do not match."), &frmImport::FinishImport);
 }

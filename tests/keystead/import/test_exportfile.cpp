@@ -140,9 +140,9 @@ TEST(ExportFile, TooManyOrdersOrTooLargeAFileIsRefusedAndAMissingOneCannotBeOpen
 
 TEST(ExportFile, AcceptedFormsOfLinesAndText) {
     // Line ends CR LF or LF, with or without a last one, empty lines skipped.
-    for (const QByteArray& bytes : QList<QByteArray>
-         {kIncident + "\r\n" + kOrder + "\r\n", kIncident + "\n" + kOrder + "\n", kIncident + "\r\n" + kOrder,
-          kIncident + "\r\n\r\n" + kOrder + "\r\n\r\n"}) {
+    for (const QByteArray& bytes :
+         QList<QByteArray>{kIncident + "\r\n" + kOrder + "\r\n", kIncident + "\n" + kOrder + "\n",
+                           kIncident + "\r\n" + kOrder, kIncident + "\r\n\r\n" + kOrder + "\r\n\r\n"}) {
         const ExportFile f = accepted(bytes);
         ASSERT_EQ(f.orders.size(), 1);
         EXPECT_EQ(f.orders[0][CatID], "E");
@@ -152,12 +152,12 @@ TEST(ExportFile, AcceptedFormsOfLinesAndText) {
     // Accents kept exactly, from UTF-8 (with or without its mark) or the Windows code page.
     const QString name = QString::fromUtf8("JOSÉ NUÑEZ – “ÉQUIPE”");
     const QByteArray order = "1002|%1|USFS|E-2|CA||||||1||E";
-    for (const QByteArray& bytes : QList<QByteArray>
-         {QByteArray("\xEF\xBB\xBF") + kIncident + "\r\n" + QByteArray(order).replace("%1", name.toUtf8()),
-          kIncident + "\r\n" + QByteArray(order).replace("%1", name.toUtf8()),
-          kIncident + "\r\n" +
-              QByteArray(order).replace("%1", QByteArray("JOS\xC9 NU\xD1"
-                                                         "EZ \x96 \x93\xC9QUIPE\x94"))}) {
+    for (const QByteArray& bytes : QList<QByteArray>{
+             QByteArray("\xEF\xBB\xBF") + kIncident + "\r\n" + QByteArray(order).replace("%1", name.toUtf8()),
+             kIncident + "\r\n" + QByteArray(order).replace("%1", name.toUtf8()),
+             kIncident + "\r\n" +
+                 QByteArray(order).replace("%1", QByteArray("JOS\xC9 NU\xD1"
+                                                            "EZ \x96 \x93\xC9QUIPE\x94"))}) {
         const ExportFile f = accepted(bytes);
         ASSERT_EQ(f.orders.size(), 1);
         EXPECT_EQ(f.orders[0][Name], name);
