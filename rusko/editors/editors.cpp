@@ -1,6 +1,7 @@
 #include "rusko/editors/editors.h"
 
 #include "rusko/editors/frm202.h"
+#include "rusko/editors/frm204.h"
 
 namespace rusko {
 
@@ -20,6 +21,7 @@ template <typename Editor> QList<QWidget*> open() {
 
 void RegisterEditors() {
     RegisterEditor(QStringLiteral("202"), [] { return open<frm202>(); });
+    RegisterEditor(QStringLiteral("204"), [] { return open<frm204>(); });
 }
 
 } // namespace rusko

@@ -1,0 +1,732 @@
+// The ICS 204's three pickers (resources, operations personnel, radio channels) and the checks
+// of typed frequencies.
+
+#include "platform/ado/connection.h"
+#include "platform/ado/recordset.h"
+#include "platform/forms/controls.h"
+#include "platform/forms/datacontrol.h"
+#include "platform/forms/dialogs.h"
+#include "platform/forms/lists.h"
+#include "platform/forms/richtext.h"
+#include "platform/forms/twips.h"
+#include "platform/forms/widgets.h"
+#include "platform/vb/value.h"
+#include "rusko/editors/frequency.h"
+#include "rusko/editors/frm204.h"
+#include "rusko/shell/mainwindow.h"
+#include "rusko/shell/routines.h"
+#include "rusko/shell/state.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMdiSubWindow>
+#include <QPushButton>
+
+namespace rusko {
+
+namespace {
+
+void alignCell(forms::RichTextBox* box, Qt::Alignment alignment) {
+    QTextCursor all(box->document());
+    all.select(QTextCursor::Document);
+    QTextBlockFormat f;
+    f.setAlignment(alignment);
+    all.mergeBlockFormat(f);
+}
+
+QString valueText(const QVariant& v) {
+    return vb::IsNull(v) || !v.isValid() ? QString() : vb::CStr(v);
+}
+
+// An empty text contains nothing and is contained in every other text.
+bool holds(const QString& text, const QString& part) {
+    if (text.isEmpty()) return false;
+    return part.isEmpty() || text.contains(part);
+}
+
+const QString kAssigned = QStringLiteral(
+    "The frequency you have selected has already\r\nbeen assigned for this operational period.");
+
+// "?, ?, ?" for n values; "NULL" when there are none, which excludes nothing.
+QString marks(qsizetype n) {
+    if (n == 0) return QStringLiteral("NULL");
+    QStringList m;
+    for (qsizetype i = 0; i < n; ++i)
+        m << QStringLiteral("?");
+    return m.join(QStringLiteral(", "));
+}
+
+} // namespace
+
+QVariant frm204::opDateValue() const {
+    // The op date goes to the queries as a date; a text that is none goes as typed and the
+    // database refuses it.
+    const QString text = m_rtfOpDate->text();
+    if (const auto d = vb::parseDate(text)) return d->date();
+    return text;
+}
+
+QList<frm204*> frm204::samePeriodEditors() const {
+    QList<frm204*> out;
+    const QString date = m_rtfOpDate->text();
+    const QString period = m_cboOpPeriod->currentText();
+    for (IcsFormEditor* e : OpenEditors()) {
+        auto* other = dynamic_cast<frm204*>(e);
+        if (!other) continue;
+        if (other->m_rtfOpDate->text() == date && other->m_cboOpPeriod->currentText() == period) out << other;
+    }
+    if (!out.contains(const_cast<frm204*>(this))) out.prepend(const_cast<frm204*>(this));
+    return out;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Person list.
+
+void frm204::GetPeople() {
+    const ado::ConnectionPtr db = State().gDbConnection;
+    if (!db) return;
+    auto rs = ado::Recordset::create();
+    rs->SetCursorLocation(ado::CursorLocation::Client);
+    if (!rs->Open(PeopleQuery(), db, ado::CursorType::Static, ado::LockType::ReadOnly)) {
+        showDbError(db);
+        return;
+    }
+    m_ado204->setRecordset(rs);
+    forms::DataList* list = m_tdb204->list();
+    list->removeColumns();
+    list->addColumnsFromSource();
+    m_tdb204->setListField(QStringLiteral("Name"));
+    m_tdb204->rebind();
+    if (list->columnCount() > 0) list->column(0)->setWidth(2700);
+}
+
+void frm204::applyKindFilter(const QStringList& codes) {
+    QStringList terms;
+    for (const QString& c : codes)
+        terms << QStringLiteral("KindCode = '") +
+                     QString(c).replace(QLatin1Char('\''), QStringLiteral("''")) + QLatin1Char('\'');
+    m_ado204->setFilter(terms.isEmpty() ? QStringLiteral("KindCode = 'XXXXXX'")
+                                        : terms.join(QStringLiteral(" OR ")));
+}
+
+void frm204::cmdOperations_Click(int i) {
+    if (i < 0 || i > 5) return;
+    const ProgramState& s = State();
+    const QStringList codes = i < s.gKindFilters204.size() ? s.gKindFilters204.at(i) : QStringList();
+    // The template's codes are values, never filter text: an empty list offers nobody.
+    applyKindFilter(codes);
+    if (m_tdb204->list()->columnCount() > 0) m_tdb204->list()->column(0)->setWidth(2700);
+    if (m_personPickIndex >= 0) m_cmdOperations[m_personPickIndex]->show();
+    const QRect pos = m_rtfPos[i]->geometry();
+    m_picPosition->setGeometry(pos.left(), pos.bottom() + 1, pos.width(), pos.height());
+    m_picPosition->show();
+    m_picPosition->raise();
+    const QRect name = m_rtfName[i]->geometry();
+    m_tdb204->setGeometry(name.left(), name.bottom() + 1, name.width(), name.height());
+    m_tdb204->show();
+    m_tdb204->raise();
+    m_tdb204->rebind();
+    m_tdb204->setText(QString());
+    m_cmdOperations[i]->hide();
+    intIndex = i;
+    m_personPickIndex = i;
+    m_tdb204->setFocus();
+    m_tdb204->dropDown();
+}
+
+void frm204::tdb204_Close(bool chosen) {
+    const int s = m_personPickIndex >= 0 ? m_personPickIndex : intIndex;
+    m_personPickIndex = -1;
+    if (chosen && s >= 0 && s < 6) {
+        forms::RichTextBox* f = m_rtfName[s];
+        const QString n = m_tdb204->text().trimmed();
+        const QString trainee = valueText(m_tdb204->columnValue(QStringLiteral("Trainee")));
+        const QString name = trainee == QLatin1String("t") ? n + QStringLiteral(" (t)") : n;
+        bool present = false;
+        // Each "; " entry is one person: Ann Smith is not Joann Smithers.
+        for (const QString& entry : f->text().split(QLatin1Char(';'))) {
+            const QString e = entry.trimmed();
+            if (e.compare(n, Qt::CaseInsensitive) == 0 || e.compare(name, Qt::CaseInsensitive) == 0)
+                present = true;
+        }
+        if (!n.isEmpty() && !present)
+            f->setText(f->text().isEmpty() ? name : f->text() + QStringLiteral("; ") + name);
+    }
+    m_tdb204->hide();
+    m_picPosition->hide();
+    if (s >= 0 && s < 6) m_cmdOperations[s]->show();
+}
+
+void frm204::tdb204_HeadClick(int column) {
+    forms::DataList* list = m_tdb204->list();
+    if (column < 0 || column >= list->columnCount()) return;
+    const QString field = list->column(column)->dataField();
+    m_ado204->setSort(field);
+    m_tdb204->rebind();
+    if (list->columnCount() > 0) list->column(0)->setWidth(2700);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Resource lists and the pick.
+
+void frm204::optResource_Click(int index) {
+    if (index < 0 || index > 4) return;
+    markChanged();
+    intResource = index;
+    SetAdoResource();
+}
+
+void frm204::SetAdoResource() {
+    const ado::ConnectionPtr db = State().gDbConnection;
+    if (!db) return;
+    auto rs = ado::Recordset::create();
+    rs->SetCursorLocation(ado::CursorLocation::Client);
+    if (!rs->Open(ResourceListQuery(intResource, State().gNameOrder), db, ado::CursorType::Static,
+                  ado::LockType::ReadOnly)) {
+        // The list keeps the rows it had.
+        showDbError(db);
+        return;
+    }
+    m_adoResource->setRecordset(rs);
+    forms::DataList* list = m_cboResource->list();
+    list->removeColumns();
+    list->addColumnsFromSource();
+    m_cboResource->setListField(intResource == 4 ? QStringLiteral("KindCode")
+                                                 : QStringLiteral("ResourceName"));
+    m_cboResource->rebind();
+    applyResourceLayout(false);
+}
+
+void frm204::applyResourceLayout(bool afterClick) {
+    forms::DataList* list = m_cboResource->list();
+    QList<int> widths;
+    int listWidth = 11200;
+    int hidden = -1;
+    switch (intResource) {
+    case 0:
+        widths = afterClick ? QList<int>{2700, 1000, 1250, 1250, 1200}
+                            : QList<int>{2700, 700, 1000, 1250, 1250, 1200};
+        if (afterClick) hidden = 5;
+        break;
+    case 4:
+        listWidth = 9400;
+        widths = afterClick ? QList<int>{950, 1750, 1750, 1200} : QList<int>{950, 1750, 1750, 700, 1200};
+        break;
+    case 3:
+        widths = {2700, 1000, 1250, 1250, 1200};
+        break;
+    default:
+        widths = afterClick ? QList<int>{2700, 1250, 1250, 1200} : QList<int>{2700, 1000, 1250, 1250, 1200};
+        if (afterClick) {
+            listWidth = 10100;
+            hidden = 4;
+        }
+        break;
+    }
+    for (int c = 0; c < list->columnCount(); ++c) {
+        forms::GridColumn* col = list->column(c);
+        col->setVisible(c != hidden &&
+                        col->dataField().compare(QLatin1String("ResourceID"), Qt::CaseInsensitive) != 0);
+    }
+    // The widths go to the shown columns in order.
+    int k = 0;
+    for (int c = 0; c < list->columnCount() && k < widths.size(); ++c)
+        if (list->column(c)->isVisible()) list->column(c)->setWidth(widths.at(k++));
+    m_cboResource->setDropDownWidth(listWidth);
+}
+
+void frm204::cboResource_HeadClick(int column) {
+    forms::DataList* list = m_cboResource->list();
+    if (column < 0 || column >= list->columnCount()) return;
+    const QString field = list->column(column)->dataField();
+    if (field.compare(QLatin1String("RequestNumber"), Qt::CaseInsensitive) == 0) {
+        const ado::ConnectionPtr db = State().gDbConnection;
+        auto rs = ado::Recordset::create();
+        rs->SetCursorLocation(ado::CursorLocation::Client);
+        if (!db ||
+            !rs->Open(ResourceListQuery(intResource, State().gNameOrder, ResourceOrder::ByRequestNumber), db,
+                      ado::CursorType::Static, ado::LockType::ReadOnly)) {
+            showDbError(db);
+            return;
+        }
+        m_adoResource->setRecordset(rs);
+    } else {
+        m_adoResource->setSort(field);
+    }
+    m_cboResource->rebind();
+    applyResourceLayout(true);
+}
+
+void frm204::cmdResource_Click(int r) {
+    if (r < 0 || r > 19) return;
+    if (m_resourcePickRow >= 0) m_cmdResource[m_resourcePickRow]->show();
+    const QRect strike = m_rtfStrike[r]->geometry();
+    int boxWidth = 0;
+    for (forms::RichTextBox* b :
+         {m_rtfLeader[r], m_rtfNumP[r], m_rtfTrans[r], m_rtfDropOff[r], m_rtfPickUp[r]})
+        boxWidth += b->width();
+    m_picPosition->setGeometry(strike.right() + 1, strike.bottom() + 1,
+                               boxWidth - forms::twipsToPixelsX(100, this), strike.height());
+    m_picPosition->show();
+    m_cboResource->setGeometry(strike.left(), strike.bottom() + 1, strike.width(), strike.height());
+    m_cboResource->show();
+    m_cboResource->raise();
+    m_picPosition->raise();
+    m_cboResource->setText(m_rtfStrike[r]->text());
+    m_cmdResource[r]->hide();
+    intRow = r;
+    m_resourcePickRow = r;
+    m_cboResource->setFocus();
+    m_cboResource->dropDown();
+}
+
+void frm204::endResourcePick(int row) {
+    m_resourcePickRow = -1;
+    m_picPosition->hide();
+    m_cboResource->hide();
+    if (row >= 0 && row < 20) m_cmdResource[row]->show();
+}
+
+void frm204::cancelResourcePick(int row) {
+    for (forms::RichTextBox* b : {m_rtfStrike[row], m_rtfLeader[row], m_rtfNumP[row], m_rtfTrans[row]})
+        b->setText(QString());
+    alignCell(m_rtfNumP[row], Qt::AlignRight);
+    alignCell(m_rtfTrans[row], Qt::AlignHCenter);
+    m_rtfStrike[row]->setFocus();
+    m_resourceIDs[row] = 0;
+    endResourcePick(row);
+}
+
+void frm204::cboResource_Close(bool chosen) {
+    if (m_picking) return;
+    const int R = m_resourcePickRow >= 0 ? m_resourcePickRow : intRow;
+    // Only a row the user chose is picked; any other close just ends the pick.
+    if (!chosen || m_cboResource->text().trimmed().isEmpty() || m_cboResource->selectedRow() < 0 || R < 0 ||
+        R > 19) {
+        endResourcePick(R);
+        return;
+    }
+    struct Picking {
+        bool& on;
+        explicit Picking(bool& b)
+            : on(b) {
+            on = true;
+        }
+        ~Picking() { on = false; }
+    } picking(m_picking);
+
+    const auto col = [this](const char* name) {
+        return valueText(m_cboResource->columnValue(QLatin1String(name)));
+    };
+    PickedResource picked;
+    picked.resourceName = col("ResourceName");
+    picked.trainee = col("Trainee");
+    picked.kindCode = col("KindCode");
+    picked.firstName = col("FirstName");
+    picked.lastName = col("LastName");
+    picked.numberPersonnel = col("NumberPersonnel");
+    picked.requestCat = col("RequestCat");
+    picked.configuration = col("Configuration");
+    picked.resourceID = vb::CLng(vb::Nz(m_cboResource->columnValue(QStringLiteral("ResourceID")), 0));
+    picked.column = [this](const QString& name) {
+        return m_cboResource->rowSource() && m_cboResource->rowSource()->fieldIndex(name) >= 0
+                   ? valueText(m_cboResource->columnValue(name))
+                   : QString();
+    };
+    const ComposedResource composed = ComposeResource(intResource, sResTemplate, State().gNameOrder, picked);
+    const QString& D = composed.designator;
+    const QString& L = composed.leader;
+
+    // The row already holds this resource.
+    const bool sameId = m_resourceIDs[R] != 0 && m_resourceIDs[R] == picked.resourceID;
+    const bool sameText =
+        m_resourceIDs[R] == 0 && occupied(R) && m_rtfStrike[R]->text() == D && m_rtfLeader[R]->text() == L;
+    if (sameId || sameText) {
+        endResourcePick(R);
+        return;
+    }
+
+    const ado::ConnectionPtr db = State().gDbConnection;
+    const qint32 shift = m_cboOpPeriod->currentData().toInt();
+    const auto warn = [&](const QString& text) {
+        m_cboResource->setText(D);
+        forms::setHourglass(false);
+        return forms::msgBox(text, forms::Buttons::OKCancel) == forms::Answer::OK;
+    };
+    const auto count = [&](const QString& sql, const QVariantList& params, qint64* n) {
+        auto rs = ado::Recordset::create();
+        if (!db || !rs->Open(sql, db, params, ado::CursorType::ForwardOnly, ado::LockType::ReadOnly)) {
+            showDbError(db);
+            return false;
+        }
+        *n = rs->Eof() ? 0 : vb::CLng(vb::Nz(rs->Value(0), 0));
+        rs->Close();
+        return true;
+    };
+
+    // Component of a strike team or task force, or a header whose components are here.
+    const QString config = picked.configuration.toUpper();
+    if (intResource == 0 &&
+        (config == QLatin1String("C") || config == QLatin1String("S/T") || config == QLatin1String("T/F"))) {
+        int components = 0;
+        auto rs = ado::Recordset::create();
+        if (db && rs->Open(QStringLiteral("SELECT ResourceID, Name FROM Resources WHERE ResourceID IN "
+                                          "(SELECT ParentID FROM Resources WHERE Name = ?)"),
+                           db, QVariantList{picked.resourceName}, ado::CursorType::ForwardOnly,
+                           ado::LockType::ReadOnly)) {
+            QList<std::pair<qint32, QString>> parents;
+            for (; !rs->Eof(); rs->MoveNext())
+                parents.append({vb::CLng(vb::Nz(rs->Value(0), 0)), valueText(rs->Value(1))});
+            rs->Close();
+            if (!parents.isEmpty()) {
+                components += static_cast<int>(parents.size());
+                for (int i = 0; i < 20; ++i)
+                    if (m_resourceIDs[i] == parents.first().first ||
+                        (!m_rtfStrike[i]->text().trimmed().isEmpty() &&
+                         parents.first().second == m_rtfStrike[i]->text()))
+                        ++components;
+            }
+        } else {
+            showDbError(db);
+        }
+        if (db && rs->Open(QStringLiteral("SELECT ResourceID, Name FROM Resources WHERE ParentID IN "
+                                          "(SELECT ResourceID FROM Resources WHERE Name = ?)"),
+                           db, QVariantList{picked.resourceName}, ado::CursorType::ForwardOnly,
+                           ado::LockType::ReadOnly)) {
+            for (; !rs->Eof(); rs->MoveNext()) {
+                const qint32 id = vb::CLng(vb::Nz(rs->Value(0), 0));
+                const QString name = valueText(rs->Value(1));
+                for (int i = 0; i < 20; ++i)
+                    if ((!m_rtfStrike[i]->text().trimmed().isEmpty() && name == m_rtfStrike[i]->text()) ||
+                        (id != 0 && m_resourceIDs[i] == id))
+                        ++components;
+            }
+            rs->Close();
+        } else if (db) {
+            showDbError(db);
+        }
+        if (components > 0 &&
+            !warn(QStringLiteral(
+                "The resource you have selected is either a component \r\n of a S/T or a T/F or has "
+                "been assigned\r\nfor this operational period."))) {
+            cancelResourcePick(R);
+            return;
+        }
+    }
+
+    // Already assigned this period, here or on a stored form.
+    const QString stored =
+        QStringLiteral("SELECT COUNT(*) FROM [204_Resources] r INNER JOIN ICS204 f ON f.FormID = r.FormID "
+                       "WHERE r.Designator = ? "
+                       "AND r.Leader = ? AND f.ShiftID = ? AND f.IncidentID = ? AND f.OpDate = ?");
+    qint64 assigned = 0;
+    for (int i = 0; i < 20; ++i)
+        if (m_rtfStrike[i]->text() == D && m_rtfLeader[i]->text() == L && !(D.isEmpty() && L.isEmpty()))
+            ++assigned;
+    qint64 n = 0;
+    if (count(stored, {D, L, shift, m_incidentID, opDateValue()}, &n)) assigned += n;
+    if (assigned > 0 &&
+        !warn(QStringLiteral("The resource you have selected has already been assigned\r\nfor this "
+                             "operational period."))) {
+        cancelResourcePick(R);
+        return;
+    }
+
+    // The period before: the item above, or the last of the day before for the first.
+    const int index = m_cboOpPeriod->currentIndex();
+    if (index >= 0 && m_cboOpPeriod->count() > 0) {
+        const bool first = index == 0;
+        const qint32 previous =
+            m_cboOpPeriod->itemData(first ? m_cboOpPeriod->count() - 1 : index - 1).toInt();
+        QVariant day = opDateValue();
+        if (first && day.typeId() == QMetaType::QDate) day = day.toDate().addDays(-1);
+        qint64 earlier = 0;
+        if (count(stored, {D, L, previous, m_incidentID, day}, &earlier) && earlier > 0 &&
+            !warn(QStringLiteral(
+                "The resource you have selected been assigned\r\nto a previous shift which would "
+                "result in a double shift."))) {
+            cancelResourcePick(R);
+            return;
+        }
+    }
+
+    if (!D.isEmpty() || !L.isEmpty()) {
+        m_rtfStrike[R]->setText(D);
+        m_rtfLeader[R]->setText(L);
+        m_rtfNumP[R]->setText(picked.numberPersonnel);
+        alignCell(m_rtfNumP[R], Qt::AlignRight);
+        m_rtfTrans[R]->setText(QStringLiteral("N"));
+        alignCell(m_rtfTrans[R], Qt::AlignHCenter);
+        m_resourceIDs[R] = picked.resourceID;
+    }
+    if (R < 19)
+        m_rtfStrike[R + 1]->setFocus();
+    else
+        m_rtfControlOps->setFocus();
+    endResourcePick(R);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Radio rows.
+
+void frm204::cmdFrequency_GotFocus(int) {
+    if (!ValidateFormDate(m_rtfOpDate, strOpDate)) return;
+    const ado::ConnectionPtr db = State().gDbConnection;
+    if (!db) return;
+    auto rs = ado::Recordset::create();
+    rs->SetCursorLocation(ado::CursorLocation::Client);
+    const qint32 shift = m_cboOpPeriod->currentData().toInt();
+    if (!rs->Open(QStringLiteral(
+                      "SELECT m.RX AS \"RX\", m.TX AS \"TX\", m.Tone AS \"Tone\", m.System AS \"System\", "
+                      "m.Channel AS \"Channel\", c.Assignment AS \"Assignment\", m.ID AS \"ID\" FROM "
+                      "[205_Channels] c INNER JOIN ICS205 f ON f.FormID = c.FormID INNER JOIN "
+                      "MasterFrequency m ON m.ID = c.MasterFrequencyID WHERE f.ShiftID = ? AND "
+                      "f.IncidentID = ? AND f.OpDate = ?"),
+                  db, QVariantList{shift, m_incidentID, opDateValue()}, ado::CursorType::Static,
+                  ado::LockType::ReadOnly)) {
+        showDbError(db);
+        return;
+    }
+    m_adoFrequency->setRecordset(rs);
+    forms::DataList* list = m_cboFrequency->list();
+    list->removeColumns();
+    list->addColumnsFromSource();
+    m_cboFrequency->setListField(QStringLiteral("RX"));
+    m_cboFrequency->rebind();
+    cboFrequency_HeadClick(-1);
+    m_cboFrequency->setDropDownWidth(9500);
+}
+
+void frm204::cmdFrequency_Click(int i) {
+    if (i < 0 || i > 3) return;
+    forms::Hourglass wait;
+    const ado::ConnectionPtr db = State().gDbConnection;
+    auto rs = ado::Recordset::create();
+    const qint32 shift = m_cboOpPeriod->currentData().toInt();
+    if (!db ||
+        !rs->Open(
+            QStringLiteral("SELECT COUNT(*) FROM ICS205 WHERE ShiftID = ? AND IncidentID = ? AND OpDate = ?"),
+            db, QVariantList{shift, m_incidentID, opDateValue()}, ado::CursorType::ForwardOnly,
+            ado::LockType::ReadOnly)) {
+        showDbError(db);
+        return;
+    }
+    const qint64 forms205 = rs->Eof() ? 0 : vb::CLng(vb::Nz(rs->Value(0), 0));
+    rs->Close();
+    if (forms205 < 1) {
+        forms::setHourglass(false);
+        forms::msgBox(QStringLiteral("A form ICS205 has not been created for operational period\r\n") +
+                      m_rtfOpDate->text() + QLatin1Char(' ') + m_txtOpDay->text() + QLatin1Char(' ') +
+                      m_cboOpPeriod->currentText() + QLatin1Char('.'));
+        return;
+    }
+    if (m_frequencyPickRow >= 0) m_cmdFrequency[m_frequencyPickRow]->show();
+    const QRect rx = m_rtfRX[i]->geometry();
+    const int pad = forms::twipsToPixelsX(300, this);
+    m_cboFrequency->setGeometry(rx.left(), rx.bottom() + 1, rx.width() + pad, m_cboFrequency->height());
+    m_cboFrequency->show();
+    m_cboFrequency->raise();
+    m_cboFrequency->setText(m_rtfRX[i]->text());
+    int width = 0;
+    for (forms::RichTextBox* b :
+         {m_rtfTone[i], m_rtfTX[i], m_rtfSystem[i], m_rtfChannel[i], m_rtfSystem2[i], m_rtfChannel2[i]})
+        width += b->width();
+    m_picPosition->setGeometry(m_cboFrequency->geometry().right() + 1, rx.bottom() + 1,
+                               width - forms::twipsToPixelsX(390, this), m_cboFrequency->height());
+    m_picPosition->show();
+    m_picPosition->raise();
+    m_cmdFrequency[i]->hide();
+    intFreq = i;
+    m_frequencyPickRow = i;
+    m_cboFrequency->setFocus();
+    m_cboFrequency->dropDown();
+}
+
+void frm204::endFrequencyPick(int row) {
+    m_frequencyPickRow = -1;
+    m_picPosition->hide();
+    m_cboFrequency->hide();
+    if (row >= 0 && row < 4) m_cmdFrequency[row]->show();
+}
+
+void frm204::cboFrequency_Close(bool chosen) {
+    if (m_picking) return;
+    const int r = m_frequencyPickRow >= 0 ? m_frequencyPickRow : intFreq;
+    if (!chosen || m_cboFrequency->text().trimmed().isEmpty() || m_cboFrequency->selectedRow() < 0 || r < 0 ||
+        r > 3) {
+        endFrequencyPick(r);
+        return;
+    }
+    const auto col = [this](const char* name) {
+        return valueText(m_cboFrequency->columnValue(QLatin1String(name)));
+    };
+    const QString rx = col("RX"), tx = col("TX"), tone = col("Tone"), system = col("System"),
+                  channel = col("Channel");
+    const QVariant id = m_cboFrequency->columnValue(QStringLiteral("ID"));
+    if (holds(m_rtfRX[r]->text(), rx) && holds(m_rtfTX[r]->text(), tx)) {
+        endFrequencyPick(r);
+        return;
+    }
+    int onScreen = 0;
+    QVariantList noted;
+    for (frm204* e : samePeriodEditors()) {
+        for (int k = 0; k < 4; ++k)
+            if (e->m_rtfRX[k]->text() == rx || e->m_rtfTX[k]->text() == tx) ++onScreen;
+        noted << e->formID();
+    }
+    qint64 stored = 0;
+    const ado::ConnectionPtr db = State().gDbConnection;
+    auto rs = ado::Recordset::create();
+    QVariantList params{vb::CLng(vb::Nz(id, -1)), m_cboOpPeriod->currentData().toInt(), m_incidentID,
+                        opDateValue()};
+    params << noted;
+    if (db && rs->Open(QStringLiteral(
+                           "SELECT COUNT(*) FROM [204_Com] c INNER JOIN ICS204 f ON f.FormID = c.FormID "
+                           "WHERE c.MastFreqID = ? AND f.ShiftID = ? AND f.IncidentID = ? AND f.OpDate = ? "
+                           "AND f.FormID NOT IN (") +
+                           marks(noted.size()) + QLatin1Char(')'),
+                       db, params, ado::CursorType::ForwardOnly, ado::LockType::ReadOnly)) {
+        stored = rs->Eof() ? 0 : vb::CLng(vb::Nz(rs->Value(0), 0));
+        rs->Close();
+    } else {
+        showDbError(db);
+    }
+    struct Picking {
+        bool& on;
+        explicit Picking(bool& b)
+            : on(b) {
+            on = true;
+        }
+        ~Picking() { on = false; }
+    } picking(m_picking);
+    if (onScreen + stored > 0 && forms::msgBox(kAssigned, forms::Buttons::OKCancel) != forms::Answer::OK) {
+        m_lblHidden[r]->setText(QStringLiteral("-1"));
+        for (forms::RichTextBox* b :
+             {m_rtfRX[r], m_rtfTX[r], m_rtfTone[r], m_rtfSystem[r], m_rtfChannel[r]}) {
+            b->setText(QString());
+            alignCell(b, Qt::AlignHCenter);
+        }
+        m_rtfRX[r]->setFocus();
+        endFrequencyPick(r);
+        return;
+    }
+    m_lblHidden[r]->setText(QString::number(vb::CLng(vb::Nz(id, -1))));
+    const QString values[5] = {rx, tx, tone, system, channel};
+    int k = 0;
+    for (forms::RichTextBox* b : {m_rtfRX[r], m_rtfTX[r], m_rtfTone[r], m_rtfSystem[r], m_rtfChannel[r]}) {
+        b->setText(values[k++]);
+        alignCell(b, Qt::AlignHCenter);
+    }
+    if (r < 3)
+        m_rtfRX[r + 1]->setFocus();
+    else
+        m_rtfPreparedBy->setFocus();
+    endFrequencyPick(r);
+}
+
+void frm204::cboFrequency_HeadClick(int column) {
+    forms::DataList* list = m_cboFrequency->list();
+    if (column >= 0 && column < list->columnCount()) {
+        m_adoFrequency->setSort(list->column(column)->dataField());
+        m_cboFrequency->rebind();
+    }
+    for (int c = 0; c < list->columnCount(); ++c) {
+        if (c < 5) list->column(c)->setWidth(1435);
+        list->column(c)->setVisible(c != 6);
+    }
+}
+
+void frm204::rtfRX_LostFocus(int row) {
+    typedFrequencyCheck(row, true);
+}
+
+void frm204::rtfTX_LostFocus(int row) {
+    typedFrequencyCheck(row, false);
+}
+
+void frm204::typedFrequencyCheck(int i, bool receive) {
+    if (i < 0 || i > 3 || m_picking || !bAfterInitialLoad) return;
+    forms::RichTextBox* F = receive ? m_rtfRX[i] : m_rtfTX[i];
+    forms::RichTextBox* G = receive ? m_rtfTX[i] : m_rtfRX[i];
+    const QString f = F->text();
+    if (f.trimmed().isEmpty()) {
+        m_lblHidden[i]->setText(QStringLiteral("-1"));
+        return;
+    }
+    struct Picking {
+        bool& on;
+        explicit Picking(bool& b)
+            : on(b) {
+            on = true;
+        }
+        ~Picking() { on = false; }
+    } picking(m_picking);
+    const ado::ConnectionPtr db = State().gDbConnection;
+    const qint32 shift = m_cboOpPeriod->currentData().toInt();
+    auto rs = ado::Recordset::create();
+    if (!db ||
+        !rs->Open(QStringLiteral(
+                      "SELECT c.MasterFrequencyID, c.RX, c.TX FROM [205_Channels] c INNER JOIN ICS205 f "
+                      "ON f.FormID = c.FormID WHERE f.ShiftID = ? AND f.IncidentID = ? AND f.OpDate = ?"),
+                  db, QVariantList{shift, m_incidentID, opDateValue()}, ado::CursorType::ForwardOnly,
+                  ado::LockType::ReadOnly)) {
+        // The text and the row's key stay.
+        showDbError(db);
+        return;
+    }
+    // The typed text is compared whole with the channel's frequency part; the key goes to the
+    // channel matching both frequencies (lowest master id), -1 when none does.
+    bool matched = false;
+    qint32 key = -1;
+    for (; !rs->Eof(); rs->MoveNext()) {
+        const QString own = FrequencyPart(valueText(rs->Value(receive ? 1 : 2)));
+        const QString other = FrequencyPart(valueText(rs->Value(receive ? 2 : 1)));
+        if (own != f) continue;
+        matched = true;
+        const qint32 id = vb::CLng(vb::Nz(rs->Value(0), -1));
+        if (other == G->text() && id >= 0 && (key < 0 || id < key)) key = id;
+    }
+    rs->Close();
+    if (matched) {
+        m_lblHidden[i]->setText(QString::number(key));
+    } else {
+        m_lblHidden[i]->setText(QStringLiteral("-1"));
+        if (forms::msgBox(
+                QStringLiteral("The frequency entered is not on the ICS205 for \r\nthe operational period "
+                               "selected."),
+                forms::Buttons::OKCancel) != forms::Answer::OK) {
+            F->setText(QString());
+            return;
+        }
+    }
+    int uses = -1; // F itself
+    QVariantList noted;
+    for (frm204* e : samePeriodEditors()) {
+        for (int k = 0; k < 4; ++k)
+            if ((receive ? e->m_rtfRX[k] : e->m_rtfTX[k])->text() == f) ++uses;
+        noted << e->formID();
+    }
+    const QString column = receive ? QStringLiteral("RX") : QStringLiteral("TX");
+    QVariantList params{f, QString(column + QLatin1Char(' ') + f), shift, m_incidentID, opDateValue()};
+    params << noted;
+    if (rs->Open(
+            QStringLiteral(
+                "SELECT COUNT(*) FROM [204_Com] c INNER JOIN ICS204 f ON f.FormID = c.FormID WHERE "
+                "(c.") +
+                column + QStringLiteral(" = ? OR c.") + column +
+                QStringLiteral(
+                    " = ?) AND f.ShiftID = ? AND f.IncidentID = ? AND f.OpDate = ? AND f.FormID NOT IN (") +
+                marks(noted.size()) + QLatin1Char(')'),
+            db, params, ado::CursorType::ForwardOnly, ado::LockType::ReadOnly)) {
+        uses += rs->Eof() ? 0 : vb::CLng(vb::Nz(rs->Value(0), 0));
+        rs->Close();
+    } else {
+        showDbError(db);
+        return;
+    }
+    if (uses >= 1 && forms::msgBox(kAssigned, forms::Buttons::OKCancel) != forms::Answer::OK)
+        F->setText(QString());
+}
+
+} // namespace rusko
