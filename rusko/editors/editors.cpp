@@ -2,6 +2,7 @@
 
 #include "rusko/editors/frm202.h"
 #include "rusko/editors/frm204.h"
+#include "rusko/editors/frm220.h"
 
 namespace rusko {
 
@@ -22,6 +23,8 @@ template <typename Editor> QList<QWidget*> open() {
 void RegisterEditors() {
     RegisterEditor(QStringLiteral("202"), [] { return open<frm202>(); });
     RegisterEditor(QStringLiteral("204"), [] { return open<frm204>(); });
+    // Page 1, then page 2; the shell brings page 2 to the front for "220B".
+    RegisterEditor(QStringLiteral("220"), [] { return Open220Pair(); });
 }
 
 } // namespace rusko
