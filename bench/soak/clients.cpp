@@ -94,7 +94,7 @@ Args parse(const QStringList& a) {
 
 // What happened to one operation.
 struct Outcome {
-    char ok = '1'; // '1' stored, '0' failed, 'r' refused by a rule
+    char ok = '1'; // '1' stored, '0' failed, 'r' refused by a rule, 'u' unconfirmed (link lost at commit)
     QString cause;
     QStringList data; // key=value words: new.<table>=ids, gone.<table>=ids, key=...
 };
@@ -142,6 +142,8 @@ public:
     // Why the last statement failed, as the server or the link said.
     QString cause() const {
         const ado::ConnectionPtr c = connection();
+        // The link went before the server confirmed a commit: stored or not, nobody can say.
+        if (c && c->Errors().SQLState() == QLatin1String("08007")) return QStringLiteral("unconfirmed");
         if (!c || c->LinkLost() ||
             c->Errors().Description().contains(QLatin1String("server closed the connection")))
             return QStringLiteral("server-lost");
@@ -181,6 +183,11 @@ public:
             }
         }
         const double ms = t.nsecsElapsed() / 1e6;
+        if (out.ok == '0' && (out.cause == QLatin1String("unconfirmed") ||
+                              lastBox().contains(QLatin1String("may have been stored")))) {
+            out.ok = 'u';
+            out.cause = QStringLiteral("unconfirmed");
+        }
         if (out.ok != '1' && !lastBox().isEmpty())
             out.data << QStringLiteral("said=") +
                             lastBox().simplified().left(60).replace(QLatin1Char(' '), QLatin1Char('_'));
@@ -189,7 +196,7 @@ public:
                        out.cause.isEmpty() ? QStringLiteral("-") : out.cause)
                   .arg(ms, 0, 'f', 2)
                   .arg(out.data.join(QLatin1Char(' '))));
-        if (out.ok == '0' && out.cause == QLatin1String("server-lost")) {
+        if ((out.ok == '0' && out.cause == QLatin1String("server-lost")) || out.ok == 'u') {
             if (!m_lost) m_lostClock.start();
             m_lost = true;
             // A clerk waits a moment before trying again.

@@ -144,7 +144,9 @@ void checkLogs(PgQuery& db, Result& result, const std::vector<Entry>& entries) {
                              "SELECT equipinvoiceid FROM equipinvoices WHERE equipinvoiceid = %1 AND "
                              "COALESCE(del, 0) = 0")
                              .arg(id.toInt());
-        if (e.value(QStringLiteral("ok")) != QLatin1String("1") && !e.value(QStringLiteral("key")).isEmpty())
+        // An unconfirmed write may be there or not; the checks for rows stored twice still hold it.
+        const QString ok = e.value(QStringLiteral("ok"));
+        if (ok != QLatin1String("1") && ok != QLatin1String("u") && !e.value(QStringLiteral("key")).isEmpty())
             failedKeys << e.value(QStringLiteral("key"));
     }
     for (const auto& [name, table] : kTables) {

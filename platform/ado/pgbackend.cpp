@@ -218,6 +218,7 @@ public:
         if (ddl.match(sql).hasMatch()) forgetCatalogue(); // what was learnt of tables may be out of date
         PGresult* rows = nullptr;
         long affected = -1;
+        const Unconfirmed unconfirmed(*this, isWrite(sql) && outsideTransaction());
         if (params) {
             if (!placeholdersMatch(m_owner, placeholders, params->size(), source())) return false;
             const Bound b(*params);
@@ -278,6 +279,7 @@ public:
             PQclear(res);
             name = candidate;
         }
+        const Unconfirmed unconfirmed(*this, outsideTransaction());
         PGresult* res = PQexecPrepared(m_conn, name.constData(), b.count(), b.values.data(), b.lengths.data(),
                                        nullptr, 0);
         if (!resultOk(res, true)) return false;
@@ -335,6 +337,7 @@ public:
             return false;
         }
         if (level > 1) return command("RELEASE SAVEPOINT ado_" + QByteArray::number(level));
+        const Unconfirmed unconfirmed(*this, true);
         return command("COMMIT");
     }
     bool rollback(int level) override {
@@ -443,6 +446,31 @@ public:
 private:
     QString source() const { return QStringLiteral("Microsoft OLE DB Provider for SQL Server"); }
 
+    // Marks a statement whose changes the server may have made durable before the link went:
+    // a commit, or a write outside a transaction. Losing the link during one is not a plain failure.
+    class Unconfirmed {
+    public:
+        Unconfirmed(PgBackend& backend, bool on)
+            : m_backend(backend)
+            , m_was(backend.m_unconfirmed) {
+            m_backend.m_unconfirmed = on;
+        }
+        ~Unconfirmed() { m_backend.m_unconfirmed = m_was; }
+        Unconfirmed(const Unconfirmed&) = delete;
+        Unconfirmed& operator=(const Unconfirmed&) = delete;
+
+    private:
+        PgBackend& m_backend;
+        bool m_was;
+    };
+
+    bool outsideTransaction() const { return m_conn && PQtransactionStatus(m_conn) == PQTRANS_IDLE; }
+    static bool isWrite(const QString& sql) {
+        static const QRegularExpression write(QStringLiteral("^\\s*(insert|update|delete|merge)\\b"),
+                                              QRegularExpression::CaseInsensitiveOption);
+        return write.match(sql).hasMatch();
+    }
+
     // Drops the server's prepared statements; no caller sees the result, so a session found
     // gone here is marked lost here.
     void forgetOnServer() {
@@ -486,8 +514,19 @@ private:
             QString msg = res ? QString::fromUtf8(PQresultErrorMessage(res)).trimmed() : QString();
             if (msg.isEmpty()) msg = QString::fromUtf8(PQerrorMessage(m_conn)).trimmed();
             if (res) PQclear(res);
-            m_owner.addError(err::ProviderFailed, QStringLiteral("Communication link failure: ") + msg,
-                             native::CommunicationLink, QStringLiteral("08S01"), source());
+            if (m_unconfirmed) {
+                // The server may have stored the changes before its answer was lost: saying they
+                // failed would invite the user to enter them twice.
+                m_owner.addError(err::ProviderFailed,
+                                 QStringLiteral("Communication link failure: ") + msg +
+                                     QStringLiteral("\nThe server did not confirm the changes before the "
+                                                    "connection was lost: they may have been stored. "
+                                                    "Look for them before entering them again."),
+                                 native::CommunicationLink, QStringLiteral("08007"), source());
+            } else {
+                m_owner.addError(err::ProviderFailed, QStringLiteral("Communication link failure: ") + msg,
+                                 native::CommunicationLink, QStringLiteral("08S01"), source());
+            }
             m_owner.linkLost();
             return false;
         }
@@ -926,6 +965,7 @@ private:
     Connection& m_owner;
     PGconn* m_conn = nullptr;
     bool m_lost = false;
+    bool m_unconfirmed = false; // a commit or a write outside a transaction is under way
     QString m_database;
     Oid m_citext = 0;
     QHash<Oid, Domain> m_domains;

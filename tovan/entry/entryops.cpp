@@ -701,7 +701,8 @@ bool SaveResource(const QString& mode) {
         }
     }
     if (!failure.isEmpty()) {
-        // Nothing was stored: the window keeps its content and mode.
+        // Nothing was stored, unless the message says the link went at the commit: the window
+        // keeps its content and mode.
         opsSay(failure);
         return false;
     }

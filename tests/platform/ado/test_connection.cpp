@@ -221,3 +221,61 @@ TEST(ConnectionLoss, ReportsAStoppedServerAndOpensAgainInALaterAction) {
     conn->Close();
     s.destroy();
 }
+
+// A link lost under a commit, or under a write outside a transaction, may have lost only the
+// server's answer: the caller is told the changes may have been stored, not that they failed.
+TEST_F(ConnectionTest, ALinkLostUnderACommitSaysTheChangesMayHaveBeenStored) {
+    exec("CREATE TABLE kept (n integer)");
+    exec("CREATE TABLE cut (n integer)");
+    // The session ends itself from inside the statement, as a server stopped at once would.
+    exec("CREATE FUNCTION cut_session() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN "
+         "PERFORM pg_terminate_backend(pg_backend_pid()); RETURN NEW; END $$");
+    exec("CREATE TRIGGER cut_now BEFORE INSERT ON cut FOR EACH ROW EXECUTE FUNCTION cut_session()");
+    exec("CREATE TABLE cut_at_commit (n integer)");
+    exec("CREATE CONSTRAINT TRIGGER cut_later AFTER INSERT ON cut_at_commit DEFERRABLE INITIALLY DEFERRED "
+         "FOR EACH ROW EXECUTE FUNCTION cut_session()");
+
+    const struct {
+        const char* what;
+        std::function<bool(ado::Connection&)> run;
+        const char* state;
+    } cases[] = {
+        {"a write outside a transaction",
+         [](ado::Connection& c) { return bool(c.Execute("INSERT INTO cut VALUES (1)")); }, "08007"},
+        {"a bound write outside a transaction",
+         [](ado::Connection& c) { return bool(c.Execute("INSERT INTO cut VALUES (?)", {1})); }, "08007"},
+        {"a row written back outside a transaction",
+         [this](ado::Connection&) {
+             auto rs = Recordset::create();
+             return rs->Open("SELECT n FROM cut", conn, CursorType::Keyset, LockType::Optimistic) &&
+                    rs->AddNew({"n"}, {1});
+         },
+         "08007"},
+        {"the commit",
+         [](ado::Connection& c) {
+             return c.BeginTrans() && c.Execute("INSERT INTO cut_at_commit VALUES (1)") && c.CommitTrans();
+         },
+         "08007"},
+        // Nothing can have been kept: the transaction had not reached its commit.
+        {"a write inside a transaction",
+         [](ado::Connection& c) { return c.BeginTrans() && c.Execute("INSERT INTO cut VALUES (1)"); },
+         "08S01"},
+        {"a read",
+         [](ado::Connection& c) { return bool(c.Execute("SELECT pg_terminate_backend(pg_backend_pid())")); },
+         "08S01"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ado::beginAction();
+        ASSERT_TRUE(conn->Execute("SELECT 1")) << errorsOf(*conn);
+        EXPECT_FALSE(c.run(*conn));
+        EXPECT_TRUE(conn->LinkLost());
+        EXPECT_EQ(conn->Errors().NativeError(), native::CommunicationLink) << errorsOf(*conn);
+        EXPECT_EQ(conn->Errors().SQLState().toStdString(), c.state) << errorsOf(*conn);
+        EXPECT_EQ(conn->Errors().Description().contains(QLatin1String("may have been stored")),
+                  QByteArray(c.state) == "08007")
+            << errorsOf(*conn);
+        if (conn->TransactionLevel() > 0) conn->RollbackTrans();
+        ado::beginAction(); // the next action opens the session again
+    }
+}
