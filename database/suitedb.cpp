@@ -1,10 +1,12 @@
 #include "database/suitedb.h"
 
 #include "database/logins.h"
+#include "platform/server/administration.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRandomGenerator>
 #include <sqlite3.h>
 
 namespace suitedb {
@@ -44,6 +46,23 @@ bool createSuiteDatabase(const server::LocalServer& server, const QString& datab
     server.execute(QStringLiteral("postgres"),
                    QStringLiteral("DROP DATABASE %1").arg(server::quoteIdentifier(database)));
     return false;
+}
+
+bool placeEmptyArchive(const server::LocalServer& server, const QString& file, QString* error) {
+    if (QFileInfo::exists(file)) return true;
+    const QString scratch = QStringLiteral("corvane_empty_%1")
+                                .arg(QRandomGenerator::global()->generate(), 8, 16, QLatin1Char('0'));
+    if (!createSuiteDatabase(server, scratch, error)) return false;
+    server::AdminConnection c;
+    server::Failure failure;
+    const bool ok =
+        c.open(server::LocalServer::instanceName(), {server.adminUser(), server.adminPassword()}, &failure) &&
+        server::dumpDatabase(c, scratch, file, &failure);
+    c.close();
+    server.execute(QStringLiteral("postgres"),
+                   QStringLiteral("DROP DATABASE %1").arg(server::quoteIdentifier(scratch)));
+    if (!ok && error) *error = failure.text;
+    return ok;
 }
 
 QStringList legacyScriptNames() {

@@ -19,6 +19,10 @@ bool loadSchema(const server::LocalServer& server, const QString& database, QStr
 bool createSuiteDatabase(const server::LocalServer& server, const QString& database,
                          QString* error = nullptr);
 
+// Places the empty database archive new incident databases are copied from (the console
+// refuses to attach it): a dump of a new suite database. An existing file is never touched.
+bool placeEmptyArchive(const server::LocalServer& server, const QString& file, QString* error = nullptr);
+
 // The legacy single-file database: its scripts in the order they run, and a new file made
 // from them. The file appears whole or not at all; an existing file is never touched.
 QStringList legacyScriptNames();

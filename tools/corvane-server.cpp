@@ -1,6 +1,7 @@
 // Starts, stops and fills the suite's private database server.
 //   corvane-server start | stop | status
-//   corvane-server ensure-db NAME        create a suite database when missing
+//   corvane-server ensure-db NAME        create a suite database when missing (start and
+//                                        ensure-db also place the empty database archive)
 //   corvane-server test-start DIR        fresh throwaway cluster with the template database
 //   corvane-server test-stop DIR
 //   corvane-server set-password SERVER LOGIN [ROLE]
@@ -10,6 +11,7 @@
 //                                        command line
 
 #include "database/suitedb.h"
+#include "platform/server/administration.h"
 #include "platform/server/credentials.h"
 #include "platform/server/localserver.h"
 
@@ -100,6 +102,10 @@ int main(int argc, char** argv) {
     if (verb == QLatin1String("start") || verb == QLatin1String("ensure-db")) {
         server::LocalServer local;
         if (!local.ensureRunning(&error)) return fail(error);
+        // The empty database new incidents are copied from, as an installation places it.
+        if (!suitedb::placeEmptyArchive(local, server::databaseFolder() + QStringLiteral("/corvane.mdf"),
+                                        &error))
+            return fail(error);
         if (verb == QLatin1String("ensure-db")) {
             if (args.size() < 2) return fail(QStringLiteral("ensure-db needs a database name"));
             const QString name = args.at(1);

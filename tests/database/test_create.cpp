@@ -1,6 +1,10 @@
 #include "database/suitedb.h"
+#include "platform/server/administration.h"
 #include "tests/support/testsupport.h"
 
+#include <QCoreApplication>
+#include <QFile>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 TEST(SuiteDatabase, NewDatabaseCarriesTheVersionRows) {
@@ -14,4 +18,42 @@ TEST(SuiteDatabase, CreateRefusesATakenName) {
     QString error;
     EXPECT_FALSE(suitedb::createSuiteDatabase(testsupport::cluster(), db.name(), &error));
     EXPECT_TRUE(error.contains("already exists")) << error.toStdString();
+}
+
+// The empty database new incidents are copied from: a whole, empty suite database, made once.
+TEST(SuiteDatabase, EmptyArchiveIsANewDatabaseAndIsNeverReplaced) {
+    QTemporaryDir dir;
+    const QString file = dir.filePath("corvane.mdf");
+    QString error;
+    ASSERT_TRUE(suitedb::placeEmptyArchive(testsupport::cluster(), file, &error)) << error.toStdString();
+    server::Failure failure;
+    ASSERT_TRUE(server::verifyArchive(file, &failure)) << failure.text.toStdString();
+    const QString copy = QStringLiteral("empty_copy_%1").arg(QCoreApplication::applicationPid());
+    ASSERT_TRUE(server::restoreNewDatabase(testsupport::cluster(), copy, file, QStringLiteral("vesapp"), {},
+                                           &failure))
+        << failure.text.toStdString();
+    QList<QStringList> rows;
+    {
+        server::AdminConnection c;
+        ASSERT_TRUE(c.open(server::LocalServer::instanceName(),
+                           {testsupport::cluster().adminUser(), testsupport::cluster().adminPassword()},
+                           &failure, copy))
+            << failure.text.toStdString();
+        ASSERT_TRUE(c.query("select (select version from version where module = 'database'), "
+                            "(select count(*) from persons)",
+                            {}, &rows, &failure))
+            << failure.text.toStdString();
+    }
+    testsupport::cluster().execute("postgres", "DROP DATABASE " + copy);
+    ASSERT_EQ(rows.size(), 1);
+    EXPECT_EQ(rows[0], (QStringList{"5.01.00", "0"}));
+
+    // A file already there stays as it is.
+    QFile f(file);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write("kept");
+    f.close();
+    ASSERT_TRUE(suitedb::placeEmptyArchive(testsupport::cluster(), file, &error)) << error.toStdString();
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), QByteArray("kept"));
 }
