@@ -78,6 +78,13 @@ bool clsDbUtils::Attached(const QString& server, const QString& database) {
     return !names.isEmpty() && names.split(QLatin1Char(',')).contains(database);
 }
 
+bool clsDbUtils::giveCtspUser(const QString& server, const ServerLogin& login, const QString& database) {
+    QString why;
+    if (AddCtspUser(server, login, database, &why)) return true;
+    fail(static_cast<qint32>(server::adminerr::Failed), why);
+    return false;
+}
+
 bool clsDbUtils::Attach(const QString& server, const QString& dataFile, const QString& database) {
     clear();
     ServerLogin login;
@@ -89,12 +96,7 @@ bool clsDbUtils::Attach(const QString& server, const QString& dataFile, const QS
         fail(f.number, f.text);
         return false;
     }
-    QString why;
-    if (!AddCtspUser(server, login, database, &why)) {
-        fail(static_cast<qint32>(server::adminerr::Failed), why);
-        return false;
-    }
-    return true;
+    return giveCtspUser(server, login, database);
 }
 
 bool clsDbUtils::Detach(const QString& server, const QString& database, qint16& attempt) {
@@ -177,12 +179,7 @@ bool clsDbUtils::CopyDB(const QString& server, const QString& sourceFile, const 
         fail(f.number, f.text);
         return false;
     }
-    QString why;
-    if (!AddCtspUser(server, login, name, &why)) {
-        fail(static_cast<qint32>(server::adminerr::Failed), why);
-        return false;
-    }
-    return true;
+    return giveCtspUser(server, login, name);
 }
 
 bool clsDbUtils::CreateRepository(const QString& server, const QString& sourceFile, QString& name) {

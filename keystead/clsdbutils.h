@@ -60,6 +60,8 @@ private:
     void clear();
     // The login members connect under; false with the failure kept when none is held.
     bool loginFor(const QString& server, ServerLogin* login);
+    // A database the console has just made gets the reports' user; a failure is kept.
+    bool giveCtspUser(const QString& server, const ServerLogin& login, const QString& database);
     std::optional<ServerLogin> m_login;
     qint32 m_errorNumber = 0;
     QString m_errorText;

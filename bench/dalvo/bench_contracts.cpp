@@ -130,13 +130,9 @@ int main(int argc, char** argv) {
     if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     benchsupport::BenchServer server;
     QApplication app(argc, argv);
-    QString error;
     const QString database = QStringLiteral("bench");
     generator::Result made;
-    if (!server.startGenerated(database, generator::Options{}, &made, &error)) {
-        std::fprintf(stderr, "bench_dalvo_contracts: %s\n", qPrintable(error));
-        return 1;
-    }
+    if (!server.startGenerated("bench_dalvo_contracts", database, generator::Options{}, &made)) return 1;
     std::fprintf(stderr, "incident %d: %d resources, %d equipment, %d persons, %d person postings\n",
                  made.incidentId, made.resources, made.equipment, made.persons, made.personsPosts);
     dalvobench::PointDalvoAt(database, made.incidentId);

@@ -112,10 +112,7 @@ int main(int argc, char** argv) {
     const QString database = QStringLiteral("bench");
     generator::Options options;
     generator::Result made;
-    if (!server.startGenerated(database, options, &made, &error)) {
-        std::fprintf(stderr, "bench_dalvo_crewpost: %s\n", qPrintable(error));
-        return 1;
-    }
+    if (!server.startGenerated("bench_dalvo_crewpost", database, options, &made)) return 1;
     dalvobench::PointDalvoAt(database, made.incidentId);
     std::unique_ptr<dalvo::frmMain> main = dalvo::StartDalvo({});
     if (!main || !loadCrew(&error)) {

@@ -80,13 +80,9 @@ int main(int argc, char** argv) {
     if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     benchsupport::BenchServer server;
     QApplication app(argc, argv);
-    QString error;
     const QString database = QStringLiteral("bench");
     generator::Result made;
-    if (!server.startGenerated(database, generator::Options(), &made, &error)) {
-        std::fprintf(stderr, "bench_dalvo_personnel: %s\n", qPrintable(error));
-        return 1;
-    }
+    if (!server.startGenerated("bench_dalvo_personnel", database, generator::Options(), &made)) return 1;
     dalvobench::PointDalvoAt(database, made.incidentId);
     std::unique_ptr<dalvo::frmMain> main = dalvo::StartDalvo({});
     if (!main) return 1;

@@ -188,7 +188,6 @@ int main(int argc, char** argv) {
     if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     benchsupport::BenchServer server;
     QApplication app(argc, argv);
-    QString error;
     const QString database = QStringLiteral("bench");
     generator::Options options;
     options.resources = 2000;
@@ -196,10 +195,7 @@ int main(int argc, char** argv) {
     options.days = 60;
     g_firstDay = QDate::currentDate().addDays(-options.days);
     options.firstDay = g_firstDay;
-    if (!server.startGenerated(database, options, &g_made, &error)) {
-        std::fprintf(stderr, "bench_dalvo_post: %s\n", qPrintable(error));
-        return 1;
-    }
+    if (!server.startGenerated("bench_dalvo_post", database, options, &g_made)) return 1;
     std::fprintf(stderr, "incident %d: %d resources, %d persons, %d person postings\n", g_made.incidentId,
                  g_made.resources, g_made.persons, g_made.personsPosts);
     dalvobench::PointDalvoAt(database, g_made.incidentId);

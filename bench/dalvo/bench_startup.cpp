@@ -47,15 +47,11 @@ int main(int argc, char** argv) {
     if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     benchsupport::BenchServer server;
     QApplication app(argc, argv);
-    QString error;
     g_database = QStringLiteral("bench");
     generator::Options options;
     options.persons = 10000;
     generator::Result made;
-    if (!server.startGenerated(g_database, options, &made, &error)) {
-        std::fprintf(stderr, "bench_dalvo_startup: %s\n", qPrintable(error));
-        return 1;
-    }
+    if (!server.startGenerated("bench_dalvo_startup", g_database, options, &made)) return 1;
     std::fprintf(stderr, "incident %d: %d resources, %d persons, %d person postings\n", made.incidentId,
                  made.resources, made.persons, made.personsPosts);
     dalvobench::PointDalvoAt(g_database, made.incidentId);

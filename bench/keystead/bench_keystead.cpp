@@ -139,12 +139,8 @@ int main(int argc, char** argv) {
     g_server = &server;
     QCoreApplication app(argc, argv);
     qputenv("CORVANE_DATABASE_DIR", (server.path() + QStringLiteral("/Database")).toUtf8());
-    QString error;
     generator::Result made;
-    if (!server.startGenerated(kDatabase, generator::Options(), &made, &error)) {
-        std::fprintf(stderr, "bench_keystead: %s\n", qPrintable(error));
-        return 1;
-    }
+    if (!server.startGenerated("bench_keystead", kDatabase, generator::Options(), &made)) return 1;
     keystead::Session& s = keystead::session();
     s.SessionServer = QStringLiteral("(local)");
     s.SessionLogin = QStringLiteral("VESAPP");

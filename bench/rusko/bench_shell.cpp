@@ -94,10 +94,7 @@ int main(int argc, char** argv) {
     generator::Options options;
     options.actionPlan = true;
     generator::Result made;
-    if (!server.startGenerated(database, options, &made, &error)) {
-        std::fprintf(stderr, "bench_rusko_shell: %s\n", qPrintable(error));
-        return 1;
-    }
+    if (!server.startGenerated("bench_rusko_shell", database, options, &made)) return 1;
     std::fprintf(stderr, "incident %d: %d persons, %d action-plan forms\n", made.incidentId, made.persons,
                  made.actionPlanForms);
     rusko::State().gDbConnection = server.connect(database, &error);

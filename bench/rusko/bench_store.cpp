@@ -186,10 +186,7 @@ int main(int argc, char** argv) {
     generator::Options options;
     options.actionPlan = true;
     generator::Result made;
-    if (!server.startGenerated(database, options, &made, &error)) {
-        std::fprintf(stderr, "bench_rusko_store: %s\n", qPrintable(error));
-        return 1;
-    }
+    if (!server.startGenerated("bench_rusko_store", database, options, &made)) return 1;
     gDb = server.connect(database, &error);
     if (!gDb) {
         std::fprintf(stderr, "bench_rusko_store: %s\n", qPrintable(error));

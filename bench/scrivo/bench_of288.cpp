@@ -127,13 +127,9 @@ int main(int argc, char** argv) {
     if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     benchsupport::BenchServer server;
     QApplication app(argc, argv);
-    QString error;
     const QString database = QStringLiteral("bench");
     generator::Result made;
-    if (!server.startGenerated(database, generator::Options(), &made, &error)) {
-        std::fprintf(stderr, "bench_scrivo_of288: %s\n", qPrintable(error));
-        return 1;
-    }
+    if (!server.startGenerated("bench_scrivo_of288", database, generator::Options(), &made)) return 1;
     RegisterViewerParts();
     SetReportFolder(
         QDir(QCoreApplication::applicationDirPath() + QStringLiteral("/../../dalvo/reports")).absolutePath());

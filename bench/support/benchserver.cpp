@@ -3,6 +3,7 @@
 #include "database/suitedb.h"
 
 #include <QFile>
+#include <cstdio>
 
 namespace benchsupport {
 
@@ -25,6 +26,14 @@ BenchServer::~BenchServer() {
 
 bool BenchServer::start(const QString& database, QString* error) {
     return m_local->ensureRunning(error) && suitedb::createSuiteDatabase(*m_local, database, error);
+}
+
+bool BenchServer::startGenerated(const char* benchmark, const QString& database,
+                                 const generator::Options& options, generator::Result* made) {
+    QString error;
+    if (startGenerated(database, options, made, &error)) return true;
+    std::fprintf(stderr, "%s: %s\n", benchmark, qPrintable(error));
+    return false;
 }
 
 bool BenchServer::startGenerated(const QString& database, const generator::Options& options,

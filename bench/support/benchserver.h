@@ -27,6 +27,9 @@ public:
     // start, then fills the database with a generated incident.
     bool startGenerated(const QString& database, const generator::Options& options, generator::Result* made,
                         QString* error);
+    // The same, saying why on standard error under the benchmark's name when it fails.
+    bool startGenerated(const char* benchmark, const QString& database, const generator::Options& options,
+                        generator::Result* made);
     // The connection string of one of its databases as its administrator.
     QString connectionString(const QString& database) const;
     // An open connection to one of its databases as its administrator; null with the reason

@@ -144,14 +144,10 @@ int main(int argc, char** argv) {
     if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     benchsupport::BenchServer server;
     QApplication app(argc, argv);
-    QString error;
     const QString database = QStringLiteral("bench");
     generator::Options options;
     generator::Result made;
-    if (!server.startGenerated(database, options, &made, &error)) {
-        std::fprintf(stderr, "bench_tovan_reports: %s\n", qPrintable(error));
-        return 1;
-    }
+    if (!server.startGenerated("bench_tovan_reports", database, options, &made)) return 1;
     std::fprintf(stderr, "incident %d: %d resources, %d persons\n", made.incidentId, made.resources,
                  made.persons);
     tovanbench::PointTovanAt(database);
