@@ -656,3 +656,15 @@ INSERT INTO "204_template" VALUES (1, 'ResourceName',
     '{\rtf1\ansi\deff0{\fonttbl{\f0\fswiss Arial;}}\pard\f0\fs17  Air Attack Supervisor\par}',
     '{\rtf1\ansi\deff0{\fonttbl{\f0\fswiss Arial;}}\pard\f0\fs17  Branch Director\par}',
     '{\rtf1\ansi\deff0{\fonttbl{\f0\fswiss Arial;}}\pard\f0\fs17  Safety Officer\par}');
+
+-- The editors read a period's forms by incident, shift and op date, and Propagate Changes
+-- and the frequency checks reach the channel rows by their master-frequency entry.
+CREATE INDEX ics202_period ON ics202 (incidentid, shiftid, opdate);
+CREATE INDEX ics203_period ON ics203 (incidentid, shiftid, opdate);
+CREATE INDEX ics204_period ON ics204 (incidentid, shiftid, opdate);
+CREATE INDEX ics205_period ON ics205 (incidentid, shiftid, opdate);
+CREATE INDEX ics206_period ON ics206 (incidentid, shiftid, opdate);
+CREATE INDEX ics220_period ON ics220 (incidentid, shiftid, opdate);
+CREATE INDEX "205_channels_masterfrequency" ON "205_channels" (masterfrequencyid);
+CREATE INDEX "204_com_masterfrequency" ON "204_com" (mastfreqid);
+CREATE INDEX "220_persfreq_masterfrequency" ON "220_persfreq" (mastfreqid);

@@ -259,6 +259,8 @@ bool Recordset::attachResult(std::shared_ptr<detail::Store> store, const Connect
     m_sortKeys.clear();
     if (!m_filterText.isEmpty() && !SetFilter(m_filterText)) m_filterText.clear();
     if (!m_prefixText.empty() && !SetPrefixFilter(m_prefixText, m_prefixFormats)) m_prefixText.clear();
+    m_valueColumn = -1;
+    if (!m_valueField.isEmpty() && !SetValueFilter(m_valueField, m_valueSet)) m_valueField.clear();
     if (!m_sortText.isEmpty() && !SetSort(m_sortText)) m_sortText.clear();
     rebuildView(-1);
     return true;
@@ -311,6 +313,7 @@ void Recordset::rebuildView(int keepRow) {
         if (s.rows[r].deleted) continue;
         if (m_filter && !m_filter->matches(s, static_cast<int>(r))) continue;
         if (!m_prefixes.empty() && !matchesPrefixes(static_cast<int>(r))) continue;
+        if (m_valueColumn >= 0 && !matchesValueSet(static_cast<int>(r))) continue;
         m_view.push_back(static_cast<int>(r));
     }
     if (!m_sortKeys.empty()) {
@@ -974,6 +977,46 @@ bool Recordset::SetPrefixFilter(const PrefixFilter& prefixes, const QHash<QStrin
     m_prefixFormats = formats;
     rebuildView(-1);
     return true;
+}
+
+bool Recordset::SetValueFilter(const QString& field, const QStringList& values) {
+    if (!m_errors->isEmpty()) m_errors->Clear();
+    QSet<QString> keys;
+    for (const QString& v : values)
+        keys.insert(v.trimmed().toCaseFolded());
+    if (!m_open) {
+        m_valueField = field;
+        m_valueSet = field.isEmpty() ? QStringList() : values;
+        m_valueKeys = keys;
+        return true;
+    }
+    if (!saveBeforeMove()) return false;
+    int column = -1;
+    if (!field.isEmpty()) {
+        column = m_fields.indexOf(field);
+        if (column < 0) {
+            setError(err::ItemNotFound, kItemNotFound + QStringLiteral(" (%1)").arg(field));
+            return false;
+        }
+    }
+    m_valueColumn = column;
+    m_valueField = field;
+    m_valueSet = field.isEmpty() ? QStringList() : values;
+    m_valueKeys = std::move(keys);
+    rebuildView(-1);
+    return true;
+}
+
+bool Recordset::matchesValueSet(int row) const {
+    const QVariant v = m_store->value(row, m_valueColumn);
+    if (v.isNull() || !v.isValid()) return false;
+    QString text;
+    try {
+        text = vb::CStr(v);
+    } catch (const vb::Error&) {
+        return false;
+    }
+    return m_valueKeys.contains(text.trimmed().toCaseFolded());
 }
 
 bool Recordset::matchesPrefixes(int row) const {

@@ -8,6 +8,7 @@
 #include "platform/ado/types.h"
 
 #include <QHash>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
@@ -177,6 +178,13 @@ public:
     PrefixFilter prefixFilter() const { return m_prefixText; }
     QHash<QString, QString> prefixFormats() const { return m_prefixFormats; }
     bool SetPrefixFilter(const PrefixFilter& prefixes, const QHash<QString, QString>& formats = {});
+    // Narrows the view further to rows whose field holds one of the values: its text, blanks
+    // around it ignored, equal to a value ignoring case. Null matches nothing and an empty set
+    // keeps no row. The values are data, never criteria text. An empty field name clears it.
+    // Kept across Requery.
+    QString valueFilterField() const { return m_valueField; }
+    QStringList valueFilterValues() const { return m_valueSet; }
+    bool SetValueFilter(const QString& field, const QStringList& values);
     // "Name, Amount DESC"; empty for the order as read.
     QString Sort() const { return m_sortText; }
     bool SetSort(const QString& fields);
@@ -244,6 +252,11 @@ private:
     };
     std::vector<Prefix> m_prefixes;
     bool matchesPrefixes(int row) const;
+    bool matchesValueSet(int row) const;
+    QString m_valueField;
+    QStringList m_valueSet;
+    int m_valueColumn = -1;
+    QSet<QString> m_valueKeys; // case-folded
     QString m_sortText;
     std::vector<std::pair<int, bool>> m_sortKeys; // column, descending
 };

@@ -46,6 +46,17 @@ template <typename T = QWidget> T* arrayMember(const QObject* parent, const QStr
     return parent->findChild<T*>(arrayName(base, index));
 }
 
+// A control under parent by its full name ("rtfName(3)" for an array member), letters compared
+// without regard to case: other programs name controls in their own case ("LinAboveOpPeriod").
+// The first in design order when two differ only in case; null when none has the name.
+template <typename T = QWidget> T* controlNamed(const QObject* parent, const QString& name) {
+    if (!parent || name.isEmpty()) return nullptr;
+    if (T* exact = parent->findChild<T*>(name)) return exact;
+    for (T* c : parent->findChildren<T*>())
+        if (c->objectName().compare(name, Qt::CaseInsensitive) == 0) return c;
+    return nullptr;
+}
+
 QString tag(const QObject* object);
 void setTag(QObject* object, const QString& tag);
 

@@ -17,6 +17,7 @@ constexpr int kCacheRows = 4096;
 void sameView(ado::Recordset& from, ado::Recordset& to) {
     if (!from.Filter().isEmpty()) to.SetFilter(from.Filter());
     if (!from.prefixFilter().empty()) to.SetPrefixFilter(from.prefixFilter(), from.prefixFormats());
+    if (!from.valueFilterField().isEmpty()) to.SetValueFilter(from.valueFilterField(), from.valueFilterValues());
     if (!from.Sort().isEmpty()) to.SetSort(from.Sort());
 }
 } // namespace
@@ -363,6 +364,10 @@ bool DataControl::setSort(const QString& fields) {
 
 bool DataControl::setPrefixFilter(const ado::PrefixFilter& prefixes, const QHash<QString, QString>& formats) {
     return changeView([&](ado::Recordset& rs) { return rs.SetPrefixFilter(prefixes, formats); });
+}
+
+bool DataControl::setValueFilter(const QString& field, const QStringList& values) {
+    return changeView([&](ado::Recordset& rs) { return rs.SetValueFilter(field, values); });
 }
 
 void DataControl::close() {

@@ -115,6 +115,9 @@ public:
     // ignoring case (ado::Recordset::SetPrefixFilter), on top of the filter; a field with a
     // format is compared as that format shows it.
     bool setPrefixFilter(const ado::PrefixFilter& prefixes, const QHash<QString, QString>& formats = {});
+    // Narrows the open rows to those whose field holds one of the values, ignoring case
+    // (ado::Recordset::SetValueFilter); an empty set shows no row, an empty field name clears it.
+    bool setValueFilter(const QString& field, const QStringList& values);
     void close();
 
     // Moves the current row; bound controls follow and moveComplete is raised.

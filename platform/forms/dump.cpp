@@ -1,6 +1,7 @@
 #include "platform/forms/dump.h"
 
 #include "platform/forms/controls.h"
+#include "platform/forms/line.h"
 #include "platform/forms/richtext.h"
 #include "platform/forms/twips.h"
 
@@ -164,6 +165,21 @@ std::vector<ControlInfo> walkControls(const QWidget* canvas) {
         info.backColor = c->palette().color(c->backgroundRole());
         if (auto* r = qobject_cast<const RichTextBox*>(c)) {
             info.text = r->text();
+        } else if (auto* l = dynamic_cast<const Line*>(c)) {
+            // The ends as designed, moved by where the line's parent sits on the canvas.
+            const QWidget* parent = l->parentWidget();
+            QPoint offset;
+            if (parent && parent != canvas) {
+                const QPoint at = parent->mapTo(canvas, QPoint(0, 0));
+                offset = QPoint(pixelsToTwipsX(at.x(), canvas), pixelsToTwipsY(at.y(), canvas));
+            }
+            info.isLine = true;
+            info.x1 = l->X1() + offset.x();
+            info.y1 = l->Y1() + offset.y();
+            info.x2 = l->X2() + offset.x();
+            info.y2 = l->Y2() + offset.y();
+            info.lineWidth = l->borderWidth();
+            info.foreColor = l->borderColor();
         } else {
             const auto [property, value] = valueOf(c);
             if (property == QLatin1String("Text") || property == QLatin1String("Caption"))

@@ -34,6 +34,11 @@ struct ControlInfo {
     QFont font;
     QColor foreColor, backColor;
     QString text; // what the control shows as text (plain; CR LF breaks in a rich-text box)
+    // A line control: its ends on the canvas in twips, and its width in pixels; its colour is
+    // foreColor.
+    bool isLine = false;
+    int x1 = 0, y1 = 0, x2 = 0, y2 = 0;
+    int lineWidth = 0;
 };
 std::vector<ControlInfo> walkControls(const QWidget* canvas);
 

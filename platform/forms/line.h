@@ -9,6 +9,7 @@
 namespace forms {
 
 class Line : public QWidget {
+    Q_OBJECT
 public:
     explicit Line(QWidget* parent = nullptr);
     Line(QWidget* parent, int x1, int y1, int x2, int y2);

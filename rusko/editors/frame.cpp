@@ -85,9 +85,7 @@ void FormEditor::setFormKey(const QString& key) {
 }
 
 QWidget* FormEditor::control(const QString& name) const {
-    for (QWidget* w : findChildren<QWidget*>())
-        if (w->objectName().compare(name, Qt::CaseInsensitive) == 0) return w;
-    return nullptr;
+    return forms::controlNamed(this, name);
 }
 
 forms::Line* FormEditor::line(const QString& name) const {

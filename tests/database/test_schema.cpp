@@ -149,6 +149,25 @@ const char* const kTables[] = {"personspost",
 
 } // namespace
 
+// The plan of a query, one line per row, with sequential scans ruled out so that an index that
+// fits the query shows by name.
+QString planOf(const testsupport::TestDatabase& db, const QString& sql) {
+    PGconn* conn = PQconnectdb(db.connInfo().toUtf8().constData());
+    QStringList lines;
+    if (PQstatus(conn) == CONNECTION_OK) {
+        PQclear(PQexec(conn, "SET enable_seqscan = off"));
+        PGresult* res = PQexec(conn, ("EXPLAIN (COSTS OFF) " + sql).toUtf8().constData());
+        if (PQresultStatus(res) == PGRES_TUPLES_OK)
+            for (int r = 0; r < PQntuples(res); ++r)
+                lines << QString::fromUtf8(PQgetvalue(res, r, 0));
+        else
+            lines << QString::fromUtf8(PQerrorMessage(conn));
+        PQclear(res);
+    }
+    PQfinish(conn);
+    return lines.join('\n');
+}
+
 class Schema : public ::testing::Test {
 protected:
     testsupport::TestDatabase db;
@@ -190,6 +209,30 @@ TEST_F(Schema, NewFormsAreDrafts) {
     for (const char* t : {"ics202", "ics203", "ics204", "ics205", "ics206", "ics220"}) {
         db.exec(QStringLiteral("insert into %1 (formid, incidentid) values (9, 1)").arg(t));
         EXPECT_EQ(db.scalar(QStringLiteral("select final from %1 where formid = 9").arg(t)), "0") << t;
+    }
+}
+
+TEST_F(Schema, ActionPlanQueriesUseTheirIndexes) {
+    struct Case {
+        const char* query;
+        const char* index;
+    };
+    const Case cases[] = {
+        {"select formid from ics205 where shiftid = 3 and incidentid = 1 and opdate = '2005-07-24'",
+         "ics205_period"},
+        {"select formid from ics204 where shiftid = 3 and incidentid = 1 and opdate = '2005-07-24'",
+         "ics204_period"},
+        {"select formid from ics202 where incidentid = 1", "ics202_period"},
+        {"select formid from ics203 where incidentid = 1 and shiftid = 2", "ics203_period"},
+        {"select formid from ics206 where incidentid = 1", "ics206_period"},
+        {"select formid from ics220 where incidentid = 1", "ics220_period"},
+        {R"(select id from "205_channels" where masterfrequencyid = 7)", "205_channels_masterfrequency"},
+        {R"(select id from "204_com" where mastfreqid = 7)", "204_com_masterfrequency"},
+        {R"(select formid from "220_persfreq" where mastfreqid = 7)", "220_persfreq_masterfrequency"},
+    };
+    for (const Case& c : cases) {
+        const QString plan = planOf(db, c.query);
+        EXPECT_TRUE(plan.contains(c.index)) << c.query << "\n" << plan.toStdString();
     }
 }
 

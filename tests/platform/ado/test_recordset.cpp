@@ -377,6 +377,52 @@ TEST_F(RecordsetTest, PrefixFilterTakesEveryCharacterLiterally) {
     EXPECT_EQ(ids().toStdString(), "5,6,7,8"); // a refused filter leaves the view as it was
 }
 
+TEST_F(RecordsetTest, ValueFilterKeepsRowsHoldingOneOfTheValues) {
+    exec("CREATE TABLE person (personid int PRIMARY KEY, kindcode varchar(12), grade smallint)");
+    exec("INSERT INTO person VALUES (1, 'CRWB', 1), (2, 'crwb', 2), (3, 'ENGB ', 3), (4, 'O''BR', 1), "
+         "(5, NULL, 2), (6, 'DOZR', 3), (7, 'CRWB*', 1)");
+    RecordsetPtr rs = open("SELECT * FROM person ORDER BY personid", LockType::ReadOnly);
+    auto ids = [&] {
+        QStringList out;
+        for (rs->MoveFirst(); !rs->Eof(); rs->MoveNext())
+            out << rs->Value("personid").toString();
+        return out.join(',');
+    };
+    struct Case {
+        const char* field;
+        QStringList values;
+        const char* ids;
+    };
+    const Case cases[] = {
+        {"kindcode", {"CRWB"}, "1,2"},             // case ignored, no wildcard
+        {"kindcode", {"engb", "dozr"}, "3,6"},     // blanks around the stored text ignored
+        {"kindcode", {" DOZR "}, "6"},             // and around a value
+        {"kindcode", {"O'BR"}, "4"},               // a quote is data
+        {"kindcode", {"x' OR kindcode <> '"}, ""}, // never criteria text
+        {"kindcode", {}, ""},                      // an empty set keeps no row
+        {"kindcode", {""}, ""},                    // Null is no empty text
+        {"grade", {"3"}, "3,6"},                   // a number by its text
+        {"", {"CRWB"}, "1,2,3,4,5,6,7"},           // no field clears it
+    };
+    for (const auto& c : cases) {
+        ASSERT_TRUE(rs->SetValueFilter(c.field, c.values)) << errorsOf(*conn);
+        EXPECT_EQ(ids().toStdString(), c.ids) << c.field << " " << c.values.join('|').toStdString();
+    }
+
+    // On top of the criteria filter and the prefixes; kept across Requery.
+    ASSERT_TRUE(rs->SetFilter("grade < 3"));
+    ASSERT_TRUE(rs->SetValueFilter("kindcode", {"crwb", "ENGB"}));
+    EXPECT_EQ(ids().toStdString(), "1,2");
+    exec("INSERT INTO person VALUES (8, 'Crwb', 2)");
+    ASSERT_TRUE(rs->Requery());
+    EXPECT_EQ(ids().toStdString(), "1,2,8");
+    EXPECT_EQ(rs->valueFilterField(), "kindcode");
+
+    EXPECT_FALSE(rs->SetValueFilter("nofield", {"x"}));
+    EXPECT_EQ(conn->Errors().Number(), err::ItemNotFound);
+    EXPECT_EQ(ids().toStdString(), "1,2,8"); // a refused filter leaves the view as it was
+}
+
 TEST_F(RecordsetTest, ClonesShareRowsAndRequeryReadsAgain) {
     RecordsetPtr rs = open("SELECT crewid, name FROM crew ORDER BY crewid");
     RecordsetPtr clone = rs->Clone();

@@ -191,6 +191,36 @@ TEST_F(SampleFormTest, PrefixFilterNarrowsTheBoundGridLiterally) {
     EXPECT_EQ(errors, 1);
 }
 
+TEST_F(SampleFormTest, ValueFilterNarrowsTheBoundGridBySetsOfValues) {
+    struct Case {
+        const char* field;
+        QStringList values;
+        int rows;
+    };
+    const Case cases[] = {
+        {"kindcode", {"crw1"}, 2},
+        {"kindcode", {"CRW1", "eng3"}, 3},
+        {"kindcode", {}, 0},
+        {"kindcode", {"'"}, 0},
+        {"", {}, 3},
+    };
+    for (const auto& c : cases) {
+        ASSERT_TRUE(form->adoPost->setValueFilter(c.field, c.values));
+        EXPECT_EQ(grid->rowCount(), c.rows) << c.values.join('|').toStdString();
+    }
+    int errors = 0;
+    QObject::connect(form->adoPost, &DataControl::error, [&](long, const QString&, bool& cancel) {
+        ++errors;
+        cancel = true;
+    });
+    // The grid reads its rows through a second cursor: it shows the narrowed rows themselves.
+    ASSERT_TRUE(form->adoPost->setValueFilter("kindcode", {"eng3"}));
+    ASSERT_EQ(grid->rowCount(), 1);
+    EXPECT_EQ(grid->cellValue(0, col("PersonsPostID")).toInt(), 3);
+    EXPECT_FALSE(form->adoPost->setValueFilter("nofield", {"x"}));
+    EXPECT_EQ(errors, 1);
+}
+
 TEST_F(SampleFormTest, RequeryStoresThePendingEditThenShowsRowsAddedElsewhere) {
     grid->setRow(0);
     ASSERT_TRUE(grid->model()->setData(at(0, "Class"), "AD-3"));

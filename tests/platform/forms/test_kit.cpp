@@ -1,6 +1,7 @@
 // Twips, control names, the diagnostic dump and the multi-document helpers.
 #include "platform/forms/entryvalues.h"
 #include "platform/forms/forms.h"
+#include "platform/forms/line.h"
 #include "platform/forms/richtext.h"
 
 #include "formstest.h"
@@ -80,6 +81,34 @@ TEST(ControlNames, ArraysAreNameAndIndexInParentheses) {
     ASSERT_EQ(members.size(), 3u);
     EXPECT_EQ(members.at(1)->objectName(), "mskPost(1)");
     EXPECT_EQ(arrayMember<QLineEdit>(&form, "mskPost", 2), members.at(2));
+}
+
+TEST(ControlNames, ANameFindsItsControlWhateverItsCase) {
+    QWidget form;
+    auto* canvas = named(new QWidget(&form), "picInside");
+    auto* above = named(new Line(canvas, 0, 1320, 5400, 1320), "linAboveOpPeriod");
+    auto* member = named(new QLineEdit(canvas), "rtfName", 3);
+    auto* exact = named(new QLineEdit(canvas), "txtHidden1");
+    struct Case {
+        const char* name;
+        QWidget* found;
+    };
+    const Case cases[] = {
+        {"LinAboveOpPeriod", above},
+        {"linaboveopperiod", above},
+        {"RTFNAME(3)", member},
+        {"txtHidden1", exact},
+        {"rtfName", nullptr},
+        {"rtfName(4)", nullptr},
+        {"", nullptr},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(controlNamed(&form, c.name), c.found) << c.name;
+    EXPECT_EQ(controlNamed<Line>(&form, "LINABOVEOPPERIOD"), above);
+    EXPECT_EQ(controlNamed<Line>(&form, "txtHidden1"), nullptr); // of another kind
+    // An exact name wins over one that differs only in case.
+    auto* upper = named(new QLineEdit(canvas), "TXTHIDDEN1");
+    EXPECT_EQ(controlNamed(&form, "TXTHIDDEN1"), upper);
 }
 
 TEST(ControlText, SelectAllTextSelectsLineEditsEditableCombosAndRichText) {
@@ -284,13 +313,18 @@ TEST(ControlWalk, GivesACanvasesControlsInDesignOrderWithWhatPrintingNeeds) {
     hidden->hide();
     named(new RichTextBox(frame), "rtfName", 1);
     new QLabel("not a control", &canvas);
+    auto* below = named(new Line(&canvas, 0, 1800, 5400, 1800), "linBelowOpPeriod");
+    below->setBorderColor(Qt::blue);
+    below->setBorderWidth(2);
+    named(new Line(frame, 2280, 330, 2280, 0), "Line4"); // drawn upwards, inside the frame
 
     const std::vector<ControlInfo> walk = walkControls(&canvas);
     QStringList order;
     for (const ControlInfo& c : walk)
         order << c.kind + " " + c.name + " " + QString::number(c.index);
     EXPECT_EQ(order, QStringList({"QLabel lblTitle -1", "QWidget picInside -1", "RichTextBox rtfName 0",
-                                  "QLineEdit txtHidden1 -1", "RichTextBox rtfName 1"}));
+                                  "QLineEdit txtHidden1 -1", "RichTextBox rtfName 1",
+                                  "Line Line4 -1", "Line linBelowOpPeriod -1"}));
 
     const ControlInfo& t = walk[0];
     // Twips as the control stands: the kit's font scale rounds them, and a caption wider than
@@ -308,6 +342,21 @@ TEST(ControlWalk, GivesACanvasesControlsInDesignOrderWithWhatPrintingNeeds) {
     EXPECT_EQ(walk[3].text, "kept");
     EXPECT_FALSE(walk[3].visible);
     EXPECT_EQ(walk[4].control, canvas.findChild<QWidget*>("rtfName(1)"));
+    EXPECT_FALSE(walk[4].isLine);
+
+    // Lines give their ends as designed, on the canvas, with colour and width.
+    const ControlInfo& l = walk[6];
+    EXPECT_TRUE(l.isLine);
+    EXPECT_EQ(QList<int>({l.x1, l.y1, l.x2, l.y2}), QList<int>({0, 1800, 5400, 1800}));
+    EXPECT_EQ(l.foreColor, QColor(Qt::blue));
+    EXPECT_EQ(l.lineWidth, 2);
+    const ControlInfo& inner = walk[5];
+    EXPECT_TRUE(inner.isLine);
+    EXPECT_EQ(inner.x1, inner.x2);
+    EXPECT_NEAR(inner.x1, 2280, 15);
+    EXPECT_NEAR(inner.y1, 1440 + 330, 15);
+    EXPECT_NEAR(inner.y2, 1440, 15);
+    EXPECT_EQ(inner.lineWidth, 1);
 }
 
 #include "test_kit.moc"
