@@ -1,7 +1,9 @@
 #include "rusko/editors/editors.h"
 
 #include "rusko/editors/frm202.h"
+#include "rusko/editors/frm203.h"
 #include "rusko/editors/frm204.h"
+#include "rusko/editors/frm206.h"
 #include "rusko/editors/frm220.h"
 
 namespace rusko {
@@ -25,6 +27,8 @@ void RegisterEditors() {
     RegisterEditor(QStringLiteral("204"), [] { return open<frm204>(); });
     // Page 1, then page 2; the shell brings page 2 to the front for "220B".
     RegisterEditor(QStringLiteral("220"), [] { return Open220Pair(); });
+    RegisterEditor(QStringLiteral("203"), [] { return open<frm203>(); });
+    RegisterEditor(QStringLiteral("206"), [] { return open<frm206>(); });
 }
 
 } // namespace rusko

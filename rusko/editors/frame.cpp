@@ -1,8 +1,8 @@
 #include "rusko/editors/frame.h"
 
 #include "platform/ado/connection.h"
-#include "platform/forms/controls.h"
 #include "platform/ado/recordset.h"
+#include "platform/forms/controls.h"
 #include "platform/forms/dialogs.h"
 #include "platform/forms/line.h"
 #include "platform/forms/richtext.h"
@@ -22,6 +22,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QScreen>
+#include <QStyle>
 
 namespace rusko {
 
@@ -64,7 +65,9 @@ FormEditor::FormEditor(const EditorValues& values)
     const QScreen* screen = this->screen();
     const int screenHeight =
         screen ? forms::pixelsToTwipsY(screen->availableGeometry().height(), this) : 11000;
-    resize(forms::twipsToPixelsX(values.windowWidth, this), forms::twipsToPixelsY(screenHeight - 1220, this));
+    m_openSize = QSize(forms::twipsToPixelsX(values.windowWidth, this),
+                       forms::twipsToPixelsY(screenHeight - 1220, this));
+    resize(m_openSize);
 
     m_picInside = new QWidget(this);
     m_picInside->setObjectName(QStringLiteral("picInside"));
@@ -99,6 +102,8 @@ forms::RichTextBox* FormEditor::richBox(const QString& name, int left, int top, 
     box->setFrameShape(QFrame::NoFrame);
     box->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     box->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // A one-line field passes Tab on; a multi-line one keeps it (focusFamily).
+    box->setTabChangesFocus(true);
     forms::placeTwips(box, left, top, width, height);
     return box;
 }
@@ -138,6 +143,7 @@ void FormEditor::changeFamily(forms::RichTextBox* box, bool centred) {
 }
 
 void FormEditor::focusFamily(forms::RichTextBox* box, bool multiLine) {
+    if (multiLine) box->setTabChangesFocus(false);
     connect(box, &forms::RichTextBox::GotFocus, this, [this, box, multiLine] {
         sText = box->textRTF();
         if (multiLine) ClearTabStops(this);
@@ -161,6 +167,27 @@ void FormEditor::showStored(forms::RichTextBox* box, const QVariant& value) {
         box->setTextRTF(text);
     else
         box->setText(text);
+}
+
+void FormEditor::showFormatted(forms::RichTextBox* box, const QVariant& value, const QString& pattern) {
+    // A date or time value, or a bare text that reads as one, is shown in the pattern; rich
+    // text is no date and loads unchanged.
+    if (vb::IsNull(value) || !value.isValid()) {
+        box->setText(QString());
+        return;
+    }
+    const int type = value.typeId();
+    if (type == QMetaType::QDateTime || type == QMetaType::QDate || type == QMetaType::QTime) {
+        box->setText(vb::Format(vb::CDate(value), pattern));
+        return;
+    }
+    const QString text = vb::CStr(value);
+    if (!text.trimmed().startsWith(QLatin1Char('{')))
+        if (const auto d = vb::parseDate(text)) {
+            box->setText(vb::Format(*d, pattern));
+            return;
+        }
+    showStored(box, value);
 }
 
 void FormEditor::formLoad() {
@@ -195,8 +222,8 @@ void FormEditor::formLoad() {
         m_rtfOpDate->setText(vb::Format(now, QStringLiteral("mm/dd/yy")));
         centre(m_rtfOpDate);
         m_txtOpDay->setText(weekdayOf(now));
-        m_rtfPg->setText(QStringLiteral("1"));
-        m_rtfNumPg->setText(QStringLiteral("1"));
+        m_rtfPg->setText(m_values.newPage);
+        m_rtfNumPg->setText(m_values.newPage);
         centre(m_rtfPg);
         centre(m_rtfNumPg);
         setFormKey(t->letter + QString::number(id));
@@ -220,7 +247,12 @@ void FormEditor::formLoad() {
 bool FormEditor::dbformopen() {
     const qint32 id = formID();
     // A form never saved has nothing to read again: it keeps its content and period.
-    if (IsUnsavedFormID(id)) return true;
+    if (IsUnsavedFormID(id)) {
+        ++m_filling;
+        reloadUnsaved();
+        --m_filling;
+        return true;
+    }
     if (!read(id)) return false;
     if (!State().gCopying) showCaption();
     return true;
@@ -264,7 +296,7 @@ bool FormEditor::read(qint32 formID) {
     }
     ++m_filling;
     setFormKey(t->letter + QString::number(formID));
-    showHeader(row);
+    if (row.found) showHeader(row);
     showBody(row);
     if (row.found) {
         m_incidentID = vb::CLng(vb::Nz(row.value(QStringLiteral("IncidentID")), 0));
@@ -281,25 +313,16 @@ bool FormEditor::read(qint32 formID) {
 
 void FormEditor::showHeader(const StoredRow& row) {
     showStored(m_rtfIncidentName, row.value(QStringLiteral("IncidentName")));
-    const auto dateText = [](const QVariant& v, const char* pattern) {
-        return vb::IsNull(v) || !v.isValid() ? QString() : vb::Format(vb::CDate(v), QLatin1String(pattern));
-    };
-    m_rtfDateP->setText(dateText(row.value(QStringLiteral("DatePrepared")), "mm/dd/yy"));
+    showFormatted(m_rtfDateP, row.value(m_values.datePreparedColumn), QStringLiteral("mm/dd/yy"));
     centre(m_rtfDateP);
-    m_rtfTimeP->setText(dateText(row.value(QStringLiteral("TimePrepared")), "hhnn"));
+    showFormatted(m_rtfTimeP, row.value(m_values.timePreparedColumn), QStringLiteral("hhnn"));
     centre(m_rtfTimeP);
-    // A bare date text is given the date format; rich text is no date and loads unchanged.
-    const QVariant opDate = row.value(QStringLiteral("rtfOpDate"));
-    const QString opText = vb::IsNull(opDate) ? QString() : vb::CStr(opDate);
-    if (const auto d = vb::parseDate(opText); d && !opText.trimmed().startsWith(QLatin1Char('{')))
-        m_rtfOpDate->setText(vb::Format(*d, QStringLiteral("mm/dd/yy")));
-    else
-        showStored(m_rtfOpDate, opDate);
+    showFormatted(m_rtfOpDate, row.value(QStringLiteral("rtfOpDate")), QStringLiteral("mm/dd/yy"));
     centre(m_rtfOpDate);
     const QVariant day = row.value(QStringLiteral("OpDate"));
     m_txtOpDay->setText(vb::IsNull(day) || !day.isValid() ? QString() : weekdayOf(vb::CDate(day)));
     showStored(m_rtfPreparedBy, row.value(QStringLiteral("Preparedby")));
-    showStored(m_rtfPg, row.value(QStringLiteral("pageNumber")));
+    showStored(m_rtfPg, row.value(m_values.pageColumn));
     centre(m_rtfPg);
     showStored(m_rtfNumPg, row.value(QStringLiteral("NumberPages")));
     centre(m_rtfNumPg);
@@ -352,6 +375,21 @@ void FormEditor::periodChosen(int index) {
                   m_cboOpPeriod);
     // Any choice after the load counts, the same period again included.
     markChanged();
+}
+
+void FormEditor::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    if (m_placed) return;
+    // The frame opens at the top left at the editor's own size, as far as the area holds it.
+    auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget());
+    if (!sub || !sub->mdiArea()) return;
+    m_placed = true;
+    const int frame = sub->style()->pixelMetric(QStyle::PM_MdiSubWindowFrameWidth, nullptr, sub);
+    const int title = sub->style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, sub);
+    const QSize want = m_openSize + QSize(2 * frame, title + frame);
+    const QSize room = sub->mdiArea()->viewport()->size();
+    sub->resize(want.boundedTo(room.isValid() && !room.isEmpty() ? room : want));
+    sub->move(0, 0);
 }
 
 void FormEditor::closeEvent(QCloseEvent* event) {

@@ -34,6 +34,12 @@ struct EditorValues {
     int windowWidth;     // twips
     int scrollAllowance; // twips the vertical bar's range adds
     int canvasWidth, canvasHeight;
+    // Stored header columns that differ between the forms.
+    QString datePreparedColumn = QStringLiteral("DatePrepared");
+    QString timePreparedColumn = QStringLiteral("TimePrepared");
+    QString pageColumn = QStringLiteral("pageNumber");
+    // The page boxes' text on a new form.
+    QString newPage = QStringLiteral("1");
 };
 
 // One stored row as read: its values by position and by name (any case).
@@ -94,8 +100,12 @@ protected:
     // Reads what the body needs beyond the header row (detail lines); false with the
     // database's text.
     virtual bool readDetails(qint32 formID, QString* error);
-    // Shows the stored body; runs only after every read succeeded.
+    // Shows the stored body; runs only after every read succeeded. Without a stored row the
+    // header keeps what it shows.
     virtual void showBody(const StoredRow& row) = 0;
+    // A reload of a form never saved: its content and period stay; what the form offers from
+    // the database (template titles, person lists) may be read again.
+    virtual void reloadUnsaved() {}
 
     // Controls on the canvas, at their twip places.
     forms::RichTextBox* richBox(const QString& name, int left, int top, int width, int height,
@@ -116,8 +126,12 @@ protected:
     bool filling() const { return m_filling > 0; }
     // The field text a stored column gives: rich text unchanged, plain text as it stands.
     static void showStored(forms::RichTextBox* box, const QVariant& value);
+    // A stored date or time column passed through the format: a date shows in the pattern,
+    // rich text and other text unchanged.
+    static void showFormatted(forms::RichTextBox* box, const QVariant& value, const QString& pattern);
 
     void closeEvent(QCloseEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
     QWidget* m_picInside = nullptr;
     QLineEdit* m_txtHidden1 = nullptr;
@@ -148,6 +162,8 @@ private:
     EditorValues m_values;
     bool m_final = false;
     bool m_loaded = true;
+    bool m_placed = false;
+    QSize m_openSize;
     int m_filling = 0;
 };
 

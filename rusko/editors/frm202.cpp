@@ -291,6 +291,8 @@ bool frm202::readDetails(qint32, QString* error) {
 }
 
 void frm202::showBody(const StoredRow& row) {
+    // The body lives in the form's own row: without it the form keeps what it shows.
+    if (!row.found) return;
     showStored(m_rtfObjectives, row.value(QStringLiteral("GenControlObj")));
     showStored(m_rtfWeather, row.value(QStringLiteral("WeatherForecast")));
     showStored(m_rtfSafety, row.value(QStringLiteral("SafetyMsg")));
@@ -353,11 +355,7 @@ std::optional<Ics202Content> frm202::content202() const {
 }
 
 QList<forms::RichTextBox*> frm202::spellCheckFields() const {
-    QList<forms::RichTextBox*> out{m_rtfObjectives, m_rtfWeather, m_rtfSafety};
-    for (forms::RichTextBox* b : m_rtfOther)
-        out << b;
-    out << m_rtfPreparedBy << m_rtfApprovedBy;
-    return out;
+    return {m_rtfObjectives, m_rtfWeather, m_rtfSafety};
 }
 
 } // namespace rusko

@@ -1,0 +1,310 @@
+// What every editor shares, editor by editor: the new and the stored form, final and draft,
+// the save question, the weekday, the opening size, the controls printing walks, and the
+// canvas drawn for a person to look at.
+#include "platform/forms/dump.h"
+#include "platform/forms/line.h"
+#include "platform/forms/twips.h"
+#include "tests/rusko/editors/editorfixture.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QImage>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+
+using namespace rusko;
+
+namespace ruskotest {
+namespace {
+
+const QString kBlanks(23, ' ');
+
+struct EditorCase {
+    const char* type;
+    QChar letter;
+    const char* table;
+    const char* pages; // the page boxes of a new form
+    const char* field; // a body field a user types into
+    const char* prompt;
+};
+const EditorCase kEditors[] = {
+    {"202", 'J', "ics202", "1", "rtfObjectives", "Do you want to save form ICS202 before closing?"},
+    {"203", 'K', "ics203", "", "rtfName(4)", "Do you want to save form ICS203 before closing?"},
+    {"206", 'N', "ics206", "1", "rtfHospName(2)", "Do you want to save form ICS206 before closing?"},
+};
+
+class FramesTest : public EditorTest {};
+
+TEST_F(FramesTest, ANewFormShowsTodayAndDraftUnmarked) {
+    for (const EditorCase& c : kEditors) {
+        SCOPED_TRACE(c.type);
+        FormEditor* e = newEditor(c.type);
+        ASSERT_NE(e, nullptr);
+        const QDateTime now = QDateTime::currentDateTime();
+        EXPECT_EQ(e->formKey(), QString(c.letter) + "0");
+        EXPECT_EQ(e->rtfDateP()->text(), now.toString("MM/dd/yy"));
+        EXPECT_EQ(e->rtfOpDate()->text(), now.toString("MM/dd/yy"));
+        EXPECT_EQ(e->rtfTimeP()->text().size(), 4);
+        EXPECT_EQ(e->txtOpDay()->text(), QLocale::c().dayName(now.date().dayOfWeek()));
+        EXPECT_EQ(e->lblFinal()->text(), "DRAFT");
+        EXPECT_EQ(e->rtfIncidentName()->text(), "Alpha");
+        EXPECT_EQ(e->rtfPg()->text(), c.pages);
+        EXPECT_EQ(e->rtfNumPg()->text(), c.pages);
+        EXPECT_EQ(e->windowTitle(), QStringLiteral("Form %1 - ").arg(c.type) + e->rtfOpDate()->text() +
+                                        ", Day Shift 0600 - 1800" + kBlanks + "DRAFT");
+        EXPECT_TRUE(e->bAfterInitialLoad);
+        // The load marks nothing; the New Form command marks a new form so closing asks.
+        EXPECT_TRUE(e->bFormChanged);
+        closeAll();
+        State().gFormID = 0;
+        State().gFormType = c.type;
+        const auto windows = CreateEditorWindows(c.type);
+        ASSERT_EQ(windows.size(), 1);
+        EXPECT_FALSE(EditorOf(windows[0])->bFormChanged) << "the load itself";
+        delete windows[0];
+    }
+}
+
+TEST_F(FramesTest, FinalAsTheRowSaysNotAsTheCaptionReads) {
+    int id = 60;
+    for (const EditorCase& c : kEditors) {
+        SCOPED_TRACE(c.type);
+        form(c.type, id, 10, "2026-07-04", "1", "final=1");
+        form(c.type, id + 1, 12, "2026-07-04", "1");
+        FormEditor* fin = openForm(c.type, id);
+        ASSERT_NE(fin, nullptr);
+        EXPECT_TRUE(fin->isFinal());
+        EXPECT_TRUE(fin->windowTitle().endsWith(kBlanks + "FINAL"));
+        EXPECT_NE(fin->lblFinal()->text(), "DRAFT") << "keeps its design caption";
+        EXPECT_FALSE(fin->control(c.field)->isEnabled());
+        FormEditor* draft = openForm(c.type, id + 1);
+        ASSERT_NE(draft, nullptr);
+        EXPECT_FALSE(draft->isFinal());
+        EXPECT_TRUE(draft->windowTitle().contains("FINAL OPS"));
+        EXPECT_TRUE(draft->windowTitle().endsWith(kBlanks + "DRAFT"));
+        EXPECT_TRUE(draft->control(c.field)->isEnabled());
+        closeAll();
+        id += 2;
+    }
+}
+
+TEST_F(FramesTest, ClosingAsksOnlyWhenChangedAndARefusedSaveKeepsTheEditor) {
+    int id = 70;
+    for (const EditorCase& c : kEditors) {
+        SCOPED_TRACE(c.type);
+        form(c.type, id, 10, "2026-07-04", "1");
+        {
+            FormEditor* e = openForm(c.type, id);
+            ASSERT_NE(e, nullptr);
+            testsupport::TestDialogScript script;
+            e->parentWidget()->close();
+            EXPECT_TRUE(script.shown().empty()) << "unchanged: no question";
+            EXPECT_TRUE(openKeys().isEmpty());
+        }
+        {
+            FormEditor* e = openForm(c.type, id);
+            box(e, c.field)->setText("edited");
+            ASSERT_TRUE(e->bFormChanged);
+            testsupport::TestDialogScript script;
+            script.answer(forms::Answer::No);
+            e->parentWidget()->close();
+            ASSERT_EQ(script.shown().size(), 1u);
+            EXPECT_EQ(script.shown()[0].text, c.prompt);
+            EXPECT_TRUE(openKeys().isEmpty());
+        }
+        {
+            FormEditor* e = openForm(c.type, id);
+            box(e, c.field)->setText("edited");
+            e->rtfTimeP()->setText("9999");
+            testsupport::TestDialogScript script;
+            script.answer(forms::Answer::Yes);
+            script.answer(forms::Answer::OK); // the time check refuses
+            e->parentWidget()->close();
+            EXPECT_EQ(script.shown().size(), 2u);
+            EXPECT_EQ(openKeys(), QStringList{QString(c.type) + ":" + c.letter + QString::number(id)});
+            EXPECT_TRUE(e->bFormChanged);
+        }
+        closeAll();
+        ++id;
+    }
+}
+
+TEST_F(FramesTest, TheWeekdayIsTheDatesOwnAndANonDateKeepsIt) {
+    const QLocale keep;
+    QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+    for (const EditorCase& c : kEditors) {
+        SCOPED_TRACE(c.type);
+        FormEditor* e = newEditor(c.type);
+        ASSERT_NE(e, nullptr);
+        e->rtfOpDate()->setText("07/24/05");
+        EXPECT_EQ(e->txtOpDay()->text(), "Sunday");
+        e->rtfOpDate()->setText("13/40/05");
+        EXPECT_EQ(e->txtOpDay()->text(), "Sunday");
+        closeAll();
+    }
+    QLocale::setDefault(keep);
+}
+
+TEST_F(FramesTest, ChangeMarkingAfterTheLoad) {
+    int id = 80;
+    for (const EditorCase& c : kEditors) {
+        SCOPED_TRACE(c.type);
+        form(c.type, id, 10, "2026-07-04", "1");
+        const struct {
+            const char* what;
+            std::function<void(FormEditor*)> act;
+            bool changed;
+        } cases[] = {
+            {"focus and leave",
+             [&](FormEditor* e) {
+                 box(e, c.field)->setFocus();
+                 e->rtfPreparedBy()->setFocus();
+             },
+             false},
+            {"type and delete",
+             [&](FormEditor* e) {
+                 box(e, c.field)->setFocus();
+                 QTest::keyClick(box(e, c.field), Qt::Key_X);
+                 QTest::keyClick(box(e, c.field), Qt::Key_Backspace);
+             },
+             true},
+            {"the same period chosen again",
+             [&](FormEditor* e) { Q_EMIT e->cboOpPeriod()->activated(e->cboOpPeriod()->currentIndex()); },
+             true},
+            {"the incident name edited", [&](FormEditor* e) { e->rtfIncidentName()->setText("Other"); },
+             false},
+        };
+        for (const auto& k : cases) {
+            FormEditor* e = openForm(c.type, id);
+            ASSERT_NE(e, nullptr);
+            showActive(main.get());
+            EXPECT_FALSE(e->bFormChanged) << k.what << ": the load";
+            k.act(e);
+            EXPECT_EQ(e->bFormChanged, k.changed) << k.what;
+            closeAll();
+        }
+        ++id;
+    }
+}
+
+TEST_F(FramesTest, EnterMovesOnWithoutALine) {
+    const struct {
+        const char* type;
+        const char* from;
+        const char* to;
+    } cases[] = {
+        {"203", "rtfDateP", "rtfTimeP"},     {"203", "rtfTimeP", "rtfPosition(0)"},
+        {"203", "rtfOpDate", "cboOpPeriod"}, {"206", "rtfDateP", "rtfTimeP"},
+        {"206", "rtfTimeP", "rtfPg"},        {"206", "rtfOpDate", "cboOpPeriod"},
+    };
+    showActive(main.get());
+    for (const auto& c : cases) {
+        FormEditor* e = newEditor(c.type);
+        ASSERT_NE(e, nullptr);
+        showActive(main.get());
+        auto* from = box(e, c.from);
+        from->setFocus();
+        const QString before = from->text();
+        QTest::keyClick(from, Qt::Key_Return);
+        EXPECT_EQ(from->text(), before) << c.type << " " << c.from;
+        ASSERT_NE(QApplication::focusWidget(), nullptr);
+        EXPECT_EQ(QApplication::focusWidget()->objectName(), c.to) << c.type << " " << c.from;
+        closeAll();
+    }
+}
+
+TEST_F(FramesTest, AnEditorOpensAtItsOwnSizeWithinTheArea) {
+    main->resize(1600, 1000);
+    showActive(main.get());
+    for (const EditorCase& c : kEditors) {
+        SCOPED_TRACE(c.type);
+        FormEditor* e = newEditor(c.type);
+        ASSERT_NE(e, nullptr);
+        QMdiSubWindow* sub = LiveFrame(e);
+        ASSERT_NE(sub, nullptr);
+        const QSize room = sub->mdiArea()->viewport()->size();
+        EXPECT_EQ(sub->pos(), QPoint(0, 0));
+        // As wide as the form asks (11050 twips and more) unless the area is narrower.
+        EXPECT_EQ(sub->width(), std::min(room.width(), sub->width()));
+        EXPECT_GE(e->width(), std::min(forms::twipsToPixelsX(11000, e), room.width() - 20));
+        EXPECT_GT(sub->height(), room.height() / 2) << "not a bare title bar";
+        EXPECT_LE(sub->height(), room.height());
+        closeAll();
+    }
+}
+
+// What printing copies of each editor: the controls of five kinds, less those it leaves out.
+TEST_F(FramesTest, TheControlWalkFindsWhatPrintingCopies) {
+    const struct {
+        const char* type;
+        int rich, labels, lines, checks, texts;
+    } cases[] = {
+        {"202", 17, 12, 16, 15, 0},
+        {"203", 140, 21, 100, 0, 3},
+        // The layout holds 46 labels with the band's own caption, which printing leaves out.
+        {"206", 68, 45, 65, 50, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.type);
+        FormEditor* e = newEditor(c.type);
+        ASSERT_NE(e, nullptr);
+        int rich = 0, labels = 0, lines = 0, checks = 0, texts = 0;
+        for (const forms::ControlInfo& i : forms::walkControls(e)) {
+            const QString upper = i.name.toUpper();
+            if (i.kind == "RichTextBox" && upper != "RTFOPDATE") ++rich;
+            if (i.kind == "QLabel" && i.name != "lblOpPeriod" && i.name != "lblAppliesTo" &&
+                !upper.contains("HIDDEN"))
+                ++labels;
+            if (i.kind == "Line") {
+                ++lines;
+                EXPECT_TRUE(i.isLine);
+            }
+            if (i.kind == "QCheckBox" && !upper.contains("CHKSELECTROW")) ++checks;
+            if (i.kind == "QLineEdit" && !upper.contains("HIDDEN") && i.name != "txtOpDay") ++texts;
+        }
+        EXPECT_EQ(rich, c.rich);
+        EXPECT_EQ(labels, c.labels);
+        EXPECT_EQ(lines, c.lines);
+        EXPECT_EQ(checks, c.checks);
+        EXPECT_EQ(texts, c.texts);
+        // The band's four lines, found whatever their case.
+        for (const char* name :
+             {"linAboveOpPeriod", "linBelowOpPeriod", "linLeftOpPeriod", "linRightOpPeriod"})
+            EXPECT_NE(e->line(name), nullptr) << name;
+        closeAll();
+    }
+}
+
+// Each canvas drawn, new and filled, for a person to look at (CORVANE_RENDER_DIR names the
+// folder).
+TEST_F(FramesTest, RendersEachCanvasNewAndFilled) {
+    const QString folder = qEnvironmentVariable("CORVANE_RENDER_DIR", QDir::tempPath());
+    db.exec("INSERT INTO persons (personid, firstname, lastname, pstatus, kindcode) VALUES "
+            "(1, 'Ann', 'Smith', 'C', 'ICT1')");
+    for (const EditorCase& c : kEditors) {
+        FormEditor* e = newEditor(c.type);
+        ASSERT_NE(e, nullptr);
+        const QImage blank = e->picInside()->grab().toImage();
+        EXPECT_FALSE(blank.isNull());
+        blank.save(QStringLiteral("%1/frm%2-new.png").arg(folder, c.type));
+        box(e, c.field)->setText("Filled by hand");
+        e->rtfPreparedBy()->setText("J. Planner");
+        if (QString(c.type) == "203") {
+            box(e, "rtfName", 0)->setText("Smith, Ann");
+            box(e, "rtfName", 40)->setText("Jones, Bo; Lee, Cy (t)");
+        }
+        if (QString(c.type) == "206") {
+            box(e, "rtfMedStations", 0)->setText("Camp aid");
+            child<QCheckBox>(e, "chkParaYes(0)")->setChecked(true);
+            box(e, "rtfMedEmerProc")->setText("Call the Medical Unit Leader on Command.");
+        }
+        e->picInside()->grab().toImage().save(QStringLiteral("%1/frm%2-filled.png").arg(folder, c.type));
+        closeAll();
+    }
+}
+
+} // namespace
+} // namespace ruskotest
