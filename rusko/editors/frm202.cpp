@@ -145,8 +145,9 @@ void frm202::build() {
                                  QStringLiteral("chk"), i);
         box->setFont(QFont(QStringLiteral("Arial"), 10));
         box->setAutoFillBackground(true);
+        // The form's own white, not the style's base colour (a light grey on some desktops).
         QPalette white = box->palette();
-        white.setColor(QPalette::Window, palette().color(QPalette::Base));
+        white.setColor(QPalette::Window, Qt::white);
         box->setPalette(white);
         forms::placeTwips(box, a.left, a.top, a.width, a.height);
         box->installEventFilter(this);
@@ -330,8 +331,7 @@ bool frm202::eventFilter(QObject* watched, QEvent* event) {
         QPalette p = box->palette();
         // The uncaptioned boxes are too small to show the focus: they take the shadow colour.
         const bool shade = event->type() == QEvent::FocusIn && index >= 8;
-        p.setColor(QPalette::Window,
-                   shade ? palette().color(QPalette::Dark) : palette().color(QPalette::Base));
+        p.setColor(QPalette::Window, shade ? palette().color(QPalette::Dark) : QColor(Qt::white));
         box->setPalette(p);
     }
     return FormEditor::eventFilter(watched, event);

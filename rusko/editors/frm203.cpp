@@ -31,14 +31,14 @@ namespace rusko {
 namespace {
 
 const EditorValues kValues203{QStringLiteral("203"),
-                           11050,
-                           540,
-                           10935,
-                           15195,
-                           QStringLiteral("RTFDatePrepared"),
-                           QStringLiteral("RTFTimePrepared"),
-                           QStringLiteral("pageNumber"),
-                           QString()};
+                              11050,
+                              540,
+                              10935,
+                              15195,
+                              QStringLiteral("RTFDatePrepared"),
+                              QStringLiteral("RTFTimePrepared"),
+                              QStringLiteral("pageNumber"),
+                              QString()};
 
 const QColor kGrey203(0xCC, 0xCC, 0xCC);
 const QColor kYellow203(0xFF, 0xFF, 0xC0);
@@ -49,9 +49,9 @@ struct Block203 {
     bool right;
 };
 const Block203 kBlocks203[] = {{0, 4, 2475, false},    {5, 9, 4860, false},  {10, 22, 6915, false},
-                         {23, 31, 11730, false}, {32, 33, 345, true},  {34, 40, 1380, true},
-                         {41, 47, 4140, true},   {48, 54, 6900, true}, {55, 60, 9645, true},
-                         {61, 66, 12045, true}};
+                               {23, 31, 11730, false}, {32, 33, 345, true},  {34, 40, 1380, true},
+                               {41, 47, 4140, true},   {48, 54, 6900, true}, {55, 60, 9645, true},
+                               {61, 66, 12045, true}};
 constexpr int kPitch203 = 345;
 constexpr int kRowHeight203 = 330;
 
@@ -243,8 +243,8 @@ void frm203::build() {
     fill203(label(QStringLiteral("lblOf"), QStringLiteral("of"), 8895, 14835, 255, 270, 9.75), Qt::white);
     m_rtfNumPg = richBox(QStringLiteral("rtfNumPg"), 9120, 14835, 345, 270);
     fill203(label(QStringLiteral("lblICS203Forms"), QStringLiteral("ICS 203 Forms"), 9510, 14835, 1425, 270,
-               9.75),
-         Qt::white);
+                  9.75),
+            Qt::white);
 
     // The key holder and the focus stops, behind the fields that cover them.
     const auto hidden = [&](const char* name, const QString& text, int left, int top, int width, int height) {
@@ -511,6 +511,7 @@ void frm203::cmdName_Click(int row) {
     ++m_pickSeq;
     m_cboName->setFocus(Qt::OtherFocusReason);
     m_cboName->dropDown();
+    m_cboName->view()->scrollToTop();
 }
 
 void frm203::cboName_Close(bool selected, bool escaped) {

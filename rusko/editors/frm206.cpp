@@ -21,14 +21,14 @@ namespace rusko {
 namespace {
 
 const EditorValues kValues206{QStringLiteral("206"),
-                           11050,
-                           640,
-                           10965,
-                           14175,
-                           QStringLiteral("RTFDatePrepared"),
-                           QStringLiteral("RTFTimePrepared"),
-                           QStringLiteral("RTFPageNumber"),
-                           QStringLiteral("1")};
+                              11050,
+                              640,
+                              10965,
+                              14175,
+                              QStringLiteral("RTFDatePrepared"),
+                              QStringLiteral("RTFTimePrepared"),
+                              QStringLiteral("RTFPageNumber"),
+                              QStringLiteral("1")};
 
 const QColor kGrey206(0xCC, 0xCC, 0xCC);
 const QColor kLight206(0xEE, 0xEE, 0xEE);
@@ -252,7 +252,7 @@ void frm206::build() {
     fill206(label(QStringLiteral("Label2"), QStringLiteral("of"), 8895, 13830, 255, 270, 9.75), Qt::white);
     m_rtfNumPg = richBox(QStringLiteral("rtfNumPg"), 9120, 13845, 345, 270);
     fill206(label(QStringLiteral("Label3"), QStringLiteral("ICS 206 Forms"), 9510, 13830, 1425, 270, 9.75),
-         Qt::white);
+            Qt::white);
     m_txtHidden1 = forms::named(new QLineEdit(QStringLiteral("Text1"), c), QStringLiteral("txtHidden1"));
     forms::placeTwips(m_txtHidden1, 2205, 4605, 390, 270);
     m_txtHidden1->setFocusPolicy(Qt::NoFocus);
@@ -431,7 +431,8 @@ void frm206::showBody(const StoredRow& row) {
         for (int f = 0; f < kFields; ++f)
             showStored(m_fields[f][i], line.value(QLatin1String(kFieldSpecs206[f].column)));
         for (int p = 0; p < kPairs; ++p) {
-            if (flagOf206(line.value(QLatin1String(kPairSpecs206[p].yesColumn)))) m_yes[p][i]->setChecked(true);
+            if (flagOf206(line.value(QLatin1String(kPairSpecs206[p].yesColumn))))
+                m_yes[p][i]->setChecked(true);
             if (flagOf206(line.value(QLatin1String(kPairSpecs206[p].noColumn)))) m_no[p][i]->setChecked(true);
         }
     }

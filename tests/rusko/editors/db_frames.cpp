@@ -132,6 +132,31 @@ TEST_F(FramesTest, ClosingAsksOnlyWhenChangedAndARefusedSaveKeepsTheEditor) {
     }
 }
 
+TEST_F(FramesTest, ANewFormSavedGetsItsNodeInTheTree) {
+    for (const EditorCase& c : kEditors) {
+        SCOPED_TRACE(c.type);
+        FormEditor* e = newEditor(c.type);
+        ASSERT_NE(e, nullptr);
+        e->rtfTimeP()->setText("1300");
+        ASSERT_TRUE(save());
+        const QString key = QString(c.letter) + QString::number(e->formID());
+        ASSERT_GT(e->formID(), 0);
+        EXPECT_EQ(e->formKey(), key);
+        const QStringList lines = treeLines();
+        const auto node = std::find_if(lines.begin(), lines.end(),
+                                       [&](const QString& l) { return l.trimmed().startsWith(key + "|"); });
+        ASSERT_NE(node, lines.end()) << lines.join('\n').toStdString();
+        EXPECT_EQ(main->tree()->selectedKey(), key);
+        // Under its type's node.
+        const int at = static_cast<int>(node - lines.begin());
+        int parent = at;
+        while (parent > 0 && lines[parent].startsWith("  "))
+            --parent;
+        EXPECT_TRUE(lines[parent].contains("ICS" + QString(c.type))) << lines[parent].toStdString();
+        closeAll();
+    }
+}
+
 TEST_F(FramesTest, TheWeekdayIsTheDatesOwnAndANonDateKeepsIt) {
     const QLocale keep;
     QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));

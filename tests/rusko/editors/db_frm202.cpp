@@ -315,7 +315,9 @@ TEST_F(Frm202Test, OnlyTheSmallBoxesShadeWhenFocused) {
     EXPECT_EQ(small->palette().color(QPalette::Window), shadow);
     captioned->setFocus();
     EXPECT_NE(captioned->palette().color(QPalette::Window), shadow);
-    EXPECT_NE(small->palette().color(QPalette::Window), shadow) << "leaving takes the shade off";
+    // Back on the form's white, whatever the style's base colour.
+    EXPECT_EQ(small->palette().color(QPalette::Window), QColor(Qt::white)) << "leaving takes the shade off";
+    EXPECT_EQ(captioned->palette().color(QPalette::Window), QColor(Qt::white));
 }
 
 TEST_F(Frm202Test, ClosingAsksOnlyWhenChanged) {

@@ -2,9 +2,9 @@
 // reload rule and the round trip through the storage.
 #include "rusko/editors/frm206.h"
 
-#include <QTextBlock>
 #include "tests/rusko/editors/editorfixture.h"
 #include "tests/rusko/support/editorcontract.h"
+#include <QTextBlock>
 
 #include <QCheckBox>
 
