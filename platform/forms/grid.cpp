@@ -1260,7 +1260,12 @@ bool Grid::eventFilter(QObject* watched, QEvent* event) {
         auto* w = qobject_cast<QWidget*>(watched);
         if (w && isAncestorOf(w)) {
             auto* key = static_cast<QKeyEvent*>(event);
-            if (routeKey(key)) return true;
+            // A character a handler replaces goes to the editor it was typed into: sent to
+            // the grid it would end the edit and begin another.
+            if (routeKeyEvent(
+                    w, key, [this](int& code, int shift) { Q_EMIT keyDown(code, shift); },
+                    [this](int& ascii) { Q_EMIT keyPress(ascii); }))
+                return true;
             // Enter in a cell stores the cell (queued by the editor's delegate), then the row.
             if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter)
                 QMetaObject::invokeMethod(

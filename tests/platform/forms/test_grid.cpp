@@ -16,8 +16,8 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPrinter>
-#include <QScrollBar>
 #include <QProcess>
+#include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -138,6 +138,24 @@ TEST_F(PostGrid, CancelledRowUpdateWritesNothing) {
     EXPECT_FALSE(grid.update());
     EXPECT_EQ(rows.value(0, 2), 8);
     EXPECT_EQ(grid.cellValue(0, 2), 8);
+}
+
+TEST_F(PostGrid, ACharacterReplacedWhileTypingStaysInTheEditor) {
+    formstest::showActive(&grid);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&grid));
+    QObject::connect(&grid, &Grid::keyPress, [](int& ascii) { ascii = QChar(ascii).toUpper().unicode(); });
+    QString stored;
+    QObject::connect(&grid, &Grid::beforeColUpdate, [&](ColumnUpdate& u) { stored = u.newValue.toString(); });
+    grid.setFocus();
+    grid.setCurrentIndex(at(1, 4));
+    QTest::keyClicks(&grid, "a");
+    auto* editor = grid.findChild<QLineEdit*>();
+    ASSERT_NE(editor, nullptr);
+    QTest::keyClicks(editor, "bc");
+    EXPECT_EQ(editor->text(), "ABC");
+    QTest::keyClick(editor, Qt::Key_Return);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(stored, "ABC");
 }
 
 TEST_F(PostGrid, EditorTypingGoesThroughTheSameChecks) {
