@@ -115,6 +115,12 @@ bool mdiMain::eventFilter(QObject* watched, QEvent* event) {
         // A closed child is hidden for good; a minimised one is not hidden.
         if (sub && sub->isHidden() && !sub->isMinimized()) childClosed();
     }
+    if (event->type() == QEvent::Show) {
+        // Maximising or restoring a child hides and shows it again without activating it anew:
+        // its commands come back with it.
+        auto* sub = qobject_cast<QMdiSubWindow*>(watched);
+        if (sub && sub == area()->activeSubWindow()) childActivated(sub);
+    }
     return forms::MdiWindow::eventFilter(watched, event);
 }
 

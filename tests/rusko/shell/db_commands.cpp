@@ -21,6 +21,7 @@
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTreeWidgetItem>
+#include <functional>
 
 using namespace rusko;
 using namespace ruskotest;
@@ -363,6 +364,30 @@ TEST_F(FormsTest, ClosingAnEditorResetsTheMenusByTheCurrentType) {
     main->mnuClose_Click();
     EXPECT_FALSE(main->toolbar()->button("copy")->isEnabled());
     EXPECT_FALSE(main->toolbar()->button("copylast")->isEnabled());
+}
+
+// Maximising, minimising or restoring a form's window is no closing: its commands stay.
+TEST_F(FormsTest, AFormWindowMaximisedOrRestoredKeepsItsCommands) {
+    main->show();
+    main->NewForm("204");
+    QMdiSubWindow* frame = main->area()->activeSubWindow();
+    ASSERT_NE(frame, nullptr);
+    const std::pair<const char*, std::function<void()>> steps[] = {
+        {"maximised", [&] { frame->showMaximized(); }},
+        {"restored", [&] { frame->showNormal(); }},
+        {"minimised and shown again", [&] {
+             frame->showMinimized();
+             frame->showNormal();
+         }}};
+    for (const auto& [what, step] : steps) {
+        SCOPED_TRACE(what);
+        step();
+        QCoreApplication::processEvents();
+        EXPECT_EQ(main->area()->activeSubWindow(), frame);
+        EXPECT_TRUE(main->menuItem("mnuSave")->isEnabled());
+        EXPECT_TRUE(main->menuItem("mnuClose")->isEnabled());
+        EXPECT_TRUE(main->toolbar()->button("save")->isEnabled());
+    }
 }
 
 TEST_F(FormsTest, CloseAllFormsStopsWhereASaveFails) {
