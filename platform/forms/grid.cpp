@@ -22,6 +22,8 @@
 #include <QStyledItemDelegate>
 #include <QTimer>
 
+#include <algorithm>
+
 namespace forms {
 
 namespace {
@@ -144,6 +146,16 @@ void GridColumn::setWidth(double twips) {
     m_grid->horizontalHeader()->resizeSection(m_index,
                                               std::max(0, twipsToPixelsX(static_cast<int>(twips), m_grid)));
     fitHeading(m_grid->horizontalHeader(), m_index, m_caption);
+}
+
+double GridColumn::left() const {
+    const QHeaderView* h = m_grid->horizontalHeader();
+    const int x = h->geometry().left() + h->sectionViewportPosition(m_index);
+    return pixelsToTwipsX(x, m_grid);
+}
+
+double GridColumn::top() const {
+    return pixelsToTwipsY(m_grid->viewport()->geometry().top(), m_grid);
 }
 
 void GridColumn::setFilterText(const QString& text) {
@@ -1007,6 +1019,33 @@ void Grid::setRowFonts(const QFont& even, const QFont& odd) {
     refreshRowStyles();
 }
 
+QFont Grid::headingFont() const {
+    return horizontalHeader()->font();
+}
+
+void Grid::setHeadingFont(const QFont& font) {
+    QHeaderView* h = horizontalHeader();
+    h->setFont(font);
+    for (const auto& c : m_columns)
+        fitHeading(h, c->m_index, c->m_caption);
+    updateGeometries();
+}
+
+int Grid::firstVisibleColumn() const {
+    QHeaderView* h = horizontalHeader();
+    const int at = h->logicalIndexAt(0);
+    if (at >= 0) return at;
+    // Nothing under the left edge (no columns shown): the first visible one in display order.
+    for (int v = 0; v < h->count(); ++v)
+        if (!h->isSectionHidden(h->logicalIndex(v))) return h->logicalIndex(v);
+    return 0;
+}
+
+void Grid::setFirstVisibleColumn(int column) {
+    if (column < 0 || column >= columnCount()) return;
+    horizontalScrollBar()->setValue(horizontalHeader()->sectionPosition(column));
+}
+
 int Grid::columnPosition(int column) const {
     return horizontalHeader()->visualIndex(column);
 }
@@ -1060,7 +1099,12 @@ bool Grid::editCell(int row, int column, const QVariant& value) {
     if (m_pendingRow >= 0 && m_pendingRow != row && !commitRow()) return false;
     if (m_model->isNewRow(row) && m_pendingRow != row) {
         if (this->row() != row) setRow(row);
-        Q_EMIT onAddNew();
+        bool cancel = false;
+        Q_EMIT onAddNew(cancel);
+        if (cancel) {
+            cancelUpdate();
+            return false;
+        }
     }
 
     ColumnUpdate u{column, old, value, false};
@@ -1177,15 +1221,17 @@ void Grid::cancelUpdate() {
     }
 }
 
-bool Grid::deleteCurrentRow() {
-    const int r = row();
+bool Grid::deleteRowAt(int r, bool* failed) {
+    if (failed) *failed = false;
     if (!m_source || r < 0 || r >= rowCount()) return false;
     cancelUpdate();
+    if (row() != r) setRow(r);
     bool cancel = false;
     Q_EMIT beforeDelete(cancel);
     if (cancel) return false;
     QString error;
     if (!m_source->deleteRow(r, &error)) {
+        if (failed) *failed = true;
         bool cancelDisplay = false;
         Q_EMIT writeError(error, cancelDisplay);
         if (!cancelDisplay) msgBox(error, Buttons::OK, Icon::Exclamation, window()->windowTitle());
@@ -1194,6 +1240,28 @@ bool Grid::deleteCurrentRow() {
     if (rowCount() > 0) setRow(std::min(r, rowCount() - 1));
     Q_EMIT afterDelete();
     return true;
+}
+
+bool Grid::deleteCurrentRow() {
+    return deleteRowAt(row(), nullptr);
+}
+
+int Grid::deleteSelectedRows() {
+    QList<int> rows;
+    for (const QVariant& b : std::as_const(m_selectedOrder))
+        if (const int r = rowOfBookmark(b); r >= 0 && r < rowCount()) rows << r;
+    if (rows.isEmpty()) return deleteCurrentRow() ? 1 : 0;
+    // From the bottom up, so the rows still to go keep their numbers.
+    std::sort(rows.begin(), rows.end(), std::greater<int>());
+    rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
+    clearSelectedRows();
+    int deleted = 0;
+    for (int r : std::as_const(rows)) {
+        bool failed = false;
+        if (deleteRowAt(r, &failed)) ++deleted;
+        if (failed) break;
+    }
+    return deleted;
 }
 
 void Grid::currentChanged(const QModelIndex& current, const QModelIndex& previous) {
@@ -1237,7 +1305,7 @@ void Grid::keyPressEvent(QKeyEvent* e) {
         return;
     }
     if (e->key() == Qt::Key_Delete && m_allowDelete && state() != QAbstractItemView::EditingState) {
-        deleteCurrentRow();
+        deleteSelectedRows();
         return;
     }
     QTableView::keyPressEvent(e);

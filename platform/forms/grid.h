@@ -126,6 +126,12 @@ public:
     QVariant clearValue() const { return m_clearValue; }
     bool isTickedValue(const QVariant& value) const;
 
+    // Where the column stands in the grid as it is scrolled now, in twips from the grid's
+    // left and top edges: its left edge (record selectors included), and the top of its rows
+    // under the heading.
+    double left() const;
+    double top() const;
+
     // The value and text of this column in the grid's current row (pending changes included).
     QVariant value() const;
     QString text() const;
@@ -328,6 +334,14 @@ public:
     QFont evenFont() const { return m_evenFont.value_or(font()); }
     QFont oddFont() const { return m_oddFont.value_or(font()); }
 
+    // The font of the column headings (the grid's own font until set).
+    QFont headingFont() const;
+    void setHeadingFont(const QFont& font);
+    // The column shown first at the left as the grid is scrolled sideways; setting it scrolls
+    // that column to the left edge (0 back to the start).
+    int firstVisibleColumn() const;
+    void setFirstVisibleColumn(int column);
+
     // Column display positions (visual order), by column index.
     int columnPosition(int column) const;
     void setColumnPosition(int column, int position);
@@ -346,6 +360,10 @@ public:
     bool hasPendingChanges() const { return m_pendingRow >= 0; }
     // Deletes the current row (beforeDelete first); true when deleted.
     bool deleteCurrentRow();
+    // What the Delete key does: every row selected by its record selector, else the current
+    // row; each is current while its beforeDelete runs and a refused one stays. Answers how
+    // many rows went; the first write the source refuses stops the rest.
+    int deleteSelectedRows();
     // Sets a cell of the current row as a pending change.
     void setColumnValue(int column, const QVariant& value);
 
@@ -364,8 +382,9 @@ Q_SIGNALS:
     void afterUpdate();
     void afterInsert();
     // The user begins the grid's new row, before anything of it is stored: a handler may set
-    // cells of the row (setColumnValue), such as a key drawn for it.
-    void onAddNew();
+    // cells of the row (setColumnValue), such as a key drawn for it, or cancel, which leaves
+    // the new-row line empty and drops what was typed.
+    void onAddNew(bool& cancel);
     void beforeDelete(bool& cancel);
     void afterDelete();
     // A write the source refused; the row's changes are dropped (unless setKeepRefusedRow).
@@ -414,6 +433,9 @@ private:
     friend class GridModel;
     friend class GridDelegate;
     bool editCell(int row, int column, const QVariant& value);
+    // Deletes one row of the source through beforeDelete; false when refused or failed
+    // (failed also set when the source refused it).
+    bool deleteRowAt(int row, bool* failed);
     // keepRefused: a refused row stays in edit whatever setKeepRefusedRow says.
     bool commitRow(bool keepRefused = false);
     // Enter on the grid: the pending row written when no cell is being edited; false when

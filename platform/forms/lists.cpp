@@ -80,7 +80,11 @@ DataCombo::DataCombo(QWidget* parent)
     m_list->horizontalHeader()->setVisible(true);
     setProperty("dumpProperty", QStringLiteral("Text"));
     lineEdit()->installEventFilter(this);
+    // Keys on the open list and its closing; the list's own window hides it whatever closed it.
+    m_list->installEventFilter(this);
+    if (QWidget* popup = m_list->parentWidget(); popup && popup != this) popup->installEventFilter(this);
     connect(this, qOverload<int>(&QComboBox::activated), this, [this](int row) {
+        if (m_listOpen) m_listChose = true;
         choose(row);
         if (row != m_lastItem) {
             m_lastItem = row;
@@ -192,7 +196,36 @@ void DataCombo::showPopup() {
     // A list of one column needs no heading.
     m_list->horizontalHeader()->setVisible(shown > 1);
     m_list->horizontalHeader()->setStretchLastSection(true);
+    m_listChose = m_listEscape = false;
+    m_rowAtKey = -2;
     QComboBox::showPopup();
+    // Only now: the combo moving the list to its own row is no choice of the user's.
+    m_listOpen = m_list->isVisible();
+}
+
+void DataCombo::listHidden() {
+    if (!m_listOpen) return;
+    // A click or Enter raises activated only after the list hid: its choice is counted first.
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            if (!m_listOpen) return;
+            m_listOpen = false;
+            const bool chose = m_listChose && !m_listEscape;
+            if (chose) {
+                const int r = m_list->row();
+                if (r >= 0 && r != m_chosen) {
+                    setCurrentIndex(r);
+                    choose(r);
+                }
+                if (r >= 0 && r != m_lastItem) {
+                    m_lastItem = r;
+                    Q_EMIT itemChange();
+                }
+            }
+            Q_EMIT listClosed(chose, m_listEscape);
+        },
+        Qt::QueuedConnection);
 }
 
 void DataCombo::setText(const QString& text) {
@@ -280,6 +313,20 @@ void DataCombo::focusOutEvent(QFocusEvent* e) {
 }
 
 bool DataCombo::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == m_list && m_listOpen) {
+        if (event->type() == QEvent::KeyPress) {
+            auto* ke = static_cast<QKeyEvent*>(event);
+            if (ke->key() == Qt::Key_Escape) m_listEscape = true;
+            if (!ke->isAutoRepeat() || m_rowAtKey < -1) m_rowAtKey = m_list->row();
+        } else if (event->type() == QEvent::KeyRelease && m_rowAtKey >= -1) {
+            // Arrows and typed text that moved the list's row chose it. (The release of the
+            // key that opened the list had no press here.)
+            if (m_list->row() != m_rowAtKey && m_list->row() >= 0) m_listChose = true;
+            m_rowAtKey = -2;
+        }
+    } else if (watched == m_list->parentWidget() && event->type() == QEvent::Hide) {
+        listHidden();
+    }
     if (watched == lineEdit()) {
         if (event->type() == QEvent::KeyPress) {
             auto* ke = static_cast<QKeyEvent*>(event);

@@ -101,6 +101,10 @@ Q_SIGNALS:
     void keyDown(int& keyCode, int shift);
     void keyPress(int& ascii);
     void keyUp(int keyCode, int shift);
+    // The open list closed. selected: the user chose a row in it (a click, Enter, the arrow
+    // keys, typing that found a row), which is then the combo's row; escape: Escape closed
+    // it, which chooses nothing. Raised after the choice's itemChange.
+    void listClosed(bool selected, bool escape);
 
 protected:
     void focusOutEvent(QFocusEvent* e) override;
@@ -113,7 +117,14 @@ private:
     void complete(const QString& typed);
     void choose(int row);
     void afterReread();
+    void listHidden();
     DataList* m_list;
+    // While the list is open: whether the user chose a row, whether Escape closed it, and
+    // the list's row when a key went down on it (-2: no key down).
+    bool m_listOpen = false;
+    bool m_listChose = false;
+    bool m_listEscape = false;
+    int m_rowAtKey = -2;
     int m_chosen = -1;
     QVariant m_chosenKey; // bound value of the chosen row
     QString m_textBeforeReread;

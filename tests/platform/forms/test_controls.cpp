@@ -331,6 +331,81 @@ TEST_F(People, DataComboOpensOnAClickShowingItsListFieldAndNamedColumnsOnly) {
     }
 }
 
+// Closing the open list tells whether the user chose a row in it and whether Escape closed it;
+// a chosen row is the combo's row by then, and nothing else changes it.
+TEST_F(People, DataComboSaysHowItsListClosed) {
+    enum class Act { Click, DownEnter, DownThenAway, Typed, DownEscape, Away };
+    struct Case {
+        const char* name;
+        Act act;
+        bool selected;
+        bool escape;
+        QString text; // the combo's text after the close
+    };
+    const Case cases[] = {
+        {"row clicked", Act::Click, true, false, "BAKER, BEN"},
+        {"arrows and Enter", Act::DownEnter, true, false, "BAKER, BOB"},
+        {"arrows, then closed elsewhere", Act::DownThenAway, true, false, "BAKER, BOB"},
+        {"typed to a row", Act::Typed, true, false, "BAKER, BOB"},
+        {"arrows, then Escape", Act::DownEscape, false, true, "ADAMS, ANN"},
+        {"closed elsewhere untouched", Act::Away, false, false, "ADAMS, ANN"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QWidget form;
+        form.resize(400, 300);
+        auto* combo = new DataCombo(&form);
+        combo->setGeometry(10, 10, 200, 24);
+        combo->setRowSource(&source);
+        combo->setListField("LnFn");
+        combo->setBoundColumn("PersonID");
+        combo->setBoundText("11");
+        formstest::showActive(&form);
+        std::vector<std::pair<bool, bool>> closes;
+        int items = 0;
+        QObject::connect(combo, &DataCombo::listClosed,
+                         [&](bool selected, bool escape) { closes.emplace_back(selected, escape); });
+        QObject::connect(combo, &DataCombo::itemChange, [&] { ++items; });
+
+        combo->dropDown();
+        ASSERT_TRUE(combo->view()->isVisible());
+        QAbstractItemView* view = combo->view();
+        switch (c.act) {
+        case Act::Click: {
+            const QRect cell = combo->view()->visualRect(combo->model()->index(2, combo->modelColumn()));
+            QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, cell.center());
+            break;
+        }
+        case Act::DownEnter:
+            QTest::keyClick(view, Qt::Key_Down);
+            QTest::keyClick(view, Qt::Key_Return);
+            break;
+        case Act::DownThenAway:
+            QTest::keyClick(view, Qt::Key_Down);
+            combo->hidePopup();
+            break;
+        case Act::Typed:
+            QTest::keyClicks(view, "BAKER, BO");
+            combo->hidePopup();
+            break;
+        case Act::DownEscape:
+            QTest::keyClick(view, Qt::Key_Down);
+            QTest::keyClick(view, Qt::Key_Escape);
+            break;
+        case Act::Away:
+            combo->hidePopup();
+            break;
+        }
+        QCoreApplication::processEvents();
+        EXPECT_FALSE(view->isVisible());
+        ASSERT_EQ(closes.size(), 1u);
+        EXPECT_EQ(closes[0].first, c.selected);
+        EXPECT_EQ(closes[0].second, c.escape);
+        EXPECT_EQ(combo->text(), c.text);
+        EXPECT_EQ(items, c.selected ? 1 : 0);
+    }
+}
+
 TEST_F(People, DataComboCompletesTypedTextFromItsRows) {
     DataCombo combo;
     combo.setRowSource(&source);

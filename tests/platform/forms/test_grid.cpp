@@ -582,6 +582,100 @@ TEST_F(PostGrid, BeginningTheNewRowLetsAHandlerSetItsCells) {
     EXPECT_EQ(grid.cellValue(4, 0), 903);
 }
 
+// A cancelled start leaves the new-row line empty: nothing pending, nothing written.
+TEST_F(PostGrid, ACancelledNewRowLeavesTheNewRowLineEmpty) {
+    grid.setAllowAddNew(true);
+    bool refuse = true;
+    QObject::connect(&grid, &Grid::onAddNew, [&](bool& cancel) { cancel = refuse; });
+    grid.setRow(3);
+    grid.model()->setData(at(3, 2), 6);
+    EXPECT_FALSE(grid.hasPendingChanges());
+    EXPECT_FALSE(grid.cellValue(3, 2).isValid());
+    EXPECT_TRUE(grid.update());
+    EXPECT_EQ(rows.upperBound(1), 2);
+    refuse = false;
+    grid.model()->setData(at(3, 2), 6);
+    EXPECT_TRUE(grid.update());
+    EXPECT_EQ(rows.upperBound(1), 3);
+}
+
+// Delete takes every row marked by its record selector, each through beforeDelete, and the
+// current row alone when none is marked.
+TEST_F(PostGrid, DeleteTakesTheSelectedRowsEachThroughBeforeDelete) {
+    struct Case {
+        const char* name;
+        QVariantList selected; // bookmarks marked before Delete
+        int current;
+        int refuse;        // the id beforeDelete refuses, 0 none
+        QVariantList left; // ids left, in order
+    };
+    const Case cases[] = {
+        {"two marked", {2, 0}, 1, 0, {102}},
+        {"one of two refused", {0, 1}, 2, 101, {101, 103}},
+        {"none marked: the current row", {}, 1, 0, {101, 103}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        rows.redim(0, 2, 0, 4);
+        const int ids[] = {101, 102, 103};
+        for (int r = 0; r < 3; ++r)
+            rows.setValue(r, 0, ids[r]);
+        grid.rebind();
+        grid.setAllowDelete(true);
+        grid.setMultiSelect(true);
+        QVariantList asked;
+        QMetaObject::Connection hook = QObject::connect(&grid, &Grid::beforeDelete, [&](bool& cancel) {
+            const QVariant id = grid.column(0)->value();
+            asked << id;
+            cancel = id == QVariant(c.refuse);
+        });
+        grid.setRow(c.current);
+        for (const QVariant& b : c.selected)
+            grid.selectBookmark(b);
+        QTest::keyClick(&grid, Qt::Key_Delete);
+        QVariantList left;
+        for (int r = 0; r < rows.rowCount(); ++r)
+            left << rows.value(r, 0);
+        EXPECT_EQ(left, c.left);
+        EXPECT_EQ(asked.size(), c.selected.isEmpty() ? 1 : c.selected.size());
+        EXPECT_TRUE(grid.selectedBookmarks().isEmpty());
+        QObject::disconnect(hook);
+    }
+}
+
+// What a printout reads of the grid's layout: the heading font, the first column shown and
+// where each column stands, measured from the unscrolled grid once scrolled back.
+TEST_F(PostGrid, HeadingFontFirstVisibleColumnAndColumnPlaces) {
+    QFont heading("Arial", 10);
+    heading.setBold(true);
+    grid.setHeadingFont(heading);
+    EXPECT_EQ(grid.headingFont().family(), "Arial");
+    EXPECT_TRUE(grid.headingFont().bold());
+    EXPECT_EQ(grid.headingFont().pointSize(), 10);
+
+    grid.setRecordSelectors(true);
+    grid.setRecordSelectorWidth(688);
+    grid.column(0)->setVisible(false);
+    for (int i = 1; i < 5; ++i)
+        grid.column(i)->setWidth(1500);
+    grid.resize(200, 200);
+    formstest::showActive(&grid);
+    EXPECT_EQ(grid.firstVisibleColumn(), 1);
+    const double selector = grid.column(1)->left();
+    EXPECT_NEAR(selector, 688 + 15 * grid.frameWidth(), 30);
+    EXPECT_NEAR(grid.column(2)->left() - grid.column(1)->left(), grid.column(1)->width(), 1);
+    EXPECT_NEAR(grid.column(3)->left() - grid.column(2)->left(), grid.column(2)->width(), 1);
+    EXPECT_GT(grid.column(1)->top(), 0);
+    EXPECT_EQ(grid.column(1)->top(), grid.column(4)->top());
+
+    grid.setFirstVisibleColumn(3);
+    EXPECT_EQ(grid.firstVisibleColumn(), 3);
+    EXPECT_NEAR(grid.column(3)->left(), selector, 1);
+    grid.setFirstVisibleColumn(0);
+    EXPECT_EQ(grid.firstVisibleColumn(), 1);
+    EXPECT_NEAR(grid.column(1)->left(), selector, 1);
+}
+
 namespace {
 // Refuses rows whose first field reads "BAD".
 struct PickySource : ArrayRowSource {
