@@ -3,8 +3,10 @@
 #include "rusko/editors/frm202.h"
 #include "rusko/editors/frm203.h"
 #include "rusko/editors/frm204.h"
+#include "rusko/editors/frm205.h"
 #include "rusko/editors/frm206.h"
 #include "rusko/editors/frm220.h"
+#include "rusko/editors/masterfreq.h"
 
 namespace rusko {
 
@@ -29,6 +31,8 @@ void RegisterEditors() {
     RegisterEditor(QStringLiteral("220"), [] { return Open220Pair(); });
     RegisterEditor(QStringLiteral("203"), [] { return open<frm203>(); });
     RegisterEditor(QStringLiteral("206"), [] { return open<frm206>(); });
+    RegisterEditor(QStringLiteral("205"), [] { return open<frm205>(); });
+    RegisterMasterFrequency();
 }
 
 } // namespace rusko
