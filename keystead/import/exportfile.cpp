@@ -51,8 +51,9 @@ bool hasControl(const QString& line) {
 
 // A whole number from 0 to 2^63 - 1, digits only.
 std::optional<qint64> wholeNumber(const QString& text) {
-    static const QRegularExpression digits(QStringLiteral("^[0-9]{1,19}$"));
-    if (!digits.match(text).hasMatch()) return std::nullopt;
+    if (text.isEmpty() || text.size() > 19) return std::nullopt;
+    for (const QChar c : text)
+        if (c < QLatin1Char('0') || c > QLatin1Char('9')) return std::nullopt;
     bool ok = false;
     const qint64 v = text.toLongLong(&ok);
     if (!ok) return std::nullopt;
@@ -108,12 +109,18 @@ bool textValue(int line, const Field& f, const QString& text, QVariant* out, QSt
     return true;
 }
 
-bool dateValue(int line, const Field& f, const QString& text, QVariant* out, QString* message) {
+// Dates of one file repeat: each text is read once.
+using DateCache = QHash<QString, std::optional<QDateTime>>;
+
+bool dateValue(int line, const Field& f, const QString& text, QVariant* out, QString* message,
+               DateCache& cache) {
     if (text.isEmpty()) {
         *out = QVariant();
         return true;
     }
-    const auto d = exportDate(text);
+    auto it = cache.constFind(text);
+    if (it == cache.constEnd()) it = cache.insert(text, exportDate(text));
+    const std::optional<QDateTime>& d = *it;
     if (!d) {
         *message = lineMessage(line, f, text, QStringLiteral("is not a date."));
         return false;
@@ -159,6 +166,7 @@ bool ParseExport(const QByteArray& bytes, ExportFile* out, QString* message) {
     const QStringList lines = text->split(QLatin1Char('\n'));
     ExportFile file;
     QHash<qint64, int> seen; // resource id -> line
+    DateCache dates;
     for (int i = 0; i < lines.size(); ++i) {
         const int number = i + 1;
         QString line = lines[i];
@@ -182,7 +190,7 @@ bool ParseExport(const QByteArray& bytes, ExportFile* out, QString* message) {
                 inc << v;
             }
             QVariant start;
-            if (!dateValue(number, kIncidentFields[4], f[4], &start, message)) return false;
+            if (!dateValue(number, kIncidentFields[4], f[4], &start, message, dates)) return false;
             inc << start;
             file.incident = inc;
             continue;
@@ -220,7 +228,7 @@ bool ParseExport(const QByteArray& bytes, ExportFile* out, QString* message) {
                 seen.insert(*id, number);
                 value = *id;
             } else if (c == MobDate) {
-                if (!dateValue(number, field, v, &value, message)) return false;
+                if (!dateValue(number, field, v, &value, message, dates)) return false;
             } else if (c == RootRequestFlag) {
                 if (v.isEmpty() || v == QLatin1String("0") || v == QLatin1String("1")) {
                     value = v == QLatin1String("1") ? 1 : 0;

@@ -178,6 +178,7 @@ frmImport::~frmImport() {
 void frmImport::Show(frmMain* main) {
     frmImport window(main ? main->currentDatabase() : QString(), main);
     if (!window.isConnected()) return;
+    CentreOnScreen(&window);
     window.exec();
 }
 

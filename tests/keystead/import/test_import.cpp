@@ -5,6 +5,9 @@
 
 #include "keystead/console/frmmain.h"
 
+#include "tests/support/modal.h"
+
+#include <QAction>
 #include <QListWidget>
 #include <QMenu>
 
@@ -404,4 +407,30 @@ TEST_F(ResourceSteps, PartnersScrollTogetherOnlyInThePairedSteps) {
     w->ImportStep = "Manually Match/Add";
     w->grdCorvane->setFirstRow(20);
     EXPECT_EQ(w->grdSendra->firstRow(), 3);
+}
+
+TEST_F(Import, ImportDataOpensTheWindowOnTheConsolesDatabase) {
+    w.reset();
+    keystead::frmMain main;
+    keystead::frmMain::setImportWizard([](keystead::frmMain* m) { frmImport::Show(m); });
+    main.LoadDBs(db.name());
+    QString seen;
+    testsupport::whenModal([&](QDialog* d) {
+        auto* f = qobject_cast<frmImport*>(d);
+        seen =
+            f ? f->ImportDatabase + "|" + f->StatusBar->panel(1)->text() : QStringLiteral("another window");
+        d->reject();
+    });
+    QAction* importData = main.findChild<QAction*>("mnuImportData");
+    ASSERT_NE(importData, nullptr);
+    importData->trigger();
+    EXPECT_EQ(seen, db.name() + "|Importing to " + db.name() + " database.");
+    // With no database selected the window says so and does not open.
+    main.lstDatabases->setCurrentItem(nullptr);
+    expectBox();
+    importData->trigger();
+    EXPECT_EQ(boxes(),
+              QStringList({"No database is selected in the console.  Select the database to import into, "
+                           "then choose Import Data again."}));
+    keystead::frmMain::setImportWizard({});
 }
