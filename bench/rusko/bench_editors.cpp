@@ -1,14 +1,20 @@
-// Propagate Changes for the whole Master Frequency List of a generated incident with its action
-// plan, beside three plain UPDATE ... FROM statements writing the same rows in one transaction:
-// the command may take at most twice as long (medians, side by side in one run).
+// On a generated incident with its action plan and 10,000 persons: Propagate Changes for the
+// whole Master Frequency List beside three plain UPDATE ... FROM statements writing the same
+// rows in one transaction (the command may take at most twice as long, medians side by side in
+// one run), and a stored ICS 203 of 67 rows opened with its person list, to the first paint of
+// its canvas (bound 1 s).
 #include "bench/generator/generator.h"
 #include "bench/support/benchserver.h"
 #include "platform/ado/connection.h"
+#include "platform/ado/recordset.h"
 #include "platform/ado/transaction.h"
+#include "rusko/editors/frm203.h"
 #include "rusko/editors/propagate.h"
+#include "rusko/shell/state.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QEvent>
 #include <algorithm>
 #include <benchmark/benchmark.h>
 
@@ -90,6 +96,55 @@ void BM_ThreePlainUpdates(benchmark::State& state) {
 }
 BENCHMARK(BM_ThreePlainUpdates)->Unit(benchmark::kMillisecond)->Iterations(15);
 
+// Notes the first paint of a widget.
+class FirstPaint : public QObject {
+public:
+    bool painted = false;
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::Paint) painted = true;
+        return false;
+    }
+};
+
+std::vector<double> gOpen203;
+
+void BM_Open203(benchmark::State& state) {
+    auto rs = ado::Recordset::create();
+    qint32 formID = 0;
+    if (rs->Open(QStringLiteral("SELECT min(FormID) FROM ICS203 WHERE IncidentID = ?"), gDb,
+                 QVariantList{gIncident}, ado::CursorType::ForwardOnly, ado::LockType::ReadOnly) &&
+        !rs->Eof())
+        formID = rs->Value(0).toInt();
+    if (formID == 0) {
+        state.SkipWithError("no stored ICS 203");
+        return;
+    }
+    rusko::ProgramState& s = rusko::State();
+    s.gDbConnection = gDb;
+    s.gCurIncidentID = gIncident;
+    for (auto _ : state) {
+        s.gFormType = QStringLiteral("203");
+        s.gFormID = formID;
+        QElapsedTimer t;
+        t.start();
+        auto* e = new rusko::frm203;
+        FirstPaint paint;
+        e->picInside()->installEventFilter(&paint);
+        e->show();
+        while (!paint.painted && t.elapsed() < 10000)
+            QApplication::processEvents();
+        gOpen203.push_back(t.nsecsElapsed() / 1e6);
+        state.PauseTiming();
+        e->bFormChanged = false;
+        e->picInside()->removeEventFilter(&paint);
+        delete e;
+        state.ResumeTiming();
+    }
+    state.counters["median_ms"] = median(gOpen203);
+    state.counters["worst_ms"] = *std::max_element(gOpen203.begin(), gOpen203.end());
+}
+BENCHMARK(BM_Open203)->Unit(benchmark::kMillisecond)->Iterations(10);
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -117,5 +172,8 @@ int main(int argc, char** argv) {
     const double ratio = median(gPlain) > 0 ? median(gPropagate) / median(gPlain) : 0;
     std::printf("propagate %.1f ms, three updates %.1f ms, ratio %.2f (bound 2.0)\n", median(gPropagate),
                 median(gPlain), ratio);
-    return ratio <= 2.0 ? 0 : 1;
+    const double open203 = median(gOpen203);
+    std::printf("ICS 203 of 67 rows with its person list to the first paint: %.1f ms (bound 1000)\n",
+                open203);
+    return ratio <= 2.0 && open203 < 1000 ? 0 : 1;
 }
