@@ -269,6 +269,7 @@ TEST_F(FramesTest, TheControlWalkFindsWhatPrintingCopies) {
     } cases[] = {
         {"202", 17, 12, 16, 15, 0},
         {"203", 140, 21, 100, 0, 3},
+        {"205", 118, 17, 58, 0, 0},
         // The layout holds 46 labels with the band's own caption, which printing leaves out.
         {"206", 68, 45, 65, 50, 0},
     };
