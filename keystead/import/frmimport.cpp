@@ -30,6 +30,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QSet>
 #include <QStyle>
 #include <QVBoxLayout>
 
@@ -48,9 +49,12 @@ QString text(const QVariant& v) {
 
 // A Sendra id: a whole number from 0 to 2^63 - 1, compared as a number.
 std::optional<qint64> idOf(const QVariant& v) {
-    static const QRegularExpression digits(QStringLiteral("^[0-9]{1,19}$"));
-    const QString t = text(v).trimmed();
-    if (!digits.match(t).hasMatch()) return std::nullopt;
+    if (v.isNull()) return std::nullopt;
+    if (v.userType() == QMetaType::LongLong) return v.toLongLong();
+    const QString t = v.toString().trimmed();
+    if (t.isEmpty() || t.size() > 19) return std::nullopt;
+    for (const QChar c : t)
+        if (c < QLatin1Char('0') || c > QLatin1Char('9')) return std::nullopt;
     bool ok = false;
     const qint64 n = t.toLongLong(&ok);
     if (!ok) return std::nullopt;
@@ -1419,14 +1423,16 @@ void frmImport::moveToLocal(const QList<int>& rows, bool all) {
         return c == 3 ? 53 : c == 4 ? 4 : c == 5 ? 6 : c == 6 ? 4 : 0;
     };
     QStringList duplicates;
-    QList<QVariant> movedIds;
+    QList<int> movedRows;
     QList<QStringList> moved;
+    // The local ids once, and those moved in this pass (">>" sees its own earlier rows).
+    QSet<qint64> taken, passed;
+    for (int r = 0; r < local.rowCount(); ++r)
+        if (const auto id = idOf(local.value(r, 0))) taken.insert(*id);
     for (const int r : rows) {
         const QVariant id = outside.value(r, 1);
-        bool duplicate = isDuplicate(id);
-        for (const QVariant& m : movedIds)
-            if (all && sameId(m, id)) duplicate = true;
-        if (duplicate) {
+        const auto n = idOf(id);
+        if (n && (taken.contains(*n) || (all && passed.contains(*n)))) {
             duplicates << text(id);
             continue;
         }
@@ -1442,17 +1448,21 @@ void frmImport::moveToLocal(const QList<int>& rows, bool all) {
             }
             values << v;
         }
-        movedIds << id;
+        if (n) passed.insert(*n);
+        movedRows << r;
         moved << values;
     }
     if (!moved.isEmpty()) {
-        QList<QVariant> toDelete = movedIds;
-        for (const QVariant& id : toDelete)
-            for (int r = 0; r < outside.rowCount(); ++r)
-                if (sameId(outside.value(r, 1), id)) {
-                    outside.deleteRows(r, 1);
-                    break;
-                }
+        // The moved rows leave the outside grid in one pass.
+        const QSet<int> gone(movedRows.cbegin(), movedRows.cend());
+        XArray kept(0, outside.rowCount() - static_cast<int>(gone.size()) - 1, 0, outside.columnCount() - 1);
+        for (int r = 0, k = 0; r < outside.rowCount(); ++r) {
+            if (gone.contains(r)) continue;
+            for (int c = 0; c < outside.columnCount(); ++c)
+                kept.setValue(k, c, outside.value(r, c));
+            ++k;
+        }
+        outside = std::move(kept);
         redisplay(grdSendra);
         grdCorvane->update();
         int at = local.rowCount();
