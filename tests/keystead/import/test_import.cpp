@@ -434,3 +434,28 @@ TEST_F(Import, ImportDataOpensTheWindowOnTheConsolesDatabase) {
                            "then choose Import Data again."}));
     keystead::frmMain::setImportWizard({});
 }
+
+TEST_F(Import, NothingToShowCascadesToManuallyMatchAdd) {
+    linkedIncident();
+    resource(907, "S-9", "UNRELATED", "0");
+    syncKeys();
+    for (int i = 0; i < 4; ++i)
+        expectBox();
+    load(sampleFile("sample.txt"));
+    EXPECT_EQ(boxes(),
+              QStringList({"A matching incident was found in Corvane.\r\nProceeding to the next step.",
+                           "There are no previous matches.\r\nProceeding to the next step.",
+                           "There are no matches by request number and name.\r\nProceeding to the next step.",
+                           "There are no matches by request number.\r\nProceeding to the next step."}));
+    ASSERT_EQ(w->ImportStep, "Manually Match/Add");
+    EXPECT_EQ(w->grdSendra->rowCount(), 13);
+    EXPECT_EQ(column(w->local, 10), QStringList({"907"}));
+    EXPECT_EQ(w->StatusBar->panel(2)->text(), "Current Step: Manually Match/Add");
+    EXPECT_TRUE(w->cmdMatch->isEnabled());
+    EXPECT_TRUE(w->cmdAdd->isEnabled());
+    // Restart drops what was moved in the step.
+    w->cmdAddAll_Click();
+    w->cmdRestart_Click();
+    EXPECT_EQ(w->grdSendra->rowCount(), 13);
+    EXPECT_EQ(w->grdCorvane->rowCount(), 1);
+}
