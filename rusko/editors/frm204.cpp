@@ -603,6 +603,7 @@ void frm204::connectHandlers() {
 void frm204::addNewForm() {
     for (int r = 0; r < 20; ++r)
         emptyRowFormat(r);
+    placeDivider();
     m_rtfControlOps->setText(QStringLiteral("7. Control Operations \r\n"));
     m_rtfSpecialInstructions->setText(QStringLiteral("8. Special Instructions \r\n"));
     for (forms::RichTextBox* b : {m_rtfBranch, m_rtfDiv}) {
@@ -1067,6 +1068,8 @@ void frm204::mnuPasteRow_Click() {
 }
 
 void frm204::placeDivider() {
+    State().gControlOpsHeight = static_cast<qint16>(std::lround(m_controlHeight / 15.0));
+    State().gSpecialInstructionsHeight = static_cast<float>(m_specialHeight / 15.0);
     forms::placeTwips(m_rtfControlOps, 120, kControlTop, 11430, m_controlHeight);
     forms::placeTwips(m_rtfSpecialInstructions, 120, m_specialTop, 11430, m_specialHeight);
     const int y = kControlTop + m_controlHeight;

@@ -188,6 +188,13 @@ void frm220Page::buildHelicopters(int first, int count, int top, int labelTop) {
             const bool centred = !one || k == 0 || k == 3 || k == 6;
             l->setAlignment((centred ? Qt::AlignHCenter : Qt::AlignLeft) | Qt::AlignTop);
         }
+    const int bottom = top + 330 * (count / 2);
+    for (int side = 0; side < 2; ++side)
+        for (int k = 0; k < 7; ++k) {
+            const int x = side ? headLeftR[k] : headLeftL[k];
+            if (x > 0) addLine(QStringLiteral("linHeliCol%1").arg(x), x, labelTop, x, bottom);
+        }
+    addLine(QStringLiteral("linHeliHead"), 0, top - 15, 14700, top - 15);
     for (int i = 0; i < count; ++i) {
         const int k = first + i;
         const int rowTop = top + 330 * (i / 2);
@@ -463,7 +470,9 @@ void frm220_1::build() {
                   315));
     buildHelicopters(0, 18, 6885, 6420);
     for (int x : {915, 3240, 4785, 7125, 8235, 9360, 11025})
-        addLine(QStringLiteral("linCol%1").arg(x), x, 3180, x, 6120);
+        addLine(QStringLiteral("linCol%1").arg(x), x, x == 915 ? 3495 : 3180, x, 6120);
+    for (int x : {9180, 11835})
+        addLine(QStringLiteral("linCol%1").arg(x), x, 1035, x, 3180);
     for (int y : {1035, 1350, 3180, 3495, 6120, 6435})
         addLine(QStringLiteral("linRule%1").arg(y), 0, y, 14700, y);
 

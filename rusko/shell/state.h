@@ -25,6 +25,9 @@ struct ProgramState {
     bool gNameOrder = false;    // true: first name first
     QString gDateCheck;         // "TRUE" when the suite-wide date check is on
     int gViewHeight = 0;        // inner height of the main window in twips
+    // The ICS 204 boxes 7 and 8 as the editor that set them last has them, in 15-twip units.
+    qint16 gControlOpsHeight = 0;
+    float gSpecialInstructionsHeight = 0;
     qint32 gNew220Seq = kNew220Base;
     // Kind-code filters of the template positions: the codes each position offers.
     QList<QStringList> gKindFilters203 = {QStringList(), QStringList()};

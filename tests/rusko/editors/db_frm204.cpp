@@ -170,6 +170,8 @@ TEST_F(Frm204Test, ANewFormShowsTheTemplateAndTheDesignTexts) {
     EXPECT_TRUE(e->windowTitle().endsWith(QString(23, ' ') + "DRAFT"));
     EXPECT_TRUE(e->bFormChanged) << "the New Form command marks it";
     EXPECT_EQ(e->dividerY(), 10695);
+    EXPECT_EQ(State().gControlOpsHeight, 119);
+    EXPECT_EQ(State().gSpecialInstructionsHeight, 95.0f);
 }
 
 TEST_F(Frm204Test, AStoredFormFillsItsRowsIdsRadiosAndDivider) {
@@ -211,6 +213,8 @@ TEST_F(Frm204Test, AStoredFormFillsItsRowsIdsRadiosAndDivider) {
     EXPECT_EQ(e->controlOpsHeight(), 1515);
     EXPECT_EQ(e->specialTop(), 10440);
     EXPECT_EQ(e->specialHeight(), 1695);
+    EXPECT_EQ(State().gControlOpsHeight, 101);
+    EXPECT_EQ(State().gSpecialInstructionsHeight, 113.0f);
     EXPECT_EQ(e->line("linControlSpecial")->Y1(), 10425);
     const auto top = [&](const char* name) {
         return forms::pixelsToTwipsY(e->findChild<QWidget*>(name)->y(), e);
