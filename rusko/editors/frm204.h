@@ -164,7 +164,6 @@ private:
     // Open ICS 204 editors of this one's period (op date and period texts equal), itself included.
     QList<frm204*> samePeriodEditors() const;
     void applyResourceLayout(bool afterClick);
-    void applyKindFilter(const QStringList& codes);
     void showDbError(const ado::ConnectionPtr& c);
 
     std::array<forms::RichTextBox*, 6> m_rtfPos{}, m_rtfName{};

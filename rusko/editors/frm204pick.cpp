@@ -101,21 +101,12 @@ void frm204::GetPeople() {
     if (list->columnCount() > 0) list->column(0)->setWidth(2700);
 }
 
-void frm204::applyKindFilter(const QStringList& codes) {
-    QStringList terms;
-    for (const QString& c : codes)
-        terms << QStringLiteral("KindCode = '") +
-                     QString(c).replace(QLatin1Char('\''), QStringLiteral("''")) + QLatin1Char('\'');
-    m_ado204->setFilter(terms.isEmpty() ? QStringLiteral("KindCode = 'XXXXXX'")
-                                        : terms.join(QStringLiteral(" OR ")));
-}
-
 void frm204::cmdOperations_Click(int i) {
     if (i < 0 || i > 5) return;
     const ProgramState& s = State();
     const QStringList codes = i < s.gKindFilters204.size() ? s.gKindFilters204.at(i) : QStringList();
     // The template's codes are values, never filter text: an empty list offers nobody.
-    applyKindFilter(codes);
+    m_ado204->setValueFilter(QStringLiteral("KindCode"), codes);
     if (m_tdb204->list()->columnCount() > 0) m_tdb204->list()->column(0)->setWidth(2700);
     if (m_personPickIndex >= 0) m_cmdOperations[m_personPickIndex]->show();
     const QRect pos = m_rtfPos[i]->geometry();

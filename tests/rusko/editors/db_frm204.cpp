@@ -88,7 +88,7 @@ protected:
                     "'%3', '%4', '%5', '%6'%7)")
                     .arg(link.isEmpty() ? QString() : ", " + link.section('=', 0, 0))
                     .arg(id)
-                    .arg(first, last, status, kindCode,
+                    .arg(first, last, status, QString(kindCode).replace("'", "''"),
                          link.isEmpty() ? QString() : ", " + link.section('=', 1)));
     }
     // The list's values of a column, in order.
@@ -663,10 +663,16 @@ TEST_F(ResourceListTest, ThePersonPickerOffersThePositionsKindsAndAddsNames) {
     EXPECT_EQ(cell(e, "rtfName", 0)->text(), "Smithers, Joann; Smith, Ann; Trainee, Cy (t)");
     EXPECT_FALSE(e->tdb204()->isVisibleTo(e));
 
-    // A position without kinds offers nobody.
+    // A position without kinds offers nobody; a quote in a code is a value like any other.
     State().gKindFilters204[1] = {};
     e->cmdOperations_Click(1);
     EXPECT_EQ(e->tdb204()->rowSource()->rowCount(), 0);
+    person(14, "Quo", "Te", "C", "O'K");
+    e->GetPeople();
+    State().gKindFilters204[2] = {"O'K"};
+    e->cmdOperations_Click(2);
+    ASSERT_EQ(e->tdb204()->rowSource()->rowCount(), 1);
+    EXPECT_EQ(e->tdb204()->rowSource()->value(0, 0).toString(), "Te, Quo");
 }
 
 // ---------------------------------------------------------------------------------------------
