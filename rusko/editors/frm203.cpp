@@ -24,7 +24,6 @@
 #include <QLineEdit>
 #include <QPainter>
 #include <QPushButton>
-#include <QTimer>
 
 namespace rusko {
 
@@ -381,19 +380,14 @@ void frm203::connectHandlers() {
         focusFamily(name);
         connect(pos, &forms::RichTextBox::GotFocus, this, [=, this] {
             scrolls(pos);
-            m_cboName->hide();
-            m_picPosition->hide();
+            leavePick();
         });
         openKeysMoveFocus(
             pos, [this, i]() -> QWidget* { return i + 1 < kRows ? m_rtfPosition[i + 1] : m_rtfPreparedBy; },
             {Qt::Key_Down, Qt::Key_Tab});
         connect(name, &forms::RichTextBox::GotFocus, this, [=, this] {
             scrolls(name);
-            // Closing the open list first runs its close step for the row being picked.
-            if (m_cboName->view()->isVisible()) m_cboName->hidePopup();
-            if (m_picking) cboName_Close(false, false);
-            m_cboName->hide();
-            m_picPosition->hide();
+            leavePick();
         });
     }
     for (QLineEdit* b : m_txtBranch) {
@@ -404,8 +398,7 @@ void frm203::connectHandlers() {
     }
     connect(m_rtfPreparedBy, &forms::RichTextBox::GotFocus, this, [this, scrolls] {
         scrolls(m_rtfPreparedBy);
-        m_cboName->hide();
-        m_picPosition->hide();
+        leavePick();
     });
     for (QLineEdit* stop : {m_txtHidden2, m_txtHidden3, m_txtHidden4, m_txtHidden5})
         stop->installEventFilter(this);
@@ -418,9 +411,8 @@ void frm203::connectHandlers() {
         m_ado203->setSort(c->dataField());
         m_cboName->list()->column(0)->setWidth(2700);
     });
-    // The list's close: a row chosen in it is activated before the list's hiding is handled.
-    connect(m_cboName, qOverload<int>(&QComboBox::activated), this, [this](int) { m_listChose = true; });
-    m_cboName->view()->installEventFilter(this);
+    connect(m_cboName, &forms::DataCombo::listClosed, this,
+            [this](bool selected, bool escape) { cboName_Close(selected, escape); });
 }
 
 bool frm203::eventFilter(QObject* watched, QEvent* event) {
@@ -434,11 +426,6 @@ bool frm203::eventFilter(QObject* watched, QEvent* event) {
                     return true;
                 }
     }
-    if (event->type() == QEvent::Show && watched == m_cboName->view()) m_listChose = false;
-    if (event->type() == QEvent::Hide && watched == m_cboName->view())
-        QTimer::singleShot(0, this, [this, seq = m_pickSeq] {
-            if (seq == m_pickSeq) cboName_Close(m_listChose, false);
-        });
     if (event->type() == QEvent::FocusIn) {
         if (watched == m_cboName) m_cboName->list()->column(0)->setWidth(2700);
         if (watched == m_cboOpPeriod)
@@ -455,6 +442,17 @@ bool frm203::eventFilter(QObject* watched, QEvent* event) {
         if (to) to->setFocus(Qt::TabFocusReason);
     }
     return FormEditor::eventFilter(watched, event);
+}
+
+void frm203::leavePick() {
+    // An open list closes and its close step follows; a pick whose list never opened (nobody
+    // to offer) just ends.
+    if (m_cboName->view()->isVisible())
+        m_cboName->hidePopup();
+    else if (m_picking)
+        cboName_Close(false, false);
+    m_cboName->hide();
+    m_picPosition->hide();
 }
 
 void frm203::hidePickers() {
@@ -487,11 +485,15 @@ void frm203::loadPickerData() {
 
 void frm203::cmdName_Click(int row) {
     if (row < 0 || row >= kRows) return;
-    // A list open for another row ends first.
-    if (m_picking) {
-        if (m_cboName->view()->isVisible()) m_cboName->hidePopup();
-        if (m_picking) cboName_Close(false, false);
+    // A list open for another row ends first: its close step (queued by the combo) runs, then
+    // this row's pick.
+    if (m_cboName->view()->isVisible()) {
+        m_cboName->hidePopup();
+        QMetaObject::invokeMethod(
+            this, [this, row] { cmdName_Click(row); }, Qt::QueuedConnection);
+        return;
     }
+    if (m_picking) cboName_Close(false, false);
     const QList<QStringList>& filters = State().gKindFilters203;
     m_ado203->setValueFilter(QStringLiteral("KindCode"),
                              row < filters.size() ? filters.at(row) : QStringList());
@@ -508,7 +510,6 @@ void frm203::cmdName_Click(int row) {
     m_cmdName[row]->hide();
     m_intIndex = row;
     m_picking = true;
-    ++m_pickSeq;
     m_cboName->setFocus(Qt::OtherFocusReason);
     m_cboName->dropDown();
     m_cboName->view()->scrollToTop();

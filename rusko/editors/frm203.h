@@ -43,10 +43,11 @@ public:
     QWidget* picPosition() const { return m_picPosition; }
     int intIndex() const { return m_intIndex; }
 
-    // The picker of a row opened (its button's click).
+    // The picker of a row opened (its button's click); with another row's list open, once that
+    // list's close has run.
     void cmdName_Click(int row);
-    // The open list closed: with the row the user selected in it, if any, and whether Escape
-    // closed it. Only a selected row joins the names.
+    // The open list closed (the combo's listClosed): whether the user selected a row in it and
+    // whether Escape closed it. Only a selected row joins the names.
     void cboName_Close(bool selected, bool escaped);
 
 protected:
@@ -65,6 +66,8 @@ private:
     void showTemplateTitles();
     // Kind filters and the person list, read on every load.
     void loadPickerData();
+    // A field of the form got the focus: the picker goes out of sight.
+    void leavePick();
     void openKeysMoveFocus(QWidget* from, std::function<QWidget*()> to, std::initializer_list<int> keys);
 
     std::array<forms::RichTextBox*, kRows> m_rtfPosition{};
@@ -78,8 +81,6 @@ private:
     QWidget* m_picPosition = nullptr;
     int m_intIndex = 0;
     bool m_picking = false;
-    bool m_listChose = false;
-    int m_pickSeq = 0;
     // Stored assignments as read, applied when the whole read succeeded.
     struct Assignment {
         int row;

@@ -7,6 +7,7 @@
 #include "tests/rusko/editors/editorfixture.h"
 #include "tests/rusko/support/editorcontract.h"
 
+#include <QAbstractItemView>
 #include <QComboBox>
 #include <QHeaderView>
 #include <QLineEdit>
@@ -47,15 +48,17 @@ protected:
             out << list->fieldValue(r, "Name").toString();
         return out;
     }
-    // Picks the list's row of the name as the user does, and closes the list.
+    // Clicks the list's row of the name as the user does.
     static void pick(frm203* e, int row, const QString& name) {
         e->cmdName_Click(row);
+        QAbstractItemView* view = e->cboName()->view();
+        ASSERT_TRUE(view->isVisible());
         const int r = e->cboName()->list()->findRow("Name", name);
         ASSERT_GE(r, 0) << name.toStdString();
-        e->cboName()->setCurrentIndex(r);
-        Q_EMIT e->cboName()->activated(r);
-        e->cboName()->hidePopup();
-        e->cboName_Close(true, false);
+        const QModelIndex at = e->cboName()->model()->index(r, e->cboName()->modelColumn());
+        view->scrollTo(at);
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(at).center());
+        QCoreApplication::processEvents();
     }
 };
 
@@ -146,6 +149,28 @@ TEST_F(Frm203Test, ANeverSavedFormReloadsItsTitlesKeepingNamesAndPeriod) {
     EXPECT_EQ(e->formKey(), "K0");
 }
 
+TEST_F(Frm203Test, WithoutATemplateRowTitlesAndPickersStayEmpty) {
+    db.exec("DELETE FROM \"203_template\"");
+    frm203* e = fresh();
+    ASSERT_NE(e, nullptr);
+    for (int i = 0; i < frm203::kRows; ++i)
+        EXPECT_TRUE(e->rtfPosition(i)->text().isEmpty()) << i;
+    e->cmdName_Click(0);
+    EXPECT_TRUE(offered(e).isEmpty());
+}
+
+TEST_F(Frm203Test, AFirstLoadThatFailsSaysWhichFormAndOpensNothing) {
+    form("203", 44, 10, "2026-07-04");
+    db.exec("ALTER TABLE \"203_assignments\" RENAME TO assignments_away");
+    testsupport::TestDialogScript script;
+    script.answer(forms::Answer::OK);
+    EXPECT_EQ(open(44), nullptr);
+    ASSERT_EQ(script.shown().size(), 1u);
+    EXPECT_TRUE(script.shown()[0].text.contains("K44")) << script.shown()[0].text.toStdString();
+    EXPECT_TRUE(openKeys().isEmpty());
+    db.exec("ALTER TABLE assignments_away RENAME TO \"203_assignments\"");
+}
+
 TEST_F(Frm203Test, SavedRowsRoundTripThroughTheStorage) {
     frm203* e = fresh();
     ASSERT_NE(e, nullptr);
@@ -208,6 +233,8 @@ TEST_F(Frm203Test, KeysAndFocusStopsMoveTheFocusWhereThePartsSay) {
     for (const auto& s : stops) {
         e->cmdName_Click(s.row);
         e->cboName()->hidePopup();
+        QCoreApplication::processEvents();
+        showActive(main.get());
         e->control(s.stop)->setFocus();
         ASSERT_NE(QApplication::focusWidget(), nullptr);
         EXPECT_EQ(QApplication::focusWidget()->objectName(), s.to) << s.row << s.stop;
@@ -280,9 +307,14 @@ TEST_F(Frm203Test, ThePickerOffersThePositionsKindsAndAddsThePickedName) {
         EXPECT_FALSE(e->cmdName(c.row)->isVisible());
         EXPECT_EQ(e->cboName()->y(), e->rtfName(c.row)->y() + e->rtfName(c.row)->height());
         EXPECT_EQ(e->picPosition()->x(), e->rtfPosition(c.row)->x());
+        // Left for another field (the click there closes an open list first): the row's
+        // button is back.
         e->cboName()->hidePopup();
-        e->cboName_Close(false, true);
+        showActive(main.get());
+        e->rtfName(c.row)->setFocus();
+        QCoreApplication::processEvents();
         EXPECT_FALSE(e->cboName()->isVisible());
+        EXPECT_FALSE(e->picPosition()->isVisible());
         EXPECT_TRUE(e->cmdName(c.row)->isVisible());
     }
 
@@ -295,20 +327,31 @@ TEST_F(Frm203Test, ThePickerOffersThePositionsKindsAndAddsThePickedName) {
     pick(e, 0, "Smith, Ann");
     EXPECT_EQ(e->rtfName(0)->text(), "Smithers, Joann; Smith, Ann");
 
-    // Dismissed without a pick, by Escape or by leaving the list: the row stays.
+    // Dismissed without a pick, by Escape after moving in the list or by leaving it: the row
+    // stays.
     for (bool escape : {true, false}) {
         e->cmdName_Click(0);
-        e->cboName()->setText("Smith, Al");
-        e->cboName()->hidePopup();
-        e->cboName_Close(false, escape);
-        EXPECT_EQ(e->rtfName(0)->text(), "Smithers, Joann; Smith, Ann");
-        EXPECT_TRUE(e->cmdName(0)->isVisible());
+        QAbstractItemView* view = e->cboName()->view();
+        ASSERT_TRUE(view->isVisible());
+        if (escape) {
+            QTest::keyClick(view, Qt::Key_Down);
+            QTest::keyClick(view, Qt::Key_Escape);
+        } else {
+            e->cboName()->hidePopup();
+            showActive(main.get());
+            e->rtfPosition(7)->setFocus();
+        }
+        QCoreApplication::processEvents();
+        EXPECT_EQ(e->rtfName(0)->text(), "Smithers, Joann; Smith, Ann") << escape;
+        EXPECT_TRUE(e->cmdName(0)->isVisible()) << escape;
     }
-    // Another row's button ends the open pick first.
+    // Another row's button ends the open pick first; the new pick stays open.
     e->cmdName_Click(0);
     e->cmdName_Click(2);
+    QCoreApplication::processEvents();
     EXPECT_TRUE(e->cmdName(0)->isVisible());
     EXPECT_FALSE(e->cmdName(2)->isVisible());
+    EXPECT_TRUE(e->cboName()->isVisible());
     EXPECT_EQ(e->intIndex(), 2);
 }
 
