@@ -962,6 +962,10 @@ private:
         PQclear(res);
     }
 
+public:
+    PGconn* native() const { return m_conn; }
+
+private:
     Connection& m_owner;
     PGconn* m_conn = nullptr;
     bool m_lost = false;
@@ -977,6 +981,11 @@ private:
 };
 
 } // namespace
+
+PGconn* pgNative(Backend* backend) {
+    auto* pg = dynamic_cast<PgBackend*>(backend);
+    return pg ? pg->native() : nullptr;
+}
 
 std::unique_ptr<Backend> makePgBackend(Connection& owner, const QString& host, int port,
                                        const QString& database, const QString& user, const QString& password,

@@ -1,0 +1,282 @@
+#include "lurrawizard/serverops.h"
+
+#include "corvane/security.h"
+#include "database/logins.h"
+#include "platform/ado/connection.h"
+#include "platform/ado/recordset.h"
+#include "platform/forms/dialogs.h"
+#include "platform/profile/profile.h"
+#include "platform/server/credentials.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QFileInfo>
+#include <QRandomGenerator>
+
+#include <cstdio>
+
+namespace lurra {
+
+namespace {
+
+QString ident(const QString& name) {
+    return server::quoteIdentifier(name);
+}
+
+server::RestoreHook suiteRights() {
+    return [](const QString& database, QString* error) {
+        return suitedb::grantSuiteRights(server::LocalServer(), database, error);
+    };
+}
+
+bool fail(server::Failure* failure, qint32 number, const QString& text) {
+    if (failure) *failure = {number, text};
+    return false;
+}
+
+QString scratchName(const QString& base) {
+    return base.left(40) + QStringLiteral("_lurra_") +
+           QString::number(QRandomGenerator::global()->generate(), 16);
+}
+
+bool renameFile(const QString& from, const QString& to) {
+    return std::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) == 0;
+}
+
+} // namespace
+
+bool WizardServer::open(server::AdminConnection& c, server::Failure* failure, const QString& database) {
+    return c.open(m_context.serverName,
+                  server::Login{suitedb::roleName(QStringLiteral("VESAPP")), m_context.loginPassword},
+                  failure, database);
+}
+
+qint32 WizardServer::testServerLogin(const QString& serverName, const QString& password) {
+    server::AdminConnection c;
+    server::Failure f;
+    if (!c.open(serverName, server::Login{suitedb::roleName(QStringLiteral("VESAPP")), password}, &f))
+        return f.number ? f.number : server::adminerr::Failed;
+    QList<QStringList> rows;
+    if (!c.query(QStringLiteral("SELECT version()"), {}, &rows, &f)) return f.number;
+    // Copies are restored as the server's administrator.
+    if (!server::Credentials().login(serverName, server::kAdministratorLogin))
+        return kNoAdministratorPassword;
+    return 0;
+}
+
+QString WizardServer::databaseUsingFile(const QString& path) {
+    server::AdminConnection c;
+    server::Failure f;
+    if (path.trimmed().isEmpty() || !open(c, &f)) return {};
+    return server::databaseUsingFile(c, path.trimmed());
+}
+
+bool WizardServer::dataFileExists(const QString& path) {
+    server::AdminConnection c;
+    server::Failure f;
+    if (!open(c, &f)) return QFileInfo::exists(path);
+    return server::dataFileExists(c, path);
+}
+
+bool WizardServer::openConnections(const QString& path, QString* name) {
+    name->clear();
+    server::AdminConnection c;
+    server::Failure f;
+    if (open(c, &f)) {
+        const QString db =
+            path.trimmed().isEmpty() ? QString() : server::databaseUsingFile(c, path.trimmed());
+        if (db.isEmpty()) return true;
+        const QList<int> others = server::sessionsOn(c, db, &f);
+        if (f.text.isEmpty()) {
+            if (!others.isEmpty()) *name = db;
+            return true;
+        }
+    }
+    forms::msgBox(f.text + QLatin1Char(' ') + QString::number(f.number), forms::Buttons::OK,
+                  forms::Icon::None, QStringLiteral("Lurra"));
+    return false;
+}
+
+bool WizardServer::getDatabaseVersions(const QString& path, QString* version, QString* mergeVersion,
+                                       ListKind list) {
+    auto failed = [&](qint64 number, const QString& text) {
+        m_context.log(
+            list, QStringLiteral("Error Occured: ") + QString::number(number) + QStringLiteral(" - ") + text,
+            false);
+        return false;
+    };
+    const QString db = databaseUsingFile(path);
+    if (db.isEmpty())
+        return failed(server::adminerr::Failed,
+                      QStringLiteral("No database on the server uses the file %1.").arg(path.trimmed()));
+    QString error;
+    const ado::ConnectionPtr conn = openData(db, &error);
+    if (!conn) return failed(server::adminerr::Failed, error);
+    ado::RecordsetPtr rs = conn->Execute(QStringLiteral(
+        "SELECT module, version FROM version WHERE UPPER(module) IN ('DATABASE','MERGEVERSION')"));
+    if (!rs) {
+        const auto& errs = conn->Errors();
+        return failed(errs.Count() ? errs.Number() : server::adminerr::Failed,
+                      errs.Count() ? errs.Description() : QStringLiteral("The version rows cannot be read."));
+    }
+    for (; !rs->Eof(); rs->MoveNext()) {
+        const QString module = rs->Value(0).toString().toUpper();
+        if (module == QLatin1String("DATABASE"))
+            *version = rs->Value(1).toString();
+        else if (module == QLatin1String("MERGEVERSION"))
+            *mergeVersion = rs->Value(1).toString();
+    }
+    conn->Close();
+    return true;
+}
+
+ado::ConnectionPtr WizardServer::openData(const QString& database, QString* error) {
+    corvane::Security security;
+    QString serverName = m_context.serverName, db = database;
+    const QString text =
+        security.dbConnStrMSDE(QStringLiteral("Lurra"), profile::resolvePath(QStringLiteral("lurra.ini")),
+                               serverName, db, false, {}, {}, {});
+    security.CloseDBConn();
+    auto conn = ado::Connection::create();
+    conn->SetCursorLocation(ado::CursorLocation::Client);
+    if (text.isEmpty() || !conn->Open(text)) {
+        if (error)
+            *error = conn->Errors().Count()
+                         ? conn->Errors().Description()
+                         : QStringLiteral("The database %1 cannot be opened.").arg(database);
+        return nullptr;
+    }
+    return conn;
+}
+
+ado::ConnectionPtr WizardServer::openOwner(const QString& database, QString* error) {
+    corvane::Security security;
+    QString serverName = m_context.serverName, db = database;
+    const QString text =
+        security.dbConnStrMSDE(QStringLiteral("Lurra"), profile::resolvePath(QStringLiteral("lurra.ini")),
+                               serverName, db, false, {}, {}, {});
+    security.CloseDBConn();
+    auto conn = ado::Connection::create();
+    if (text.isEmpty() || !conn->Open(text, QStringLiteral("VESAPP"), m_context.loginPassword)) {
+        if (error)
+            *error = conn->Errors().Count()
+                         ? conn->Errors().Description()
+                         : QStringLiteral("The database %1 cannot be opened.").arg(database);
+        return nullptr;
+    }
+    return conn;
+}
+
+bool WizardServer::makeWorkCopy(const QString& sourcePath, const QString& name, server::Failure* failure) {
+    server::AdminConnection c;
+    if (!open(c, failure)) return false;
+    const QString source = server::databaseUsingFile(c, sourcePath.trimmed());
+    if (source.isEmpty())
+        return fail(failure, server::adminerr::Failed,
+                    QStringLiteral("No database on the server uses the file %1.").arg(sourcePath.trimmed()));
+    if (!c.exec(QStringLiteral("DROP DATABASE IF EXISTS %1").arg(ident(name)), failure)) return false;
+    const QString archive = m_context.workFile(name + QStringLiteral(".tmp"));
+    QFile::remove(archive);
+    if (!server::ensureFolder(m_context.workFolder, failure)) return false;
+    // A snapshot: the source stays in use, nobody is asked to leave.
+    if (!server::dumpDatabase(c, source, archive, failure)) return false;
+    if (!server::restoreNewDatabase(server::LocalServer(), name, archive, c.login().user, suiteRights(),
+                                    failure)) {
+        QFile::remove(archive);
+        return false;
+    }
+    if (!server::recordFile(c, name, archive, failure)) {
+        server::Failure ignored;
+        c.exec(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(ident(name)), &ignored);
+        QFile::remove(archive);
+        return false;
+    }
+    return true;
+}
+
+void WizardServer::releaseWork(const QString& name) {
+    server::AdminConnection c;
+    server::Failure f;
+    if (open(c, &f)) {
+        // Only this program's own sessions: another program's stay and the drop then fails.
+        QList<QStringList> rows;
+        c.query(QStringLiteral("SELECT pg_terminate_backend(pid) FROM pg_stat_activity "
+                               "WHERE datname = $1 AND pid <> pg_backend_pid() AND application_name = $2"),
+                {name, QCoreApplication::applicationName().isEmpty() ? QStringLiteral("corvane")
+                                                                     : QCoreApplication::applicationName()},
+                &rows, &f);
+        c.exec(QStringLiteral("DROP DATABASE IF EXISTS %1").arg(ident(name)), &f);
+    }
+    QFile::remove(m_context.workFile(name + QStringLiteral(".tmp")));
+}
+
+bool WizardServer::copyAndAttach(const QString& workName, const QString& targetPath, const QString& newName,
+                                 server::Failure* failure) {
+    server::AdminConnection c;
+    if (!open(c, failure)) return false;
+    if (!server::isDatabaseName(newName))
+        return fail(failure, server::adminerr::BadName, server::kBadDatabaseNameText);
+    const QString target = QFileInfo(targetPath.trimmed()).absoluteFilePath();
+    if (!server::ensureFolder(QFileInfo(target).absolutePath(), failure)) return false;
+    const QString part =
+        target + QStringLiteral(".part-") + QString::number(QRandomGenerator::global()->generate(), 16);
+    if (!server::dumpDatabase(c, workName, part, failure)) return false;
+    const QString made = scratchName(newName);
+    server::Failure ignored;
+    auto dropMade = [&] {
+        c.exec(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(ident(made)), &ignored);
+        QFile::remove(part);
+    };
+    if (!server::restoreNewDatabase(server::LocalServer(), made, part, c.login().user, suiteRights(),
+                                    failure)) {
+        dropMade();
+        return false;
+    }
+    // The switch: the old database aside (refused while in use), the file over the target,
+    // the result under its name.
+    const QString old = server::databaseUsingFile(c, target);
+    const QString aside = old.isEmpty() ? QString() : scratchName(old);
+    if (!old.isEmpty() &&
+        !c.exec(QStringLiteral("ALTER DATABASE %1 RENAME TO %2").arg(ident(old), ident(aside)), failure)) {
+        dropMade();
+        return false;
+    }
+    const QString kept =
+        target + QStringLiteral(".old-") + QString::number(QRandomGenerator::global()->generate(), 16);
+    const bool hadFile = QFileInfo::exists(target);
+    bool movedOld = false, placed = false, renamed = false;
+    bool ok = !hadFile || (movedOld = renameFile(target, kept));
+    if (!ok) fail(failure, server::adminerr::FileFailed, QStringLiteral("Cannot move %1 aside.").arg(target));
+    if (ok && !(placed = renameFile(part, target)))
+        ok = fail(failure, server::adminerr::FileFailed,
+                  QStringLiteral("Cannot move the new file to %1.").arg(target));
+    if (ok)
+        ok = renamed = c.exec(
+            QStringLiteral("ALTER DATABASE %1 RENAME TO %2").arg(ident(made), ident(newName)), failure);
+    if (ok) ok = server::recordFile(c, newName, target, failure);
+    if (!ok) {
+        if (renamed)
+            c.exec(QStringLiteral("ALTER DATABASE %1 RENAME TO %2").arg(ident(newName), ident(made)),
+                   &ignored);
+        if (placed) QFile::remove(target);
+        if (movedOld) renameFile(kept, target);
+        if (!old.isEmpty())
+            c.exec(QStringLiteral("ALTER DATABASE %1 RENAME TO %2").arg(ident(aside), ident(old)), &ignored);
+        dropMade();
+        return false;
+    }
+    if (!old.isEmpty())
+        c.exec(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(ident(aside)), &ignored);
+    if (movedOld) QFile::remove(kept);
+    return true;
+}
+
+bool WizardServer::detachResult(const QString& path, server::Failure* failure) {
+    server::AdminConnection c;
+    if (!open(c, failure)) return false;
+    const QString db = server::databaseUsingFile(c, path.trimmed());
+    if (db.isEmpty()) return true;
+    return server::detachDatabase(c, db, failure);
+}
+
+} // namespace lurra

@@ -1,0 +1,61 @@
+#pragma once
+// The wizard's work on the server, under its login VESAPP: login test, which database uses
+// a file, open connections, version rows, the work databases and the switch that puts a
+// result in place.
+
+#include "lurrawizard/context.h"
+#include "platform/ado/types.h"
+#include "platform/server/administration.h"
+
+#include <QString>
+
+namespace lurra {
+
+// The numbers the server page turns into its messages.
+constexpr qint32 kServerStopped = -2147221504;
+constexpr qint32 kPasswordRefused = -2147203048;
+constexpr qint32 kNoAdministratorPassword = static_cast<qint32>(0x80045010u);
+
+class WizardServer {
+public:
+    explicit WizardServer(Context& context)
+        : m_context(context) {}
+
+    // 0 when VESAPP can connect with the password, else the failure's number.
+    qint32 testServerLogin(const QString& serverName, const QString& password);
+    // The attached database whose recorded file is the path; empty when none or on failure.
+    QString databaseUsingFile(const QString& path);
+    // A file at the path, or a path an attached database records.
+    bool dataFileExists(const QString& path);
+    // The database of that file when another program is connected to it, else empty; false
+    // after the error box when the server could not be asked.
+    bool openConnections(const QString& path, QString* name);
+    // The DATABASE and MERGEVERSION rows of the database using the file; a missing row leaves
+    // its text as passed. Failures go to the list as "Error Occured: ...".
+    bool getDatabaseVersions(const QString& path, QString* version, QString* mergeVersion, ListKind list);
+
+    // A work database made from a snapshot of the database using the source file; a stale
+    // one of that name is dropped first. Its archive is `name`.tmp in the work folder.
+    bool makeWorkCopy(const QString& sourcePath, const QString& name, server::Failure* failure);
+    // Ends the wizard's own sessions on a work database, drops it and deletes its file.
+    void releaseWork(const QString& name);
+    // Puts a copy of the work database at the target path as `newName`; a database using the
+    // target path is replaced only once the copy is whole. False with everything as it was.
+    bool copyAndAttach(const QString& workName, const QString& targetPath, const QString& newName,
+                       server::Failure* failure);
+    // The result written back to its file and detached; refused (it stays) while in use.
+    bool detachResult(const QString& path, server::Failure* failure);
+
+    // A data connection to a database through the library's connection text for "Lurra".
+    ado::ConnectionPtr openData(const QString& database, QString* error);
+    // The same as VESAPP, which may change the structure of a work database.
+    ado::ConnectionPtr openOwner(const QString& database, QString* error);
+
+    bool open(server::AdminConnection& c, server::Failure* failure,
+              const QString& database = QStringLiteral("postgres"));
+
+private:
+    Context& m_context;
+};
+
+} // namespace lurra

@@ -1,0 +1,39 @@
+#pragma once
+// The split: a copy of one database keeps only the ticked incidents and becomes a new
+// database. The database to split is only read, through a snapshot.
+
+#include "lurrawizard/context.h"
+#include "lurrawizard/merge.h"
+#include "lurrawizard/serverops.h"
+
+#include <functional>
+
+namespace lurra {
+
+class Split {
+public:
+    Split(Context& context, WizardServer& server)
+        : m_context(context)
+        , m_server(server) {}
+    ~Split();
+
+    QString sourcePath, targetDBPath, newDatabaseName;
+    QString work = QStringLiteral("W_O_R_K_A");
+
+    // Makes the work database and reads its incidents (ordered by id) into `incidents`.
+    bool initialize();
+    QList<IncidentItem> incidents;
+    // Deletes every incident not kept from the work database and writes the result.
+    // `kept` holds the ids to keep.
+    bool execute(const QList<qint64>& kept);
+    bool wroteTarget = false;
+
+    std::function<bool(const QString& step)> injectFailure;
+
+private:
+    Context& m_context;
+    WizardServer& m_server;
+    ado::ConnectionPtr m_connection;
+};
+
+} // namespace lurra

@@ -1,0 +1,85 @@
+#include "lurrawizard/sql.h"
+
+#include "platform/ado/connection.h"
+#include "platform/ado/recordset.h"
+#include "platform/server/localserver.h"
+
+namespace lurra {
+
+QString q(const QString& name) {
+    return server::quoteIdentifier(name.trimmed().toLower());
+}
+
+bool Sql::failed() {
+    const auto& e = m_c->Errors();
+    m_error = QString::number(e.Number()) + QStringLiteral(" - ") +
+              (e.isEmpty() ? QStringLiteral("The statement failed.") : e.Description());
+    return false;
+}
+
+bool Sql::exec(const QString& sql, const QVariantList& params, long* affected) {
+    m_c->Errors().Clear();
+    const ado::RecordsetPtr rs =
+        params.isEmpty() ? m_c->Execute(sql, affected) : m_c->Execute(sql, params, affected);
+    return rs ? true : failed();
+}
+
+std::optional<QList<QVariantList>> Sql::rows(const QString& sql, const QVariantList& params,
+                                             QStringList* names) {
+    m_c->Errors().Clear();
+    const ado::RecordsetPtr rs = params.isEmpty() ? m_c->Execute(sql) : m_c->Execute(sql, params);
+    if (!rs) {
+        failed();
+        return std::nullopt;
+    }
+    QList<QVariantList> out;
+    const int n = rs->Fields().Count();
+    if (names) {
+        names->clear();
+        for (int i = 0; i < n; ++i)
+            *names << rs->Fields().Item(i).Name();
+    }
+    if (rs->State() != ado::ObjectState::Open) return out;
+    for (; !rs->Eof(); rs->MoveNext()) {
+        QVariantList row;
+        for (int i = 0; i < n; ++i)
+            row << rs->Value(i);
+        out << row;
+    }
+    return out;
+}
+
+std::optional<QVariant> Sql::scalar(const QString& sql, const QVariantList& params) {
+    const auto r = rows(sql, params);
+    if (!r) return std::nullopt;
+    return r->isEmpty() || r->first().isEmpty() ? QVariant() : r->first().first();
+}
+
+QStringList Sql::columns(const QString& table) {
+    QStringList out;
+    const auto r = rows(QStringLiteral("SELECT column_name::text FROM information_schema.columns "
+                                       "WHERE table_schema = current_schema() AND table_name = ? "
+                                       "ORDER BY ordinal_position"),
+                        {table.trimmed().toLower()});
+    if (r)
+        for (const QVariantList& row : *r)
+            out << row.value(0).toString();
+    return out;
+}
+
+std::optional<Sql::Type> Sql::columnType(const QString& table, const QString& column) {
+    const auto r =
+        rows(QStringLiteral(
+                 "SELECT CASE WHEN data_type = 'USER-DEFINED' THEN udt_name::text ELSE data_type::text END, "
+                 "coalesce(character_maximum_length, 0) "
+                 "FROM information_schema.columns "
+                 "WHERE table_schema = current_schema() AND table_name = ? AND column_name = ?"),
+             {table.trimmed().toLower(), column.trimmed().toLower()});
+    if (!r || r->isEmpty()) {
+        if (r) m_error = QStringLiteral("0 - The table %1 has no column %2.").arg(table, column);
+        return std::nullopt;
+    }
+    return Type{r->first().value(0).toString(), r->first().value(1).toInt()};
+}
+
+} // namespace lurra
