@@ -27,7 +27,7 @@ public:
     QString instructionFile; // full path
     QString sourceVersion, destinationVersion;
     QString newDatabaseName;
-    QString workA = QStringLiteral("W_O_R_K_A"), workB = QStringLiteral("W_O_R_K_B");
+    QString workA = QStringLiteral("w_o_r_k_a"), workB = QStringLiteral("w_o_r_k_b");
     Model model;
     bool problemsToCorrect = false;
     // The merge wrote and attached the new database.

@@ -41,6 +41,7 @@ bool ProblemReport::open(const QString& path, int fontSize, const Heading& headi
                 QStringLiteral("The report file %1 cannot be written: %2").arg(path, m_file.errorString());
         return false;
     }
+    m_file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     m_fontCode = QStringLiteral("\\fs") + QString::number(fontSize);
     m_smallFontCode = QStringLiteral("\\fs") + QString::number(fontSize - 2);
     m_prologue = QStringLiteral("{\\rtf1\\ansi\\deff0\\deftab5000{\\fonttbl{\\f0\\fmodern Courier New;}"

@@ -175,7 +175,7 @@ bool WizardServer::makeWorkCopy(const QString& sourcePath, const QString& name, 
         return fail(failure, server::adminerr::Failed,
                     QStringLiteral("No database on the server uses the file %1.").arg(sourcePath.trimmed()));
     if (!c.exec(QStringLiteral("DROP DATABASE IF EXISTS %1").arg(ident(name)), failure)) return false;
-    const QString archive = m_context.workFile(name + QStringLiteral(".tmp"));
+    const QString archive = m_context.workFile(name.toUpper() + QStringLiteral(".tmp"));
     QFile::remove(archive);
     if (!server::ensureFolder(m_context.workFolder, failure)) return false;
     // A snapshot: the source stays in use, nobody is asked to leave.
@@ -207,7 +207,7 @@ void WizardServer::releaseWork(const QString& name) {
                 &rows, &f);
         c.exec(QStringLiteral("DROP DATABASE IF EXISTS %1").arg(ident(name)), &f);
     }
-    QFile::remove(m_context.workFile(name + QStringLiteral(".tmp")));
+    QFile::remove(m_context.workFile(name.toUpper() + QStringLiteral(".tmp")));
 }
 
 bool WizardServer::copyAndAttach(const QString& workName, const QString& targetPath, const QString& newName,

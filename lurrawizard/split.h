@@ -18,7 +18,7 @@ public:
     ~Split();
 
     QString sourcePath, targetDBPath, newDatabaseName;
-    QString work = QStringLiteral("W_O_R_K_A");
+    QString work = QStringLiteral("w_o_r_k_a");
 
     // Makes the work database and reads its incidents (ordered by id) into `incidents`.
     bool initialize();

@@ -71,7 +71,9 @@ std::optional<Sql::Type> Sql::columnType(const QString& table, const QString& co
     const auto r =
         rows(QStringLiteral(
                  "SELECT CASE WHEN data_type = 'USER-DEFINED' THEN udt_name::text ELSE data_type::text END, "
-                 "coalesce(character_maximum_length, 0) "
+                 // The schema's bounded texts are domains named by their width (citext_4).
+                 "CASE WHEN domain_name ~ '^citext_[0-9]+$' THEN substring(domain_name::text from 8)::int "
+                 "ELSE coalesce(character_maximum_length, 0) END "
                  "FROM information_schema.columns "
                  "WHERE table_schema = current_schema() AND table_name = ? AND column_name = ?"),
              {table.trimmed().toLower(), column.trimmed().toLower()});

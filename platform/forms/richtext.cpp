@@ -13,6 +13,7 @@
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
+#include <QTextFrame>
 #include <QTextList>
 
 #include <algorithm>
@@ -319,7 +320,7 @@ bool readRtf(const QString& rtf, QTextDocument& document) {
             flushText();
             s.halfPoints = hasParam && param > 0 && param < 2000 ? param : 24;
         } else if (word == QLatin1String("b") || word == QLatin1String("i") || word == QLatin1String("ul") ||
-                   word == QLatin1String("ulnone")) {
+                   word == QLatin1String("ulth") || word == QLatin1String("ulnone")) {
             flushText();
             const bool on = !hasParam || param != 0;
             if (word == QLatin1String("b"))
@@ -327,7 +328,27 @@ bool readRtf(const QString& rtf, QTextDocument& document) {
             else if (word == QLatin1String("i"))
                 s.italic = on;
             else
-                s.underline = word == QLatin1String("ul") && on;
+                s.underline = word != QLatin1String("ulnone") && on;
+        } else if (word == QLatin1String("margl") || word == QLatin1String("margr") ||
+                   word == QLatin1String("margt") || word == QLatin1String("margb")) {
+            // Page margins in twips, kept as the document's frame margins (15 twips a pixel).
+            QTextFrameFormat ff = document.rootFrame()->frameFormat();
+            const qreal margin = hasParam ? std::max(0, param) / 15.0 : 0.0;
+            if (word == QLatin1String("margl"))
+                ff.setLeftMargin(margin);
+            else if (word == QLatin1String("margr"))
+                ff.setRightMargin(margin);
+            else if (word == QLatin1String("margt"))
+                ff.setTopMargin(margin);
+            else
+                ff.setBottomMargin(margin);
+            document.rootFrame()->setFrameFormat(ff);
+        } else if (word == QLatin1String("deftab")) {
+            if (hasParam && param > 0) {
+                QTextOption option = document.defaultTextOption();
+                option.setTabStopDistance(param / 15.0);
+                document.setDefaultTextOption(option);
+            }
         } else if (word == QLatin1String("cf")) {
             flushText();
             s.colour = param;
@@ -357,6 +378,12 @@ bool readRtf(const QString& rtf, QTextDocument& document) {
             if (!s.ignore) {
                 flushText();
                 applyBlock();
+                if (word == QLatin1String("page")) {
+                    // The paragraph ends its page: printing starts the next one after it.
+                    QTextBlockFormat bf = cursor.blockFormat();
+                    bf.setPageBreakPolicy(QTextFormat::PageBreak_AlwaysAfter);
+                    cursor.setBlockFormat(bf);
+                }
                 cursor.insertBlock();
                 QTextBlockFormat plain;
                 cursor.setBlockFormat(plain);

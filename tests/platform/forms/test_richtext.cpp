@@ -11,6 +11,7 @@
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
+#include <QTextFrame>
 #include <QTextList>
 
 #include <gtest/gtest.h>
@@ -80,6 +81,30 @@ TEST(RichText, OlderRtfIsRead) {
     EXPECT_TRUE(box.isReadOnly());
     box.setText("a\r\nb");
     EXPECT_EQ(box.text(), "a\r\nb");
+}
+
+TEST(RichText, PageBreaksThickUnderlineMarginsAndTabStops) {
+    const QString rtf = "{\\rtf1\\ansi\\deff0\\deftab5000{\\fonttbl{\\f0\\fmodern Courier New;}}"
+                        "\\f0\\fs18\\margl200\\margr300\\margt400\\margb600\\par "
+                        "one\\page two \\ulth under\\ulth0  plain\\par}";
+    QTextDocument doc;
+    ASSERT_TRUE(readRtf(rtf, doc));
+    EXPECT_DOUBLE_EQ(doc.defaultTextOption().tabStopDistance(), 5000 / 15.0);
+    const QTextFrameFormat ff = doc.rootFrame()->frameFormat();
+    EXPECT_DOUBLE_EQ(ff.leftMargin(), 200 / 15.0);
+    EXPECT_DOUBLE_EQ(ff.rightMargin(), 300 / 15.0);
+    EXPECT_DOUBLE_EQ(ff.topMargin(), 400 / 15.0);
+    EXPECT_DOUBLE_EQ(ff.bottomMargin(), 600 / 15.0);
+    QTextBlock one = doc.begin().next();
+    ASSERT_EQ(one.text(), "one");
+    EXPECT_EQ(one.blockFormat().pageBreakPolicy(), QTextFormat::PageBreak_AlwaysAfter);
+    const QTextBlock two = one.next();
+    EXPECT_EQ(two.text(), "two under plain");
+    EXPECT_EQ(two.blockFormat().pageBreakPolicy(), QTextFormat::PageBreak_Auto);
+    for (auto it = two.begin(); !it.atEnd(); ++it) {
+        const QTextFragment f = it.fragment();
+        EXPECT_EQ(f.charFormat().fontUnderline(), f.text() == "under") << f.text().toStdString();
+    }
 }
 
 TEST(RichText, HostileRtfKeepsTheTextAndLoadsNothing) {

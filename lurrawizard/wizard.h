@@ -1,0 +1,133 @@
+#pragma once
+// The wizard window: twelve pages, the navigation bar, the page checks and the buttons
+// that start a check, a merge or a split.
+
+#include "lurrawizard/context.h"
+#include "lurrawizard/merge.h"
+#include "lurrawizard/serverops.h"
+#include "lurrawizard/split.h"
+#include "lurrawizard/view.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QStackedWidget>
+#include <QTreeWidget>
+
+#include <memory>
+
+namespace lurra {
+
+// The per-user folder of the work copies, the report and the settings copies (owner only).
+QString defaultWorkFolder();
+
+class Wizard : public QDialog, public Progress {
+    Q_OBJECT
+public:
+    struct Options {
+        QString programFolder; // empty: the program's own folder
+        QString workFolder;    // empty: defaultWorkFolder()
+        // The server folds names the programs write unquoted: the work databases' names.
+        QString workA = QStringLiteral("w_o_r_k_a");
+        QString workB = QStringLiteral("w_o_r_k_b");
+        // The login's password from the typed one (tests hand the held one through).
+        std::function<QString(const QString&)> derivePassword;
+    };
+    Wizard();
+    explicit Wizard(Options options, QWidget* parent = nullptr);
+    ~Wizard() override;
+
+    void setStep(int step, int direction);
+    int stepIndex() const { return m_step; }
+
+    // Progress
+    void log(ListKind list, const QString& text, bool detail) override;
+    void setStatus(ListKind list, int percent, int second = 0) override;
+
+    // Controls, by their names.
+    QStackedWidget* pages = nullptr;
+    QRadioButton* optMerge = nullptr; // optSplitMerge(1)
+    QRadioButton* optSplit = nullptr; // optSplitMerge(0)
+    QLabel* lblInstructions = nullptr;
+    QComboBox* cboServers = nullptr;
+    QLineEdit* txtPassword = nullptr;
+    QLabel* lblMessage = nullptr;
+    QLineEdit* txtDataBasePath[5] = {};
+    QPushButton* cmdBrowse[5] = {};
+    QLabel* lblIDMessage = nullptr;
+    QLabel* lblDefaultPath = nullptr;
+    QCheckBox* chkCheckDetail = nullptr;
+    QPushButton* cmdCheckDB = nullptr;
+    QLabel* lblStatus = nullptr;
+    QTreeWidget* lstProgress[3] = {};
+    forms::RichTextBox* rtbProblems = nullptr;
+    QCheckBox* chkDetail = nullptr;
+    QPushButton* cmdMerge = nullptr;
+    QLabel* lblStatusMerge = nullptr;
+    QLabel* lblComplete = nullptr;
+    QLabel* lblSplitIDmsg = nullptr;
+    QLabel* lblIncSelected = nullptr;
+    QTreeWidget* lstIncidents = nullptr;
+    QCheckBox* chkSplitDetails = nullptr;
+    QPushButton* cmdSplit = nullptr;
+    QLabel* lblSplitComplete = nullptr;
+    QLabel* lblSelectedInc = nullptr;
+    QTreeWidget* lstMergeInc = nullptr;
+    QPushButton* cmdNav[5] = {};
+    ReportView* view = nullptr;
+
+    // Shared state.
+    Context context;
+    QString database1Path, database2Path, newDatabasePath, newDatabaseName;
+    QString sourceVersion, sourceMergeVersion, destinationVersion, destinationMergeVersion;
+    bool checkCompleted = false, mergeCompleted = false, mergeIncidents = false;
+    qint64 mergeIntoIncidentID = 0;
+    std::unique_ptr<Merge> currentMerge;
+    std::unique_ptr<Split> currentSplit;
+    bool splitDone = false, splitVersionChecked = false;
+    int tickedIncidentCount = 0;
+    bool busy() const { return m_busy; }
+    // Tests break a named step of the engines off.
+    std::function<bool(const QString& step)> injectFailure;
+
+    // The buttons' work, for the buttons and for tests.
+    void checkDatabases();
+    void runMerge();
+    void runSplit();
+    void next();
+    void back();
+    void showHelp();
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    bool validateServerLogin(int direction);
+    bool validateMergeDatabases();
+    bool validateSplitDatabases(int direction);
+    bool openConnections(const QStringList& paths, QString* names);
+    void completedCheck(bool ok);
+    void completedMerge(bool ok);
+    void pathChanged(int index);
+    void browse(int index);
+    void showReportView(bool saveEnabled);
+    void showMaximizedView();
+    void setBusy(bool on);
+    void cleanUp();
+    QString newPathWithFolder(const QString& typed) const;
+    QWidget* makePage(int index, const QString& name, const QString& title, double titlePoints = 0,
+                      bool titleBold = true);
+
+    Options m_options;
+    WizardServer m_server{context};
+    int m_step = 0;
+    bool m_finishAllowed = false, m_backAllowed = false, m_nextAllowed = true;
+    bool m_busy = false, m_closePending = false, m_cleanedUp = false;
+};
+
+} // namespace lurra

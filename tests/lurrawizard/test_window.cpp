@@ -1,0 +1,229 @@
+#include "lurrawizard/wizard.h"
+#include "platform/forms/dialogs.h"
+#include "tests/lurrawizard/wizardfixture.h"
+#include "tests/support/qstringprint.h"
+
+#include <QApplication>
+#include <QFileInfo>
+#include <QPrinter>
+#include <QTemporaryDir>
+
+using namespace lurra;
+using namespace lurratest;
+
+namespace {
+
+class WindowTest : public WizardTest {
+protected:
+    std::unique_ptr<Wizard> open() {
+        Wizard::Options o;
+        o.programFolder = context.programFolder;
+        o.workFolder = work.path();
+        o.workA = workA;
+        o.workB = workB;
+        o.derivePassword = [](const QString& typed) { return typed; };
+        auto w = std::make_unique<Wizard>(o);
+        w->show();
+        return w;
+    }
+    // Page 1 with the held password, then page 2 (or 7 for a split).
+    void login(Wizard& w, bool split = false) {
+        if (split) w.optSplit->setChecked(true);
+        w.next();
+        ASSERT_EQ(w.stepIndex(), 1);
+        w.txtPassword->setText(context.loginPassword);
+        w.next();
+        ASSERT_EQ(w.stepIndex(), split ? 7 : 2) << w.lblMessage->text().toStdString();
+    }
+    static QStringList lines(QTreeWidget* list) {
+        QStringList out;
+        for (int i = 0; i < list->topLevelItemCount(); ++i)
+            out << list->topLevelItem(i)->text(0);
+        return out;
+    }
+};
+
+} // namespace
+
+TEST_F(WindowTest, NavigationAndTheServerPage) {
+    auto w = open();
+    EXPECT_EQ(w->windowTitle(), QStringLiteral("Corvane Merge/Split Utility 5.01.00"));
+    EXPECT_EQ(w->stepIndex(), 0);
+    EXPECT_FALSE(w->cmdNav[2]->isEnabled());
+    w->next();
+    ASSERT_EQ(w->stepIndex(), 1);
+    EXPECT_EQ(w->cboServers->itemText(0), server::LocalServer::instanceName());
+    w->next();
+    EXPECT_EQ(w->stepIndex(), 1);
+    EXPECT_EQ(w->lblMessage->text(), QStringLiteral("Password not specified."));
+    w->txtPassword->setText(QStringLiteral("   "));
+    w->next();
+    EXPECT_EQ(w->lblMessage->text(), QStringLiteral("Password incorrect."));
+    w->back();
+    EXPECT_EQ(w->stepIndex(), 0);
+    // The split road: page 1 leads to 7, Back from 7 to 1.
+    login(*w, true);
+    w->back();
+    EXPECT_EQ(w->stepIndex(), 1);
+    forms::DialogScript script;
+    w->close();
+}
+
+TEST_F(WindowTest, MergePathMessages) {
+    testsupport::TestDatabase a, b;
+    auto w = open();
+    login(*w);
+    const QString pa = dataPath(a), pb = dataPath(b);
+    const struct {
+        QString d1, d2, n;
+        QString message;
+    } cases[] = {
+        {"", pb, "x", "Error, Source Database not specified"},
+        {pa, " ", "x", "Error, Database 2 not specified"},
+        {work.filePath("none"), pb, "x", "Error, Database 1 does not exist"},
+        {pa, work.filePath("none.MDF"), "x", "Error, Database 2 does not exist"},
+        {pa, pb, "", "Error, Resulting Database not specified"},
+        {pa, QFileInfo(pa).path() + "/./" + QFileInfo(pa).fileName(), "x",
+         "Error, Database 1 and Database 2 are the same."},
+        {pa, pb, b.name(), "Error, Database 1 or Database 2 are the same as the new database."},
+        {pa, pb, work.filePath(a.name().toUpper()),
+         "Error, Database 1 or Database 2 are the same as the new database."},
+        {pa, pb, "bad name!", "Error, the new database name or folder cannot be used."},
+    };
+    for (const auto& c : cases) {
+        w->txtDataBasePath[0]->setText(c.d1);
+        w->txtDataBasePath[1]->setText(c.d2);
+        w->txtDataBasePath[2]->setText(c.n);
+        w->next();
+        EXPECT_EQ(w->stepIndex(), 2) << c.message.toStdString();
+        EXPECT_EQ(w->lblIDMessage->text(), c.message);
+    }
+    // ".mdf" appended where none is given.
+    EXPECT_EQ(w->txtDataBasePath[2]->text(), QStringLiteral("bad name!.mdf"));
+    // A file no attached database uses.
+    QFile stray(work.filePath("stray.mdf"));
+    stray.open(QIODevice::WriteOnly);
+    stray.close();
+    w->txtDataBasePath[0]->setText(stray.fileName());
+    w->txtDataBasePath[2]->setText(newName);
+    w->next();
+    EXPECT_EQ(w->lblIDMessage->text(), QStringLiteral("Error, Database 1 is not attached to the server."));
+    forms::DialogScript script;
+    w->close();
+}
+
+TEST_F(WindowTest, AMergeWalkedPageByPage) {
+    testsupport::TestDatabase a, b;
+    generate(a, 7, 6, 12);
+    generate(b, 8, 6, 12);
+    a.exec("INSERT INTO l_kind (kindcode, kinddesc, standard) VALUES ('ZZ1', 'A own', 0)");
+    b.exec("INSERT INTO l_kind (kindcode, kinddesc, standard) VALUES ('ZZ1', 'B own', 0)");
+    auto w = open();
+    login(*w);
+    w->txtDataBasePath[0]->setText(dataPath(a));
+    w->txtDataBasePath[1]->setText(dataPath(b));
+    w->txtDataBasePath[2]->setText(target);
+    w->next();
+    ASSERT_EQ(w->stepIndex(), 3) << w->lblIDMessage->text().toStdString();
+    EXPECT_FALSE(w->cmdNav[3]->isEnabled());
+    w->checkDatabases();
+    const QStringList checked = lines(w->lstProgress[0]);
+    ASSERT_EQ(checked.last(),
+              QStringLiteral("Warning, There are differences between databases, press Next to view them"))
+        << checked.join("\n").toStdString();
+    EXPECT_EQ(w->lblStatus->text(), QStringLiteral("Done"));
+    EXPECT_TRUE(w->cmdNav[3]->isEnabled());
+    // Back from the merge page shows the check page without the report.
+    w->next();
+    ASSERT_EQ(w->stepIndex(), 5);
+    EXPECT_TRUE(w->view->isVisible());
+    EXPECT_TRUE(w->view->cmdSave->isEnabled());
+    EXPECT_TRUE(w->view->rtbProblems->text().contains("ZZ1"));
+    w->view->hide();
+    w->back();
+    EXPECT_EQ(w->stepIndex(), 3);
+    EXPECT_FALSE(w->view->isVisible());
+    w->next();
+    w->view->hide();
+    ASSERT_EQ(w->stepIndex(), 5);
+    EXPECT_FALSE(w->cmdNav[3]->isEnabled());
+    w->runMerge();
+    ASSERT_TRUE(w->mergeCompleted) << lines(w->lstProgress[2]).join("\n").toStdString();
+    EXPECT_TRUE(attached(newName));
+    {
+        forms::DialogScript script;
+        script.answer(forms::Answer::No);
+        w->next();
+        EXPECT_EQ(script.shown().at(0).title, QStringLiteral("Lurra: Merge Incidents?"));
+    }
+    ASSERT_EQ(w->stepIndex(), 6);
+    EXPECT_TRUE(w->lblComplete->text().endsWith("Press Finish to exit."));
+    EXPECT_TRUE(w->cmdNav[2]->isEnabled());
+    EXPECT_EQ(lines(w->lstProgress[2]).last(), QStringLiteral("Merge Completed"));
+    // Finish: the result this run wrote goes back to its file; the work databases go.
+    forms::DialogScript script;
+    w->close();
+    EXPECT_FALSE(attached(newName));
+    EXPECT_FALSE(attached(workA));
+    EXPECT_FALSE(attached(workB));
+    EXPECT_TRUE(QFileInfo::exists(target));
+    EXPECT_FALSE(QFileInfo::exists(work.filePath(workA.toUpper() + ".tmp")));
+}
+
+TEST_F(WindowTest, ASplitWalkedPageByPage) {
+    testsupport::TestDatabase source;
+    for (quint32 seed : {11u, 12u, 13u})
+        generate(source, seed, 4, 8);
+    auto w = open();
+    login(*w, true);
+    w->txtDataBasePath[3]->setText(dataPath(source));
+    w->txtDataBasePath[4]->setText(QStringLiteral("  ") + target + QStringLiteral("  "));
+    w->next();
+    ASSERT_EQ(w->stepIndex(), 8) << w->lblSplitIDmsg->text().toStdString();
+    ASSERT_EQ(w->lstIncidents->topLevelItemCount(), 3);
+    EXPECT_EQ(w->lblIncSelected->text(), QStringLiteral("Incidents checked to split: 0"));
+    EXPECT_FALSE(w->cmdNav[3]->isEnabled());
+    w->lstIncidents->topLevelItem(1)->setCheckState(0, Qt::Checked);
+    EXPECT_EQ(w->lblIncSelected->text(), QStringLiteral("Incidents checked to split: 1"));
+    EXPECT_TRUE(w->cmdNav[3]->isEnabled());
+    const QString kept = w->lstIncidents->topLevelItem(1)->text(0);
+    w->next();
+    ASSERT_EQ(w->stepIndex(), 9);
+    EXPECT_FALSE(w->cmdNav[3]->isEnabled());
+    w->runSplit();
+    EXPECT_EQ(lines(w->lstProgress[1]).last(), QStringLiteral("Done. Press Next to finish."));
+    EXPECT_TRUE(w->cmdNav[3]->isEnabled());
+    EXPECT_EQ(w->lstIncidents->topLevelItem(1)->text(1), QStringLiteral("Split"));
+    w->next();
+    ASSERT_EQ(w->stepIndex(), 10);
+    EXPECT_TRUE(w->lblSplitComplete->text().contains(
+        QStringLiteral("Incidents contained in target database: \n\n") + kept + "\n"));
+    EXPECT_EQ(scalarIn(newName, "SELECT count(*) FROM incidents"), "1");
+    forms::DialogScript script;
+    w->close();
+    // The split's result stays attached.
+    EXPECT_TRUE(attached(newName));
+}
+
+TEST_F(WindowTest, HelpAndTheReportWindow) {
+    auto w = open();
+    w->showHelp();
+    EXPECT_TRUE(w->view->isVisible());
+    EXPECT_FALSE(w->view->cmdSave->isEnabled());
+    EXPECT_TRUE(w->view->rtbProblems->text().contains("Merging two databases"));
+    {
+        forms::DialogScript script;
+        script.answer(forms::Answer::OK);
+        w->view->print();
+        EXPECT_EQ(script.last().text, QStringLiteral("There is no problem report to print."));
+    }
+    Wizard::Options o;
+    o.programFolder = work.filePath("nowhere");
+    o.workFolder = work.path();
+    Wizard missing(o);
+    forms::DialogScript script;
+    script.answer(forms::Answer::OK);
+    missing.showHelp();
+    EXPECT_EQ(script.last().text, QStringLiteral("Can't find help file"));
+    EXPECT_EQ(script.last().title, QStringLiteral("Corvane Merge/Split Utility"));
+}

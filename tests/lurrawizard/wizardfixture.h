@@ -1,0 +1,99 @@
+#pragma once
+// Two or three generated suite databases on the test cluster and the wizard's context on
+// them, with work database names of this process.
+
+#include "bench/generator/generator.h"
+#include "lurrawizard/context.h"
+#include "lurrawizard/progress.h"
+#include "lurrawizard/serverops.h"
+#include "platform/server/administration.h"
+#include "platform/server/credentials.h"
+#include "tests/support/testsupport.h"
+
+#include <QDir>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+#include <libpq-fe.h>
+#include <unistd.h>
+
+namespace lurratest {
+
+inline QString dataPath(const testsupport::TestDatabase& db) {
+    return QDir(server::databaseFolder()).absoluteFilePath(db.name() + QStringLiteral(".mdf"));
+}
+
+// The rows of a table as one checksum.
+inline QString checksum(const testsupport::TestDatabase& db, const QString& table) {
+    return db.scalar(
+        QStringLiteral("SELECT md5(coalesce(string_agg(t::text, '|' ORDER BY t::text), '')) FROM %1 t")
+            .arg(server::quoteIdentifier(table)));
+}
+
+// The first value of a query in any database of the test cluster ("" for Null or no row).
+inline QString scalarIn(const QString& database, const QString& sql) {
+    PGconn* conn = PQconnectdb(testsupport::cluster().adminConnInfo(database).toUtf8().constData());
+    QString out;
+    if (PQstatus(conn) != CONNECTION_OK) {
+        ADD_FAILURE() << PQerrorMessage(conn);
+    } else {
+        PGresult* res = PQexec(conn, sql.toUtf8().constData());
+        if (PQresultStatus(res) != PGRES_TUPLES_OK)
+            ADD_FAILURE() << "SQL failed: " << PQerrorMessage(conn);
+        else if (PQntuples(res) > 0 && !PQgetisnull(res, 0, 0))
+            out = QString::fromUtf8(PQgetvalue(res, 0, 0));
+        PQclear(res);
+    }
+    PQfinish(conn);
+    return out;
+}
+
+inline void generate(const testsupport::TestDatabase& db, quint32 seed, int resources = 12,
+                     int persons = 30) {
+    generator::Options o;
+    o.resources = resources;
+    o.persons = persons;
+    o.days = 3;
+    o.seed = seed;
+    o.firstDay = QDate(2026, 7, 1).addDays(seed);
+    QString error;
+    ASSERT_TRUE(generator::Generate(db.connInfo(), o, nullptr, &error)) << error.toStdString();
+}
+
+class WizardTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        progress.details[0] = progress.details[1] = progress.details[2] = true;
+        context.progress = &progress;
+        context.programFolder = testsupport::sourceDir() + QStringLiteral("/lurrawizard/files");
+        context.workFolder = work.path();
+        context.serverName = server::LocalServer::instanceName();
+        context.loginPassword = server::Credentials().password(context.serverName, QStringLiteral("VESAPP"));
+        ASSERT_FALSE(context.loginPassword.isEmpty());
+        suffix = QString::number(::getpid()) + QLatin1Char('_') +
+                 QString::fromLatin1(::testing::UnitTest::GetInstance()->current_test_info()->name())
+                     .toLower()
+                     .left(20);
+        workA = QStringLiteral("w_a_") + suffix;
+        workB = QStringLiteral("w_b_") + suffix;
+        newName = QStringLiteral("merged_") + suffix;
+        target = work.filePath(newName + QStringLiteral(".mdf"));
+    }
+    void TearDown() override {
+        for (const QString& name : {workA, workB, newName})
+            testsupport::cluster().execute(
+                QStringLiteral("postgres"),
+                QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(server::quoteIdentifier(name)));
+    }
+    bool attached(const QString& name) {
+        QString error;
+        return testsupport::cluster().databaseExists(name, &error);
+    }
+
+    QTemporaryDir work;
+    lurra::MemoryProgress progress;
+    lurra::Context context;
+    lurra::WizardServer server{context};
+    QString suffix, workA, workB, newName, target;
+};
+
+} // namespace lurratest
