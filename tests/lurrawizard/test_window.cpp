@@ -1,3 +1,4 @@
+#include "lurrawizard/report.h"
 #include "lurrawizard/wizard.h"
 #include "platform/forms/dialogs.h"
 #include "tests/lurrawizard/wizardfixture.h"
@@ -226,4 +227,56 @@ TEST_F(WindowTest, HelpAndTheReportWindow) {
     missing.showHelp();
     EXPECT_EQ(script.last().text, QStringLiteral("Can't find help file"));
     EXPECT_EQ(script.last().title, QStringLiteral("Corvane Merge/Split Utility"));
+}
+
+TEST(ReportWindow, EveryPageIsAJobOfItsOwnAndCancelStopsTheRest) {
+    QTemporaryDir dir;
+    ProblemReport r;
+    QString error;
+    ASSERT_TRUE(r.open(dir.filePath("tmp_rpt.rtf"), 18, {"a.mdf", "b.mdf", "c.mdf", "5.01.00", QDate(2026, 7, 2)}, &error));
+    for (int i = 0; i < 140; ++i)
+        r.writeLine(QStringLiteral("row %1").arg(i));
+    ASSERT_TRUE(r.close(&error));
+    ReportView view;
+    view.setReportPath(dir.filePath("tmp_rpt.rtf"));
+    view.choosePrinter = [&](QPrinter& p) {
+        p.setOutputFormat(QPrinter::PdfFormat);
+        p.setOutputFileName(dir.filePath("out.pdf"));
+        return true;
+    };
+    view.print();
+    for (const char* name : {"out.pdf", "out-2.pdf", "out-3.pdf"})
+        EXPECT_TRUE(QFileInfo(dir.filePath(name)).size() > 0) << name;
+    EXPECT_FALSE(QFileInfo::exists(dir.filePath("out-4.pdf")));
+
+    QPrinter printer;
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(dir.filePath("cancelled.pdf"));
+    int asked = 0;
+    EXPECT_EQ(printReportPages(dir.filePath("tmp_rpt.rtf"), printer, [&] { return ++asked > 1; }), 1);
+    EXPECT_FALSE(QFileInfo::exists(dir.filePath("cancelled-2.pdf")));
+}
+
+TEST(ReportWindow, SavingAsksBeforeItReplaces) {
+    QTemporaryDir dir;
+    QFile report(dir.filePath("tmp_rpt.rtf"));
+    report.open(QIODevice::WriteOnly);
+    report.write("{\\rtf1 new}");
+    report.close();
+    QFile old(dir.filePath("saved.rtf"));
+    old.open(QIODevice::WriteOnly);
+    old.write("old");
+    old.close();
+    ReportView view;
+    view.setReportPath(report.fileName());
+    forms::DialogScript script;
+    script.answer(forms::Answer::No).answer(forms::Answer::Yes);
+    EXPECT_FALSE(view.saveTo(old.fileName()));
+    EXPECT_EQ(script.last().text, old.fileName() + " exists. Do you wish to replace it?");
+    old.open(QIODevice::ReadOnly);
+    EXPECT_EQ(old.readAll(), "old");
+    old.close();
+    EXPECT_TRUE(view.saveTo(old.fileName()));
+    old.open(QIODevice::ReadOnly);
+    EXPECT_EQ(old.readAll(), "{\\rtf1 new}");
 }
