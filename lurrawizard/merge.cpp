@@ -4,7 +4,7 @@
 #include "lurrawizard/progress.h"
 #include "lurrawizard/texts.h"
 #include "platform/ado/connection.h"
-#include "platform/ado/transfer.h"
+#include "platform/ado/copy.h"
 #include "platform/forms/dialogs.h"
 
 #include <QFile>
@@ -105,9 +105,7 @@ bool Merge::initialize() {
         return failCheck(error.isEmpty() ? QStringLiteral("0 - injected failure") : error);
     }
     m_context.logCheck(QStringLiteral("Consistency Check... "));
-    const bool ok = checkConsistency();
-    if (!ok && !checkFailed) return false;
-    return true;
+    return checkConsistency();
 }
 
 // --- consistency check ------------------------------------------------------------------
@@ -379,6 +377,15 @@ bool Merge::offsetKeys(Sql& a, const QString& table, const QString& column, qint
                       .arg(q(table), q(column), QString::number(offset)));
 }
 
+std::optional<qint64> Merge::orphans(Sql& s, const QString& parent, const QString& key, const Child& child) {
+    const auto n = s.scalar(
+        QStringLiteral("SELECT count(*) FROM %1 c WHERE c.%2 IS NOT NULL AND c.%2 NOT IN (0, -1) AND "
+                       "NOT EXISTS (SELECT 1 FROM %3 p WHERE p.%4 = c.%2)")
+            .arg(q(child.tableName), q(child.foreignKey), q(parent), q(key)));
+    if (!n) return std::nullopt;
+    return n->toLongLong();
+}
+
 std::optional<qint64> Merge::nextKeyValue(Sql& b, const QString& table, const QString& column) {
     if (!isKey(column)) return 1;
     const auto v = b.scalar(QStringLiteral("SELECT MAX(%1) FROM %2").arg(q(column), q(table)));
@@ -423,7 +430,7 @@ std::optional<qint64> Merge::copyTableRows(bool onlyNonStandard, const QString& 
                                     onlyNonStandard ? QStringLiteral(" WHERE standard = 0") : QString());
     m_a->Errors().Clear();
     m_b->Errors().Clear();
-    if (!ado::copyBetween(*m_a, select, *m_b, q(table), columns, &rows)) {
+    if (!ado::CopyBetween(*m_a, select, *m_b, q(table), columns, &rows)) {
         const auto& e = m_b->Errors().isEmpty() ? m_a->Errors() : m_b->Errors();
         failMerge(QString::number(e.Number()) + QStringLiteral(" - ") + e.Description());
         return std::nullopt;
@@ -543,6 +550,22 @@ bool Merge::copyTables() {
         failMerge(error);
         return rollback();
     };
+    // The suite keeps no foreign keys: the rows that name no parent are counted in both copies
+    // now, and the result may hold no more of them than A and B held between them.
+    m_context.currentStep = QStringLiteral("Counting references without a parent");
+    QList<qint64> loose;
+    for (const PTable& t : model.tables) {
+        const QString key =
+            t.primaryKey().section(QLatin1Char('+'), 0, 0).section(QLatin1Char('='), -1).trimmed();
+        if (!isKey(key)) continue;
+        for (const Child& child : t.children) {
+            const auto inA = orphans(a, t.tableName(), key, child);
+            const auto inB = orphans(b, t.tableName(), key, child);
+            if (!inA) return stopWith(a.error());
+            if (!inB) return stopWith(b.error());
+            loose << *inA + *inB;
+        }
+    }
     m_context.currentStep = QStringLiteral("Dropping key constraints of the source copy");
     if (injected(m_context.currentStep)) return stopWith(QStringLiteral("0 - injected failure"));
     if (!dropUniqueConstraints() || !checkKeyLimits(a, b)) return rollback();
@@ -627,6 +650,20 @@ bool Merge::copyTables() {
             return rollback();
         }
         if (!postConvertFinalDatabase(m_context, b)) return rollback();
+    }
+    qsizetype n2 = 0;
+    for (const PTable& t : model.tables) {
+        const QString key = t.primaryKey().section(QLatin1Char('='), -1).trimmed();
+        if (!isKey(key)) continue;
+        for (const Child& child : t.children) {
+            m_context.currentStep = QStringLiteral("Checking references of table ") + child.tableName;
+            const auto now = orphans(b, t.tableName(), key, child);
+            if (!now) return stopWith(b.error());
+            if (*now > loose.value(n2++))
+                return stopWith(QStringLiteral("0 - %1 rows of %2.%3 name no row of %4.")
+                                    .arg(*now - loose.value(n2 - 1))
+                                    .arg(child.tableName, child.foreignKey, t.tableName()));
+        }
     }
     m_context.currentStep = QStringLiteral(" Syncing NextNumber Table ");
     m_context.logMerge(QStringLiteral("Syncing the NextNumber table"), true);

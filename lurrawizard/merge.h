@@ -64,6 +64,8 @@ private:
     bool injected(const QString& step);
     bool offsetKeys(Sql& a, const QString& table, const QString& column, qint64 offset);
     std::optional<qint64> nextKeyValue(Sql& b, const QString& table, const QString& column);
+    // Rows of a child table whose key names no row of the parent (0, -1 and Null name none).
+    std::optional<qint64> orphans(Sql& s, const QString& parent, const QString& key, const Child& child);
     std::optional<qint64> copyTableRows(bool onlyNonStandard, const QString& table);
     bool reinsertAutoIncrement(const PTable& table);
     bool dropUniqueConstraints();

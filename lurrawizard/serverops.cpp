@@ -58,9 +58,10 @@ qint32 WizardServer::testServerLogin(const QString& serverName, const QString& p
         return f.number ? f.number : server::adminerr::Failed;
     QList<QStringList> rows;
     if (!c.query(QStringLiteral("SELECT version()"), {}, &rows, &f)) return f.number;
-    // Copies are restored as the server's administrator.
-    if (!server::Credentials().login(serverName, server::kAdministratorLogin))
-        return kNoAdministratorPassword;
+    // Copies are restored as the server's administrator, through this computer's instance.
+    const server::Credentials credentials;
+    if (!credentials.login(serverName, server::kAdministratorLogin)) return kNoAdministratorPassword;
+    if (!credentials.isLocal(serverName)) return kOtherComputer;
     return 0;
 }
 

@@ -15,6 +15,7 @@ namespace lurra {
 constexpr qint32 kServerStopped = -2147221504;
 constexpr qint32 kPasswordRefused = -2147203048;
 constexpr qint32 kNoAdministratorPassword = static_cast<qint32>(0x80045010u);
+constexpr qint32 kOtherComputer = static_cast<qint32>(0x80045011u);
 
 class WizardServer {
 public:

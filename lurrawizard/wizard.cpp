@@ -732,6 +732,9 @@ bool Wizard::validateServerLogin(int direction) {
     else if (rc == kNoAdministratorPassword)
         lblMessage->setText(
             QStringLiteral("Error, this computer keeps no administrator password for that server."));
+    else if (rc == kOtherComputer)
+        lblMessage->setText(
+            QStringLiteral("Error, Lurra must be run on the machine where the server resides."));
     else
         lblMessage->setText(QStringLiteral("Error, number ") + QString::number(rc));
     return false;

@@ -8,7 +8,7 @@
 #include "lurrawizard/merge.h"
 #include "lurrawizard/progress.h"
 #include "platform/ado/connection.h"
-#include "platform/ado/transfer.h"
+#include "platform/ado/copy.h"
 #include "platform/server/administration.h"
 #include "platform/server/credentials.h"
 
@@ -57,7 +57,8 @@ int main(int argc, char** argv) {
             std::fprintf(stderr, "bench_lurrawizard: %s\n", qPrintable(error));
             return 1;
         }
-    if (!generator::Generate(bench.local().adminConnInfo(QStringLiteral("fire_b")), options, nullptr, &error)) {
+    if (!generator::Generate(bench.local().adminConnInfo(QStringLiteral("fire_b")), options, nullptr,
+                             &error)) {
         std::fprintf(stderr, "bench_lurrawizard: %s\n", qPrintable(error));
         return 1;
     }
@@ -101,8 +102,9 @@ int main(int argc, char** argv) {
         QStringList columns;
         for (const QString& c : s.columns(table))
             columns << lurra::q(c);
-        if (!ado::copyBetween(*a, QStringLiteral("SELECT %1 FROM %2").arg(columns.join(QLatin1Char(',')), lurra::q(table)),
-                              *base, lurra::q(table), columns))
+        if (!ado::CopyBetween(
+                *a, QStringLiteral("SELECT %1 FROM %2").arg(columns.join(QLatin1Char(',')), lurra::q(table)),
+                *base, lurra::q(table), columns))
             std::fprintf(stderr, "baseline copy of %s failed: %s\n", qPrintable(table),
                          qPrintable(base->Errors().Description()));
     }
@@ -111,7 +113,8 @@ int main(int argc, char** argv) {
     srv.open(c, &f);
     server::dumpDatabase(c, QStringLiteral("baseline"), bench.path() + QStringLiteral("/baseline.mdf"), &f);
     const qint64 baseline = t.elapsed();
-    std::printf("Baseline: copy %lld ms, archive %lld ms, total %lld ms\n", copied, baseline - copied, baseline);
+    std::printf("Baseline: copy %lld ms, archive %lld ms, total %lld ms\n", copied, baseline - copied,
+                baseline);
 
     std::printf("Merge phases:\n");
     clock.start();

@@ -26,4 +26,12 @@ bool CopyInto(Connection& connection, const QString& table, const QStringList& c
 bool CopyInto(Connection& connection, const QString& table, const QStringList& columns,
               const CopySource& source, long* rowsCopied = nullptr);
 
+// Relays rows between two server connections: "COPY (select) TO STDOUT" on `from` feeds
+// "COPY table (columns) FROM STDIN" on `to`, in the server's own copy format, so every value
+// keeps its type and no value passes through the program's text. Names are written as given
+// (quote them). True with the rows moved in `rows`; on failure the target's COPY is ended with
+// an error (nothing of it stays) and the failing connection's Errors say why.
+bool CopyBetween(Connection& from, const QString& select, Connection& to, const QString& table,
+                 const QStringList& columns, qint64* rows = nullptr);
+
 } // namespace ado

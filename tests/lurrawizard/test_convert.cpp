@@ -48,14 +48,14 @@ TEST(Conversions, IdentityKeysBecomePlainIntegerColumns) {
                          "FROM information_schema.columns WHERE table_name = '%1' AND column_name = '%2'")
                          .arg(t, k)),
             "integer/NO/true")
-            << t;
+            << t.toStdString();
         EXPECT_EQ(
             a.scalar(
                 QStringLiteral(
                     "SELECT count(*) FROM pg_constraint WHERE conrelid = '%1'::regclass AND contype = 'p'")
                     .arg(server::quoteIdentifier(t))),
             "0")
-            << t;
+            << t.toStdString();
     }
     EXPECT_EQ(a.scalar("SELECT string_agg(shiftid::text || name, ',' ORDER BY shiftid) FROM shift"),
               "5Day,9Night");

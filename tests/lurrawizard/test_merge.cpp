@@ -1,5 +1,6 @@
 #include "lurrawizard/merge.h"
 #include "lurrawizard/split.h"
+#include "platform/forms/dialogs.h"
 #include "tests/lurrawizard/wizardfixture.h"
 
 #include <QFile>
@@ -158,6 +159,20 @@ TEST_F(MergeTest, RowsOfBothDatabasesWithAsKeysMovedAboveBs) {
     const QString defaults = result(
         QStringLiteral("SELECT count(*) FROM accountingcodes WHERE incidentdefault = 1 AND incidentid = %1")
             .arg(keep));
+    {
+        // A failure rolls the whole fold back and says where it stopped.
+        forms::DialogScript script;
+        script.answer(forms::Answer::OK);
+        m->injectFailure = [](const QString& step) {
+            return step == QLatin1String("Deleting the other incidents");
+        };
+        EXPECT_FALSE(m->finishCopyTables(true, keep));
+        m->injectFailure = nullptr;
+        EXPECT_EQ(result("SELECT count(*) FROM incidents"), "2");
+        EXPECT_EQ(result(QStringLiteral("SELECT count(*) FROM resources WHERE incidentid <> %1").arg(keep)),
+                  b.scalar("SELECT count(*) FROM resources"));
+        EXPECT_EQ(progress.lines(ListKind::Merge).last(), QStringLiteral("Error is 0 - injected failure"));
+    }
     ASSERT_TRUE(m->finishCopyTables(true, keep)) << progress.lines(ListKind::Merge).join("\n").toStdString();
     EXPECT_EQ(result("SELECT count(*) || '/' || min(incidentid) FROM incidents"),
               QStringLiteral("1/%1").arg(keep));

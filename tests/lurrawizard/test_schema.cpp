@@ -50,25 +50,28 @@ TEST_P(InstructionFiles, NameEveryTableOfTheSchemaWithColumnsThatExist) {
     QStringList named = leftOut(path);
     for (const PTable& t : m.tables) {
         named << t.tableName().toLower();
-        if (t.primaryKey() != "<NONE>")
+        if (t.primaryKey() != "<NONE>") {
             for (const QString& k : t.primaryKey().split('+'))
-                EXPECT_EQ(type(t.tableName(), k), "integer") << t.tableName() << "." << k;
+                EXPECT_EQ(type(t.tableName(), k), "integer")
+                    << QString(t.tableName() + "." + k).toStdString();
+        }
         for (const Child& child : t.children) {
             named << child.tableName.toLower();
             EXPECT_TRUE(integer(type(child.tableName, child.foreignKey)))
-                << child.tableName << "." << child.foreignKey;
+                << QString(child.tableName + "." + child.foreignKey).toStdString();
         }
     }
     for (const LookUp& lu : m.lookUps) {
         named << lu.tableName.toLower();
-        EXPECT_FALSE(type(lu.tableName, "standard").isEmpty()) << lu.tableName;
+        EXPECT_FALSE(type(lu.tableName, "standard").isEmpty()) << lu.tableName.toStdString();
         for (const CodeField& f : lu.codeFields)
-            EXPECT_FALSE(type(lu.tableName, f.fieldName).isEmpty()) << lu.tableName << "." << f.fieldName;
+            EXPECT_FALSE(type(lu.tableName, f.fieldName).isEmpty())
+                << QString(lu.tableName + "." + f.fieldName).toStdString();
         for (const RefTable& r : lu.refTables) {
             named << r.tableName.toLower();
             EXPECT_EQ(type(r.tableName, r.codeFields.value(0).fieldName),
                       type(lu.tableName, lu.codeFields.value(0).fieldName))
-                << r.tableName;
+                << r.tableName.toStdString();
         }
     }
     const QStringList tables = db.scalar("SELECT string_agg(table_name, ',') FROM information_schema.tables "
@@ -76,7 +79,7 @@ TEST_P(InstructionFiles, NameEveryTableOfTheSchemaWithColumnsThatExist) {
                                          "table_type = 'BASE TABLE'")
                                    .split(',');
     for (const QString& t : tables)
-        EXPECT_TRUE(named.contains(t)) << t << " is neither merged nor listed as left out";
+        EXPECT_TRUE(named.contains(t)) << t.toStdString() << " is neither merged nor listed as left out";
 }
 
 INSTANTIATE_TEST_SUITE_P(BothFiles, InstructionFiles, ::testing::Values("Lurra_4x.txt", "Lurra_PRE4x.txt"));

@@ -113,6 +113,58 @@ TEST_F(WindowTest, MergePathMessages) {
     w->close();
 }
 
+TEST_F(WindowTest, VersionsTheCheckAndTheSplitRefuse) {
+    testsupport::TestDatabase a, b;
+    auto w = open();
+    login(*w);
+    w->txtDataBasePath[0]->setText(dataPath(a));
+    w->txtDataBasePath[1]->setText(dataPath(b));
+    w->txtDataBasePath[2]->setText(target);
+    w->next();
+    ASSERT_EQ(w->stepIndex(), 3) << w->lblIDMessage->text().toStdString();
+    const struct {
+        const char* source;
+        const char* mergeVersion;
+        const char* line;
+    } cases[] = {
+        {"3.20.00", "5.01.00", "The Source Database Version Is Prior To 3.21 and Not Supported."},
+        {"5.01.00", "5.00.05", "Database 2 must be version 5.01.00 or greater."},
+        {"5.01.00", "abc", "Database 2 must be version 5.01.00 or greater."},
+    };
+    for (const auto& c : cases) {
+        a.exec(QStringLiteral("UPDATE version SET version = '%1' WHERE module = 'Database'").arg(c.source));
+        b.exec(QStringLiteral("UPDATE version SET version = '%1' WHERE module = 'MERGEVERSION'")
+                   .arg(c.mergeVersion));
+        w->checkDatabases();
+        EXPECT_EQ(lines(w->lstProgress[0]).last(), QString::fromLatin1(c.line));
+        EXPECT_FALSE(w->cmdNav[3]->isEnabled());
+        EXPECT_FALSE(w->cmdCheckDB->isEnabled());
+        EXPECT_FALSE(attached(workA));
+    }
+    // A changed path asks for a new check.
+    w->txtDataBasePath[2]->setText(target + " ");
+    EXPECT_TRUE(w->cmdCheckDB->isEnabled());
+    EXPECT_EQ(lines(w->lstProgress[0]), QStringList{"Press Check Databases to proceed."});
+    // A split source older than 4.1 is refused every time.
+    w->back();
+    w->back();
+    w->back();
+    ASSERT_EQ(w->stepIndex(), 0);
+    login(*w, true);
+    a.exec("UPDATE version SET version = '4.0' WHERE module = 'Database'");
+    w->txtDataBasePath[3]->setText(dataPath(a));
+    w->txtDataBasePath[4]->setText(target);
+    forms::DialogScript script;
+    script.answer(forms::Answer::OK).answer(forms::Answer::OK);
+    w->next();
+    w->next();
+    EXPECT_EQ(w->stepIndex(), 7);
+    ASSERT_EQ(script.shown().size(), 2u);
+    EXPECT_EQ(script.last().text,
+              QStringLiteral("The Database Selected To Split Is Prior To Version 4.1 and Not Supported!"));
+    w->close();
+}
+
 TEST_F(WindowTest, AMergeWalkedPageByPage) {
     testsupport::TestDatabase a, b;
     generate(a, 7, 6, 12);
@@ -233,7 +285,8 @@ TEST(ReportWindow, EveryPageIsAJobOfItsOwnAndCancelStopsTheRest) {
     QTemporaryDir dir;
     ProblemReport r;
     QString error;
-    ASSERT_TRUE(r.open(dir.filePath("tmp_rpt.rtf"), 18, {"a.mdf", "b.mdf", "c.mdf", "5.01.00", QDate(2026, 7, 2)}, &error));
+    ASSERT_TRUE(r.open(dir.filePath("tmp_rpt.rtf"), 18,
+                       {"a.mdf", "b.mdf", "c.mdf", "5.01.00", QDate(2026, 7, 2)}, &error));
     for (int i = 0; i < 140; ++i)
         r.writeLine(QStringLiteral("row %1").arg(i));
     ASSERT_TRUE(r.close(&error));

@@ -1,4 +1,4 @@
-#include "platform/ado/transfer.h"
+#include "platform/ado/copy.h"
 
 #include "platform/ado/backend.h"
 #include "platform/ado/connection.h"
@@ -36,7 +36,7 @@ bool drain(PGconn* conn, QString* message) {
 
 } // namespace
 
-bool copyBetween(Connection& from, const QString& select, Connection& to, const QString& table,
+bool CopyBetween(Connection& from, const QString& select, Connection& to, const QString& table,
                  const QStringList& columns, qint64* rows) {
     if (rows) *rows = 0;
     if (!from.ensureOpen() || !to.ensureOpen()) return false;

@@ -1,5 +1,5 @@
 #include "platform/ado/connection.h"
-#include "platform/ado/transfer.h"
+#include "platform/ado/copy.h"
 #include "tests/support/testsupport.h"
 
 #include <gtest/gtest.h>
@@ -30,7 +30,7 @@ TEST(CopyBetween, EveryColumnTypeArrivesUnchanged) {
         "'', false)");
     auto ca = open(a), cb = open(b);
     qint64 rows = 0;
-    ASSERT_TRUE(ado::copyBetween(*ca, "SELECT i, b, s, t, c, v, d, m, r, f, y, k FROM kinds", *cb, "kinds",
+    ASSERT_TRUE(ado::CopyBetween(*ca, "SELECT i, b, s, t, c, v, d, m, r, f, y, k FROM kinds", *cb, "kinds",
                                  {"i", "b", "s", "t", "c", "v", "d", "m", "r", "f", "y", "k"}, &rows))
         << cb->Errors().Description().toStdString();
     EXPECT_EQ(rows, 3);
@@ -46,14 +46,14 @@ TEST(CopyBetween, AColumnTheTargetLacksFailsAndLeavesNothing) {
     b.exec("CREATE TABLE t (i integer)");
     a.exec("INSERT INTO t VALUES (1, 'x'), (2, 'y')");
     auto ca = open(a), cb = open(b);
-    EXPECT_FALSE(ado::copyBetween(*ca, "SELECT i, extra FROM t", *cb, "t", {"i", "extra"}));
+    EXPECT_FALSE(ado::CopyBetween(*ca, "SELECT i, extra FROM t", *cb, "t", {"i", "extra"}));
     EXPECT_FALSE(cb->Errors().Description().isEmpty());
     EXPECT_EQ(b.scalar("SELECT count(*) FROM t"), "0");
     // A failing source breaks the target's copy off: nothing arrives.
     b.exec("ALTER TABLE t ADD extra text");
-    EXPECT_FALSE(ado::copyBetween(*ca, "SELECT i, 1/(i-2) FROM t", *cb, "t", {"i", "extra"}));
+    EXPECT_FALSE(ado::CopyBetween(*ca, "SELECT i, 1/(i-2) FROM t", *cb, "t", {"i", "extra"}));
     EXPECT_EQ(b.scalar("SELECT count(*) FROM t"), "0");
     // Both connections work on afterwards.
-    EXPECT_TRUE(ado::copyBetween(*ca, "SELECT i, extra FROM t", *cb, "t", {"i", "extra"}));
+    EXPECT_TRUE(ado::CopyBetween(*ca, "SELECT i, extra FROM t", *cb, "t", {"i", "extra"}));
     EXPECT_EQ(b.scalar("SELECT count(*) FROM t"), "2");
 }
