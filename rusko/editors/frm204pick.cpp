@@ -60,11 +60,9 @@ QString marks(qsizetype n) {
 } // namespace
 
 QVariant frm204::opDateValue() const {
-    // The op date goes to the queries as a date; a text that is none goes as typed and the
-    // database refuses it.
-    const QString text = m_rtfOpDate->text();
-    if (const auto d = vb::parseDate(text)) return d->date();
-    return text;
+    // The op date goes to the queries as a date; a text that is none matches no stored form.
+    if (const auto d = vb::parseDate(m_rtfOpDate->text())) return d->date();
+    return QVariant();
 }
 
 QList<frm204*> frm204::samePeriodEditors() const {

@@ -642,9 +642,9 @@ bool frm220_1::eventFilter(QObject* watched, QEvent* event) {
 // Page 1's channel picker and frequency checks.
 
 QVariant frm220_1::opDateValue() const {
-    const QString text = m_rtfOpDate->text();
-    if (const auto d = vb::parseDate(text)) return d->date();
-    return text;
+    // The op date goes to the queries as a date; a text that is none matches no stored form.
+    if (const auto d = vb::parseDate(m_rtfOpDate->text())) return d->date();
+    return QVariant();
 }
 
 QList<frm220_1*> frm220_1::samePeriodPages() const {

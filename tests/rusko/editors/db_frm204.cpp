@@ -606,6 +606,15 @@ TEST_F(ResourceListTest, WarningsAskAndCancelEmptiesTheRow) {
     }
     EXPECT_EQ(cell(e, "rtfStrike", 2)->text(), "Crew 12") << "OK to every message writes the row";
 
+    // An op date that is no date finds no stored form and asks nothing.
+    e->rtfOpDate()->setText("");
+    {
+        testsupport::TestDialogScript script;
+        pickResource(e, 3, "Crew 1");
+        EXPECT_TRUE(script.shown().empty());
+        EXPECT_EQ(cell(e, "rtfStrike", 3)->text(), "Crew 1");
+    }
+
     // A trainee in the All list; an overhead leader.
     e->optResource_Click(0);
     pickResource(e, 19, "Crew 2T");
