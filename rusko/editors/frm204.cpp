@@ -587,9 +587,13 @@ void frm204::connectHandlers() {
     connect(m_cmdAutoFill1, &QPushButton::clicked, this, [this] { cmdAutoFill1_Click(); });
     connect(m_cmdAutoFill2, &QPushButton::clicked, this, [this] { cmdAutoFill2_Click(); });
 
-    connect(m_cboResource, &QComboBox::activated, this, [this] { cboResource_Close(true); });
-    connect(m_tdb204, &QComboBox::activated, this, [this] { tdb204_Close(true); });
-    connect(m_cboFrequency, &QComboBox::activated, this, [this] { cboFrequency_Close(true); });
+    // Only a row the user chose is picked; Escape or any other close just ends the pick.
+    connect(m_cboResource, &forms::DataCombo::listClosed, this,
+            [this](bool selected, bool escape) { cboResource_Close(selected && !escape); });
+    connect(m_tdb204, &forms::DataCombo::listClosed, this,
+            [this](bool selected, bool escape) { tdb204_Close(selected && !escape); });
+    connect(m_cboFrequency, &forms::DataCombo::listClosed, this,
+            [this](bool selected, bool escape) { cboFrequency_Close(selected && !escape); });
     connect(m_cboResource->list(), &forms::Grid::headClick, this,
             [this](int c) { cboResource_HeadClick(c); });
     connect(m_tdb204->list(), &forms::Grid::headClick, this, [this](int c) { tdb204_HeadClick(c); });

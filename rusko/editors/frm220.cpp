@@ -484,7 +484,8 @@ void frm220_1::build() {
     m_cboFrequency->setRowSource(m_adoFrequency->rows());
     forms::placeTwips(m_cboFrequency, 5655, 2235, 1455, 345);
     m_cboFrequency->hide();
-    connect(m_cboFrequency, &QComboBox::activated, this, [this] { cboFrequency_Close(true); });
+    connect(m_cboFrequency, &forms::DataCombo::listClosed, this,
+            [this](bool selected, bool escape) { cboFrequency_Close(selected && !escape); });
     connect(m_cboFrequency->list(), &forms::Grid::headClick, this,
             [this](int col) { cboFrequency_HeadClick(col); });
     for (QPushButton* b : m_cmdFrequency)
