@@ -1082,6 +1082,8 @@ void Wizard::runSplit() {
     cmdSplit->setEnabled(false);
     setBusy(true);
     QList<qint64> kept;
+    // Marking the kept rows is no ticking: the Split button stays off.
+    const QSignalBlocker block(lstIncidents);
     for (int i = 0; i < lstIncidents->topLevelItemCount(); ++i) {
         QTreeWidgetItem* item = lstIncidents->topLevelItem(i);
         if (item->checkState(0) != Qt::Checked) continue;

@@ -247,6 +247,7 @@ TEST_F(WindowTest, ASplitWalkedPageByPage) {
     EXPECT_EQ(lines(w->lstProgress[1]).last(), QStringLiteral("Done. Press Next to finish."));
     EXPECT_TRUE(w->cmdNav[3]->isEnabled());
     EXPECT_EQ(w->lstIncidents->topLevelItem(1)->text(1), QStringLiteral("Split"));
+    EXPECT_FALSE(w->cmdSplit->isEnabled());
     w->next();
     ASSERT_EQ(w->stepIndex(), 10);
     EXPECT_TRUE(w->lblSplitComplete->text().contains(
