@@ -816,6 +816,25 @@ qint32 frm204::MyResourceID(int row) const {
     return row >= 0 && row <= 20 ? m_resourceIDs[row] : 0;
 }
 
+QString frm204::radioOpDate() const {
+    return m_rtfOpDate->text();
+}
+
+qint32 frm204::radioShiftID() const {
+    return m_cboOpPeriod->currentIndex() < 0 ? -1 : m_cboOpPeriod->currentData().toInt();
+}
+
+qint32 frm204::radioFormID() const {
+    return formID();
+}
+
+QList<FrequencyPair> frm204::radioRows() const {
+    QList<FrequencyPair> rows;
+    for (int r = 0; r < 4; ++r)
+        rows.append({m_rtfRX[r]->text(), m_rtfTX[r]->text()});
+    return rows;
+}
+
 void frm204::setResourceID(int row, qint32 id) {
     if (row >= 0 && row < 20) m_resourceIDs[row] = id;
 }

@@ -7,6 +7,7 @@
 
 #include "platform/ado/types.h"
 #include "rusko/editors/frame.h"
+#include "rusko/editors/radioplan.h"
 
 #include <QDateTime>
 #include <array>
@@ -45,7 +46,7 @@ struct ComposedResource {
 ComposedResource ComposeResource(int list, const QString& resTemplate, bool nameOrder,
                                  const PickedResource& r);
 
-class frm204 : public FormEditor {
+class frm204 : public FormEditor, public OpenRadioForm {
 public:
     // Loads the form the program state names (gFormID 0: a new one).
     frm204();
@@ -54,6 +55,12 @@ public:
     std::optional<Ics204Content> content204() const override;
     QList<forms::RichTextBox*> spellCheckFields() const override;
     bool dbformopen() override;
+
+    // What the check of a period's radio plan reads of an open ICS 204.
+    QString radioOpDate() const override;
+    qint32 radioShiftID() const override;
+    qint32 radioFormID() const override;
+    QList<FrequencyPair> radioRows() const override;
 
     void hidePickers() override;
     void GetPeople() override;

@@ -792,6 +792,18 @@ TEST_F(RadioTest, AFrequencyInUseAsksOnScreenAndStoredButNotForAnotherDate) {
     EXPECT_EQ(again->lblHiddenCaption(0), "7");
 }
 
+TEST_F(RadioTest, TheRadioPlanCheckReadsTheUnsavedRows) {
+    frm204* e = dated204();
+    cell(e, "rtfRX", 2)->setText("154.2");
+    OpenRadioForm* open = OpenRadioFormOf(e);
+    ASSERT_NE(open, nullptr);
+    EXPECT_EQ(open->radioOpDate(), "07/04/26");
+    EXPECT_EQ(open->radioShiftID(), 10);
+    EXPECT_EQ(open->radioFormID(), 0);
+    ASSERT_EQ(open->radioRows().size(), 4);
+    EXPECT_EQ(open->radioRows()[2].rx, "154.2");
+}
+
 TEST_F(RadioTest, ThePickerFillsTheRowFromThePeriodsChannels) {
     frm204* e = dated204();
     e->cmdFrequency_GotFocus(0);
