@@ -210,8 +210,8 @@ DialogScript& DialogScript::font(const QFont& f) {
     return push({DialogKind::Font}, f);
 }
 DialogScript& DialogScript::print(const PrintChoice& c) {
-    return push({DialogKind::Print},
-                QVariant::fromValue(QVariantList{c.printerName, c.copies, c.collate, c.fromPage, c.toPage}));
+    return push({DialogKind::Print}, QVariant::fromValue(QVariantList{c.printerName, c.copies, c.collate,
+                                                                      c.fromPage, c.toPage, c.orientation}));
 }
 DialogScript& DialogScript::opened(bool handled) {
     return push({DialogKind::OpenDocument}, handled);
@@ -589,9 +589,17 @@ std::optional<QFont> fontDialog(const QFont& initial, const QString& title) {
     return f;
 }
 
-bool printDialog(QPrinter& printer, const QString& title) {
-    const ShownDialog box =
+int printerOrientation(const QPrinter& printer) {
+    return printer.pageLayout().orientation() == QPageLayout::Landscape ? 2 : 1;
+}
+
+bool printDialog(QPrinter& printer, const QString& title, const PrintDialogOptions& options) {
+    ShownDialog box =
         okCancelBox(DialogKind::Print, title, {}, printer.printerName(), QStringLiteral("Print"));
+    box.copies = printer.copyCount();
+    box.orientation = printerOrientation(printer);
+    box.printToFile = !options.hidePrintToFile;
+    box.selection = !options.hideSelection;
     if (DialogScript* s = DialogScript::current()) {
         const auto v = scripted(s, box);
         if (!v) return false;
@@ -611,11 +619,15 @@ bool printDialog(QPrinter& printer, const QString& title) {
             printer.setPrintRange(QPrinter::PageRange);
             printer.setFromTo(c.value(3).toInt(), c.value(4).toInt());
         }
+        if (const int o = c.value(5).toInt(); o == 1 || o == 2)
+            printer.setPageOrientation(o == 2 ? QPageLayout::Landscape : QPageLayout::Portrait);
         return true;
     }
     refuseHeadless(box);
     QPrintDialog dlg(&printer, parentWindow());
     if (!title.isEmpty()) dlg.setWindowTitle(title);
+    dlg.setOption(QAbstractPrintDialog::PrintToFile, !options.hidePrintToFile);
+    dlg.setOption(QAbstractPrintDialog::PrintSelection, !options.hideSelection);
     return dlg.exec() == QDialog::Accepted;
 }
 

@@ -83,9 +83,18 @@ struct PrintChoice {
     bool collate = true;
     int fromPage = 0; // 0..0 prints every page
     int toPage = 0;
+    int orientation = 0; // 1 portrait, 2 landscape; 0 keeps the printer's
 };
-// True when the user accepted; the printer then carries the choice.
-bool printDialog(QPrinter& printer, const QString& title = {});
+// Choices the print dialog leaves out.
+struct PrintDialogOptions {
+    bool hidePrintToFile = false;
+    bool hideSelection = false;
+};
+// True when the user accepted; the printer then carries the choice. The dialog starts from the
+// printer's copies and orientation; read the chosen ones back from the printer.
+bool printDialog(QPrinter& printer, const QString& title = {}, const PrintDialogOptions& options = {});
+// 1 portrait, 2 landscape, as the printer stands.
+int printerOrientation(const QPrinter& printer);
 
 // The platform's filter text as a Qt name filter list ("Text (*.txt)", "All Files (*)").
 QStringList qtNameFilters(const QString& filter);
@@ -118,6 +127,12 @@ struct ShownDialog {
     int defaultButton = -1;
     QString defaultText; // input box default, proposed file name
     QString filter;
+    // Print dialog: the copies and orientation (1 portrait, 2 landscape) it started from, and
+    // whether it offered print-to-file and the selection.
+    int copies = 0;
+    int orientation = 0;
+    bool printToFile = true;
+    bool selection = true;
     QVariant answer; // Answer as int, text, button number, path, QColor, QFont or cancelled (invalid)
 };
 

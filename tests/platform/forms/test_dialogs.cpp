@@ -215,6 +215,48 @@ TEST(CommonDialogs, PrintDialogAppliesTheChoiceToThePrinter) {
     EXPECT_FALSE(printDialog(printer));
 }
 
+TEST(CommonDialogs, PrintDialogStartsFromThePrintersOrientationAndReadsTheChoiceBack) {
+    struct Case {
+        const char* name;
+        QPageLayout::Orientation before;
+        int chosen; // 0: left as shown
+        int after;
+    };
+    const std::vector<Case> cases = {
+        {"portrait kept", QPageLayout::Portrait, 0, 1},
+        {"landscape kept", QPageLayout::Landscape, 0, 2},
+        {"portrait to landscape", QPageLayout::Portrait, 2, 2},
+        {"landscape to portrait", QPageLayout::Landscape, 1, 1},
+    };
+    for (const Case& c : cases) {
+        DialogScript script;
+        PrintChoice choice;
+        choice.copies = 3;
+        choice.orientation = c.chosen;
+        script.print(choice);
+        QPrinter printer(QPrinter::HighResolution);
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setPageOrientation(c.before);
+        printer.setCopyCount(2);
+        ASSERT_TRUE(printDialog(printer, "Print", {true, true})) << c.name;
+        EXPECT_EQ(script.last().orientation, c.before == QPageLayout::Landscape ? 2 : 1) << c.name;
+        EXPECT_EQ(script.last().copies, 2) << c.name;
+        EXPECT_EQ(printerOrientation(printer), c.after) << c.name;
+        EXPECT_EQ(printer.copyCount(), 3) << c.name;
+    }
+    // The two hidden choices show in the recorded box; by default both are offered.
+    DialogScript script;
+    script.print({}).print({});
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printDialog(printer, "Print", {true, true});
+    EXPECT_FALSE(script.last().printToFile);
+    EXPECT_FALSE(script.last().selection);
+    printDialog(printer, "Print");
+    EXPECT_TRUE(script.last().printToFile);
+    EXPECT_TRUE(script.last().selection);
+}
+
 TEST(CommonDialogs, PlatformFiltersBecomeQtNameFilters) {
     EXPECT_EQ(qtNameFilters("Applications (*.exe)|*.exe|All Files (*.*)|*.*"),
               QStringList({"Applications (*.exe) (*.exe)", "All Files (*.*) (*)"}));
