@@ -695,10 +695,17 @@ void RichTextBox::insertFromMimeData(const QMimeData* source) {
     if (source && source->hasText()) setSelText(source->text());
 }
 
-void paintRtf(QPainter& painter, const QRectF& rect, const QString& rtf) {
+void paintRtf(QPainter& painter, const QRectF& rect, const QString& rtf,
+              std::optional<Qt::Alignment> firstParagraph) {
     if (rect.isEmpty()) return;
     QTextDocument document;
     readRtf(rtf, document);
+    if (firstParagraph) {
+        QTextCursor c(document.begin());
+        QTextBlockFormat f = c.blockFormat();
+        f.setAlignment(*firstParagraph);
+        c.setBlockFormat(f);
+    }
     document.setDocumentMargin(0);
     document.setTextWidth(rect.width());
     painter.save();

@@ -26,7 +26,9 @@ QString writeRtf(const QTextDocument& document);
 bool readRtf(const QString& rtf, QTextDocument& document);
 // Draws RTF into the rectangle of the painter's coordinates: wrapped at its width, clipped to
 // it, black where the text names no colour. Read through readRtf, so it loads nothing either.
-void paintRtf(QPainter& painter, const QRectF& rect, const QString& rtf);
+// firstParagraph, when given, aligns the first paragraph; the others keep the RTF's own.
+void paintRtf(QPainter& painter, const QRectF& rect, const QString& rtf,
+              std::optional<Qt::Alignment> firstParagraph = std::nullopt);
 
 // A rich-text field. Positions count the document's characters (a paragraph break is one).
 // The selection attributes read empty when the selection is not uniform ("mixed"); with no

@@ -6,6 +6,7 @@
 #include "platform/report/error.h"
 #include "platform/report/paginator.h"
 #include "platform/report/painter.h"
+#include "platform/report/runtime.h"
 
 #include <QFileInfo>
 #include <QPainter>
@@ -25,6 +26,33 @@ struct Engine {
     bool landscape = false;
     Paginator paginator{binder};
     Painter painter{binder, paginator};
+    QString origin;
+    // A layout made in code, and the band's stretch [from, to) on each page.
+    std::shared_ptr<const RuntimeLayout> runtime;
+    std::vector<std::pair<int, int>> segments;
+
+    template <typename F> void visitRuntime(int page, F&& f) const {
+        const RuntimeLayout& l = *runtime;
+        const auto [from, to] = segments[page];
+        const QRect band(0, l.top, paginator.pageW, to - from);
+        for (const ReportObject& o : l.items()) {
+            Painter::ObjectVisit v{};
+            v.o = &o;
+            v.rect = QRect(l.left + o.x, l.top + o.y - from, o.width, o.height);
+            if (o.kind == ReportObject::Kind::Line) {
+                // A line lying on a cut belongs to both pages.
+                if (std::max(o.y, o.y + o.height) < from || std::min(o.y, o.y + o.height) > to) continue;
+                v.clip = band.adjusted(0, -o.lineWidth, 0, o.lineWidth);
+            } else {
+                if (o.y >= to || o.y + o.height <= from || o.width <= 0 || o.height <= 0) continue;
+                v.clip = v.rect.intersected(band);
+            }
+            v.hasText = o.kind == ReportObject::Kind::Text || o.kind == ReportObject::Kind::Field ||
+                        o.kind == ReportObject::Kind::CheckBox || o.kind == ReportObject::Kind::RichText;
+            if (v.hasText) v.text = o.text;
+            f(v);
+        }
+    }
 };
 
 } // namespace detail
@@ -61,13 +89,52 @@ std::shared_ptr<Document> Document::create(DocumentInput input) {
                     QStringLiteral("The margins of the report template %1 leave no room on the page")
                         .arg(shortName(t.origin())));
     pg.paginate();
+    e.origin = e.main->origin;
+    return doc;
+}
+
+std::shared_ptr<Document> Document::create(const RuntimeLayout& layout) {
+    std::shared_ptr<Document> doc(new Document());
+    Engine& e = *doc->m_engine;
+    e.runtime = std::make_shared<const RuntimeLayout>(layout);
+    e.origin = layout.name;
+    e.landscape = layout.orientation == 2;
+    const QSizeF pts = QPageSize(QPageSize::Letter).size(QPageSize::Point);
+    Paginator& pg = e.paginator;
+    pg.pageW = qRound(pts.width() * 20);
+    pg.pageH = qRound(pts.height() * 20);
+    if (e.landscape) std::swap(pg.pageW, pg.pageH);
+    const int printable = pg.pageH - layout.top - layout.bottom;
+    if (layout.left < 0 || layout.top < 0 || layout.right < 0 || layout.bottom < 0 ||
+        layout.left + layout.right >= pg.pageW || printable <= 0)
+        throw Error(
+            ErrorCode::InvalidArgument,
+            QStringLiteral("The margins of the report %1 leave no room on the page").arg(layout.name));
+    // Pages begin at the builder's cuts, and wherever a stretch would outgrow the page.
+    const int length = std::max(1, layout.printedLength());
+    std::vector<int> cuts;
+    for (int c : layout.cuts)
+        if (c > 0 && c < length) cuts.push_back(c);
+    std::sort(cuts.begin(), cuts.end());
+    cuts.erase(std::unique(cuts.begin(), cuts.end()), cuts.end());
+    cuts.push_back(length);
+    int from = 0;
+    for (int c : cuts) {
+        while (c - from > printable) {
+            e.segments.emplace_back(from, from + printable);
+            from += printable;
+        }
+        if (c > from) e.segments.emplace_back(from, c);
+        from = std::max(from, c);
+    }
     return doc;
 }
 
 const QString& Document::templateOrigin() const {
-    return m_engine->main->origin;
+    return m_engine->origin;
 }
 int Document::pageCount() const {
+    if (m_engine->runtime) return static_cast<int>(m_engine->segments.size());
     return static_cast<int>(m_engine->paginator.pages.size());
 }
 QSize Document::pageSizeTwips() const {
@@ -75,6 +142,10 @@ QSize Document::pageSizeTwips() const {
 }
 
 QPageLayout Document::pageLayout() const {
+    if (m_engine->runtime)
+        return QPageLayout(QPageSize(QPageSize::Letter),
+                           m_engine->landscape ? QPageLayout::Landscape : QPageLayout::Portrait,
+                           QMarginsF(0, 0, 0, 0));
     return QPageLayout(m_engine->main->t->page().size,
                        m_engine->landscape ? QPageLayout::Landscape : QPageLayout::Portrait,
                        QMarginsF(0, 0, 0, 0));
@@ -94,14 +165,23 @@ void Document::renderPage(QPainter& painter, int page) const {
     painter.setRenderHint(QPainter::Antialiasing, true);
     painter.setRenderHint(QPainter::TextAntialiasing, true);
     const Painter& pt = m_engine->painter;
+    if (m_engine->runtime) {
+        m_engine->visitRuntime(page, [&](const Painter::ObjectVisit& v) { pt.drawObject(painter, v); });
+        return;
+    }
     pt.visitPage(page, [&](const Painter::ObjectVisit& v) { pt.drawObject(painter, v); });
 }
 
 std::vector<Document::PageText> Document::pageTexts(int page) const {
     std::vector<PageText> out;
-    m_engine->painter.visitPage(page, [&](const Painter::ObjectVisit& v) {
+    if (page < 0 || page >= pageCount()) return out;
+    const auto take = [&](const Painter::ObjectVisit& v) {
         if (v.hasText && !v.text.isEmpty()) out.push_back({v.rect, v.text});
-    });
+    };
+    if (m_engine->runtime)
+        m_engine->visitRuntime(page, take);
+    else
+        m_engine->painter.visitPage(page, take);
     std::stable_sort(out.begin(), out.end(), [](const PageText& a, const PageText& b) {
         if (a.rect.y() != b.rect.y()) return a.rect.y() < b.rect.y();
         return a.rect.x() < b.rect.x();
@@ -118,7 +198,7 @@ void Document::exportPdf(const QString& path) const {
                     QStringLiteral("The file %1 cannot be written: %2").arg(path, f.errorString()));
     QPdfWriter writer(&f);
     writer.setCreator(QStringLiteral("Corvane"));
-    writer.setTitle(QFileInfo(m_engine->main->t->origin()).completeBaseName());
+    writer.setTitle(m_engine->runtime ? m_engine->origin : QFileInfo(m_engine->origin).completeBaseName());
     writer.setResolution(1440); // device units are twips
     writer.setPageLayout(pageLayout());
     QPainter painter;
@@ -162,6 +242,9 @@ void commit(QSaveFile& f, const QString& path) {
 
 void Document::exportDelimited(const QString& path, const DelimitedOptions& options) const {
     const Engine& e = *m_engine;
+    if (e.runtime)
+        throw Error(ErrorCode::ExportFailed,
+                    QStringLiteral("The report %1 exports to PDF only").arg(e.origin));
     QSaveFile f(path);
     openOut(f, path);
     const QString quote(options.quote);
@@ -216,6 +299,9 @@ void Document::exportDelimited(const QString& path, const DelimitedOptions& opti
 
 void Document::exportRichText(const QString& path) const {
     const Engine& e = *m_engine;
+    if (e.runtime)
+        throw Error(ErrorCode::ExportFailed,
+                    QStringLiteral("The report %1 exports to PDF only").arg(e.origin));
     const Template& t = *e.main->t;
     QSaveFile f(path);
     openOut(f, path);

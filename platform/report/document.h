@@ -39,6 +39,8 @@ struct DelimitedOptions {
     QChar quote = QLatin1Char('"');
 };
 
+class RuntimeLayout;
+
 namespace detail {
 struct Engine;
 }
@@ -48,6 +50,9 @@ public:
     // Binds and paginates; throws report::Error naming the template and the
     // formula, field or section at fault.
     static std::shared_ptr<Document> create(DocumentInput input);
+    // A report laid out in code; the document keeps its own copy. Throws report::Error when
+    // the margins leave no room on the page.
+    static std::shared_ptr<Document> create(const RuntimeLayout& layout);
     ~Document();
 
     const QString& templateOrigin() const;
@@ -67,7 +72,8 @@ public:
     // Texts of a page in reading order (top to bottom, left to right).
     std::vector<PageText> pageTexts(int page) const;
 
-    // Exports; each throws report::Error (ExportFailed) when the file cannot be written.
+    // Exports; each throws report::Error (ExportFailed) when the file cannot be written. A
+    // layout made in code exports to PDF only.
     void exportPdf(const QString& path) const;
     void exportRichText(const QString& path) const;
     // One line per band of the report that shows values (page header once,

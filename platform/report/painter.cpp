@@ -1,11 +1,17 @@
 #include "platform/report/painter.h"
 
+#include "platform/forms/richtext.h"
+
 #include <QPainter>
 #include <cmath>
+
+Q_GUI_EXPORT int qt_defaultDpiY();
 
 namespace report::detail {
 
 namespace {
+constexpr int kCheckSide = 180; // twips
+
 QFont fontOf(const FontSpec& f) {
     QFont q(f.family);
     q.setPixelSize(std::max(1, qRound(f.size * 20)));
@@ -57,9 +63,60 @@ QString Painter::specialText(const ReportObject& o, int page, const Unit& u, con
 }
 
 void Painter::drawObject(QPainter& painter, const ObjectVisit& v) const {
+    if (!v.clip.isEmpty()) {
+        painter.save();
+        painter.setClipRect(v.clip, Qt::IntersectClip);
+        ObjectVisit inner = v;
+        inner.clip = QRect();
+        drawObject(painter, inner);
+        painter.restore();
+        return;
+    }
     const ReportObject& o = *v.o;
     const QRect& r = v.rect;
+    if (o.fill.isValid() &&
+        (o.kind == ReportObject::Kind::Text || o.kind == ReportObject::Kind::Field ||
+         o.kind == ReportObject::Kind::CheckBox || o.kind == ReportObject::Kind::RichText))
+        painter.fillRect(r, o.fill);
     switch (o.kind) {
+    case ReportObject::Kind::CheckBox: {
+        // The square stands at the left, centred up and down; the caption follows it.
+        const int side = std::min(kCheckSide, r.height());
+        const QRectF square(r.x() + 10, r.y() + (r.height() - side) / 2.0, side - 20, side - 20);
+        painter.setPen(QPen(Qt::black, 15));
+        painter.setBrush(Qt::NoBrush);
+        painter.drawRect(square);
+        if (o.checked) {
+            painter.setPen(QPen(Qt::black, 20, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+            const QPointF pts[3] = {
+                {square.left() + square.width() * 0.2, square.top() + square.height() * 0.5},
+                {square.left() + square.width() * 0.42, square.top() + square.height() * 0.75},
+                {square.left() + square.width() * 0.8, square.top() + square.height() * 0.22}};
+            painter.drawPolyline(pts, 3);
+        }
+        if (o.text.isEmpty()) return;
+        FontSpec f = o.font;
+        if (f.family.isEmpty()) f = FontSpec{QStringLiteral("Arial"), 10};
+        const FontEntry& fe = fontFor(f);
+        painter.setFont(fe.font);
+        painter.setPen(o.color);
+        const QRectF caption(r.x() + side + 45, r.y(), std::max(0, r.width() - side - 45), r.height());
+        painter.drawText(caption, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, o.text);
+        return;
+    }
+    case ReportObject::Kind::RichText: {
+        // The text document lays out at the screen's resolution; the page is in twips.
+        const double k = 1440.0 / std::max(1, qt_defaultDpiY());
+        painter.save();
+        painter.scale(k, k);
+        const Qt::Alignment a = o.align == Align::Right     ? Qt::AlignRight
+                                : o.align == Align::Center  ? Qt::AlignHCenter
+                                : o.align == Align::Justify ? Qt::AlignJustify
+                                                            : Qt::AlignLeft;
+        forms::paintRtf(painter, QRectF(r.x() / k, r.y() / k, r.width() / k, r.height() / k), o.rtf, a);
+        painter.restore();
+        return;
+    }
     case ReportObject::Kind::Line: {
         if (o.lineWidth <= 0) return;
         painter.setPen(QPen(o.color, o.lineWidth, Qt::SolidLine, Qt::FlatCap));
@@ -83,7 +140,7 @@ void Painter::drawObject(QPainter& painter, const ObjectVisit& v) const {
     painter.setFont(fe.font);
     painter.setPen(o.color);
     if (o.wrap) {
-        int flags = Qt::TextWordWrap | Qt::AlignTop;
+        int flags = Qt::TextWordWrap | (o.middle ? Qt::AlignVCenter : Qt::AlignTop);
         flags |= o.align == Align::Right    ? Qt::AlignRight
                  : o.align == Align::Center ? Qt::AlignHCenter
                                             : Qt::AlignLeft;
@@ -112,7 +169,9 @@ void Painter::drawObject(QPainter& painter, const ObjectVisit& v) const {
         x = r.x() + r.width() - w;
     else if (o.align == Align::Center)
         x = r.x() + (r.width() - w) / 2;
-    painter.drawText(QPointF(x, r.y() + fe.metrics.ascent()), text);
+    const double y = o.middle ? r.y() + (r.height() - fe.metrics.height()) / 2 + fe.metrics.ascent()
+                              : r.y() + fe.metrics.ascent();
+    painter.drawText(QPointF(x, y), text);
 }
 
 } // namespace report::detail

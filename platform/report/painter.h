@@ -37,6 +37,7 @@ struct Painter {
         QRect rect; // page twips
         QString text;
         bool hasText;
+        QRect clip; // page twips the drawing stays inside; empty: none
     };
 
     // The objects of a placed band that show, with their texts.
@@ -73,7 +74,7 @@ struct Painter {
                     QStringLiteral("The suppression condition of an object in section %1").arg(sec.name));
                 if (v.type() == Value::Type::Boolean && v.toBool()) continue;
             }
-            ObjectVisit ov;
+            ObjectVisit ov{};
             ov.o = &o;
             ov.rect = QRect(marginLeft() + u.x + o.x, pl.y + o.y - shift, o.width, o.height);
             if (o.grow) ov.rect.setHeight(o.height + u.grow);

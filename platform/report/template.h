@@ -32,7 +32,8 @@ struct FontSpec {
 };
 
 struct ReportObject {
-    enum class Kind { Text, Field, Special, Summary, Line, Box, Picture, Subreport };
+    // CheckBox and RichText come only from layouts made in code (runtime.h).
+    enum class Kind { Text, Field, Special, Summary, Line, Box, Picture, Subreport, CheckBox, RichText };
     Kind kind = Kind::Text;
     QString name;
     int x = 0, y = 0, width = 0, height = 0; // twips; a line runs from (x, y) to (x + width, y + height)
@@ -49,9 +50,12 @@ struct ReportObject {
     bool grow = false; // a field whose band gets as tall as its wrapped text needs
     QString suppressIf;
     int lineWidth = 20; // twips
-    QColor fill;        // boxes; invalid = none
-    QImage image;       // pictures
-    int subreport = -1; // index into Template::subreports()
+    QColor fill; // boxes, and the opaque background of texts, check boxes and rich text; invalid = none
+    bool middle = false;  // text centred vertically in its box
+    bool checked = false; // CheckBox
+    QString rtf;          // RichText; text holds its plain text, align its first paragraph's
+    QImage image;         // pictures
+    int subreport = -1;   // index into Template::subreports()
 };
 
 struct Section {

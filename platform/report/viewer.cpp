@@ -113,6 +113,14 @@ bool ReportViewer::toolBarVisible() const {
     return !m_bar->isHidden();
 }
 
+void ReportViewer::setExportButtonVisible(bool visible) {
+    m_export->setVisible(visible);
+}
+
+bool ReportViewer::exportButtonVisible() const {
+    return !m_export->isHidden();
+}
+
 ReportViewer::ReportViewer(QWidget* parent)
     : QWidget(parent) {
     setObjectName(QStringLiteral("crViewer"));

@@ -62,6 +62,9 @@ public:
     // and drives the viewer through the calls above.
     void setToolBarVisible(bool visible);
     bool toolBarVisible() const;
+    // A report that has no export of its own shows no Export button.
+    void setExportButtonVisible(bool visible);
+    bool exportButtonVisible() const;
 
     // What the page area draws, for tests: the current page as an image at the current zoom.
     QImage grabPage() const;

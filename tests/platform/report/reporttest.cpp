@@ -2,12 +2,17 @@
 
 #include "tests/support/testsupport.h"
 
+#include <QDeadlineTimer>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QPrinter>
 #include <QProcess>
+#include <QStandardPaths>
 #include <QStringList>
+#include <QThread>
+#include <sys/stat.h>
 
 namespace reporttest {
 
@@ -58,6 +63,21 @@ std::shared_ptr<report::MemoryRowSource> noteRows() {
     rows->addRow({text("FS"), Value::number(1), text("Engine shared with the state")});
     rows->addRow({text("BLM"), Value::number(1), text("Dozer on hourly rate")});
     return rows;
+}
+
+QString pdfInfo(const QString& pdfPath) {
+    QProcess p;
+    p.start(QStringLiteral("pdfinfo"), {pdfPath});
+    if (!p.waitForFinished(60000) || p.exitCode() != 0) return QStringLiteral("<pdfinfo failed>");
+    return QString::fromUtf8(p.readAllStandardOutput());
+}
+
+QString pdfInfo(const QByteArray& pdf) {
+    QTemporaryDir dir;
+    QFile f(dir.filePath(QStringLiteral("job.pdf")));
+    if (!f.open(QIODevice::WriteOnly) || f.write(pdf) != pdf.size()) return QStringLiteral("<not written>");
+    f.close();
+    return pdfInfo(f.fileName());
 }
 
 QString pdfText(const QString& pdfPath) {
@@ -148,6 +168,182 @@ QStringList PrintToFile::jobs() const {
 
 PrintToFile::~PrintToFile() {
     report::setPrinterFactory(nullptr);
+}
+
+namespace {
+
+const char* kPpd = R"ppd(*PPD-Adobe: "4.3"
+*FormatVersion: "4.3"
+*FileVersion: "1.0"
+*LanguageVersion: English
+*LanguageEncoding: ISOLatin1
+*PCFileName: "CORVANE.PPD"
+*Manufacturer: "Corvane"
+*Product: "(Corvane Test)"
+*ModelName: "Corvane Test Printer"
+*ShortNickName: "Corvane Test"
+*NickName: "Corvane Test Printer"
+*PSVersion: "(3010.000) 0"
+*LanguageLevel: "3"
+*ColorDevice: True
+*DefaultColorSpace: RGB
+*FileSystem: False
+*Throughput: "1"
+*LandscapeOrientation: Plus90
+*TTRasterizer: Type42
+*cupsFilter2: "application/pdf application/vnd.cups-pdf 0 passthrough"
+*OpenUI *PageSize: PickOne
+*DefaultPageSize: Letter
+*PageSize Letter/Letter: "<</PageSize[612 792]>>setpagedevice"
+*CloseUI: *PageSize
+*DefaultImageableArea: Letter
+*ImageableArea Letter: "0 0 612 792"
+*DefaultPaperDimension: Letter
+*PaperDimension Letter: "612 792"
+)ppd";
+
+} // namespace
+
+PrintQueue::PrintQueue()
+    : m_dir(QStringLiteral("/tmp/cvq-XXXXXX")) {
+    m_cupsd = QStandardPaths::findExecutable(QStringLiteral("cupsd"),
+                                             {QStringLiteral("/usr/sbin"), QStringLiteral("/sbin")});
+    const QString lpadmin = QStandardPaths::findExecutable(
+        QStringLiteral("lpadmin"), {QStringLiteral("/usr/sbin"), QStringLiteral("/sbin")});
+    if (m_cupsd.isEmpty() || lpadmin.isEmpty() ||
+        !QFileInfo::exists(QStringLiteral("/usr/lib/cups/daemon/cups-exec"))) {
+        m_why = QStringLiteral(
+            "the print service (cups-daemon, cups-client) is not installed; run scripts/setup");
+        return;
+    }
+    const QString d = m_dir.path();
+    QFile::setPermissions(d, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadGroup |
+                                 QFile::ExeGroup | QFile::ReadOther | QFile::ExeOther);
+    for (const char* sub :
+         {"bin/filter", "bin/backend", "state", "cache", "spool", "tmp", "log", "out", "jobs"})
+        QDir(d).mkpath(QLatin1String(sub));
+    // Filters run as another user: the output and temporary folders are open to it.
+    for (const char* sub : {"out", "tmp", "jobs"})
+        ::chmod(QFile::encodeName(d + QLatin1Char('/') + QLatin1String(sub)).constData(), 01777);
+    QFile::link(QStringLiteral("/usr/lib/cups/daemon"), d + QStringLiteral("/bin/daemon"));
+    // Arguments: job id, user, title, copies, options, file. The job's copy is written before
+    // its copies and options, so a job whose copies file exists is whole.
+    write(QStringLiteral("bin/filter/passthrough"),
+          (QStringLiteral("#!/bin/sh\nj=") + d +
+           QStringLiteral("/jobs/job-$(printf %06d \"$1\")\n"
+                          "if [ -n \"$6\" ]; then cat \"$6\" >\"$j.out\"; else cat >\"$j.out\"; fi\n"
+                          "printf '%s' \"$5\" >\"$j.options\"\nprintf '%s' \"$4\" >\"$j.copies.tmp\"\n"
+                          "mv \"$j.copies.tmp\" \"$j.copies\"\nexec cat \"$j.out\"\n"))
+              .toUtf8());
+    QFile::setPermissions(d + QStringLiteral("/bin/filter/passthrough"),
+                          QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadGroup |
+                              QFile::ExeGroup | QFile::ReadOther | QFile::ExeOther);
+    write(QStringLiteral("corvane.ppd"), kPpd);
+    m_socket = d + QStringLiteral("/cups.sock");
+    write(QStringLiteral("cupsd.conf"),
+          QStringLiteral("Listen %1\nLogLevel info\nWebInterface No\nBrowsing No\n"
+                         "<Location />\n  Order allow,deny\n  Allow all\n</Location>\n"
+                         "<Policy default>\n  <Limit All>\n    Order deny,allow\n"
+                         "  </Limit>\n</Policy>\n")
+              .arg(m_socket)
+              .toUtf8());
+    write(QStringLiteral("cups-files.conf"),
+          QStringLiteral("ServerRoot %1\nServerBin %1/bin\nStateDir %1/state\nCacheDir "
+                         "%1/cache\nRequestRoot %1/spool\n"
+                         "TempDir %1/tmp\nErrorLog %1/log/error_log\nAccessLog %1/log/access_log\n"
+                         "PageLog %1/log/page_log\nFileDevice Yes\n")
+              .arg(d)
+              .toUtf8());
+    m_daemon.start(m_cupsd, {QStringLiteral("-f"), QStringLiteral("-c"), d + QStringLiteral("/cupsd.conf"),
+                             QStringLiteral("-s"), d + QStringLiteral("/cups-files.conf")});
+    if (!m_daemon.waitForStarted(10000)) {
+        m_why = QStringLiteral("the print scheduler did not start");
+        return;
+    }
+    QElapsedTimer t;
+    t.start();
+    while (!QFileInfo::exists(m_socket) && t.elapsed() < 20000)
+        QThread::msleep(50);
+    qputenv("CUPS_SERVER", m_socket.toUtf8());
+    if (!run(lpadmin, {QStringLiteral("-p"), printerName(), QStringLiteral("-E"), QStringLiteral("-v"),
+                       QStringLiteral("file:///dev/null"), QStringLiteral("-P"),
+                       d + QStringLiteral("/corvane.ppd")}) ||
+        !run(lpadmin, {QStringLiteral("-d"), printerName()}))
+        return;
+    m_ready = true;
+}
+
+PrintQueue::~PrintQueue() {
+    if (m_daemon.state() != QProcess::NotRunning) {
+        m_daemon.terminate();
+        if (!m_daemon.waitForFinished(10000)) m_daemon.kill();
+    }
+    qunsetenv("CUPS_SERVER");
+}
+
+std::vector<PrintQueue::Job> PrintQueue::jobs(int count) {
+    const QString lpstat = QStandardPaths::findExecutable(QStringLiteral("lpstat"));
+    const auto listed = [&](const char* which) {
+        QProcess p;
+        p.start(lpstat, {QStringLiteral("-W"), QLatin1String(which), QStringLiteral("-o"), printerName()});
+        p.waitForFinished(30000);
+        return QString::fromUtf8(p.readAllStandardOutput()).trimmed();
+    };
+    const QDir dir(m_dir.path() + QStringLiteral("/jobs"));
+    const auto finished = [&] {
+        return dir.entryList({QStringLiteral("*.copies")}, QDir::Files, QDir::Name);
+    };
+    QDeadlineTimer deadline(60000);
+    while (!(listed("not-completed").isEmpty() && finished().size() - m_seen >= count)) {
+        if (deadline.hasExpired()) return {};
+        QThread::msleep(50); // between two questions to the scheduler
+    }
+    std::vector<Job> out;
+    const QStringList names = finished();
+    for (int i = m_seen; i < names.size(); ++i) {
+        const QString base = dir.filePath(names[i].chopped(int(qstrlen(".copies"))));
+        const auto read = [](const QString& path) {
+            QFile f(path);
+            return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+        };
+        Job j;
+        j.output = read(base + QStringLiteral(".out"));
+        j.copies = read(base + QStringLiteral(".copies")).trimmed().toInt();
+        j.options = QString::fromUtf8(read(base + QStringLiteral(".options")));
+        out.push_back(std::move(j));
+    }
+    return out;
+}
+
+QByteArray PrintQueue::printed() {
+    const auto all = jobs(1);
+    return all.empty() ? QByteArray() : all.back().output;
+}
+
+void PrintQueue::clear() {
+    m_seen = static_cast<int>(QDir(m_dir.path() + QStringLiteral("/jobs"))
+                                  .entryList({QStringLiteral("*.copies")}, QDir::Files)
+                                  .size());
+}
+
+QString PrintQueue::log() const {
+    QFile f(m_dir.path() + QStringLiteral("/log/error_log"));
+    return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
+}
+
+void PrintQueue::write(const QString& name, const QByteArray& text) {
+    QFile f(m_dir.path() + QLatin1Char('/') + name);
+    if (f.open(QIODevice::WriteOnly)) f.write(text);
+}
+
+bool PrintQueue::run(const QString& program, const QStringList& args) {
+    QProcess p;
+    p.start(program, args);
+    if (!p.waitForFinished(30000) || p.exitCode() != 0) {
+        m_why = program + QStringLiteral(" failed: ") + QString::fromUtf8(p.readAllStandardError());
+        return false;
+    }
+    return true;
 }
 
 } // namespace reporttest

@@ -4,9 +4,11 @@
 
 #include "platform/report/report.h"
 
+#include <QProcess>
 #include <QString>
 #include <QTemporaryDir>
 #include <memory>
+#include <vector>
 
 namespace reporttest {
 
@@ -21,6 +23,9 @@ std::shared_ptr<report::MemoryRowSource> noteRows();
 
 // The text of a PDF as pdftotext lays it out (trailing blanks removed).
 QString pdfText(const QString& pdfPath);
+// What pdfinfo says of a PDF file, or of PDF bytes ("Pages:", "Page size:" ...).
+QString pdfInfo(const QString& pdfPath);
+QString pdfInfo(const QByteArray& pdf);
 // Compares with a golden file; CORVANE_UPDATE_GOLDEN=1 writes it instead.
 // Returns an empty string when equal, else a description of the first difference.
 QString compareGolden(const QString& actual, const QString& goldenFile);
@@ -47,6 +52,45 @@ struct PrintToFile {
 
 private:
     int m_asked = 0;
+};
+
+// A print scheduler of our own on a local socket, with the queue "corvanetest" as the default
+// printer, while it lives. Its filter hands each job on unchanged and keeps what it received:
+// the job's output, the copies and the options.
+class PrintQueue {
+public:
+    PrintQueue();
+    ~PrintQueue();
+    PrintQueue(const PrintQueue&) = delete;
+    PrintQueue& operator=(const PrintQueue&) = delete;
+
+    bool ready() const { return m_ready; }
+    const QString& why() const { return m_why; }
+    static QString printerName() { return QStringLiteral("corvanetest"); }
+
+    struct Job {
+        QByteArray output;
+        int copies = 0;
+        QString options; // as the filter receives them ("landscape", "number-up=1" ...)
+    };
+    // The jobs printed so far, in order, once the scheduler reports at least `count` done and
+    // none waiting; empty when that does not come.
+    std::vector<Job> jobs(int count = 1);
+    // The last job's output (empty when none came).
+    QByteArray printed();
+    // Forgets the jobs printed so far.
+    void clear();
+    QString log() const;
+
+private:
+    void write(const QString& name, const QByteArray& text);
+    bool run(const QString& program, const QStringList& args);
+
+    QTemporaryDir m_dir;
+    QString m_cupsd, m_socket, m_why;
+    QProcess m_daemon;
+    bool m_ready = false;
+    int m_seen = 0; // jobs already handed out before the last clear
 };
 
 } // namespace reporttest

@@ -1,0 +1,95 @@
+#include "platform/report/runtime.h"
+
+#include "platform/forms/richtext.h"
+
+#include <QTextDocument>
+#include <algorithm>
+
+namespace report {
+
+ReportObject& RuntimeLayout::add(ReportObject item, bool behind) {
+    if (behind) {
+        m_items.insert(m_items.begin(), std::move(item));
+        return m_items.front();
+    }
+    m_items.push_back(std::move(item));
+    return m_items.back();
+}
+
+int RuntimeLayout::printedLength() const {
+    int length = detailHeight;
+    for (const ReportObject& o : m_items)
+        length = std::max(length, std::max(o.y, o.y + o.height));
+    return length;
+}
+
+ReportObject RuntimeLayout::text(const QRect& box, const QString& text, const FontSpec& font, Align align,
+                                 bool middle, const QColor& fill, bool wrap) {
+    ReportObject o;
+    o.kind = ReportObject::Kind::Text;
+    o.x = box.x();
+    o.y = box.y();
+    o.width = box.width();
+    o.height = box.height();
+    o.text = text;
+    o.font = font;
+    o.align = align;
+    o.middle = middle;
+    o.fill = fill;
+    o.wrap = wrap;
+    return o;
+}
+
+ReportObject RuntimeLayout::line(int x1, int y1, int x2, int y2) {
+    ReportObject o;
+    o.kind = ReportObject::Kind::Line;
+    o.x = x1;
+    o.y = y1;
+    o.width = x2 - x1;
+    o.height = y2 - y1;
+    o.lineWidth = 15;
+    return o;
+}
+
+ReportObject RuntimeLayout::box(const QRect& box, const QColor& fill) {
+    ReportObject o;
+    o.kind = ReportObject::Kind::Box;
+    o.x = box.x();
+    o.y = box.y();
+    o.width = box.width();
+    o.height = box.height();
+    o.fill = fill;
+    o.lineWidth = 0;
+    return o;
+}
+
+ReportObject RuntimeLayout::checkBox(const QRect& box, bool checked, const QString& caption) {
+    ReportObject o;
+    o.kind = ReportObject::Kind::CheckBox;
+    o.x = box.x();
+    o.y = box.y();
+    o.width = box.width();
+    o.height = box.height();
+    o.checked = checked;
+    o.text = caption;
+    o.font = FontSpec{QStringLiteral("Arial"), 10};
+    return o;
+}
+
+ReportObject RuntimeLayout::richText(const QRect& box, const QString& rtf, Align align, const QColor& fill) {
+    ReportObject o;
+    o.kind = ReportObject::Kind::RichText;
+    o.x = box.x();
+    o.y = box.y();
+    o.width = box.width();
+    o.height = box.height();
+    o.rtf = rtf;
+    QTextDocument doc;
+    forms::readRtf(rtf, doc);
+    o.text = doc.toPlainText();
+    o.align = align;
+    o.fill = fill;
+    return o;
+}
+
+} // namespace report
