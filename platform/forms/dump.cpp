@@ -150,6 +150,29 @@ QList<QWidget*> namedControls(const QWidget* form) {
     return out;
 }
 
+namespace {
+
+// A control's place in its parent's twips: a line's ends, or where placeTwips put it.
+std::optional<QRect> ownTwips(const QWidget* c) {
+    if (const auto* l = dynamic_cast<const Line*>(c))
+        return QRect(std::min(l->X1(), l->X2()), std::min(l->Y1(), l->Y2()), std::abs(l->X2() - l->X1()),
+                     std::abs(l->Y2() - l->Y1()));
+    return placedTwips(c);
+}
+
+// The offset of a control's parent on the canvas in twips, when every container between was placed in twips.
+std::optional<QPoint> parentOrigin(const QWidget* c, const QWidget* canvas) {
+    QPoint origin;
+    for (const QWidget* w = c->parentWidget(); w && w != canvas; w = w->parentWidget()) {
+        const auto r = ownTwips(w);
+        if (!r) return std::nullopt;
+        origin += r->topLeft();
+    }
+    return origin;
+}
+
+} // namespace
+
 std::vector<ControlInfo> walkControls(const QWidget* canvas) {
     std::vector<ControlInfo> out;
     for (QWidget* c : namedControls(canvas)) {
@@ -158,7 +181,14 @@ std::vector<ControlInfo> walkControls(const QWidget* canvas) {
         info.kind = typeName(c);
         info.name = arrayBase(c->objectName());
         info.index = arrayIndex(c->objectName());
-        info.twips = pixelsToTwips(QRect(c->mapTo(canvas, QPoint(0, 0)), c->size()), canvas);
+        const auto own = ownTwips(c);
+        const auto origin = parentOrigin(c, canvas);
+        if (own && origin)
+            info.twips = own->translated(*origin);
+        else
+            info.twips = pixelsToTwips(QRect(c->mapTo(canvas, QPoint(0, 0)), c->size()), canvas);
+        if (const auto* l = dynamic_cast<const Line*>(c))
+            info.ends = QLine(l->X1(), l->Y1(), l->X2(), l->Y2()).translated(origin.value_or(QPoint()));
         info.visible = c->isVisibleTo(canvas);
         info.font = c->font();
         info.foreColor = c->palette().color(c->foregroundRole());

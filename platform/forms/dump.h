@@ -5,6 +5,7 @@
 
 #include <QColor>
 #include <QFont>
+#include <QLine>
 #include <QRect>
 #include <QString>
 #include <QStringList>
@@ -29,7 +30,8 @@ struct ControlInfo {
     QString kind;        // class name without namespace: "RichTextBox", "QLineEdit", "QLabel"
     QString name;        // the array's name for a member of an array
     int index = -1;      // -1 for a plain control
-    QRect twips;         // on the canvas, in twips
+    QRect twips;         // on the canvas, in twips: as placed, else measured
+    QLine ends;          // a line's ends on the canvas, in twips
     bool visible = true; // shown on the canvas (hidden controls stay in the walk)
     QFont font;
     QColor foreColor, backColor;

@@ -65,7 +65,20 @@ QRect pixelsToTwips(const QRect& p, const QWidget* widget) {
 
 void placeTwips(QWidget* widget, int left, int top, int width, int height) {
     if (!widget) return;
-    widget->setGeometry(twipsToPixels(QRect(left, top, width, height), widget));
+    const QRect pixels = twipsToPixels(QRect(left, top, width, height), widget);
+    widget->setGeometry(pixels);
+    // The place in twips stays with the widget while it stands where it was put, so printing
+    // reads the design's twips, not pixels turned back.
+    widget->setProperty("twipsPlace", QRect(left, top, width, height));
+    widget->setProperty("twipsPixels", widget->geometry());
+}
+
+std::optional<QRect> placedTwips(const QWidget* widget) {
+    if (!widget) return std::nullopt;
+    const QVariant place = widget->property("twipsPlace");
+    if (!place.isValid() || widget->property("twipsPixels").toRect() != widget->geometry())
+        return std::nullopt;
+    return place.toRect();
 }
 
 } // namespace forms

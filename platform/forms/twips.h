@@ -11,6 +11,8 @@
 #include <QRect>
 #include <QSize>
 
+#include <optional>
+
 class QWidget;
 
 namespace forms {
@@ -33,5 +35,7 @@ QRect pixelsToTwips(const QRect& pixels, const QWidget* widget = nullptr);
 
 // Places a widget at left, top with width and height, all in twips.
 void placeTwips(QWidget* widget, int left, int top, int width, int height);
+// Where placeTwips last put the widget, in its parent's twips; none once it was moved otherwise.
+std::optional<QRect> placedTwips(const QWidget* widget);
 
 } // namespace forms

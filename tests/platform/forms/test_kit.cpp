@@ -327,15 +327,13 @@ TEST(ControlWalk, GivesACanvasesControlsInDesignOrderWithWhatPrintingNeeds) {
                                   "Line Line4 -1", "Line linBelowOpPeriod -1"}));
 
     const ControlInfo& t = walk[0];
-    // Twips as the control stands: the kit's font scale rounds them, and a caption wider than
-    // its design widens its label.
-    EXPECT_EQ(t.twips, pixelsToTwips(title->geometry(), &canvas));
+    // Twips as the design placed the control, whatever the screen and the kit's font scale.
+    EXPECT_EQ(t.twips, QRect(120, 60, 3000, 300));
     EXPECT_EQ(t.text, "ASSIGNMENT LIST");
     EXPECT_EQ(t.font.family(), "DejaVu Sans");
     EXPECT_TRUE(t.font.bold());
     const ControlInfo& r = walk[2];
-    EXPECT_EQ(r.twips, pixelsToTwips(first->geometry().translated(frame->pos()), &canvas)); // on the canvas
-    EXPECT_NEAR(r.twips.top(), 1800, 30); // not on its frame
+    EXPECT_EQ(r.twips, QRect(720, 1800, 2880, 360)); // on the canvas, not on its frame
     EXPECT_EQ(r.text, "Line one\r\nLine two");
     EXPECT_EQ(r.foreColor, QColor(Qt::red));
     EXPECT_TRUE(r.visible);
@@ -357,6 +355,25 @@ TEST(ControlWalk, GivesACanvasesControlsInDesignOrderWithWhatPrintingNeeds) {
     EXPECT_NEAR(inner.y1, 1440 + 330, 15);
     EXPECT_NEAR(inner.y2, 1440, 15);
     EXPECT_EQ(inner.lineWidth, 1);
+}
+
+TEST(ControlWalk, LinesGiveTheirEndsAndAControlMovedInPixelsItsMeasuredPlace) {
+    QWidget canvas;
+    canvas.resize(twipsToPixels(QSize(14400, 14400), &canvas));
+    auto* band = named(new QWidget(&canvas), "picOpPeriod");
+    placeTwips(band, 15, 855, 10920, 690);
+    named(new Line(band, 0, 300, 10920, 300), "linInside");
+    named(new Line(&canvas, 105, 960, 11550, 960), "linAbove");
+    auto* moved = named(new QLabel("moved", &canvas), "lblMoved");
+    placeTwips(moved, 1440, 1440, 1440, 300);
+    moved->move(moved->pos() + QPoint(40, 0));
+
+    const std::vector<ControlInfo> walk = walkControls(&canvas);
+    ASSERT_EQ(walk.size(), 4u);
+    EXPECT_EQ(walk[1].ends, QLine(15, 1155, 10935, 1155));
+    EXPECT_EQ(walk[1].twips, QRect(15, 1155, 10920, 0));
+    EXPECT_EQ(walk[2].ends, QLine(105, 960, 11550, 960));
+    EXPECT_EQ(walk[3].twips, pixelsToTwips(moved->geometry(), &canvas));
 }
 
 #include "test_kit.moc"
