@@ -1,5 +1,6 @@
 #include "platform/forms/application.h"
 #include "rusko/editors/editors.h"
+#include "rusko/print/commands.h"
 #include "rusko/shell/formatting.h"
 #include "rusko/shell/formregistry.h"
 #include "rusko/shell/mainwindow.h"
@@ -12,6 +13,7 @@ int main(int argc, char** argv) {
     rusko::RegisterStoreForms();
     rusko::RegisterEditors();
     rusko::InstallSpellCheck();
+    rusko::InstallPrinting();
     std::unique_ptr<rusko::mdiMain> main;
     // An error of the start is shown like any other; without a main window the program ends.
     forms::runReported([&] { main = rusko::StartRusko(); }, QStringLiteral("start-up"));

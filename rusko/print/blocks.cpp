@@ -1,0 +1,195 @@
+#include "rusko/print/blocks.h"
+
+#include "platform/forms/line.h"
+#include "platform/forms/richtext.h"
+
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+
+namespace rusko {
+
+namespace {
+
+// The ICS 204's left border stands at 105 twips, the others' at 0; page 2 of an ICS 220
+// prints one landscape page (11700 twips) below page 1.
+constexpr int kFrm204Shift = -105;
+constexpr int kPage2Shift = 11700;
+
+report::FontSpec fontOf(const QFont& f) {
+    report::FontSpec s;
+    s.family = f.family();
+    s.size = f.pointSizeF() > 0 ? f.pointSizeF() : 8.25;
+    s.bold = f.bold();
+    s.italic = f.italic();
+    s.underline = f.underline();
+    return s;
+}
+
+report::FontSpec arial(double size, bool bold) {
+    report::FontSpec s;
+    s.family = QStringLiteral("Arial");
+    s.size = size;
+    s.bold = bold;
+    return s;
+}
+
+template <typename T> T* as(const forms::ControlInfo& c, const char* property) {
+    auto* w = qobject_cast<T*>(c.control);
+    if (!w)
+        throw PrintError(438,
+                         QStringLiteral("The control %1 has no %2").arg(c.name, QLatin1String(property)));
+    return w;
+}
+
+report::Align alignOfLabel(Qt::Alignment a) {
+    if (a & Qt::AlignRight) return report::Align::Right;
+    if (a & Qt::AlignHCenter) return report::Align::Center;
+    return report::Align::Left;
+}
+
+// Inserts text before the rich text's last paragraph mark, inside the run that ends there so
+// that it takes the run's formatting.
+QString insertBeforeLastPar(const QString& rtf, const QString& rtfText) {
+    int at = rtf.lastIndexOf(QLatin1String("\\par"));
+    if (at < 0) {
+        // Not the rich-text box's own: add before the closing brace.
+        at = rtf.lastIndexOf(QLatin1Char('}'));
+        if (at < 0) return rtf + rtfText;
+    }
+    if (at > 0 && rtf.at(at - 1) == QLatin1Char('}') && !(at > 1 && rtf.at(at - 2) == QLatin1Char('\\')))
+        --at;
+    return rtf.left(at) + rtfText + rtf.mid(at);
+}
+
+} // namespace
+
+PrintError controlNotFound(const QString& name) {
+    return PrintError(730, QStringLiteral("Control '%1' not found").arg(name));
+}
+
+QWidget* findControl(const QWidget* window, const QString& name) {
+    if (window)
+        for (QWidget* w : window->findChildren<QWidget*>())
+            if (w->objectName().compare(name, Qt::CaseInsensitive) == 0) return w;
+    throw controlNotFound(name);
+}
+
+QColor controlColour(const QWidget* control, int role) {
+    const auto r = static_cast<QPalette::ColorRole>(role);
+    if (control && control->palette().isBrushSet(QPalette::Active, r)) return control->palette().color(r);
+    return Qt::white;
+}
+
+report::Align alignOf(int alignment) {
+    return alignment == 1   ? report::Align::Right
+           : alignment == 2 ? report::Align::Center
+                            : report::Align::Left;
+}
+
+void ReportBlocks::setSource(const QWidget* editor) {
+    const QString name = editor ? editor->objectName() : QString();
+    m_dx = name == QLatin1String("frm204") ? kFrm204Shift : 0;
+    m_dy = name == QLatin1String("frm220_2") ? kPage2Shift : 0;
+}
+
+void ReportBlocks::AddCheckBoxControl(const forms::ControlInfo& c) {
+    auto* box = as<QCheckBox>(c, "Value");
+    m_layout.add(report::RuntimeLayout::checkBox(c.twips.translated(0, m_dy), box->isChecked(), box->text()));
+}
+
+void ReportBlocks::AddTextBoxControl(const forms::ControlInfo& c) {
+    auto* box = as<QLineEdit>(c, "Text");
+    m_layout.add(report::RuntimeLayout::text(c.twips.translated(0, m_dy), box->text(), fontOf(box->font()),
+                                             alignOfLabel(box->alignment()), false,
+                                             controlColour(box, QPalette::Base)));
+}
+
+void ReportBlocks::AddPictureControl(const forms::ControlInfo& c) {
+    // Reaches 15 twips further left and up and ends at the box's right and bottom edges.
+    const QRect r(c.twips.left() - 15 + m_dx, c.twips.top() - 15 + m_dy, c.twips.width() + 15,
+                  c.twips.height() + 15);
+    m_layout.add(report::RuntimeLayout::box(r, controlColour(c.control, QPalette::Window)));
+}
+
+void ReportBlocks::AddLabel(int left, int height, int top, int width, const QString& caption, double fontSize,
+                            bool bold, int alignment, int verticalAlignment, const QColor& backColor,
+                            int backStyle) {
+    m_layout.add(report::RuntimeLayout::text(QRect(left + m_dx, top + m_dy, width, height), caption,
+                                             arial(fontSize, bold), alignOf(alignment),
+                                             verticalAlignment == 1, backStyle == 1 ? backColor : QColor()));
+}
+
+void ReportBlocks::AddLabelControl(const forms::ControlInfo& c) {
+    auto* label = as<QLabel>(c, "Caption");
+    const QString caption =
+        c.name == QLatin1String("lblResourcesAssigned") ? resourcesAssignedCaption() : label->text();
+    const bool opaque = label->autoFillBackground();
+    // Labels go behind everything added before them, as the shaded bands they lie on.
+    m_layout.add(report::RuntimeLayout::text(c.twips.translated(m_dx, m_dy), caption, fontOf(label->font()),
+                                             alignOfLabel(label->alignment()), true,
+                                             opaque ? controlColour(label, QPalette::Window) : QColor(),
+                                             label->wordWrap()),
+                 true);
+}
+
+void ReportBlocks::AddLine(int x1, int x2, int y1, int y2) {
+    m_layout.add(report::RuntimeLayout::line(x1, y1, x2, y2));
+}
+
+void ReportBlocks::AddLineControl(const forms::ControlInfo& c) {
+    if (!dynamic_cast<const forms::Line*>(c.control))
+        throw PrintError(438, QStringLiteral("The control %1 has no X1").arg(c.name));
+    m_layout.add(report::RuntimeLayout::line(c.ends.x1() + m_dx, c.ends.y1() + m_dy, c.ends.x2() + m_dx,
+                                             c.ends.y2() + m_dy));
+}
+
+void ReportBlocks::AddCellCheckBox(int left, int height, int top, int width, bool value) {
+    const double x = left + width / 2.0 - 90, y = top + height / 2.0 - 90;
+    m_layout.add(report::RuntimeLayout::checkBox(QRect(qRound(x), qRound(y), 180, 180), value));
+}
+
+void ReportBlocks::AddField(int left, int height, int top, int width, const QString& text, double fontSize,
+                            bool bold, int alignment, const QColor& backColor, int backStyle) {
+    // Inside the cell's rules; one line that never grows.
+    m_layout.add(report::RuntimeLayout::text(QRect(left + 15, top + 15, width - 15, height - 15), text,
+                                             arial(fontSize, bold), alignOf(alignment), false,
+                                             backStyle == 1 ? backColor : QColor(), false));
+}
+
+void ReportBlocks::AddRichEdit(int left, int height, int top, int width, const QString& rtf) {
+    m_layout.add(report::RuntimeLayout::richText(QRect(left + m_dx, top + m_dy, width, height), rtf,
+                                                 report::Align::Center));
+}
+
+void ReportBlocks::AddRichTextControl(const forms::ControlInfo& c) {
+    auto* box = as<forms::RichTextBox>(c, "TextRTF");
+    const QString rtf = PadSingleCharRTF(*box);
+    const auto a = box->selAlignment();
+    const report::Align align = !a                        ? report::Align::Left
+                                : (*a & Qt::AlignHCenter) ? report::Align::Center
+                                : (*a & Qt::AlignRight)   ? report::Align::Right
+                                : (*a & Qt::AlignJustify) ? report::Align::Justify
+                                                          : report::Align::Left;
+    const QColor back = controlColour(box, QPalette::Base);
+    m_layout.add(report::RuntimeLayout::richText(c.twips.translated(m_dx, m_dy), rtf, align,
+                                                 back == kBandGrey ? back : QColor()));
+}
+
+QString OpPeriodRTF(const QString& opDateRtf, const QString& day, const QString& period) {
+    const QString gap(5, QLatin1Char(' '));
+    return insertBeforeLastPar(opDateRtf, gap + forms::rtfEscape(day) + gap + forms::rtfEscape(period) + gap);
+}
+
+QString PadSingleCharRTF(const forms::RichTextBox& box) {
+    const QString rtf = box.textRTF();
+    if (box.text().size() != 1) return rtf;
+    return insertBeforeLastPar(rtf, QStringLiteral(" "));
+}
+
+QString resourcesAssignedCaption() {
+    return QStringLiteral(" 6.") + QString(88, QLatin1Char(' ')) +
+           QStringLiteral("Resources Assigned this Period");
+}
+
+} // namespace rusko

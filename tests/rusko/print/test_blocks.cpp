@@ -1,0 +1,202 @@
+// The printed forms' building blocks on small canvases named as the editors are: where each
+// item lands, its look, and the two rich-text helpers.
+
+#include "platform/forms/controls.h"
+#include "platform/forms/dump.h"
+#include "platform/forms/line.h"
+#include "platform/forms/richtext.h"
+#include "platform/forms/twips.h"
+#include "platform/report/document.h"
+#include "rusko/print/blocks.h"
+
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTextDocument>
+#include <gtest/gtest.h>
+
+using namespace rusko;
+using report::ReportObject;
+using report::RuntimeLayout;
+
+namespace {
+
+// An editor window of that name with a canvas.
+struct Editor {
+    QWidget window;
+    QWidget* canvas;
+    explicit Editor(const QString& name) {
+        window.setObjectName(name);
+        canvas = forms::named(new QWidget(&window), "picInside");
+        forms::placeTwips(canvas, 0, 0, 12000, 15000);
+    }
+    forms::ControlInfo info(const QString& name) const {
+        for (const forms::ControlInfo& c : forms::walkControls(canvas))
+            if (c.control->objectName() == name) return c;
+        ADD_FAILURE() << "no " << name.toStdString();
+        return {};
+    }
+};
+
+QString plain(const QString& rtf) {
+    QTextDocument d;
+    forms::readRtf(rtf, d);
+    return d.toPlainText();
+}
+
+} // namespace
+
+TEST(Blocks, EachEditorsItemsLandWhereItsNameSays) {
+    struct Case {
+        const char* editor;
+        QRect label;  // expected from a label at (4500, 300)
+        QLine line;   // from a line (105, 960)-(11550, 960)
+        int richTop;  // a rich-text box at top 300
+        int checkTop; // a check box at top 300
+    };
+    const std::vector<Case> cases = {
+        {"frm202", QRect(4500, 300, 1000, 200), QLine(105, 960, 11550, 960), 300, 300},
+        {"frm204", QRect(4395, 300, 1000, 200), QLine(0, 960, 11445, 960), 300, 300},
+        {"frm220_1", QRect(4500, 300, 1000, 200), QLine(105, 960, 11550, 960), 300, 300},
+        {"frm220_2", QRect(4500, 12000, 1000, 200), QLine(105, 12660, 11550, 12660), 12000, 12000},
+    };
+    for (const Case& c : cases) {
+        Editor e(c.editor);
+        forms::placeTwips(forms::named(new QLabel("Label", e.canvas), "lblName"), 4500, 300, 1000, 200);
+        forms::named(new forms::Line(e.canvas, 105, 960, 11550, 960), "Line1");
+        forms::placeTwips(forms::named(new forms::RichTextBox(e.canvas), "rtfRemarks"), 1000, 300, 2000, 300);
+        forms::placeTwips(forms::named(new QCheckBox("Yes", e.canvas), "chkYes"), 4000, 300, 900, 300);
+        RuntimeLayout l;
+        ReportBlocks b(l);
+        b.setSource(&e.window);
+        b.AddLabelControl(e.info("lblName"));
+        b.AddLineControl(e.info("Line1"));
+        b.AddRichTextControl(e.info("rtfRemarks"));
+        b.AddCheckBoxControl(e.info("chkYes"));
+        b.AddField(1000, 300, 300, 1440, "field", 10, false, 0, Qt::white, 0);
+        ASSERT_EQ(l.items().size(), 5u);
+        const ReportObject& label = l.items()[0];
+        EXPECT_EQ(QRect(label.x, label.y, label.width, label.height), c.label) << c.editor;
+        const ReportObject& line = l.items()[1];
+        EXPECT_EQ(QLine(line.x, line.y, line.x + line.width, line.y + line.height), c.line) << c.editor;
+        EXPECT_EQ(l.items()[2].y, c.richTop) << c.editor;
+        EXPECT_EQ(l.items()[3].y, c.checkTop) << c.editor;
+        EXPECT_EQ(l.items()[3].x, 4000) << c.editor; // check boxes keep their left on the 204
+        const ReportObject& field = l.items()[4];
+        EXPECT_EQ(QRect(field.x, field.y, field.width, field.height), QRect(1015, 315, 1425, 285))
+            << c.editor;
+    }
+}
+
+TEST(Blocks, PictureBoxesCellBoxesAndShadedBoxes) {
+    Editor e("frm202");
+    auto* band = forms::named(new QWidget(e.canvas), "picOpPeriod");
+    forms::placeTwips(band, 15, 855, 10920, 690);
+    QPalette shade = band->palette();
+    shade.setColor(QPalette::Window, QColor(0xC0, 0xC0, 0xC0));
+    band->setPalette(shade);
+    auto* grey = forms::named(new forms::RichTextBox(e.canvas), "rtfGrey");
+    forms::placeTwips(grey, 0, 2000, 2000, 300);
+    QPalette p = grey->palette();
+    p.setColor(QPalette::Base, kBandGrey);
+    grey->setPalette(p);
+    auto* white = forms::named(new forms::RichTextBox(e.canvas), "rtfWhite");
+    forms::placeTwips(white, 0, 3000, 2000, 300);
+    p.setColor(QPalette::Base, Qt::white);
+    white->setPalette(p);
+
+    RuntimeLayout l;
+    ReportBlocks b(l);
+    b.setSource(&e.window);
+    b.AddPictureControl(e.info("picOpPeriod"));
+    b.AddCellCheckBox(1000, 300, 2000, 1440, true);
+    b.AddRichTextControl(e.info("rtfGrey"));
+    b.AddRichTextControl(e.info("rtfWhite"));
+    const ReportObject& rect = l.items()[0];
+    EXPECT_EQ(rect.kind, ReportObject::Kind::Box);
+    EXPECT_EQ(QRect(rect.x, rect.y, rect.width, rect.height), QRect(0, 840, 10935, 705));
+    EXPECT_EQ(rect.fill, QColor(0xC0, 0xC0, 0xC0));
+    const ReportObject& cell = l.items()[1];
+    EXPECT_EQ(QRect(cell.x, cell.y, cell.width, cell.height), QRect(1630, 2060, 180, 180));
+    EXPECT_TRUE(cell.checked);
+    EXPECT_TRUE(cell.text.isEmpty());
+    EXPECT_EQ(l.items()[2].fill, kBandGrey);
+    EXPECT_FALSE(l.items()[3].fill.isValid());
+}
+
+TEST(Blocks, LabelsGoBehindWhatCameBeforeAndLinesInFront) {
+    Editor e("frm204");
+    auto* band = forms::named(new QLabel("Resources", e.canvas), "lblResourcesAssigned");
+    forms::placeTwips(band, 105, 5000, 11445, 255);
+    band->setAutoFillBackground(true);
+    QPalette p = band->palette();
+    p.setColor(QPalette::Window, kBandGrey);
+    band->setPalette(p);
+    forms::named(new forms::Line(e.canvas, 105, 5000, 11550, 5000), "Line2");
+    RuntimeLayout l;
+    ReportBlocks b(l);
+    b.setSource(&e.window);
+    b.AddField(0, 300, 0, 1000, "earlier", 10, false, 0, Qt::white, 1);
+    b.AddLabelControl(e.info("lblResourcesAssigned"));
+    b.AddLineControl(e.info("Line2"));
+    ASSERT_EQ(l.items().size(), 3u);
+    EXPECT_EQ(l.items()[0].kind, ReportObject::Kind::Text); // the label, behind
+    EXPECT_EQ(l.items()[0].fill, kBandGrey);
+    EXPECT_EQ(l.items()[0].text.size(), 121);
+    EXPECT_EQ(l.items()[0].text, resourcesAssignedCaption());
+    EXPECT_TRUE(l.items()[0].text.startsWith(" 6.") &&
+                l.items()[0].text.endsWith("Resources Assigned this Period"));
+    EXPECT_EQ(l.items()[1].text, "earlier");
+    EXPECT_EQ(l.items()[2].kind, ReportObject::Kind::Line);
+    // A transparent label has no background.
+    auto* plainLabel = forms::named(new QLabel("Name", e.canvas), "lblName");
+    forms::placeTwips(plainLabel, 200, 200, 800, 200);
+    b.AddLabelControl(e.info("lblName"));
+    EXPECT_FALSE(l.items()[0].fill.isValid());
+    EXPECT_TRUE(l.items()[0].middle);
+}
+
+TEST(Blocks, OneCharacterIsPaddedAndTheOpPeriodLineIsEscaped) {
+    struct Case {
+        QString text;
+        QString printed;
+    };
+    for (const Case& c : std::vector<Case>{{"7", "7 "}, {"12", "12"}, {"", ""}}) {
+        forms::RichTextBox box;
+        box.setText(c.text);
+        EXPECT_EQ(plain(PadSingleCharRTF(box)), c.printed) << c.text.toStdString();
+        if (c.text.size() != 1) {
+            EXPECT_EQ(PadSingleCharRTF(box), box.textRTF());
+        }
+    }
+    forms::RichTextBox date;
+    date.setText("07/04/26");
+    date.selectAll();
+    date.setSelBold(true);
+    const QString five(5, ' ');
+    const QString rtf = OpPeriodRTF(date.textRTF(), "Saturday", "A{B}\\C Shift 0600 - 1800");
+    EXPECT_EQ(plain(rtf), "07/04/26" + five + "Saturday" + five + "A{B}\\C Shift 0600 - 1800" + five);
+    // In the date's own formatting.
+    forms::RichTextBox back;
+    back.setTextRTF(rtf);
+    back.setSelStart(back.text().size() - 2);
+    back.setSelLength(1);
+    EXPECT_EQ(back.selBold(), std::optional<bool>(true));
+    // Names outside ASCII come through whole.
+    EXPECT_TRUE(plain(OpPeriodRTF(date.textRTF(), "Sábado", "Día")).contains("Sábado"));
+}
+
+TEST(Blocks, AControlOfAnotherKindIsOneError) {
+    Editor e("frm202");
+    forms::placeTwips(forms::named(new QLineEdit(e.canvas), "txtNotALabel"), 0, 0, 100, 100);
+    RuntimeLayout l;
+    ReportBlocks b(l);
+    try {
+        b.AddLabelControl(e.info("txtNotALabel"));
+        FAIL();
+    } catch (const PrintError& err) {
+        EXPECT_EQ(err.number(), 438);
+        EXPECT_TRUE(err.description().contains("txtNotALabel"));
+    }
+    EXPECT_TRUE(l.items().empty());
+}
