@@ -53,6 +53,11 @@ bool ready(const Front& f, const QString& refusal) {
     return true;
 }
 
+QString incidentName() {
+    mdiMain* main = MainForm();
+    return main && main->incidentBox() ? main->incidentBox()->currentText() : QString();
+}
+
 // Builds the report of the window in front.
 void build(const Front& f, const PrintRun& run) {
     forms::Hourglass wait;
@@ -60,8 +65,12 @@ void build(const Front& f, const PrintRun& run) {
         CreateReport(*f.editor, run);
     else if (f.editor)
         Create220(*f.editor, run);
-    else if (f.shell && f.type == QLatin1String("Master"))
-        ShowPrintError(730, QStringLiteral("Control 'tdbMasterFreq' not found"));
+    else if (f.shell && f.type == QLatin1String("Master")) {
+        if (auto* grid = f.shell->window()->findChild<forms::Grid*>(QStringLiteral("tdbMasterFreq")))
+            CreateMasterFrequency(*grid, incidentName(), run);
+        else
+            ShowPrintError(730, QStringLiteral("Control 'tdbMasterFreq' not found"));
+    }
 }
 
 } // namespace

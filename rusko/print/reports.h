@@ -45,6 +45,11 @@ void CreateReport(IcsFormEditor& editor, const PrintRun& run);
 report::RuntimeLayout Layout220(IcsFormEditor& page);
 void Create220(IcsFormEditor& page, const PrintRun& run);
 
+// The master frequency list as its grid shows it; refused (the two lines, no report) when
+// wider than 14505 twips. The grid's first visible column comes back, and its first row is current.
+std::optional<report::RuntimeLayout> MasterFrequencyLayout(forms::Grid& grid, const QString& incidentName);
+void CreateMasterFrequency(forms::Grid& grid, const QString& incidentName, const PrintRun& run);
+
 // Prints, shows or writes a layout as the run says. Preview windows stay open on their own.
 void Deliver(report::RuntimeLayout layout, const PrintRun& run, const QRect& previewTwips,
              int layoutOrientation);

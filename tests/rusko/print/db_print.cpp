@@ -2,6 +2,7 @@
 // main window's Print, Print Preview, toolbar print and PDF Export.
 
 #include "platform/forms/controls.h"
+#include "platform/forms/grid.h"
 #include "platform/forms/line.h"
 #include "platform/forms/richtext.h"
 #include "platform/forms/twips.h"
@@ -360,6 +361,53 @@ TEST_F(PrintTest, BothPagesOfTheAirSummaryPrintOneBelowTheOtherWhicheverIsInFron
     EXPECT_TRUE(info.contains("792 x 612")) << info.toStdString();
     EXPECT_TRUE(info.contains(QRegularExpression("Pages:\\s+2\\n"))) << info.toStdString();
     EXPECT_EQ(main->activeEditor(), page2);
+}
+
+TEST_F(PrintTest, TheMasterListPrintsAsARuledTableAndATooWideOneIsRefused) {
+    db.exec(
+        "INSERT INTO masterfrequency (id, show, system, \"group\", channel, rfunction, rx, tx, tone, "
+        "assignment, remarks) VALUES (1, 1, 'VHF', 1, 1, 'Command', '151.100', '151.100', '110.9', "
+        "'Division A', 'A remark far longer than its column can ever show on one line'), "
+        "(2, 0, 'VHF', 1, 2, 'Tactical', '151.200', '151.200', '', 'Division B', '')");
+    main->mnuMasterFreq_Click();
+    auto* grid = main->activeFrame()->widget()->findChild<forms::Grid*>("tdbMasterFreq");
+    ASSERT_NE(grid, nullptr);
+    ASSERT_EQ(grid->rowCount(), 2);
+    grid->setFirstVisibleColumn(4);
+    const int scrolled = grid->firstVisibleColumn();
+    grid->setRow(1);
+    const auto l = MasterFrequencyLayout(*grid, "Alpha");
+    ASSERT_TRUE(l.has_value());
+    EXPECT_EQ(grid->firstVisibleColumn(), scrolled);
+    EXPECT_EQ(grid->row(), 0);
+    EXPECT_NE(withText(*l, "Master Frequency List - Alpha"), nullptr);
+    for (const char* heading :
+         {"Show", "System", "Group", "Channel", "RFunction", "RX", "TX", "Tone", "Assignment", "Remarks"})
+        EXPECT_NE(withText(*l, heading), nullptr) << heading;
+    std::vector<bool> ticks;
+    for (const ReportObject& o : l->items())
+        if (o.kind == ReportObject::Kind::CheckBox) ticks.push_back(o.checked);
+    EXPECT_EQ(ticks, std::vector<bool>({true, false}));
+    const ReportObject* remark =
+        withText(*l, "A remark far longer than its column can ever show on one line");
+    ASSERT_NE(remark, nullptr);
+    EXPECT_FALSE(remark->wrap);
+    // Sorted order kept: the rows follow the grid.
+    EXPECT_LT(withText(*l, "Division A")->y, withText(*l, "Division B")->y);
+
+    // Print Preview opens it; too wide, the two lines and nothing else.
+    mnuPrintPreview_Click();
+    ASSERT_EQ(PreviewWindows().size(), 1);
+    EXPECT_EQ(PreviewWindows().front()->viewer()->pageCount(), 1);
+    double total = 0;
+    for (int i = 1; i < grid->columnCount(); ++i)
+        total += grid->column(i)->width();
+    grid->column(10)->setWidth(grid->column(10)->width() + (14506 - total));
+    script.answer(forms::Answer::OK);
+    mnuPrintPreview_Click();
+    EXPECT_EQ(script.last().text, "The Master Frequency List is too wide to print.\r\n"
+                                  "Please reduce the width of the columns and try again.");
+    EXPECT_EQ(PreviewWindows().size(), 1);
 }
 
 } // namespace
