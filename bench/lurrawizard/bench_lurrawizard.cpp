@@ -12,7 +12,7 @@
 #include "platform/server/administration.h"
 #include "platform/server/credentials.h"
 
-#include <QCoreApplication>
+#include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
 
@@ -43,7 +43,9 @@ private:
 
 int main(int argc, char** argv) {
     benchsupport::BenchServer bench;
-    QCoreApplication app(argc, argv);
+    // The library shows its busy pointer while it connects: a GUI application, off screen.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
     qputenv("CORVANE_DATABASE_DIR", (bench.path() + QStringLiteral("/Database")).toUtf8());
     QString error;
     generator::Options options;
