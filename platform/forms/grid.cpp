@@ -845,6 +845,7 @@ int Grid::rowCount() const {
     return m_model->sourceRows();
 }
 int Grid::row() const {
+    if (m_writingRow >= 0) return m_writingRow;
     return currentIndex().isValid() ? currentIndex().row() : -1;
 }
 int Grid::col() const {
@@ -1130,7 +1131,9 @@ bool Grid::commitRow(bool keepRefused) {
     if (m_pendingRow < 0 || m_committing || !m_source) return true;
     m_committing = true;
     bool cancel = false;
+    m_writingRow = m_pendingRow;
     Q_EMIT beforeUpdate(cancel);
+    m_writingRow = -1;
     if (cancel) {
         cancelUpdate();
         m_committing = false;
@@ -1151,7 +1154,7 @@ bool Grid::commitRow(bool keepRefused) {
     if (isNew) {
         const int added = m_source->insertRow(values, &error);
         ok = added >= 0;
-        if (ok) setRow(added);
+        if (ok && m_movingTo < 0) setRow(added);
     } else if (!values.empty()) {
         ok = m_source->writeRow(row, values, &error);
     }
@@ -1269,11 +1272,25 @@ void Grid::currentChanged(const QModelIndex& current, const QModelIndex& previou
     const int lastRow = previous.isValid() ? previous.row() : -1;
     const int lastCol = previous.isValid() ? previous.column() : -1;
     if (current.row() != lastRow) {
-        if (m_pendingRow >= 0 && m_pendingRow != current.row() && !commitRow() && m_keepRefusedRow &&
-            m_pendingRow >= 0) {
-            // The refused row keeps the cursor.
-            setCurrentIndex(m_model->index(m_pendingRow, std::max(0, lastCol)));
-            return;
+        if (m_pendingRow >= 0 && m_pendingRow != current.row() && !m_committing) {
+            const int left = m_pendingRow;
+            const bool wasNew = m_model->isNewRow(left);
+            m_movingTo = current.row();
+            const bool written = commitRow();
+            m_movingTo = -1;
+            if (!written && m_keepRefusedRow && m_pendingRow >= 0) {
+                // The refused row keeps the cursor.
+                setCurrentIndex(m_model->index(m_pendingRow, std::max(0, lastCol)));
+                return;
+            }
+            // Reading the rows again after the write put the cursor on the written row; the
+            // user chose another. A new row stored before it pushes it one down.
+            int target = current.row();
+            if (written && wasNew && target >= left) ++target;
+            if (written && target != row() && target < m_model->rowCount()) {
+                setCurrentIndex(m_model->index(target, current.column()));
+                return;
+            }
         }
         if (m_source && current.isValid() && current.row() < rowCount()) {
             m_settingRow = true;
@@ -1299,7 +1316,9 @@ bool Grid::routeKey(QKeyEvent* e) {
 }
 
 void Grid::keyPressEvent(QKeyEvent* e) {
-    if (routeKey(e)) return;
+    const bool routed = e == m_routedKey;
+    m_routedKey = nullptr;
+    if (!routed && routeKey(e)) return;
     if ((e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) && commitRowOnEnter()) {
         e->accept();
         return;
@@ -1334,6 +1353,11 @@ bool Grid::eventFilter(QObject* watched, QEvent* event) {
                     w, key, [this](int& code, int shift) { Q_EMIT keyDown(code, shift); },
                     [this](int& ascii) { Q_EMIT keyPress(ascii); }))
                 return true;
+            // The same event comes up to the grid if the editor ignores it (Enter, Escape):
+            // its handlers have had it already.
+            m_routedKey = key;
+            QMetaObject::invokeMethod(
+                this, [this] { m_routedKey = nullptr; }, Qt::QueuedConnection);
             // Enter in a cell stores the cell (queued by the editor's delegate), then the row.
             if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter)
                 QMetaObject::invokeMethod(

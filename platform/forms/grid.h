@@ -468,6 +468,13 @@ private:
     bool m_allowDelete = false;
     bool m_keepRefusedRow = false;
     bool m_committing = false;
+    // The row being written while its beforeUpdate runs: handlers read and set that row even
+    // when the cursor already stands on the row the user moves to.
+    int m_writingRow = -1;
+    // The row the user moves to while the row left is written; -1 when the write has no target.
+    int m_movingTo = -1;
+    // A key a cell editor had routed, passed on to the grid when the editor leaves it.
+    const QEvent* m_routedKey = nullptr;
     bool m_settingRow = false;
     QString m_printCaption;
     QString m_caption;

@@ -676,6 +676,41 @@ TEST_F(PostGrid, HeadingFontFirstVisibleColumnAndColumnPlaces) {
     EXPECT_NEAR(grid.column(1)->left(), selector, 1);
 }
 
+// Leaving a row for another: the checks and the key a handler sets before the write belong to
+// the row being written, never to the row the user goes to, which stays as it was and current.
+TEST_F(PostGrid, LeavingARowWritesThatRowAndLandsOnTheRowChosen) {
+    grid.setAllowAddNew(true);
+    struct Case {
+        int from, to;
+    } const cases[] = {{3, 0}, {1, 2}};
+    int key = 900;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.from);
+        QVariant seenHours;
+        int seenRow = -1;
+        auto before = QObject::connect(&grid, &Grid::beforeUpdate, [&](bool&) {
+            seenRow = grid.row();
+            seenHours = grid.column(2)->value();
+            grid.setColumnValue(0, ++key);
+        });
+        const QVariant targetBefore[] = {rows.value(c.to, 0), rows.value(c.to, 1), rows.value(c.to, 2)};
+        grid.setRow(c.from);
+        grid.model()->setData(at(c.from, 2), 11);
+        grid.model()->setData(at(c.from, 1), QDate(2024, 3, 9));
+        grid.setRow(c.to);
+        QObject::disconnect(before);
+        EXPECT_EQ(seenRow, c.from);
+        EXPECT_EQ(seenHours, 11);
+        EXPECT_FALSE(grid.hasPendingChanges());
+        EXPECT_EQ(rows.value(c.from, 0), key);
+        EXPECT_EQ(rows.value(c.from, 2), 11);
+        EXPECT_EQ(rows.value(c.from, 1), QDate(2024, 3, 9));
+        for (int f = 0; f < 3; ++f)
+            EXPECT_EQ(rows.value(c.to, f), targetBefore[f]) << "field " << f;
+        EXPECT_EQ(grid.row(), c.to);
+    }
+}
+
 namespace {
 // Refuses rows whose first field reads "BAD".
 struct PickySource : ArrayRowSource {
@@ -870,6 +905,19 @@ TEST_F(OneNewRow, IsWrittenOnEnterInACell) {
     EXPECT_FALSE(grid->hasPendingChanges());
     ASSERT_EQ(grid->rowCount(), 1);
     EXPECT_EQ(rows.value(0, 0), "WEEK");
+    EXPECT_EQ(rows.value(0, 1), "7");
+}
+
+// Enter in a cell reaches the grid's key handlers once and checks the row once, though the
+// editor passes the key on to the grid once it has stored the cell.
+TEST_F(OneNewRow, EnterInACellIsOneKeyAndOneCheck) {
+    int enters = 0, checks = 0;
+    QObject::connect(grid, &Grid::keyDown, [&](int& code, int) { enters += code == 13 ? 1 : 0; });
+    QObject::connect(grid, &Grid::beforeUpdate, [&](bool&) { ++checks; });
+    type(0, "WEEK", Qt::Key_Tab);
+    type(1, "7", Qt::Key_Return);
+    EXPECT_EQ(enters, 1);
+    EXPECT_EQ(checks, 1);
     EXPECT_EQ(rows.value(0, 1), "7");
 }
 
