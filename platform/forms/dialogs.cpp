@@ -110,8 +110,15 @@ Answer escapeAnswer(Buttons buttons) {
     }
 }
 
+// The window a box belongs to, so that it opens over it: the active one, or while none is
+// (a box raised as the focus moves) the window with the focus or the program's first window.
 QWidget* parentWindow() {
-    return QApplication::activeWindow();
+    if (QWidget* w = QApplication::activeModalWidget()) return w;
+    if (QWidget* w = QApplication::activeWindow()) return w;
+    if (QWidget* f = QApplication::focusWidget()) return f->window();
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->isVisible() && w->windowType() == Qt::Window) return w;
+    return nullptr;
 }
 
 } // namespace

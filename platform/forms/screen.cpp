@@ -80,6 +80,15 @@ void keepOnScreen(QWidget* window) {
     const Qt::WindowType type = window->windowType();
     if (type == Qt::Popup || type == Qt::ToolTip || type == Qt::Desktop || type == Qt::SubWindow) return;
     const QMargins m = frameMargins(window);
+    // A window never placed by code is placed after this: a dialog over its parent as it shows,
+    // any other by the window manager. Moving it here would pin it to the area's top left;
+    // only a size larger than the area is its own to mend.
+    if (!window->testAttribute(Qt::WA_Moved)) {
+        const QSize room = availableArea(window).marginsRemoved(m).size();
+        if (room.isValid() && (window->width() > room.width() || window->height() > room.height()))
+            window->resize(window->size().boundedTo(room).expandedTo(window->minimumSize()));
+        return;
+    }
     const QRect frame = window->geometry().marginsAdded(m);
     const QRect fitted = fitInto(frame, availableArea(window));
     if (fitted == frame) return;

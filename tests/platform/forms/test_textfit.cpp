@@ -189,6 +189,21 @@ TEST(OnScreen, WindowsOpenWhollyOnTheAvailableScreen) {
     EXPECT_EQ(below.y(), area.bottom() - 20);
 }
 
+// A dialog no code placed opens over the window it belongs to, not pinned to the screen's corner.
+TEST(OnScreen, ADialogNeverPlacedOpensCentredOverItsWindow) {
+    keepWindowsOnScreen();
+    const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+    QWidget owner;
+    owner.setGeometry(area.left() + 300, area.top() + 200, 600, 400);
+    owner.show();
+    QDialog box(&owner);
+    box.resize(200, 100);
+    box.show();
+    const QPoint offset = box.frameGeometry().center() - owner.frameGeometry().center();
+    EXPECT_LE(offset.manhattanLength(), 40) << offset.x() << "," << offset.y();
+    EXPECT_TRUE(area.contains(box.frameGeometry()));
+}
+
 TEST(ClippedTexts, ACaptionItsParentCutsOffIsListed) {
     QWidget window;
     window.resize(300, 200);
