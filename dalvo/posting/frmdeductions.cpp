@@ -423,7 +423,10 @@ void frmDeductions::enterInGrid(forms::Grid* grid, int tabColumn, void (frmDeduc
 }
 
 void frmDeductions::gridMessage(int message) {
-    if (CheckPersonDebitRow()) return;
+    // A row still to be written is checked by its write, which Enter and leaving the row run,
+    // and the new row's empty line holds nothing to check: either would say the same thing twice.
+    const bool emptyNewRow = dbgPersDebits->row() >= debitRows();
+    if (!dbgPersDebits->hasPendingChanges() && !emptyNewRow && CheckPersonDebitRow()) return;
     ShowPersonTotal();
     if (message == 40) dbgPersDebits->setCol(1);
     if (message != 13) return;

@@ -20,10 +20,12 @@
 #include <QFile>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QRadioButton>
 #include <QTabWidget>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QToolButton>
 
 using namespace dalvo;
@@ -328,6 +330,45 @@ TEST_P(DebitsWindow, BadCellsAndRowsAreRefused) {
         }
     }
     grid->cancelUpdate();
+}
+
+// A new row without an amount is refused with one message, whether the user presses Enter in
+// its cell or on the grid, or leaves it for a stored row, which stays as it was.
+TEST_P(DebitsWindow, ARowWithoutAnAmountIsRefusedOnceAndTouchesNoOtherRow) {
+    choose(1000);
+    QApplication::setActiveWindow(form.get());
+    const int added = grid->rowCount();
+    const QStringList before = debitsOf(1000);
+    enum class Leave { EnterInCell, EnterOnGrid, OtherRow };
+    for (Leave how : {Leave::EnterInCell, Leave::EnterOnGrid, Leave::OtherRow}) {
+        SCOPED_TRACE(static_cast<int>(how));
+        testsupport::TestDialogScript script;
+        script.answer(forms::Answer::OK);
+        ASSERT_TRUE(type(added, 3, "07/05/2024"));
+        if (how == Leave::EnterInCell) {
+            grid->setFocus();
+            grid->setCol(4);
+            grid->edit(grid->currentIndex());
+            auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+            ASSERT_NE(editor, nullptr);
+            QTest::keyClicks(editor, "tea");
+            QTest::keyClick(editor, Qt::Key_Return);
+        } else {
+            ASSERT_TRUE(type(added, 4, "tea"));
+            if (how == Leave::EnterOnGrid) {
+                QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+                QApplication::sendEvent(grid, &enter);
+            } else {
+                grid->setRow(0);
+            }
+        }
+        QCoreApplication::processEvents();
+        QCoreApplication::processEvents();
+        ASSERT_EQ(script.shown().size(), 1u);
+        EXPECT_EQ(script.last().text, "Error: Purchase Amount Must be Numeric");
+        EXPECT_EQ(debitsOf(1000), before);
+        grid->cancelUpdate();
+    }
 }
 
 TEST_P(DebitsWindow, EnterCommitsTheRowOrMovesLikeTab) {
