@@ -2,12 +2,18 @@
 
 #include "platform/forms/format.h"
 #include "platform/forms/keys.h"
+#include "platform/forms/textfit.h"
 #include "platform/forms/twips.h"
 
 #include <QFocusEvent>
+#include <QFontMetrics>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QScreen>
+#include <QStyle>
+
+#include <algorithm>
 
 namespace forms {
 
@@ -173,6 +179,29 @@ void DataCombo::complete(const QString& typed) {
     edit->setSelection(static_cast<int>(typed.size()), static_cast<int>(item.size() - typed.size()));
 }
 
+namespace {
+
+// The open list as wide as its shown columns (their widths together), within the screen: a
+// list wider than the room right of the combo grows leftwards.
+void widenPopup(QComboBox* combo, DataList* list, int columns) {
+    QWidget* popup = list->window();
+    if (!popup || popup == combo->window() || !popup->isVisible()) return;
+    // The frame, the record selectors and the scroll bar take what the columns do not.
+    const int wanted = std::max(list->minimumWidth(), columns + popup->width() - list->viewport()->width());
+    QRect r = popup->geometry();
+    if (wanted <= r.width()) return;
+    r.setWidth(wanted);
+    if (const QScreen* screen = combo->screen()) {
+        const QRect area = screen->availableGeometry();
+        if (r.width() > area.width()) r.setWidth(area.width());
+        if (r.right() > area.right()) r.moveRight(area.right());
+        if (r.left() < area.left()) r.moveLeft(area.left());
+    }
+    popup->setGeometry(r);
+}
+
+} // namespace
+
 void DataCombo::showPopup() {
     // Only what the layout shows: key columns and raw field names stay out of sight.
     const QString listField = m_list->listField();
@@ -196,9 +225,34 @@ void DataCombo::showPopup() {
     // A list of one column needs no heading.
     m_list->horizontalHeader()->setVisible(shown > 1);
     m_list->horizontalHeader()->setStretchLastSection(true);
+    // Each column as wide as its texts and heading, so the open list shows them whole. A text
+    // that pads a key out of sight behind a run of blanks ("NAME" + blanks + id) is measured
+    // up to the blanks: the key stays out of sight.
+    const QFontMetrics metrics(m_list->font());
+    const int margin =
+        2 * (m_list->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, m_list) + 1) + 6;
+    const int measured = std::min(m_list->rowCount(), 1000);
+    int columns = 0;
+    for (int i = 0; i < m_list->columnCount(); ++i) {
+        if (!m_list->column(i)->isVisible()) continue;
+        int texts = 0;
+        for (int r = 0; r < measured; ++r) {
+            const QString text = m_list->cellText(r, i);
+            const qsizetype blanks = text.indexOf(QLatin1String("   "));
+            // The cut tail is drawn as an ellipsis beside the name.
+            const int tail = blanks >= 0 ? metrics.horizontalAdvance(QStringLiteral("  \u2026")) : 0;
+            texts = std::max(texts, metrics.horizontalAdvance(text.left(blanks)) + tail);
+        }
+        const int heading =
+            shown > 1 ? headingWidth(m_list->horizontalHeader(), m_list->column(i)->caption()) : 0;
+        const int wanted = std::max({texts + margin, heading, m_list->columnWidth(i)});
+        m_list->setColumnWidth(i, wanted);
+        columns += wanted;
+    }
     m_listChose = m_listEscape = false;
     m_rowAtKey = -2;
     QComboBox::showPopup();
+    widenPopup(this, m_list, columns);
     // Only now: the combo moving the list to its own row is no choice of the user's.
     m_listOpen = m_list->isVisible();
 }

@@ -11,6 +11,7 @@
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QMouseEvent>
+#include <QScreen>
 #include <QStyle>
 #include <QStyleOptionViewItem>
 #include <QTest>
@@ -403,6 +404,37 @@ TEST_F(People, DataComboSaysHowItsListClosed) {
         EXPECT_EQ(closes[0].second, c.escape);
         EXPECT_EQ(combo->text(), c.text);
         EXPECT_EQ(items, c.selected ? 1 : 0);
+    }
+}
+
+// A narrow combo's open list is as wide as its columns need, so every name and status shows
+// whole; it stays on the screen, growing leftwards from a combo at the screen's right edge.
+TEST_F(People, DataComboOpensItsListWideEnoughForItsTexts) {
+    rows.setValue(1, 1, "FEDERAL EMERGENCY MANAGEMENT AGENCY, REGION NINE");
+    const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+    for (const bool atRightEdge : {false, true}) {
+        SCOPED_TRACE(atRightEdge);
+        QWidget form;
+        form.setGeometry(area.left(), area.top() + 40, area.width(), 200);
+        auto* combo = new DataCombo(&form);
+        combo->setGeometry(atRightEdge ? area.width() - 130 : 10, 10, 120, 24);
+        combo->list()->addColumn("Name", "LnFn");
+        combo->list()->addColumn("Status", "PStatus");
+        combo->setRowSource(&source);
+        combo->setListField("LnFn");
+        combo->setBoundColumn("PersonID");
+        formstest::showActive(&form);
+        combo->showPopup();
+        ASSERT_TRUE(combo->view()->isVisible());
+        const QFontMetrics fm(combo->list()->font());
+        DataList* list = combo->list();
+        for (int c = 0; c < 2; ++c)
+            for (int r = 0; r < 3; ++r)
+                EXPECT_GE(list->columnWidth(c), fm.horizontalAdvance(list->cellText(r, c))) << r << "," << c;
+        const QRect popup = combo->view()->window()->geometry();
+        EXPECT_GE(list->viewport()->width(), list->columnWidth(0) + list->columnWidth(1));
+        EXPECT_TRUE(area.contains(popup)) << popup.left() << "," << popup.right();
+        combo->hidePopup();
     }
 }
 
