@@ -477,7 +477,13 @@ QStringList qtNameFilters(const QString& filter) {
         QString pattern = parts[i + 1].trimmed();
         pattern.replace(QLatin1Char(';'), QLatin1Char(' '));
         pattern.replace(QStringLiteral("*.*"), QStringLiteral("*"));
-        out << parts[i].trimmed() % QStringLiteral(" (") % pattern % QStringLiteral(")");
+        // A description that names its patterns already ("PDF Files (*.pdf)") shows them once.
+        QString description = parts[i].trimmed();
+        if (description.endsWith(QLatin1Char(')')))
+            if (const qsizetype open = description.lastIndexOf(QStringLiteral(" ("));
+                open > 0 && description.indexOf(QLatin1Char('*'), open) > 0)
+                description.truncate(open);
+        out << description % QStringLiteral(" (") % pattern % QStringLiteral(")");
     }
     return out;
 }
@@ -532,6 +538,8 @@ QString runFileDialog(DialogKind kind, const FileDialogOptions& options) {
     }
     if (!o.initDir.isEmpty()) dlg.setDirectory(o.initDir);
     if (!o.fileName.isEmpty()) dlg.selectFile(o.fileName);
+    // Room for the detail view's name, size, type and date columns.
+    dlg.resize(dlg.size().expandedTo(QSize(860, 520)));
     if (dlg.exec() != QDialog::Accepted || dlg.selectedFiles().isEmpty()) return {};
     return dlg.selectedFiles().constFirst();
 }

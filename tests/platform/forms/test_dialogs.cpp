@@ -259,7 +259,9 @@ TEST(CommonDialogs, PrintDialogStartsFromThePrintersOrientationAndReadsTheChoice
 
 TEST(CommonDialogs, PlatformFiltersBecomeQtNameFilters) {
     EXPECT_EQ(qtNameFilters("Applications (*.exe)|*.exe|All Files (*.*)|*.*"),
-              QStringList({"Applications (*.exe) (*.exe)", "All Files (*.*) (*)"}));
+              QStringList({"Applications (*.exe)", "All Files (*)"}));
+    EXPECT_EQ(qtNameFilters("PDF Files (*.pdf)|*.pdf|Rich Text (RTF)|*.rtf"),
+              QStringList({"PDF Files (*.pdf)", "Rich Text (RTF) (*.rtf)"}));
     EXPECT_EQ(qtNameFilters("Data|*.csv;*.txt"), QStringList({"Data (*.csv *.txt)"}));
     EXPECT_TRUE(qtNameFilters("").isEmpty());
 }
