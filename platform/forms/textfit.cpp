@@ -12,6 +12,7 @@
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QLabel>
+#include <QLayout>
 #include <QMdiArea>
 #include <QPushButton>
 #include <QRadioButton>
@@ -255,7 +256,23 @@ double textScaleY() {
     return textScale().y;
 }
 
+namespace {
+// Every nested layout forgets its figures; the outer one alone would answer from its inner ones.
+void invalidateAll(QLayout* layout) {
+    layout->invalidate();
+    for (int i = 0; i < layout->count(); ++i) {
+        QLayoutItem* item = layout->itemAt(i);
+        if (QLayout* inner = item->layout())
+            invalidateAll(inner);
+        else
+            item->invalidate();
+    }
+}
+} // namespace
+
 void setFixedWidthTwips(QWidget* control, int twips) {
+    // What its layout needs now: a part just hidden or shown is not counted in a stale figure.
+    if (QLayout* layout = control->layout()) invalidateAll(layout);
     control->setFixedWidth(std::max(twipsToPixelsX(twips, control), control->minimumSizeHint().width()));
 }
 

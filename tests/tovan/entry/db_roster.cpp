@@ -188,6 +188,22 @@ TEST_F(RosterTest, SelectionSortingDuplicatesAndDemob) {
     EXPECT_EQ(f->cboStatus->text(), "D");
 }
 
+// The window is as wide as what it shows: wider with the roster, narrow again without it, its
+// resource frame still whole.
+TEST_F(RosterTest, TheWindowNarrowsAgainWhenTheRosterIsHidden) {
+    frmDataEntry* f = edit(101);
+    const int without = f->width();
+    f->cmd_details_Click();
+    ASSERT_TRUE(f->fra_details->isVisibleTo(f));
+    const int with = f->width();
+    EXPECT_GT(with, without);
+    f->cmd_details_Click();
+    ASSERT_FALSE(f->fra_details->isVisibleTo(f));
+    QCoreApplication::processEvents();
+    EXPECT_LT(f->width(), with);
+    EXPECT_LE(f->Frame1->geometry().right(), f->rect().right());
+}
+
 TEST_F(RosterTest, ThePanelFollowsNextToResourcesThatHaveNone) {
     // The two rows after the crew: a strike team (no roster), then a single resource.
     forms::Grid* grid = view->grd_tableview;
