@@ -1,6 +1,7 @@
 #include "scrivo/showreport.h"
 
 #include "platform/forms/mdi.h"
+#include "platform/forms/screen.h"
 #include "platform/forms/twips.h"
 #include "platform/report/report.h"
 #include "platform/report/viewer.h"
@@ -11,6 +12,9 @@
 #include <QLayout>
 #include <QPointer>
 #include <QScreen>
+#include <QScrollArea>
+
+#include <algorithm>
 
 namespace scrivo {
 
@@ -48,6 +52,19 @@ report::ViewerWindow* makeWindow(int viewer, const QString& caption,
         return goOn;
     });
     return window;
+}
+
+// A page wider than the window at 100% (a landscape form) would open cut at its right: the
+// window grows to show the page across, within the screen.
+void fitPageAcross(report::ViewerWindow* window) {
+    auto* scroll = window->viewer()->findChild<QScrollArea*>();
+    if (!scroll || !scroll->widget()) return;
+    const int missing = scroll->widget()->width() - scroll->viewport()->width();
+    if (missing <= 0) return;
+    const QRect area = forms::availableArea(window);
+    const int frame = window->frameGeometry().width() - window->width();
+    window->resize(std::min(window->width() + missing, area.width() - frame), window->height());
+    centre(window);
 }
 
 } // namespace
@@ -99,6 +116,7 @@ void ShowReport(RunState& state, bool preview, int viewer) {
     slot(viewer) = {window, context};
     centre(window);
     window->show();
+    fitPageAcross(window);
 }
 
 } // namespace scrivo

@@ -9,6 +9,8 @@
 #include "tests/support/dialogscript.h"
 
 #include <QApplication>
+#include <QScreen>
+#include <QScrollArea>
 #include <QToolButton>
 
 using namespace scrivo;
@@ -74,6 +76,27 @@ TEST_F(ShowTest, EachPreviewReplacesTheWindowOfItsNumber) {
     EXPECT_NE(ViewerWindow(1), nullptr);
     EXPECT_TRUE(printer->jobs().isEmpty());
     EXPECT_TRUE(script.shown().empty());
+}
+
+// The preview shows its page across at 100%, or, where the screen is narrower than the page,
+// takes the screen's whole width.
+TEST_F(ShowTest, ThePreviewShowsItsPageAcrossWithinTheScreen) {
+    testsupport::TestDialogScript script;
+    for (int number : {2, 11}) {
+        SCOPED_TRACE(number);
+        prepare(number);
+        ShowReport(true, 1);
+        report::ViewerWindow* window = ViewerWindow(1);
+        ASSERT_NE(window, nullptr);
+        EXPECT_EQ(window->viewer()->zoom(), 100);
+        auto* scroll = window->viewer()->findChild<QScrollArea*>();
+        ASSERT_TRUE(scroll && scroll->widget());
+        const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+        EXPECT_LE(window->frameGeometry().width(), area.width());
+        if (window->frameGeometry().width() < area.width()) {
+            EXPECT_LE(scroll->widget()->width(), scroll->viewport()->width());
+        }
+    }
 }
 
 TEST_F(ShowTest, ADirectPrintClosesTheWindowAndOpensNone) {
