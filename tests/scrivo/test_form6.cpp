@@ -129,6 +129,22 @@ TEST_F(Form6Test, TheCommissaryDetailStillShowsAfterTheOf288IsBuilt) {
     EXPECT_TRUE(page.contains("GLOVES")) << page.toStdString();
 }
 
+// A person without an address prints no lone comma for the city line on either form.
+TEST_F(Form6Test, AnEmptyAddressPrintsNoLoneComma) {
+    exec("UPDATE persons SET city = '', state = '', zipcode = ''");
+    open();
+    setEnd(QDate(2024, 7, 6));
+    testsupport::TestDialogScript script;
+    press(0);
+    for (int w : {1, 2}) {
+        ASSERT_NE(ViewerWindow(w), nullptr);
+        ASSERT_NO_THROW({
+            for (const auto& t : ViewerWindow(w)->viewer()->document()->pageTexts(0))
+                EXPECT_NE(t.text.trimmed(), ",") << w;
+        });
+    }
+}
+
 TEST_F(Form6Test, RunRefusals) {
     open();
     pick("dbcPersons", "COLE, CY");
