@@ -16,11 +16,13 @@
 
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QCursor>
 #include <QDateTime>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMenu>
 #include <QScreen>
 #include <QStyle>
 
@@ -157,6 +159,22 @@ void FormEditor::enterMovesTo(forms::RichTextBox* box, std::function<QWidget*()>
         *keyAscii = 0;
         if (QWidget* w = next()) w->setFocus(Qt::TabFocusReason);
     });
+}
+
+void FormEditor::popupFamily(forms::RichTextBox* box) {
+    connect(box, &forms::RichTextBox::MouseUp, this,
+            [](Qt::MouseButton button, Qt::KeyboardModifiers, int, int) {
+                if (button != Qt::RightButton) return;
+                if (mdiMain* main = MainForm())
+                    if (auto* menu = main->findChild<QMenu*>(QStringLiteral("mnuPopup")))
+                        menu->popup(QCursor::pos());
+            });
+}
+
+void FormEditor::popupFamilyOnFields() {
+    for (forms::RichTextBox* box : findChildren<forms::RichTextBox*>())
+        if (box->objectName().compare(QLatin1String("rtfIncidentName"), Qt::CaseInsensitive) != 0)
+            popupFamily(box);
 }
 
 void FormEditor::showStored(forms::RichTextBox* box, const QVariant& value) {

@@ -121,6 +121,10 @@ protected:
     void changeFamily(forms::RichTextBox* box, bool centred = false);
     void focusFamily(forms::RichTextBox* box, bool multiLine = false);
     void enterMovesTo(forms::RichTextBox* box, std::function<QWidget*()> next);
+    // The main window's edit menu on a right click over the box.
+    void popupFamily(forms::RichTextBox* box);
+    // The same on every rich-text field of the editor except the incident name, which has no handlers.
+    void popupFamilyOnFields();
     void markChanged();
     // True while code fills the form: no handler marks it changed.
     bool filling() const { return m_filling > 0; }

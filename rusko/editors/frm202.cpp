@@ -199,6 +199,7 @@ void frm202::build() {
 
     // Field handlers.
     enterMovesTo(m_rtfTimeP, [this] { return m_rtfObjectives; });
+    popupFamilyOnFields();
     for (forms::RichTextBox* b : {m_rtfObjectives, m_rtfWeather, m_rtfSafety}) {
         changeFamily(b);
         focusFamily(b, true);

@@ -358,6 +358,7 @@ void frm203::connectHandlers() {
     for (forms::RichTextBox* b : {m_rtfDateP, m_rtfTimeP})
         connect(b, &forms::RichTextBox::GotFocus, this, [=] { scrolls(b); });
     enterMovesTo(m_rtfTimeP, [this] { return m_rtfPosition[0]; });
+    popupFamilyOnFields();
     openKeysMoveFocus(m_rtfTimeP, [this] { return m_cboOpPeriod; }, {Qt::Key_Down, Qt::Key_Tab});
     m_cboOpPeriod->installEventFilter(this);
     openKeysMoveFocus(m_cboOpPeriod, [this] { return m_rtfName[0]; },

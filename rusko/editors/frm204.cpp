@@ -570,17 +570,7 @@ void frm204::connectHandlers() {
     focusFamily(m_rtfApprovedBy);
     enterMovesTo(m_rtfTimeP, [this] { return m_rtfPg; });
 
-    // The edit menu on a right click over any field with handlers.
-    for (forms::RichTextBox* box : findChildren<forms::RichTextBox*>()) {
-        if (box == m_rtfIncidentName) continue;
-        connect(box, &forms::RichTextBox::MouseUp, this,
-                [](Qt::MouseButton button, Qt::KeyboardModifiers, int, int) {
-                    if (button != Qt::RightButton) return;
-                    if (mdiMain* main = MainForm())
-                        if (auto* menu = main->findChild<QMenu*>(QStringLiteral("mnuPopup")))
-                            menu->popup(QCursor::pos());
-                });
-    }
+    popupFamilyOnFields();
 
     connect(m_cmdUp, &QPushButton::clicked, this, [this] { cmdUp_Click(); });
     connect(m_cmdDown, &QPushButton::clicked, this, [this] { cmdDown_Click(); });

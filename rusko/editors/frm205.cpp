@@ -242,6 +242,7 @@ void frm205::build() {
 
     // Field handlers.
     enterMovesTo(m_rtfTimeP, [this] { return m_rtfPg; });
+    popupFamilyOnFields();
     for (const Row& r : m_rows)
         for (forms::RichTextBox* b :
              {r.cache, r.channel, r.function, r.rx, r.tx, r.tone, r.assign, r.remarks}) {

@@ -277,6 +277,7 @@ void frm206::build() {
         focusFamily(b);
     }
     enterMovesTo(m_rtfTimeP, [this] { return m_rtfPg; });
+    popupFamilyOnFields();
 }
 
 void frm206::pairBox(Pair pair, bool isYes, int line, int left, int top, int height) {

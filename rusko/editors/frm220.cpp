@@ -219,13 +219,7 @@ void frm220Page::connectHeader() {
                                b->objectName() == QLatin1String("rtfMedevac") ||
                                b->objectName() == QLatin1String("rtfTFR"));
         }
-        connect(b, &forms::RichTextBox::MouseUp, this,
-                [](Qt::MouseButton button, Qt::KeyboardModifiers, int, int) {
-                    if (button != Qt::RightButton) return;
-                    if (mdiMain* main = MainForm())
-                        if (auto* menu = main->findChild<QMenu*>(QStringLiteral("mnuPopup")))
-                            menu->popup(QCursor::pos());
-                });
+        popupFamily(b);
     }
     enterMovesTo(m_rtfTimeP, [this] { return m_rtfSunrise; });
     enterMovesTo(m_rtfSunrise, [this] { return m_rtfSunset; });

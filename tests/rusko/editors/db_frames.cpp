@@ -14,6 +14,7 @@
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMenu>
 
 using namespace rusko;
 
@@ -237,6 +238,34 @@ TEST_F(FramesTest, EnterMovesOnWithoutALine) {
         EXPECT_EQ(from->text(), before) << c.type << " " << c.from;
         ASSERT_NE(QApplication::focusWidget(), nullptr);
         EXPECT_EQ(QApplication::focusWidget()->objectName(), c.to) << c.type << " " << c.from;
+        closeAll();
+    }
+}
+
+TEST_F(FramesTest, ARightClickOnAFieldPopsTheEditMenu) {
+    const struct {
+        const char* type;
+        const char* field;
+        bool pops;
+    } cases[] = {
+        {"202", "rtfObjectives", true},    {"202", "rtfIncidentName", false}, {"203", "rtfName(4)", true},
+        {"203", "rtfIncidentName", false}, {"205", "rtfRX(0)", true},         {"206", "rtfHospName(2)", true},
+        {"204", "rtfControlOps", true},
+    };
+    showActive(main.get());
+    auto* popup = main->findChild<QMenu*>("mnuPopup");
+    ASSERT_NE(popup, nullptr);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.type) + " " + c.field);
+        FormEditor* e = newEditor(c.type);
+        ASSERT_NE(e, nullptr);
+        auto* field = box(e, c.field);
+        ASSERT_NE(field, nullptr);
+        Q_EMIT field->MouseUp(Qt::LeftButton, Qt::NoModifier, 0, 0);
+        EXPECT_FALSE(popup->isVisible());
+        Q_EMIT field->MouseUp(Qt::RightButton, Qt::NoModifier, 0, 0);
+        EXPECT_EQ(popup->isVisible(), c.pops);
+        popup->hide();
         closeAll();
     }
 }
