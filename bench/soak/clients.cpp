@@ -139,6 +139,13 @@ public:
         return text;
     }
 
+    // Whether the last write's outcome is unknown: its commit's answer went with the link.
+    bool unconfirmed() const {
+        const ado::ConnectionPtr c = connection();
+        return (c && c->Errors().SQLState() == QLatin1String("08007")) ||
+               lastBox().contains(QLatin1String("may have been stored"));
+    }
+
     // Why the last statement failed, as the server or the link said.
     QString cause() const {
         const ado::ConnectionPtr c = connection();
@@ -641,6 +648,11 @@ private:
                 adjustment ? dalvo::DeleteContractorAdjustment(id) : dalvo::DeletePersonDebit(id);
             if (!deleted) {
                 out.ok = 'r';
+                // Unconfirmed: the row may be gone or not.
+                if (unconfirmed())
+                    out.data << (adjustment ? QStringLiteral("maybe-gone.contractoradjustments=%1")
+                                            : QStringLiteral("maybe-gone.personsdebit=%1"))
+                                    .arg(id);
                 return out;
             }
             out.data << (adjustment ? QStringLiteral("gone.contractoradjustments=%1")
@@ -660,6 +672,10 @@ private:
             out.data << QStringLiteral("target=%1").arg(id);
             if (!(equipment ? dalvo::DeleteEquipmentPosting(id) : dalvo::DeletePersonPosting(id))) {
                 out.ok = 'r';
+                if (unconfirmed())
+                    out.data << (equipment ? QStringLiteral("maybe-gone.contractorpost=%1")
+                                           : QStringLiteral("maybe-gone.personspost=%1"))
+                                    .arg(id);
                 return out;
             }
             out.data << (equipment ? QStringLiteral("gone.contractorpost=%1")

@@ -122,7 +122,7 @@ private:
 void checkLogs(PgQuery& db, Result& result, const std::vector<Entry>& entries) {
     Checker check(db, result);
     // Rows each client was told were stored, and those it was told went.
-    std::map<QString, std::set<QString>> stored, gone;
+    std::map<QString, std::set<QString>> stored, gone, maybeGone;
     // Keys of postings a client was told failed: "table|where".
     QStringList failedKeys;
     QStringList withdrawn;
@@ -133,6 +133,9 @@ void checkLogs(PgQuery& db, Result& result, const std::vector<Entry>& entries) {
                 stored[name].insert(id);
             for (const QString& id : ids(e.value(QStringLiteral("gone.") + name)))
                 gone[name].insert(id);
+            // A delete whose commit went unanswered: the row may be there or not.
+            for (const QString& id : ids(e.value(QStringLiteral("maybe-gone.") + name)))
+                maybeGone[name].insert(id);
         }
         for (const QString& id : ids(e.value(QStringLiteral("withdrawn.personsinvoices"))))
             withdrawn << QStringLiteral(
@@ -152,7 +155,7 @@ void checkLogs(PgQuery& db, Result& result, const std::vector<Entry>& entries) {
     for (const auto& [name, table] : kTables) {
         QStringList live, went;
         for (const QString& id : stored[name])
-            if (!gone[name].count(id)) live << id;
+            if (!gone[name].count(id) && !maybeGone[name].count(id)) live << id;
         for (const QString& id : gone[name])
             went << id;
         if (!live.isEmpty())
