@@ -36,9 +36,11 @@ int FillActionPlan(Session& db, qint64 incidentId, const QDate& first, int days,
     const auto n = [](qint64 v) { return QByteArray::number(v); };
     // Period p: day p / 3, shift p % 3; prepared the evening before.
     const QByteArray period = "FROM generate_series(0, " + n(periods - 1) + ") p";
-    const QByteArray common = day0 + " + p / 3, " + n(shift) + " + p % 3, " + inc + ", " + day0 +
+    // The editors show the stored op date text, not the date column.
+    const QByteArray common = day0 + " + p / 3, " + rtf("to_char(" + day0 + " + p / 3, 'MM/DD/YY')") + ", " +
+                              n(shift) + " + p % 3, " + inc + ", " + day0 +
                               " + p / 3 - 1, TIMESTAMP '1899-12-30 18:00' + (p % 60) * INTERVAL '1 minute'";
-    const QByteArray cols = "opdate, shiftid, incidentid, dateprepared, timeprepared";
+    const QByteArray cols = "opdate, rtfopdate, shiftid, incidentid, dateprepared, timeprepared";
 
     const bool ok =
         run("INSERT INTO shift (shiftid, name, starttime, endtime, shade, incidentid) VALUES (" + n(shift) +

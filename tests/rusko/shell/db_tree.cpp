@@ -184,6 +184,16 @@ TEST(RuskoGeneratedPlan, EveryPeriodHasItsFormsAndTheTreeListsThem) {
     EXPECT_TRUE(
         forms::readRtf(db.scalar("SELECT gencontrolobj FROM ics202 ORDER BY formid LIMIT 1"), objectives));
     EXPECT_EQ(objectives.toPlainText(), "Objectives of period 0");
+    // Editors show the stored op date text: every form kind carries it.
+    for (const char* table : {"ics202", "ics203", "ics204", "ics205", "ics206", "ics220"}) {
+        QTextDocument opDate;
+        EXPECT_TRUE(forms::readRtf(
+            db.scalar(QStringLiteral("SELECT rtfopdate FROM %1 ORDER BY formid LIMIT 1").arg(table)), opDate))
+            << table;
+        EXPECT_EQ(opDate.toPlainText(),
+                  db.scalar(QStringLiteral("SELECT to_char(min(opdate), 'MM/DD/YY') FROM %1").arg(table)))
+            << table;
+    }
 
     ResetState();
     State().gServerName = "(local)";
