@@ -5,6 +5,7 @@
 #include "platform/forms/controls.h"
 #include "platform/forms/dialogs.h"
 #include "platform/forms/line.h"
+#include "platform/forms/lists.h"
 #include "platform/forms/richtext.h"
 #include "platform/forms/twips.h"
 #include "platform/vb/datetime.h"
@@ -28,18 +29,26 @@
 
 namespace rusko {
 
+void AlignWhole(forms::RichTextBox* box, Qt::Alignment alignment) {
+    QTextCursor keep = box->textCursor();
+    QTextCursor all(box->document());
+    all.select(QTextCursor::Document);
+    QTextBlockFormat f;
+    f.setAlignment(alignment);
+    all.mergeBlockFormat(f);
+    box->setTextCursor(keep);
+}
+
 namespace {
 
 const QString kArial = QStringLiteral("Arial");
 
 void centre(forms::RichTextBox* box) {
-    QTextCursor keep = box->textCursor();
-    QTextCursor all(box->document());
-    all.select(QTextCursor::Document);
-    QTextBlockFormat f;
-    f.setAlignment(Qt::AlignHCenter);
-    all.mergeBlockFormat(f);
-    box->setTextCursor(keep);
+    AlignWhole(box, Qt::AlignHCenter);
+}
+
+QString plainText(const QVariant& v) {
+    return vb::IsNull(v) || !v.isValid() ? QString() : vb::CStr(v);
 }
 
 QString weekdayOf(const QDateTime& date) {
@@ -185,6 +194,88 @@ void FormEditor::showStored(forms::RichTextBox* box, const QVariant& value) {
         box->setTextRTF(text);
     else
         box->setText(text);
+}
+
+void FormEditor::buildPeriodBand(const PeriodBand& b) {
+    m_picOpPeriod = forms::named(new QWidget(m_picInside), QStringLiteral("picOpPeriod"));
+    m_picOpPeriod->setAutoFillBackground(true);
+    forms::placeTwips(m_picOpPeriod, b.band.x(), b.band.y(), b.band.width(), b.band.height());
+    label(QStringLiteral("lblOpPeriod"), b.caption, b.captionAt.x(), b.captionAt.y(), b.captionAt.width(),
+          b.captionAt.height(), 8.25, false, m_picOpPeriod);
+    m_rtfOpDate = richBox(QStringLiteral("rtfOpDate"), b.opDate.x(), b.opDate.y(), b.opDate.width(),
+                          b.opDate.height(), m_picOpPeriod);
+    QFont font(kArial);
+    font.setPointSizeF(b.points);
+    m_txtOpDay = forms::named(new QLineEdit(m_picOpPeriod), QStringLiteral("txtOpDay"));
+    m_txtOpDay->setEnabled(false);
+    m_txtOpDay->setFrame(false);
+    m_txtOpDay->setAlignment(Qt::AlignHCenter);
+    m_txtOpDay->setFont(font);
+    // Disabled only so the user cannot type; the weekday reads as plain text.
+    QPalette dayText = m_txtOpDay->palette();
+    dayText.setColor(QPalette::Disabled, QPalette::Text, Qt::black);
+    m_txtOpDay->setPalette(dayText);
+    forms::placeTwips(m_txtOpDay, b.opDay.x(), b.opDay.y(), b.opDay.width(), b.opDay.height());
+    m_cboOpPeriod = forms::named(new QComboBox(m_picOpPeriod), QStringLiteral("cboOpPeriod"));
+    m_cboOpPeriod->setFont(font);
+    forms::placeTwips(m_cboOpPeriod, b.period.x(), b.period.y(), b.period.width(), b.period.height());
+}
+
+void FormEditor::showStamp(const StoredRow& row, const QString& pageColumn, const QString& pagesColumn) {
+    const QVariant dateP = row.value(QStringLiteral("RTFDatePrepared"));
+    if (const auto d = vb::parseDate(plainText(dateP));
+        d && !plainText(dateP).trimmed().startsWith(QLatin1Char('{')))
+        m_rtfDateP->setText(vb::Format(*d, QStringLiteral("mm/dd/yy")));
+    else
+        showStored(m_rtfDateP, dateP);
+    centre(m_rtfDateP);
+    const QVariant timeP = row.value(QStringLiteral("RTFTimePrepared"));
+    const QString timeText = plainText(timeP);
+    const auto time =
+        timeText.trimmed().startsWith(QLatin1Char('{')) ? std::nullopt : ParseTimeOfDay(timeText);
+    if (time)
+        m_rtfTimeP->setText(vb::Format(*time, QStringLiteral("hhnn")));
+    else
+        showStored(m_rtfTimeP, timeP);
+    centre(m_rtfTimeP);
+    showStored(m_rtfPg, row.value(pageColumn));
+    centre(m_rtfPg);
+    showStored(m_rtfNumPg, row.value(pagesColumn));
+    centre(m_rtfNumPg);
+}
+
+void RowList::setUp(forms::DataCombo* combo, QWidget* marker, QList<QWidget*> buttons) {
+    m_combo = combo;
+    m_marker = marker;
+    m_buttons = std::move(buttons);
+}
+
+void RowList::open(int row, forms::RichTextBox* cell, QSize comboSize, int markerWidth) {
+    if (m_row >= 0) m_buttons[m_row]->show();
+    const QRect at = cell->geometry();
+    m_combo->setGeometry(at.left(), at.bottom() + 1, comboSize.width(), comboSize.height());
+    m_combo->show();
+    m_combo->raise();
+    m_combo->setText(cell->text());
+    m_marker->setGeometry(m_combo->geometry().right() + 1, at.bottom() + 1, markerWidth, comboSize.height());
+    m_marker->show();
+    m_marker->raise();
+    m_buttons[row]->hide();
+    m_row = row;
+    m_combo->setFocus();
+    m_combo->dropDown();
+}
+
+void RowList::end(int row) {
+    m_row = -1;
+    m_marker->hide();
+    m_combo->hide();
+    if (row >= 0 && row < m_buttons.size()) m_buttons[row]->show();
+}
+
+bool RowList::picks(bool chosen, int row) const {
+    return chosen && !m_combo->text().trimmed().isEmpty() && m_combo->selectedRow() >= 0 && row >= 0 &&
+           row < m_buttons.size();
 }
 
 void FormEditor::showFormatted(forms::RichTextBox* box, const QVariant& value, const QString& pattern) {

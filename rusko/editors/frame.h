@@ -13,6 +13,7 @@
 
 #include <QMap>
 #include <QPointer>
+#include <QRect>
 #include <QVariant>
 #include <QWidget>
 
@@ -22,11 +23,15 @@ class QLineEdit;
 class QComboBox;
 
 namespace forms {
+class DataCombo;
 class Line;
 class RichTextBox;
 } // namespace forms
 
 namespace rusko {
+
+// Aligns every paragraph of the box; the caret stays where it was.
+void AlignWhole(forms::RichTextBox* box, Qt::Alignment alignment);
 
 // The values that differ from editor to editor.
 struct EditorValues {
@@ -51,6 +56,30 @@ struct StoredRow {
         return position >= 0 && position < values.size() ? values.at(position) : QVariant();
     }
     QVariant value(const QString& name) const;
+};
+
+// A drop-down list that the rows of a block open under their cell, one row at a time: the
+// combo takes the cell's place and text, the yellow marker stands beside it and the row's
+// button hides until the pick ends.
+class RowList {
+public:
+    void setUp(forms::DataCombo* combo, QWidget* marker, QList<QWidget*> buttons);
+    // The row the open list serves, else the fallback.
+    int rowOr(int fallback) const { return m_row >= 0 ? m_row : fallback; }
+    // Opens the list for the row (the combo of comboSize pixels, the marker markerWidth wide),
+    // focused and dropped down; a pick left open on another row ends first.
+    void open(int row, forms::RichTextBox* cell, QSize comboSize, int markerWidth);
+    // Hides list and marker; the row's button shows again.
+    void end(int row);
+    // Whether a close picks for the row: the user chose a list row, the text is not blank and
+    // the row is one of the block's.
+    bool picks(bool chosen, int row) const;
+
+private:
+    forms::DataCombo* m_combo = nullptr;
+    QWidget* m_marker = nullptr;
+    QList<QWidget*> m_buttons;
+    int m_row = -1;
 };
 
 class FormEditor : public QWidget, public IcsFormEditor {
@@ -116,6 +145,18 @@ protected:
 
     // The header, band and footer controls common to all (the footer's places per editor).
     void buildHeader(int incidentLeft, int incidentTop, int incidentWidth, int incidentHeight);
+    // Where the operational-period band and its controls stand, in twips: the band on the
+    // canvas, the rest inside the band. The weekday and the period list take Arial of points.
+    struct PeriodBand {
+        QRect band;
+        QString caption;
+        QRect captionAt, opDate, opDay, period;
+        double points;
+    };
+    void buildPeriodBand(const PeriodBand& b);
+    // The stored date and time prepared in their patterns (rich text unchanged) and the two page
+    // boxes from their columns, all four centred.
+    void showStamp(const StoredRow& row, const QString& pageColumn, const QString& pagesColumn);
 
     // Field-handler families.
     void changeFamily(forms::RichTextBox* box, bool centred = false);

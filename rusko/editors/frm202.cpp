@@ -86,25 +86,13 @@ void frm202::build() {
     label(QStringLiteral("lblTimeP"), QStringLiteral(" 3.  Time Prepared"), 9240, 0, 1575, 195);
     m_rtfTimeP = richBox(QStringLiteral("rtfTimeP"), 9255, 420, 1665, 375);
 
-    m_picOpPeriod = forms::named(new QWidget(c), QStringLiteral("picOpPeriod"));
-    m_picOpPeriod->setAutoFillBackground(true);
-    forms::placeTwips(m_picOpPeriod, 15, 855, 10920, 690);
-    label(QStringLiteral("lblOpPeriod"), QStringLiteral(" 4.  Operational Period"), 60, 30, 1695, 255, 8.25,
-          false, m_picOpPeriod);
-    m_rtfOpDate = richBox(QStringLiteral("rtfOpDate"), 570, 330, 2655, 360, m_picOpPeriod);
-    m_txtOpDay = forms::named(new QLineEdit(m_picOpPeriod), QStringLiteral("txtOpDay"));
-    m_txtOpDay->setEnabled(false);
-    m_txtOpDay->setFrame(false);
-    m_txtOpDay->setAlignment(Qt::AlignHCenter);
-    m_txtOpDay->setFont(QFont(QStringLiteral("Arial"), 10));
-    // Disabled only so the user cannot type; the weekday reads as plain text.
-    QPalette dayText = m_txtOpDay->palette();
-    dayText.setColor(QPalette::Disabled, QPalette::Text, Qt::black);
-    m_txtOpDay->setPalette(dayText);
-    forms::placeTwips(m_txtOpDay, 4185, 315, 2415, 360);
-    m_cboOpPeriod = forms::named(new QComboBox(m_picOpPeriod), QStringLiteral("cboOpPeriod"));
-    m_cboOpPeriod->setFont(QFont(QStringLiteral("Arial"), 10));
-    forms::placeTwips(m_cboOpPeriod, 7740, 270, 3135, 360);
+    buildPeriodBand({{15, 855, 10920, 690},
+                     QStringLiteral(" 4.  Operational Period"),
+                     {60, 30, 1695, 255},
+                     {570, 330, 2655, 360},
+                     {4185, 315, 2415, 360},
+                     {7740, 270, 3135, 360},
+                     10});
 
     m_rtfObjectives = richBox(QStringLiteral("rtfObjectives"), 15, 1575, 10920, 4290);
     m_cmdUp = forms::named(new QPushButton(c), QStringLiteral("cmdUp"));

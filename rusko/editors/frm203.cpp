@@ -151,24 +151,13 @@ void frm203::build() {
     label(QStringLiteral("lblTime"), QStringLiteral("3. Time Prepared"), 3060, 855, 1455, 225);
     m_rtfTimeP = richBox(QStringLiteral("rtfTimeP"), 3015, 1065, 2370, 240);
 
-    m_picOpPeriod = forms::named(new QWidget(c), QStringLiteral("picOpPeriod"));
-    m_picOpPeriod->setAutoFillBackground(true);
-    forms::placeTwips(m_picOpPeriod, 15, 1335, 5385, 465);
-    label(QStringLiteral("lblOpPeriod"), QStringLiteral("4. Operational Period"), 75, 0, 1695, 195, 8.25,
-          false, m_picOpPeriod);
-    m_rtfOpDate = richBox(QStringLiteral("rtfOpDate"), 105, 210, 1815, 240, m_picOpPeriod);
-    m_txtOpDay = forms::named(new QLineEdit(m_picOpPeriod), QStringLiteral("txtOpDay"));
-    m_txtOpDay->setEnabled(false);
-    m_txtOpDay->setFrame(false);
-    m_txtOpDay->setAlignment(Qt::AlignHCenter);
-    m_txtOpDay->setFont(QFont(QStringLiteral("Arial"), 10));
-    QPalette dayText = m_txtOpDay->palette();
-    dayText.setColor(QPalette::Disabled, QPalette::Text, Qt::black);
-    m_txtOpDay->setPalette(dayText);
-    forms::placeTwips(m_txtOpDay, 1665, 195, 1215, 270);
-    m_cboOpPeriod = forms::named(new QComboBox(m_picOpPeriod), QStringLiteral("cboOpPeriod"));
-    m_cboOpPeriod->setFont(QFont(QStringLiteral("Arial"), 10));
-    forms::placeTwips(m_cboOpPeriod, 2910, 120, 2505, 360);
+    buildPeriodBand({{15, 1335, 5385, 465},
+                     QStringLiteral("4. Operational Period"),
+                     {75, 0, 1695, 195},
+                     {105, 210, 1815, 240},
+                     {1665, 195, 1215, 270},
+                     {2910, 120, 2505, 360},
+                     10});
 
     QLabel* position = label(QStringLiteral("lblPosition"), QStringLiteral("Position"), 0, 1800, 2175, 330);
     QLabel* name1 = label(QStringLiteral("lblName1"), QStringLiteral("Name"), 2160, 1800, 3255, 330);

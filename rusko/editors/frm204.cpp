@@ -69,16 +69,6 @@ const Column kRadioCells[8] = {{"rtfFunction", 120, 1425}, {"rtfRX", 1560, 1410}
                                {"rtfSystem2", 8685, 1410}, {"rtfChannel2", 10110, 1440}};
 const char* const kFunctions[4] = {"Command", "Tactical Div/Group", "Logistics", "Air to Ground"};
 
-void alignAll(forms::RichTextBox* box, Qt::Alignment alignment) {
-    QTextCursor keep = box->textCursor();
-    QTextCursor all(box->document());
-    all.select(QTextCursor::Document);
-    QTextBlockFormat f;
-    f.setAlignment(alignment);
-    all.mergeBlockFormat(f);
-    box->setTextCursor(keep);
-}
-
 void fontOf(forms::RichTextBox* box, double points, bool bold = false) {
     QFont f(k204Arial);
     f.setPointSizeF(points);
@@ -238,24 +228,13 @@ void frm204::build() {
     label(QStringLiteral("lblIncidentName"), QStringLiteral("  3.  Incident Name"), 105, 480, 1455, 195);
     m_rtfIncidentName = richBox(QStringLiteral("rtfIncidentName"), 120, 660, 4350, 255);
 
-    m_picOpPeriod = forms::named(new QWidget(c), QStringLiteral("picOpPeriod"));
-    m_picOpPeriod->setAutoFillBackground(true);
-    forms::placeTwips(m_picOpPeriod, 4500, 495, 7050, 465);
-    label(QStringLiteral("lblOpPeriod"), QStringLiteral(" 4.  Operational Period"), 75, 0, 1695, 195, 8.25,
-          false, m_picOpPeriod);
-    m_rtfOpDate = richBox(QStringLiteral("rtfOpDate"), 150, 225, 1260, 225, m_picOpPeriod);
-    m_txtOpDay = forms::named(new QLineEdit(m_picOpPeriod), QStringLiteral("txtOpDay"));
-    m_txtOpDay->setEnabled(false);
-    m_txtOpDay->setFrame(false);
-    m_txtOpDay->setAlignment(Qt::AlignHCenter);
-    m_txtOpDay->setFont(QFont(k204Arial, 9));
-    QPalette dayText = m_txtOpDay->palette();
-    dayText.setColor(QPalette::Disabled, QPalette::Text, Qt::black);
-    m_txtOpDay->setPalette(dayText);
-    forms::placeTwips(m_txtOpDay, 1920, 195, 1485, 255);
-    m_cboOpPeriod = forms::named(new QComboBox(m_picOpPeriod), QStringLiteral("cboOpPeriod"));
-    m_cboOpPeriod->setFont(QFont(k204Arial, 9));
-    forms::placeTwips(m_cboOpPeriod, 3870, 120, 3165, 360);
+    buildPeriodBand({{4500, 495, 7050, 465},
+                     QStringLiteral(" 4.  Operational Period"),
+                     {75, 0, 1695, 195},
+                     {150, 225, 1260, 225},
+                     {1920, 195, 1485, 255},
+                     {3870, 120, 3165, 360},
+                     9});
 
     greyBand(
         label(QStringLiteral("lblOperationsPersonnel"),
@@ -511,6 +490,8 @@ void frm204::buildPickers() {
     m_cboFrequency->setRowSource(m_adoFrequency->rows());
     for (forms::DataCombo* b : {m_cboResource, m_tdb204, m_cboFrequency})
         b->installEventFilter(this);
+    m_resourceList.setUp(m_cboResource, m_picPosition, {m_cmdResource.begin(), m_cmdResource.end()});
+    m_frequencyList.setUp(m_cboFrequency, m_picPosition, {m_cmdFrequency.begin(), m_cmdFrequency.end()});
 }
 
 void frm204::connectHandlers() {
@@ -602,7 +583,7 @@ void frm204::addNewForm() {
     m_rtfSpecialInstructions->setText(QStringLiteral("8. Special Instructions \r\n"));
     for (forms::RichTextBox* b : {m_rtfBranch, m_rtfDiv}) {
         fontOf(b, 14, true);
-        alignAll(b, Qt::AlignHCenter);
+        AlignWhole(b, Qt::AlignHCenter);
     }
     for (int p = 0; p < 6; ++p)
         fontOf(m_rtfName[p], 10);
@@ -675,9 +656,9 @@ bool frm204::readDetails(qint32 formID, QString* error) {
 
 void frm204::showBody(const StoredRow& row) {
     showStored(m_rtfBranch, row.value(QStringLiteral("rtfBranch")));
-    alignAll(m_rtfBranch, Qt::AlignHCenter);
+    AlignWhole(m_rtfBranch, Qt::AlignHCenter);
     showStored(m_rtfDiv, row.value(QStringLiteral("RTFDivGroup")));
-    alignAll(m_rtfDiv, Qt::AlignHCenter);
+    AlignWhole(m_rtfDiv, Qt::AlignHCenter);
     for (int p = 0; p < 6; ++p) {
         showStored(m_rtfPos[p], row.value(QLatin1String(kPositions[p].titleColumn)));
         showStored(m_rtfName[p], row.value(QLatin1String(kPositions[p].nameColumn)));
@@ -706,23 +687,7 @@ void frm204::showBody(const StoredRow& row) {
     }
     placeDivider();
     // The footer's own columns (the frame reads the ICS 202 names).
-    const QVariant dateP = row.value(QStringLiteral("RTFDatePrepared"));
-    if (const auto d = vb::parseDate(textOf(dateP));
-        d && !textOf(dateP).trimmed().startsWith(QLatin1Char('{')))
-        m_rtfDateP->setText(vb::Format(*d, QStringLiteral("mm/dd/yy")));
-    else
-        showStored(m_rtfDateP, dateP);
-    alignAll(m_rtfDateP, Qt::AlignHCenter);
-    const QString timeP = textOf(row.value(QStringLiteral("RTFTimePrepared")));
-    if (!timeP.trimmed().startsWith(QLatin1Char('{')) && ParseTimeOfDay(timeP))
-        m_rtfTimeP->setText(vb::Format(*ParseTimeOfDay(timeP), QStringLiteral("hhnn")));
-    else
-        showStored(m_rtfTimeP, row.value(QStringLiteral("RTFTimePrepared")));
-    alignAll(m_rtfTimeP, Qt::AlignHCenter);
-    showStored(m_rtfPg, row.value(QStringLiteral("RTFPageNumber")));
-    alignAll(m_rtfPg, Qt::AlignHCenter);
-    showStored(m_rtfNumPg, row.value(QStringLiteral("NumberPages")));
-    alignAll(m_rtfNumPg, Qt::AlignHCenter);
+    showStamp(row, QStringLiteral("RTFPageNumber"), QStringLiteral("NumberPages"));
 
     // Rows and slots without a stored record are emptied: a reload shows what is stored.
     std::array<std::array<forms::RichTextBox*, 20>*, 6> rows{&m_rtfStrike, &m_rtfLeader,  &m_rtfNumP,
@@ -755,7 +720,7 @@ void frm204::showBody(const StoredRow& row) {
             const QVariant v = s.cells.value(k);
             if (k == 4 && (vb::IsNull(v) || !v.isValid())) continue;
             showStored((*radios[k])[r], v);
-            alignAll((*radios[k])[r], Qt::AlignHCenter);
+            AlignWhole((*radios[k])[r], Qt::AlignHCenter);
         }
         m_lblHidden[r]->setText(s.link);
     }
@@ -785,9 +750,9 @@ void frm204::emptyRowFormat(int r) {
     for (forms::RichTextBox* b :
          {m_rtfStrike[r], m_rtfLeader[r], m_rtfNumP[r], m_rtfTrans[r], m_rtfDropOff[r], m_rtfPickUp[r]})
         fontOf(b, 10);
-    alignAll(m_rtfNumP[r], Qt::AlignRight);
+    AlignWhole(m_rtfNumP[r], Qt::AlignRight);
     for (forms::RichTextBox* b : {m_rtfTrans[r], m_rtfDropOff[r], m_rtfPickUp[r]})
-        alignAll(b, Qt::AlignHCenter);
+        AlignWhole(b, Qt::AlignHCenter);
 }
 
 void frm204::rowCellFormat(int r) {
@@ -798,7 +763,7 @@ void frm204::emptyRadioFormat(int r) {
     for (forms::RichTextBox* b : {m_rtfRX[r], m_rtfTX[r], m_rtfTone[r], m_rtfSystem[r], m_rtfChannel[r],
                                   m_rtfSystem2[r], m_rtfChannel2[r]}) {
         fontOf(b, 10);
-        alignAll(b, Qt::AlignHCenter);
+        AlignWhole(b, Qt::AlignHCenter);
     }
 }
 
@@ -1120,7 +1085,7 @@ void frm204::cmdAutoFill1_Click() {
             other = other || !b->text().trimmed().isEmpty();
         if (!other) continue;
         m_rtfDropOff[r]->setText(v);
-        alignAll(m_rtfDropOff[r], Qt::AlignHCenter);
+        AlignWhole(m_rtfDropOff[r], Qt::AlignHCenter);
     }
 }
 
@@ -1134,7 +1099,7 @@ void frm204::cmdAutoFill2_Click() {
             other = other || !b->text().trimmed().isEmpty();
         if (!other) continue;
         m_rtfPickUp[r]->setText(v);
-        alignAll(m_rtfPickUp[r], Qt::AlignHCenter);
+        AlignWhole(m_rtfPickUp[r], Qt::AlignHCenter);
     }
 }
 

@@ -163,9 +163,7 @@ private:
     void writeRow(int row, const RowValues& values);
     void endRowCommand(bool changed);
     void activated();
-    void endResourcePick(int row);
     void cancelResourcePick(int row);
-    void endFrequencyPick(int row);
     void typedFrequencyCheck(int row, bool receive);
     QVariant opDateValue() const;
     // Open ICS 204 editors of this one's period (op date and period texts equal), itself included.
@@ -212,10 +210,10 @@ private:
     QList<std::pair<int, StoredRadio>> m_storedRadios;
     bool m_templateFound = false;
     std::array<QVariant, 6> m_templateTitles;
-    // The row a pick is open for; -1 none.
-    int m_resourcePickRow = -1;
+    RowList m_resourceList;
+    RowList m_frequencyList;
+    // The position a pick is open for; -1 none.
     int m_personPickIndex = -1;
-    int m_frequencyPickRow = -1;
     bool m_picking = false;
     bool m_activationHooked = false;
 };

@@ -249,32 +249,13 @@ void frm204::cboResource_HeadClick(int column) {
 
 void frm204::cmdResource_Click(int r) {
     if (r < 0 || r > 19) return;
-    if (m_resourcePickRow >= 0) m_cmdResource[m_resourcePickRow]->show();
-    const QRect strike = m_rtfStrike[r]->geometry();
     int boxWidth = 0;
     for (forms::RichTextBox* b :
          {m_rtfLeader[r], m_rtfNumP[r], m_rtfTrans[r], m_rtfDropOff[r], m_rtfPickUp[r]})
         boxWidth += b->width();
-    m_picPosition->setGeometry(strike.right() + 1, strike.bottom() + 1,
-                               boxWidth - forms::twipsToPixelsX(100, this), strike.height());
-    m_picPosition->show();
-    m_cboResource->setGeometry(strike.left(), strike.bottom() + 1, strike.width(), strike.height());
-    m_cboResource->show();
-    m_cboResource->raise();
-    m_picPosition->raise();
-    m_cboResource->setText(m_rtfStrike[r]->text());
-    m_cmdResource[r]->hide();
     intRow = r;
-    m_resourcePickRow = r;
-    m_cboResource->setFocus();
-    m_cboResource->dropDown();
-}
-
-void frm204::endResourcePick(int row) {
-    m_resourcePickRow = -1;
-    m_picPosition->hide();
-    m_cboResource->hide();
-    if (row >= 0 && row < 20) m_cmdResource[row]->show();
+    m_resourceList.open(r, m_rtfStrike[r], m_rtfStrike[r]->size(),
+                        boxWidth - forms::twipsToPixelsX(100, this));
 }
 
 void frm204::cancelResourcePick(int row) {
@@ -284,16 +265,15 @@ void frm204::cancelResourcePick(int row) {
     alignCell(m_rtfTrans[row], Qt::AlignHCenter);
     m_rtfStrike[row]->setFocus();
     m_resourceIDs[row] = 0;
-    endResourcePick(row);
+    m_resourceList.end(row);
 }
 
 void frm204::cboResource_Close(bool chosen) {
     if (m_picking) return;
-    const int R = m_resourcePickRow >= 0 ? m_resourcePickRow : intRow;
+    const int R = m_resourceList.rowOr(intRow);
     // Only a row the user chose is picked; any other close just ends the pick.
-    if (!chosen || m_cboResource->text().trimmed().isEmpty() || m_cboResource->selectedRow() < 0 || R < 0 ||
-        R > 19) {
-        endResourcePick(R);
+    if (!m_resourceList.picks(chosen, R)) {
+        m_resourceList.end(R);
         return;
     }
     struct Picking {
@@ -332,7 +312,7 @@ void frm204::cboResource_Close(bool chosen) {
     const bool sameText =
         m_resourceIDs[R] == 0 && occupied(R) && m_rtfStrike[R]->text() == D && m_rtfLeader[R]->text() == L;
     if (sameId || sameText) {
-        endResourcePick(R);
+        m_resourceList.end(R);
         return;
     }
 
@@ -453,7 +433,7 @@ void frm204::cboResource_Close(bool chosen) {
         m_rtfStrike[R + 1]->setFocus();
     else
         m_rtfControlOps->setFocus();
-    endResourcePick(R);
+    m_resourceList.end(R);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -510,41 +490,21 @@ void frm204::cmdFrequency_Click(int i) {
                       m_cboOpPeriod->currentText() + QLatin1Char('.'));
         return;
     }
-    if (m_frequencyPickRow >= 0) m_cmdFrequency[m_frequencyPickRow]->show();
-    const QRect rx = m_rtfRX[i]->geometry();
-    const int pad = forms::twipsToPixelsX(300, this);
-    m_cboFrequency->setGeometry(rx.left(), rx.bottom() + 1, rx.width() + pad, m_cboFrequency->height());
-    m_cboFrequency->show();
-    m_cboFrequency->raise();
-    m_cboFrequency->setText(m_rtfRX[i]->text());
     int width = 0;
     for (forms::RichTextBox* b :
          {m_rtfTone[i], m_rtfTX[i], m_rtfSystem[i], m_rtfChannel[i], m_rtfSystem2[i], m_rtfChannel2[i]})
         width += b->width();
-    m_picPosition->setGeometry(m_cboFrequency->geometry().right() + 1, rx.bottom() + 1,
-                               width - forms::twipsToPixelsX(390, this), m_cboFrequency->height());
-    m_picPosition->show();
-    m_picPosition->raise();
-    m_cmdFrequency[i]->hide();
     intFreq = i;
-    m_frequencyPickRow = i;
-    m_cboFrequency->setFocus();
-    m_cboFrequency->dropDown();
-}
-
-void frm204::endFrequencyPick(int row) {
-    m_frequencyPickRow = -1;
-    m_picPosition->hide();
-    m_cboFrequency->hide();
-    if (row >= 0 && row < 4) m_cmdFrequency[row]->show();
+    m_frequencyList.open(i, m_rtfRX[i],
+                         {m_rtfRX[i]->width() + forms::twipsToPixelsX(300, this), m_cboFrequency->height()},
+                         width - forms::twipsToPixelsX(390, this));
 }
 
 void frm204::cboFrequency_Close(bool chosen) {
     if (m_picking) return;
-    const int r = m_frequencyPickRow >= 0 ? m_frequencyPickRow : intFreq;
-    if (!chosen || m_cboFrequency->text().trimmed().isEmpty() || m_cboFrequency->selectedRow() < 0 || r < 0 ||
-        r > 3) {
-        endFrequencyPick(r);
+    const int r = m_frequencyList.rowOr(intFreq);
+    if (!m_frequencyList.picks(chosen, r)) {
+        m_frequencyList.end(r);
         return;
     }
     const auto col = [this](const char* name) {
@@ -554,7 +514,7 @@ void frm204::cboFrequency_Close(bool chosen) {
                   channel = col("Channel");
     const QVariant id = m_cboFrequency->columnValue(QStringLiteral("ID"));
     if (holds(m_rtfRX[r]->text(), rx) && holds(m_rtfTX[r]->text(), tx)) {
-        endFrequencyPick(r);
+        m_frequencyList.end(r);
         return;
     }
     int onScreen = 0;
@@ -597,7 +557,7 @@ void frm204::cboFrequency_Close(bool chosen) {
             alignCell(b, Qt::AlignHCenter);
         }
         m_rtfRX[r]->setFocus();
-        endFrequencyPick(r);
+        m_frequencyList.end(r);
         return;
     }
     m_lblHidden[r]->setText(QString::number(vb::CLng(vb::Nz(id, -1))));
@@ -611,7 +571,7 @@ void frm204::cboFrequency_Close(bool chosen) {
         m_rtfRX[r + 1]->setFocus();
     else
         m_rtfPreparedBy->setFocus();
-    endFrequencyPick(r);
+    m_frequencyList.end(r);
 }
 
 void frm204::cboFrequency_HeadClick(int column) {

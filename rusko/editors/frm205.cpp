@@ -68,16 +68,6 @@ const int kHidden[14][4] = {{450, 1575, 450, 240},  {405, 2430, 570, 225},  {525
 // List columns of the drop-down: 0 ID .. 9 Remarks.
 const int kListWidths[9] = {0, 1000, 700, 700, 1000, 800, 800, 800, 2100};
 
-void centreText(forms::RichTextBox* box) {
-    QTextCursor keep = box->textCursor();
-    QTextCursor all(box->document());
-    all.select(QTextCursor::Document);
-    QTextBlockFormat f;
-    f.setAlignment(Qt::AlignHCenter);
-    all.mergeBlockFormat(f);
-    box->setTextCursor(keep);
-}
-
 QString plainOf(const QVariant& v) {
     return vb::IsNull(v) || !v.isValid() ? QString() : vb::CStr(v);
 }
@@ -108,27 +98,13 @@ void frm205::build() {
     label(QStringLiteral("lblIncident"), QStringLiteral("1. Incident Name"), 4290, 15, 1755, 195);
     m_rtfIncidentName = richBox(QStringLiteral("rtfIncidentName"), 4230, 240, 2130, 285);
 
-    m_picOpPeriod = forms::named(new QWidget(c), QStringLiteral("picOpPeriod"));
-    m_picOpPeriod->setAutoFillBackground(true);
-    forms::placeTwips(m_picOpPeriod, 6390, 15, 5100, 585);
-    label(QStringLiteral("lblOpPeriod"), QStringLiteral("2. Operational Period"), 75, 0, 1800, 195, 8.25,
-          false, m_picOpPeriod);
-    m_rtfOpDate = richBox(QStringLiteral("rtfOpDate"), 210, 300, 1380, 225, m_picOpPeriod);
-    m_txtOpDay = forms::named(new QLineEdit(m_picOpPeriod), QStringLiteral("txtOpDay"));
-    m_txtOpDay->setEnabled(false);
-    m_txtOpDay->setFrame(false);
-    m_txtOpDay->setAlignment(Qt::AlignHCenter);
-    QFont f975(kFont205);
-    f975.setPointSizeF(9.75);
-    m_txtOpDay->setFont(f975);
-    // Disabled only so the user cannot type; the weekday reads as plain text.
-    QPalette dayText = m_txtOpDay->palette();
-    dayText.setColor(QPalette::Disabled, QPalette::Text, Qt::black);
-    m_txtOpDay->setPalette(dayText);
-    forms::placeTwips(m_txtOpDay, 1245, 285, 1215, 285);
-    m_cboOpPeriod = forms::named(new QComboBox(m_picOpPeriod), QStringLiteral("cboOpPeriod"));
-    m_cboOpPeriod->setFont(f975);
-    forms::placeTwips(m_cboOpPeriod, 2550, 195, 2550, 360);
+    buildPeriodBand({{6390, 15, 5100, 585},
+                     QStringLiteral("2. Operational Period"),
+                     {75, 0, 1800, 195},
+                     {210, 300, 1380, 225},
+                     {1245, 285, 1215, 285},
+                     {2550, 195, 2550, 360},
+                     9.75});
 
     QLabel* utilization = label(QStringLiteral("lblRadioChannel"),
                                 QStringLiteral(" 3.") + QString(69, QLatin1Char(' ')) +
@@ -291,11 +267,11 @@ void frm205::emptyRow(int n) {
         b->clear();
         SetFieldFont(b);
     }
-    centreText(r.channel);
+    AlignWhole(r.channel, Qt::AlignHCenter);
 }
 
 void frm205::addNewForm() {
-    centreText(m_rtfIncidentName);
+    AlignWhole(m_rtfIncidentName, Qt::AlignHCenter);
     for (int n = 0; n < 14; ++n)
         emptyRow(n);
     QString error;
@@ -389,7 +365,7 @@ void frm205::showBody(const StoredRow&) {
         r.hidden->setText(vb::IsNull(s.key) ? QStringLiteral("-1") : plainOf(s.key));
         showStored(r.cache, s.cache);
         showStored(r.channel, s.channel);
-        centreText(r.channel);
+        AlignWhole(r.channel, Qt::AlignHCenter);
         showStored(r.function, s.function);
         showStored(r.tone, s.tone);
         showStored(r.rx, s.rx);
@@ -538,7 +514,7 @@ void frm205::cboChannel_Close(bool selected, bool escape) {
             for (forms::RichTextBox* b :
                  {r.cache, r.channel, r.function, r.rx, r.tx, r.tone, r.assign, r.remarks})
                 b->setText(QString());
-            centreText(r.channel);
+            AlignWhole(r.channel, Qt::AlignHCenter);
             endPick(n, r.cache);
             return;
         }
@@ -546,7 +522,7 @@ void frm205::cboChannel_Close(bool selected, bool escape) {
     r.hidden->setText(plainOf(cboChannel->columnValue(QStringLiteral("ID"))));
     r.cache->setText(plainOf(cboChannel->columnValue(QStringLiteral("System"))));
     r.channel->setText(plainOf(cboChannel->columnValue(QStringLiteral("Channel"))));
-    centreText(r.channel);
+    AlignWhole(r.channel, Qt::AlignHCenter);
     r.function->setText(plainOf(cboChannel->columnValue(QStringLiteral("RFunction"))));
     r.rx->setText(QStringLiteral("RX ") + rx);
     r.tx->setText(QStringLiteral("TX ") + tx);

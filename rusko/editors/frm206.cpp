@@ -120,26 +120,13 @@ void frm206::build() {
     lab("lblIncident", QStringLiteral("1. Incident Name"), 1920, 15, 1530, 195);
     m_rtfIncidentName = richBox(QStringLiteral("rtfIncidentName"), 1860, 210, 3555, 255);
 
-    m_picOpPeriod = forms::named(new QWidget(c), QStringLiteral("picOpPeriod"));
-    m_picOpPeriod->setAutoFillBackground(true);
-    forms::placeTwips(m_picOpPeriod, 5445, 15, 5475, 465);
-    label(QStringLiteral("lblOpPeriod"), QStringLiteral("2. Operational Period"), 60, 0, 2310, 195, 8.25,
-          false, m_picOpPeriod);
-    m_rtfOpDate = richBox(QStringLiteral("rtfOpDate"), 210, 210, 1500, 225, m_picOpPeriod);
-    m_txtOpDay = forms::named(new QLineEdit(m_picOpPeriod), QStringLiteral("txtOpDay"));
-    m_txtOpDay->setEnabled(false);
-    m_txtOpDay->setFrame(false);
-    m_txtOpDay->setAlignment(Qt::AlignHCenter);
-    QFont day(QStringLiteral("Arial"));
-    day.setPointSizeF(9.75);
-    m_txtOpDay->setFont(day);
-    QPalette dayText = m_txtOpDay->palette();
-    dayText.setColor(QPalette::Disabled, QPalette::Text, Qt::black);
-    m_txtOpDay->setPalette(dayText);
-    forms::placeTwips(m_txtOpDay, 1455, 195, 1215, 240);
-    m_cboOpPeriod = forms::named(new QComboBox(m_picOpPeriod), QStringLiteral("cboOpPeriod"));
-    m_cboOpPeriod->setFont(day);
-    forms::placeTwips(m_cboOpPeriod, 2850, 120, 2565, 360);
+    buildPeriodBand({{5445, 15, 5475, 465},
+                     QStringLiteral("2. Operational Period"),
+                     {60, 0, 2310, 195},
+                     {210, 210, 1500, 225},
+                     {1455, 195, 1215, 240},
+                     {2850, 120, 2565, 360},
+                     9.75});
 
     // 3. Incident medical aid stations.
     heading206("lblMedAidStation", band206(" 3.", 85, "Incident Medical Aid Station"), 480, kGrey206);

@@ -36,16 +36,6 @@ const EditorValues k220Page1{QStringLiteral("220"), 14825, 400, 14745, 10215};
 const EditorValues k220Page2{QStringLiteral("220B"), 14825, 400, 14730, 10545};
 const QString k220Arial = QStringLiteral("Arial");
 
-void align220(forms::RichTextBox* box, Qt::Alignment alignment) {
-    QTextCursor keep = box->textCursor();
-    QTextCursor all(box->document());
-    all.select(QTextCursor::Document);
-    QTextBlockFormat f;
-    f.setAlignment(alignment);
-    all.mergeBlockFormat(f);
-    box->setTextCursor(keep);
-}
-
 QString text220(const QVariant& v) {
     return vb::IsNull(v) || !v.isValid() ? QString() : vb::CStr(v);
 }
@@ -104,25 +94,13 @@ void frm220Page::buildHeader220() {
     label(QStringLiteral("lblSunrise"), QStringLiteral("Sunrise"), 10965, 525, 1000, 195);
     label(QStringLiteral("lblSunset"), QStringLiteral("Sunset"), 12870, 510, 1000, 195);
     m_rtfIncidentName = richBox(QStringLiteral("rtfIncidentName"), 15, 735, 5415, 285);
-    m_picOpPeriod = forms::named(new QWidget(c), QStringLiteral("picOpPeriod"));
-    m_picOpPeriod->setAutoFillBackground(true);
-    forms::placeTwips(m_picOpPeriod, 5460, 525, 5445, 510);
-    label(QStringLiteral("lblOpPeriod"), QStringLiteral("2. Operational Period"), 45, 0, 1590, 210, 8.25,
-          false, m_picOpPeriod);
-    m_rtfOpDate =
-        richBox(QStringLiteral("rtfOpDate"), one ? 195 : 165, 255, one ? 1410 : 1440, 225, m_picOpPeriod);
-    m_txtOpDay = forms::named(new QLineEdit(m_picOpPeriod), QStringLiteral("txtOpDay"));
-    m_txtOpDay->setEnabled(false);
-    m_txtOpDay->setFrame(false);
-    m_txtOpDay->setAlignment(Qt::AlignHCenter);
-    m_txtOpDay->setFont(QFont(k220Arial, 9));
-    QPalette dayText = m_txtOpDay->palette();
-    dayText.setColor(QPalette::Disabled, QPalette::Text, Qt::black);
-    m_txtOpDay->setPalette(dayText);
-    forms::placeTwips(m_txtOpDay, 1530, one ? 240 : 270, 975, one ? 255 : 225);
-    m_cboOpPeriod = forms::named(new QComboBox(m_picOpPeriod), QStringLiteral("cboOpPeriod"));
-    m_cboOpPeriod->setFont(QFont(k220Arial, 9));
-    forms::placeTwips(m_cboOpPeriod, one ? 2700 : 2640, one ? 135 : 150, one ? 2775 : 2835, 360);
+    buildPeriodBand({{5460, 525, 5445, 510},
+                     QStringLiteral("2. Operational Period"),
+                     {45, 0, 1590, 210},
+                     {one ? 195 : 165, 255, one ? 1410 : 1440, 225},
+                     {1530, one ? 240 : 270, 975, one ? 255 : 225},
+                     {one ? 2700 : 2640, one ? 135 : 150, one ? 2775 : 2835, 360},
+                     9});
     m_rtfPreparedBy = richBox(QStringLiteral("rtfPreparedBy"), 4395, 225, 6495, 240);
     m_rtfDateP = richBox(QStringLiteral("rtfDateP"), 10920, 225, 1860, 240);
     m_rtfTimeP = richBox(QStringLiteral("rtfTimeP"), 12810, 225, 1875, 240);
@@ -247,8 +225,8 @@ void frm220Page::mirror(forms::RichTextBox* field, bool keyOnly) {
     const int caret = field->selStart();
     other->m_fromPartner = true;
     target->setText(field->text());
-    if (field == m_rtfDateP || field == m_rtfTimeP) align220(target, Qt::AlignHCenter);
-    if (field != m_rtfPreparedBy) align220(target, Qt::AlignHCenter);
+    if (field == m_rtfDateP || field == m_rtfTimeP) AlignWhole(target, Qt::AlignHCenter);
+    if (field != m_rtfPreparedBy) AlignWhole(target, Qt::AlignHCenter);
     other->m_fromPartner = false;
     field->setSelStart(caret);
 }
@@ -287,37 +265,20 @@ void frm220Page::newHeader(const QString& timePrepared) {
         SetFieldFont(b);
     if (!timePrepared.isNull()) m_rtfTimeP->setText(timePrepared);
     for (forms::RichTextBox* b : {m_rtfDateP, m_rtfTimeP, m_rtfSunrise, m_rtfSunset, m_rtfPg, m_rtfNumPg})
-        align220(b, Qt::AlignHCenter);
+        AlignWhole(b, Qt::AlignHCenter);
     m_rtfPg->setText(m_page == 1 ? QStringLiteral("1") : QStringLiteral("2"));
     m_rtfNumPg->setText(QStringLiteral("2"));
-    align220(m_rtfPg, Qt::AlignHCenter);
-    align220(m_rtfNumPg, Qt::AlignHCenter);
+    AlignWhole(m_rtfPg, Qt::AlignHCenter);
+    AlignWhole(m_rtfNumPg, Qt::AlignHCenter);
 }
 
 void frm220Page::showHeader220(const StoredRow& row) {
-    const QVariant dateP = row.value(QStringLiteral("RTFDatePrepared"));
-    if (const auto d = vb::parseDate(text220(dateP));
-        d && !text220(dateP).trimmed().startsWith(QLatin1Char('{')))
-        m_rtfDateP->setText(vb::Format(*d, QStringLiteral("mm/dd/yy")));
-    else
-        showStored(m_rtfDateP, dateP);
-    align220(m_rtfDateP, Qt::AlignHCenter);
-    const QString timeP = text220(row.value(QStringLiteral("RTFTimePrepared")));
-    if (!timeP.trimmed().startsWith(QLatin1Char('{')) && ParseTimeOfDay(timeP))
-        m_rtfTimeP->setText(vb::Format(*ParseTimeOfDay(timeP), QStringLiteral("hhnn")));
-    else
-        showStored(m_rtfTimeP, row.value(QStringLiteral("RTFTimePrepared")));
-    align220(m_rtfTimeP, Qt::AlignHCenter);
+    showStamp(row, m_page == 1 ? QStringLiteral("RTFPageNumber") : QStringLiteral("PageNumberB"),
+              m_page == 1 ? QStringLiteral("NumberPages") : QStringLiteral("NumberPagesB"));
     showStored(m_rtfSunrise, row.value(QStringLiteral("Sunrise")));
     showStored(m_rtfSunset, row.value(QStringLiteral("Sunset")));
-    align220(m_rtfSunrise, Qt::AlignHCenter);
-    align220(m_rtfSunset, Qt::AlignHCenter);
-    showStored(m_rtfPg,
-               row.value(m_page == 1 ? QStringLiteral("RTFPageNumber") : QStringLiteral("PageNumberB")));
-    showStored(m_rtfNumPg,
-               row.value(m_page == 1 ? QStringLiteral("NumberPages") : QStringLiteral("NumberPagesB")));
-    align220(m_rtfPg, Qt::AlignHCenter);
-    align220(m_rtfNumPg, Qt::AlignHCenter);
+    AlignWhole(m_rtfSunrise, Qt::AlignHCenter);
+    AlignWhole(m_rtfSunset, Qt::AlignHCenter);
 }
 
 void frm220Page::showHelicopters(const QList<QVariantList>& rows, int first) {
@@ -478,6 +439,7 @@ void frm220_1::build() {
     m_cboFrequency->setRowSource(m_adoFrequency->rows());
     forms::placeTwips(m_cboFrequency, 5655, 2235, 1455, 345);
     m_cboFrequency->hide();
+    m_frequencyList.setUp(m_cboFrequency, m_picPosition, {m_cmdFrequency.begin(), m_cmdFrequency.end()});
     connect(m_cboFrequency, &forms::DataCombo::listClosed, this,
             [this](bool selected, bool escape) { cboFrequency_Close(selected && !escape); });
     connect(m_cboFrequency->list(), &forms::Grid::headClick, this,
@@ -684,37 +646,17 @@ void frm220_1::cmdFrequency_GotFocus(int) {
 
 void frm220_1::cmdFrequency_Click(int i) {
     if (i < 0 || i > 7) return;
-    if (m_pickRow >= 0) m_cmdFrequency[m_pickRow]->show();
-    const QRect am = m_rtfAM[i]->geometry();
-    m_cboFrequency->setGeometry(am.left(), am.bottom() + 1, am.width() + forms::twipsToPixelsX(300, this),
-                                m_cboFrequency->height());
-    m_cboFrequency->show();
-    m_cboFrequency->raise();
-    m_cboFrequency->setText(m_rtfAM[i]->text());
-    m_picPosition->setGeometry(m_cboFrequency->geometry().right() + 1, am.bottom() + 1, m_rtfFM[i]->width(),
-                               m_cboFrequency->height());
-    m_picPosition->show();
-    m_picPosition->raise();
-    m_cmdFrequency[i]->hide();
     intIndex = i;
-    m_pickRow = i;
-    m_cboFrequency->setFocus();
-    m_cboFrequency->dropDown();
-}
-
-void frm220_1::endPick(int row) {
-    m_pickRow = -1;
-    m_picPosition->hide();
-    m_cboFrequency->hide();
-    if (row >= 0 && row < 8) m_cmdFrequency[row]->show();
+    m_frequencyList.open(i, m_rtfAM[i],
+                         {m_rtfAM[i]->width() + forms::twipsToPixelsX(300, this), m_cboFrequency->height()},
+                         m_rtfFM[i]->width());
 }
 
 void frm220_1::cboFrequency_Close(bool chosen) {
     if (m_checking) return;
-    const int r = m_pickRow >= 0 ? m_pickRow : intIndex;
-    if (!chosen || m_cboFrequency->text().trimmed().isEmpty() || m_cboFrequency->selectedRow() < 0 || r < 0 ||
-        r > 7) {
-        endPick(r);
+    const int r = m_frequencyList.rowOr(intIndex);
+    if (!m_frequencyList.picks(chosen, r)) {
+        m_frequencyList.end(r);
         return;
     }
     const QString rx = text220(m_cboFrequency->columnValue(QStringLiteral("RX")));
@@ -724,7 +666,7 @@ void frm220_1::cboFrequency_Close(bool chosen) {
         return !text.isEmpty() && (part.isEmpty() || text.contains(part));
     };
     if (holds(m_rtfAM[r]->text(), rx) && holds(m_rtfFM[r]->text(), tx)) {
-        endPick(r);
+        m_frequencyList.end(r);
         return;
     }
     m_checking = true;
@@ -765,7 +707,7 @@ void frm220_1::cboFrequency_Close(bool chosen) {
             m_rtfFixedWing[0]->setFocus();
     }
     m_checking = false;
-    endPick(r);
+    m_frequencyList.end(r);
 }
 
 void frm220_1::cboFrequency_HeadClick(int column) {

@@ -90,7 +90,6 @@ private:
     // Open page-1 windows of this one's period (op date and period texts equal), itself included.
     QList<frm220_1*> samePeriodPages() const;
     QVariant opDateValue() const;
-    void endPick(int row);
 
     forms::RichTextBox* m_rtfRemarks = nullptr;
     forms::RichTextBox* m_rtfMedevac = nullptr;
@@ -105,7 +104,7 @@ private:
     QWidget* m_picPosition = nullptr;
     QStringList m_positionColumns; // the ICS220 columns at 15 .. 30
     QList<std::pair<int, QVariantList>> m_storedPersonnel;
-    int m_pickRow = -1;
+    RowList m_frequencyList;
     bool m_checking = false;
 };
 
