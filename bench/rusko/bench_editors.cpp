@@ -1,38 +1,36 @@
 // On a generated incident with its action plan and 10,000 persons: Propagate Changes for the
 // whole Master Frequency List beside three plain UPDATE ... FROM statements writing the same
 // rows in one transaction (the command may take at most twice as long, medians side by side in
-// one run), and a stored ICS 203 of 67 rows opened with its person list, to the first paint of
-// its canvas (bound 1 s).
-#include "bench/generator/generator.h"
-#include "bench/support/benchserver.h"
-#include "platform/ado/connection.h"
+// one run); a stored ICS 203 of 67 rows and a stored ICS 204 of 20 rows opened with their person
+// lists (the 204 with its Crew list too), to the first paint of the canvas (bound 1 s); and a
+// resource pick on that ICS 204 with its three checks against the 60 days of stored forms
+// (bound 150 ms).
+#include "bench/rusko/actionplanbench.h"
 #include "platform/ado/recordset.h"
 #include "platform/ado/transaction.h"
+#include "platform/forms/dialogs.h"
+#include "platform/forms/lists.h"
+#include "platform/forms/richtext.h"
 #include "rusko/editors/frm203.h"
+#include "rusko/editors/frm204.h"
 #include "rusko/editors/propagate.h"
 #include "rusko/shell/state.h"
 
-#include <QApplication>
 #include <QElapsedTimer>
-#include <QEvent>
 #include <algorithm>
 #include <benchmark/benchmark.h>
 
+using ruskobench::Bench;
+using ruskobench::Median;
+
 namespace {
 
-ado::ConnectionPtr gDb;
-qint32 gIncident = 0;
 std::vector<double> gPropagate, gPlain;
 
 // The list changes between runs, as it does before a user propagates.
 void touchList(int round) {
-    gDb->Execute(QStringLiteral("UPDATE MasterFrequency SET Remarks = ?"),
-                 QVariantList{QString::number(round)});
-}
-
-double median(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    return v.empty() ? 0 : v[v.size() / 2];
+    Bench().db->Execute(QStringLiteral("UPDATE MasterFrequency SET Remarks = ?"),
+                        QVariantList{QString::number(round)});
 }
 
 void BM_PropagateChanges(benchmark::State& state) {
@@ -44,19 +42,19 @@ void BM_PropagateChanges(benchmark::State& state) {
         QElapsedTimer t;
         t.start();
         QString error;
-        if (!rusko::PropagateFrequencyChanges(gDb, gIncident, &error)) {
+        if (!rusko::PropagateFrequencyChanges(Bench().db, Bench().made.incidentId, &error)) {
             state.SkipWithError(qPrintable(error));
             return;
         }
         gPropagate.push_back(t.nsecsElapsed() / 1e6);
     }
-    state.counters["median_ms"] = median(gPropagate);
+    state.counters["median_ms"] = Median(gPropagate);
 }
 BENCHMARK(BM_PropagateChanges)->Unit(benchmark::kMillisecond)->Iterations(15);
 
 // The yardstick: the same writes as bare statements with the incident written in.
 void BM_ThreePlainUpdates(benchmark::State& state) {
-    const QString inc = QString::number(gIncident);
+    const QString inc = QString::number(Bench().made.incidentId);
     const QString statements[] = {
         "UPDATE \"205_channels\" c SET cache = m.system, channel = m.channel::text, rx = m.rx, rtfrx = m.rx, "
         "tx = m.tx, rtftx = m.tx, assignment = m.assignment, rtfassignment = m.assignment, remarks = "
@@ -79,10 +77,10 @@ void BM_ThreePlainUpdates(benchmark::State& state) {
         state.ResumeTiming();
         QElapsedTimer t;
         t.start();
-        ado::Transaction tx(gDb);
+        ado::Transaction tx(Bench().db);
         for (const QString& sql : statements)
-            if (!gDb->Execute(sql)) {
-                state.SkipWithError(qPrintable(gDb->Errors().Description()));
+            if (!Bench().db->Execute(sql)) {
+                state.SkipWithError(qPrintable(Bench().db->Errors().Description()));
                 return;
             }
         if (!tx.commit()) {
@@ -91,89 +89,129 @@ void BM_ThreePlainUpdates(benchmark::State& state) {
         }
         gPlain.push_back(t.nsecsElapsed() / 1e6);
     }
-    state.counters["median_ms"] = median(gPlain);
-    state.counters["ratio"] = median(gPlain) > 0 ? median(gPropagate) / median(gPlain) : 0;
+    state.counters["median_ms"] = Median(gPlain);
+    state.counters["ratio"] = Median(gPlain) > 0 ? Median(gPropagate) / Median(gPlain) : 0;
 }
 BENCHMARK(BM_ThreePlainUpdates)->Unit(benchmark::kMillisecond)->Iterations(15);
 
-// Notes the first paint of a widget.
-class FirstPaint : public QObject {
-public:
-    bool painted = false;
-    bool eventFilter(QObject*, QEvent* event) override {
-        if (event->type() == QEvent::Paint) painted = true;
-        return false;
-    }
-};
-
-std::vector<double> gOpen203;
-
-void BM_Open203(benchmark::State& state) {
+// The smallest FormID of a form type stored for the incident; 0 when there is none.
+qint32 firstStored(const QString& table) {
     auto rs = ado::Recordset::create();
-    qint32 formID = 0;
-    if (rs->Open(QStringLiteral("SELECT min(FormID) FROM ICS203 WHERE IncidentID = ?"), gDb,
-                 QVariantList{gIncident}, ado::CursorType::ForwardOnly, ado::LockType::ReadOnly) &&
+    if (rs->Open(QStringLiteral("SELECT min(FormID) FROM %1 WHERE IncidentID = ?").arg(table), Bench().db,
+                 QVariantList{Bench().made.incidentId}, ado::CursorType::ForwardOnly,
+                 ado::LockType::ReadOnly) &&
         !rs->Eof())
-        formID = rs->Value(0).toInt();
+        return rs->Value(0).toInt();
+    return 0;
+}
+
+// Opens the stored form of the type into a new editor, to the first paint of its canvas.
+template <typename E> double openStored(const QString& type, qint32 formID, E** opened) {
+    rusko::ProgramState& s = rusko::State();
+    s.gFormType = type;
+    s.gFormID = formID;
+    QElapsedTimer t;
+    t.start();
+    auto* e = new E;
+    *opened = e;
+    return ruskobench::ShowToFirstPaint(e, e->picInside(), t);
+}
+
+template <typename E>
+void BM_OpenStored(benchmark::State& state, const QString& type, std::vector<double>* times) {
+    const qint32 formID = firstStored("ICS" + type);
     if (formID == 0) {
-        state.SkipWithError("no stored ICS 203");
+        state.SkipWithError("no stored form of the type");
         return;
     }
-    rusko::ProgramState& s = rusko::State();
-    s.gDbConnection = gDb;
-    s.gCurIncidentID = gIncident;
     for (auto _ : state) {
-        s.gFormType = QStringLiteral("203");
-        s.gFormID = formID;
-        QElapsedTimer t;
-        t.start();
-        auto* e = new rusko::frm203;
-        FirstPaint paint;
-        e->picInside()->installEventFilter(&paint);
-        e->show();
-        while (!paint.painted && t.elapsed() < 10000)
-            QApplication::processEvents();
-        gOpen203.push_back(t.nsecsElapsed() / 1e6);
+        E* e = nullptr;
+        times->push_back(openStored<E>(type, formID, &e));
         state.PauseTiming();
         e->bFormChanged = false;
-        e->picInside()->removeEventFilter(&paint);
         delete e;
         state.ResumeTiming();
     }
-    state.counters["median_ms"] = median(gOpen203);
-    state.counters["worst_ms"] = *std::max_element(gOpen203.begin(), gOpen203.end());
+    state.counters["median_ms"] = Median(*times);
+    state.counters["worst_ms"] = *std::max_element(times->begin(), times->end());
+}
+
+std::vector<double> gOpen203, gOpen204, gPick;
+
+void BM_Open203(benchmark::State& state) {
+    BM_OpenStored<rusko::frm203>(state, "203", &gOpen203);
 }
 BENCHMARK(BM_Open203)->Unit(benchmark::kMillisecond)->Iterations(10);
+
+void BM_Open204(benchmark::State& state) {
+    BM_OpenStored<rusko::frm204>(state, "204", &gOpen204);
+}
+BENCHMARK(BM_Open204)->Unit(benchmark::kMillisecond)->Iterations(10);
+
+// Two components of strike teams picked in turn into the last row of a stored ICS 204 from the
+// All list: every pick replaces the other resource and runs the component check (which warns:
+// answered OK), the check of the period and the double-shift check against the stored forms.
+void BM_Pick204(benchmark::State& state) {
+    const qint32 formID = firstStored("ICS204");
+    QStringList names;
+    auto rs = ado::Recordset::create();
+    if (rs->Open(QStringLiteral("SELECT Name FROM Resources WHERE IncidentID = ? AND Configuration = 'C' AND "
+                                "Status IN ('C', 'P') ORDER BY Name LIMIT 2"),
+                 Bench().db, QVariantList{Bench().made.incidentId}, ado::CursorType::ForwardOnly,
+                 ado::LockType::ReadOnly))
+        for (; !rs->Eof(); rs->MoveNext())
+            names << rs->Value(0).toString();
+    if (formID == 0 || names.size() < 2) {
+        state.SkipWithError("no stored ICS 204 or fewer than two components");
+        return;
+    }
+    rusko::frm204* e = nullptr;
+    openStored<rusko::frm204>("204", formID, &e);
+    e->optResource_Click(0);
+    const int row = 19;
+    int turn = 0;
+    double warnings = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        const QString name = names[turn++ % 2];
+        e->cmdResource_Click(row);
+        forms::DialogScript script;
+        script.answer(forms::Answer::OK).answer(forms::Answer::OK).answer(forms::Answer::OK).allowUnused();
+        state.ResumeTiming();
+        QElapsedTimer t;
+        t.start();
+        e->cboResource()->setText(name);
+        e->cboResource_Close(true);
+        gPick.push_back(t.nsecsElapsed() / 1e6);
+        warnings += static_cast<double>(script.shown().size());
+        if (!e->cell(QStringLiteral("rtfStrike"), row)->text().startsWith(name) ||
+            e->MyResourceID(row) == 0) {
+            state.SkipWithError(qPrintable("the pick of " + name + " wrote nothing"));
+            break;
+        }
+    }
+    e->bFormChanged = false;
+    delete e;
+    state.counters["median_ms"] = Median(gPick);
+    state.counters["warnings_per_pick"] = gPick.empty() ? 0 : warnings / static_cast<double>(gPick.size());
+    if (!gPick.empty()) state.counters["worst_ms"] = *std::max_element(gPick.begin(), gPick.end());
+}
+BENCHMARK(BM_Pick204)->Unit(benchmark::kMillisecond)->Iterations(20);
 
 } // namespace
 
 int main(int argc, char** argv) {
-    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    benchsupport::BenchServer server;
-    QApplication app(argc, argv);
-    QString error;
-    const QString database = QStringLiteral("bench");
-    generator::Options options;
-    options.actionPlan = true;
-    generator::Result made;
-    if (!server.startGenerated(database, options, &made, &error)) {
-        std::fprintf(stderr, "bench_rusko_editors: %s\n", qPrintable(error));
-        return 1;
-    }
-    gDb = server.connect(database, &error);
-    if (!gDb) {
-        std::fprintf(stderr, "bench_rusko_editors: %s\n", qPrintable(error));
-        return 1;
-    }
-    gIncident = made.incidentId;
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    const double ratio = median(gPlain) > 0 ? median(gPropagate) / median(gPlain) : 0;
-    std::printf("propagate %.1f ms, three updates %.1f ms, ratio %.2f (bound 2.0)\n", median(gPropagate),
-                median(gPlain), ratio);
-    const double open203 = median(gOpen203);
-    std::printf("ICS 203 of 67 rows with its person list to the first paint: %.1f ms (bound 1000)\n",
-                open203);
-    return ratio <= 2.0 && open203 < 1000 ? 0 : 1;
+    return ruskobench::RunOnActionPlan("bench_rusko_editors", argc, argv, [] {
+        const double ratio = Median(gPlain) > 0 ? Median(gPropagate) / Median(gPlain) : 0;
+        std::printf("propagate %.1f ms, three updates %.1f ms, ratio %.2f (bound 2.0)\n", Median(gPropagate),
+                    Median(gPlain), ratio);
+        const double open203 = Median(gOpen203), open204 = Median(gOpen204), pick = Median(gPick);
+        std::printf("ICS 203 of 67 rows with its person list to the first paint: %.1f ms (bound 1000)\n",
+                    open203);
+        std::printf("ICS 204 of 20 rows with its person and Crew lists to the first paint: %.1f ms (bound "
+                    "1000)\n",
+                    open204);
+        std::printf("resource pick with its three checks: %.1f ms (bound 150)\n", pick);
+        return ratio <= 2.0 && open203 < 1000 && open204 < 1000 && pick < 150 && !gPick.empty() ? 0 : 1;
+    });
 }

@@ -2,8 +2,7 @@
 // 2,700 forms): the Form view and a one-type view (bound 300 ms each) and the Plan view
 // (600 ms) of the tree of forms, and the person list of 10,000 persons into a list model
 // (200 ms).
-#include "bench/generator/generator.h"
-#include "bench/support/benchserver.h"
+#include "bench/rusko/actionplanbench.h"
 #include "platform/ado/recordset.h"
 #include "platform/forms/widgets.h"
 #include "platform/vb/value.h"
@@ -86,25 +85,5 @@ BENCHMARK(BM_PeopleList)->Unit(benchmark::kMillisecond)->Iterations(10);
 } // namespace
 
 int main(int argc, char** argv) {
-    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    benchsupport::BenchServer server;
-    QApplication app(argc, argv);
-    QString error;
-    const QString database = QStringLiteral("bench");
-    generator::Options options;
-    options.actionPlan = true;
-    generator::Result made;
-    if (!server.startGenerated("bench_rusko_shell", database, options, &made)) return 1;
-    std::fprintf(stderr, "incident %d: %d persons, %d action-plan forms\n", made.incidentId, made.persons,
-                 made.actionPlanForms);
-    rusko::State().gDbConnection = server.connect(database, &error);
-    if (!rusko::State().gDbConnection) {
-        std::fprintf(stderr, "bench_rusko_shell: %s\n", qPrintable(error));
-        return 1;
-    }
-    rusko::State().gCurIncidentID = made.incidentId;
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return ruskobench::RunOnActionPlan("bench_rusko_shell", argc, argv);
 }

@@ -1,24 +1,18 @@
 // Saving full forms on a generated incident with its action plan: the insert of a full ICS 203
 // (67 lines), ICS 204 (20 resource and 4 radio lines) and ICS 220 pair (bound 250 ms each, the
 // median), and their updates, the ICS 203 from 60 stored rows to 67 lines (150 ms each).
-#include "bench/generator/generator.h"
-#include "bench/support/benchserver.h"
-#include "platform/ado/connection.h"
+#include "bench/rusko/actionplanbench.h"
 #include "platform/ado/transaction.h"
 #include "platform/forms/richtext.h"
 #include "rusko/shell/content.h"
 #include "rusko/store/formstore.h"
 #include "rusko/store/writer.h"
 
-#include <QApplication>
 #include <QElapsedTimer>
 #include <algorithm>
 #include <benchmark/benchmark.h>
 
 namespace {
-
-ado::ConnectionPtr gDb;
-qint32 gIncident = 0;
 
 rusko::RichText rich(const QString& text) {
     forms::RichTextBox box;
@@ -86,8 +80,8 @@ template <typename F> double timed(F&& save) {
     QElapsedTimer t;
     t.start();
     try {
-        rusko::Writer w(gDb);
-        ado::Transaction tx(gDb);
+        rusko::Writer w(ruskobench::Bench().db);
+        ado::Transaction tx(ruskobench::Bench().db);
         save(w);
         if (!tx.commit()) return -1;
     } catch (const rusko::StoreError& e) {
@@ -107,7 +101,7 @@ void report(benchmark::State& state, std::vector<double>& times) {
 // 0: ICS 203; 1: ICS 204; 2: ICS 220 pair.
 void BM_Insert(benchmark::State& state) {
     rusko::SaveContext c = kContext;
-    c.incidentID = gIncident;
+    c.incidentID = ruskobench::Bench().made.incidentId;
     const auto c203 = full203(67);
     const auto c204 = full204();
     const auto c220 = full220();
@@ -133,7 +127,7 @@ BENCHMARK(BM_Insert)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->Ite
 
 void BM_Update(benchmark::State& state) {
     rusko::SaveContext c = kContext;
-    c.incidentID = gIncident;
+    c.incidentID = ruskobench::Bench().made.incidentId;
     const auto sixty = full203(60);
     const auto c203 = full203(67);
     const auto c204 = full204();
@@ -178,23 +172,5 @@ BENCHMARK(BM_Update)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->Ite
 } // namespace
 
 int main(int argc, char** argv) {
-    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    benchsupport::BenchServer server;
-    QApplication app(argc, argv);
-    QString error;
-    const QString database = QStringLiteral("bench");
-    generator::Options options;
-    options.actionPlan = true;
-    generator::Result made;
-    if (!server.startGenerated("bench_rusko_store", database, options, &made)) return 1;
-    gDb = server.connect(database, &error);
-    if (!gDb) {
-        std::fprintf(stderr, "bench_rusko_store: %s\n", qPrintable(error));
-        return 1;
-    }
-    gIncident = made.incidentId;
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return ruskobench::RunOnActionPlan("bench_rusko_store", argc, argv);
 }
