@@ -371,10 +371,43 @@ bool Merge::checkConsistency() {
 
 // --- the merge --------------------------------------------------------------------------
 
-bool Merge::offsetKeys(Sql& a, const QString& table, const QString& column, qint64 offset) {
+void Merge::offsetKeys(const QString& table, const QString& column, qint64 offset) {
+    auto t = std::find_if(m_offsets.begin(), m_offsets.end(), [&](const TableOffsets& o) {
+        return o.table.compare(table, Qt::CaseInsensitive) == 0;
+    });
+    if (t == m_offsets.end()) t = m_offsets.insert(m_offsets.end(), TableOffsets{table, {}});
+    auto c = std::find_if(t->columns.begin(), t->columns.end(), [&](const ColumnOffsets& o) {
+        return o.column.compare(column, Qt::CaseInsensitive) == 0;
+    });
+    if (c == t->columns.end()) c = t->columns.insert(t->columns.end(), ColumnOffsets{column, {}});
+    c->offsets << offset;
+}
+
+bool Merge::runKeyOffsets(Sql& a, const QString& onlyTable) {
     a.connection()->SetCommandTimeout(300);
-    return a.exec(QStringLiteral("UPDATE %1 SET %2 = %2 + %3 WHERE NOT %2 = 0 AND NOT %2 = -1")
-                      .arg(q(table), q(column), QString::number(offset)));
+    for (auto it = m_offsets.begin(); it != m_offsets.end();) {
+        const TableOffsets& t = *it;
+        if (!onlyTable.isEmpty() && t.table.compare(onlyTable, Qt::CaseInsensitive) != 0) {
+            ++it;
+            continue;
+        }
+        m_context.currentStep = QStringLiteral("Modifying primary key in table: ") + t.table;
+        QStringList sets, moved;
+        for (const ColumnOffsets& c : t.columns) {
+            // 0 and -1 name no row and stay; each move sees the value the one before left.
+            QString value = q(c.column);
+            for (qint64 offset : c.offsets)
+                value = QStringLiteral("CASE WHEN %1 IN (0, -1) THEN %1 ELSE %1 + %2 END")
+                            .arg(value, QString::number(offset));
+            sets << q(c.column) + QStringLiteral(" = ") + value;
+            moved << q(c.column) + QStringLiteral(" NOT IN (0, -1)");
+        }
+        if (!a.exec(QStringLiteral("UPDATE %1 SET %2 WHERE %3")
+                        .arg(q(t.table), sets.join(QLatin1String(", ")), moved.join(QLatin1String(" OR ")))))
+            return false;
+        it = m_offsets.erase(it);
+    }
+    return true;
 }
 
 std::optional<qint64> Merge::orphans(Sql& s, const QString& parent, const QString& key, const Child& child) {
@@ -552,6 +585,7 @@ bool Merge::copyTables() {
     };
     // The suite keeps no foreign keys: the rows that name no parent are counted in both copies
     // now, and the result may hold no more of them than A and B held between them.
+    m_offsets.clear();
     m_context.currentStep = QStringLiteral("Counting references without a parent");
     QList<qint64> loose;
     for (const PTable& t : model.tables) {
@@ -581,25 +615,31 @@ bool Merge::copyTables() {
             t.setPrimaryKey(t.primaryKey().left(plus).trimmed());
         }
         if (t.autoIncrement()) {
+            // Its rows go to B as they stand now: every move asked for so far first.
+            if (!runKeyOffsets(a)) return stopWith(a.error());
             if (!reinsertAutoIncrement(t)) return rollback();
             continue;
         }
         if (t.primaryKey().isEmpty()) continue;
         m_context.currentStep = QStringLiteral("Modifying primary key in table: ") + t.tableName();
         if (injected(m_context.currentStep)) return stopWith(QStringLiteral("0 - injected failure"));
-        if (t.tableName() == QLatin1String("Quals") && !removeDuplicateQuals(a)) return stopWith(a.error());
+        if (t.tableName() == QLatin1String("Quals")) {
+            if (!runKeyOffsets(a, t.tableName())) return stopWith(a.error());
+            m_context.currentStep = QStringLiteral("Modifying primary key in table: ") + t.tableName();
+            if (!removeDuplicateQuals(a)) return stopWith(a.error());
+        }
         m_context.logMerge(QStringLiteral("Parent Table: ") + t.tableName() +
                                QStringLiteral(", updating keys in Source"),
                            true);
         if (!second.isEmpty()) {
             const auto d2 = nextKeyValue(b, t.tableName(), second);
             if (!d2) return stopWith(b.error());
-            if (*d2 > 1 && !offsetKeys(a, t.tableName(), second, *d2)) return stopWith(a.error());
+            if (*d2 > 1) offsetKeys(t.tableName(), second, *d2);
         }
         const auto d = nextKeyValue(b, t.tableName(), t.primaryKey());
         if (!d) return stopWith(b.error());
         if (*d <= 1) continue;
-        if (!offsetKeys(a, t.tableName(), t.primaryKey(), *d)) return stopWith(a.error());
+        offsetKeys(t.tableName(), t.primaryKey(), *d);
         qint64 j = 0;
         for (const Child& child : t.children) {
             ++j;
@@ -607,9 +647,10 @@ bool Merge::copyTables() {
             m_context.logMerge(QStringLiteral("- Child table: ") + child.tableName +
                                    QStringLiteral(" foreign keys updated"),
                                true);
-            if (!offsetKeys(a, child.tableName, child.foreignKey, *d)) return stopWith(a.error());
+            offsetKeys(child.tableName, child.foreignKey, *d);
         }
     }
+    if (!runKeyOffsets(a)) return stopWith(a.error());
     m_context.logMerge(QStringLiteral("Key updating completed"));
     m_context.logMerge(QStringLiteral("Core table copying started"));
     i = 0;

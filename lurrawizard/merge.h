@@ -62,7 +62,10 @@ private:
     bool failCheck(const QString& error);
     bool failMerge(const QString& error);
     bool injected(const QString& step);
-    bool offsetKeys(Sql& a, const QString& table, const QString& column, qint64 offset);
+    // A's key moves wait and run as one update a table: each rewrite of a large table costs
+    // as much as the copy of its rows.
+    void offsetKeys(const QString& table, const QString& column, qint64 offset);
+    bool runKeyOffsets(Sql& a, const QString& onlyTable = {});
     std::optional<qint64> nextKeyValue(Sql& b, const QString& table, const QString& column);
     // Rows of a child table whose key names no row of the parent (0, -1 and Null name none).
     std::optional<qint64> orphans(Sql& s, const QString& parent, const QString& key, const Child& child);
@@ -76,6 +79,15 @@ private:
     WizardServer& m_server;
     ado::ConnectionPtr m_a, m_b;
     ProblemReport m_report;
+    struct ColumnOffsets {
+        QString column;
+        QList<qint64> offsets; // in the order the moves were asked for
+    };
+    struct TableOffsets {
+        QString table;
+        QList<ColumnOffsets> columns;
+    };
+    QList<TableOffsets> m_offsets;
 };
 
 } // namespace lurra

@@ -222,15 +222,17 @@ bool WizardServer::copyAndAttach(const QString& workName, const QString& targetP
     const QString part =
         target + QStringLiteral(".part-") + QString::number(QRandomGenerator::global()->generate(), 16);
     if (!server::dumpDatabase(c, workName, part, failure)) return false;
+    // The work database itself becomes the result: the archive just written is its record,
+    // so a second restore would only make the same rows again.
     const QString made = scratchName(newName);
     server::Failure ignored;
-    auto dropMade = [&] {
-        c.exec(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(ident(made)), &ignored);
+    auto giveBack = [&] {
+        c.exec(QStringLiteral("ALTER DATABASE %1 RENAME TO %2").arg(ident(made), ident(workName)), &ignored);
         QFile::remove(part);
     };
-    if (!server::restoreNewDatabase(server::LocalServer(), made, part, c.login().user, suiteRights(),
-                                    failure)) {
-        dropMade();
+    if (!c.exec(QStringLiteral("ALTER DATABASE %1 RENAME TO %2").arg(ident(workName), ident(made)),
+                failure)) {
+        QFile::remove(part);
         return false;
     }
     // The switch: the old database aside (refused while in use), the file over the target,
@@ -239,7 +241,7 @@ bool WizardServer::copyAndAttach(const QString& workName, const QString& targetP
     const QString aside = old.isEmpty() ? QString() : scratchName(old);
     if (!old.isEmpty() &&
         !c.exec(QStringLiteral("ALTER DATABASE %1 RENAME TO %2").arg(ident(old), ident(aside)), failure)) {
-        dropMade();
+        giveBack();
         return false;
     }
     const QString kept =
@@ -263,7 +265,7 @@ bool WizardServer::copyAndAttach(const QString& workName, const QString& targetP
         if (movedOld) renameFile(kept, target);
         if (!old.isEmpty())
             c.exec(QStringLiteral("ALTER DATABASE %1 RENAME TO %2").arg(ident(aside), ident(old)), &ignored);
-        dropMade();
+        giveBack();
         return false;
     }
     if (!old.isEmpty())

@@ -40,8 +40,9 @@ public:
     bool makeWorkCopy(const QString& sourcePath, const QString& name, server::Failure* failure);
     // Ends the wizard's own sessions on a work database, drops it and deletes its file.
     void releaseWork(const QString& name);
-    // Puts a copy of the work database at the target path as `newName`; a database using the
-    // target path is replaced only once the copy is whole. False with everything as it was.
+    // Writes the work database's archive at the target path and renames the work database to
+    // `newName`; a database using the target path is replaced only once the archive is whole.
+    // False with everything as it was, the work database under its own name.
     bool copyAndAttach(const QString& workName, const QString& targetPath, const QString& newName,
                        server::Failure* failure);
     // The result written back to its file and detached; refused (it stays) while in use.

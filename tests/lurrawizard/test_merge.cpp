@@ -238,6 +238,27 @@ TEST_F(MergeTest, AnExistingTargetIsReplacedOnlyByAWholeResult) {
         EXPECT_EQ(scalarIn(newName, "SELECT count(*) FROM resources"), before);
     }
     {
+        // Another program on the old database: it is not put aside, and the work database is
+        // whole again under its own name, to be released with the others.
+        QFile file(target);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        const QByteArray archive = file.readAll();
+        file.close();
+        Session other(newName);
+        auto m = prepare();
+        ASSERT_TRUE(m->initialize());
+        EXPECT_FALSE(m->copyTables());
+        EXPECT_TRUE(progress.lines(ListKind::Merge).last().startsWith("Error, copying database: "))
+            << progress.lines(ListKind::Merge).last().toStdString();
+        EXPECT_TRUE(other.alive());
+        EXPECT_EQ(scalarIn(newName, "SELECT count(*) FROM resources"), before);
+        EXPECT_TRUE(attached(workB));
+        EXPECT_EQ(scratchDatabases(newName), "");
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        EXPECT_EQ(file.readAll(), archive);
+        EXPECT_EQ(QDir(work.path()).entryList({newName + ".mdf.*"}, QDir::Files), QStringList());
+    }
+    {
         auto m = prepare();
         ASSERT_TRUE(m->initialize());
         ASSERT_TRUE(m->copyTables()) << progress.lines(ListKind::Merge).join("\n").toStdString();

@@ -47,6 +47,39 @@ inline QString scalarIn(const QString& database, const QString& sql) {
     return out;
 }
 
+// Another program's session on a database of the test cluster, open while the object lives.
+class Session {
+public:
+    explicit Session(const QString& database)
+        : m_conn(PQconnectdb(
+              (testsupport::cluster().adminConnInfo(database) + QStringLiteral(" application_name=other"))
+                  .toUtf8()
+                  .constData())) {
+        EXPECT_EQ(PQstatus(m_conn), CONNECTION_OK) << PQerrorMessage(m_conn);
+    }
+    ~Session() { PQfinish(m_conn); }
+    Session(const Session&) = delete;
+    Session& operator=(const Session&) = delete;
+    // Whether the session still answers.
+    bool alive() const {
+        PGresult* res = PQexec(m_conn, "SELECT 1");
+        const bool ok = PQresultStatus(res) == PGRES_TUPLES_OK;
+        PQclear(res);
+        return ok;
+    }
+
+private:
+    PGconn* m_conn;
+};
+
+// Databases the wizard made under a scratch name from `name` and left behind.
+inline QString scratchDatabases(const QString& name) {
+    return scalarIn(QStringLiteral("postgres"),
+                    QStringLiteral("SELECT string_agg(datname, ',') FROM pg_database WHERE datname LIKE "
+                                   "'%1\\_lurra\\_%'")
+                        .arg(name.left(40)));
+}
+
 inline void generate(const testsupport::TestDatabase& db, quint32 seed, int resources = 12,
                      int persons = 30) {
     generator::Options o;
