@@ -7,6 +7,21 @@
 
 namespace report {
 
+namespace {
+
+// An item of one kind filling its box.
+ReportObject placed(ReportObject::Kind kind, const QRect& box) {
+    ReportObject o;
+    o.kind = kind;
+    o.x = box.x();
+    o.y = box.y();
+    o.width = box.width();
+    o.height = box.height();
+    return o;
+}
+
+} // namespace
+
 ReportObject& RuntimeLayout::add(ReportObject item, bool behind) {
     if (behind) {
         m_items.insert(m_items.begin(), std::move(item));
@@ -25,12 +40,7 @@ int RuntimeLayout::printedLength() const {
 
 ReportObject RuntimeLayout::text(const QRect& box, const QString& text, const FontSpec& font, Align align,
                                  bool middle, const QColor& fill, bool wrap) {
-    ReportObject o;
-    o.kind = ReportObject::Kind::Text;
-    o.x = box.x();
-    o.y = box.y();
-    o.width = box.width();
-    o.height = box.height();
+    ReportObject o = placed(ReportObject::Kind::Text, box);
     o.text = text;
     o.font = font;
     o.align = align;
@@ -52,24 +62,14 @@ ReportObject RuntimeLayout::line(int x1, int y1, int x2, int y2) {
 }
 
 ReportObject RuntimeLayout::box(const QRect& box, const QColor& fill) {
-    ReportObject o;
-    o.kind = ReportObject::Kind::Box;
-    o.x = box.x();
-    o.y = box.y();
-    o.width = box.width();
-    o.height = box.height();
+    ReportObject o = placed(ReportObject::Kind::Box, box);
     o.fill = fill;
     o.lineWidth = 0;
     return o;
 }
 
 ReportObject RuntimeLayout::checkBox(const QRect& box, bool checked, const QString& caption) {
-    ReportObject o;
-    o.kind = ReportObject::Kind::CheckBox;
-    o.x = box.x();
-    o.y = box.y();
-    o.width = box.width();
-    o.height = box.height();
+    ReportObject o = placed(ReportObject::Kind::CheckBox, box);
     o.checked = checked;
     o.text = caption;
     o.font = FontSpec{QStringLiteral("Arial"), 10};
@@ -77,12 +77,7 @@ ReportObject RuntimeLayout::checkBox(const QRect& box, bool checked, const QStri
 }
 
 ReportObject RuntimeLayout::richText(const QRect& box, const QString& rtf, Align align, const QColor& fill) {
-    ReportObject o;
-    o.kind = ReportObject::Kind::RichText;
-    o.x = box.x();
-    o.y = box.y();
-    o.width = box.width();
-    o.height = box.height();
+    ReportObject o = placed(ReportObject::Kind::RichText, box);
     o.rtf = rtf;
     QTextDocument doc;
     forms::readRtf(rtf, doc);
