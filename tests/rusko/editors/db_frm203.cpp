@@ -51,14 +51,7 @@ protected:
     // Clicks the list's row of the name as the user does.
     static void pick(frm203* e, int row, const QString& name) {
         e->cmdName_Click(row);
-        QAbstractItemView* view = e->cboName()->view();
-        ASSERT_TRUE(view->isVisible());
-        const int r = e->cboName()->list()->findRow("Name", name);
-        ASSERT_GE(r, 0) << name.toStdString();
-        const QModelIndex at = e->cboName()->model()->index(r, e->cboName()->modelColumn());
-        view->scrollTo(at);
-        QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(at).center());
-        QCoreApplication::processEvents();
+        closeOpenList(e->cboName(), ListClose::Click, "Name", name);
     }
 };
 

@@ -8,6 +8,9 @@
 #include "platform/forms/twips.h"
 #include "rusko/editors/editors.h"
 #include "rusko/editors/frm204.h"
+#include "rusko/editors/frm205.h"
+#include "rusko/shell/mainwindow.h"
+#include "tests/rusko/editors/editorfixture.h"
 #include "tests/rusko/store/storefixture.h"
 #include "tests/rusko/support/editorcontract.h"
 #include "tests/support/dialogscript.h"
@@ -18,9 +21,11 @@
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QRadioButton>
+#include <QScrollBar>
 #include <QTest>
 
 using namespace rusko;
@@ -244,6 +249,28 @@ TEST_F(Frm204Test, ClosingAnUnchangedEditorAsksNothingAndClosesItsLists) {
     e->parentWidget()->close();
     EXPECT_TRUE(script.shown().empty());
     EXPECT_EQ(rs->State(), ado::ObjectState::Closed);
+}
+
+// Activation widens the window to 11700 twips and gives the bar the canvas less the main
+// window's height plus 540, whichever window was in front before.
+TEST_F(Frm204Test, ActivationSetsTheWidthAndTheScrollRange) {
+    main->resize(1600, 1000);
+    showActive(main.get());
+    store204(62);
+    frm204* e = open204(62);
+    ASSERT_NE(e, nullptr);
+    frm204* other = new204();
+    ASSERT_NE(other, nullptr);
+    for (int height : {11000, 9000}) {
+        SCOPED_TRACE(height);
+        State().gViewHeight = height;
+        e->resize(forms::twipsToPixelsX(9000, e), e->height());
+        main->area()->setActiveSubWindow(LiveFrame(other));
+        main->area()->setActiveSubWindow(LiveFrame(e));
+        EXPECT_EQ(e->width(), forms::twipsToPixelsX(11700, e));
+        EXPECT_EQ(main->vsbVertical()->maximum(),
+                  forms::pixelsToTwipsY(e->picInside()->height(), e) - height + 540);
+    }
 }
 
 // Rows given as "designator|leader|num|trans|drop|pick#id"; "" for a blank row.
@@ -640,6 +667,45 @@ TEST_F(ResourceListTest, AComponentAsksAndCancelKeepsDropOffAndPickUp) {
     EXPECT_EQ(e->MyResourceID(5), 0);
 }
 
+// The resource and person lists closed as a user closes them: only a row the user chose is
+// picked; Escape or going elsewhere ends the pick and writes nothing.
+TEST_F(ResourceListTest, APickFollowsHowTheListCloses) {
+    person(10, "Ann", "Smith", "C", "OSC1");
+    frm204* e = new204();
+    ASSERT_NE(e, nullptr);
+    showActive(main.get());
+    e->sResTemplate = "ResourceName";
+    const struct {
+        const char* name;
+        ListClose how;
+        QString strike, person; // what the resource row and the position hold after the close
+        qint32 id;
+    } cases[] = {
+        {"a row clicked", ListClose::Click, "Crew 7", "Smith, Ann", 101},
+        {"the arrow key and Enter", ListClose::DownEnter, "Crew 1", "Smith, Ann", 102},
+        {"the arrow key and Escape", ListClose::DownEscape, "", "", 0},
+        {"gone elsewhere", ListClose::Away, "", "", 0},
+    };
+    int row = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        testsupport::TestDialogScript script;
+        e->cmdResource_Click(row);
+        closeOpenList(e->cboResource(), c.how, "ResourceName", "Crew 7");
+        EXPECT_EQ(cell(e, "rtfStrike", row)->text(), c.strike);
+        EXPECT_EQ(e->MyResourceID(row), c.id);
+        EXPECT_FALSE(e->cboResource()->isVisibleTo(e));
+        EXPECT_TRUE(e->findChild<QWidget*>(forms::arrayName("cmdResource", row))->isVisibleTo(e));
+
+        cell(e, "rtfName", 0)->setText("");
+        e->cmdOperations_Click(0);
+        closeOpenList(e->tdb204(), c.how, "Name", "Smith, Ann");
+        EXPECT_EQ(cell(e, "rtfName", 0)->text(), c.person);
+        EXPECT_FALSE(e->tdb204()->isVisibleTo(e));
+        ++row;
+    }
+}
+
 // ---------------------------------------------------------------------------------------------
 // Operations personnel.
 
@@ -833,6 +899,75 @@ TEST_F(RadioTest, ThePickerFillsTheRowFromThePeriodsChannels) {
     EXPECT_EQ(cell(e, "rtfRX", 1)->text(), "");
     EXPECT_EQ(cell(e, "rtfSystem2", 1)->text(), "kept");
     EXPECT_EQ(e->lblHiddenCaption(1), "-1");
+}
+
+TEST_F(RadioTest, AChannelIsPickedOnlyWhenTheUserChoseIt) {
+    frm204* e = dated204();
+    showActive(main.get());
+    e->cmdFrequency_GotFocus(0);
+    const struct {
+        const char* name;
+        ListClose how;
+        QString rx, link;
+    } cases[] = {
+        {"a row clicked", ListClose::Click, "154.2", "7"},
+        {"the arrow key and Escape", ListClose::DownEscape, "", "-1"},
+        {"gone elsewhere", ListClose::Away, "", "-1"},
+    };
+    int row = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        testsupport::TestDialogScript script;
+        e->cmdFrequency_Click(row);
+        closeOpenList(e->cboFrequency(), c.how, "RX", "154.2");
+        EXPECT_EQ(cell(e, "rtfRX", row)->text(), c.rx);
+        EXPECT_EQ(e->lblHiddenCaption(row), c.link);
+        EXPECT_FALSE(e->cboFrequency()->isVisibleTo(e));
+        ++row;
+    }
+}
+
+// The ICS 205's Verify Frequencies reads an open ICS 204 of its period as it stands, unsaved.
+TEST_F(RadioTest, VerifyFrequenciesOnAnIcs205ReadsAnUnsavedIcs204) {
+    const QString on205Only = "There are frequencies on the ICS205 that are not on the ICS204 for the\r\n"
+                              "operational period selected: ";
+    const QString on204Only = "There are frequencies on the ICS204 that are not on the ICS205 for the\r\n"
+                              "operational period selected: ";
+    const struct {
+        const char* name;
+        QString rx204, tx204; // typed into radio row 0 of the unsaved ICS 204
+        QStringList messages;
+    } cases[] = {
+        {"the same pair", "168.050", "170.000", {}},
+        {"nothing typed", "", "", {on205Only + "168.050, 170.000"}},
+        {"another pair", "155.205", "170.000", {on205Only + "168.050", on204Only + "155.205"}},
+    };
+    // Only the open forms: no stored ICS 205 of the period.
+    db.exec("DELETE FROM \"205_channels\"");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        frm204* plan = dated204();
+        ASSERT_NE(plan, nullptr);
+        cell(plan, "rtfRX", 0)->setText(c.rx204);
+        cell(plan, "rtfTX", 0)->setText(c.tx204);
+        main->NewForm("205");
+        auto* radio = dynamic_cast<frm205*>(main->activeEditor());
+        ASSERT_NE(radio, nullptr);
+        radio->rtfOpDate()->setText("07/04/26");
+        radio->cboOpPeriod()->setCurrentIndex(0);
+        radio->row(0).rx->setText("RX 168.050");
+        radio->row(0).tx->setText("TX 170.000");
+        testsupport::TestDialogScript script;
+        for (int i = 0; i < c.messages.size(); ++i)
+            script.answer(forms::Answer::OK);
+        radio->VerifyFrequencies();
+        QStringList shown;
+        for (const forms::ShownDialog& d : script.shown())
+            shown << d.text;
+        EXPECT_EQ(shown, c.messages);
+        EXPECT_EQ(plan->formID(), 0) << "read, never saved";
+        closeAll();
+    }
 }
 
 TEST_F(RadioTest, NoIcs205ForThePeriodOpensNothing) {

@@ -4,8 +4,11 @@
 #include "platform/forms/datacontrol.h"
 #include "platform/forms/lists.h"
 #include "platform/forms/richtext.h"
+#include "platform/forms/twips.h"
 #include "rusko/editors/editors.h"
 #include "rusko/editors/frm220.h"
+#include "rusko/shell/mainwindow.h"
+#include "tests/rusko/editors/editorfixture.h"
 #include "tests/rusko/store/storefixture.h"
 #include "tests/rusko/support/editorcontract.h"
 #include "tests/support/dialogscript.h"
@@ -206,6 +209,81 @@ TEST_F(Frm220Test, AFinalPairIsReadOnlyButSwitchesPages) {
     EXPECT_TRUE(State().gFormFinal);
 }
 
+// Every lookup of the other page goes by key and time prepared: with two stored pairs open,
+// each page finds its own, and a page switch brings only that one to the front.
+TEST_F(Frm220Test, EachPageFindsItsOwnPartnerAmongTwoPairs) {
+    store220(52);
+    store220(53);
+    auto [a1, a2] = open220(52);
+    auto [b1, b2] = open220(53);
+    ASSERT_NE(a2, nullptr);
+    ASSERT_NE(b2, nullptr);
+    EXPECT_EQ(a1->rtfTimeP()->text(), b1->rtfTimeP()->text()) << "the same time prepared on both";
+    const struct {
+        frm220Page* page;
+        frm220Page* partner;
+    } cases[] = {{a1, a2}, {a2, a1}, {b1, b2}, {b2, b1}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.page->objectName().toStdString() + " " + c.page->formKey().toStdString());
+        EXPECT_EQ(PartnerPage(c.page), c.partner);
+        c.page->cmdPage_Click();
+        EXPECT_EQ(frontFrame()->widget(), c.partner);
+    }
+}
+
+// A copy of a final form is a new draft pair: editable, without "FINAL", and activating either
+// page leaves the program's final flag off.
+TEST_F(Frm220Test, ACopyOfAFinalPairOpensEditable) {
+    store220(54, "final=1");
+    personnel(540, 54, 1, "Kept Air");
+    main->Copy("220", 54);
+    auto* one = dynamic_cast<frm220_1*>(main->activeEditor());
+    ASSERT_NE(one, nullptr);
+    auto* two = dynamic_cast<frm220_2*>(PartnerPage(one));
+    ASSERT_NE(two, nullptr);
+    EXPECT_NE(one->formKey(), "O54");
+    EXPECT_EQ(one->formKey(), two->formKey());
+    EXPECT_EQ(one->cell("rtfName", 1)->text(), "Kept Air");
+    for (frm220Page* page : std::initializer_list<frm220Page*>{one, two}) {
+        SCOPED_TRACE(page->objectName().toStdString());
+        EXPECT_FALSE(page->isFinal());
+        EXPECT_FALSE(page->windowTitle().contains("FINAL"));
+        EXPECT_EQ(page->lblFinal()->text(), "DRAFT");
+        EXPECT_TRUE(page->rtfDateP()->isEnabled());
+    }
+    EXPECT_TRUE(one->cell("rtfName", 0)->isEnabled());
+    EXPECT_TRUE(two->cell("rtfType", 0)->isEnabled());
+    one->cmdPage_Click();
+    EXPECT_EQ(frontFrame()->widget(), two);
+    EXPECT_FALSE(State().gFormFinal);
+    two->cmdPage_Click();
+    EXPECT_FALSE(State().gFormFinal);
+}
+
+// The scroll range on activation: the canvas less the main window's height plus 400 (none below
+// nothing) up to a height of 11000, none from 11001.
+TEST_F(Frm220Test, ActivationGivesTheScrollRangeOfTheMainWindowsHeight) {
+    store220(55);
+    auto [one, two] = open220(55);
+    ASSERT_NE(two, nullptr);
+    const struct {
+        int height;
+        bool scrolls;
+    } cases[] = {{9000, true}, {11000, true}, {11001, false}};
+    for (const auto& c : cases)
+        for (frm220Page* page : std::initializer_list<frm220Page*>{one, two}) {
+            SCOPED_TRACE(QString::number(c.height).toStdString() + " " + page->objectName().toStdString());
+            State().gViewHeight = c.height;
+            frm220Page* other = page == one ? static_cast<frm220Page*>(two) : one;
+            main->area()->setActiveSubWindow(LiveFrame(other));
+            main->area()->setActiveSubWindow(LiveFrame(page));
+            EXPECT_EQ(main->vsbVertical()->maximum(),
+                      c.scrolls ? std::max(0, forms::pixelsToTwipsY(page->picInside()->height(), page) -
+                                                  c.height + 400)
+                                : 0);
+        }
+}
+
 TEST_F(Frm220Test, HeaderFieldsPassToTheOtherPage) {
     auto [one, two] = new220();
     ASSERT_NE(two, nullptr);
@@ -244,6 +322,8 @@ TEST_F(Frm220Test, ClosingOnePageClosesThePairWithOneQuestion) {
         {"page 2 changed, close page 2, No", 2, 2, forms::Answer::No, false, false, 1},
         {"page 2 changed, close page 1, No", 1, 2, forms::Answer::No, false, false, 1},
         {"page 1 changed, close page 2, Yes", 2, 1, forms::Answer::Yes, false, false, 1},
+        {"page 2 changed, close page 2, Yes", 2, 2, forms::Answer::Yes, false, false, 1},
+        {"page 1 changed, close page 1, No", 1, 1, forms::Answer::No, false, false, 1},
         {"page 2 changed, close page 1, failed save", 1, 2, forms::Answer::Yes, true, true, 2},
         {"nothing changed", 1, 0, forms::Answer::None, false, false, 0},
     };
@@ -270,6 +350,18 @@ TEST_F(Frm220Test, ClosingOnePageClosesThePairWithOneQuestion) {
         }
         EXPECT_EQ(p1 && LiveFrame(p1), c.pairOpen);
         EXPECT_EQ(p2 && LiveFrame(p2), c.pairOpen);
+        // Yes with a save that succeeds stores the edit, whichever page holds it.
+        const bool stored = c.answer == forms::Answer::Yes && !c.failSave;
+        if (c.changed) {
+            EXPECT_EQ(value(c.changed == 1
+                                ? QStringLiteral("SELECT count(*) FROM ics220 WHERE formid = %1 AND "
+                                                 "remarks LIKE '%edited%'")
+                                      .arg(id - 1)
+                                : QStringLiteral("SELECT count(*) FROM \"220_task\" WHERE formid = %1 "
+                                                 "AND type LIKE '%edited%'")
+                                      .arg(id - 1)),
+                      stored ? "1" : "0");
+        }
         closeAll();
     }
 }
@@ -386,6 +478,33 @@ TEST_F(Frequency220Test, ThePickerWritesBothCellsAndTheKey) {
     e->cboFrequency()->setText("151.1");
     e->cboFrequency_Close(false);
     EXPECT_EQ(e->cell("rtfAM", 2)->text(), "");
+}
+
+TEST_F(Frequency220Test, AChannelIsPickedOnlyWhenTheUserChoseIt) {
+    frm220_1* e = dated();
+    showActive(main.get());
+    e->cmdFrequency_GotFocus(0);
+    const struct {
+        const char* name;
+        ListClose how;
+        QString am, fm, link;
+    } cases[] = {
+        {"a row clicked", ListClose::Click, "154.2", "154.2", "7"},
+        {"the arrow key and Escape", ListClose::DownEscape, "", "", "-1"},
+        {"gone elsewhere", ListClose::Away, "", "", "-1"},
+    };
+    int row = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        testsupport::TestDialogScript script;
+        e->cmdFrequency_Click(row);
+        closeOpenList(e->cboFrequency(), c.how, "RX", "154.2");
+        EXPECT_EQ(e->cell("rtfAM", row)->text(), c.am);
+        EXPECT_EQ(e->cell("rtfFM", row)->text(), c.fm);
+        EXPECT_EQ(e->lblHiddenCaption(row), c.link);
+        EXPECT_FALSE(e->cboFrequency()->isVisibleTo(e));
+        ++row;
+    }
 }
 
 TEST_F(Frm220Test, RendersBothPages) {
