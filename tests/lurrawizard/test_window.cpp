@@ -1,50 +1,17 @@
 #include "lurrawizard/report.h"
 #include "lurrawizard/wizard.h"
 #include "platform/forms/dialogs.h"
-#include "tests/lurrawizard/wizardfixture.h"
+#include "tests/lurrawizard/windowfixture.h"
 #include "tests/support/qstringprint.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QFileInfo>
 #include <QPrinter>
 #include <QTemporaryDir>
 
 using namespace lurra;
 using namespace lurratest;
-
-namespace {
-
-class WindowTest : public WizardTest {
-protected:
-    std::unique_ptr<Wizard> open() {
-        Wizard::Options o;
-        o.programFolder = context.programFolder;
-        o.workFolder = work.path();
-        o.workA = workA;
-        o.workB = workB;
-        o.derivePassword = [](const QString& typed) { return typed; };
-        auto w = std::make_unique<Wizard>(o);
-        w->show();
-        return w;
-    }
-    // Page 1 with the held password, then page 2 (or 7 for a split).
-    void login(Wizard& w, bool split = false) {
-        if (split) w.optSplit->setChecked(true);
-        w.next();
-        ASSERT_EQ(w.stepIndex(), 1);
-        w.txtPassword->setText(context.loginPassword);
-        w.next();
-        ASSERT_EQ(w.stepIndex(), split ? 7 : 2) << w.lblMessage->text().toStdString();
-    }
-    static QStringList lines(QTreeWidget* list) {
-        QStringList out;
-        for (int i = 0; i < list->topLevelItemCount(); ++i)
-            out << list->topLevelItem(i)->text(0);
-        return out;
-    }
-};
-
-} // namespace
 
 TEST_F(WindowTest, NavigationAndTheServerPage) {
     auto w = open();
@@ -75,6 +42,17 @@ TEST_F(WindowTest, MergePathMessages) {
     auto w = open();
     login(*w);
     const QString pa = dataPath(a), pb = dataPath(b);
+    // One file by other names: a link, and a path relative to the working folder. The links
+    // lead to the sources' files, which a database made for a test has not written yet.
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(pa).path()));
+    for (const QString& path : {pa, pb}) {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    }
+    const QString linkA = work.filePath("linked.mdf"), linkB = work.filePath("other.mdf");
+    ASSERT_TRUE(QFile::link(pa, linkA));
+    ASSERT_TRUE(QFile::link(pb, linkB));
+    const QString relativeA = QDir::current().relativeFilePath(pa);
     const struct {
         QString d1, d2, n;
         QString message;
@@ -86,6 +64,9 @@ TEST_F(WindowTest, MergePathMessages) {
         {pa, pb, "", "Error, Resulting Database not specified"},
         {pa, QFileInfo(pa).path() + "/./" + QFileInfo(pa).fileName(), "x",
          "Error, Database 1 and Database 2 are the same."},
+        {pa, linkA, "x", "Error, Database 1 and Database 2 are the same."},
+        {relativeA, pa, "x", "Error, Database 1 and Database 2 are the same."},
+        {pa, pb, linkB, "Error, Database 1 or Database 2 are the same as the new database."},
         {pa, pb, b.name(), "Error, Database 1 or Database 2 are the same as the new database."},
         {pa, pb, work.filePath(a.name().toUpper()),
          "Error, Database 1 or Database 2 are the same as the new database."},
@@ -111,6 +92,8 @@ TEST_F(WindowTest, MergePathMessages) {
     EXPECT_EQ(w->lblIDMessage->text(), QStringLiteral("Error, Database 1 is not attached to the server."));
     forms::DialogScript script;
     w->close();
+    QFile::remove(pa);
+    QFile::remove(pb);
 }
 
 TEST_F(WindowTest, VersionsTheCheckAndTheSplitRefuse) {
