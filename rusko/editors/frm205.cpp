@@ -274,6 +274,15 @@ void frm205::addNewForm() {
     AlignWhole(m_rtfIncidentName, Qt::AlignHCenter);
     for (int n = 0; n < 14; ++n)
         emptyRow(n);
+    readChannelList();
+}
+
+void frm205::reloadUnsaved() {
+    // The Master Frequency List may have changed since the form opened.
+    readChannelList();
+}
+
+void frm205::readChannelList() {
     QString error;
     if (!loadChannelList(&error))
         forms::msgBox(QStringLiteral("The Master Frequency List could not be read: ") + error,

@@ -62,6 +62,7 @@ protected:
     void addNewForm() override;
     bool readDetails(qint32 formID, QString* error) override;
     void showBody(const StoredRow& row) override;
+    void reloadUnsaved() override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
@@ -69,6 +70,8 @@ private:
     void buildRow(int n);
     void emptyRow(int n);
     bool loadChannelList(QString* error);
+    // The same, a failure told to the user.
+    void readChannelList();
     void layOutChannelList();
     void endPick(int n, QWidget* focus);
     // What the rows show, as texts.

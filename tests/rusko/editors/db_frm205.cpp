@@ -8,6 +8,7 @@
 #include "rusko/editors/editors.h"
 #include "rusko/editors/frm205.h"
 #include "rusko/editors/radioplan.h"
+#include "rusko/shell/mainwindow.h"
 #include "tests/rusko/store/storefixture.h"
 #include "tests/rusko/support/editorcontract.h"
 
@@ -204,6 +205,29 @@ TEST_F(Frm205Test, AStoredFormFillsOnlyItsStoredRowsAndAReloadShowsWhatIsStored)
     EXPECT_EQ(rowText(e, 5), "|||||||#-1");
     EXPECT_EQ(e->row(0).cache->text(), "Cache");
     EXPECT_FALSE(e->bFormChanged);
+}
+
+// An entry shown on the Master Frequency List after the editor opened reaches its drop-down on
+// the next refresh (the Refresh command, or Propagate Changes at its end), saved or not.
+TEST_F(Frm205Test, ARefreshRereadsTheDropDownsEntries) {
+    store205(30);
+    frm205* stored = open205(30);
+    ASSERT_NE(stored, nullptr);
+    frm205* fresh = new205();
+    ASSERT_NE(fresh, nullptr);
+    const auto offers = [](frm205* e, int id) { return e->channelList()->list()->findRow("ID", id) >= 0; };
+    EXPECT_FALSE(offers(stored, 15));
+    EXPECT_FALSE(offers(fresh, 15));
+    db.exec("UPDATE masterfrequency SET show = 1 WHERE id = 15");
+    db.exec("UPDATE masterfrequency SET show = 0 WHERE id = 14");
+    RefreshOpenForms();
+    for (frm205* e : {stored, fresh}) {
+        SCOPED_TRACE(e->formKey().toStdString());
+        EXPECT_TRUE(offers(e, 15));
+        EXPECT_FALSE(offers(e, 14));
+        EXPECT_EQ(e->channelList()->list()->column(0)->isVisible(), false) << "the key stays hidden";
+    }
+    EXPECT_TRUE(fresh->bFormChanged) << "an unsaved form stays offered for saving";
 }
 
 TEST_F(Frm205Test, TheDropDownOpensBelowItsRowBesideTheAppliesToBand) {
