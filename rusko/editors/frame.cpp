@@ -39,6 +39,14 @@ void AlignWhole(forms::RichTextBox* box, Qt::Alignment alignment) {
     box->setTextCursor(keep);
 }
 
+QString SqlPlaceholders(qsizetype n) {
+    if (n == 0) return QStringLiteral("NULL");
+    QStringList marks;
+    for (qsizetype i = 0; i < n; ++i)
+        marks << QStringLiteral("?");
+    return marks.join(QStringLiteral(", "));
+}
+
 namespace {
 
 const QString kArial = QStringLiteral("Arial");
@@ -242,6 +250,38 @@ void FormEditor::showStamp(const StoredRow& row, const QString& pageColumn, cons
     centre(m_rtfPg);
     showStored(m_rtfNumPg, row.value(pagesColumn));
     centre(m_rtfNumPg);
+}
+
+QVariant FormEditor::opDateValue() const {
+    if (const auto d = vb::parseDate(m_rtfOpDate->text())) return d->date();
+    return QVariant();
+}
+
+std::optional<TypedMatch> FormEditor::matchPeriodChannel(FrequencySide side, const QString& typed,
+                                                         const QString& other, QString* error) const {
+    const ado::ConnectionPtr db = State().gDbConnection;
+    auto rs = ado::Recordset::create();
+    if (!db ||
+        !rs->Open(QStringLiteral("SELECT c.MasterFrequencyID, c.RX, c.TX FROM [205_Channels] c INNER JOIN "
+                                 "ICS205 f ON f.FormID = c.FormID WHERE f.ShiftID = ? AND f.IncidentID = ? "
+                                 "AND f.OpDate = ?"),
+                  db, QVariantList{m_cboOpPeriod->currentData().toInt(), m_incidentID, opDateValue()},
+                  ado::CursorType::ForwardOnly, ado::LockType::ReadOnly)) {
+        *error = db ? db->Errors().Description() : QString();
+        return std::nullopt;
+    }
+    const bool receive = side == FrequencySide::Receive;
+    TypedMatch match;
+    for (; !rs->Eof(); rs->MoveNext()) {
+        if (FrequencyPart(plainText(rs->Value(receive ? 1 : 2))) != typed) continue;
+        match.onList = true;
+        const qint32 id = vb::CLng(vb::Nz(rs->Value(0), -1));
+        if (FrequencyPart(plainText(rs->Value(receive ? 2 : 1))) == other && id >= 0 &&
+            (match.key < 0 || id < match.key))
+            match.key = id;
+    }
+    rs->Close();
+    return match;
 }
 
 void RowList::setUp(forms::DataCombo* combo, QWidget* marker, QList<QWidget*> buttons) {

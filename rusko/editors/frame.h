@@ -9,6 +9,7 @@
 // load never marks the form changed. A failed read keeps what is shown and says which form. A
 // form never saved keeps its content and period on a reload.
 
+#include "rusko/editors/frequency.h"
 #include "rusko/shell/editor.h"
 
 #include <QMap>
@@ -16,6 +17,7 @@
 #include <QRect>
 #include <QVariant>
 #include <QWidget>
+#include <optional>
 
 class QCheckBox;
 class QLabel;
@@ -32,6 +34,9 @@ namespace rusko {
 
 // Aligns every paragraph of the box; the caret stays where it was.
 void AlignWhole(forms::RichTextBox* box, Qt::Alignment alignment);
+
+// "?, ?, ?" for n bound values; "NULL" for none, which an IN list then excludes nothing with.
+QString SqlPlaceholders(qsizetype n);
 
 // The values that differ from editor to editor.
 struct EditorValues {
@@ -157,6 +162,15 @@ protected:
     // The stored date and time prepared in their patterns (rich text unchanged) and the two page
     // boxes from their columns, all four centred.
     void showStamp(const StoredRow& row, const QString& pageColumn, const QString& pagesColumn);
+    // The op date as the queries take it: a date, Null when the text is none (no stored form
+    // matches it).
+    QVariant opDateValue() const;
+    // The channels of the form's period on the stored ICS 205s against a frequency typed on one
+    // side of a row, compared whole with each channel's frequency part: whether a channel has
+    // it, and the key of the channel matching the other side too (lowest master id), -1 when
+    // none does. Nothing, with the database's message, when they cannot be read.
+    std::optional<TypedMatch> matchPeriodChannel(FrequencySide side, const QString& typed,
+                                                 const QString& other, QString* error) const;
 
     // Field-handler families.
     void changeFamily(forms::RichTextBox* box, bool centred = false);

@@ -4,6 +4,9 @@
 
 namespace rusko {
 
+const QString kFrequencyAssigned = QStringLiteral(
+    "The frequency you have selected has already\r\nbeen assigned for this operational period.");
+
 QString FrequencyPart(const QString& text) {
     const qsizetype blank = text.indexOf(QLatin1Char(' '));
     return blank < 0 ? text : text.mid(blank + 1);

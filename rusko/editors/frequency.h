@@ -11,6 +11,9 @@
 
 namespace rusko {
 
+// The question when a picked or typed frequency is in use already in the period.
+extern const QString kFrequencyAssigned;
+
 // The frequency in a field's text: what follows its first blank ("RX 168.050" and "168.050"
 // both give 168.050), the whole text without one. "RX " and "168.050 " give nothing.
 QString FrequencyPart(const QString& text);

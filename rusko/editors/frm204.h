@@ -165,7 +165,6 @@ private:
     void activated();
     void cancelResourcePick(int row);
     void typedFrequencyCheck(int row, bool receive);
-    QVariant opDateValue() const;
     // Open ICS 204 editors of this one's period (op date and period texts equal), itself included.
     QList<frm204*> samePeriodEditors() const;
     void applyResourceLayout(bool afterClick);

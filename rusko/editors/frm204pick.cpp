@@ -45,25 +45,7 @@ bool holds(const QString& text, const QString& part) {
     return part.isEmpty() || text.contains(part);
 }
 
-const QString kAssigned = QStringLiteral(
-    "The frequency you have selected has already\r\nbeen assigned for this operational period.");
-
-// "?, ?, ?" for n values; "NULL" when there are none, which excludes nothing.
-QString marks(qsizetype n) {
-    if (n == 0) return QStringLiteral("NULL");
-    QStringList m;
-    for (qsizetype i = 0; i < n; ++i)
-        m << QStringLiteral("?");
-    return m.join(QStringLiteral(", "));
-}
-
 } // namespace
-
-QVariant frm204::opDateValue() const {
-    // The op date goes to the queries as a date; a text that is none matches no stored form.
-    if (const auto d = vb::parseDate(m_rtfOpDate->text())) return d->date();
-    return QVariant();
-}
 
 QList<frm204*> frm204::samePeriodEditors() const {
     QList<frm204*> out;
@@ -534,7 +516,7 @@ void frm204::cboFrequency_Close(bool chosen) {
                            "SELECT COUNT(*) FROM [204_Com] c INNER JOIN ICS204 f ON f.FormID = c.FormID "
                            "WHERE c.MastFreqID = ? AND f.ShiftID = ? AND f.IncidentID = ? AND f.OpDate = ? "
                            "AND f.FormID NOT IN (") +
-                           marks(noted.size()) + QLatin1Char(')'),
+                           SqlPlaceholders(noted.size()) + QLatin1Char(')'),
                        db, params, ado::CursorType::ForwardOnly, ado::LockType::ReadOnly)) {
         stored = rs->Eof() ? 0 : vb::CLng(vb::Nz(rs->Value(0), 0));
         rs->Close();
@@ -549,7 +531,8 @@ void frm204::cboFrequency_Close(bool chosen) {
         }
         ~Picking() { on = false; }
     } picking(m_picking);
-    if (onScreen + stored > 0 && forms::msgBox(kAssigned, forms::Buttons::OKCancel) != forms::Answer::OK) {
+    if (onScreen + stored > 0 &&
+        forms::msgBox(kFrequencyAssigned, forms::Buttons::OKCancel) != forms::Answer::OK) {
         m_lblHidden[r]->setText(QStringLiteral("-1"));
         for (forms::RichTextBox* b :
              {m_rtfRX[r], m_rtfTX[r], m_rtfTone[r], m_rtfSystem[r], m_rtfChannel[r]}) {
@@ -613,32 +596,17 @@ void frm204::typedFrequencyCheck(int i, bool receive) {
     } picking(m_picking);
     const ado::ConnectionPtr db = State().gDbConnection;
     const qint32 shift = m_cboOpPeriod->currentData().toInt();
-    auto rs = ado::Recordset::create();
-    if (!db ||
-        !rs->Open(QStringLiteral(
-                      "SELECT c.MasterFrequencyID, c.RX, c.TX FROM [205_Channels] c INNER JOIN ICS205 f "
-                      "ON f.FormID = c.FormID WHERE f.ShiftID = ? AND f.IncidentID = ? AND f.OpDate = ?"),
-                  db, QVariantList{shift, m_incidentID, opDateValue()}, ado::CursorType::ForwardOnly,
-                  ado::LockType::ReadOnly)) {
+    QString error;
+    const auto match =
+        matchPeriodChannel(receive ? FrequencySide::Receive : FrequencySide::Transmit, f, G->text(), &error);
+    if (!match) {
         // The text and the row's key stay.
         showDbError(db);
         return;
     }
-    // The typed text is compared whole with the channel's frequency part; the key goes to the
-    // channel matching both frequencies (lowest master id), -1 when none does.
-    bool matched = false;
-    qint32 key = -1;
-    for (; !rs->Eof(); rs->MoveNext()) {
-        const QString own = FrequencyPart(valueText(rs->Value(receive ? 1 : 2)));
-        const QString other = FrequencyPart(valueText(rs->Value(receive ? 2 : 1)));
-        if (own != f) continue;
-        matched = true;
-        const qint32 id = vb::CLng(vb::Nz(rs->Value(0), -1));
-        if (other == G->text() && id >= 0 && (key < 0 || id < key)) key = id;
-    }
-    rs->Close();
-    if (matched) {
-        m_lblHidden[i]->setText(QString::number(key));
+    auto rs = ado::Recordset::create();
+    if (match->onList) {
+        m_lblHidden[i]->setText(QString::number(match->key));
     } else {
         m_lblHidden[i]->setText(QStringLiteral("-1"));
         if (forms::msgBox(
@@ -666,7 +634,7 @@ void frm204::typedFrequencyCheck(int i, bool receive) {
                 column + QStringLiteral(" = ? OR c.") + column +
                 QStringLiteral(
                     " = ?) AND f.ShiftID = ? AND f.IncidentID = ? AND f.OpDate = ? AND f.FormID NOT IN (") +
-                marks(noted.size()) + QLatin1Char(')'),
+                SqlPlaceholders(noted.size()) + QLatin1Char(')'),
             db, params, ado::CursorType::ForwardOnly, ado::LockType::ReadOnly)) {
         uses += rs->Eof() ? 0 : vb::CLng(vb::Nz(rs->Value(0), 0));
         rs->Close();
@@ -674,7 +642,7 @@ void frm204::typedFrequencyCheck(int i, bool receive) {
         showDbError(db);
         return;
     }
-    if (uses >= 1 && forms::msgBox(kAssigned, forms::Buttons::OKCancel) != forms::Answer::OK)
+    if (uses >= 1 && forms::msgBox(kFrequencyAssigned, forms::Buttons::OKCancel) != forms::Answer::OK)
         F->setText(QString());
 }
 

@@ -44,8 +44,6 @@ const EditorValues k205Values{QStringLiteral("205"),
                               QStringLiteral("pageNumber"),
                               QString()};
 const QString kFont205 = QStringLiteral("Arial");
-const QString kAlreadyAssigned = QStringLiteral(
-    "The frequency you have selected has already\r\nbeen assigned for this operational period.");
 const QString kRepeater = QStringLiteral("This repeater pair may require a tone.");
 
 // Row tops: row 0 is shorter, the others 900 twips apart from 2040.
@@ -518,7 +516,7 @@ void frm205::cboChannel_Close(bool selected, bool escape) {
     }
     uses += CountUses(*stored, rx, tx);
     if (uses > 0) {
-        if (forms::msgBox(kAlreadyAssigned, forms::Buttons::OKCancel) != forms::Answer::OK) {
+        if (forms::msgBox(kFrequencyAssigned, forms::Buttons::OKCancel) != forms::Answer::OK) {
             r.hidden->setText(QStringLiteral("-1"));
             for (forms::RichTextBox* b :
                  {r.cache, r.channel, r.function, r.rx, r.tx, r.tone, r.assign, r.remarks})
@@ -620,7 +618,7 @@ void frm205::leaveFrequency(int n, FrequencySide side) {
     }
     for (const FrequencyPair& p : *stored)
         if (!f.isEmpty() && FrequencyPart(receive ? p.rx : p.tx) == f) ++uses;
-    if (uses >= 2 && forms::msgBox(kAlreadyAssigned, forms::Buttons::OKCancel) != forms::Answer::OK)
+    if (uses >= 2 && forms::msgBox(kFrequencyAssigned, forms::Buttons::OKCancel) != forms::Answer::OK)
         return cancel();
     if (!other->text().isEmpty() && g != f) forms::msgBox(kRepeater);
 }

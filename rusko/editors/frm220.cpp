@@ -59,17 +59,6 @@ RichText richOf220(const forms::RichTextBox* b) {
     return RichOf(b);
 }
 
-const QString kAssigned220 = QStringLiteral(
-    "The frequency you have selected has already\r\nbeen assigned for this operational period.");
-
-QString marks220(qsizetype n) {
-    if (n == 0) return QStringLiteral("NULL");
-    QStringList m;
-    for (qsizetype i = 0; i < n; ++i)
-        m << QStringLiteral("?");
-    return m.join(QStringLiteral(", "));
-}
-
 } // namespace
 
 // ---------------------------------------------------------------------------------------------
@@ -598,12 +587,6 @@ bool frm220_1::eventFilter(QObject* watched, QEvent* event) {
 // ---------------------------------------------------------------------------------------------
 // Page 1's channel picker and frequency checks.
 
-QVariant frm220_1::opDateValue() const {
-    // The op date goes to the queries as a date; a text that is none matches no stored form.
-    if (const auto d = vb::parseDate(m_rtfOpDate->text())) return d->date();
-    return QVariant();
-}
-
 QList<frm220_1*> frm220_1::samePeriodPages() const {
     QList<frm220_1*> out;
     for (IcsFormEditor* e : OpenEditors()) {
@@ -685,14 +668,14 @@ void frm220_1::cboFrequency_Close(bool chosen) {
                            "SELECT COUNT(*) FROM [220_PersFreq] p INNER JOIN ICS220 f ON f.FormID = p.FormID "
                            "WHERE p.MastFreqID = ? AND f.ShiftID = ? AND f.IncidentID = ? AND f.OpDate = ? "
                            "AND f.FormID NOT IN (") +
-                           marks220(noted.size()) + QLatin1Char(')'),
+                           SqlPlaceholders(noted.size()) + QLatin1Char(')'),
                        db, params, ado::CursorType::ForwardOnly, ado::LockType::ReadOnly)) {
         uses += rs->Eof() ? 0 : vb::CLng(vb::Nz(rs->Value(0), 0));
         rs->Close();
     } else if (db) {
         forms::msgBox(db->Errors().Description(), forms::Buttons::OK, forms::Icon::Critical);
     }
-    if (uses > 0 && forms::msgBox(kAssigned220, forms::Buttons::OKCancel) != forms::Answer::OK) {
+    if (uses > 0 && forms::msgBox(kFrequencyAssigned, forms::Buttons::OKCancel) != forms::Answer::OK) {
         m_lblHidden[r]->setText(QStringLiteral("-1"));
         m_rtfAM[r]->setText(QString());
         m_rtfFM[r]->setText(QString());
@@ -741,31 +724,16 @@ void frm220_1::frequencyCheck(int i, bool receive) {
     } done{m_checking};
     const ado::ConnectionPtr db = State().gDbConnection;
     const qint32 shift = m_cboOpPeriod->currentData().toInt();
-    auto rs = ado::Recordset::create();
-    if (!db ||
-        !rs->Open(QStringLiteral(
-                      "SELECT c.MasterFrequencyID, c.RX, c.TX FROM [205_Channels] c INNER JOIN ICS205 f "
-                      "ON f.FormID = c.FormID WHERE f.ShiftID = ? AND f.IncidentID = ? AND f.OpDate = ?"),
-                  db, QVariantList{shift, m_incidentID, opDateValue()}, ado::CursorType::ForwardOnly,
-                  ado::LockType::ReadOnly)) {
-        if (db) forms::msgBox(db->Errors().Description(), forms::Buttons::OK, forms::Icon::Critical);
+    QString error;
+    const auto match =
+        matchPeriodChannel(receive ? FrequencySide::Receive : FrequencySide::Transmit, f, G->text(), &error);
+    if (!match) {
+        if (db) forms::msgBox(error, forms::Buttons::OK, forms::Icon::Critical);
         return;
     }
-    // The typed text is compared whole; the key goes to the channel matching both frequencies
-    // (lowest master id), -1 when none does.
-    bool matched = false;
-    qint32 key = -1;
-    for (; !rs->Eof(); rs->MoveNext()) {
-        if (FrequencyPart(text220(rs->Value(receive ? 1 : 2))) != f) continue;
-        matched = true;
-        const qint32 id = vb::CLng(vb::Nz(rs->Value(0), -1));
-        if (FrequencyPart(text220(rs->Value(receive ? 2 : 1))) == G->text() && id >= 0 &&
-            (key < 0 || id < key))
-            key = id;
-    }
-    rs->Close();
-    m_lblHidden[i]->setText(QString::number(matched ? key : -1));
-    if (!matched &&
+    auto rs = ado::Recordset::create();
+    m_lblHidden[i]->setText(QString::number(match->onList ? match->key : -1));
+    if (!match->onList &&
         forms::msgBox((receive ? QStringLiteral("The receive frequency entered is not on the ")
                                : QStringLiteral("The transmit frequency entered is not on the ")) +
                           QStringLiteral("\r\nICS205 for the Operational Period selected."),
@@ -790,7 +758,7 @@ void frm220_1::frequencyCheck(int i, bool receive) {
                 (receive ? QStringLiteral("RX") : QStringLiteral("TX")) +
                 QStringLiteral(
                     " = ? AND f.ShiftID = ? AND f.IncidentID = ? AND f.OpDate = ? AND f.FormID NOT IN (") +
-                marks220(noted.size()) + QLatin1Char(')'),
+                SqlPlaceholders(noted.size()) + QLatin1Char(')'),
             db, params, ado::CursorType::ForwardOnly, ado::LockType::ReadOnly)) {
         uses += rs->Eof() ? 0 : vb::CLng(vb::Nz(rs->Value(0), 0));
         rs->Close();
@@ -798,7 +766,7 @@ void frm220_1::frequencyCheck(int i, bool receive) {
         forms::msgBox(db->Errors().Description(), forms::Buttons::OK, forms::Icon::Critical);
         return;
     }
-    if (uses >= 1 && forms::msgBox(kAssigned220, forms::Buttons::OKCancel) != forms::Answer::OK) {
+    if (uses >= 1 && forms::msgBox(kFrequencyAssigned, forms::Buttons::OKCancel) != forms::Answer::OK) {
         F->setText(QString());
         F->setFocus();
     }

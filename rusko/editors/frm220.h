@@ -89,7 +89,6 @@ private:
     void frequencyCheck(int row, bool receive);
     // Open page-1 windows of this one's period (op date and period texts equal), itself included.
     QList<frm220_1*> samePeriodPages() const;
-    QVariant opDateValue() const;
 
     forms::RichTextBox* m_rtfRemarks = nullptr;
     forms::RichTextBox* m_rtfMedevac = nullptr;
