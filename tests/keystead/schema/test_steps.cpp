@@ -3,7 +3,7 @@
 
 #include "keystead/schema/mod426.h"
 #include "platform/ado/connection.h"
-#include "tests/keystead/schema/oldversions.h"
+#include "tests/support/oldversions.h"
 #include "tests/support/testsupport.h"
 
 #include <gtest/gtest.h>

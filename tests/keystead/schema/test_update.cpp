@@ -3,7 +3,7 @@
 
 #include "keystead/clsdbutils.h"
 #include "keystead/schema/clsupdatedb.h"
-#include "tests/keystead/schema/oldversions.h"
+#include "tests/support/oldversions.h"
 #include "tests/support/testsupport.h"
 
 #include <gtest/gtest.h>
