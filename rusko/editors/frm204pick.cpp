@@ -22,6 +22,7 @@
 #include <QLineEdit>
 #include <QMdiSubWindow>
 #include <QPushButton>
+#include <QScopedValueRollback>
 
 namespace rusko {
 
@@ -258,14 +259,7 @@ void frm204::cboResource_Close(bool chosen) {
         m_resourceList.end(R);
         return;
     }
-    struct Picking {
-        bool& on;
-        explicit Picking(bool& b)
-            : on(b) {
-            on = true;
-        }
-        ~Picking() { on = false; }
-    } picking(m_picking);
+    const QScopedValueRollback<bool> picking(m_picking, true);
 
     const auto col = [this](const char* name) {
         return valueText(m_cboResource->columnValue(QLatin1String(name)));
@@ -523,14 +517,7 @@ void frm204::cboFrequency_Close(bool chosen) {
     } else {
         showDbError(db);
     }
-    struct Picking {
-        bool& on;
-        explicit Picking(bool& b)
-            : on(b) {
-            on = true;
-        }
-        ~Picking() { on = false; }
-    } picking(m_picking);
+    const QScopedValueRollback<bool> picking(m_picking, true);
     if (onScreen + stored > 0 &&
         forms::msgBox(kFrequencyAssigned, forms::Buttons::OKCancel) != forms::Answer::OK) {
         m_lblHidden[r]->setText(QStringLiteral("-1"));
@@ -586,14 +573,7 @@ void frm204::typedFrequencyCheck(int i, bool receive) {
         m_lblHidden[i]->setText(QStringLiteral("-1"));
         return;
     }
-    struct Picking {
-        bool& on;
-        explicit Picking(bool& b)
-            : on(b) {
-            on = true;
-        }
-        ~Picking() { on = false; }
-    } picking(m_picking);
+    const QScopedValueRollback<bool> picking(m_picking, true);
     const ado::ConnectionPtr db = State().gDbConnection;
     const qint32 shift = m_cboOpPeriod->currentData().toInt();
     QString error;

@@ -26,6 +26,7 @@
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QPushButton>
+#include <QScopedValueRollback>
 #include <QStyle>
 
 namespace rusko {
@@ -717,11 +718,7 @@ void frm220_1::frequencyCheck(int i, bool receive) {
         m_lblHidden[i]->setText(QStringLiteral("-1"));
         return;
     }
-    m_checking = true;
-    struct Done {
-        bool& on;
-        ~Done() { on = false; }
-    } done{m_checking};
+    const QScopedValueRollback<bool> checking(m_checking, true);
     const ado::ConnectionPtr db = State().gDbConnection;
     const qint32 shift = m_cboOpPeriod->currentData().toInt();
     QString error;
