@@ -35,6 +35,7 @@ const EditorCase kEditors[] = {
     {"202", 'J', "ics202", "1", "rtfObjectives", "Do you want to save form ICS202 before closing?"},
     {"203", 'K', "ics203", "", "rtfName(4)", "Do you want to save form ICS203 before closing?"},
     {"206", 'N', "ics206", "1", "rtfHospName(2)", "Do you want to save form ICS206 before closing?"},
+    {"204", 'L', "ics204", "1", "rtfControlOps", "Do you want to save form ICS204 before closing?"},
 };
 
 class FramesTest : public EditorTest {};
