@@ -132,25 +132,14 @@ bool WizardServer::getDatabaseVersions(const QString& path, QString* version, QS
 }
 
 ado::ConnectionPtr WizardServer::openData(const QString& database, QString* error) {
-    corvane::Security security;
-    QString serverName = m_context.serverName, db = database;
-    const QString text =
-        security.dbConnStrMSDE(QStringLiteral("Lurra"), profile::resolvePath(QStringLiteral("lurra.ini")),
-                               serverName, db, false, {}, {}, {});
-    security.CloseDBConn();
-    auto conn = ado::Connection::create();
-    conn->SetCursorLocation(ado::CursorLocation::Client);
-    if (text.isEmpty() || !conn->Open(text)) {
-        if (error)
-            *error = conn->Errors().Count()
-                         ? conn->Errors().Description()
-                         : QStringLiteral("The database %1 cannot be opened.").arg(database);
-        return nullptr;
-    }
-    return conn;
+    return connect(database, false, error);
 }
 
 ado::ConnectionPtr WizardServer::openOwner(const QString& database, QString* error) {
+    return connect(database, true, error);
+}
+
+ado::ConnectionPtr WizardServer::connect(const QString& database, bool asOwner, QString* error) {
     corvane::Security security;
     QString serverName = m_context.serverName, db = database;
     const QString text =
@@ -158,7 +147,16 @@ ado::ConnectionPtr WizardServer::openOwner(const QString& database, QString* err
                                serverName, db, false, {}, {}, {});
     security.CloseDBConn();
     auto conn = ado::Connection::create();
-    if (text.isEmpty() || !conn->Open(text, QStringLiteral("VESAPP"), m_context.loginPassword)) {
+    bool opened = false;
+    if (!text.isEmpty()) {
+        if (asOwner) {
+            opened = conn->Open(text, QStringLiteral("VESAPP"), m_context.loginPassword);
+        } else {
+            conn->SetCursorLocation(ado::CursorLocation::Client);
+            opened = conn->Open(text);
+        }
+    }
+    if (!opened) {
         if (error)
             *error = conn->Errors().Count()
                          ? conn->Errors().Description()

@@ -57,6 +57,7 @@ public:
               const QString& database = QStringLiteral("postgres"));
 
 private:
+    ado::ConnectionPtr connect(const QString& database, bool asOwner, QString* error);
     Context& m_context;
 };
 

@@ -58,6 +58,45 @@ QTreeWidget* listView(QWidget* parent, const QString& name, const QStringList& c
     return t;
 }
 
+// What a page that runs a step holds below its instructions.
+struct WorkPage {
+    QCheckBox* detail = nullptr;
+    QPushButton* button = nullptr;
+    QLabel* status = nullptr; // the percent, where the page shows one
+    QTreeWidget* list = nullptr;
+};
+
+// Show Details beside the step's button, "Progress" with the percent label when statusName is
+// given, and the progress list lstProgress(list).
+WorkPage workPage(QWidget* p, const char* detailName, const QString& caption, const char* buttonName,
+                  const char* statusName, int list) {
+    auto* l = static_cast<QVBoxLayout*>(p->layout());
+    WorkPage w;
+    auto* row = new QHBoxLayout;
+    w.detail = new QCheckBox(QStringLiteral("Show Details"), p);
+    w.detail->setObjectName(QString::fromLatin1(detailName));
+    w.button = new QPushButton(caption, p);
+    w.button->setObjectName(QString::fromLatin1(buttonName));
+    row->addWidget(w.detail);
+    row->addStretch();
+    row->addWidget(w.button);
+    l->addLayout(row);
+    if (statusName) {
+        auto* status = new QHBoxLayout;
+        status->addWidget(new QLabel(QStringLiteral("Progress"), p));
+        w.status = new QLabel(QStringLiteral("0 %"), p);
+        w.status->setObjectName(QString::fromLatin1(statusName));
+        status->addWidget(w.status);
+        status->addStretch();
+        l->addLayout(status);
+    } else {
+        l->addWidget(new QLabel(QStringLiteral("Progress"), p));
+    }
+    w.list = listView(p, QStringLiteral("lstProgress(%1)").arg(list), {QStringLiteral("Message")}, false);
+    l->addWidget(w.list, 1);
+    return w;
+}
+
 } // namespace
 
 QString defaultWorkFolder() {
@@ -83,6 +122,19 @@ QWidget* Wizard::makePage(int index, const QString& name, const QString& title, 
     }
     pages->addWidget(page);
     return page;
+}
+
+void Wizard::addPathBoxes(QWidget* page, const QStringList& labels, int first) {
+    auto* grid = new QGridLayout;
+    for (int row = 0; row < labels.size(); ++row) {
+        const int i = first + row;
+        grid->addWidget(new QLabel(labels[row], page), row, 0);
+        txtDataBasePath[i] = new QLineEdit(page);
+        grid->addWidget(txtDataBasePath[i], row, 1);
+        cmdBrowse[i] = new QPushButton(QStringLiteral("Browse ..."), page);
+        grid->addWidget(cmdBrowse[i], row, 2);
+    }
+    static_cast<QVBoxLayout*>(page->layout())->addLayout(grid);
 }
 
 Wizard::Wizard()
@@ -179,18 +231,10 @@ Wizard::Wizard(Options options, QWidget* parent)
                         QStringLiteral("Database 1 and Database 2 must be attached to perform a merge.  ") +
                         QStringLiteral("Press Next to continue."),
                     p, "lblStep(1)"));
-        auto* grid = new QGridLayout;
-        const QStringList labels{QStringLiteral("Database 1"), QStringLiteral("Database 2"),
-                                 QStringLiteral("New Database")};
-        for (int i = 0; i < 3; ++i) {
-            grid->addWidget(new QLabel(labels[i], p), i, 0);
-            txtDataBasePath[i] = new QLineEdit(p);
-            grid->addWidget(txtDataBasePath[i], i, 1);
-            cmdBrowse[i] = new QPushButton(QStringLiteral("Browse ..."), p);
-            grid->addWidget(cmdBrowse[i], i, 2);
-        }
+        addPathBoxes(
+            p, {QStringLiteral("Database 1"), QStringLiteral("Database 2"), QStringLiteral("New Database")},
+            0);
         cmdBrowse[2]->hide();
-        l->addLayout(grid);
         l->addWidget(wrapped(QStringLiteral("Type the name for the new database."), p));
         lblDefaultPath = wrapped(QStringLiteral("The default path for the new database is ") +
                                      QDir::toNativeSeparators(server::databaseFolder()),
@@ -211,24 +255,12 @@ Wizard::Wizard(Options options, QWidget* parent)
                     "and identify consistency problems between the databases.  This step must be ") +
                 QStringLiteral("done before completing the merge.  Press Check Databases to begin."),
             p, "lblCheckDBInst"));
-        auto* row = new QHBoxLayout;
-        chkCheckDetail = new QCheckBox(QStringLiteral("Show Details"), p);
-        chkCheckDetail->setObjectName(QStringLiteral("chkCheckDetail"));
-        cmdCheckDB = new QPushButton(QStringLiteral("Check Databases"), p);
-        cmdCheckDB->setObjectName(QStringLiteral("cmdCheckDB"));
-        row->addWidget(chkCheckDetail);
-        row->addStretch();
-        row->addWidget(cmdCheckDB);
-        l->addLayout(row);
-        auto* status = new QHBoxLayout;
-        status->addWidget(new QLabel(QStringLiteral("Progress"), p));
-        lblStatus = new QLabel(QStringLiteral("0 %"), p);
-        lblStatus->setObjectName(QStringLiteral("lblStatus"));
-        status->addWidget(lblStatus);
-        status->addStretch();
-        l->addLayout(status);
-        lstProgress[0] = listView(p, QStringLiteral("lstProgress(0)"), {QStringLiteral("Message")}, false);
-        l->addWidget(lstProgress[0], 1);
+        const WorkPage w =
+            workPage(p, "chkCheckDetail", QStringLiteral("Check Databases"), "cmdCheckDB", "lblStatus", 0);
+        chkCheckDetail = w.detail;
+        cmdCheckDB = w.button;
+        lblStatus = w.status;
+        lstProgress[0] = w.list;
     }
     // Page 4: the report's print surface, never shown.
     {
@@ -247,24 +279,11 @@ Wizard::Wizard(Options options, QWidget* parent)
                         "The final step is to merge the databases. To view the details of actions taken ") +
                         QStringLiteral("check the Show Details box. Press the Merge button when ready."),
                     p, "lblStep(3)"));
-        auto* row = new QHBoxLayout;
-        chkDetail = new QCheckBox(QStringLiteral("Show Details"), p);
-        chkDetail->setObjectName(QStringLiteral("chkDetail"));
-        cmdMerge = new QPushButton(QStringLiteral("Merge"), p);
-        cmdMerge->setObjectName(QStringLiteral("cmdMerge"));
-        row->addWidget(chkDetail);
-        row->addStretch();
-        row->addWidget(cmdMerge);
-        l->addLayout(row);
-        auto* status = new QHBoxLayout;
-        status->addWidget(new QLabel(QStringLiteral("Progress"), p));
-        lblStatusMerge = new QLabel(QStringLiteral("0 %"), p);
-        lblStatusMerge->setObjectName(QStringLiteral("lblStatusMerge"));
-        status->addWidget(lblStatusMerge);
-        status->addStretch();
-        l->addLayout(status);
-        lstProgress[2] = listView(p, QStringLiteral("lstProgress(2)"), {QStringLiteral("Message")}, false);
-        l->addWidget(lstProgress[2], 1);
+        const WorkPage w = workPage(p, "chkDetail", QStringLiteral("Merge"), "cmdMerge", "lblStatusMerge", 2);
+        chkDetail = w.detail;
+        cmdMerge = w.button;
+        lblStatusMerge = w.status;
+        lstProgress[2] = w.list;
     }
     // Page 6: merge finished.
     {
@@ -285,16 +304,7 @@ Wizard::Wizard(Options options, QWidget* parent)
                 QStringLiteral("After you have specified the databases below press Next to proceed ") +
                 QStringLiteral("to the next step."),
             p, "lblSplitIDdb"));
-        auto* grid = new QGridLayout;
-        const QStringList labels{QStringLiteral("Database to Split"), QStringLiteral("Resulting Database")};
-        for (int i = 3; i < 5; ++i) {
-            grid->addWidget(new QLabel(labels[i - 3], p), i - 3, 0);
-            txtDataBasePath[i] = new QLineEdit(p);
-            grid->addWidget(txtDataBasePath[i], i - 3, 1);
-            cmdBrowse[i] = new QPushButton(QStringLiteral("Browse ..."), p);
-            grid->addWidget(cmdBrowse[i], i - 3, 2);
-        }
-        l->addLayout(grid);
+        addPathBoxes(p, {QStringLiteral("Database to Split"), QStringLiteral("Resulting Database")}, 3);
         lblSplitIDmsg = messageLine(p, "lblSplitIDmsg");
         l->addWidget(lblSplitIDmsg);
         l->addStretch();
@@ -324,18 +334,10 @@ Wizard::Wizard(Options options, QWidget* parent)
                         QStringLiteral("your orignal database and then remove the incidents not checked.  "
                                        "Press Split to proceed."),
                     p, "lblSplit"));
-        auto* row = new QHBoxLayout;
-        chkSplitDetails = new QCheckBox(QStringLiteral("Show Details"), p);
-        chkSplitDetails->setObjectName(QStringLiteral("chkSplitDetails"));
-        cmdSplit = new QPushButton(QStringLiteral("Split"), p);
-        cmdSplit->setObjectName(QStringLiteral("cmdSplit"));
-        row->addWidget(chkSplitDetails);
-        row->addStretch();
-        row->addWidget(cmdSplit);
-        l->addLayout(row);
-        l->addWidget(new QLabel(QStringLiteral("Progress"), p));
-        lstProgress[1] = listView(p, QStringLiteral("lstProgress(1)"), {QStringLiteral("Message")}, false);
-        l->addWidget(lstProgress[1], 1);
+        const WorkPage w = workPage(p, "chkSplitDetails", QStringLiteral("Split"), "cmdSplit", nullptr, 1);
+        chkSplitDetails = w.detail;
+        cmdSplit = w.button;
+        lstProgress[1] = w.list;
     }
     // Page 10: split finished.
     {
@@ -746,14 +748,34 @@ QString Wizard::newPathWithFolder(const QString& typed) const {
     return QDir(server::databaseFolder()).absoluteFilePath(typed);
 }
 
-bool Wizard::openConnections(const QStringList& paths, QString* names) {
-    names->clear();
+bool Wizard::noOtherConnections(const QStringList& paths, QLabel* message) {
+    QString names;
     for (const QString& path : paths) {
         QString name;
         if (!m_server.openConnections(path, &name)) return false;
-        *names += QLatin1Char(' ') + name;
+        names += QLatin1Char(' ') + name;
     }
-    return true;
+    if (names.trimmed().isEmpty()) return true;
+    message->setText(QStringLiteral("There are open connections to the ") + names +
+                     QStringLiteral(" database(s)."));
+    return false;
+}
+
+bool Wizard::newDatabaseUsable(const QString& path, const QString& name) {
+    // A database holding the name is only taken when it is the one that uses the file.
+    const QString holder = m_server.databaseUsingFile(path);
+    server::AdminConnection c;
+    server::Failure f;
+    bool nameHeld = false;
+    if (m_server.open(c, &f)) {
+        QList<QStringList> rows;
+        c.query(QStringLiteral("SELECT datname FROM pg_database WHERE lower(datname) = lower($1)"), {name},
+                &rows, &f);
+        for (const QStringList& r : rows)
+            nameHeld = nameHeld || r.value(0) != holder;
+    }
+    const QFileInfo folder(QFileInfo(path).absolutePath());
+    return server::isDatabaseName(name) && !nameHeld && !(folder.exists() && !folder.isWritable());
 }
 
 bool Wizard::validateMergeDatabases() {
@@ -791,31 +813,13 @@ bool Wizard::validateMergeDatabases() {
         newDatabaseName.compare(db1, Qt::CaseInsensitive) == 0 ||
         newDatabaseName.compare(db2, Qt::CaseInsensitive) == 0)
         return fail(QStringLiteral("Error, Database 1 or Database 2 are the same as the new database."));
-    const QString holder = m_server.databaseUsingFile(newDatabasePath);
-    {
-        server::AdminConnection c;
-        server::Failure f;
-        bool nameHeld = false;
-        if (m_server.open(c, &f)) {
-            QList<QStringList> rows;
-            c.query(QStringLiteral("SELECT datname FROM pg_database WHERE lower(datname) = lower($1)"),
-                    {newDatabaseName}, &rows, &f);
-            for (const QStringList& r : rows)
-                nameHeld = nameHeld || r.value(0) != holder;
-        }
-        const QFileInfo folder(QFileInfo(newDatabasePath).absolutePath());
-        if (!server::isDatabaseName(newDatabaseName) || nameHeld || (folder.exists() && !folder.isWritable()))
-            return fail(QStringLiteral("Error, the new database name or folder cannot be used."));
-    }
-    QString names;
-    if (!openConnections(QStringList{database1Path, database2Path, newDatabasePath,
-                                     context.workFile(m_options.workB.toUpper() + QStringLiteral(".tmp")),
-                                     context.workFile(m_options.workA.toUpper() + QStringLiteral(".tmp"))},
-                         &names))
+    if (!newDatabaseUsable(newDatabasePath, newDatabaseName))
+        return fail(QStringLiteral("Error, the new database name or folder cannot be used."));
+    if (!noOtherConnections(QStringList{database1Path, database2Path, newDatabasePath,
+                                        context.workFile(m_options.workB.toUpper() + QStringLiteral(".tmp")),
+                                        context.workFile(m_options.workA.toUpper() + QStringLiteral(".tmp"))},
+                            lblIDMessage))
         return false;
-    if (!names.trimmed().isEmpty())
-        return fail(QStringLiteral("There are open connections to the ") + names +
-                    QStringLiteral(" database(s)."));
     if (m_server.dataFileExists(newDatabasePath) &&
         forms::msgBox(QStringLiteral("The Resulting database exists.  Do you want to overwrite it?"),
                       forms::Buttons::YesNo, forms::Icon::Exclamation,
@@ -847,29 +851,14 @@ bool Wizard::validateSplitDatabases(int direction) {
         const QString name = databaseNameOf(result);
         if (server::sameFile(source, result) || name.compare(db, Qt::CaseInsensitive) == 0)
             return fail(QStringLiteral("Error, databases are the same name."));
-        const QString holder = m_server.databaseUsingFile(result);
-        server::AdminConnection c;
-        server::Failure f;
-        bool nameHeld = false;
-        if (m_server.open(c, &f)) {
-            QList<QStringList> rows;
-            c.query(QStringLiteral("SELECT datname FROM pg_database WHERE lower(datname) = lower($1)"),
-                    {name}, &rows, &f);
-            for (const QStringList& r : rows)
-                nameHeld = nameHeld || r.value(0) != holder;
-        }
-        if (!server::isDatabaseName(name) || nameHeld)
+        if (!newDatabaseUsable(result, name))
             return fail(QStringLiteral("Error, the new database name or folder cannot be used."));
         if (currentSplit) currentSplit.reset();
-        QString names;
-        if (!openConnections(
+        if (!noOtherConnections(
                 QStringList{source, result,
                             context.workFile(m_options.workA.toUpper() + QStringLiteral(".tmp"))},
-                &names))
+                lblSplitIDmsg))
             return false;
-        if (!names.trimmed().isEmpty())
-            return fail(QStringLiteral("There are open connections to the ") + names +
-                        QStringLiteral(" database(s)."));
         if (m_server.dataFileExists(result) &&
             forms::msgBox(QStringLiteral("The Resulting database exists. Do you want to overwrite it?"),
                           forms::Buttons::YesNo, forms::Icon::Exclamation,

@@ -110,7 +110,11 @@ private:
     bool validateServerLogin(int direction);
     bool validateMergeDatabases();
     bool validateSplitDatabases(int direction);
-    bool openConnections(const QStringList& paths, QString* names);
+    // False when another program is connected to a database of the paths (the page's message
+    // names them) or the server could not be asked (after its box).
+    bool noOtherConnections(const QStringList& paths, QLabel* message);
+    // A valid name no database using another file holds, in a folder that can be written.
+    bool newDatabaseUsable(const QString& path, const QString& name);
     void completedCheck(bool ok);
     void completedMerge(bool ok);
     void pathChanged(int index);
@@ -122,6 +126,8 @@ private:
     QString newPathWithFolder(const QString& typed) const;
     QWidget* makePage(int index, const QString& name, const QString& title, double titlePoints = 0,
                       bool titleBold = true);
+    // Labelled path boxes txtDataBasePath(first) on, each with its Browse button.
+    void addPathBoxes(QWidget* page, const QStringList& labels, int first);
 
     Options m_options;
     WizardServer m_server{context};
