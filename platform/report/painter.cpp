@@ -31,6 +31,11 @@ int wrappedHeight(const FontSpec& font, const QString& text, int width) {
     return static_cast<int>(std::ceil(r.height()));
 }
 
+int lineWidth(const FontSpec& font, const QString& text) {
+    const QFontMetricsF metrics(fontOf(font));
+    return static_cast<int>(std::ceil(metrics.horizontalAdvance(text.section(QLatin1Char('\n'), 0, 0))));
+}
+
 const FontEntry& Painter::fontFor(const FontSpec& f) const {
     const QString key = f.family + QLatin1Char('|') + QString::number(f.size) + QLatin1Char('|') +
                         QString::number(f.bold) + QString::number(f.italic) + QString::number(f.underline);

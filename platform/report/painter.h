@@ -18,6 +18,8 @@ namespace report::detail {
 
 // The height in twips that a text needs, wrapped at that width in that font.
 int wrappedHeight(const FontSpec& font, const QString& text, int width);
+// The width in twips that one line of text needs in that font, as the painter draws it.
+int lineWidth(const FontSpec& font, const QString& text);
 
 struct FontEntry {
     QFont font;

@@ -2,6 +2,7 @@
 
 #include "platform/forms/line.h"
 #include "platform/forms/richtext.h"
+#include "platform/report/painter.h"
 
 #include <QCheckBox>
 #include <QLabel>
@@ -125,9 +126,21 @@ void ReportBlocks::AddLabelControl(const forms::ControlInfo& c) {
     const QString caption =
         c.name == QLatin1String("lblResourcesAssigned") ? resourcesAssignedCaption() : label->text();
     const bool opaque = label->autoFillBackground();
+    // A one-line caption on no shade gets the width its print font needs: the design widths
+    // were set for the screen's hinted type, a little narrower than the printed Arial. A shaded
+    // band keeps its box, which is part of the form's drawing.
+    QRect box = c.twips.translated(m_dx, m_dy);
+    const report::FontSpec font = fontOf(label->font());
+    if (!label->wordWrap() && !opaque) {
+        const int extra = report::detail::lineWidth(font, caption) - box.width();
+        if (extra > 0) {
+            const Qt::Alignment a = label->alignment();
+            const int left = a & Qt::AlignRight ? extra : a & Qt::AlignHCenter ? extra / 2 : 0;
+            box.adjust(-left, 0, extra - left, 0);
+        }
+    }
     // Labels go behind everything added before them, as the shaded bands they lie on.
-    m_layout.add(report::RuntimeLayout::text(c.twips.translated(m_dx, m_dy), caption, fontOf(label->font()),
-                                             alignOfLabel(label->alignment()), true,
+    m_layout.add(report::RuntimeLayout::text(box, caption, font, alignOfLabel(label->alignment()), true,
                                              opaque ? controlColour(label, QPalette::Window) : QColor(),
                                              label->wordWrap()),
                  true);

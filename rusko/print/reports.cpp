@@ -176,10 +176,12 @@ report::RuntimeLayout Layout220(IcsFormEditor& page) {
     if (second) {
         copyPage(b, *second, 210, false);
         l.cuts = {11700};
-    } else if (first->typeKey() == QLatin1String("220B")) {
-        // Page 2 alone prints at the top of its own page.
-        for (report::ReportObject& o : l.items())
-            o.y -= 11700;
+    } else {
+        // One page alone fills one printed page, page 2 at the top of it as on the paper form.
+        l.detailHeight = 11700;
+        if (first->typeKey() == QLatin1String("220B"))
+            for (report::ReportObject& o : l.items())
+                o.y -= 11700;
     }
     return l;
 }

@@ -363,12 +363,43 @@ TEST_F(PrintTest, BothPagesOfTheAirSummaryPrintOneBelowTheOtherWhicheverIsInFron
     EXPECT_EQ(main->activeEditor(), page2);
 }
 
+TEST_F(PrintTest, OnePageOfTheAirSummaryWithoutTheOtherPrintsOnOnePageAtItsTop) {
+    form("220", 51, 10, "2026-07-04");
+    State().gFormType = "220";
+    State().gFormID = 51;
+    main->DisplayForm();
+    IcsFormEditor* page1 = main->activeEditor();
+    ASSERT_NE(page1, nullptr);
+    IcsFormEditor* page2 = PartnerPage(page1);
+    ASSERT_NE(page2, nullptr);
+    page1->rtfOpDate()->setText("07/04/26");
+    page2->rtfOpDate()->setText("07/04/26");
+    // Each page in turn with the other out of the area.
+    for (IcsFormEditor* alone : {page1, page2}) {
+        IcsFormEditor* other = alone == page1 ? page2 : page1;
+        QMdiSubWindow* frame = LiveFrame(other->window());
+        ASSERT_NE(frame, nullptr);
+        frame->hide();
+        ASSERT_EQ(PartnerPage(alone), nullptr);
+        const report::RuntimeLayout l = Layout220(*alone);
+        const auto doc = report::Document::create(l);
+        EXPECT_EQ(doc->pageCount(), 1) << alone->typeKey().toStdString();
+        int cells = 0;
+        for (const ReportObject& o : l.items())
+            if (o.kind == ReportObject::Kind::RichText && o.text.contains("Saturday")) {
+                ++cells;
+                EXPECT_EQ(o.y, 735) << "the op period cell at its place on the page";
+            }
+        EXPECT_EQ(cells, 1) << "nothing twice";
+        frame->show();
+    }
+}
+
 TEST_F(PrintTest, TheMasterListPrintsAsARuledTableAndATooWideOneIsRefused) {
-    db.exec(
-        "INSERT INTO masterfrequency (id, show, system, \"group\", channel, rfunction, rx, tx, tone, "
-        "assignment, remarks) VALUES (1, 1, 'VHF', 1, 1, 'Command', '151.100', '151.100', '110.9', "
-        "'Division A', 'A remark far longer than its column can ever show on one line'), "
-        "(2, 0, 'VHF', 1, 2, 'Tactical', '151.200', '151.200', '', 'Division B', '')");
+    db.exec("INSERT INTO masterfrequency (id, show, system, \"group\", channel, rfunction, rx, tx, tone, "
+            "assignment, remarks) VALUES (1, 1, 'VHF', 1, 1, 'Command', '151.100', '151.100', '110.9', "
+            "'Division A', 'A remark far longer than its column can ever show on one line'), "
+            "(2, 0, 'VHF', 1, 2, 'Tactical', '151.200', '151.200', '', 'Division B', '')");
     main->mnuMasterFreq_Click();
     auto* grid = main->activeFrame()->widget()->findChild<forms::Grid*>("tdbMasterFreq");
     ASSERT_NE(grid, nullptr);

@@ -7,6 +7,7 @@
 #include "platform/forms/richtext.h"
 #include "platform/forms/twips.h"
 #include "platform/report/document.h"
+#include "platform/report/painter.h"
 #include "rusko/print/blocks.h"
 
 #include <QCheckBox>
@@ -154,6 +155,57 @@ TEST(Blocks, LabelsGoBehindWhatCameBeforeAndLinesInFront) {
     b.AddLabelControl(e.info("lblName"));
     EXPECT_FALSE(l.items()[0].fill.isValid());
     EXPECT_TRUE(l.items()[0].middle);
+}
+
+TEST(Blocks, AOneLineCaptionGetsTheWidthItsPrintFontNeeds) {
+    // The ICS 220 footer's "Page": 450 twips on the editor, a little more in printed Arial 9.75.
+    Editor e("frm220_1");
+    QFont foot("Arial");
+    foot.setPointSizeF(9.75);
+    struct Case {
+        const char* name;
+        const char* caption;
+        Qt::Alignment align;
+        bool shaded, wrap;
+    } cases[] = {
+        {"lblPage", "Page", Qt::AlignLeft, false, false},
+        {"lblRight", "Page", Qt::AlignRight, false, false},
+        {"lblCentre", "Page", Qt::AlignHCenter, false, false},
+        {"lblBand", "Page", Qt::AlignLeft, true, false},
+        {"lblWrapped", "Page", Qt::AlignLeft, false, true},
+        {"lblOf", "of", Qt::AlignLeft, false, false},
+    };
+    for (const Case& c : cases) {
+        auto* l = forms::named(new QLabel(c.caption, e.canvas), c.name);
+        l->setFont(foot);
+        l->setAlignment(c.align | Qt::AlignTop);
+        l->setWordWrap(c.wrap);
+        l->setAutoFillBackground(c.shaded);
+        forms::placeTwips(l, 12045, 9870, c.name == QLatin1String("lblOf") ? 200 : 450, 255);
+    }
+    report::FontSpec font;
+    font.family = "Arial";
+    font.size = 9.75;
+    const int needed = report::detail::lineWidth(font, "Page");
+    ASSERT_GT(needed, 450) << "the case this mends";
+    for (const Case& c : cases) {
+        RuntimeLayout l;
+        ReportBlocks b(l);
+        b.setSource(&e.window);
+        b.AddLabelControl(e.info(c.name));
+        const ReportObject& o = l.items().front();
+        const QRect r(o.x, o.y, o.width, o.height);
+        const int design = c.name == QLatin1String("lblOf") ? 200 : 450;
+        const bool grows = !c.shaded && !c.wrap && c.name != QLatin1String("lblOf");
+        EXPECT_EQ(r.width(), grows ? needed : design) << c.name;
+        EXPECT_EQ(r.top(), 9870) << c.name;
+        const int extra = needed - 450;
+        const int left = !grows                        ? 12045
+                         : c.align == Qt::AlignRight   ? 12045 - extra
+                         : c.align == Qt::AlignHCenter ? 12045 - extra / 2
+                                                       : 12045;
+        EXPECT_EQ(r.left(), left) << c.name;
+    }
 }
 
 TEST(Blocks, OneCharacterIsPaddedAndTheOpPeriodLineIsEscaped) {
