@@ -252,3 +252,20 @@ TEST(PreviewDisplay, ShowsCheckCellsAsBoxesAndQuotesTheCollapseStyle) {
 }
 
 } // namespace
+
+namespace {
+
+TEST(PreviewDisplay, LoadsOnlyItsOwnImagesAndFollowsNoLink) {
+    PageBrowser browser;
+    EXPECT_FALSE(browser.openLinks());
+    EXPECT_FALSE(browser.openExternalLinks());
+    EXPECT_FALSE(browser.loadResource(QTextDocument::ImageResource, QUrl("Images/bullet.gif")).isNull());
+    EXPECT_FALSE(browser.loadResource(QTextDocument::ImageResource, QUrl("Images/spacer.gif")).isNull());
+    for (const char* url : {"file:///etc/hostname", "http://example.com/x.png", "../bin/ScriptX.cab",
+                            "tmp.htm", "Images/other.gif"}) {
+        EXPECT_TRUE(browser.loadResource(QTextDocument::ImageResource, QUrl(url)).isNull()) << url;
+        EXPECT_TRUE(browser.loadResource(QTextDocument::StyleSheetResource, QUrl(url)).isNull()) << url;
+    }
+}
+
+} // namespace
