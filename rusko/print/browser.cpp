@@ -95,6 +95,8 @@ QString displayHtml(const QString& page) {
     out += QStringView(page).mid(from);
     out.replace(QStringLiteral("STYLE=BORDER-COLLAPSE: collapse>"),
                 QStringLiteral("STYLE='BORDER-COLLAPSE: collapse'>"));
+    // The text browser knows middle, not center.
+    out.replace(QStringLiteral("VALIGN=CENTER"), QStringLiteral("VALIGN=MIDDLE"), Qt::CaseInsensitive);
     static const QRegularExpression bareNbsp(QStringLiteral("&nbsp(?!;)"));
     out.replace(bareNbsp, QStringLiteral("&nbsp;"));
     static const QRegularExpression cellHeight(

@@ -242,13 +242,13 @@ TEST(PreviewDisplay, ShowsCheckCellsAsBoxesAndQuotesTheCollapseStyle) {
     const QString page = "<TABLE BORDER=0 STYLE=BORDER-COLLAPSE: collapse><TR>"
                          "<TD><INPUT TYPE='checkbox' CHECKED onClick='return false'>&nbsp;&nbsp;Map</TD>"
                          "<TD><input type='checkbox'  onclick='return false'></TD>"
-                         "<TD HEIGHT=26>&nbsp</TD></TR></TABLE>";
-    EXPECT_EQ(displayHtml(page),
+                         "<TD HEIGHT=26>&nbsp</TD><TD VALIGN=CENTER>x</TD></TR></TABLE>";
+    EXPECT_EQ(displayHtml(page).toStdString(),
               "<TABLE BORDER=0 STYLE='BORDER-COLLAPSE: collapse'><TR>"
               "<TD>&#9745;&nbsp;&nbsp;Map</TD>"
               "<TD>&#9744;</TD>"
               "<TD HEIGHT=26><img src='Images/spacer.gif' width=1 height=26 align=left>&nbsp;</TD>"
-              "</TR></TABLE>");
+              "<TD VALIGN=MIDDLE>x</TD></TR></TABLE>");
 }
 
 } // namespace
