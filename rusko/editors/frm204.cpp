@@ -28,6 +28,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStyle>
+#include <functional>
 
 namespace rusko {
 
@@ -614,44 +615,42 @@ bool frm204::readDetails(qint32 formID, QString* error) {
     const ado::ConnectionPtr db = State().gDbConnection;
     m_storedResources.clear();
     m_storedRadios.clear();
-    auto rs = ado::Recordset::create();
-    if (!rs->Open(QStringLiteral("SELECT * FROM [204_Resources] WHERE FormID = ?"), db, QVariantList{formID},
-                  ado::CursorType::ForwardOnly, ado::LockType::ReadOnly)) {
-        *error = db->Errors().Description();
-        return false;
-    }
-    for (; !rs->Eof(); rs->MoveNext()) {
-        const QVariant row = rs->Value(QStringLiteral("Row"));
-        if (vb::IsNull(row) || !row.isValid()) continue;
-        const int r = vb::CLng(row);
-        if (r < 0 || r > 19) continue;
-        StoredResource s;
-        for (const char* col :
-             {"RTFDesignator", "rtfLeader", "NumPersons", "TransNeeded", "DropOff", "PickUp"})
-            s.cells << rs->Value(QLatin1String(col));
-        s.resourceID = vb::CLng(vb::Nz(rs->Value(QStringLiteral("ResourceID")), 0));
-        m_storedResources.append({r, s});
-    }
-    rs->Close();
-    if (!rs->Open(QStringLiteral("SELECT * FROM [204_Com] WHERE FormID = ?"), db, QVariantList{formID},
-                  ado::CursorType::ForwardOnly, ado::LockType::ReadOnly)) {
-        *error = db->Errors().Description();
-        return false;
-    }
-    for (; !rs->Eof(); rs->MoveNext()) {
-        const QVariant row = rs->Value(QStringLiteral("Row"));
-        if (vb::IsNull(row) || !row.isValid()) continue;
-        const int r = vb::CLng(row);
-        if (r < 0 || r > 3) continue;
-        StoredRadio s;
-        for (const char* col : {"rtfRX", "rtfTX", "Tone", "System", "Channel", "System2", "Channel2"})
-            s.cells << rs->Value(QLatin1String(col));
-        const QVariant link = rs->Value(QStringLiteral("MastFreqID"));
-        s.link = vb::IsNull(link) || !link.isValid() ? QStringLiteral("-1") : QString::number(vb::CLng(link));
-        m_storedRadios.append({r, s});
-    }
-    rs->Close();
-    return true;
+    // Each stored line of a table of the form whose Row is one of the block's rows.
+    const auto lines = [&](const char* table, int rows,
+                           const std::function<void(int, ado::Recordset&)>& take) {
+        auto rs = ado::Recordset::create();
+        if (!rs->Open(QStringLiteral("SELECT * FROM [%1] WHERE FormID = ?").arg(QLatin1String(table)), db,
+                      QVariantList{formID}, ado::CursorType::ForwardOnly, ado::LockType::ReadOnly)) {
+            *error = db->Errors().Description();
+            return false;
+        }
+        for (; !rs->Eof(); rs->MoveNext()) {
+            const QVariant row = rs->Value(QStringLiteral("Row"));
+            if (vb::IsNull(row) || !row.isValid()) continue;
+            const int r = vb::CLng(row);
+            if (r >= 0 && r < rows) take(r, *rs);
+        }
+        rs->Close();
+        return true;
+    };
+    return lines("204_Resources", 20,
+                 [this](int r, ado::Recordset& rs) {
+                     StoredResource s;
+                     for (const char* col :
+                          {"RTFDesignator", "rtfLeader", "NumPersons", "TransNeeded", "DropOff", "PickUp"})
+                         s.cells << rs.Value(QLatin1String(col));
+                     s.resourceID = vb::CLng(vb::Nz(rs.Value(QStringLiteral("ResourceID")), 0));
+                     m_storedResources.append({r, s});
+                 }) &&
+           lines("204_Com", 4, [this](int r, ado::Recordset& rs) {
+               StoredRadio s;
+               for (const char* col : {"rtfRX", "rtfTX", "Tone", "System", "Channel", "System2", "Channel2"})
+                   s.cells << rs.Value(QLatin1String(col));
+               const QVariant link = rs.Value(QStringLiteral("MastFreqID"));
+               s.link = vb::IsNull(link) || !link.isValid() ? QStringLiteral("-1")
+                                                            : QString::number(vb::CLng(link));
+               m_storedRadios.append({r, s});
+           });
 }
 
 void frm204::showBody(const StoredRow& row) {
