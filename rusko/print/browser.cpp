@@ -31,6 +31,9 @@ namespace rusko {
 namespace {
 
 const QString kBullet = QStringLiteral("Images/bullet.gif");
+// The most a page is shrunk to stay on one sheet.
+constexpr double kShrinkLimit = 0.85;
+
 // Holds a cell open to its height: the text browser ignores a cell's HEIGHT.
 const QString kSpacer = QStringLiteral("Images/spacer.gif");
 
@@ -123,7 +126,7 @@ void printHtml(const HtmlPage& page, QPrinter& printer, const QDateTime& printed
     if (!p.begin(&printer)) throw PrintError(482, QStringLiteral("The printer could not be opened"));
     // The page is laid out in pixels of 96 to the inch and drawn at the printer's resolution.
     const double dpi = printer.resolution();
-    const double scale = dpi / 96.0;
+    double scale = dpi / 96.0;
     QRectF area = printer.pageRect(QPrinter::DevicePixel);
     if (page.print.own) {
         const QRectF paper = printer.paperRect(QPrinter::DevicePixel);
@@ -131,6 +134,11 @@ void printHtml(const HtmlPage& page, QPrinter& printer, const QDateTime& printed
     } else {
         area.moveTopLeft(QPointF(0, 0));
     }
+    // A form a little taller than the sheet is shrunk onto one sheet, as the paper form is one;
+    // a page made much taller by its text goes on over more sheets at full size.
+    doc.setTextWidth(area.width() / scale);
+    const double height = doc.size().height(), room = area.height() / scale;
+    if (height > room && height * kShrinkLimit <= room) scale *= room / height;
     const QSizeF size(area.width() / scale, area.height() / scale);
     doc.setPageSize(size);
     const int pages = std::max(1, doc.pageCount());

@@ -288,6 +288,7 @@ TEST_F(HtmlPageTest, PrintPrintsThePageOnTheDefaultPrinterInItsOwnSettingsAndClo
         ASSERT_EQ(printed.jobs().size(), 1);
         const QString info = reporttest::pdfInfo(printed.jobs().front());
         EXPECT_TRUE(info.contains("792 x 612")) << info.toStdString();
+        EXPECT_TRUE(info.contains(QRegularExpression("Pages:\\s+1\\n"))) << "a form is one sheet";
         const QString text = reporttest::pdfText(printed.jobs().front());
         EXPECT_TRUE(text.contains("Bear Creek"));
         EXPECT_TRUE(text.contains("7/4/2026 1:05:09 PM")) << "the footer\n" << text.toStdString();
@@ -304,6 +305,25 @@ TEST_F(HtmlPageTest, PrintPrintsThePageOnTheDefaultPrinterInItsOwnSettingsAndClo
         EXPECT_TRUE(info.contains(QRegularExpression("Page size: +(612 x 792|595 x 842)")))
             << info.toStdString();
         EXPECT_FALSE(reporttest::pdfText(printed.jobs().front()).contains("1:05:09"));
+    }
+    {
+        // A page made far taller by its text goes on over more sheets at full size.
+        SetPlainHtmlHead({});
+        IcsFormEditor* e202 = open("202", 42);
+        ASSERT_NE(e202, nullptr);
+        QStringList lines;
+        for (int i = 0; i < 150; ++i)
+            lines << QStringLiteral("Objective %1").arg(i);
+        arial(e202, "rtfObjectives", lines.join("\r\n"));
+        reporttest::PrintToFile printed;
+        Show202HTML();
+        frmBrowser::current()->printClick();
+        ASSERT_EQ(printed.jobs().size(), 1);
+        const QString info = reporttest::pdfInfo(printed.jobs().front());
+        EXPECT_FALSE(info.contains(QRegularExpression("Pages:\\s+1\\n"))) << info.toStdString();
+        EXPECT_TRUE(reporttest::pdfText(printed.jobs().front()).contains("Objective 149"));
+        main->area()->setActiveSubWindow(LiveFrame(e->window()));
+        SetPlainHtmlHead("/20");
     }
     {
         // No printer: the error, and the window stays.
