@@ -73,6 +73,24 @@ function(_corvane_unity target)
   endif()
 endfunction()
 
+# Ninja reruns a target's moc step only when a file it knew about changes, so a header added to a
+# folder (the globs reconfigure the build) went without its moc until the folder was built afresh:
+# a changed source list drops the step's stamp so the next build runs it.
+function(_corvane_autogen_fresh target)
+  get_target_property(sources ${target} SOURCES)
+  get_target_property(dir ${target} BINARY_DIR)
+  string(SHA1 hash "${sources}")
+  set(seen "${dir}/CMakeFiles/${target}_autogen.dir/sources.sha1")
+  set(old "")
+  if(EXISTS "${seen}")
+    file(READ "${seen}" old)
+  endif()
+  if(NOT old STREQUAL hash)
+    file(REMOVE "${dir}/${target}_autogen/timestamp")
+    file(WRITE "${seen}" "${hash}")
+  endif()
+endfunction()
+
 # corvane_target(<target>): warnings, the common Qt modules and the unity batches (made once the
 # folder's CMakeLists.txt has added every source).
 function(corvane_target target)
@@ -81,6 +99,7 @@ function(corvane_target target)
     # A deferred call expands its arguments when it runs, so the name is spelled into it now.
     cmake_language(EVAL CODE "cmake_language(DEFER CALL _corvane_unity [[${target}]])")
   endif()
+  cmake_language(EVAL CODE "cmake_language(DEFER CALL _corvane_autogen_fresh [[${target}]])")
 endfunction()
 
 # Where the throwaway test cluster lives while ctest runs; short, because a Unix
