@@ -345,6 +345,8 @@ void frm204::build() {
     for (const auto& h : radioHeads)
         label(QLatin1String(h.name), QLatin1String(h.caption), h.left, 12375, h.width, 240)
             ->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+    // The "Function" head is shaded; the printed page takes its colour from it.
+    greyBand(findChild<QLabel*>(QStringLiteral("lblFunction")));
     const int hidden[4][4] = {
         {1035, 12690, 300, 240}, {1215, 13050, 195, 165}, {960, 13320, 420, 270}, {1245, 13485, 30, 30}};
     std::array<std::array<forms::RichTextBox*, 4>*, 8> radios{&m_rtfFunction, &m_rtfRX,      &m_rtfTX,

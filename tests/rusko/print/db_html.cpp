@@ -87,11 +87,6 @@ TEST_F(HtmlPageTest, EachPageMatchesItsFormsLayout) {
              arial(e, "rtfBranch", "Branch II");
              arial(e, "rtfStrike", 0, "TF 1");
              arial(e, "rtfFunction", 0, "Command");
-             // The column head's design grey.
-             auto* head = e->window()->findChild<QLabel*>("lblFunction");
-             QPalette p = head->palette();
-             p.setColor(QPalette::Window, QColor(0xCC, 0xCC, 0xCC));
-             head->setPalette(p);
          },
          &Show204HTML, "page204.html"},
         {"205", "/2",
