@@ -1,5 +1,7 @@
 #include "platform/forms/screen.h"
 
+#include "platform/forms/textfit.h"
+
 #include <QApplication>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -23,6 +25,22 @@ QMargins frameMargins(const QWidget* window) {
         if (!m.isNull()) return m;
     }
     return {0, window->style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, window), 0, 0};
+}
+
+// How much more room a child window's contents need than they have: a strip laid out to the
+// window's width whose controls, placed from a wider design, reach past it.
+QSize contentsShortfall(const QMdiSubWindow* sub) {
+    const QWidget* content = sub->widget();
+    if (!content) return {};
+    // The room the frame gives its contents; the contents may not be laid out to it yet.
+    const QSize room = sub->contentsRect().size();
+    QRect extent(QPoint(0, 0), room);
+    for (const QWidget* c : content->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+        if (c->isHidden() || c->isWindow() || isScrolledCanvas(c)) continue;
+        const QRect inner = c->childrenRect();
+        if (!inner.isEmpty()) extent |= inner.translated(c->pos());
+    }
+    return {std::max(0, extent.right() + 1 - room.width()), std::max(0, extent.bottom() + 1 - room.height())};
 }
 
 bool placedByUser(const QWidget* w) {
@@ -71,8 +89,10 @@ void keepOnScreen(QWidget* window) {
             area->viewport()->height() < 100)
             return;
         // A child window is not held to what its contents need, as a top-level window is: one
-        // placed smaller (by saved settings) would squeeze its controls over one another.
-        const QRect grown(sub->pos(), sub->size().expandedTo(sub->minimumSizeHint()));
+        // placed smaller (by saved settings) would squeeze or cut its controls; it opens wide
+        // enough for them, within the area.
+        const QRect grown(sub->pos(),
+                          (sub->size() + contentsShortfall(sub)).expandedTo(sub->minimumSizeHint()));
         const QRect fitted = fitInto(grown, area->viewport()->rect());
         if (fitted != sub->geometry()) sub->setGeometry(fitted);
         return;

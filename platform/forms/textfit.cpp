@@ -5,8 +5,10 @@
 #include <QAbstractButton>
 #include <QAbstractItemModel>
 #include <QAbstractScrollArea>
+#include <QAbstractSpinBox>
 #include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QFontMetrics>
 #include <QFontMetricsF>
 #include <QGroupBox>
@@ -21,7 +23,9 @@
 #include <QStyleOptionButton>
 #include <QStyleOptionGroupBox>
 #include <QStyleOptionHeader>
+#include <QTabBar>
 #include <QTextDocument>
+#include <QToolBar>
 #include <QToolButton>
 
 #include <algorithm>
@@ -105,6 +109,7 @@ QSize cutByParents(const QWidget* w) {
     for (const QWidget* p = w->parentWidget(); p; p = p->parentWidget()) {
         const auto* area = qobject_cast<const QAbstractScrollArea*>(p->parentWidget());
         if (area && area->viewport() == p && !qobject_cast<const QMdiArea*>(area)) break;
+        if (isScrolledCanvas(p)) break;
         visible &= QRect(w->mapFrom(p, QPoint(0, 0)), p->size());
         if (p == window) break;
     }
@@ -232,6 +237,36 @@ void checkHeader(std::vector<ClippedText>& out, const QHeaderView* h) {
     }
 }
 
+// A box, list or frame its parent cuts off: part of what it holds is out of sight. Lines and
+// the insides of compound controls (a combo's edit, a grid's scroll bars) are not controls of
+// their own.
+bool isLine(const QWidget* w) {
+    const auto* f = qobject_cast<const QFrame*>(w);
+    return f && w->metaObject() == &QFrame::staticMetaObject &&
+           (f->frameShape() == QFrame::HLine || f->frameShape() == QFrame::VLine);
+}
+
+bool insideCompound(const QWidget* w, const QWidget* window) {
+    const QWidget* child = w;
+    for (const QWidget* p = w->parentWidget(); p; child = p, p = p->parentWidget()) {
+        if (qobject_cast<const QComboBox*>(p) || qobject_cast<const QAbstractSpinBox*>(p) ||
+            qobject_cast<const QTabBar*>(p) || qobject_cast<const QToolBar*>(p))
+            return true;
+        // What a scroll area shows scrolls; its viewport, bars and corners are its own.
+        const auto* area = qobject_cast<const QAbstractScrollArea*>(p);
+        if (area && (area->viewport() != child || child == w)) return true;
+        if (p == window) break;
+    }
+    return false;
+}
+
+void checkCut(std::vector<ClippedText>& out, const QWidget* w, const QWidget* window) {
+    if (isLine(w) || isScrolledCanvas(w) || insideCompound(w, window)) return;
+    const QSize cut = cutByParents(w);
+    if (cut.width() <= kSlack && cut.height() <= kSlack) return;
+    out.push_back({nameOf(w), QString(), w->size(), w->size() - cut});
+}
+
 // Shown, as far as the window is concerned.
 bool shown(const QWidget* w, const QWidget* window) {
     for (const QWidget* p = w; p && p != window; p = p->parentWidget())
@@ -247,6 +282,14 @@ void useFormFont() {
     QApplication::setFont(font);
     // A window that names the system font gets the kit's, not a wider stand-in.
     QFont::insertSubstitution(QStringLiteral("MS Sans Serif"), font.family());
+}
+
+void markScrolledCanvas(QWidget* canvas) {
+    if (canvas) canvas->setProperty("scrolledCanvas", true);
+}
+
+bool isScrolledCanvas(const QWidget* widget) {
+    return widget && widget->property("scrolledCanvas").toBool();
 }
 
 double textScaleX() {
@@ -293,15 +336,23 @@ std::vector<ClippedText> clippedTexts(const QWidget* window) {
             checkLabel(out, l);
         else if (const auto* b = qobject_cast<const QAbstractButton*>(w))
             checkButton(out, b);
-        else if (const auto* g = qobject_cast<const QGroupBox*>(w))
+        else if (const auto* g = qobject_cast<const QGroupBox*>(w)) {
             checkGroupBox(out, g);
-        else if (const auto* h = qobject_cast<const QHeaderView*>(w))
+            checkCut(out, w, window);
+        } else if (const auto* h = qobject_cast<const QHeaderView*>(w))
             checkHeader(out, h);
+        else
+            checkCut(out, w, window);
     }
     return out;
 }
 
 QString describe(const ClippedText& c) {
+    if (c.text.isEmpty())
+        return c.control + QStringLiteral(" is cut by its parent: ") + QString::number(c.needed.width()) +
+               QLatin1Char('x') + QString::number(c.needed.height()) + QStringLiteral(", shows ") +
+               QString::number(c.available.width()) + QLatin1Char('x') +
+               QString::number(c.available.height());
     return c.control + QStringLiteral(" \"") + c.text + QStringLiteral("\" needs ") +
            QString::number(c.needed.width()) + QLatin1Char('x') + QString::number(c.needed.height()) +
            QStringLiteral(", has ") + QString::number(c.available.width()) + QLatin1Char('x') +

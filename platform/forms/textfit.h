@@ -29,18 +29,26 @@ void setFixedWidthTwips(QWidget* control, int twips);
 // The width a section of a header view needs to show caption whole.
 int headingWidth(const QHeaderView* header, const QString& caption);
 
+// A canvas its window moves under its own scroll bars (a paper form longer than the window):
+// what it holds scrolls into view, so neither the walk nor a child window's opening size
+// counts it as cut.
+void markScrolledCanvas(QWidget* canvas);
+bool isScrolledCanvas(const QWidget* widget);
+
 // A caption its control cuts off.
 struct ClippedText {
     QString control; // the control's name ("lblQuickStats", "grdPost heading 3")
-    QString text;
+    QString text;    // empty for a control cut by its parents
     QSize needed;    // what the text takes
     QSize available; // what the control gives it
 };
 // Every label, button, check box, option button, frame caption and grid heading of the window,
-// as shown now, whose text does not fit its control, measured with the control's font. Hidden
-// controls (a page behind another, a collapsed frame) are passed over.
+// as shown now, whose text does not fit its control, measured with the control's font, and
+// every other control (box, list, grid, frame) its parents cut off, listed with an empty text.
+// Hidden controls (a page behind another, a collapsed frame) are passed over.
 std::vector<ClippedText> clippedTexts(const QWidget* window);
-// "lblQuickStats "Quick Stats:" needs 62x13, has 50x13".
+// "lblQuickStats "Quick Stats:" needs 62x13, has 50x13", "cboArea is cut by its parent: 194x21,
+// shows 150x21".
 QString describe(const ClippedText& clipped);
 
 } // namespace forms

@@ -7,6 +7,7 @@
 #include "platform/forms/line.h"
 #include "platform/forms/lists.h"
 #include "platform/forms/richtext.h"
+#include "platform/forms/textfit.h"
 #include "platform/forms/twips.h"
 #include "platform/vb/datetime.h"
 #include "platform/vb/format.h"
@@ -94,6 +95,7 @@ FormEditor::FormEditor(const EditorValues& values)
     m_picInside->setPalette(p);
     m_picInside->setFont(QFont(kArial, 8));
     forms::placeTwips(m_picInside, 0, 0, values.canvasWidth, values.canvasHeight);
+    forms::markScrolledCanvas(m_picInside);
 }
 
 FormEditor::~FormEditor() = default;

@@ -9,10 +9,12 @@
 #include "tests/platform/forms/formstest.h"
 
 #include <QCheckBox>
+#include <QComboBox>
 #include <QDialog>
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPushButton>
@@ -183,6 +185,20 @@ TEST(OnScreen, WindowsOpenWhollyOnTheAvailableScreen) {
     small->show();
     EXPECT_GE(small->height(), form->minimumSizeHint().height());
     EXPECT_GE(small->width(), form->minimumSizeHint().width());
+    // A strip laid out to the window's width whose boxes reach past it widens the window to them,
+    // within the area; a canvas the window scrolls does not.
+    for (const bool canvas : {false, true}) {
+        auto* strip = new QWidget;
+        auto* bar = new QWidget(strip);
+        bar->setGeometry(0, 0, 200, 40);
+        (new QLineEdit(bar))->setGeometry(150, 5, 120, 24);
+        if (canvas) markScrolledCanvas(bar);
+        QMdiSubWindow* narrow = mdi.addSubWindow(strip);
+        narrow->setGeometry(0, 0, 200 + narrow->width() - narrow->widget()->width(), 100);
+        narrow->show();
+        EXPECT_EQ(strip->width() >= 270, !canvas) << strip->width();
+        EXPECT_TRUE(mdi.viewport()->rect().contains(narrow->geometry()));
+    }
 
     // Once shown, the user may place a window where he likes.
     below.move(area.left(), area.bottom() - 20);
@@ -214,5 +230,47 @@ TEST(ClippedTexts, ACaptionItsParentCutsOffIsListed) {
     label->setGeometry(0, 0, label->sizeHint().width(), label->sizeHint().height());
     EXPECT_EQ(names(clippedTexts(&window)), QStringList{"lblNote"});
     frame->resize(300, 100);
+    EXPECT_TRUE(clippedTexts(&window).empty());
+}
+
+TEST(ClippedTexts, AControlItsParentCutsOffIsListedButNotItsOwnParts) {
+    // A combo, a box and a grid standing past their frame's right edge; a ruled line may run on.
+    QWidget window;
+    window.resize(400, 300);
+    auto* frame = new QGroupBox("Rate Area", &window);
+    frame->setObjectName("fraArea");
+    frame->setGeometry(0, 0, 200, 200);
+    auto* combo = new QComboBox(frame);
+    combo->setObjectName("cboArea");
+    combo->setEditable(true);
+    combo->setGeometry(20, 20, 150, 24);
+    auto* box = new QLineEdit(frame);
+    box->setObjectName("txtRate");
+    box->setGeometry(20, 60, 150, 24);
+    auto* grid = new QTableView(frame);
+    grid->setObjectName("grdRates");
+    grid->setGeometry(20, 100, 150, 80);
+    auto* line = new QFrame(frame);
+    line->setFrameShape(QFrame::HLine);
+    line->setGeometry(0, 190, 400, 2);
+    window.show();
+    EXPECT_TRUE(clippedTexts(&window).empty()) << describe(clippedTexts(&window).front()).toStdString();
+
+    combo->move(100, 20);
+    box->move(100, 60);
+    grid->move(100, 100);
+    const auto clipped = clippedTexts(&window);
+    EXPECT_EQ(names(clipped), (QStringList{"cboArea", "txtRate", "grdRates"}));
+    for (const ClippedText& c : clipped) {
+        EXPECT_TRUE(c.text.isEmpty());
+        EXPECT_EQ(c.available.width(), 100) << c.control.toStdString();
+        EXPECT_TRUE(describe(c).contains("is cut by its parent")) << describe(c).toStdString();
+    }
+
+    // A frame the window cuts is listed too; widening the window shows everything.
+    frame->resize(300, 200);
+    window.resize(220, 300);
+    EXPECT_EQ(names(clippedTexts(&window)), (QStringList{"fraArea", "cboArea", "txtRate", "grdRates"}));
+    window.resize(400, 300);
     EXPECT_TRUE(clippedTexts(&window).empty());
 }
