@@ -246,6 +246,13 @@ bool isLine(const QWidget* w) {
            (f->frameShape() == QFrame::HLine || f->frameShape() == QFrame::VLine);
 }
 
+// A bare container draws nothing of its own: what it holds is walked control by control.
+bool isBareContainer(const QWidget* w) {
+    if (w->metaObject() == &QWidget::staticMetaObject) return true;
+    const auto* f = qobject_cast<const QFrame*>(w);
+    return f && w->metaObject() == &QFrame::staticMetaObject && f->frameShape() == QFrame::NoFrame;
+}
+
 bool insideCompound(const QWidget* w, const QWidget* window) {
     const QWidget* child = w;
     for (const QWidget* p = w->parentWidget(); p; child = p, p = p->parentWidget()) {
@@ -261,7 +268,7 @@ bool insideCompound(const QWidget* w, const QWidget* window) {
 }
 
 void checkCut(std::vector<ClippedText>& out, const QWidget* w, const QWidget* window) {
-    if (isLine(w) || isScrolledCanvas(w) || insideCompound(w, window)) return;
+    if (isLine(w) || isBareContainer(w) || isScrolledCanvas(w) || insideCompound(w, window)) return;
     const QSize cut = cutByParents(w);
     if (cut.width() <= kSlack && cut.height() <= kSlack) return;
     out.push_back({nameOf(w), QString(), w->size(), w->size() - cut});

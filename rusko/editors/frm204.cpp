@@ -356,6 +356,8 @@ void frm204::build() {
         m_lblHidden[r] = label(QStringLiteral("lblHidden"), QStringLiteral("-1"), hidden[r][0], hidden[r][1],
                                hidden[r][2], hidden[r][3]);
         m_lblHidden[r]->setObjectName(forms::arrayName(QStringLiteral("lblHidden"), r));
+        // Holds the picked frequency's key; never shown.
+        m_lblHidden[r]->hide();
         const int top = kRadioTop + 300 * r;
         for (int k = 0; k < 8; ++k)
             (*radios[k])[r] = richBox(QLatin1String(kRadioCells[k].name), kRadioCells[k].left, top,

@@ -80,7 +80,8 @@ frm205::frm205()
 
 void frm205::build() {
     tlb205 = forms::named(new forms::Toolbar(this), QStringLiteral("tlb205"));
-    forms::placeTwips(tlb205, 0, 0, 11670, 420);
+    // Along the window's top, as wide as the window.
+    forms::placeTwips(tlb205, 0, 0, k205Values.windowWidth, 420);
     QAction* verify = tlb205->addButton(QStringLiteral("verify"), QString(), forms::Toolbar::Style::Default,
                                         style()->standardIcon(QStyle::SP_DialogApplyButton));
     verify->setToolTip(QStringLiteral("Verify Frequencies"));
@@ -237,6 +238,8 @@ void frm205::buildRow(int n) {
     r.hidden = label(QStringLiteral("lblHidden"), QStringLiteral("-1"), kHidden[n][0], kHidden[n][1],
                      kHidden[n][2], kHidden[n][3]);
     r.hidden->setObjectName(forms::arrayName(QStringLiteral("lblHidden"), n));
+    // Holds the picked frequency's key; never shown.
+    r.hidden->hide();
     r.cache = richBox(QStringLiteral("rtfCache"), 15, t, 1470, h, nullptr, n);
     r.channel = richBox(QStringLiteral("rtfChannel"), 1500, t, 1605, h, nullptr, n);
     r.function = richBox(QStringLiteral("rtfFunction"), 3120, t, 1875, h, nullptr, n);

@@ -89,7 +89,8 @@ void frm220Page::buildHeader220() {
                      {45, 0, 1590, 210},
                      {one ? 195 : 165, 255, one ? 1410 : 1440, 225},
                      {1530, one ? 240 : 270, 975, one ? 255 : 225},
-                     {one ? 2700 : 2640, one ? 135 : 150, one ? 2775 : 2835, 360},
+                     // the shift box within its band: the design ran 30 twips past its edge
+                     {one ? 2700 : 2640, one ? 135 : 150, one ? 2745 : 2805, 360},
                      9});
     m_rtfPreparedBy = richBox(QStringLiteral("rtfPreparedBy"), 4395, 225, 6495, 240);
     m_rtfDateP = richBox(QStringLiteral("rtfDateP"), 10920, 225, 1860, 240);
@@ -113,7 +114,7 @@ void frm220Page::buildHeader220() {
     label(one ? QStringLiteral("lblICS") : QStringLiteral("Label6"), QStringLiteral("ICS 220 Forms"),
           one ? 13380 : 13365, footTop, 1300, 255, 9.75);
     m_cmdPage = forms::named(
-        new QPushButton(one ? QStringLiteral("Go to Page 2") : QStringLiteral("Go to Page 1"), c),
+        new QPushButton(one ? QStringLiteral("Go to\nPage 2") : QStringLiteral("Go to\nPage 1"), c),
         one ? QStringLiteral("cmdPg2") : QStringLiteral("cmdPg1"));
     m_cmdPage->setFont(QFont(k220Arial, 7));
     forms::placeTwips(m_cmdPage, 3675, 15, 720, 495);
@@ -384,7 +385,8 @@ void frm220_1::build() {
         m_rtfFM[i] = richBox(QStringLiteral("rtfFM"), 8250, top, 1110, 315, nullptr, i);
         m_lblHidden[i] = label(QStringLiteral("lblHidden"), QStringLiteral("-1"), 5000, top + 30, 300, 200);
         m_lblHidden[i]->setObjectName(forms::arrayName(QStringLiteral("lblHidden"), i));
-        m_lblHidden[i]->lower();
+        // Holds the picked frequency's key; never shown.
+        m_lblHidden[i]->hide();
         m_rtfFrequency[i]->setText(QLatin1String(frequencies[i]));
         QFont small(k220Arial);
         small.setPointSizeF(8.5);

@@ -6,6 +6,7 @@
 #include "platform/forms/lists.h"
 #include "platform/forms/mdi.h"
 #include "platform/forms/richtext.h"
+#include "platform/forms/textfit.h"
 #include "platform/forms/twips.h"
 #include "platform/vb/value.h"
 #include "rusko/shell/formregistry.h"
@@ -390,6 +391,7 @@ frm203Template::frm203Template()
     white.setColor(QPalette::Window, Qt::white);
     picInside->setPalette(white);
     forms::placeTwips(picInside, 0, 0, 10980, 15615);
+    forms::markScrolledCanvas(picInside);
 
     auto* heading = forms::named(
         new QLineEdit(QStringLiteral("ORGANIZATION ASSIGNMENT LIST - ICS203 Template"), picInside), "Text1");
