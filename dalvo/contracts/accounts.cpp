@@ -22,6 +22,7 @@
 #include "platform/vb/value.h"
 
 #include <QCheckBox>
+#include <QCloseEvent>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -197,6 +198,7 @@ frmAccounts::frmAccounts(QWidget* parent)
         keep = true;
         dbcIncident->setText(TextOf(incidents.value(row, incIncidentName)));
     });
+    m_entry.setPages({fraAE});
 }
 
 void frmAccounts::tbFormOpen() {
@@ -271,12 +273,25 @@ void frmAccounts::cmdAE_Click(int index) {
         dbcIncident->setFocus();
     else
         mskAcctCode->setFocus();
+    m_entry.markSaved(0);
 }
 
 void frmAccounts::cmdClose_Click() {
     chkDefault->setChecked(false);
     chkDefault->setEnabled(true);
     fraAE->setVisible(false);
+}
+
+void frmAccounts::closeEvent(QCloseEvent* event) {
+    // A frame the user closed holds nothing to save.
+    const bool may = MayCloseWithTyping(
+        1, [this](int) { return !fraAE->isHidden() && m_entry.changed(0); },
+        [this](int) { cmdSave_Click(); });
+    if (!may) {
+        event->ignore();
+        return;
+    }
+    QWidget::closeEvent(event);
 }
 
 void frmAccounts::cmdSave_Click() {
@@ -369,6 +384,7 @@ void frmAccounts::cmdSave_Click() {
     }
     chkDefault->setChecked(false);
     chkDefault->setEnabled(true);
+    m_entry.markSaved(0);
 }
 
 void frmAccounts::tbDelete() {

@@ -2,6 +2,8 @@
 // Accounting codes of the incidents: the list, the save with its one-default rule, the delete
 // with its in-use tests and default move, and the window that maintains them.
 
+#include "dalvo/shell/unsaved.h"
+
 #include <QString>
 #include <QStringList>
 #include <QVariantList>
@@ -66,6 +68,9 @@ public Q_SLOTS:
     void tbFormOpen();
     void tbDelete();
 
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
 private:
     void requery();
     QVariant gridValue(const QString& caption) const;
@@ -81,6 +86,8 @@ private:
     Statement m_list;
     qint32 mIncidentID = -1;
     qint32 mAccountingID = -1;
+    // The entry frame as it was opened or saved.
+    EntryPages m_entry;
 };
 
 } // namespace dalvo::contracts

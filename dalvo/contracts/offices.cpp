@@ -23,6 +23,7 @@
 #include "platform/forms/mdi.h"
 #include "platform/vb/value.h"
 
+#include <QCloseEvent>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -159,6 +160,7 @@ frmAdminOffice::frmAdminOffice(QWidget* parent)
     connect(dbgOffice, &forms::Grid::postMessage, this, [this](int message) {
         if (message == 1) cmdAE_Click(1);
     });
+    m_entry.setPages({fraAE});
 }
 
 void frmAdminOffice::tbFormOpen() {
@@ -208,10 +210,23 @@ void frmAdminOffice::cmdAE_Click(int index) {
     }
     fraAE->setVisible(true);
     m_boxes.box[0]->setFocus();
+    m_entry.markSaved(0);
 }
 
 void frmAdminOffice::cmdClose_Click() {
     fraAE->setVisible(false);
+}
+
+void frmAdminOffice::closeEvent(QCloseEvent* event) {
+    // A frame the user closed holds nothing to save.
+    const bool may = MayCloseWithTyping(
+        1, [this](int) { return !fraAE->isHidden() && m_entry.changed(0); },
+        [this](int) { cmdSave_Click(); });
+    if (!may) {
+        event->ignore();
+        return;
+    }
+    QWidget::closeEvent(event);
 }
 
 void frmAdminOffice::cmdSave_Click() {
@@ -232,6 +247,7 @@ void frmAdminOffice::cmdSave_Click() {
     forms::doEvents();
     // The frame closes, so that its emptied boxes can never be saved over an office.
     fraAE->setVisible(false);
+    m_entry.markSaved(0);
 }
 
 void frmAdminOffice::tbDelete() {

@@ -3,6 +3,8 @@
 // adds, edits and deletes them; the pop-up of the contracts window adds one and hands its key
 // back. On the legacy file neither writes anything.
 
+#include "dalvo/shell/unsaved.h"
+
 #include <QDialog>
 #include <QString>
 #include <QWidget>
@@ -59,6 +61,9 @@ public Q_SLOTS:
     void tbFormOpen();
     void tbDelete();
 
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
 private:
     void requery();
     QVariant gridValue(const QString& caption) const;
@@ -69,6 +74,8 @@ private:
     QLabel* lblAE;
     OfficeBoxes m_boxes;
     qint32 mAdminOfficeID = -1;
+    // The entry frame as it was opened or saved.
+    EntryPages m_entry;
 };
 
 class frmOfficePopup : public QDialog {

@@ -26,6 +26,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QCloseEvent>
 #include <QComboBox>
 #include <QGridLayout>
 #include <QKeyEvent>
@@ -247,6 +248,8 @@ frmCrews::frmCrews(QWidget* parent)
         lstEmpType->setVisible(false);
         lstEmpType->clearSelection();
     });
+    m_entry.setPages({tabAdd->widget(0), tabAdd->widget(1), tabEdit->widget(0), tabEdit->widget(1)},
+                     {dbcResources, dbcPersonnel});
 }
 
 QWidget* frmCrews::buildCrewPage(int side) {
@@ -424,6 +427,7 @@ void frmCrews::tbFormOpen() {
     crewAccount[0]->setText(gAccountingID == -1 ? QString() : StoredText(code));
     member[0]->account->setText(gAccountingID == -1 ? QString() : StoredText(code));
     tbRefresh();
+    m_entry.markAllSaved();
 }
 
 void frmCrews::tbRefresh() {
@@ -505,6 +509,7 @@ void frmCrews::crewChosenToAdd() {
     setEntryAccount(1, StoredNumber(dbcResources->columnValue(QStringLiteral("AccountingID"))));
     member[0]->requestNumber->setText(StoredText(dbcResources->columnValue(QStringLiteral("RequestNumber"))));
     m_memberCrewContract = StoredNumber(dbcResources->columnValue(QStringLiteral("contractedresource"))) != 0;
+    m_entry.markSaved(1);
 }
 
 void frmCrews::crewChosenToEdit() {
@@ -541,6 +546,7 @@ void frmCrews::fRebindCurrentResource() {
     crewAccount[1]->setText(StoredText(v("AccountingCode")));
     setEntryAccount(2, StoredText(v("AccountingID")).isEmpty() ? -1 : StoredNumber(v("AccountingID")));
     ScreenBusy = false;
+    m_entry.markSaved(2);
 }
 
 void frmCrews::fRebindCrewMembers() {
@@ -609,6 +615,7 @@ void frmCrews::fRebindCurrentPerson() {
         m->showStoredAddress(v);
     }
     ScreenBusy = false;
+    m_entry.markSaved(3);
 }
 
 void frmCrews::fClearCrewUpdate() {
@@ -622,6 +629,7 @@ void frmCrews::fClearCrewUpdate() {
     ckContractCrew[1]->setChecked(false);
     m_loadedCrewContract = false;
     ScreenBusy = false;
+    m_entry.markSaved(2);
 }
 
 void frmCrews::fClearPersonUpdate() {
@@ -639,6 +647,7 @@ void frmCrews::fClearPersonUpdate() {
     m->returnTravel->setChecked(false);
     m_account[3] = -1;
     ScreenBusy = false;
+    m_entry.markSaved(3);
 }
 
 void frmCrews::fClearCrewAdd() {
@@ -649,6 +658,7 @@ void frmCrews::fClearCrewAdd() {
     ckContractCrew[0]->setChecked(false);
     const QVariant code = lookupArray(LookupKind::Incidents).value(gIncidentRow, incAccountingCode);
     crewAccount[0]->setText(gIncidentRow < 0 ? QString() : StoredText(code));
+    m_entry.markSaved(0);
 }
 
 void frmCrews::fClearPersonnelAdd() {
@@ -658,6 +668,7 @@ void frmCrews::fClearPersonnelAdd() {
     member[0]->kind->setText(kind);
     const QVariant code = lookupArray(LookupKind::Incidents).value(gIncidentRow, incAccountingCode);
     member[0]->account->setText(gIncidentRow < 0 ? QString() : StoredText(code));
+    m_entry.markSaved(1);
 }
 
 void frmCrews::requestNumberLeft(forms::MaskedEdit* box, int index) {
@@ -749,10 +760,20 @@ void frmCrews::cmdSave_Click(int index) {
         save && save->isVisible())
         save->setFocus(Qt::OtherFocusReason);
     const forms::Hourglass hourglass;
-    if (index == 0 || index == 2)
-        saveCrew(index);
-    else
-        saveMember(index);
+    const bool saved = index == 0 || index == 2 ? saveCrew(index) : saveMember(index);
+    if (saved) m_entry.markSaved(index);
+}
+
+void frmCrews::closeEvent(QCloseEvent* event) {
+    const bool may = MayCloseWithTyping(m_entry, [this](int page) {
+        showEntryPage(page);
+        cmdSave_Click(page);
+    });
+    if (!may) {
+        event->ignore();
+        return;
+    }
+    QWidget::closeEvent(event);
 }
 
 bool frmCrews::saveCrew(int index) {

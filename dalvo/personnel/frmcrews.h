@@ -5,6 +5,7 @@
 
 #include "dalvo/personnel/personsave.h"
 #include "dalvo/posting/business.h"
+#include "dalvo/shell/unsaved.h"
 
 #include <QWidget>
 #include <optional>
@@ -65,6 +66,9 @@ public Q_SLOTS:
     void tbFormClose();
     void tbLogDump();
 
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
 private:
     // fRebindIncident for a verb: a list that could not be read says why; false then.
     bool rebindIncidentOrTell();
@@ -115,6 +119,8 @@ private:
     qint32 m_crewTaken = -1;           // crew whose values the member-add page took
     qint32 m_crewLoaded = -1;          // crew loaded into the crew-edit page
     std::optional<clsBusiness> m_business;
+    // The four entry pages as last loaded, emptied or saved.
+    EntryPages m_entry;
 };
 
 } // namespace dalvo

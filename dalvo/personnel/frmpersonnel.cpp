@@ -168,25 +168,13 @@ bool frmPersonnel::pageChanged(int page) const {
 }
 
 void frmPersonnel::closeEvent(QCloseEvent* event) {
-    if (!pageChanged(0) && !pageChanged(1)) {
-        QWidget::closeEvent(event);
-        return;
-    }
-    const forms::Answer answer =
-        forms::msgBox(QStringLiteral("Do you want to save the changes you made before closing?"),
-                      forms::Buttons::YesNoCancel, forms::Icon::Question, ProgramTitle());
-    if (answer == forms::Answer::Yes) {
-        for (int page : {0, 1}) {
-            if (!pageChanged(page)) continue;
+    const bool may = MayCloseWithTyping(
+        2, [this](int page) { return pageChanged(page); },
+        [this](int page) {
             tabAE->setCurrentIndex(page);
             cmdSave_Click(page == 1 ? 3 : 1);
-            // A save refused or failed has told the user why; the window stays with the typing.
-            if (pageChanged(page)) {
-                event->ignore();
-                return;
-            }
-        }
-    } else if (answer != forms::Answer::No) {
+        });
+    if (!may) {
         event->ignore();
         return;
     }

@@ -1,0 +1,41 @@
+#pragma once
+// Typing not yet saved on a screen's entry pages, and the question asked before a screen that
+// holds some closes (by its close box, or as the menu opens another screen).
+
+#include <QList>
+#include <QStringList>
+
+#include <functional>
+
+class QWidget;
+
+namespace dalvo {
+
+// What each entry page held when it was last loaded, emptied or saved.
+class EntryPages {
+public:
+    // The pages, in the order a save of all of them runs; controls under skip (a selector
+    // that picks the entry) are no typing.
+    void setPages(const QList<QWidget*>& pages, const QList<const QWidget*>& skip = {});
+    // What the page holds now is what is saved.
+    void markSaved(int page);
+    void markAllSaved();
+    bool changed(int page) const;
+    bool anyChanged() const;
+    int count() const { return static_cast<int>(m_pages.size()); }
+
+private:
+    QList<QWidget*> m_pages;
+    QList<const QWidget*> m_skip;
+    QList<QStringList> m_saved;
+};
+
+// Whether a screen may close: with no page changed it may; else "Do you want to save the
+// changes you made before closing?" (Yes/No/Cancel). Yes runs save(page) for each changed page
+// and lets the screen close only when none is left changed (a refused save has said why); No
+// lets it close, the typing dropped; Cancel keeps the screen and the typing.
+bool MayCloseWithTyping(int pages, const std::function<bool(int page)>& changed,
+                        const std::function<void(int page)>& save);
+bool MayCloseWithTyping(const EntryPages& pages, const std::function<void(int page)>& save);
+
+} // namespace dalvo

@@ -1,0 +1,174 @@
+// The editing screens asked before typing not yet saved is lost: closing one, by its close box or
+// as the menu opens another screen, asks whether to save; Yes saves, No drops the typing, Cancel
+// keeps the screen and the typing. Nothing typed, no question.
+#include "dalvo/contracts/accounts.h"
+#include "dalvo/contracts/offices.h"
+#include "dalvo/contracts/register.h"
+#include "dalvo/personnel/entrypage.h"
+#include "dalvo/personnel/frmcrews.h"
+#include "dalvo/personnel/frmpersonnel.h"
+#include "dalvo/personnel/personnelforms.h"
+#include "dalvo/shell/formregistry.h"
+#include "dalvo/shell/lookups.h"
+#include "dalvo/shell/mainwindow.h"
+#include "personneldb.h"
+#include "platform/forms/controls.h"
+#include "platform/forms/lists.h"
+#include "platform/forms/maskededit.h"
+#include "tests/support/dialogscript.h"
+
+#include <QApplication>
+#include <QLineEdit>
+
+#include <functional>
+
+using namespace dalvo;
+
+namespace {
+
+class CloseQuestion : public dalvo::test::PersonnelDb {
+protected:
+    void SetUp() override {
+        dalvo::test::PersonnelDb::SetUp();
+        if (HasFatalFailure()) return;
+        for (LookupKind kind :
+             {LookupKind::Incidents, LookupKind::Statuses, LookupKind::Kinds, LookupKind::States,
+              LookupKind::Agencies, LookupKind::Areas, LookupKind::Classes, LookupKind::AccountingCodes})
+            LoadLookupArray(kind, lookupArray(kind), true);
+        gIncidentRow = FindInLookupArray(lookupArray(LookupKind::Incidents), incIncidentID, 1);
+        gIncidentID = 1;
+        gAccountingID = 10;
+        gRequestCategories = QStringLiteral(",A,C,E,O");
+        RegisterPersonnelForms();
+        RegisterContractForms();
+    }
+};
+
+template <typename T> T* member(QWidget* form, const char* name, int index) {
+    T* c = forms::arrayMember<T>(form, QLatin1String(name), index);
+    EXPECT_NE(c, nullptr) << name << "(" << index << ")";
+    return c;
+}
+template <typename T> T* named(QWidget* form, const char* name) {
+    T* c = form->findChild<T*>(QLatin1String(name));
+    EXPECT_NE(c, nullptr) << name;
+    return c;
+}
+
+struct Screen {
+    const char* key;
+    int tab;
+    const char* form;
+    // Puts an entry in view and types into it.
+    std::function<void(QWidget*)> type;
+    // What the typing stores once saved ("" before).
+    const char* query;
+    const char* saved;
+    bool serverOnly; // the legacy file stores nothing from this screen
+    int savedBoxes;  // the boxes a save shows ("Data Saved")
+};
+
+TEST_P(CloseQuestion, EveryEditingScreenAsksBeforeTypingIsLost) {
+    const Screen screens[] = {
+        {"Per", 1, "frmPersonnel",
+         [](QWidget* f) {
+             auto* p = static_cast<frmPersonnel*>(f);
+             named<forms::DataCombo>(f, "dbcPersonnel")->setBoundText(2000);
+             p->fRebindCurrentPerson();
+             p->entry(1)->remarks->setText(QStringLiteral("LATE ARRIVAL"));
+         },
+         "SELECT COALESCE(Remarks, '') FROM Persons WHERE PersonID = 2000", "LATE ARRIVAL", false, 1},
+        {"Cre", 2, "frmCrews",
+         [](QWidget* f) {
+             auto* c = static_cast<frmCrews*>(f);
+             named<forms::DataCombo>(f, "dbcCrew")->setBoundText(100);
+             c->fRebindCurrentResource();
+             member<forms::MaskedEdit>(f, "mskCrew", 3)->setText(QStringLiteral("HOTSHOT 8"));
+         },
+         "SELECT Name FROM Resources WHERE ResourceID = 100", "HOTSHOT 8", false, 0},
+        {"Acco", 0, "frmAccounts",
+         [](QWidget* f) {
+             QMetaObject::invokeMethod(f, "tbFormOpen");
+             static_cast<contracts::frmAccounts*>(f)->cmdAE_Click(0);
+             named<QLineEdit>(f, "mskAcctCode")->setText(QStringLiteral("P1ZZ99"));
+         },
+         "SELECT COUNT(*) FROM AccountingCodes WHERE AccountingCode = 'P1ZZ99'", "1", false, 0},
+        {"AdminOffice", 0, "frmAdminOffice",
+         [](QWidget* f) {
+             static_cast<contracts::frmAdminOffice*>(f)->cmdAE_Click(0);
+             member<forms::MaskedEdit>(f, "mskOffice", 0)->setText(QStringLiteral("SALEM OFFICE"));
+             member<forms::MaskedEdit>(f, "mskOffice", 1)->setText(QStringLiteral("1 MAIN ST"));
+             member<forms::MaskedEdit>(f, "mskOffice", 3)->setText(QStringLiteral("SALEM"));
+         },
+         "SELECT COUNT(*) FROM AdminOffice WHERE Name = 'SALEM OFFICE'", "1", true, 0},
+    };
+    const QString before[] = {"", "HOTSHOT 7", "0", "0"};
+    for (size_t s = 0; s < std::size(screens); ++s) {
+        const Screen& screen = screens[s];
+        for (const forms::Answer answer : {forms::Answer::Cancel, forms::Answer::No, forms::Answer::Yes}) {
+            for (const bool byMenu : {false, true}) {
+                if (byMenu && answer == forms::Answer::Yes) continue; // saved once is enough
+                SCOPED_TRACE(std::string(screen.form) + " " + forms::answerName(answer).toStdString() +
+                             (byMenu ? " by the menu" : " by its close box"));
+                frmMain main;
+                main.show();
+                main.OpenForm(QLatin1String(screen.key), true, screen.tab);
+                QWidget* form = FindLoadedForm(QLatin1String(screen.form));
+                ASSERT_NE(form, nullptr);
+                {
+                    // Nothing typed: no question while the entry is put in view.
+                    testsupport::TestDialogScript quiet;
+                    screen.type(form);
+                    EXPECT_TRUE(quiet.shown().empty()) << quiet.shown().front().text.toStdString();
+                }
+                testsupport::TestDialogScript script;
+                script.answer(answer);
+                for (int i = 0; answer == forms::Answer::Yes && i < screen.savedBoxes; ++i)
+                    script.answer(forms::Answer::OK);
+                if (byMenu)
+                    main.OpenForm(QStringLiteral("Filter"), true, 0);
+                else
+                    form->parentWidget()->close();
+                QApplication::processEvents();
+                ASSERT_GE(script.shown().size(), 1u);
+                EXPECT_EQ(script.shown().front().text,
+                          "Do you want to save the changes you made before closing?");
+                const bool open = FindLoadedForm(QLatin1String(screen.form)) != nullptr;
+                EXPECT_EQ(open, answer == forms::Answer::Cancel);
+                const bool stores = answer == forms::Answer::Yes && !(screen.serverOnly && legacy());
+                EXPECT_EQ(scalar(QLatin1String(screen.query)),
+                          stores ? QLatin1String(screen.saved) : before[s]);
+                if (open) {
+                    // The typing is still there; closing after No drops it.
+                    testsupport::TestDialogScript again;
+                    again.answer(forms::Answer::No);
+                    form->parentWidget()->close();
+                    EXPECT_EQ(again.shown().size(), 1u);
+                    EXPECT_EQ(FindLoadedForm(QLatin1String(screen.form)), nullptr);
+                }
+            }
+        }
+        // Back as it was for the next screen's cases.
+        exec("UPDATE Persons SET Remarks = NULL WHERE PersonID = 2000");
+        exec("UPDATE Resources SET Name = 'HOTSHOT 7' WHERE ResourceID = 100");
+        exec("DELETE FROM AccountingCodes WHERE AccountingCode = 'P1ZZ99'");
+        exec("DELETE FROM AdminOffice WHERE Name = 'SALEM OFFICE'");
+    }
+    // A screen opened and closed untouched asks nothing.
+    for (const Screen& screen : screens) {
+        SCOPED_TRACE(screen.form);
+        frmMain main;
+        main.show();
+        main.OpenForm(QLatin1String(screen.key), true, screen.tab);
+        QWidget* form = FindLoadedForm(QLatin1String(screen.form));
+        ASSERT_NE(form, nullptr);
+        testsupport::TestDialogScript script;
+        form->parentWidget()->close();
+        EXPECT_TRUE(script.shown().empty());
+        EXPECT_EQ(FindLoadedForm(QLatin1String(screen.form)), nullptr);
+    }
+}
+
+CORVANE_BOTH_DIALECTS(CloseQuestion);
+
+} // namespace
