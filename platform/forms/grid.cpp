@@ -835,6 +835,45 @@ void Grid::removeColumns() {
     m_model->endRemoveColumns();
 }
 
+int Grid::contentWidth(int column) const {
+    const GridColumn* c = this->column(column);
+    if (!c) return 0;
+    int need = headingWidth(horizontalHeader(), c->caption());
+    // The widest text under its row's font; the delegate then adds what it draws around it.
+    const QFontMetrics plain(font());
+    int widest = -1, widestAdvance = -1;
+    for (int r = 0; r < m_model->rowCount(); ++r) {
+        const QModelIndex i = m_model->index(r, column);
+        const QString text = m_model->data(i, Qt::DisplayRole).toString();
+        if (text.isEmpty()) continue;
+        const QVariant f = m_model->data(i, Qt::FontRole);
+        const int advance = f.isValid() ? QFontMetrics(f.value<QFont>()).horizontalAdvance(text)
+                                        : plain.horizontalAdvance(text);
+        if (advance > widestAdvance) {
+            widestAdvance = advance;
+            widest = r;
+        }
+    }
+    if (widest >= 0) {
+        QStyleOptionViewItem opt;
+        initViewItemOption(&opt);
+        int cell = itemDelegate()->sizeHint(opt, m_model->index(widest, column)).width();
+        if (showGrid()) ++cell; // the grid line is drawn inside the section
+        if (c->hasButton()) cell += verticalHeader()->defaultSectionSize() + 4;
+        need = std::max(need, cell);
+    }
+    return need;
+}
+
+void Grid::fitColumnsToContents() {
+    QHeaderView* h = horizontalHeader();
+    for (int c = 0; c < columnCount(); ++c) {
+        if (isColumnHidden(c) || h->sectionSize(c) <= 0) continue;
+        const int need = contentWidth(c);
+        if (need > h->sectionSize(c)) h->resizeSection(c, need);
+    }
+}
+
 void Grid::addColumnsFromSource() {
     if (!m_source) return;
     for (int i = 0; i < m_source->fieldCount(); ++i)

@@ -240,6 +240,11 @@ public:
     GridColumn* column(const QString& captionOrField) const; // caption first, then data field
     GridColumn* addColumn(const QString& caption, const QString& dataField = {});
     void removeColumns();
+    // The pixels a column needs to show its heading and the text of each of its rows whole,
+    // as the grid draws them (row fonts included).
+    int contentWidth(int column) const;
+    // Widens each shown column to its contentWidth; a column already as wide keeps its width.
+    void fitColumnsToContents();
     // One column per field of the source, captioned with the field names.
     void addColumnsFromSource();
 

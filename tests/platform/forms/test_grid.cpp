@@ -4,6 +4,7 @@
 #include "platform/forms/grid.h"
 #include "platform/forms/lists.h"
 #include "platform/forms/maskededit.h"
+#include "platform/forms/textfit.h"
 #include "platform/forms/twips.h"
 #include "platform/vb/currency.h"
 
@@ -1033,4 +1034,52 @@ TEST(GridTopRow, SetReadAndSignalledWhenScrolled) {
     ArrayRowSource empty(&none);
     grid.setRowSource(&empty);
     EXPECT_EQ(grid.firstRow(), 0);
+}
+
+// Columns widened to their headings and the texts of their rows, as the rows are drawn: a bold
+// row's text is wider, a hidden column stays hidden and a wide column keeps its width.
+TEST(GridFit, ColumnsTakeTheWidthTheirHeadingsAndRowsNeed) {
+    XArray array(0, 2, 0, 3);
+    const char* const cells[3][4] = {
+        {"1", "BEAR'S DEN COMPLEX", "x", "hidden text that is long"},
+        {"22", "SHORT", "y", "z"},
+        {"333", "OPERATIONS SECTION CHIEF", "", ""},
+    };
+    for (int r = 0; r < 3; ++r)
+        for (int c = 0; c < 4; ++c)
+            array.setValue(r, c, QString::fromLatin1(cells[r][c]));
+    ArrayRowSource source(&array);
+    Grid grid;
+    grid.resize(300, 200);
+    for (const char* caption : {"Sendra Inc ID", "Name", "Wide", "Hidden"})
+        grid.addColumn(caption)->setWidth(150);
+    grid.setRowSource(&source);
+    grid.setRowStyleHandler([](int row, RowStyle& s) { s.bold = row == 2; });
+    grid.column(2)->setWidth(3000);
+    grid.column(3)->setVisible(false);
+    grid.show();
+    const int wide = grid.columnWidth(2);
+    grid.fitColumnsToContents();
+
+    const int margin = grid.style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, &grid) + 1;
+    auto whole = [&](int row, int column) {
+        const QModelIndex i = grid.model()->index(row, column);
+        QFont f = grid.font();
+        if (const QVariant v = grid.model()->data(i, Qt::FontRole); v.isValid()) f = v.value<QFont>();
+        const int text = QFontMetrics(f).horizontalAdvance(grid.cellText(row, column));
+        return grid.visualRect(i).width() - 2 * margin >= text;
+    };
+    for (int r = 0; r < 3; ++r)
+        for (int c = 0; c < 3; ++c)
+            EXPECT_TRUE(whole(r, c)) << r << "," << c;
+    // The bold row is the widest of its column.
+    QFont bold = grid.font();
+    bold.setBold(true);
+    EXPECT_GE(grid.columnWidth(1),
+              QFontMetrics(bold).horizontalAdvance("OPERATIONS SECTION CHIEF") + 2 * margin);
+    // The heading is wider than the numbers under it.
+    EXPECT_GE(grid.columnWidth(0), headingWidth(grid.horizontalHeader(), "Sendra Inc ID"));
+    EXPECT_EQ(grid.columnWidth(2), wide);
+    EXPECT_TRUE(grid.isColumnHidden(3));
+    EXPECT_EQ(grid.contentWidth(0), headingWidth(grid.horizontalHeader(), "Sendra Inc ID"));
 }
