@@ -14,6 +14,8 @@
 #include "platform/forms/dialogs.h"
 #include "platform/forms/grid.h"
 #include "platform/forms/mdi.h"
+#include "platform/forms/screen.h"
+#include "platform/forms/textfit.h"
 #include "platform/forms/twips.h"
 #include "platform/forms/widgets.h"
 #include "platform/server/administration.h"
@@ -26,6 +28,7 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -33,6 +36,8 @@
 #include <QSet>
 #include <QStyle>
 #include <QVBoxLayout>
+
+#include <span>
 
 namespace keystead {
 
@@ -94,7 +99,7 @@ void widen(forms::Grid* g, int columns) {
         g->addColumn(QString());
 }
 
-void layOut(forms::Grid* g, std::initializer_list<Col> cols) {
+void layOut(forms::Grid* g, std::span<const Col> cols) {
     widen(g, static_cast<int>(cols.size()));
     int i = 0;
     for (const Col& c : cols) {
@@ -106,6 +111,110 @@ void layOut(forms::Grid* g, std::initializer_list<Col> cols) {
         gc->setLocked(c.locked);
         if (c.left) gc->setAlignment(forms::GridColumn::Align::Left);
     }
+}
+
+// The layouts of both grids in the incident and the resource steps.
+const Col kOutsideIncident[] = {{"Matched", 0, false, 0},         {"Sendra Inc ID", 1100, true, 0},
+                                {"Incident Name", 1600, true, 0}, {"Incident Number", 1400, true, 0},
+                                {"State", 600, true, 0},          {"Start Date", 1000, true, 0, true}};
+const Col kLocalIncident[] = {{"Sendra Inc ID", 1100, true, 18},   {"Incident Name", 1600, true, 20},
+                              {"Incident Number", 1400, true, 13}, {"State", 600, true, 2},
+                              {"Start Date", 1000, true, 0, true}, {"IncidentID", 0, false, 4},
+                              {"RowNumber", 0, false, 0},          {"Flag", 0, false, 0}};
+// "Matched" shows only while rows are matched by hand.
+const Col kOutsideResource[] = {{"Matched", 700, true, 0},
+                                {"Sendra Res ID", 1100, true, 0},
+                                {"Request Number", 1300, true, 0},
+                                {"Resource Name", 2100, true, 0},
+                                {"Agency Code", 1100, true, 0},
+                                {"Home Unit Code", 1300, true, 0},
+                                {"Kind Code", 900, true, 0},
+                                {"Kind Description", 1400, true, 0},
+                                {"Jetport", 600, true, 0},
+                                {"Mobilization Date", 1400, true, 0},
+                                {"CatID", 0, false, 0}};
+const Col kLocalResource[] = {{"Sendra Res ID", 1100, true, 18},
+                              {"Request Number", 1300, true, 20},
+                              {"Resource Name", 2100, true, 53},
+                              {"Agency Code", 1100, true, 4},
+                              {"Home Unit Code", 1300, true, 5},
+                              {"Kind Code", 900, true, 4},
+                              {"Kind Description", 1400, true, 30, false, true},
+                              {"Jetport", 600, true, 4},
+                              {"Mobilization Date", 1400, true, 0},
+                              {"CatID", 0, false, 0},
+                              {"ResourceID", 0, false, 0},
+                              {"RowNumber", 0, false, 0},
+                              {"Flag", 0, false, 1}};
+
+// What a grid draws besides its columns: frame, record selectors and a vertical scroll bar.
+int gridChrome(const forms::Grid* g) {
+    return 2 * g->frameWidth() + g->verticalHeader()->width() +
+           g->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, g);
+}
+
+// The pixels a layout's shown columns take before any rows widen them.
+int layoutWidth(const forms::Grid* g, std::span<const Col> cols) {
+    int total = gridChrome(g);
+    for (const Col& c : cols)
+        if (c.visible)
+            total += std::max(forms::twipsToPixelsX(c.width, g),
+                              forms::headingWidth(g->horizontalHeader(), QString::fromLatin1(c.caption)));
+    return total;
+}
+
+// The pixels a grid's shown columns take now.
+int columnsWidth(const forms::Grid* g) {
+    int total = gridChrome(g);
+    for (int c = 0; c < g->columnCount(); ++c)
+        if (!g->isColumnHidden(c)) total += g->columnWidth(c);
+    return total;
+}
+
+const char* const kSteps[] = {"Add Incident",      "Match/Add Incident", "Add Resources",
+                              "Previous Matches",  "Validate Matches 1", "Validate Matches 2",
+                              "Manually Match/Add"};
+
+// A step's instruction: its heading, a line break, then what to do.
+QString instructions(const QString& step) {
+    const QString edit =
+        QStringLiteral("  If needed, you can edit a resource in the Corvane Resources grid by by "
+                       "typing directly in the grid.  When there are no changes or you are "
+                       "completely finished editing resources, press the next button to "
+                       "continue to the next step.");
+    QString body;
+    if (step == QLatin1String("Add Incident"))
+        body = QStringLiteral(
+            "You can add an incident to the Corvane Incident grid by pressing the >> button or "
+            "by selecting the incident in the Sendra Incident grid and then selecting the > "
+            "button.  Press the next button when you are completely finished adding an "
+            "incident for this step.");
+    else if (step == QLatin1String("Match/Add Incident"))
+        body = QStringLiteral("You can either update an incident by typing directly in the Corvane Incident "
+                              "grid or add an incident by selecting the incident in the Sendra Incident grid "
+                              "and then selecting the add button.  Press the next button when you are "
+                              "completely finished updating or adding an incident for this step.");
+    else if (step == QLatin1String("Add Resources"))
+        body =
+            QStringLiteral("Add all resources from the Sendra Resources grid to the Corvane Resources grid "
+                           "by selecting the >> button or individually select resources in the Sendra "
+                           "Resources grid and press the > button.  All resources can be removed from the "
+                           "Corvane Resources grid by selecting the << button or individual resources may "
+                           "be removed by selecting the < button.  Press the next button when completely "
+                           "finished adding resources.");
+    else if (step == QLatin1String("Previous Matches"))
+        body = QStringLiteral("Shows resources that have previously been imported from Sendra.") + edit;
+    else if (step == QLatin1String("Validate Matches 1"))
+        body = QStringLiteral("Shows resources that match by request number and resource name.") + edit;
+    else if (step == QLatin1String("Validate Matches 2"))
+        body = QStringLiteral("Shows resources that match by request number.") + edit;
+    else if (step == QLatin1String("Manually Match/Add"))
+        body =
+            QStringLiteral("Either update a resource by typing directly in the Corvane Resources grid or "
+                           "add a resource by selecting one or more resources in the Sendra Resources grid "
+                           "and pressing the add button.  Press the next button when you are completely "
+                           "finished updating and adding resources for this step.");
+    return step + QLatin1Char(':') + kCrLf + body;
 }
 
 // The array with one empty column in front.
@@ -182,7 +291,7 @@ frmImport::~frmImport() {
 void frmImport::Show(frmMain* main) {
     frmImport window(main ? main->currentDatabase() : QString(), main);
     if (!window.isConnected()) return;
-    CentreOnScreen(&window);
+    window.openSize();
     window.exec();
 }
 
@@ -274,6 +383,7 @@ void frmImport::buildWindow() {
     lblInstructions = forms::named(new QLabel, QStringLiteral("lblInstructions"));
     lblInstructions->setWordWrap(true);
     lblInstructions->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    lblInstructions->setMinimumWidth(lblInstructions->fontMetrics().averageCharWidth() * 40);
     (new QVBoxLayout(instructions))->addWidget(lblInstructions);
     middle->addWidget(instructions, 1);
     auto* incident = new QGroupBox(QStringLiteral("Incident Information"));
@@ -336,6 +446,7 @@ void frmImport::buildWindow() {
     right->addWidget(grdCorvane, 1);
     grids->addLayout(right, 1);
     outer->addLayout(grids, 1);
+    m_gridRow = grids;
 
     auto* bottom = new QHBoxLayout;
     bottom->addStretch(1);
@@ -398,6 +509,7 @@ void frmImport::buildWindow() {
     connect(grdCorvane, &forms::Grid::beforeColUpdate, this,
             [this](forms::ColumnUpdate& u) { ValidateLocalCell(u); });
     connect(grdCorvane, &forms::Grid::afterColUpdate, this, [this](int) {
+        grdCorvane->fitColumnsToContents();
         if (isIncidentStep()) UpdateNextButton();
     });
     connect(grdCorvane, &forms::Grid::selChange, this, [this] {
@@ -423,13 +535,54 @@ void frmImport::buildWindow() {
     pair(grdSendra, grdCorvane);
     pair(grdCorvane, grdSendra);
 
-    // Centred at its design size, opened a little larger.
+    // The design size until it opens (openSize).
     resize(forms::twipsToPixels(QSize(13815, 10110), this));
 }
 
+void frmImport::openSize() {
+    // Wide enough for the resource steps' columns side by side, tall as designed, within the
+    // screen; the rows widen the columns further as the steps load them.
+    fitGrids(layoutWidth(grdSendra, kOutsideResource), layoutWidth(grdCorvane, kLocalResource));
+    const QRect area = forms::availableArea(this);
+    const int titleBar = style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, this);
+    QSize size(width(), std::max(forms::twipsToPixelsY(10110, this), minimumSizeHint().height()));
+    if (area.isValid()) size = size.boundedTo(QSize(area.width(), area.height() - titleBar));
+    resize(size);
+    if (area.isValid())
+        move(area.left() + (area.width() - size.width()) / 2,
+             area.top() + titleBar + (area.height() - titleBar - size.height()) / 2);
+}
+
+void frmImport::fitGrids(int sendra, int corvane) {
+    if (!layout()) return;
+    layout()->activate();
+    const int around = width() - grdSendra->width() - grdCorvane->width();
+    int wanted = around + sendra + corvane;
+    if (const QRect area = forms::availableArea(this); area.isValid())
+        wanted = std::min(wanted, area.width() - (frameGeometry().width() - width()));
+    if (wanted > width()) {
+        resize(wanted, height());
+        if (isVisible()) forms::keepOnScreen(this);
+    }
+    // Room to spare goes to both alike; short of room, each gets its share of what both need.
+    const bool even = around + 2 * std::max(sendra, corvane) <= width();
+    m_gridRow->setStretch(0, even ? 1 : sendra);
+    m_gridRow->setStretch(2, even ? 1 : corvane);
+}
+
 void frmImport::resizeEvent(QResizeEvent* e) {
-    // The rules follow the width through the layout.
+    // The rules follow the width through the layout. The instructions keep the height the
+    // longest of them needs at the width they have, so that no step's text is cut off.
     QDialog::resizeEvent(e);
+    int need = 0;
+    const QRect room(0, 0, std::max(1, lblInstructions->contentsRect().width()), 0);
+    for (const char* step : kSteps)
+        need =
+            std::max(need, lblInstructions->fontMetrics()
+                               .boundingRect(room, Qt::TextWordWrap, instructions(QString::fromLatin1(step)))
+                               .height());
+    need += lblInstructions->height() - lblInstructions->contentsRect().height();
+    if (need != lblInstructions->minimumHeight()) lblInstructions->setMinimumHeight(need);
 }
 
 void frmImport::failed(const QString& error) {
@@ -470,6 +623,8 @@ bool frmImport::scalar(const QString& sql, const QVariantList& params, QVariant*
 
 void frmImport::redisplay(forms::Grid* grid) {
     (grid == grdSendra ? m_outsideSource : m_localSource)->reload();
+    grid->fitColumnsToContents();
+    fitGrids(columnsWidth(grdSendra), columnsWidth(grdCorvane));
 }
 
 // ---- Steps ---------------------------------------------------------------------------
@@ -500,12 +655,6 @@ void frmImport::ShowStep() {
         }
     };
     const QString complete = QStringLiteral("Import Complete");
-    QString heading, body;
-    const QString editBody = QStringLiteral("  If needed, you can edit a resource in the Corvane Resources "
-                                            "grid by by typing directly in the grid.  "
-                                            "When there are no changes or you are completely finished "
-                                            "editing resources, press the next button to "
-                                            "continue to the next step.");
     // Next, Match, Unmatch, the four moves.
     int next = -1;
     bool match = false, unmatch = false, moves = false;
@@ -514,37 +663,17 @@ void frmImport::ShowStep() {
         show(1, QStringLiteral("Add Resources"));
         show(2, complete);
         moves = true;
-        body = QStringLiteral("You can add an incident to the Corvane Incident grid by pressing the >> "
-                              "button or by selecting the "
-                              "incident in the Sendra Incident grid and then selecting the > button.  Press "
-                              "the next button when you "
-                              "are completely finished adding an incident for this step.");
     } else if (s == QLatin1String("Match/Add Incident")) {
         show(0, s);
         show(1, QStringLiteral("Resource Processing"));
         show(2, complete);
         match = unmatch = moves = true;
-        body = QStringLiteral(
-            "You can either update an incident by typing directly in the Corvane Incident grid or add an "
-            "incident "
-            "by selecting the incident in the Sendra Incident grid and then selecting the add button.  Press "
-            "the "
-            "next button when you are completely finished updating or adding an incident for this step.");
     } else if (s == QLatin1String("Add Resources")) {
         firstLabel();
         show(1, s);
         show(2, complete);
         next = 1;
         moves = true;
-        body = QStringLiteral("Add all resources from the Sendra Resources grid to the Corvane Resources "
-                              "grid by selecting the >> "
-                              "button or individually select resources in the Sendra Resources grid and "
-                              "press the > button.  All "
-                              "resources can be removed from the Corvane Resources grid by selecting the << "
-                              "button or individual "
-                              "resources may be removed by selecting the < button.  Press the next button "
-                              "when completely finished "
-                              "adding resources.");
     } else if (s == QLatin1String("Previous Matches")) {
         firstLabel();
         show(1, s);
@@ -552,7 +681,6 @@ void frmImport::ShowStep() {
         laterSteps(true);
         next = 1;
         unmatch = true;
-        body = QStringLiteral("Shows resources that have previously been imported from Sendra.") + editBody;
     } else if (s == QLatin1String("Validate Matches 1") || s == QLatin1String("Validate Matches 2") ||
                s == QLatin1String("Manually Match/Add")) {
         firstLabel();
@@ -562,29 +690,16 @@ void frmImport::ShowStep() {
         laterSteps(false);
         next = 1;
         unmatch = true;
-        if (s == QLatin1String("Validate Matches 1")) {
-            body =
-                QStringLiteral("Shows resources that match by request number and resource name.") + editBody;
-        } else {
+        if (s != QLatin1String("Validate Matches 1")) {
             setDone(2);
-            if (s == QLatin1String("Validate Matches 2")) {
-                body = QStringLiteral("Shows resources that match by request number.") + editBody;
-            } else {
+            if (s == QLatin1String("Manually Match/Add")) {
                 setDone(3);
                 match = moves = true;
-                body = QStringLiteral("Either update a resource by typing directly in the Corvane Resources "
-                                      "grid or add a resource by "
-                                      "selecting one or more resources in the Sendra Resources grid and "
-                                      "pressing the add button.  "
-                                      "Press the next button when you are completely finished updating and "
-                                      "adding resources for this "
-                                      "step.");
             }
         }
     } else {
         return;
     }
-    heading = s + QLatin1Char(':');
     if (next >= 0) cmdNext->setEnabled(true);
     cmdMatch->setEnabled(match);
     cmdUnmatch->setEnabled(unmatch);
@@ -594,7 +709,7 @@ void frmImport::ShowStep() {
         lblSendraGrid->setText(QStringLiteral("Sendra Resources"));
         lblCorvaneGrid->setText(QStringLiteral("Corvane Resources"));
     }
-    lblInstructions->setText(heading + kCrLf + body);
+    lblInstructions->setText(instructions(s));
     cmdRestart->setEnabled(true);
     StatusBar->panel(2)->setText(QStringLiteral("Current Step: ") + s);
 }
@@ -874,14 +989,7 @@ bool frmImport::SaveStep() {
 // ---- The incident step ---------------------------------------------------------------
 
 void frmImport::layOutIncidentGrid() {
-    layOut(grdCorvane, {{"Sendra Inc ID", 1100, true, 18},
-                        {"Incident Name", 1600, true, 20},
-                        {"Incident Number", 1400, true, 13},
-                        {"State", 600, true, 2},
-                        {"Start Date", 1000, true, 0, true},
-                        {"IncidentID", 0, false, 4},
-                        {"RowNumber", 0, false, 0},
-                        {"Flag", 0, false, 0}});
+    layOut(grdCorvane, kLocalIncident);
 }
 
 void frmImport::LoadOutsideIncident() {
@@ -893,12 +1001,7 @@ void frmImport::LoadOutsideIncident() {
         return;
     if (rows.rowCount() > 0) SendraIncID = rows.value(0, 0).toLongLong();
     outside = withBlankFront(rows);
-    layOut(grdSendra, {{"Matched", 0, false, 0},
-                       {"Sendra Inc ID", 1100, true, 0},
-                       {"Incident Name", 1600, true, 0},
-                       {"Incident Number", 1400, true, 0},
-                       {"State", 600, true, 0},
-                       {"Start Date", 1000, true, 0, true}});
+    layOut(grdSendra, kOutsideIncident);
     grdSendra->setRowSource(m_outsideSource);
     redisplay(grdSendra);
     for (int i = 1; i <= 4; ++i)
@@ -950,35 +1053,14 @@ void frmImport::LoadIncidentStep() {
 
 void frmImport::BuildOutsideResourceGrid() {
     outside = withBlankFront(outside);
-    layOut(grdSendra, {{"Matched", 700, ImportStep == QLatin1String("Manually Match/Add"), 0},
-                       {"Sendra Res ID", 1100, true, 0},
-                       {"Request Number", 1300, true, 0},
-                       {"Resource Name", 2100, true, 0},
-                       {"Agency Code", 1100, true, 0},
-                       {"Home Unit Code", 1300, true, 0},
-                       {"Kind Code", 900, true, 0},
-                       {"Kind Description", 1400, true, 0},
-                       {"Jetport", 600, true, 0},
-                       {"Mobilization Date", 1400, true, 0},
-                       {"CatID", 0, false, 0}});
+    layOut(grdSendra, kOutsideResource);
+    grdSendra->column(0)->setVisible(ImportStep == QLatin1String("Manually Match/Add"));
     grdSendra->column(0)->setAlignment(forms::GridColumn::Align::Center);
 }
 
 void frmImport::BuildLocalResourceGrid() {
     if (ImportStep != QLatin1String("Add Resources")) local = withColumns(local, 2);
-    layOut(grdCorvane, {{"Sendra Res ID", 1100, true, 18},
-                        {"Request Number", 1300, true, 20},
-                        {"Resource Name", 2100, true, 53},
-                        {"Agency Code", 1100, true, 4},
-                        {"Home Unit Code", 1300, true, 5},
-                        {"Kind Code", 900, true, 4},
-                        {"Kind Description", 1400, true, 30, false, true},
-                        {"Jetport", 600, true, 4},
-                        {"Mobilization Date", 1400, true, 0},
-                        {"CatID", 0, false, 0},
-                        {"ResourceID", 0, false, 0},
-                        {"RowNumber", 0, false, 0},
-                        {"Flag", 0, false, 1}});
+    layOut(grdCorvane, kLocalResource);
 }
 
 bool frmImport::loadResourceStep(const QString& step, const QString& outsideWhere, const QString& localSql,

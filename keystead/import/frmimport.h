@@ -11,6 +11,7 @@
 #include <array>
 #include <optional>
 
+class QHBoxLayout;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -34,6 +35,8 @@ public:
 
     // "I&mport Data": the window shown modally over the console, on its selected database.
     static void Show(frmMain* main);
+    // Sizes the window for the resource steps' columns within the screen and centres it.
+    void openSize();
     // False when the window could not open its connection (it has said why).
     bool isConnected() const { return static_cast<bool>(ImportConnection); }
 
@@ -144,9 +147,13 @@ private:
     // A local row flagged "A" back to the outside grid.
     QVariant prepareMoveBack(int localRow, QList<int>* copyRows);
     void settleLater();
+    // Widens the window (never narrows it), within the screen, until the grids have the
+    // pixels given side by side, and shares the row between them.
+    void fitGrids(int sendra, int corvane);
 
     forms::ArrayRowSource* m_outsideSource = nullptr;
     forms::ArrayRowSource* m_localSource = nullptr;
+    QHBoxLayout* m_gridRow = nullptr;
     bool m_pairing = false;
 };
 
