@@ -1593,25 +1593,31 @@ QVariant frmImport::prepareMoveBack(int localRow, QList<int>* copyRows) {
     return local.value(localRow, 0);
 }
 
-void frmImport::cmdRemove_Click() {
+QStringList frmImport::takeBackLocalRows(bool unmatch) {
     const QList<int> rows = selectedRows(grdCorvane);
-    if (rows.isEmpty()) return;
+    QStringList untouched;
+    if (rows.isEmpty()) return untouched;
     grdCorvane->update();
     const bool manual = ImportStep == QLatin1String("Manually Match/Add");
     QList<QVariant> back;
     QList<int> copyRows;
-    QStringList kept;
     for (const int r : rows) {
         if (manual) UnmarkOutsideRow(text(local.value(r, 0)));
         const QString flag = text(local.value(r, flagColumn()));
         if (flag == QLatin1String("A")) {
             back << prepareMoveBack(r, &copyRows);
         } else if (flag == QLatin1String("E")) {
+            // Unpaired, the row stays edited: its flag is kept and its Sendra ID becomes 0.
+            const int first = unmatch ? 1 : 0, last = unmatch ? rowNumberColumn() : flagColumn();
             if (const int c = localCopyRowOf(local.value(r, localKeyColumn())); c >= 0)
-                for (int col = 0; col < local.columnCount(); ++col)
+                for (int col = first; col <= last; ++col)
                     local.setValue(r, col, localCopy.value(c, col));
+            if (unmatch) local.setValue(r, 0, QStringLiteral("0"));
+        } else if (unmatch) {
+            local.setValue(r, 0, QStringLiteral("0"));
+            local.setValue(r, flagColumn(), QStringLiteral("E"));
         } else {
-            kept << text(local.value(r, 0));
+            untouched << text(local.value(r, 0));
         }
     }
     if (!back.isEmpty()) {
@@ -1622,13 +1628,17 @@ void frmImport::cmdRemove_Click() {
     redisplay(grdCorvane);
     redisplay(grdSendra);
     if (isIncidentStep()) UpdateNextButton();
-    if (!kept.isEmpty()) {
-        QString list;
-        for (const QString& k : kept)
-            list += k + QLatin1Char(' ');
-        forms::msgBox(QStringLiteral("The following Sendra IDs were not removed from the Corvane grid ") +
-                      kCrLf + QStringLiteral("because they were not added from the Sendra grid: ") + list);
-    }
+    return untouched;
+}
+
+void frmImport::cmdRemove_Click() {
+    const QStringList kept = takeBackLocalRows(false);
+    if (kept.isEmpty()) return;
+    QString list;
+    for (const QString& k : kept)
+        list += k + QLatin1Char(' ');
+    forms::msgBox(QStringLiteral("The following Sendra IDs were not removed from the Corvane grid ") + kCrLf +
+                  QStringLiteral("because they were not added from the Sendra grid: ") + list);
 }
 
 void frmImport::cmdRemoveAll_Click() {
@@ -1683,35 +1693,7 @@ void frmImport::cmdMatch_Click() {
 }
 
 void frmImport::cmdUnmatch_Click() {
-    const QList<int> rows = selectedRows(grdCorvane);
-    if (rows.isEmpty()) return;
-    grdCorvane->update();
-    const bool manual = ImportStep == QLatin1String("Manually Match/Add");
-    QList<QVariant> back;
-    QList<int> copyRows;
-    for (const int r : rows) {
-        if (manual) UnmarkOutsideRow(text(local.value(r, 0)));
-        const QString flag = text(local.value(r, flagColumn()));
-        if (flag == QLatin1String("A")) {
-            back << prepareMoveBack(r, &copyRows);
-        } else if (flag == QLatin1String("E")) {
-            if (const int c = localCopyRowOf(local.value(r, localKeyColumn())); c >= 0)
-                for (int col = 1; col <= rowNumberColumn(); ++col)
-                    local.setValue(r, col, localCopy.value(c, col));
-            local.setValue(r, 0, QStringLiteral("0"));
-        } else {
-            local.setValue(r, 0, QStringLiteral("0"));
-            local.setValue(r, flagColumn(), QStringLiteral("E"));
-        }
-    }
-    if (!back.isEmpty()) {
-        deleteById(local, 0, back);
-        appendOutsideFromCopy(copyRows, false);
-    }
-    grdCorvane->clearSelectedRows();
-    redisplay(grdCorvane);
-    redisplay(grdSendra);
-    if (isIncidentStep()) UpdateNextButton();
+    takeBackLocalRows(true);
 }
 
 } // namespace keystead

@@ -144,6 +144,10 @@ private:
     bool isDuplicate(const QVariant& id) const;
     // Moves the marked outside rows to the local grid (">" and ">>").
     void moveToLocal(const QList<int>& rows, bool all);
+    // "<" and "&Unmatch" on the selected local rows: an added row goes back to the outside
+    // grid, an edited one gets its step-start values (unmatched: all but its flag, and the
+    // Sendra ID 0), an untouched one is unmatched or, from "<", named in the list returned.
+    QStringList takeBackLocalRows(bool unmatch);
     // A local row flagged "A" back to the outside grid.
     QVariant prepareMoveBack(int localRow, QList<int>* copyRows);
     void settleLater();
