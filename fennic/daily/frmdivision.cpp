@@ -395,7 +395,7 @@ void frmDivision::cmdDelete_Click() {
     ShowRecordCount();
 }
 
-void frmDivision::cmdRefresh_Click() {
+void frmDivision::ReloadLists() {
     // Incidents and shifts added meanwhile (a shift through the Shift caption) come in too,
     // keeping what the panel shows.
     const QVariant incident = cboIncident->currentData();
@@ -405,12 +405,20 @@ void frmDivision::cmdRefresh_Click() {
     cboShift->setCurrentIndex(shift.isValid() ? cboShift->findData(shift) : -1);
     if (cboShift->currentIndex() < 0 && mbNew)
         cboShift->setCurrentIndex(cboShift->findText(QStringLiteral("D")));
+}
+
+void frmDivision::cmdRefresh_Click() {
+    ReloadLists();
     LoadGrid();
     ShowRecordCount();
 }
 
 bool frmDivision::event(QEvent* event) {
-    if (event->type() == QEvent::WindowActivate) SetStatus(windowTitle());
+    if (event->type() == QEvent::WindowActivate) {
+        SetStatus(windowTitle());
+        // Back from the Shift or Incident window the lists offer what was added there.
+        ReloadLists();
+    }
     return QWidget::event(event);
 }
 

@@ -69,6 +69,8 @@ private:
     void build();
     void InitSortColumns();
     void LoadLists();
+    // LoadLists keeping the panel's incident and shift.
+    void ReloadLists();
     void LoadGrid();
     void FormatGrid();
     void ShowRecordCount();

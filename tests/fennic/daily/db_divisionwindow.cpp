@@ -216,6 +216,19 @@ TEST_F(DivisionWindow, RefreshReadsTheListsAgain) {
     EXPECT_EQ(w.cboShift->currentText(), "N");
 }
 
+// A shift added through the Shift caption is offered when the user comes back to the window,
+// without Refresh; the panel keeps its choice.
+TEST_F(DivisionWindow, ComingBackFromTheShiftWindowOffersTheShiftAdded) {
+    fennic::frmDivision w;
+    w.show();
+    w.cboShift->setCurrentIndex(w.cboShift->findText("N"));
+    db.exec("insert into l_shift (shiftid, shiftcode, description) values (3, 'S', 'Swing')");
+    QEvent activate(QEvent::WindowActivate);
+    QApplication::sendEvent(&w, &activate);
+    EXPECT_NE(w.cboShift->findText("S"), -1);
+    EXPECT_EQ(w.cboShift->currentText(), "N");
+}
+
 // A date typed into the box is the division's date, also when Tab or the Save key follows
 // without a click elsewhere.
 TEST_F(DivisionWindow, ATypedDateIsSaved) {
