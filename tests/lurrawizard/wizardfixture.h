@@ -29,23 +29,7 @@ inline QString checksum(const testsupport::TestDatabase& db, const QString& tabl
             .arg(server::quoteIdentifier(table)));
 }
 
-// The first value of a query in any database of the test cluster ("" for Null or no row).
-inline QString scalarIn(const QString& database, const QString& sql) {
-    PGconn* conn = PQconnectdb(testsupport::cluster().adminConnInfo(database).toUtf8().constData());
-    QString out;
-    if (PQstatus(conn) != CONNECTION_OK) {
-        ADD_FAILURE() << PQerrorMessage(conn);
-    } else {
-        PGresult* res = PQexec(conn, sql.toUtf8().constData());
-        if (PQresultStatus(res) != PGRES_TUPLES_OK)
-            ADD_FAILURE() << "SQL failed: " << PQerrorMessage(conn);
-        else if (PQntuples(res) > 0 && !PQgetisnull(res, 0, 0))
-            out = QString::fromUtf8(PQgetvalue(res, 0, 0));
-        PQclear(res);
-    }
-    PQfinish(conn);
-    return out;
-}
+using testsupport::scalarIn;
 
 // Another program's session on a database of the test cluster, open while the object lives.
 class Session {

@@ -59,7 +59,11 @@ void TestDatabase::exec(const QString& sql) const {
 }
 
 QString TestDatabase::scalar(const QString& sql) const {
-    PGconn* conn = PQconnectdb(connInfo().toUtf8().constData());
+    return scalarIn(m_name, sql);
+}
+
+QString scalarIn(const QString& database, const QString& sql) {
+    PGconn* conn = PQconnectdb(cluster().adminConnInfo(database).toUtf8().constData());
     QString out;
     if (PQstatus(conn) != CONNECTION_OK) {
         ADD_FAILURE() << PQerrorMessage(conn);

@@ -33,6 +33,10 @@ private:
     QString m_name;
 };
 
+// The first column of the first row of a query as the administrator on any database of the
+// cluster, as text ("" for Null or no row); fails the test when it fails.
+QString scalarIn(const QString& database, const QString& sql);
+
 // The source tree, for fixtures kept beside the tests.
 QString sourceDir();
 
