@@ -31,7 +31,13 @@ public:
         m_mark = now;
     }
     void setStatus(lurra::ListKind, int, int) override {}
-    void start() { m_clock.start(); }
+    PhaseClock() { m_clock.start(); }
+    // The merge's first line starts its first phase; the check's lines before it are not timed.
+    void start() {
+        m_clock.restart();
+        m_last.clear();
+        m_mark = 0;
+    }
 
 private:
     QElapsedTimer m_clock;
