@@ -85,6 +85,9 @@ DataCombo::DataCombo(QWidget* parent)
     setView(m_list);
     m_list->horizontalHeader()->setVisible(true);
     setProperty("dumpProperty", QStringLiteral("Text"));
+    // The box, not its line, has the focus (the line's focus goes to the box): a key typed reaches
+    // the box and is handed to the line past its filters.
+    installEventFilter(this);
     lineEdit()->installEventFilter(this);
     // Keys on the open list and its closing; the list's own window hides it whatever closed it.
     m_list->installEventFilter(this);
@@ -381,7 +384,7 @@ bool DataCombo::eventFilter(QObject* watched, QEvent* event) {
     } else if (watched == m_list->parentWidget() && event->type() == QEvent::Hide) {
         listHidden();
     }
-    if (watched == lineEdit()) {
+    if (watched == lineEdit() || (watched == this && lineEdit())) {
         if (event->type() == QEvent::KeyPress) {
             auto* ke = static_cast<QKeyEvent*>(event);
             m_lengthBeforeKey =

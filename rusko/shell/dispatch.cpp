@@ -103,7 +103,7 @@ QList<QMdiSubWindow*> mdiMain::showFormWindows(const QList<QWidget*>& windows) {
 }
 
 bool mdiMain::eventFilter(QObject* watched, QEvent* event) {
-    if (event->type() == QEvent::KeyPress && watched == m_incident->lineEdit()) {
+    if (event->type() == QEvent::KeyPress && (watched == m_incident || watched == m_incident->lineEdit())) {
         const int key = static_cast<QKeyEvent*>(event)->key();
         if (key == Qt::Key_Return || key == Qt::Key_Enter) {
             cboIncidentName_Enter();

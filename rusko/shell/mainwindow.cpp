@@ -445,6 +445,8 @@ void mdiMain::buildToolbar() {
     // A name typed into the box and Enter: a new incident.
     m_incident->setEditable(true);
     m_incident->setInsertPolicy(QComboBox::NoInsert);
+    // Keys typed reach the box (its line hands the focus to it); a test may send them to the line.
+    m_incident->installEventFilter(this);
     m_incident->lineEdit()->installEventFilter(this);
     row->addWidget(m_incident);
     row->addWidget(caption(box, {"txtLParen", "(", "Arial", 15.75, Qt::AlignRight}));

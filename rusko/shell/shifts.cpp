@@ -257,7 +257,7 @@ void frmShift::setDefault(QPushButton* button) {
 bool frmShift::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::FocusIn && (watched == cboIncident || watched == cboIncident->lineEdit()))
         cmdDelete->setEnabled(false);
-    if (event->type() == QEvent::KeyPress && watched == cboIncident->lineEdit()) {
+    if (event->type() == QEvent::KeyPress && (watched == cboIncident || watched == cboIncident->lineEdit())) {
         const auto* key = static_cast<QKeyEvent*>(event);
         if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
             cboIncident_Enter();

@@ -514,14 +514,15 @@ TEST_F(People, DataComboEnterChoosesTheFirstEntryBeginningWithTheText) {
     combo.setFocus();
     int items = 0;
     QObject::connect(&combo, &DataCombo::itemChange, [&] { ++items; });
-    QTest::keyClicks(combo.lineEdit(), "baker");
-    QTest::keyClick(combo.lineEdit(), Qt::Key_Return);
+    // Keys go where a keyboard sends them: to the box, which has the focus.
+    QTest::keyClicks(&combo, "baker");
+    QTest::keyClick(&combo, Qt::Key_Return);
     EXPECT_EQ(combo.text(), "BAKER, BOB");
     EXPECT_EQ(combo.boundText(), "12");
     EXPECT_EQ(items, 1);
     combo.lineEdit()->selectAll();
-    QTest::keyClicks(combo.lineEdit(), "zz");
-    QTest::keyClick(combo.lineEdit(), Qt::Key_Return);
+    QTest::keyClicks(&combo, "zz");
+    QTest::keyClick(&combo, Qt::Key_Return);
     EXPECT_EQ(combo.text(), "");
     EXPECT_EQ(items, 1);
 }
@@ -546,9 +547,13 @@ TEST_F(People, DataComboKeysReachTheAutoCompleteHook) {
             }
         }
     });
-    QTest::keyClicks(combo.lineEdit(), "ba");
-    EXPECT_EQ(combo.text(), "BAKER, BOB");
-    EXPECT_EQ(combo.lineEdit()->selectedText(), "KER, BOB");
+    // As a keyboard types them (to the box that has the focus), and as sent to its line.
+    for (QWidget* target : {static_cast<QWidget*>(&combo), static_cast<QWidget*>(combo.lineEdit())}) {
+        combo.setText(QString());
+        QTest::keyClicks(target, "ba");
+        EXPECT_EQ(combo.text(), "BAKER, BOB") << target->metaObject()->className();
+        EXPECT_EQ(combo.lineEdit()->selectedText(), "KER, BOB");
+    }
 }
 
 TEST(ComboBox, SortedKeepsTheEmptyEntryFirst) {

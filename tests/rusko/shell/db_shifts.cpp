@@ -9,6 +9,7 @@
 
 #include <QComboBox>
 #include <QCoreApplication>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPointer>
@@ -283,9 +284,11 @@ TEST_F(FormsTest, TheIncidentBoxSwitchesByIdAndAddsTypedNames) {
     main->cboIncidentName_Enter();
     EXPECT_EQ(script.last().text, "Please enter a name.");
     EXPECT_EQ(script.last().title, "Incident Name");
+    // Typed and entered by the key, as a user does.
     box->setEditText("Golf");
     script.answer(forms::Answer::No);
-    main->cboIncidentName_Enter();
+    QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
+    QCoreApplication::sendEvent(box, &enter);
     EXPECT_EQ(script.last().text, "Do you want to add incident Golf?");
     EXPECT_EQ(box->currentText(), "Alpha");
     EXPECT_EQ(count("SELECT count(*) FROM incidents WHERE incidentname = 'Golf'"), 0);
