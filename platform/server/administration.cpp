@@ -342,8 +342,10 @@ QList<int> sessionsOn(AdminConnection& c, const QString& database, Failure* fail
     QList<QStringList> rows;
     QList<int> out;
     if (c.query(
+            // The server's own workers (autovacuum) come and go by themselves and step aside for a
+            // drop or rename: only users' sessions are asked about or ended.
             QStringLiteral("SELECT pid FROM pg_stat_activity WHERE datname = $1 AND pid <> pg_backend_pid() "
-                           "ORDER BY backend_start"),
+                           "AND backend_type = 'client backend' ORDER BY backend_start"),
             {database}, &rows, failure))
         for (const QStringList& r : rows)
             out << r.first().toInt();
