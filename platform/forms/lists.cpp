@@ -10,12 +10,46 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QPainter>
 #include <QScreen>
 #include <QStyle>
+#include <QStyleOptionFrame>
 
 #include <algorithm>
 
 namespace forms {
+
+namespace {
+
+// The combo's text box. A list text that pads a key out of sight behind a run of blanks
+// ("NAME" + blanks + id) shows only the name while the box is not being typed in, however
+// wide the box; the text itself keeps the key.
+class PaddedKeyEdit : public QLineEdit {
+public:
+    using QLineEdit::QLineEdit;
+
+protected:
+    void paintEvent(QPaintEvent* event) override {
+        const qsizetype blanks = text().indexOf(QLatin1String("   "));
+        if (hasFocus() || blanks < 0 || text().mid(blanks).trimmed().isEmpty()) {
+            QLineEdit::paintEvent(event);
+            return;
+        }
+        QPainter painter(this);
+        QStyleOptionFrame option;
+        initStyleOption(&option);
+        style()->drawPrimitive(QStyle::PE_PanelLineEdit, &option, &painter, this);
+        const QRect box = style()
+                              ->subElementRect(QStyle::SE_LineEditContents, &option, this)
+                              .marginsRemoved(textMargins())
+                              .adjusted(2, 0, -2, 0);
+        painter.setPen(palette().color(isEnabled() ? QPalette::Active : QPalette::Disabled, QPalette::Text));
+        painter.drawText(box, static_cast<int>(alignment() & Qt::AlignHorizontal_Mask) | Qt::AlignVCenter,
+                         fontMetrics().elidedText(text().left(blanks), Qt::ElideRight, box.width()));
+    }
+};
+
+} // namespace
 
 // ---- list ----
 
@@ -78,7 +112,7 @@ bool DataList::setBoundText(const QVariant& value) {
 DataCombo::DataCombo(QWidget* parent)
     : QComboBox(parent)
     , m_list(new DataList(this)) {
-    setEditable(true);
+    setLineEdit(new PaddedKeyEdit(this));
     setInsertPolicy(QComboBox::NoInsert);
     setCompleter(nullptr);
     setModel(m_list->model());

@@ -3,6 +3,7 @@
 #include "platform/forms/textfit.h"
 
 #include <QApplication>
+#include <QFontMetrics>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QScreen>
@@ -41,6 +42,17 @@ QSize contentsShortfall(const QMdiSubWindow* sub) {
         if (!inner.isEmpty()) extent |= inner.translated(c->pos());
     }
     return {std::max(0, extent.right() + 1 - room.width()), std::max(0, extent.bottom() + 1 - room.height())};
+}
+
+// The width a window needs for its title to show whole in the title bar, as message boxes
+// are widened: the window manager's title font is not known, so the application's font a size
+// larger and bold, with room for the title bar's icon and buttons.
+int titleBarWidth(const QString& title) {
+    if (title.isEmpty()) return 0;
+    QFont font = QApplication::font();
+    font.setPointSizeF(font.pointSizeF() * 1.25);
+    font.setBold(true);
+    return QFontMetrics(font).horizontalAdvance(title) + 140;
 }
 
 bool placedByUser(const QWidget* w) {
@@ -100,6 +112,16 @@ void keepOnScreen(QWidget* window) {
     const Qt::WindowType type = window->windowType();
     if (type == Qt::Popup || type == Qt::ToolTip || type == Qt::Desktop || type == Qt::SubWindow) return;
     const QMargins m = frameMargins(window);
+    // The window manager cuts a title wider than its dialog ("Server an...tabase Selection").
+    if (type == Qt::Dialog && window->minimumWidth() != window->maximumWidth()) {
+        const int room = availableArea(window).width() - m.left() - m.right();
+        const int wanted = std::min(titleBarWidth(window->windowTitle()), room);
+        if (const int growth = wanted - window->width(); growth > 0) {
+            window->resize(wanted, window->height());
+            // Still centred where its placement put it.
+            if (window->testAttribute(Qt::WA_Moved)) window->move(window->x() - growth / 2, window->y());
+        }
+    }
     // A window never placed by code is placed after this: a dialog over its parent as it shows,
     // any other by the window manager. Moving it here would pin it to the area's top left;
     // only a size larger than the area is its own to mend.

@@ -409,6 +409,25 @@ TEST_F(People, DataComboSaysHowItsListClosed) {
 
 // A narrow combo's open list is as wide as its columns need, so every name and status shows
 // whole; it stays on the screen, growing leftwards from a combo at the screen's right edge.
+// A list text that pads its key out of sight behind blanks ("NAME" + 63 blanks + id) shows
+// only the name in a wide closed box, as a box holding the name alone does; the text keeps the id.
+TEST(DataComboText, AKeyPaddedOutOfSightStaysOutOfSightInAWideBox) {
+    const QString padded = "ABLE, BAKER" + QString(63, ' ') + "2000";
+    QWidget form;
+    form.resize(1000, 80);
+    auto* withKey = new DataCombo(&form);
+    auto* nameOnly = new DataCombo(&form);
+    for (DataCombo* c : {withKey, nameOnly})
+        c->setFixedWidth(900);
+    withKey->move(0, 0);
+    nameOnly->move(0, 40);
+    withKey->setText(padded);
+    nameOnly->setText("ABLE, BAKER");
+    form.show();
+    EXPECT_EQ(withKey->text(), padded);
+    EXPECT_EQ(withKey->grab().toImage(), nameOnly->grab().toImage());
+}
+
 TEST_F(People, DataComboOpensItsListWideEnoughForItsTexts) {
     rows.setValue(1, 1, "FEDERAL EMERGENCY MANAGEMENT AGENCY, REGION NINE");
     const QRect area = QGuiApplication::primaryScreen()->availableGeometry();

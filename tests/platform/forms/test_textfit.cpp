@@ -8,9 +8,11 @@
 #include "platform/forms/twips.h"
 #include "tests/platform/forms/formstest.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialog>
+#include <QFontMetrics>
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QLabel>
@@ -203,6 +205,26 @@ TEST(OnScreen, WindowsOpenWhollyOnTheAvailableScreen) {
     // Once shown, the user may place a window where he likes.
     below.move(area.left(), area.bottom() - 20);
     EXPECT_EQ(below.y(), area.bottom() - 20);
+}
+
+// The window manager cuts a title wider than its dialog: a dialog that may grow opens as wide as
+// its title needs; one of fixed size keeps it.
+TEST(OnScreen, ADialogOpensAsWideAsItsTitle) {
+    const QString title = "RUSKO Server and Database Selection";
+    for (const bool fixed : {false, true}) {
+        QDialog picker;
+        picker.setWindowTitle(title);
+        if (fixed)
+            picker.setFixedSize(200, 100);
+        else
+            picker.resize(200, 100);
+        picker.show();
+        QFont bold = QApplication::font();
+        bold.setBold(true);
+        EXPECT_EQ(picker.width() > QFontMetrics(bold).horizontalAdvance(title) + 100, !fixed)
+            << picker.width();
+        EXPECT_TRUE(QGuiApplication::primaryScreen()->availableGeometry().contains(picker.frameGeometry()));
+    }
 }
 
 // A dialog no code placed opens over the window it belongs to, not pinned to the screen's corner.
