@@ -158,8 +158,9 @@ int layoutWidth(const forms::Grid* g, std::span<const Col> cols) {
     int total = gridChrome(g);
     for (const Col& c : cols)
         if (c.visible)
-            total += std::max(forms::twipsToPixelsX(c.width, g),
-                              forms::headingWidth(g->horizontalHeader(), QString::fromLatin1(c.caption)));
+            total += std::max(
+                forms::twipsToPixelsX(c.width, g),
+                forms::headingWidth(g->horizontalHeader(), g->shownHeading(QString::fromLatin1(c.caption))));
     return total;
 }
 
@@ -479,6 +480,8 @@ void frmImport::buildWindow() {
         g->setMultiSelect(true);
         g->setAllowAddNew(false);
         g->setMarqueeStyle(forms::Grid::Marquee::HighlightRow);
+        // Two-line headings leave room for both grids' columns side by side.
+        g->setHeadingWrap(true);
     }
     grdSendra->setAllowUpdate(false);
     grdSendra->setRowSource(m_outsideSource);
@@ -509,7 +512,7 @@ void frmImport::buildWindow() {
     connect(grdCorvane, &forms::Grid::beforeColUpdate, this,
             [this](forms::ColumnUpdate& u) { ValidateLocalCell(u); });
     connect(grdCorvane, &forms::Grid::afterColUpdate, this, [this](int) {
-        grdCorvane->fitColumnsToContents();
+        grdCorvane->fitColumnsToContents(true);
         if (isIncidentStep()) UpdateNextButton();
     });
     connect(grdCorvane, &forms::Grid::selChange, this, [this] {
@@ -623,7 +626,7 @@ bool frmImport::scalar(const QString& sql, const QVariantList& params, QVariant*
 
 void frmImport::redisplay(forms::Grid* grid) {
     (grid == grdSendra ? m_outsideSource : m_localSource)->reload();
-    grid->fitColumnsToContents();
+    grid->fitColumnsToContents(true);
     fitGrids(columnsWidth(grdSendra), columnsWidth(grdCorvane));
 }
 

@@ -19,6 +19,7 @@
 #include <QPainter>
 #include <QPrinter>
 #include <QScrollBar>
+#include <QStyleOption>
 #include <QStyledItemDelegate>
 #include <QTimer>
 
@@ -118,7 +119,7 @@ void GridColumn::setAllowFocus(bool on) {
 void GridColumn::setCaption(const QString& caption) {
     m_caption = caption;
     changed();
-    fitHeading(m_grid->horizontalHeader(), m_index, m_caption);
+    fitHeading(m_grid->horizontalHeader(), m_index, m_grid->shownHeading(m_caption));
 }
 
 void GridColumn::setDataField(const QString& field) {
@@ -145,7 +146,7 @@ double GridColumn::width() const {
 void GridColumn::setWidth(double twips) {
     m_grid->horizontalHeader()->resizeSection(m_index,
                                               std::max(0, twipsToPixelsX(static_cast<int>(twips), m_grid)));
-    fitHeading(m_grid->horizontalHeader(), m_index, m_caption);
+    fitHeading(m_grid->horizontalHeader(), m_index, m_grid->shownHeading(m_caption));
 }
 
 double GridColumn::left() const {
@@ -403,7 +404,7 @@ QVariant GridModel::headerData(int section, Qt::Orientation orientation, int rol
         return QString();
     }
     if (section < 0 || section >= m_grid->columnCount()) return {};
-    return m_grid->m_columns[static_cast<size_t>(section)]->m_caption;
+    return m_grid->shownHeading(m_grid->m_columns[static_cast<size_t>(section)]->m_caption);
 }
 
 Qt::ItemFlags GridModel::flags(const QModelIndex& index) const {
@@ -838,7 +839,7 @@ void Grid::removeColumns() {
 int Grid::contentWidth(int column) const {
     const GridColumn* c = this->column(column);
     if (!c) return 0;
-    int need = headingWidth(horizontalHeader(), c->caption());
+    int need = headingWidth(horizontalHeader(), shownHeading(c->caption()));
     // The widest text under its row's font; the delegate then adds what it draws around it.
     const QFontMetrics plain(font());
     int widest = -1, widestAdvance = -1;
@@ -865,12 +866,12 @@ int Grid::contentWidth(int column) const {
     return need;
 }
 
-void Grid::fitColumnsToContents() {
+void Grid::fitColumnsToContents(bool narrow) {
     QHeaderView* h = horizontalHeader();
     for (int c = 0; c < columnCount(); ++c) {
         if (isColumnHidden(c) || h->sectionSize(c) <= 0) continue;
         const int need = contentWidth(c);
-        if (need > h->sectionSize(c)) h->resizeSection(c, need);
+        if (need > h->sectionSize(c) || (narrow && need > 0)) h->resizeSection(c, need);
     }
 }
 
@@ -1063,11 +1064,43 @@ QFont Grid::headingFont() const {
     return horizontalHeader()->font();
 }
 
+QString Grid::shownHeading(const QString& caption) const {
+    if (!m_headingWrap) return caption;
+    // Broken at the blank that leaves the longer line shortest.
+    const QFontMetrics fm(horizontalHeader()->font());
+    int best = -1, bestWidth = fm.horizontalAdvance(caption);
+    for (int i = caption.indexOf(QLatin1Char(' ')); i > 0; i = caption.indexOf(QLatin1Char(' '), i + 1)) {
+        const int w =
+            std::max(fm.horizontalAdvance(caption.left(i)), fm.horizontalAdvance(caption.mid(i + 1)));
+        if (w < bestWidth) {
+            bestWidth = w;
+            best = i;
+        }
+    }
+    if (best < 0) return caption;
+    return caption.left(best) + QLatin1Char('\n') + caption.mid(best + 1);
+}
+
+void Grid::setHeadingWrap(bool on) {
+    m_headingWrap = on;
+    QHeaderView* h = horizontalHeader();
+    // Every heading as tall as two lines, wrapped or not, so that one row of headings lines up.
+    QStyleOptionHeader opt;
+    opt.initFrom(h);
+    opt.text = QStringLiteral("X\nX");
+    h->setMinimumHeight(on ? h->style()->sizeFromContents(QStyle::CT_HeaderSection, &opt, QSize(), h).height()
+                           : 0);
+    Q_EMIT m_model->headerDataChanged(Qt::Horizontal, 0, std::max(0, columnCount() - 1));
+    for (const auto& c : m_columns)
+        fitHeading(h, c->m_index, shownHeading(c->m_caption));
+    updateGeometries();
+}
+
 void Grid::setHeadingFont(const QFont& font) {
     QHeaderView* h = horizontalHeader();
     h->setFont(font);
     for (const auto& c : m_columns)
-        fitHeading(h, c->m_index, c->m_caption);
+        fitHeading(h, c->m_index, shownHeading(c->m_caption));
     updateGeometries();
 }
 

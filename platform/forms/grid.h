@@ -243,8 +243,9 @@ public:
     // The pixels a column needs to show its heading and the text of each of its rows whole,
     // as the grid draws them (row fonts included).
     int contentWidth(int column) const;
-    // Widens each shown column to its contentWidth; a column already as wide keeps its width.
-    void fitColumnsToContents();
+    // Widens each shown column to its contentWidth; a column already as wide keeps its width
+    // unless narrow is set.
+    void fitColumnsToContents(bool narrow = false);
     // One column per field of the source, captioned with the field names.
     void addColumnsFromSource();
 
@@ -339,6 +340,12 @@ public:
     QFont evenFont() const { return m_evenFont.value_or(font()); }
     QFont oddFont() const { return m_oddFont.value_or(font()); }
 
+    // Headings of more than one word on two lines, for narrower columns; every heading then
+    // takes the height of two.
+    bool headingWrap() const { return m_headingWrap; }
+    void setHeadingWrap(bool on);
+    // A column caption as its heading shows it.
+    QString shownHeading(const QString& caption) const;
     // The font of the column headings (the grid's own font until set).
     QFont headingFont() const;
     void setHeadingFont(const QFont& font);
@@ -486,6 +493,7 @@ private:
     QLabel* m_captionLine = nullptr;
     bool m_placingCaption = false;
     bool m_filterBar = false;
+    bool m_headingWrap = false;
     QWidget* m_filterLine = nullptr;
     std::vector<QLineEdit*> m_filterEdits;
     int m_filterColumn = -1;

@@ -1082,4 +1082,41 @@ TEST(GridFit, ColumnsTakeTheWidthTheirHeadingsAndRowsNeed) {
     EXPECT_EQ(grid.columnWidth(2), wide);
     EXPECT_TRUE(grid.isColumnHidden(3));
     EXPECT_EQ(grid.contentWidth(0), headingWidth(grid.horizontalHeader(), "Sendra Inc ID"));
+    // Narrowed too, each column is what it needs.
+    grid.fitColumnsToContents(true);
+    for (int c = 0; c < 3; ++c)
+        EXPECT_EQ(grid.columnWidth(c), grid.contentWidth(c)) << c;
+    EXPECT_LT(grid.columnWidth(2), wide);
+    EXPECT_TRUE(grid.isColumnHidden(3));
+}
+
+// Headings on two lines: a heading of several words breaks at a blank and its column needs
+// less room, a one-word heading keeps its line, and every heading still shows whole.
+TEST(GridFit, WrappedHeadingsNeedNarrowerColumns) {
+    XArray array(0, 0, 0, 1);
+    array.setValue(0, 0, QStringLiteral("07/16/2004"));
+    array.setValue(0, 1, QStringLiteral("CA"));
+    ArrayRowSource source(&array);
+    QWidget window;
+    auto* grid = new Grid(&window);
+    grid->setObjectName("grdSendra");
+    grid->addColumn("Mobilization Date")->setWidth(15);
+    grid->addColumn("State")->setWidth(15);
+    grid->setRowSource(&source);
+    window.resize(400, 200);
+    grid->resize(400, 200);
+    window.show();
+    grid->fitColumnsToContents();
+    const int oneLine = grid->columnWidth(0), headingHeight = grid->horizontalHeader()->height();
+
+    grid->setHeadingWrap(true);
+    grid->column(0)->setWidth(15);
+    grid->fitColumnsToContents();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(grid->shownHeading("Mobilization Date"), "Mobilization\nDate");
+    EXPECT_EQ(grid->shownHeading("State"), "State");
+    EXPECT_EQ(grid->column(0)->caption(), "Mobilization Date");
+    EXPECT_LT(grid->columnWidth(0), oneLine);
+    EXPECT_GT(grid->horizontalHeader()->height(), headingHeight);
+    EXPECT_TRUE(clippedTexts(&window).empty()) << describe(clippedTexts(&window).front()).toStdString();
 }
