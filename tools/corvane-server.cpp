@@ -130,7 +130,11 @@ int main(int argc, char** argv) {
         server::LocalServer test = testServer(args.at(1));
         test.destroy();
         if (!test.ensureRunning(&error)) return fail(error);
-        if (!suitedb::createSuiteDatabase(test, QStringLiteral("corvane_template"), &error)) {
+        // Marked a template, the programs under test (the console, the merge wizard) never list it
+        // nor connect to it, so a copy of it is never refused as "being accessed by other users".
+        if (!suitedb::createSuiteDatabase(test, QStringLiteral("corvane_template"), &error) ||
+            !test.execute(QStringLiteral("postgres"),
+                          QStringLiteral("ALTER DATABASE corvane_template IS_TEMPLATE true"), &error)) {
             test.stop();
             return fail(error);
         }
