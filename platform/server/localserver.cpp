@@ -12,6 +12,8 @@
 #include <QStandardPaths>
 #include <QSysInfo>
 
+#include <cerrno>
+#include <csignal>
 #include <libpq-fe.h>
 #include <pwd.h>
 #include <unistd.h>
@@ -50,6 +52,17 @@ bool chownTo(const QString& path, QString* error) {
     return true;
 }
 
+// A cluster outside the user's home (root's, or one the environment names) serves every home of
+// the account, so its credentials are kept beside it rather than in one home.
+bool clusterIsMachineWide() {
+    return runningAsRoot() || qEnvironmentVariableIsSet("CORVANE_CLUSTER_DIR");
+}
+
+QString homeCredentialsFile() {
+    return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) +
+           QStringLiteral("/corvane/server.ini");
+}
+
 } // namespace
 
 QString quoteIdentifier(const QString& name) {
@@ -68,7 +81,10 @@ QString generatePassword(int length) {
 }
 
 LocalServer::LocalServer()
-    : LocalServer(Options{defaultClusterDir(), defaultCredentialsFile(), false}) {}
+    : LocalServer(Options{defaultClusterDir(), defaultCredentialsFile(), false,
+                          clusterIsMachineWide() && !qEnvironmentVariableIsSet("CORVANE_CLUSTER_CREDENTIALS")
+                              ? homeCredentialsFile()
+                              : QString()}) {}
 
 LocalServer::LocalServer(Options options)
     : m_options(std::move(options)) {
@@ -86,8 +102,9 @@ QString LocalServer::defaultClusterDir() {
 QString LocalServer::defaultCredentialsFile() {
     if (qEnvironmentVariableIsSet("CORVANE_CLUSTER_CREDENTIALS"))
         return qEnvironmentVariable("CORVANE_CLUSTER_CREDENTIALS");
-    return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) +
-           QStringLiteral("/corvane/server.ini");
+    if (clusterIsMachineWide())
+        return QFileInfo(defaultClusterDir()).absolutePath() + QStringLiteral("/server.ini");
+    return homeCredentialsFile();
 }
 
 QString LocalServer::instanceName() {
@@ -172,6 +189,30 @@ bool LocalServer::isRunning() const {
     const QByteArray info =
         QStringLiteral("host=%1 port=%2").arg(connValue(m_options.clusterDir)).arg(kPort).toUtf8();
     return PQping(info.constData()) == PQPING_OK;
+}
+
+bool LocalServer::serverInUse() const {
+    QFile pid(m_options.clusterDir + QStringLiteral("/postmaster.pid"));
+    if (pid.open(QIODevice::ReadOnly)) {
+        const pid_t process = static_cast<pid_t>(pid.readLine().trimmed().toLongLong());
+        // Another account's process answers EPERM: alive all the same.
+        if (process > 0 && (::kill(process, 0) == 0 || errno == EPERM)) return true;
+    }
+    return isRunning();
+}
+
+bool LocalServer::adoptFormerCredentials() {
+    const QString former = m_options.formerCredentialsFile;
+    Login admin;
+    if (former.isEmpty() || former == m_options.credentialsFile || !readLocalAdministrator(former, &admin))
+        return false;
+    QFile file(former);
+    if (!file.open(QIODevice::ReadOnly)) return false;
+    QString why;
+    if (!QDir().mkpath(QFileInfo(m_options.credentialsFile).absolutePath()) ||
+        !writeSecretFile(m_options.credentialsFile, file.readAll(), &why))
+        return false;
+    return loadCredentials();
 }
 
 bool LocalServer::initCluster(QString* error) {
@@ -278,6 +319,20 @@ bool LocalServer::ensureRunning(QString* error) {
             // Credentials that exist but may not be used are the user's to mend, not a half-made cluster.
             if (QFileInfo::exists(m_options.credentialsFile)) {
                 setError(error, why);
+                return false;
+            }
+            // An older install kept a machine-wide cluster's credentials in one home.
+            if (adoptFormerCredentials()) {
+                if (isRunning()) return true;
+                return start(error);
+            }
+            // Running, it is another login's cluster, not a half-made one: taking it would
+            // cut that login's programs off from their databases.
+            if (serverInUse()) {
+                setError(error,
+                         QStringLiteral("The local server in %1 belongs to another login: it is running, "
+                                        "and this login holds no credentials for it (%2).")
+                             .arg(dir, m_options.credentialsFile));
                 return false;
             }
             if (!setAside(QStringLiteral("its credentials were never recorded"), error)) return false;

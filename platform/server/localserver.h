@@ -20,19 +20,25 @@ public:
         QString clusterDir;      // the data directory
         QString credentialsFile; // administrator's login, readable by the owner only
         bool throwaway = false;  // test cluster: no durability, fast start
+        // Where an older install kept the credentials of a machine-wide cluster (one home);
+        // taken over when credentialsFile is missing.
+        QString formerCredentialsFile;
     };
 
     LocalServer();
     explicit LocalServer(Options options);
 
     static QString defaultClusterDir();
+    // In the user's settings folder; beside the cluster when the cluster is machine-wide (run
+    // as root, or named by CORVANE_CLUSTER_DIR), so that every home of the account shares it.
     static QString defaultCredentialsFile();
     // The name the programs use for the local instance: "<COMPUTER>\CORVANE".
     static QString instanceName();
 
     // Creates the cluster when missing and starts it when down. A cluster is made in a
     // folder beside its place and moved there only once configured and its credentials
-    // are recorded; a half-made folder an older start left is set aside (see notices()).
+    // are recorded; a half-made folder an older start left is set aside (see notices()). A
+    // cluster whose server runs is never set aside: without its credentials it is refused.
     bool ensureRunning(QString* error = nullptr);
     // What ensureRunning did that the user should know of (a folder set aside).
     const QStringList& notices() const { return m_notices; }
@@ -63,6 +69,8 @@ private:
     bool runTool(const QStringList& command, QString* error, int timeoutMs = 60000) const;
     bool loadCredentials(QString* error = nullptr);
     bool setAside(const QString& why, QString* error);
+    bool serverInUse() const;
+    bool adoptFormerCredentials();
     Options m_options;
     QStringList m_notices;
     QString m_adminUser;

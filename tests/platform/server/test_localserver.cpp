@@ -1,5 +1,6 @@
 #include "platform/server/localserver.h"
 #include "platform/server/servercatalogue.h"
+#include "tests/support/qstringprint.h"
 #include "tests/support/testsupport.h"
 
 #include <QDir>
@@ -8,6 +9,10 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <libpq-fe.h>
+#include <unistd.h>
+
+#include <map>
+#include <optional>
 
 namespace {
 
@@ -89,6 +94,110 @@ TEST(LocalServer, AHalfMadeFolderIsSetAsideWithAMessage) {
     EXPECT_TRUE(third.notices().isEmpty());
     EXPECT_EQ(besides(dir.path()), names);
     EXPECT_FALSE(third.isRunning());
+}
+
+// Environment variables set for one scope; what they were comes back after it.
+class ScopedEnvironment {
+public:
+    ~ScopedEnvironment() {
+        for (const auto& [name, value] : m_saved) {
+            if (value)
+                qputenv(name.c_str(), *value);
+            else
+                qunsetenv(name.c_str());
+        }
+    }
+    void set(const char* name, const std::optional<QString>& value) {
+        if (!m_saved.count(name))
+            m_saved[name] =
+                qEnvironmentVariableIsSet(name) ? std::optional<QByteArray>(qgetenv(name)) : std::nullopt;
+        if (value)
+            qputenv(name, QFile::encodeName(*value));
+        else
+            qunsetenv(name);
+    }
+    // The same account logged in with another home.
+    void home(const QString& path) {
+        set("HOME", path);
+        set("XDG_CONFIG_HOME", path + "/.config");
+        set("XDG_DATA_HOME", path + "/.local/share");
+    }
+
+private:
+    std::map<std::string, std::optional<QByteArray>> m_saved;
+};
+
+TEST(LocalServer, AMachineWideClusterServesEveryHomeOfTheAccount) {
+    QTemporaryDir dir = shortTempDir();
+    const QString data = dir.path() + "/cluster";
+    const QString home1 = dir.path() + "/home1", home2 = dir.path() + "/home2";
+    ScopedEnvironment env;
+    env.set("CORVANE_CLUSTER_DIR", data);
+    env.set("CORVANE_CLUSTER_CREDENTIALS", std::nullopt);
+    QString error;
+
+    // An older install kept the credentials in the first home: its cluster is taken over, not set aside.
+    env.home(home1);
+    const QString former = home1 + "/.config/corvane/server.ini";
+    server::LocalServer older({data, former, true});
+    ASSERT_TRUE(older.ensureRunning(&error)) << error.toStdString();
+    ASSERT_TRUE(older.stop(&error)) << error.toStdString();
+
+    server::LocalServer first;
+    EXPECT_EQ(first.options().credentialsFile, dir.path() + "/server.ini");
+    ASSERT_TRUE(first.ensureRunning(&error)) << error.toStdString();
+    EXPECT_TRUE(first.notices().isEmpty()) << first.notices().join('\n').toStdString();
+    EXPECT_EQ(first.adminPassword(), older.adminPassword());
+    const auto perms = QFile::permissions(first.options().credentialsFile);
+    EXPECT_EQ(perms & (QFile::ReadGroup | QFile::ReadOther | QFile::WriteGroup | QFile::WriteOther), 0);
+
+    // The second home finds the same credentials beside the running cluster.
+    env.home(home2);
+    server::LocalServer second;
+    ASSERT_TRUE(second.ensureRunning(&error)) << error.toStdString();
+    EXPECT_TRUE(second.notices().isEmpty()) << second.notices().join('\n').toStdString();
+    EXPECT_EQ(second.adminPassword(), first.adminPassword());
+    EXPECT_TRUE(first.isRunning());
+    EXPECT_TRUE(first.databaseExists("postgres", &error)) << error.toStdString();
+    EXPECT_EQ(besides(dir.path()), (QStringList{"cluster", "home1", "server.ini"}));
+    EXPECT_TRUE(first.destroy(&error)) << error.toStdString();
+}
+
+TEST(LocalServer, ARunningClusterWithoutCredentialsHereIsAnotherLoginsAndIsLeftAlone) {
+    QTemporaryDir dir = shortTempDir();
+    const QString data = dir.path() + "/data";
+    QString error;
+    server::LocalServer owner({data, dir.path() + "/owner.ini", true});
+    ASSERT_TRUE(owner.ensureRunning(&error)) << error.toStdString();
+    const QStringList before = besides(dir.path());
+
+    struct Case {
+        const char* what;
+        bool serverAnswers; // else only a live process holds its pid file
+    };
+    for (const Case& c :
+         {Case{"a server answering", true}, Case{"a live process in postmaster.pid", false}}) {
+        SCOPED_TRACE(c.what);
+        QFile pid(data + "/postmaster.pid");
+        if (!c.serverAnswers) {
+            ASSERT_TRUE(owner.stop(&error)) << error.toStdString();
+            ASSERT_TRUE(pid.open(QIODevice::WriteOnly));
+            pid.write(QByteArray::number(::getpid()) + '\n' + QFile::encodeName(data) + '\n');
+            pid.close();
+        }
+        server::LocalServer other({data, dir.path() + "/other.ini", true});
+        EXPECT_FALSE(other.ensureRunning(&error));
+        EXPECT_TRUE(error.contains("belongs to another login")) << error.toStdString();
+        EXPECT_TRUE(other.notices().isEmpty());
+        EXPECT_EQ(besides(dir.path()), before);
+        if (c.serverAnswers) {
+            EXPECT_TRUE(owner.isRunning());
+            EXPECT_TRUE(owner.databaseExists("postgres", &error)) << error.toStdString();
+        } else {
+            ASSERT_TRUE(pid.remove());
+        }
+    }
+    EXPECT_TRUE(owner.destroy(&error)) << error.toStdString();
 }
 
 TEST(LocalServer, AFirstStartThatFailsLeavesNothingHalfMade) {
