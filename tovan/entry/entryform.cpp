@@ -918,9 +918,11 @@ bool frmDataEntry::txt_RequestNum_LostFocus() {
         if (gEntryMode == QLatin1String("add") && txt_NumPersonnel->text().trimmed().isEmpty() && e.overhead)
             txt_NumPersonnel->setText(QStringLiteral("1"));
         if (gRequestNumChanged == QLatin1String("y")) {
+            // The resource being edited is no duplicate of itself (0 while adding).
             auto rs = gCheckinConnection->Execute(
-                QStringLiteral("SELECT ResourceID FROM Resources WHERE RequestNumber = ? AND IncidentID = ?"),
-                {e.text, IdOfText(txt_IncidentID->text())});
+                QStringLiteral("SELECT ResourceID FROM Resources WHERE RequestNumber = ? AND IncidentID = ? "
+                               "AND ResourceID <> ?"),
+                {e.text, IdOfText(txt_IncidentID->text()), IdOfText(txt_resourceid->text())});
             if (rs && !rs->Eof())
                 entrySay(QStringLiteral(
                     "Warning - This request number is already in the database for this incident."));

@@ -407,6 +407,12 @@ TEST_F(WindowTest, TheRequestNumberIsCompletedCheckedAndWarnedOf) {
     f->txt_RequestNum_LostFocus();
     EXPECT_EQ(script.last().text,
               "Warning - This request number is already in the database for this incident.");
+    // Its own number typed back is no duplicate.
+    const size_t before = script.shown().size();
+    f->txt_RequestNum_GotFocus();
+    f->txt_RequestNum->setText("C-2");
+    EXPECT_TRUE(f->txt_RequestNum_LostFocus());
+    EXPECT_EQ(script.shown().size(), before);
 }
 
 TEST_F(WindowTest, DatesTimesAndLengthsOnLeaving) {
