@@ -159,6 +159,11 @@ public:
 
     // A stored procedure: answers whether it returns a table (rows), and runs it.
     virtual bool procedureReturnsRows(const QString& name, bool* returnsRows) = 0;
+    // Runs the call execute would, taking it for a write: a procedure may change rows whatever
+    // its text says.
+    virtual bool callProcedure(const QString& sql, const QVariantList& params, ExecResult& out) {
+        return execute(sql, &params, false, 0, out);
+    }
 };
 
 std::unique_ptr<Backend> makePgBackend(Connection& owner, const QString& host, int port,

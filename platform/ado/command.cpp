@@ -107,7 +107,7 @@ RecordsetPtr Command::executeProcedure(long* recordsAffected) {
     const QString sql = QStringLiteral("SELECT * FROM ") + c.backend()->quote(name) + QLatin1Char('(') +
                         args.join(QStringLiteral(", ")) + QLatin1Char(')');
     detail::ExecResult result;
-    if (!c.backend()->execute(sql, &params, false, 0, result)) return nullptr;
+    if (!c.backend()->callProcedure(sql, params, result)) return nullptr;
     if (recordsAffected) *recordsAffected = result.affected;
     auto rs = std::make_shared<Recordset>();
     if (!result.store) return rs;

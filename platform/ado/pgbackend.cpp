@@ -210,6 +210,15 @@ public:
 
     bool execute(const QString& sql, const QVariantList* params, bool forUpdate, int maxRows,
                  ExecResult& out) override {
+        return run(sql, params, forUpdate, maxRows, isWrite(sql), out);
+    }
+
+    bool callProcedure(const QString& sql, const QVariantList& params, ExecResult& out) override {
+        return run(sql, &params, false, 0, true, out);
+    }
+
+    bool run(const QString& sql, const QVariantList* params, bool forUpdate, int maxRows, bool writes,
+             ExecResult& out) {
         if (!checkOpen()) return false;
         int placeholders = 0;
         const QByteArray text = dialect::toPostgres(sql, params != nullptr, &placeholders).toUtf8();
@@ -218,7 +227,7 @@ public:
         if (ddl.match(sql).hasMatch()) forgetCatalogue(); // what was learnt of tables may be out of date
         PGresult* rows = nullptr;
         long affected = -1;
-        const Unconfirmed unconfirmed(*this, isWrite(sql) && outsideTransaction());
+        const Unconfirmed unconfirmed(*this, writes && outsideTransaction());
         if (params) {
             if (!placeholdersMatch(m_owner, placeholders, params->size(), source())) return false;
             const Bound b(*params);
@@ -447,7 +456,8 @@ private:
     QString source() const { return QStringLiteral("Microsoft OLE DB Provider for SQL Server"); }
 
     // Marks a statement whose changes the server may have made durable before the link went:
-    // a commit, or a write outside a transaction. Losing the link during one is not a plain failure.
+    // a commit, or a write or procedure call outside a transaction. Losing the link during one is
+    // not a plain failure.
     class Unconfirmed {
     public:
         Unconfirmed(PgBackend& backend, bool on)

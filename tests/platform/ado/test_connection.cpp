@@ -231,6 +231,8 @@ TEST_F(ConnectionTest, ALinkLostUnderACommitSaysTheChangesMayHaveBeenStored) {
     exec("CREATE FUNCTION cut_session() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN "
          "PERFORM pg_terminate_backend(pg_backend_pid()); RETURN NEW; END $$");
     exec("CREATE TRIGGER cut_now BEFORE INSERT ON cut FOR EACH ROW EXECUTE FUNCTION cut_session()");
+    exec("CREATE FUNCTION cut_proc() RETURNS integer LANGUAGE plpgsql AS $$ BEGIN "
+         "PERFORM pg_terminate_backend(pg_backend_pid()); RETURN 1; END $$");
     exec("CREATE TABLE cut_at_commit (n integer)");
     exec("CREATE CONSTRAINT TRIGGER cut_later AFTER INSERT ON cut_at_commit DEFERRABLE INITIALLY DEFERRED "
          "FOR EACH ROW EXECUTE FUNCTION cut_session()");
@@ -256,9 +258,18 @@ TEST_F(ConnectionTest, ALinkLostUnderACommitSaysTheChangesMayHaveBeenStored) {
              return c.BeginTrans() && c.Execute("INSERT INTO cut_at_commit VALUES (1)") && c.CommitTrans();
          },
          "08007"},
+        // A procedure's own statements may have written and committed.
+        {"a procedure outside a transaction",
+         [](ado::Connection& c) { return bool(c.Execute("cut_proc", nullptr, CommandType::StoredProc)); },
+         "08007"},
         // Nothing can have been kept: the transaction had not reached its commit.
         {"a write inside a transaction",
          [](ado::Connection& c) { return c.BeginTrans() && c.Execute("INSERT INTO cut VALUES (1)"); },
+         "08S01"},
+        {"a procedure inside a transaction",
+         [](ado::Connection& c) {
+             return c.BeginTrans() && c.Execute("cut_proc", nullptr, CommandType::StoredProc);
+         },
          "08S01"},
         {"a read",
          [](ado::Connection& c) { return bool(c.Execute("SELECT pg_terminate_backend(pg_backend_pid())")); },
