@@ -139,6 +139,13 @@ public:
         return text;
     }
 
+    // Logged before an action writes: a client killed inside it leaves the keys of what it was
+    // storing.
+    QStringList begin(const QStringList& keyWords) {
+        write(QStringLiteral("begin ") + keyWords.join(QLatin1Char(' ')));
+        return keyWords;
+    }
+
     // Whether the last write's outcome is unknown: its commit's answer went with the link.
     bool unconfirmed() const {
         const ado::ConnectionPtr c = connection();
@@ -424,7 +431,7 @@ private:
         if (!freeSlot(p.id, &day, &slot)) return;
         act(QStringLiteral("person-post"), [&] {
             Outcome out;
-            out.data << postingKey(p.id, day, slotStart(slot));
+            out.data << begin({postingKey(p.id, day, slotStart(slot))});
             const QString last = dalvo::LastPersonInvoiceDate(p.id, dalvo::gIncidentStartDate);
             if (!dalvo::clsBusiness().CompareInvoiceDate(day, last)) {
                 out.ok = 'r';
@@ -465,6 +472,10 @@ private:
         m_usedSlots.insert(key);
         act(QStringLiteral("crew-commit"), [&] {
             Outcome out;
+            QStringList keys;
+            for (qint32 id : crew)
+                keys << postingKey(id, day, QTime(19, 30));
+            begin(keys);
             std::vector<dalvo::CrewMember> members;
             for (qint32 id : crew) {
                 const std::vector<QVariantList> r =
@@ -515,13 +526,13 @@ private:
         const QTime stop = slot == 0 ? QTime(12, 0) : QTime(18, 0);
         act(QStringLiteral("equipment-post"), [&] {
             Outcome out;
-            out.data << QStringLiteral("key=contractorpost:equipmentid=%1;activitydt=%2;uom=%3")
-                                .arg(e.id)
-                                .arg(isoDay(day),
-                                     daily ? QStringLiteral("Daily") : QStringLiteral("Hourly")) +
-                            (daily ? QString()
-                                   : QStringLiteral(";starttime=1899-12-30_") +
-                                         start.toString(QStringLiteral("HH:mm")));
+            out.data << begin(
+                {QStringLiteral("key=contractorpost:equipmentid=%1;activitydt=%2;uom=%3")
+                     .arg(e.id)
+                     .arg(isoDay(day), daily ? QStringLiteral("Daily") : QStringLiteral("Hourly")) +
+                 (daily
+                      ? QString()
+                      : QStringLiteral(";starttime=1899-12-30_") + start.toString(QStringLiteral("HH:mm")))});
             const QString last = dalvo::LastEquipmentInvoiceDate(e.id, dalvo::gIncidentStartDate);
             if (!dalvo::clsBusiness().CompareInvoiceDate(day, last)) {
                 out.ok = 'r';
@@ -582,8 +593,8 @@ private:
             QStringLiteral("%1.%2").arg(5 + pick(60)).arg(pick(100), 2, 10, QLatin1Char('0')));
         act(QStringLiteral("debit-add"), [&] {
             Outcome out;
-            out.data << QStringLiteral("key=personsdebit:description=") +
-                            QString(token).replace(QLatin1Char(' '), QLatin1Char('_'));
+            out.data << begin({QStringLiteral("key=personsdebit:description=") +
+                               QString(token).replace(QLatin1Char(' '), QLatin1Char('_'))});
             if (!dalvo::PersonDebitRowError(QVariant::fromValue(amount), dayStart(day)).isEmpty()) {
                 out.ok = 'r';
                 return out;
@@ -613,8 +624,8 @@ private:
         if (pick(4) == 0) amount = vb::Currency() - amount;
         act(QStringLiteral("adjustment-add"), [&] {
             Outcome out;
-            out.data << QStringLiteral("key=contractoradjustments:description=") +
-                            QString(token).replace(QLatin1Char(' '), QLatin1Char('_'));
+            out.data << begin({QStringLiteral("key=contractoradjustments:description=") +
+                               QString(token).replace(QLatin1Char(' '), QLatin1Char('_'))});
             if (!dalvo::ContractorDebitRowError(QVariant::fromValue(amount), dayStart(day)).isEmpty()) {
                 out.ok = 'r';
                 return out;
