@@ -31,6 +31,10 @@ QString RedCardRecord::position(int n) const {
 }
 
 QStringList RedCardReader::add(const QString& chunk) {
+    return gather(chunk, false);
+}
+
+QStringList RedCardReader::gather(const QString& chunk, bool keepTail) {
     QString clean = chunk;
     clean.removeIf([](QChar c) { return c.unicode() < 0x20 || c.unicode() == 0x7F; });
     m_gathered += clean;
@@ -41,7 +45,7 @@ QStringList RedCardReader::add(const QString& chunk) {
         m_gathered.remove(0, end + 1);
     }
     // What followed the last "~" of a chunk is line noise, not the start of a record.
-    if (!records.isEmpty() || m_gathered.size() > MaxGathered) m_gathered.clear();
+    if ((!records.isEmpty() && !keepTail) || m_gathered.size() > MaxGathered) m_gathered.clear();
     return records;
 }
 
@@ -53,7 +57,9 @@ void RedCardReader::feed(const QString& chunk, const std::function<void(const QS
     const auto done = qScopeGuard([this] { m_handling = false; });
     while (!m_queued.isEmpty()) {
         handle(m_queued.takeFirst());
-        if (waiting) m_queued += add(waiting());
+        // Text that came as the handler ended may stop inside a label whose rest raises the
+        // next event.
+        if (waiting) m_queued += gather(waiting(), true);
     }
 }
 

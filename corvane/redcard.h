@@ -33,7 +33,8 @@ private:
 
 // Gathers what a serial device delivers into records, each ended by "~". Control characters
 // are line noise and never reach a record. Every record a chunk completes is handed out in
-// arrival order; what follows the chunk's last "~" is dropped.
+// arrival order; what follows the chunk's last "~" is dropped, except after a handled record
+// (see feed).
 class RedCardReader {
 public:
     // Longest text kept while no "~" has come; more is line noise and is dropped.
@@ -46,7 +47,8 @@ public:
     // never handled while another is (a box of the handler open): a chunk that comes meanwhile
     // only queues its records, and the running call takes them in turn. After each record,
     // waiting (when given) answers the text that waited in the device meanwhile, since a
-    // device may raise no event while its handler runs.
+    // device may raise no event while its handler runs. What follows that text's last "~" is
+    // kept for the next chunk: a label may arrive as the handler ends.
     void feed(const QString& chunk, const std::function<void(const QString& record)>& handle,
               const std::function<QString()>& waiting = {});
     const QString& gathered() const { return m_gathered; }
@@ -57,6 +59,7 @@ public:
     }
 
 private:
+    QStringList gather(const QString& chunk, bool keepTail);
     QString m_gathered;
     QStringList m_queued;
     bool m_handling = false;

@@ -1,6 +1,7 @@
 // The scanner and printer ports over pseudo-terminal pairs: chunks gathered to the "~", noise
-// and text after it dropped, labels scanned while a box is open, other record types, the
-// 1001st event, port numbers and their devices, a printer sharing the scanner's port, and reopening.
+// and text after it dropped, labels scanned while a box is open or as it closes, other record
+// types, the 1001st event, port numbers and their devices, a printer sharing the scanner's port,
+// and reopening.
 
 #include "corvane/redcard.h"
 #include "platform/profile/profile.h"
@@ -127,6 +128,30 @@ TEST_F(ScannerTest, LabelsScannedWhileABoxIsOpenFillTheirCardsInOrder) {
     for (const ScannedRecord& r : scans)
         requests << r.controls.front().second;
     EXPECT_EQ(requests, (QStringList{"C-2", "C-3", "C-4"}));
+}
+
+TEST_F(ScannerTest, ALabelSplitAcrossTheBoxsCloseIsReadWhole) {
+    ASSERT_TRUE(ports.OpenScanPort());
+    const QByteArray waiting = (record({{3, "C-6"}}) + record({{3, "C-7"}})).toLatin1();
+    const qsizetype cut = waiting.size() - 40;
+    // While the first card's box is open a label and most of the next reach the port: the port
+    // raises no event inside its own handler, so they wait there to be read as it ends.
+    Hooks().FillFormFromScan = [&](const ScannedRecord& r) {
+        scans.push_back(r);
+        if (scans.size() != 1) return;
+        scanner.send(waiting.left(cut));
+        QIODevice* port = ports.MSComm1->findChild<serial::Port*>()->io();
+        while (port->bytesAvailable() < cut && port->waitForReadyRead(5000)) {
+        }
+        ASSERT_EQ(port->bytesAvailable(), cut);
+    };
+    send(record({{3, "C-5"}}));
+    ASSERT_EQ(scans.size(), 2u);
+    send(QString::fromLatin1(waiting.mid(cut)));
+    QStringList requests;
+    for (const ScannedRecord& r : scans)
+        requests << r.controls.front().second;
+    EXPECT_EQ(requests, (QStringList{"C-5", "C-6", "C-7"}));
 }
 
 TEST_F(ScannerTest, OtherTypesNoRecordAndOversizedRecordsFillNothing) {
