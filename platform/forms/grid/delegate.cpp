@@ -1,0 +1,231 @@
+// The cell editors: drop-down lists, masked and date boxes, check boxes and cell buttons.
+
+#include "platform/forms/grid.h"
+#include "platform/forms/grid/gridparts.h"
+
+#include "platform/forms/dialogs.h"
+#include "platform/forms/dragdrop.h"
+#include "platform/forms/format.h"
+#include "platform/forms/keys.h"
+#include "platform/forms/maskededit.h"
+#include "platform/forms/textfit.h"
+#include "platform/forms/twips.h"
+#include "platform/vb/currency.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPagedPaintDevice>
+#include <QPainter>
+#include <QPrinter>
+#include <QScrollBar>
+#include <QStyleOption>
+#include <QStyledItemDelegate>
+#include <QTimer>
+
+#include <algorithm>
+
+namespace forms {
+
+namespace {
+
+bool isDateFormat(const QString& f) {
+    const QString l = f.toLower();
+    return l.contains(QLatin1String("yy")) || l.contains(QLatin1String("hh")) ||
+           l.contains(QLatin1String("nn")) || l.contains(QLatin1String("time")) ||
+           l.contains(QLatin1String("date")) || l.contains(QLatin1String("dd/"));
+}
+
+// The rows of a drop-down as a table: its shown columns, then its list field last.
+class DropDownModel : public QAbstractTableModel {
+public:
+    explicit DropDownModel(GridDropDown* dd, QObject* parent)
+        : QAbstractTableModel(parent)
+        , m_dd(dd) {}
+    int rowCount(const QModelIndex& = {}) const override {
+        return m_dd->rowSource() ? m_dd->rowSource()->rowCount() : 0;
+    }
+    int columnCount(const QModelIndex& = {}) const override {
+        return static_cast<int>(m_dd->columns().size()) + 1;
+    }
+    QVariant data(const QModelIndex& i, int role) const override {
+        if (role != Qt::DisplayRole && role != Qt::EditRole) return {};
+        RowSource* s = m_dd->rowSource();
+        if (!s) return {};
+        if (i.column() == static_cast<int>(m_dd->columns().size()))
+            return formatValue(m_dd->listValue(i.row()), {});
+        return formatValue(
+            s->value(i.row(), s->fieldIndex(m_dd->columns()[static_cast<size_t>(i.column())].field)), {});
+    }
+    QVariant headerData(int section, Qt::Orientation o, int role) const override {
+        if (o != Qt::Horizontal || role != Qt::DisplayRole) return {};
+        if (section < static_cast<int>(m_dd->columns().size()))
+            return m_dd->columns()[static_cast<size_t>(section)].caption;
+        return m_dd->listField();
+    }
+
+private:
+    GridDropDown* m_dd;
+};
+
+} // namespace
+
+class GridDelegate : public QStyledItemDelegate {
+public:
+    explicit GridDelegate(Grid* grid)
+        : QStyledItemDelegate(grid)
+        , m_grid(grid) {}
+
+    QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option,
+                          const QModelIndex& index) const override {
+        GridColumn* c = m_grid->column(index.column());
+        QWidget* editor = nullptr;
+        if (GridDropDown* dd = c->dropDown()) {
+            auto* combo = new QComboBox(parent);
+            combo->setEditable(true);
+            auto* model = new DropDownModel(dd, combo);
+            auto* view = new QTableView(combo);
+            combo->setModel(model);
+            combo->setView(view);
+            combo->setModelColumn(model->columnCount() - 1);
+            view->setColumnHidden(model->columnCount() - 1, true);
+            view->setSelectionBehavior(QAbstractItemView::SelectRows);
+            view->verticalHeader()->hide();
+            int total = 0;
+            for (int i = 0; i < static_cast<int>(dd->columns().size()); ++i) {
+                const int w =
+                    twipsToPixelsX(static_cast<int>(dd->columns()[static_cast<size_t>(i)].width), m_grid);
+                view->setColumnWidth(i, w);
+                total += w;
+            }
+            const int width = dd->dropDownWidth() > 0
+                                  ? twipsToPixelsX(static_cast<int>(dd->dropDownWidth()), m_grid)
+                                  : total + 20;
+            view->setMinimumWidth(width);
+            editor = combo;
+        } else if (c->translate() && !c->valueItems().empty()) {
+            auto* combo = new QComboBox(parent);
+            combo->setEditable(!c->valueItemsAsList());
+            combo->setMaxVisibleItems(c->valueItemsMaxRows());
+            for (const ValueItem& item : c->valueItems())
+                combo->addItem(item.display, item.value);
+            editor = combo;
+        } else if (!c->editMask().isEmpty()) {
+            editor = new MaskedEdit(c->editMask(), QString(), parent);
+        } else {
+            auto* line = new QLineEdit(parent);
+            int limit = c->dataWidth();
+            if (limit <= 0 && m_grid->rowSource() && c->fieldIndex() >= 0)
+                limit = m_grid->rowSource()->fieldSize(c->fieldIndex());
+            if (limit > 0) line->setMaxLength(limit);
+            editor = line;
+        }
+        if (m_grid->m_editBack.isValid() || m_grid->m_editFore.isValid()) {
+            QPalette p = editor->palette();
+            if (m_grid->m_editBack.isValid()) p.setColor(QPalette::Base, m_grid->m_editBack);
+            if (m_grid->m_editFore.isValid()) p.setColor(QPalette::Text, m_grid->m_editFore);
+            editor->setPalette(p);
+        }
+        editor->installEventFilter(m_grid);
+        Q_UNUSED(option);
+        return editor;
+    }
+
+    void setEditorData(QWidget* editor, const QModelIndex& index) const override {
+        GridColumn* c = m_grid->column(index.column());
+        const QVariant v = m_grid->cellValue(index.row(), index.column());
+        if (auto* combo = qobject_cast<QComboBox*>(editor)) {
+            if (GridDropDown* dd = c->dropDown()) {
+                const int r = dd->findRow(v);
+                combo->setCurrentIndex(r);
+                if (r < 0) combo->setEditText(formatValue(v, {}));
+            } else {
+                const int i = combo->findData(v);
+                if (i >= 0)
+                    combo->setCurrentIndex(i);
+                else
+                    combo->setEditText(formatValue(v, {}));
+            }
+            return;
+        }
+        // Dates and times are edited as shown; numbers and text as stored.
+        const QString text =
+            isDateFormat(c->numberFormat()) ? formatValue(v, c->numberFormat()) : formatValue(v, {});
+        if (auto* masked = qobject_cast<MaskedEdit*>(editor))
+            masked->setText(text);
+        else if (auto* line = qobject_cast<QLineEdit*>(editor))
+            line->setText(text);
+    }
+
+    void setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const override {
+        GridColumn* c = m_grid->column(index.column());
+        QVariant value;
+        if (auto* combo = qobject_cast<QComboBox*>(editor)) {
+            if (GridDropDown* dd = c->dropDown()) {
+                int r = combo->currentIndex();
+                if (r < 0 || combo->currentText() != combo->itemText(r))
+                    r = dd->findRow(combo->currentText());
+                dd->setRow(r);
+                value = r >= 0 ? dd->listValue(r) : QVariant(combo->currentText());
+            } else {
+                const int i = combo->findText(combo->currentText());
+                value = i >= 0 ? combo->itemData(i) : QVariant(combo->currentText());
+            }
+        } else if (auto* masked = qobject_cast<MaskedEdit*>(editor)) {
+            value = masked->isEmpty() ? QVariant() : QVariant(masked->text());
+        } else if (auto* line = qobject_cast<QLineEdit*>(editor)) {
+            value = line->text();
+        }
+        model->setData(index, value, Qt::EditRole);
+    }
+
+    void paint(QPainter* painter, const QStyleOptionViewItem& option,
+               const QModelIndex& index) const override {
+        QStyledItemDelegate::paint(painter, option, index);
+        const QColor border = index.row() % 2 == 0 ? m_grid->m_evenBorder : m_grid->m_oddBorder;
+        if (border.isValid()) {
+            painter->save();
+            painter->setPen(border);
+            const QRect r = option.rect;
+            painter->drawLine(r.bottomLeft(), r.bottomRight());
+            painter->drawLine(r.topRight(), r.bottomRight());
+            painter->restore();
+        }
+        if (m_grid->column(index.column())->hasButton()) {
+            QStyleOptionButton b;
+            b.rect = buttonRect(option.rect);
+            b.text = QStringLiteral("...");
+            b.state = QStyle::State_Enabled | QStyle::State_Raised;
+            m_grid->style()->drawControl(QStyle::CE_PushButton, &b, painter, m_grid);
+        }
+    }
+
+    bool editorEvent(QEvent* event, QAbstractItemModel* model, const QStyleOptionViewItem& option,
+                     const QModelIndex& index) override {
+        if (event->type() == QEvent::MouseButtonRelease && m_grid->column(index.column())->hasButton()) {
+            auto* me = static_cast<QMouseEvent*>(event);
+            if (buttonRect(option.rect).contains(me->position().toPoint())) {
+                Q_EMIT m_grid->buttonClick(index.column());
+                return true;
+            }
+        }
+        return QStyledItemDelegate::editorEvent(event, model, option, index);
+    }
+
+    static QRect buttonRect(const QRect& cell) {
+        const int w = std::min(cell.height() + 4, cell.width());
+        return QRect(cell.right() - w + 1, cell.top(), w, cell.height());
+    }
+
+private:
+    Grid* m_grid;
+};
+
+QStyledItemDelegate* makeGridDelegate(Grid* grid) {
+    return new GridDelegate(grid);
+}
+
+} // namespace forms

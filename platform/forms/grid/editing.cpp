@@ -1,0 +1,233 @@
+// Cell edits held as a pending row, and the row's write when the user leaves it.
+
+#include "platform/forms/grid.h"
+#include "platform/forms/grid/gridparts.h"
+
+#include "platform/forms/dialogs.h"
+#include "platform/forms/dragdrop.h"
+#include "platform/forms/format.h"
+#include "platform/forms/keys.h"
+#include "platform/forms/maskededit.h"
+#include "platform/forms/textfit.h"
+#include "platform/forms/twips.h"
+#include "platform/vb/currency.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPagedPaintDevice>
+#include <QPainter>
+#include <QPrinter>
+#include <QScrollBar>
+#include <QStyleOption>
+#include <QStyledItemDelegate>
+#include <QTimer>
+
+#include <algorithm>
+
+namespace forms {
+
+namespace {
+
+bool sameText(const QVariant& a, const QVariant& b) {
+    if (a.isNull() != b.isNull()) return formatValue(a, {}).isEmpty() && formatValue(b, {}).isEmpty();
+    return formatValue(a, {}) == formatValue(b, {});
+}
+
+} // namespace
+
+namespace {
+struct ActiveUpdate {
+    Grid* grid = nullptr;
+    ColumnUpdate* update = nullptr;
+};
+ActiveUpdate g_active;
+} // namespace
+
+void Grid::setColumnValue(int column, const QVariant& value) {
+    if (column < 0 || column >= columnCount() || row() < 0) return;
+    // Inside beforeColUpdate the edited column's value is the value about to be stored.
+    if (g_active.grid == this && g_active.update && g_active.update->column == column) {
+        g_active.update->newValue = value;
+        return;
+    }
+    const int r = row();
+    if (m_pendingRow >= 0 && m_pendingRow != r && !commitRow()) return;
+    m_pendingRow = r;
+    m_pending[column] = value;
+    m_model->m_styleRow = -1;
+    Q_EMIT m_model->dataChanged(m_model->index(r, 0), m_model->index(r, columnCount() - 1));
+}
+
+bool Grid::editCell(int row, int column, const QVariant& value) {
+    GridColumn* c = this->column(column);
+    if (!c || !m_allowUpdate || c->isLocked()) return false;
+    const QVariant old = cellValue(row, column);
+    if (sameText(old, value)) return true;
+    if (m_pendingRow >= 0 && m_pendingRow != row && !commitRow()) return false;
+    if (m_model->isNewRow(row) && m_pendingRow != row) {
+        if (this->row() != row) setRow(row);
+        bool cancel = false;
+        Q_EMIT onAddNew(cancel);
+        if (cancel) {
+            cancelUpdate();
+            return false;
+        }
+    }
+
+    ColumnUpdate u{column, old, value, false};
+    const ActiveUpdate outer = g_active;
+    g_active = {this, &u};
+    Q_EMIT beforeColUpdate(u);
+    g_active = outer;
+
+    m_pendingRow = row;
+    m_pending[column] = u.cancel ? u.oldValue : u.newValue;
+    // A cell back at its stored value is no change.
+    if (row < rowCount() && c->fieldIndex() >= 0 &&
+        sameText(m_pending[column], m_source->value(row, c->fieldIndex())))
+        m_pending.erase(column);
+    if (m_pending.empty()) m_pendingRow = -1;
+    m_model->m_styleRow = -1;
+    Q_EMIT m_model->dataChanged(m_model->index(row, 0), m_model->index(row, columnCount() - 1));
+    if (!u.cancel) Q_EMIT afterColUpdate(column);
+    return true;
+}
+
+bool Grid::commitRow(bool keepRefused) {
+    if (m_pendingRow < 0 || m_committing || !m_source) return true;
+    m_committing = true;
+    bool cancel = false;
+    m_writingRow = m_pendingRow;
+    Q_EMIT beforeUpdate(cancel);
+    m_writingRow = -1;
+    if (cancel) {
+        cancelUpdate();
+        m_committing = false;
+        return false;
+    }
+    RowValues values;
+    for (const auto& [col, v] : m_pending) {
+        const int field = m_columns[static_cast<size_t>(col)]->fieldIndex();
+        if (field >= 0) values[field] = v;
+    }
+    const int row = m_pendingRow;
+    const bool isNew = m_model->isNewRow(row);
+    const std::map<int, QVariant> pending = m_pending;
+    m_pendingRow = -1;
+    m_pending.clear();
+    QString error;
+    bool ok = true;
+    if (isNew) {
+        const int added = m_source->insertRow(values, &error);
+        ok = added >= 0;
+        if (ok && m_movingTo < 0) setRow(added);
+    } else if (!values.empty()) {
+        ok = m_source->writeRow(row, values, &error);
+    }
+    if (!ok) {
+        bool cancelDisplay = false;
+        Q_EMIT writeError(error, cancelDisplay);
+        if (!cancelDisplay) msgBox(error, Buttons::OK, Icon::Exclamation, window()->windowTitle());
+        if (m_keepRefusedRow || keepRefused) {
+            m_pendingRow = row;
+            m_pending = pending;
+        }
+        m_model->m_styleRow = -1;
+        viewport()->update();
+        verticalHeader()->viewport()->update();
+    } else {
+        Q_EMIT(isNew ? afterInsert() : afterUpdate());
+    }
+    m_committing = false;
+    return ok;
+}
+
+bool Grid::holds(const QWidget* w) const {
+    // Across window boundaries: an editor's drop-down list is a window of its own.
+    for (; w; w = w->parentWidget())
+        if (w == this) return true;
+    return false;
+}
+
+void Grid::commitOnLeave() {
+    if (m_pendingRow < 0 || holds(QApplication::focusWidget())) return;
+    if (state() == QAbstractItemView::EditingState) return;
+    commitRow(true);
+}
+
+bool Grid::commitBeforeClose() {
+    if (m_pendingRow < 0 && state() != QAbstractItemView::EditingState) return true;
+    takeOpenEditor();
+    if (commitRow(true)) return true;
+    if (msgBox(QStringLiteral("The row could not be saved. Close anyway and lose its changes?"),
+               Buttons::YesNo, Icon::Question, window()->windowTitle()) != Answer::Yes)
+        return false;
+    cancelUpdate();
+    return true;
+}
+
+void Grid::takeOpenEditor() {
+    if (state() != QAbstractItemView::EditingState) return;
+    if (QWidget* editor = indexWidget(currentIndex()); editor)
+        commitData(editor);
+    else if (QWidget* fw = QApplication::focusWidget(); fw && isAncestorOf(fw))
+        commitData(fw);
+    closePersistentEditor(currentIndex());
+}
+
+bool Grid::update() {
+    takeOpenEditor();
+    return commitRow();
+}
+
+void Grid::cancelUpdate() {
+    const int r = m_pendingRow;
+    m_pendingRow = -1;
+    m_pending.clear();
+    if (r >= 0 && r < m_model->rowCount()) {
+        m_model->m_styleRow = -1;
+        Q_EMIT m_model->dataChanged(m_model->index(r, 0), m_model->index(r, columnCount() - 1));
+    }
+}
+
+void Grid::currentChanged(const QModelIndex& current, const QModelIndex& previous) {
+    QTableView::currentChanged(current, previous);
+    const int lastRow = previous.isValid() ? previous.row() : -1;
+    const int lastCol = previous.isValid() ? previous.column() : -1;
+    if (current.row() != lastRow) {
+        if (m_pendingRow >= 0 && m_pendingRow != current.row() && !m_committing) {
+            const int left = m_pendingRow;
+            const bool wasNew = m_model->isNewRow(left);
+            m_movingTo = current.row();
+            const bool written = commitRow();
+            m_movingTo = -1;
+            if (!written && m_keepRefusedRow && m_pendingRow >= 0) {
+                // The refused row keeps the cursor.
+                setCurrentIndex(m_model->index(m_pendingRow, std::max(0, lastCol)));
+                return;
+            }
+            // Reading the rows again after the write put the cursor on the written row; the
+            // user chose another. A new row stored before it pushes it one down.
+            int target = current.row();
+            if (written && wasNew && target >= left) ++target;
+            if (written && target != row() && target < m_model->rowCount()) {
+                setCurrentIndex(m_model->index(target, current.column()));
+                return;
+            }
+        }
+        if (m_source && current.isValid() && current.row() < rowCount()) {
+            m_settingRow = true;
+            m_source->setCurrentRow(current.row());
+            m_settingRow = false;
+        }
+    }
+    setProperty("Row", current.isValid() ? current.row() : -1);
+    verticalHeader()->viewport()->update();
+    if (current.row() != lastRow || current.column() != lastCol) Q_EMIT rowColChange(lastRow, lastCol);
+}
+
+} // namespace forms

@@ -1,0 +1,177 @@
+// Keys and mouse: routing keys to the form, commits on Enter, clicks on headings and rows.
+
+#include "platform/forms/grid.h"
+#include "platform/forms/grid/gridparts.h"
+
+#include "platform/forms/dialogs.h"
+#include "platform/forms/dragdrop.h"
+#include "platform/forms/format.h"
+#include "platform/forms/keys.h"
+#include "platform/forms/maskededit.h"
+#include "platform/forms/textfit.h"
+#include "platform/forms/twips.h"
+#include "platform/vb/currency.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPagedPaintDevice>
+#include <QPainter>
+#include <QPrinter>
+#include <QScrollBar>
+#include <QStyleOption>
+#include <QStyledItemDelegate>
+#include <QTimer>
+
+#include <algorithm>
+
+namespace forms {
+
+void Grid::postMsg(int message) {
+    QTimer::singleShot(0, this, [this, message] { Q_EMIT postMessage(message); });
+}
+
+bool Grid::routeKey(QKeyEvent* e) {
+    return routeKeyEvent(
+        this, e, [this](int& code, int shift) { Q_EMIT keyDown(code, shift); },
+        [this](int& ascii) { Q_EMIT keyPress(ascii); });
+}
+
+void Grid::keyPressEvent(QKeyEvent* e) {
+    const bool routed = e == m_routedKey;
+    m_routedKey = nullptr;
+    if (!routed && routeKey(e)) return;
+    if ((e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) && commitRowOnEnter()) {
+        e->accept();
+        return;
+    }
+    if (e->key() == Qt::Key_Delete && m_allowDelete && state() != QAbstractItemView::EditingState) {
+        deleteSelectedRows();
+        return;
+    }
+    QTableView::keyPressEvent(e);
+}
+
+bool Grid::commitRowOnEnter() {
+    if (m_pendingRow < 0 || state() == QAbstractItemView::EditingState) return false;
+    commitRow(true);
+    return true;
+}
+
+void Grid::keyReleaseEvent(QKeyEvent* e) {
+    Q_EMIT keyUp(keyCode(e), shiftState(e->modifiers()));
+    QTableView::keyReleaseEvent(e);
+}
+
+bool Grid::eventFilter(QObject* watched, QEvent* event) {
+    // Keys typed into a cell editor go through the same handlers as keys on the grid.
+    if (event->type() == QEvent::KeyPress && watched != horizontalHeader()->viewport()) {
+        auto* w = qobject_cast<QWidget*>(watched);
+        if (w && isAncestorOf(w)) {
+            auto* key = static_cast<QKeyEvent*>(event);
+            // A character a handler replaces goes to the editor it was typed into: sent to
+            // the grid it would end the edit and begin another.
+            if (routeKeyEvent(
+                    w, key, [this](int& code, int shift) { Q_EMIT keyDown(code, shift); },
+                    [this](int& ascii) { Q_EMIT keyPress(ascii); }))
+                return true;
+            // The same event comes up to the grid if the editor ignores it (Enter, Escape):
+            // its handlers have had it already.
+            m_routedKey = key;
+            QMetaObject::invokeMethod(
+                this, [this] { m_routedKey = nullptr; }, Qt::QueuedConnection);
+            // Enter in a cell stores the cell (queued by the editor's delegate), then the row.
+            if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter)
+                QMetaObject::invokeMethod(
+                    this, [this] { commitRowOnEnter(); }, Qt::QueuedConnection);
+        }
+    }
+    if (event->type() == QEvent::Close && (m_pendingRow >= 0 || state() == EditingState)) {
+        auto* w = qobject_cast<QWidget*>(watched);
+        if (w && w != this && w->isAncestorOf(this) && !commitBeforeClose()) {
+            event->ignore();
+            return true;
+        }
+    }
+    if (watched == horizontalHeader()->viewport() &&
+        (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonRelease)) {
+        auto* me = static_cast<QMouseEvent*>(event);
+        const QPoint p = horizontalHeader()->viewport()->mapTo(this, me->position().toPoint());
+        const int button = me->button() == Qt::LeftButton ? 1 : me->button() == Qt::RightButton ? 2 : 4;
+        const double x = pixelsToTwipsX(p.x(), this), y = pixelsToTwipsY(p.y(), this);
+        if (event->type() == QEvent::MouseButtonPress)
+            Q_EMIT mouseDown(button, shiftState(me->modifiers()), x, y);
+        else
+            Q_EMIT mouseUp(button, shiftState(me->modifiers()), x, y);
+    }
+    return QTableView::eventFilter(watched, event);
+}
+
+void Grid::showEvent(QShowEvent* e) {
+    QTableView::showEvent(e);
+    // The windows the grid stands in tell it when they close (the form, its frame, the main
+    // window), wherever the grid was put since it was made.
+    for (QWidget* w = parentWidget(); w; w = w->parentWidget())
+        w->installEventFilter(this);
+}
+
+void Grid::mousePressEvent(QMouseEvent* e) {
+    m_pressRow = m_pressCol = -1;
+    if (e->button() == Qt::LeftButton) {
+        const QModelIndex at = indexAt(e->position().toPoint());
+        if (at.isValid() && at.row() < rowCount()) {
+            m_pressAt = e->position().toPoint();
+            m_pressRow = at.row();
+            m_pressCol = at.column();
+        }
+    }
+    const QPoint p = viewport()->mapTo(this, e->position().toPoint());
+    const int button = e->button() == Qt::LeftButton ? 1 : e->button() == Qt::RightButton ? 2 : 4;
+    Q_EMIT mouseDown(button, shiftState(e->modifiers()), pixelsToTwipsX(p.x(), this),
+                     pixelsToTwipsY(p.y(), this));
+    QTableView::mousePressEvent(e);
+}
+
+void Grid::mouseMoveEvent(QMouseEvent* e) {
+    if (m_pressRow >= 0 && (e->buttons() & Qt::LeftButton) &&
+        (e->position().toPoint() - m_pressAt).manhattanLength() >= QApplication::startDragDistance()) {
+        const int row = m_pressRow, column = m_pressCol;
+        m_pressRow = m_pressCol = -1;
+        Q_EMIT dragCell(rowBookmark(row), column);
+        // A drag under way takes the pointer: the grid selects nothing on the way out.
+        if (isDragging()) return;
+    }
+    QTableView::mouseMoveEvent(e);
+}
+
+int Grid::rowContaining(double y) const {
+    const int inView = twipsToPixelsY(static_cast<int>(std::lround(y)), this) - viewport()->geometry().top();
+    if (inView < 0 || inView >= viewport()->height()) return -1;
+    const int row = rowAt(inView);
+    return row < rowCount() ? row : -1;
+}
+
+int Grid::colContaining(double x) const {
+    const int inView = twipsToPixelsX(static_cast<int>(std::lround(x)), this) - viewport()->geometry().left();
+    if (inView < 0 || inView >= viewport()->width()) return -1;
+    return columnAt(inView);
+}
+
+void Grid::mouseReleaseEvent(QMouseEvent* e) {
+    m_pressRow = m_pressCol = -1;
+    const QPoint p = viewport()->mapTo(this, e->position().toPoint());
+    const int button = e->button() == Qt::LeftButton ? 1 : e->button() == Qt::RightButton ? 2 : 4;
+    Q_EMIT mouseUp(button, shiftState(e->modifiers()), pixelsToTwipsX(p.x(), this),
+                   pixelsToTwipsY(p.y(), this));
+    QTableView::mouseReleaseEvent(e);
+}
+
+void Grid::mouseDoubleClickEvent(QMouseEvent* e) {
+    Q_EMIT dblClick();
+    QTableView::mouseDoubleClickEvent(e);
+}
+
+} // namespace forms
