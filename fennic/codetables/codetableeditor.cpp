@@ -24,6 +24,20 @@
 
 namespace fennic {
 
+EditorSpec editorSpec(const QString& formName, const QString& caption, const QString& windowKey,
+                      const QString& subject) {
+    EditorSpec s;
+    s.formName = formName;
+    s.caption = caption;
+    s.windowKey = windowKey;
+    s.retrieveMessage = QStringLiteral("Unable To Retrive %1 Record: ").arg(subject);
+    s.insertMessage = QStringLiteral("Unable To Insert New %1: ").arg(subject);
+    s.updateMessage = QStringLiteral("Unable To Update %1: ").arg(subject);
+    s.noDeleteMessage = QStringLiteral("No %1 Selected For Delete").arg(subject);
+    s.deleteMessage = QStringLiteral("Unable To Delete %1: ").arg(subject);
+    return s;
+}
+
 bool numberInRange(const QString& text, qint64 low, qint64 high, qint64& value) {
     const QString t = text.trimmed();
     if (t.isEmpty()) {

@@ -72,6 +72,11 @@ struct EditorSpec {
     QString retrieveMessage, insertMessage, updateMessage, noDeleteMessage, deleteMessage;
 };
 
+// An editor's names and its five record messages, which name the table's subject alike
+// ("Unable To Insert New Shift: "); a window whose messages differ sets its own after.
+EditorSpec editorSpec(const QString& formName, const QString& caption, const QString& windowKey,
+                      const QString& subject);
+
 class frmCodeTable : public QWidget {
     Q_OBJECT
 public:

@@ -45,10 +45,8 @@ int exactItem(const QComboBox* combo, const QString& code) {
 }
 
 EditorSpec kindSpec() {
-    EditorSpec s;
-    s.formName = QStringLiteral("frmKind");
-    s.caption = QStringLiteral("Kind");
-    s.windowKey = QStringLiteral("Kind");
+    EditorSpec s = editorSpec(QStringLiteral("frmKind"), QStringLiteral("Kind"), QStringLiteral("Kind"),
+                              QStringLiteral("Kind"));
     s.designTwips = {11535, 6195};
     s.panelTwips = 3810;
     s.textKey = true;
@@ -93,19 +91,12 @@ EditorSpec kindSpec() {
         "as dailyformcode FROM L_Kind LEFT JOIN L_DailyForm ON L_DailyForm.DailyFormID = L_Kind.DailyFormID "
         "LEFT JOIN L_RateType ON L_RateType.RateTypeID = L_Kind.RateTypeID ");
     s.firstOrder = QStringLiteral("ORDER BY KindCode ASC");
-    s.retrieveMessage = QStringLiteral("Unable To Retrive Kind Record: ");
-    s.insertMessage = QStringLiteral("Unable To Insert New Kind: ");
-    s.updateMessage = QStringLiteral("Unable To Update Kind: ");
-    s.noDeleteMessage = QStringLiteral("No Kind Selected For Delete");
-    s.deleteMessage = QStringLiteral("Unable To Delete Kind: ");
     return s;
 }
 
 EditorSpec agencySpec() {
-    EditorSpec s;
-    s.formName = QStringLiteral("frmAgency");
-    s.caption = QStringLiteral("Agency");
-    s.windowKey = QStringLiteral("Agency");
+    EditorSpec s = editorSpec(QStringLiteral("frmAgency"), QStringLiteral("Agency"), QStringLiteral("Agency"),
+                              QStringLiteral("Agency"));
     s.designTwips = {5835, 4965};
     s.panelTwips = 2655;
     s.textKey = true;
@@ -126,19 +117,15 @@ EditorSpec agencySpec() {
         "l_agencygroup.description AS agencygroupcode, l_rategroup.RateGroupCode, l_agency.contracting FROM "
         "l_agency LEFT JOIN l_agencygroup ON l_agencygroup.AgencyGroupID = l_agency.AgencyGroupID LEFT JOIN "
         "l_rategroup ON l_rategroup.RateGroupID = l_agency.RateGroupID ");
-    s.retrieveMessage = QStringLiteral("Unable To Retrive Agency Record: ");
-    s.insertMessage = QStringLiteral("Unable To Insert New Agency: ");
-    s.updateMessage = QStringLiteral("Unable To Update Agency: ");
-    s.noDeleteMessage = QStringLiteral("No Agency Selected For Delete");
-    s.deleteMessage = QStringLiteral("Unable To Delete Agency: ");
     return s;
 }
 
 EditorSpec unitSpec() {
-    EditorSpec s;
-    s.formName = QStringLiteral("frmUnit");
-    s.caption = QStringLiteral("Home Unit");
-    s.windowKey = QStringLiteral("Unit");
+    EditorSpec s = editorSpec(QStringLiteral("frmUnit"), QStringLiteral("Home Unit"), QStringLiteral("Unit"),
+                              QStringLiteral("Home Unit"));
+    s.retrieveMessage = QStringLiteral("Unable To Retrive Unit Record: ");
+    s.noDeleteMessage = QStringLiteral("No Unit Selected For Delete");
+    s.deleteMessage = QStringLiteral("Unable To Delete Unit: ");
     s.designTwips = {7155, 4530};
     s.panelTwips = 2235;
     s.textKey = true;
@@ -151,19 +138,13 @@ EditorSpec unitSpec() {
                      {QStringLiteral("Agency"), QStringLiteral("AgencyCode")},
                      {QStringLiteral("Description"), QStringLiteral("HomeUnitDesc")}};
     s.listSql = QStringLiteral("SELECT * FROM l_homeunit ");
-    s.retrieveMessage = QStringLiteral("Unable To Retrive Unit Record: ");
-    s.insertMessage = QStringLiteral("Unable To Insert New Home Unit: ");
-    s.updateMessage = QStringLiteral("Unable To Update Home Unit: ");
-    s.noDeleteMessage = QStringLiteral("No Unit Selected For Delete");
-    s.deleteMessage = QStringLiteral("Unable To Delete Unit: ");
     return s;
 }
 
 EditorSpec nvcSpec() {
-    EditorSpec s;
-    s.formName = QStringLiteral("frmNVC");
-    s.caption = QStringLiteral("NVC FIL");
-    s.windowKey = QStringLiteral("NVC");
+    EditorSpec s = editorSpec(QStringLiteral("frmNVC"), QStringLiteral("NVC FIL"), QStringLiteral("NVC"),
+                              QStringLiteral("NVC"));
+    s.deleteMessage = QStringLiteral("Unable To Delete NVC : ");
     s.designTwips = {7335, 3840};
     s.panelTwips = 2115;
     s.deleteVisible = true;
@@ -178,19 +159,13 @@ EditorSpec nvcSpec() {
         "SELECT NVC.NVCID, NVC.FIL, NVC.NVCPerAcre, CAST(l_nvctype.NVCTypeCode AS VARCHAR) || ' - ' || "
         "l_nvctype.description AS nvctypecode FROM l_nvctype INNER JOIN NVC ON l_nvctype.NVCTypeID = "
         "NVC.NVCTypeID ");
-    s.retrieveMessage = QStringLiteral("Unable To Retrive NVC Record: ");
-    s.insertMessage = QStringLiteral("Unable To Insert New NVC: ");
-    s.updateMessage = QStringLiteral("Unable To Update NVC: ");
-    s.noDeleteMessage = QStringLiteral("No NVC Selected For Delete");
-    s.deleteMessage = QStringLiteral("Unable To Delete NVC : ");
     return s;
 }
 
 EditorSpec acresSpec() {
-    EditorSpec s;
-    s.formName = QStringLiteral("frmAcres");
-    s.caption = QStringLiteral("Acres Burned");
-    s.windowKey = QStringLiteral("Acres");
+    EditorSpec s = editorSpec(QStringLiteral("frmAcres"), QStringLiteral("Acres Burned"),
+                              QStringLiteral("Acres"), QStringLiteral("Acres"));
+    s.deleteMessage = QStringLiteral("Unable To Delete Acres : ");
     s.designTwips = {5985, 4335};
     s.panelTwips = 2505;
     s.deleteVisible = true;
@@ -215,11 +190,6 @@ EditorSpec acresSpec() {
         "SELECT Acres.AcresID, Acres.AcresDate, Acres.FIL, Acres.Acres, Incidents.IncidentNumber, "
         "Acres.fueltype, Acres.potential, Acres.hainesindex, Acres.resvalue FROM Incidents RIGHT JOIN Acres "
         "ON Incidents.IncidentID = Acres.IncidentID ");
-    s.retrieveMessage = QStringLiteral("Unable To Retrive Acres Record: ");
-    s.insertMessage = QStringLiteral("Unable To Insert New Acres: ");
-    s.updateMessage = QStringLiteral("Unable To Update Acres: ");
-    s.noDeleteMessage = QStringLiteral("No Acres Selected For Delete");
-    s.deleteMessage = QStringLiteral("Unable To Delete Acres : ");
     return s;
 }
 

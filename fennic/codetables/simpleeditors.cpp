@@ -25,29 +25,20 @@ QString joinRow(const QStringList& cells) {
 namespace {
 
 EditorSpec shiftSpec() {
-    EditorSpec s;
-    s.formName = QStringLiteral("frmShift");
-    s.caption = QStringLiteral("Shift");
-    s.windowKey = QStringLiteral("Shift");
+    EditorSpec s = editorSpec(QStringLiteral("frmShift"), QStringLiteral("Shift"), QStringLiteral("Shift"),
+                              QStringLiteral("Shift"));
     s.designTwips = {5790, 3765};
     s.panelTwips = 1785;
     s.columns = {{}, {QStringLiteral("Shift"), -1, Align::Center}, {QStringLiteral("Description"), 4000}};
     s.sortColumns = {{QStringLiteral("Shift Code"), QStringLiteral("ShiftCode")},
                      {QStringLiteral("Description"), QStringLiteral("Description")}};
     s.listSql = QStringLiteral("SELECT * FROM l_shift ");
-    s.retrieveMessage = QStringLiteral("Unable To Retrive Shift Record: ");
-    s.insertMessage = QStringLiteral("Unable To Insert New Shift: ");
-    s.updateMessage = QStringLiteral("Unable To Update Shift: ");
-    s.noDeleteMessage = QStringLiteral("No Shift Selected For Delete");
-    s.deleteMessage = QStringLiteral("Unable To Delete Shift: ");
     return s;
 }
 
 EditorSpec dailyFormSpec() {
-    EditorSpec s;
-    s.formName = QStringLiteral("frmDailyForm");
-    s.caption = QStringLiteral("Daily Form");
-    s.windowKey = QStringLiteral("DailyForm");
+    EditorSpec s = editorSpec(QStringLiteral("frmDailyForm"), QStringLiteral("Daily Form"),
+                              QStringLiteral("DailyForm"), QStringLiteral("Daily Form"));
     s.designTwips = {6105, 4080};
     s.panelTwips = 1785;
     s.columns = {
@@ -56,19 +47,12 @@ EditorSpec dailyFormSpec() {
                      {QStringLiteral("Description"), QStringLiteral("Description")}};
     s.listSql = QStringLiteral("SELECT * FROM l_dailyform ");
     s.deleteVisible = true;
-    s.retrieveMessage = QStringLiteral("Unable To Retrive Daily Form Record: ");
-    s.insertMessage = QStringLiteral("Unable To Insert New Daily Form: ");
-    s.updateMessage = QStringLiteral("Unable To Update Daily Form: ");
-    s.noDeleteMessage = QStringLiteral("No Daily Form Selected For Delete");
-    s.deleteMessage = QStringLiteral("Unable To Delete Daily Form: ");
     return s;
 }
 
 EditorSpec rateTypeSpec() {
-    EditorSpec s;
-    s.formName = QStringLiteral("frmRateType");
-    s.caption = QStringLiteral("Rate Types");
-    s.windowKey = QStringLiteral("RateType");
+    EditorSpec s = editorSpec(QStringLiteral("frmRateType"), QStringLiteral("Rate Types"),
+                              QStringLiteral("RateType"), QStringLiteral("Rate Type"));
     s.designTwips = {7215, 3765};
     s.panelTwips = 1905;
     s.columns = {{},
@@ -79,19 +63,12 @@ EditorSpec rateTypeSpec() {
                      {QStringLiteral("Description"), QStringLiteral("Description")},
                      {QStringLiteral("Monetary"), QStringLiteral("Monetary"), true}};
     s.listSql = QStringLiteral("SELECT * FROM l_ratetype ");
-    s.retrieveMessage = QStringLiteral("Unable To Retrive Rate Type Record: ");
-    s.insertMessage = QStringLiteral("Unable To Insert New Rate Type: ");
-    s.updateMessage = QStringLiteral("Unable To Update Rate Type: ");
-    s.noDeleteMessage = QStringLiteral("No Rate Type Selected For Delete");
-    s.deleteMessage = QStringLiteral("Unable To Delete Rate Type: ");
     return s;
 }
 
 EditorSpec kindGroupSpec() {
-    EditorSpec s;
-    s.formName = QStringLiteral("frmKindGroup");
-    s.caption = QStringLiteral("Kind Group");
-    s.windowKey = QStringLiteral("KindGroup");
+    EditorSpec s = editorSpec(QStringLiteral("frmKindGroup"), QStringLiteral("Kind Group"),
+                              QStringLiteral("KindGroup"), QStringLiteral("Kind Group"));
     s.designTwips = {7155, 4530};
     s.panelTwips = 2235;
     s.columns = {{},
@@ -103,19 +80,12 @@ EditorSpec kindGroupSpec() {
                      {QStringLiteral("Group Code"), QStringLiteral("GroupCode")},
                      {QStringLiteral("Description"), QStringLiteral("KDescription")}};
     s.listSql = QStringLiteral("SELECT * FROM l_kindgrouprpt ");
-    s.retrieveMessage = QStringLiteral("Unable To Retrive Kind Group Record: ");
-    s.insertMessage = QStringLiteral("Unable To Insert New Kind Group: ");
-    s.updateMessage = QStringLiteral("Unable To Update Kind Group: ");
-    s.noDeleteMessage = QStringLiteral("No Kind Group Selected For Delete");
-    s.deleteMessage = QStringLiteral("Unable To Delete Kind Group: ");
     return s;
 }
 
 EditorSpec nvcTypeSpec() {
-    EditorSpec s;
-    s.formName = QStringLiteral("frmNVCType");
-    s.caption = QStringLiteral("NVC Categories");
-    s.windowKey = QStringLiteral("NVCType");
+    EditorSpec s = editorSpec(QStringLiteral("frmNVCType"), QStringLiteral("NVC Categories"),
+                              QStringLiteral("NVCType"), QStringLiteral("NVC Type"));
     s.designTwips = {6045, 3840};
     s.panelTwips = 1905;
     s.columns = {
@@ -124,38 +94,25 @@ EditorSpec nvcTypeSpec() {
                      {QStringLiteral("Description"), QStringLiteral("Description")}};
     s.listSql = QStringLiteral("SELECT * FROM l_nvctype ");
     s.deleteVisible = true;
-    s.retrieveMessage = QStringLiteral("Unable To Retrive NVC Type Record: ");
-    s.insertMessage = QStringLiteral("Unable To Insert New NVC Type: ");
-    s.updateMessage = QStringLiteral("Unable To Update NVC Type: ");
-    s.noDeleteMessage = QStringLiteral("No NVC Type Selected For Delete");
-    s.deleteMessage = QStringLiteral("Unable To Delete NVC Type: ");
     return s;
 }
 
 EditorSpec rateGroupSpec() {
-    EditorSpec s;
-    s.formName = QStringLiteral("frmRateGroup");
-    s.caption = QStringLiteral("Rate Groups");
-    s.windowKey = QStringLiteral("RateGroups");
+    EditorSpec s = editorSpec(QStringLiteral("frmRateGroup"), QStringLiteral("Rate Groups"),
+                              QStringLiteral("RateGroups"), QStringLiteral("Rate Group"));
     s.designTwips = {7020, 3630};
     s.panelTwips = 1785;
     s.columns = {{}, {QStringLiteral("Group"), -1, Align::Center}, {QStringLiteral("Description"), 4000}};
     s.sortColumns = {{QStringLiteral("Group"), QStringLiteral("RateGroupCode")},
                      {QStringLiteral("Description"), QStringLiteral("Description")}};
     s.listSql = QStringLiteral("SELECT * FROM l_rategroup ");
-    s.retrieveMessage = QStringLiteral("Unable To Retrive Rate Group Record: ");
-    s.insertMessage = QStringLiteral("Unable To Insert New Rate Group: ");
-    s.updateMessage = QStringLiteral("Unable To Update Rate Group: ");
-    s.noDeleteMessage = QStringLiteral("No Rate Group Selected For Delete");
-    s.deleteMessage = QStringLiteral("Unable To Delete Rate Group: ");
     return s;
 }
 
 EditorSpec agencyGroupSpec() {
-    EditorSpec s;
-    s.formName = QStringLiteral("frmAgencyGroup");
-    s.caption = QStringLiteral("Agency Groups");
-    s.windowKey = QStringLiteral("AgencyGroup");
+    EditorSpec s = editorSpec(QStringLiteral("frmAgencyGroup"), QStringLiteral("Agency Groups"),
+                              QStringLiteral("AgencyGroup"), QStringLiteral("Agency Group"));
+    s.retrieveMessage = QStringLiteral("Unable To Retrive Record: ");
     s.designTwips = {5790, 4215};
     s.panelTwips = 1785;
     s.columns = {
@@ -163,11 +120,6 @@ EditorSpec agencyGroupSpec() {
     s.sortColumns = {{QStringLiteral("Group Code"), QStringLiteral("AgencyGroupCode")},
                      {QStringLiteral("Description"), QStringLiteral("Description")}};
     s.listSql = QStringLiteral("SELECT * FROM l_agencygroup ");
-    s.retrieveMessage = QStringLiteral("Unable To Retrive Record: ");
-    s.insertMessage = QStringLiteral("Unable To Insert New Agency Group: ");
-    s.updateMessage = QStringLiteral("Unable To Update Agency Group: ");
-    s.noDeleteMessage = QStringLiteral("No Agency Group Selected For Delete");
-    s.deleteMessage = QStringLiteral("Unable To Delete Agency Group: ");
     return s;
 }
 

@@ -25,10 +25,9 @@ QString codeText(const QVariant& v) {
 
 EditorSpec accountingSpec() {
     using Align = forms::FlexGrid::Align;
-    EditorSpec s;
-    s.formName = QStringLiteral("frmAccounting");
-    s.caption = QStringLiteral("Accounting");
-    s.windowKey = QStringLiteral("Accounting");
+    EditorSpec s = editorSpec(QStringLiteral("frmAccounting"), QStringLiteral("Accounting"),
+                              QStringLiteral("Accounting"), QStringLiteral("Accounting Code"));
+    s.retrieveMessage = QStringLiteral("Unable To Retrive Accounting Record: ");
     s.designTwips = {6015, 4770};
     s.panelTwips = 2370;
     s.columns = {{QString(), 0},
@@ -41,11 +40,6 @@ EditorSpec accountingSpec() {
         QStringLiteral("SELECT accountingid,accountingcode,incidentnumber,regionunit,accrualaccountingcode "
                        "FROM accountingcodes INNER JOIN incidents ON accountingcodes.incidentid = "
                        "incidents.incidentid ");
-    s.retrieveMessage = QStringLiteral("Unable To Retrive Accounting Record: ");
-    s.insertMessage = QStringLiteral("Unable To Insert New Accounting Code: ");
-    s.updateMessage = QStringLiteral("Unable To Update Accounting Code: ");
-    s.noDeleteMessage = QStringLiteral("No Accounting Code Selected For Delete");
-    s.deleteMessage = QStringLiteral("Unable To Delete Accounting Code: ");
     return s;
 }
 

@@ -169,5 +169,53 @@ bool appendOverhead(Statement& s, bool leaveOutOverhead, const QString& kindLike
     return true;
 }
 
+ReportQuery summaryQuery(Category category, SummaryVariant variant, const SummaryRules& rules, int incidentId,
+                         int option, const QStringList& list, bool localOnly) {
+    const CategoryCode code = categoryCode(category);
+    const bool people = variant == SummaryVariant::People;
+    const QString unitCost = people ? QStringLiteral("K.people") : QStringLiteral("CR.unitcost");
+    const QString cost =
+        people ? QStringLiteral("COALESCE(K.people * %1, 0)").arg(rules.quantity)
+               : QStringLiteral("COALESCE(CR.unitcost * %1 * %2, 0)").arg(rules.quantity, rules.units);
+
+    Statement s;
+    s << QStringLiteral("SELECT I.incidentnumber AS \"IncidentNumber\", I.incidentname AS \"IncidentName\","
+                        " K.direct AS \"Direct\", K.kinddesc AS \"Description\",")
+      << (rules.peopleColumn ? QStringLiteral(" K.people AS \"People\",") : QString())
+      << QStringLiteral(" KGR.kdescription AS \"KindLike\", KGR2.kdescription AS \"KindGroup\","
+                        " CR.resdate AS \"ResDate\", ")
+      << rules.quantity << QStringLiteral(" AS \"ResQuantity\", ") << unitCost
+      << QStringLiteral(" AS \"ResUnitCost\", ") << rules.units << QStringLiteral(" AS \"ResUnits\", ")
+      << cost << QStringLiteral(" AS \"Cost\", ") << code.code << QStringLiteral(" AS \"Code\", ")
+      << code.description << QStringLiteral(" AS \"CodeDescription\"")
+      << QStringLiteral(" FROM resources R JOIN incidents I ON I.incidentid = R.incidentid"
+                        " JOIN l_kind K ON K.kindcode = R.kindcode"
+                        " LEFT JOIN l_kindgrouprpt KGR ON KGR.kindluid = K.kindlike"
+                        " LEFT JOIN l_kindgrouprpt KGR2 ON KGR2.kindluid = K.kindgroup")
+      << resourceJoins(code) << QStringLiteral(" LEFT JOIN ") << costRows()
+      << QStringLiteral(" CR ON CR.resourceid = R.resourceid") << costRowJoins(code);
+    if (variant == SummaryVariant::Multi) {
+        s << rules.multiWhere;
+    } else {
+        s << QStringLiteral(" WHERE I.incidentid = ");
+        s.bind(incidentId);
+    }
+    if (category == Category::Underutilized) s << rules.underutilized;
+    if (fennic::ReportDateFilter) {
+        if (rules.fromStartDate) {
+            s << QStringLiteral(" AND CR.resdate BETWEEN CAST(");
+            s.bind(fennic::ReportStartDate);
+            s << QStringLiteral(" AS date) AND CAST(");
+        } else {
+            s << QStringLiteral(" AND CR.resdate <= CAST(");
+        }
+        s.bind(fennic::ReportEndDate);
+        s << QStringLiteral(" AS date)");
+    }
+    appendAssignment(s, code, option, list);
+    if (category == Category::HomeUnit && localOnly) s << rules.localHomeUnits;
+    return s.query();
+}
+
 } // namespace reportsql
 } // namespace fennic

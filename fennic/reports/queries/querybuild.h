@@ -86,4 +86,76 @@ bool appendOverhead(Statement& s, bool leaveOutOverhead,
 // The overhead kind-like ids and whether they could be read.
 QList<int> overheadKindLikeIds(bool* ok);
 
+enum class SummaryVariant { One, Multi, People };
+
+// What the daily and the weekly summaries differ in; the rest of their statement is one.
+struct SummaryRules {
+    QString quantity; // the row's quantity and units expressions
+    QString units;
+    bool peopleColumn = false;  // K.people AS "People" in the select list
+    QString multiWhere;         // the WHERE of the all-incidents variant
+    QString underutilized;      // " AND ..." of the underutilized category
+    bool fromStartDate = false; // the date filter is a range from ReportStartDate, not a cut-off
+    QString localHomeUnits;     // " AND ..." of local home units only
+};
+
+// The summary of every cost row coded by the category (the People variant costs a person a row).
+ReportQuery summaryQuery(Category category, SummaryVariant variant, const SummaryRules& rules, int incidentId,
+                         int option, const QStringList& list, bool localOnly);
+
+// The public builders of one summary period: Get<Period><Name>SQL, its Multi and People variants for
+// each category, and those of home units and underutilized rows. builder(category, variant, incidentId,
+// option, list, localOnly) makes the statement.
+#define FENNIC_SUMMARY_FAMILY(Period, builder, Name, category)                                               \
+    ReportQuery Get##Period##Name##SQL(int incidentId, int assignmentOption,                                 \
+                                       const QStringList& assignmentList) {                                  \
+        return builder(category, reportsql::SummaryVariant::One, incidentId, assignmentOption,               \
+                       assignmentList, false);                                                               \
+    }                                                                                                        \
+    ReportQuery Get##Period##Multi##Name##SQL(int assignmentOption, const QStringList& assignmentList) {     \
+        return builder(category, reportsql::SummaryVariant::Multi, 0, assignmentOption, assignmentList,      \
+                       false);                                                                               \
+    }                                                                                                        \
+    ReportQuery Get##Period##People##Name##SQL(int incidentId, int assignmentOption,                         \
+                                               const QStringList& assignmentList) {                          \
+        return builder(category, reportsql::SummaryVariant::People, incidentId, assignmentOption,            \
+                       assignmentList, false);                                                               \
+    }
+
+#define FENNIC_SUMMARY_SET(Period, builder)                                                                  \
+    FENNIC_SUMMARY_FAMILY(Period, builder, Accounting, reportsql::Category::Accounting)                      \
+    FENNIC_SUMMARY_FAMILY(Period, builder, Agency, reportsql::Category::Agency)                              \
+    FENNIC_SUMMARY_FAMILY(Period, builder, ContAgency, reportsql::Category::ContAgency)                      \
+    FENNIC_SUMMARY_FAMILY(Period, builder, Division, reportsql::Category::Division)                          \
+    FENNIC_SUMMARY_FAMILY(Period, builder, Incident, reportsql::Category::Incident)                          \
+    FENNIC_SUMMARY_FAMILY(Period, builder, Accrual, reportsql::Category::Accrual)                            \
+    FENNIC_SUMMARY_FAMILY(Period, builder, Section, reportsql::Category::Section)                            \
+    ReportQuery Get##Period##HomeUnitSQL(int incidentId, int assignmentOption,                               \
+                                         const QStringList& assignmentList, bool localOnly) {                \
+        return builder(reportsql::Category::HomeUnit, reportsql::SummaryVariant::One, incidentId,            \
+                       assignmentOption, assignmentList, localOnly);                                         \
+    }                                                                                                        \
+    ReportQuery Get##Period##MultiHomeUnitSQL(int assignmentOption, const QStringList& assignmentList,       \
+                                              bool localOnly) {                                              \
+        return builder(reportsql::Category::HomeUnit, reportsql::SummaryVariant::Multi, 0, assignmentOption, \
+                       assignmentList, localOnly);                                                           \
+    }                                                                                                        \
+    ReportQuery Get##Period##PeopleHomeUnitSQL(int incidentId, int assignmentOption,                         \
+                                               const QStringList& assignmentList, bool localOnly) {          \
+        return builder(reportsql::Category::HomeUnit, reportsql::SummaryVariant::People, incidentId,         \
+                       assignmentOption, assignmentList, localOnly);                                         \
+    }                                                                                                        \
+    ReportQuery Get##Period##UnderutilizedSQL(int incidentId) {                                              \
+        return builder(reportsql::Category::Underutilized, reportsql::SummaryVariant::One, incidentId,       \
+                       AssignAll, {}, false);                                                                \
+    }                                                                                                        \
+    ReportQuery Get##Period##MultiUnderutilizedSQL() {                                                       \
+        return builder(reportsql::Category::Underutilized, reportsql::SummaryVariant::Multi, 0, AssignAll,   \
+                       {}, false);                                                                           \
+    }                                                                                                        \
+    ReportQuery Get##Period##PeopleUnderutilizedSQL(int incidentId) {                                        \
+        return builder(reportsql::Category::Underutilized, reportsql::SummaryVariant::People, incidentId,    \
+                       AssignAll, {}, false);                                                                \
+    }
+
 } // namespace fennic::reportsql
