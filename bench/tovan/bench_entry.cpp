@@ -30,12 +30,7 @@ namespace {
 
 void closeProgram() {
     tovan::ResetEntryState();
-    if (tovan::frmMain* main = tovan::MainForm()) {
-        main->close();
-        delete main;
-    }
-    corvane::Security().CloseDBConn();
-    tovan::ResetCheckinState();
+    tovanbench::CloseTovan();
 }
 
 double median(std::vector<double> v) {
@@ -146,17 +141,5 @@ static void BM_SaveCrew(benchmark::State& state) {
 BENCHMARK(BM_SaveCrew)->Unit(benchmark::kMillisecond)->Iterations(15);
 
 int main(int argc, char** argv) {
-    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    benchsupport::BenchServer server;
-    QApplication app(argc, argv);
-    const QString database = QStringLiteral("bench");
-    generator::Options options;
-    generator::Result made;
-    if (!server.startGenerated("bench_tovan_entry", database, options, &made)) return 1;
-    tovan::RegisterEntry();
-    tovanbench::PointTovanAt(database);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return tovanbench::RunTovanBenchmarks(argc, argv, "bench_tovan_entry", [] { tovan::RegisterEntry(); });
 }

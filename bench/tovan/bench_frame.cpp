@@ -19,15 +19,6 @@
 
 namespace {
 
-void close() {
-    if (tovan::frmMain* main = tovan::MainForm()) {
-        main->close();
-        delete main;
-    }
-    corvane::Security().CloseDBConn();
-    tovan::ResetCheckinState();
-}
-
 // The grid painted once, as a user first sees it.
 void paint(QWidget* w) {
     QApplication::processEvents();
@@ -48,7 +39,7 @@ void BM_StartToTableView(benchmark::State& state) {
         worstMs = std::max(worstMs, t.nsecsElapsed() / 1e6);
         state.PauseTiming();
         state.counters["rows"] = tovan::OpenTableView()->grd_tableview->rowCount();
-        close();
+        tovanbench::CloseTovan();
         state.ResumeTiming();
     }
     state.counters["worst_ms"] = worstMs;
@@ -84,7 +75,7 @@ void BM_Refreshes(benchmark::State& state) {
     state.counters["worst_ms"] = worstMs;
     state.counters["rows"] =
         state.range(0) == 1 ? view->grd_allpersons->rowCount() : view->grd_tableview->rowCount();
-    close();
+    tovanbench::CloseTovan();
 }
 // 0: resources in request-number order with a filter; 1: all persons; 2: quick statistics.
 BENCHMARK(BM_Refreshes)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->Iterations(10);
@@ -92,18 +83,5 @@ BENCHMARK(BM_Refreshes)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->
 } // namespace
 
 int main(int argc, char** argv) {
-    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    benchsupport::BenchServer server;
-    QApplication app(argc, argv);
-    const QString database = QStringLiteral("bench");
-    generator::Options options;
-    generator::Result made;
-    if (!server.startGenerated("bench_tovan_frame", database, options, &made)) return 1;
-    std::fprintf(stderr, "incident %d: %d resources, %d persons\n", made.incidentId, made.resources,
-                 made.persons);
-    tovanbench::PointTovanAt(database);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return tovanbench::RunTovanBenchmarks(argc, argv, "bench_tovan_frame");
 }

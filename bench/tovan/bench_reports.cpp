@@ -141,23 +141,5 @@ BENCHMARK(BM_ReadOnlyRunBesidePlainOpen)
 } // namespace
 
 int main(int argc, char** argv) {
-    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    benchsupport::BenchServer server;
-    QApplication app(argc, argv);
-    const QString database = QStringLiteral("bench");
-    generator::Options options;
-    generator::Result made;
-    if (!server.startGenerated("bench_tovan_reports", database, options, &made)) return 1;
-    std::fprintf(stderr, "incident %d: %d resources, %d persons\n", made.incidentId, made.resources,
-                 made.persons);
-    tovanbench::PointTovanAt(database);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    if (tovan::frmMain* main = tovan::MainForm()) {
-        main->close();
-        delete main;
-    }
-    corvane::Security().CloseDBConn();
-    return 0;
+    return tovanbench::RunTovanBenchmarks(argc, argv, "bench_tovan_reports");
 }
