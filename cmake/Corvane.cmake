@@ -138,6 +138,19 @@ function(corvane_test_screen name)
                "QT_QPA_PLATFORM=set:offscreen:configfile=${CMAKE_SOURCE_DIR}/tests/support/screen1280x800.json")
 endfunction()
 
+# corvane_test_display(<name> [WxH]): the test runs on an X display of its own (Xvfb, 1600x1200
+# unless given) under a window manager (openbox), both started by the test's main and ended with
+# it, so that lists, popups and dialogs open as on a user's screen: a list that does not open
+# there fails its test where offscreen it would pass.
+function(corvane_test_display name)
+  set(size 1600x1200)
+  if(ARGC GREATER 1)
+    set(size ${ARGV1})
+  endif()
+  set_property(TEST ${name} APPEND PROPERTY ENVIRONMENT_MODIFICATION "QT_QPA_PLATFORM=set:xcb"
+                                                                     "CORVANE_TEST_DISPLAY=set:${size}")
+endfunction()
+
 # corvane_add_bench(NAME <name> SOURCES ... [LIBS ...] [WIDGETS]): a Google Benchmark
 # program, built with the suite but never run by ctest. WIDGETS gives it a main() that
 # runs the benchmarks inside a QApplication.

@@ -1,0 +1,159 @@
+// Starts a test's own Xvfb and openbox: one display per test process, so that parallel tests
+// never take each other's focus or popups.
+
+#include "tests/support/testdisplay.h"
+
+#include <xcb/xcb.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <poll.h>
+#include <string>
+#include <sys/prctl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+
+namespace testsupport {
+
+namespace {
+
+pid_t g_server = 0;
+pid_t g_manager = 0;
+
+constexpr int kStartMs = 30000;
+
+void stopProcess(pid_t& pid) {
+    if (pid <= 0) return;
+    ::kill(pid, SIGTERM);
+    ::waitpid(pid, nullptr, 0);
+    pid = 0;
+}
+
+void stopDisplay() {
+    stopProcess(g_manager);
+    stopProcess(g_server);
+}
+
+[[noreturn]] void fail(const std::string& why) {
+    std::fprintf(stderr, "test display: %s (scripts/setup installs Xvfb and openbox)\n", why.c_str());
+    stopDisplay();
+    std::exit(1);
+}
+
+// Runs a program by its argument list; its standard output goes to `out` (-1: /dev/null), its
+// standard error stays the test's. It ends when the test process does.
+pid_t spawn(const std::vector<std::string>& args, int out, int keepOpen = -1) {
+    const pid_t parent = ::getpid();
+    const pid_t pid = ::fork();
+    if (pid != 0) return pid;
+    ::prctl(PR_SET_PDEATHSIG, SIGTERM);
+    if (::getppid() != parent) ::_exit(1);
+    if (out < 0) out = ::open("/dev/null", O_WRONLY);
+    ::dup2(out, STDOUT_FILENO);
+    if (keepOpen >= 0) ::fcntl(keepOpen, F_SETFD, 0);
+    std::vector<char*> argv;
+    for (const std::string& a : args)
+        argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    ::execvp(argv[0], argv.data());
+    std::fprintf(stderr, "test display: cannot run %s: %s\n", argv[0], std::strerror(errno));
+    ::_exit(127);
+}
+
+int remainingMs(std::chrono::steady_clock::time_point deadline) {
+    const auto left =
+        std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+    return left.count() > 0 ? static_cast<int>(left.count()) : 0;
+}
+
+bool exited(pid_t pid) {
+    return ::waitpid(pid, nullptr, WNOHANG) == pid;
+}
+
+// Xvfb picks a free display itself and writes its number once it takes connections.
+std::string startServer(const std::string& size) {
+    int fds[2];
+    if (::pipe2(fds, O_CLOEXEC) != 0) fail("no pipe");
+    g_server = spawn({"Xvfb", "-displayfd", std::to_string(fds[1]), "-screen", "0", size + "x24", "-nolisten",
+                      "tcp", "-noreset"},
+                     -1, fds[1]);
+    ::close(fds[1]);
+    std::string number;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kStartMs);
+    for (;;) {
+        pollfd p{fds[0], POLLIN, 0};
+        if (::poll(&p, 1, remainingMs(deadline)) <= 0) fail("Xvfb gave no display number");
+        char c = 0;
+        if (::read(fds[0], &c, 1) != 1) fail("Xvfb did not start");
+        if (c == '\n') break;
+        number += c;
+    }
+    ::close(fds[0]);
+    return ":" + number;
+}
+
+xcb_atom_t atom(xcb_connection_t* c, const char* name) {
+    xcb_intern_atom_reply_t* r = xcb_intern_atom_reply(
+        c, xcb_intern_atom(c, 0, static_cast<uint16_t>(std::strlen(name)), name), nullptr);
+    const xcb_atom_t a = r ? r->atom : xcb_atom_t(XCB_ATOM_NONE);
+    std::free(r);
+    return a;
+}
+
+bool hasProperty(xcb_connection_t* c, xcb_window_t window, xcb_atom_t property) {
+    xcb_get_property_reply_t* r =
+        xcb_get_property_reply(c, xcb_get_property(c, 0, window, property, XCB_ATOM_ANY, 0, 1), nullptr);
+    const bool has = r && r->type != XCB_ATOM_NONE;
+    std::free(r);
+    return has;
+}
+
+// The window manager is ready once it runs its start-up command, which marks the root window:
+// earlier, a window mapped while it still sets itself up may lose the focus to its start.
+void startManager(const std::string& display) {
+    xcb_connection_t* c = xcb_connect(display.c_str(), nullptr);
+    if (xcb_connection_has_error(c)) fail("cannot connect to Xvfb on " + display);
+    xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(c)).data;
+    const uint32_t mask = XCB_EVENT_MASK_PROPERTY_CHANGE;
+    xcb_change_window_attributes(c, screen->root, XCB_CW_EVENT_MASK, &mask);
+    const char* mark = "_CORVANE_WM_READY";
+    const xcb_atom_t ready = atom(c, mark);
+    g_manager = spawn({"openbox", "--sm-disable", "--startup",
+                       std::string("xprop -root -f ") + mark + " 32c -set " + mark + " 1"},
+                      -1);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kStartMs);
+    while (!hasProperty(c, screen->root, ready)) {
+        if (exited(g_manager)) {
+            g_manager = 0;
+            fail("openbox did not start");
+        }
+        pollfd p{xcb_get_file_descriptor(c), POLLIN, 0};
+        // A change on the root (the mark among them) is a reason to look again.
+        if (::poll(&p, 1, std::min(remainingMs(deadline), 500)) < 0 || remainingMs(deadline) == 0)
+            fail("openbox did not finish starting (its start-up command marks the display with xprop)");
+        while (xcb_generic_event_t* e = xcb_poll_for_event(c))
+            std::free(e);
+    }
+    xcb_disconnect(c);
+}
+
+} // namespace
+
+void startDisplayWhenAsked() {
+    const char* size = std::getenv("CORVANE_TEST_DISPLAY");
+    if (!size || !*size) return;
+    const std::string display = startServer(size);
+    std::atexit(stopDisplay);
+    ::setenv("DISPLAY", display.c_str(), 1);
+    startManager(display);
+    ::setenv("QT_QPA_PLATFORM", "xcb", 1);
+}
+
+} // namespace testsupport
