@@ -179,6 +179,11 @@ public:
         if (!corvane::Security().Reopen()) {
             out.ok = '0';
             out.cause = QStringLiteral("server-lost");
+            // Why it could not be opened again: a connection closed for good fails here at once.
+            const ado::ConnectionPtr c = connection();
+            out.data << QStringLiteral("why=") + (c ? c->Errors().Description().simplified().left(80).replace(
+                                                          QLatin1Char(' '), QLatin1Char('_'))
+                                                    : QStringLiteral("no-connection"));
         } else {
             try {
                 out = body();
@@ -197,6 +202,12 @@ public:
             }
         }
         const double ms = t.nsecsElapsed() / 1e6;
+        // A refusal is the server's answer only while the link holds: one that lost it failed.
+        const ado::ConnectionPtr c = connection();
+        if (out.ok == 'r' && (!c || c->LinkLost())) {
+            out.ok = '0';
+            out.cause = cause();
+        }
         if (out.ok == '0' && (out.cause == QLatin1String("unconfirmed") ||
                               lastBox().contains(QLatin1String("may have been stored")))) {
             out.ok = 'u';
@@ -215,7 +226,8 @@ public:
             m_lost = true;
             // A clerk waits a moment before trying again.
             QThread::msleep(100);
-        } else if (out.ok == '1' && m_lost) {
+        } else if ((out.ok == '1' || out.ok == 'r') && m_lost) {
+            // Stored, or refused by a rule: either way the server answered.
             write(QStringLiteral("recovered ms=") + QString::number(m_lostClock.elapsed()));
             connected();
             m_lost = false;
