@@ -517,9 +517,10 @@ bool frmObligation::RunExport(const QDateTime& captureDate, const QString& path)
                                     : QStringLiteral("The encryptor wrote no encrypted file.");
         return false;
     }
-    if (!accrualSettingIsNo(QStringLiteral("EXPORTKILL"))) QFile::remove(path);
-    // Dated only now: a failed encryption leaves the capture to be exported again.
+    // Dated only now: a failed encryption leaves the capture to be exported again. A failed
+    // stamp keeps the plain file too, for that next try.
     if (!StampExportDate(captureDate.date(), vb::Today().date())) return false;
+    if (!accrualSettingIsNo(QStringLiteral("EXPORTKILL"))) QFile::remove(path);
     forms::setHourglass(false);
     return true;
 }

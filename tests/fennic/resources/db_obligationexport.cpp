@@ -189,6 +189,21 @@ TEST_F(Export, AFailedEncryptionLeavesThePlainFileAndTheCaptureToExportAgain) {
     EXPECT_TRUE(window->cmdExport->isEnabled());
 }
 
+TEST_F(Export, AStampThatFailsKeepsThePlainFileForTheNextTry) {
+    setting("ENCRYPTORCOMMANDS", recipientOptions());
+    db.exec("create function refuse_stamp() returns trigger language plpgsql as $$ begin raise exception "
+            "'refused'; end $$; create trigger refuse_stamp before update on obligchange for each row "
+            "execute function refuse_stamp()");
+    testsupport::TestDialogScript script;
+    open();
+    script.answer(forms::Answer::OK).answer(forms::Answer::OK);
+    window->cmdExport->click();
+    ASSERT_EQ(script.shown().size(), 2u);
+    EXPECT_EQ(script.last().text, "An Error Occured During Export For Day " + kCapture);
+    EXPECT_EQ(readAll(staged("X-051214-P5AB12.dat")), expectedFile());
+    EXPECT_EQ(exported(), "-");
+}
+
 TEST_F(Export, ShellCharactersInTheOptionsAreArgumentsAndAPathWithBlanksRuns) {
     QTemporaryDir tools;
     const QString encryptor = tools.filePath("my tools/g p g");
