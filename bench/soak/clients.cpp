@@ -484,10 +484,6 @@ private:
         m_usedSlots.insert(key);
         act(QStringLiteral("crew-commit"), [&] {
             Outcome out;
-            QStringList keys;
-            for (qint32 id : crew)
-                keys << postingKey(id, day, QTime(19, 30));
-            begin(keys);
             std::vector<dalvo::CrewMember> members;
             for (qint32 id : crew) {
                 const std::vector<QVariantList> r =
@@ -501,7 +497,10 @@ private:
             dalvo::CopiedPosting copy{day, QTime(19, 30), QTime(20, 0), m_account, QString()};
             Boxes boxes;
             boxes.answer(forms::Answer::OK);
-            dalvo::AddPostings({copy}, members);
+            // Each member's posting is a transaction of its own.
+            dalvo::AddPostings({copy}, members, [&](int i) {
+                begin({postingKey(members[size_t(i)].personID.toInt(), day, QTime(19, 30))});
+            });
             QList<qint32> stored;
             for (qint32 id : crew) {
                 const QList<qint32> row =
