@@ -268,7 +268,8 @@ RETURNS void
 LANGUAGE plpgsql AS $$
 #variable_conflict use_column
 DECLARE
-    today timestamp := localtimestamp;
+    -- A database set to a day of its own (corvane.today) builds to that day: a test's fixed day.
+    today timestamp := coalesce(nullif(current_setting('corvane.today', true), '')::timestamp, localtimestamp);
     mixed integer[];
 BEGIN
     RAISE DEBUG '**** START usp_createDaily ****';
@@ -444,7 +445,8 @@ BEGIN
                date_trunc('day', pstartdate) AS mindate,
                date_trunc('day', coalesce(penddate, timestamp '2099-12-31')) AS lastdate,
                date_trunc('day', i.enddate) AS incidentenddate,
-               date_trunc('day', localtimestamp) AS today
+               date_trunc('day', coalesce(nullif(current_setting('corvane.today', true), '')::timestamp,
+                                          localtimestamp)) AS today
           FROM (SELECT 1) one
           LEFT JOIN resources r ON r.resourceid = presourceid
           LEFT JOIN incidents i ON i.incidentid = r.incidentid

@@ -43,6 +43,7 @@
 #include "platform/profile/profile.h"
 #include "platform/report/viewer.h"
 #include "platform/report/wrapper.h"
+#include "platform/vb/datetime.h"
 #include "platform/vb/value.h"
 #include "scrivo/getsql.h"
 #include "scrivo/parts.h"
@@ -177,9 +178,15 @@ void typeCell(forms::Grid* grid, int row, int column, const QVariant& value) {
     ASSERT_TRUE(grid->model()->setData(grid->model()->index(row, column), value)) << column;
 }
 
+// Three weeks into the incident.
+const QDate kToday(2026, 7, 21);
+
 class FirstIncident : public ::testing::Test {
 protected:
     void SetUp() override {
+        // The incident's costs run to a fixed day, in the programs and on the server alike.
+        db.exec(QStringLiteral("ALTER DATABASE %1 SET corvane.today = '%2'")
+                    .arg(db.name(), kToday.toString(Qt::ISODate)));
         QFile::remove(dalvo::SettingsFilePath());
         profile::WritePrivateProfileString(dalvo::kSettingsSection, QStringLiteral("Server"),
                                            QStringLiteral("(local)"), dalvo::SettingsFilePath());
@@ -284,6 +291,7 @@ protected:
     }
 
     testsupport::TestDatabase db;
+    const vb::HeldClock clock{QDateTime(kToday, QTime(12, 0))};
     testsupport::ModalGuard modals;
     std::unique_ptr<dalvo::frmMain> dalvoMain;
     QList<QPointer<QWidget>> viewerWindows;
@@ -652,7 +660,7 @@ TEST_F(FirstIncident, FromCheckInToDailyCosts) {
     // Every resource costs from the first day to today: the first day set from its postings
     // (level A), the later days copies of it (level U). The firefighter 12 units of 13.15; the
     // crew 36 hours / 3 members = 12 units at the kind's 20 x 17.50; the engine one day of 1,500.
-    const int days = int(QDate(2026, 7, 1).daysTo(QDate::currentDate())) + 1;
+    const int days = int(QDate(2026, 7, 1).daysTo(kToday)) + 1;
     ASSERT_EQ(script.shown().size(), 8u);
     EXPECT_EQ(script.last().title, "Dalvo Integration");
     for (const QString& line : {QStringLiteral("Dalvo Intergration Complete!"),
@@ -666,7 +674,7 @@ TEST_F(FirstIncident, FromCheckInToDailyCosts) {
                "first, max(dailydate)::date last FROM daily GROUP BY resourceid) d USING (resourceid)"),
         QStringLiteral("C-1|%1|2026-07-01|%2,E-1|%1|2026-07-01|%2,O-1|%1|2026-07-01|%2")
             .arg(days)
-            .arg(QDate::currentDate().toString(Qt::ISODate)));
+            .arg(kToday.toString(Qt::ISODate)));
     EXPECT_EQ(
         scalar("SELECT string_agg(concat_ws('|', r.requestnumber, d.costupdatelevel, d.quantity, d.units, "
                "d.unitcost, t.ratetypecode, a.accountingcode), ',' ORDER BY r.requestnumber) FROM daily d "
