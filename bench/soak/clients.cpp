@@ -170,6 +170,24 @@ public:
         return QStringLiteral("error");
     }
 
+    // An action that raised an error: why, as the server or the link said.
+    void failed(Outcome& out, const std::exception& e) const {
+        const QString what = QString::fromUtf8(e.what());
+        out.ok = '0';
+        out.cause = cause();
+        // A commit whose answer went with the link is unconfirmed, however the link went.
+        if (what.contains(QLatin1String("may have been stored")))
+            out.cause = QStringLiteral("unconfirmed");
+        else if (what.contains(QLatin1String("server closed the connection")))
+            out.cause = QStringLiteral("server-lost");
+        // Another user's invoice took the day since the window's check: refused, nothing stored.
+        if (what.contains(QLatin1String("INVOICE"))) {
+            out.ok = 'r';
+            out.cause.clear();
+        }
+        out.data << QStringLiteral("why=") + what.left(60).replace(QLatin1Char(' '), QLatin1Char('_'));
+    }
+
     // One action: timed, logged, and the recovery after a lost server measured.
     void act(const QString& kind, const std::function<Outcome()>& body) {
         QElapsedTimer t;
@@ -188,17 +206,7 @@ public:
             try {
                 out = body();
             } catch (const std::exception& e) {
-                out.ok = '0';
-                out.cause = cause();
-                if (QString::fromUtf8(e.what()).contains(QLatin1String("server closed the connection")))
-                    out.cause = QStringLiteral("server-lost");
-                // Another user's invoice took the day since the window's check: refused, nothing stored.
-                if (QString::fromUtf8(e.what()).contains(QLatin1String("INVOICE"))) {
-                    out.ok = 'r';
-                    out.cause.clear();
-                }
-                out.data << QStringLiteral("why=") + QString::fromUtf8(e.what()).left(60).replace(
-                                                         QLatin1Char(' '), QLatin1Char('_'));
+                failed(out, e);
             }
         }
         const double ms = t.nsecsElapsed() / 1e6;
@@ -663,25 +671,11 @@ private:
         QList<qint32>& list = adjustment ? m_adjustments : m_debits;
         if (list.isEmpty()) return;
         const qint32 id = list.takeAt(pick(int(list.size())));
-        act(adjustment ? QStringLiteral("adjustment-delete") : QStringLiteral("debit-delete"), [&] {
-            Outcome out;
-            out.data << QStringLiteral("target=%1").arg(id);
-            const bool deleted =
-                adjustment ? dalvo::DeleteContractorAdjustment(id) : dalvo::DeletePersonDebit(id);
-            if (!deleted) {
-                out.ok = 'r';
-                // Unconfirmed: the row may be gone or not.
-                if (unconfirmed())
-                    out.data << (adjustment ? QStringLiteral("maybe-gone.contractoradjustments=%1")
-                                            : QStringLiteral("maybe-gone.personsdebit=%1"))
-                                    .arg(id);
-                return out;
-            }
-            out.data << (adjustment ? QStringLiteral("gone.contractoradjustments=%1")
-                                    : QStringLiteral("gone.personsdebit=%1"))
-                            .arg(id);
-            return out;
-        });
+        remove(adjustment ? QStringLiteral("adjustment-delete") : QStringLiteral("debit-delete"),
+               adjustment ? QStringLiteral("contractoradjustments") : QStringLiteral("personsdebit"), id,
+               [&] {
+                   return adjustment ? dalvo::DeleteContractorAdjustment(id) : dalvo::DeletePersonDebit(id);
+               });
     }
 
     void postingDelete() {
@@ -689,20 +683,32 @@ private:
         QList<qint32>& list = equipment ? m_equipPostings : m_postings;
         if (list.isEmpty()) return;
         const qint32 id = list.takeAt(pick(int(list.size())));
-        act(equipment ? QStringLiteral("equipment-delete") : QStringLiteral("posting-delete"), [&] {
+        remove(equipment ? QStringLiteral("equipment-delete") : QStringLiteral("posting-delete"),
+               equipment ? QStringLiteral("contractorpost") : QStringLiteral("personspost"), id, [&] {
+                   return equipment ? dalvo::DeleteEquipmentPosting(id) : dalvo::DeletePersonPosting(id);
+               });
+    }
+
+    // A delete: the row went, stayed, or, when the commit's answer went with the link (an error
+    // raised or not), may have gone.
+    void remove(const QString& kind, const QString& table, qint32 id,
+                const std::function<bool()>& deleteRow) {
+        act(kind, [&] {
             Outcome out;
             out.data << QStringLiteral("target=%1").arg(id);
-            if (!(equipment ? dalvo::DeleteEquipmentPosting(id) : dalvo::DeletePersonPosting(id))) {
-                out.ok = 'r';
-                if (unconfirmed())
-                    out.data << (equipment ? QStringLiteral("maybe-gone.contractorpost=%1")
-                                           : QStringLiteral("maybe-gone.personspost=%1"))
-                                    .arg(id);
+            bool deleted = false;
+            try {
+                deleted = deleteRow();
+            } catch (const std::exception& e) {
+                failed(out, e);
+            }
+            if (deleted) {
+                out.data << QStringLiteral("gone.%1=%2").arg(table).arg(id);
                 return out;
             }
-            out.data << (equipment ? QStringLiteral("gone.contractorpost=%1")
-                                   : QStringLiteral("gone.personspost=%1"))
-                            .arg(id);
+            if (out.ok == '1') out.ok = 'r';
+            if (unconfirmed() || out.cause == QLatin1String("unconfirmed"))
+                out.data << QStringLiteral("maybe-gone.%1=%2").arg(table).arg(id);
             return out;
         });
     }
