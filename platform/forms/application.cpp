@@ -7,11 +7,18 @@
 #include "platform/report/error.h"
 #include "platform/vb/error.h"
 
+#include <QMainWindow>
 #include <QMetaObject>
+#include <QPointer>
 #include <QScopeGuard>
+#include <QSessionManager>
+#include <QSocketNotifier>
 #include <QThread>
 
+#include <csignal>
 #include <exception>
+#include <sys/socket.h>
+#include <unistd.h>
 
 namespace forms {
 
@@ -58,11 +65,58 @@ void prepareApplication() {
     keepWindowsOnScreen();
 }
 
+bool closeWindowsForSessionEnd() {
+    // Main windows last: their closing closes what they own and writes their settings.
+    QList<QPointer<QWidget>> others, mains;
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+        if (!w->isVisible() || w->windowType() == Qt::Popup || w->windowType() == Qt::ToolTip) continue;
+        (qobject_cast<QMainWindow*>(w) ? mains : others) << w;
+    }
+    for (const QPointer<QWidget>& w : others + mains)
+        if (w && w->isVisible() && !w->close()) return false;
+    return true;
+}
+
+namespace {
+
+// SIGTERM reaches the event loop through this pair: a handler may only write.
+int g_termPipe[2] = {-1, -1};
+
+void onTerm(int) {
+    const char byte = 1;
+    [[maybe_unused]] const ssize_t n = ::write(g_termPipe[1], &byte, 1);
+}
+
+void watchSessionEnd(QApplication* app) {
+    QObject::connect(app, &QGuiApplication::commitDataRequest, app, [](QSessionManager& manager) {
+        if (manager.allowsInteraction()) {
+            const bool closed = closeWindowsForSessionEnd();
+            manager.release();
+            if (!closed) manager.cancel();
+        }
+    });
+    if (g_termPipe[0] >= 0 || ::socketpair(AF_UNIX, SOCK_STREAM, 0, g_termPipe) != 0) return;
+    auto* notifier = new QSocketNotifier(g_termPipe[0], QSocketNotifier::Read, app);
+    QObject::connect(notifier, &QSocketNotifier::activated, app, [app] {
+        char byte = 0;
+        [[maybe_unused]] const ssize_t n = ::read(g_termPipe[0], &byte, 1);
+        if (closeWindowsForSessionEnd()) app->quit();
+    });
+    struct sigaction action = {};
+    action.sa_handler = onTerm;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESTART;
+    sigaction(SIGTERM, &action, nullptr);
+}
+
+} // namespace
+
 Application::Application(int& argc, char** argv, const QString& name)
     : QApplication(argc, argv) {
     setApplicationName(name);
     showSettingsProblems(name);
     prepareApplication();
+    watchSessionEnd(this);
 }
 
 namespace {

@@ -56,10 +56,17 @@ bool runReported(const std::function<void()>& work, const QString& where);
 // (useFormFont) and windows kept on the screen (keepWindowsOnScreen). Test programs call it too.
 void prepareApplication();
 
+// Closes the program's windows as the user would, each running its own closing (its close
+// questions, its settings written), main windows last; false when one stays open.
+bool closeWindowsForSessionEnd();
+
 class Application : public QApplication {
     Q_OBJECT
 public:
     // name is the program's name: the title of its boxes (the settings files' problems too).
+    // A log-out (the session manager's request) or a shutdown's SIGTERM closes the windows
+    // through closeWindowsForSessionEnd: a log-out is cancelled when one stays open, a SIGTERM
+    // quits once all have closed.
     Application(int& argc, char** argv, const QString& name);
 
     // Delivers the event; an error the handler let out is logged and shown (number 0 for

@@ -6,6 +6,7 @@
 #include "platform/forms/dialogs.h"
 #include "platform/forms/line.h"
 #include "platform/forms/lists.h"
+#include "platform/forms/mdi.h"
 #include "platform/forms/richtext.h"
 #include "platform/forms/textfit.h"
 #include "platform/forms/twips.h"
@@ -286,6 +287,97 @@ std::optional<TypedMatch> FormEditor::matchPeriodChannel(FrequencySide side, con
     return match;
 }
 
+QList<const FormEditor*> FormEditor::samePeriodForms() const {
+    QList<const FormEditor*> out{this};
+    const QVariant shift = m_cboOpPeriod->currentData();
+    for (IcsFormEditor* e : OpenEditors()) {
+        const auto* other = dynamic_cast<const FormEditor*>(e);
+        if (!other || other == this || other->typeKey() != typeKey()) continue;
+        if (other->m_rtfOpDate->text() == m_rtfOpDate->text() && other->m_cboOpPeriod->currentData() == shift)
+            out << other;
+    }
+    return out;
+}
+
+std::optional<int> FormEditor::periodUses(const QString& rx, const QString& tx, int row,
+                                          QString* error) const {
+    int uses = 0;
+    QVariantList params{m_cboOpPeriod->currentData().toInt(), m_incidentID, opDateValue()};
+    const QList<const FormEditor*> open = samePeriodForms();
+    for (const FormEditor* e : open) {
+        uses += CountUses(e->channelRows(), rx, tx, e == this ? row : -1);
+        params << e->formID();
+    }
+    const ado::ConnectionPtr db = State().gDbConnection;
+    auto rs = ado::Recordset::create();
+    if (!db || !rs->Open(storedChannelsQuery() + QStringLiteral(" AND f.FormID NOT IN (") +
+                             SqlPlaceholders(open.size()) + QLatin1Char(')'),
+                         db, params, ado::CursorType::ForwardOnly, ado::LockType::ReadOnly)) {
+        *error = db ? db->Errors().Description() : QString();
+        return std::nullopt;
+    }
+    QList<FrequencyPair> stored;
+    for (; !rs->Eof(); rs->MoveNext())
+        stored << FrequencyPair{plainText(rs->Value(0)), plainText(rs->Value(1))};
+    rs->Close();
+    return uses + CountUses(stored, rx, tx);
+}
+
+FormEditor::ChannelPick FormEditor::checkPickedChannel(int row, const QString& rx, const QString& tx) {
+    const QList<FrequencyPair> rows = channelRows();
+    if (row >= 0 && row < rows.size() && ShowsPair(rows.at(row), rx, tx)) return ChannelPick::Unchanged;
+    QString error;
+    const std::optional<int> uses = periodUses(rx, tx, row, &error);
+    if (!uses) {
+        showDbError(error);
+        return ChannelPick::Failed;
+    }
+    if (*uses > 0 && forms::msgBox(kFrequencyAssigned, forms::Buttons::OKCancel) != forms::Answer::OK)
+        return ChannelPick::Refused;
+    return ChannelPick::Accepted;
+}
+
+void FormEditor::checkTypedChannel(int row, FrequencySide side, forms::RichTextBox* typed,
+                                   forms::RichTextBox* other, QLabel* key, const QString& notOnPlan,
+                                   bool refocus) {
+    if (!bAfterInitialLoad) return;
+    const QString f = typed->text();
+    if (f.trimmed().isEmpty()) {
+        key->setText(QStringLiteral("-1"));
+        return;
+    }
+    QString error;
+    const std::optional<TypedMatch> match = matchPeriodChannel(side, f, other->text(), &error);
+    if (!match) {
+        // The text and the row's key stay.
+        showDbError(error);
+        return;
+    }
+    key->setText(QString::number(match->onList ? match->key : -1));
+    const auto refuse = [&] {
+        typed->setText(QString());
+        if (refocus) typed->setFocus();
+    };
+    if (!match->onList && forms::msgBox(notOnPlan, forms::Buttons::OKCancel) != forms::Answer::OK) {
+        refuse();
+        return;
+    }
+    const bool receive = side == FrequencySide::Receive;
+    const std::optional<int> uses = periodUses(receive ? f : QString(), receive ? QString() : f, row, &error);
+    if (!uses) {
+        showDbError(error);
+        return;
+    }
+    if (*uses > 0 && forms::msgBox(kFrequencyAssigned, forms::Buttons::OKCancel) != forms::Answer::OK)
+        refuse();
+}
+
+void FormEditor::showDbError(const QString& message) {
+    forms::setHourglass(false);
+    forms::msgBox(message.isEmpty() ? QStringLiteral("There is no connection to the database.") : message,
+                  forms::Buttons::OK, forms::Icon::Critical);
+}
+
 void RowList::setUp(forms::DataCombo* combo, QWidget* marker, QList<QWidget*> buttons) {
     m_combo = combo;
     m_marker = marker;
@@ -526,6 +618,11 @@ void FormEditor::periodChosen(int index) {
                   m_cboOpPeriod);
     // Any choice after the load counts, the same period again included.
     markChanged();
+}
+
+void FormEditor::wheelEvent(QWheelEvent* event) {
+    // The canvas is taller than the window; the main window's bar scrolls it.
+    if (mdiMain* main = MainForm()) main->WheelOverCanvas(event);
 }
 
 void FormEditor::showEvent(QShowEvent* event) {

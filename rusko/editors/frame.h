@@ -172,6 +172,33 @@ protected:
     std::optional<TypedMatch> matchPeriodChannel(FrequencySide side, const QString& typed,
                                                  const QString& other, QString* error) const;
 
+    // The radio rows the frequency checks count, (receive, transmit) as shown, row by row; none
+    // on an editor without them.
+    virtual QList<FrequencyPair> channelRows() const { return {}; }
+    // The receive and transmit of the stored rows of the form's type in a period, taking the
+    // shift, incident and op date; the check adds the forms open on screen to leave out.
+    virtual QString storedChannelsQuery() const { return {}; }
+    // The open editors of the form's type on the same op date and period (its ShiftID: two
+    // periods may share a name), this one first.
+    QList<const FormEditor*> samePeriodForms() const;
+    // The period's rows using rx or tx (an empty part is never a use): on the open forms, the
+    // row being filled left out, and on the stored forms not open. Nothing, with the database's
+    // message, when the stored rows cannot be read.
+    std::optional<int> periodUses(const QString& rx, const QString& tx, int row, QString* error) const;
+    // A channel picked for a row: Unchanged when the row shows the pair already, Refused when it
+    // is in use this period and the user cancelled the question, Failed when the uses cannot be
+    // read (the user was told).
+    enum class ChannelPick { Accepted, Unchanged, Refused, Failed };
+    ChannelPick checkPickedChannel(int row, const QString& rx, const QString& tx);
+    // A frequency typed on one side of a row, as the field is left: the row's key takes the
+    // period's ICS 205 channel it matches (-1 for none); notOnPlan asks when no channel has it,
+    // then the in-use question when another row of the period uses it. Cancelling either
+    // empties the field (and gives it the focus again when refocus is set).
+    void checkTypedChannel(int row, FrequencySide side, forms::RichTextBox* typed, forms::RichTextBox* other,
+                           QLabel* key, const QString& notOnPlan, bool refocus);
+    // The database's message for a read that failed ("no connection" for none given).
+    static void showDbError(const QString& message);
+
     // Field-handler families.
     void changeFamily(forms::RichTextBox* box, bool centred = false);
     void focusFamily(forms::RichTextBox* box, bool multiLine = false);
@@ -191,6 +218,7 @@ protected:
 
     void closeEvent(QCloseEvent* event) override;
     void showEvent(QShowEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
 
     QWidget* m_picInside = nullptr;
     QLineEdit* m_txtHidden1 = nullptr;

@@ -34,6 +34,11 @@ bool UsesFrequency(const FrequencyPair& row, const QString& rx, const QString& t
            (!wantTx.isEmpty() && FrequencyPart(row.tx) == wantTx);
 }
 
+bool ShowsPair(const FrequencyPair& row, const QString& rx, const QString& tx) {
+    if (row.rx.isEmpty() && row.tx.isEmpty()) return false;
+    return FrequencyPart(row.rx) == FrequencyPart(rx) && FrequencyPart(row.tx) == FrequencyPart(tx);
+}
+
 int CountUses(const QList<FrequencyPair>& rows, const QString& rx, const QString& tx, int skipRow) {
     int uses = 0;
     for (qsizetype i = 0; i < rows.size(); ++i)

@@ -49,6 +49,9 @@ struct FrequencyPair {
 // The row uses the frequencies when its receive part equals rx or its transmit part equals tx
 // (parts compared on both sides, exact case); an empty part is never a use.
 bool UsesFrequency(const FrequencyPair& row, const QString& rx, const QString& tx);
+// The row shows the pair already: each part equal to the pair's whole (155.2 is not 155.2050),
+// and the row not empty.
+bool ShowsPair(const FrequencyPair& row, const QString& rx, const QString& tx);
 // The rows that use the frequencies, the row at skipRow (the one being filled) left out.
 int CountUses(const QList<FrequencyPair>& rows, const QString& rx, const QString& tx, int skipRow = -1);
 

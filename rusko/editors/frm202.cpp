@@ -16,6 +16,8 @@
 #include <QPushButton>
 #include <QStyle>
 
+#include <cmath>
+
 namespace rusko {
 
 namespace {
@@ -267,6 +269,15 @@ void frm202::addNewForm() {
     m_rtfSafety->setText(QStringLiteral("7. General Safety Message \r\n"));
     for (int k = 0; k < 7; ++k)
         m_rtfOther[k]->setText(QString::fromLatin1(kAttachments[8 + k].fieldText));
+    publishHeights();
+}
+
+void frm202::publishHeights() const {
+    const auto pixels = [](int twips) { return static_cast<qint16>(std::lround(twips / 15.0)); };
+    ProgramState& s = State();
+    s.gObjectivesHeight = pixels(m_objectives.height);
+    s.gWeatherHeight = pixels(m_weather.height);
+    s.gSafetyHeight = pixels(m_safety.height);
 }
 
 bool frm202::readDetails(qint32, QString* error) {
@@ -310,6 +321,7 @@ void frm202::showBody(const StoredRow& row) {
         }
     }
     placeSections();
+    publishHeights();
     showStored(m_rtfApprovedBy, row.value(QStringLiteral("ApprovedBy")));
 }
 

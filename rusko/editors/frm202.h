@@ -45,6 +45,8 @@ private:
     // Puts the sections, their lines and the four buttons where the places say.
     void placeSections();
     void designPlaces();
+    // The three boxes' heights into the program state, for the 202's page.
+    void publishHeights() const;
 
     forms::RichTextBox* m_rtfObjectives = nullptr;
     forms::RichTextBox* m_rtfWeather = nullptr;

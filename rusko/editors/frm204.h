@@ -165,9 +165,10 @@ private:
     void activated();
     void cancelResourcePick(int row);
     void typedFrequencyCheck(int row, bool receive);
-    // Open ICS 204 editors of this one's period (op date and period texts equal), itself included.
-    QList<frm204*> samePeriodEditors() const;
+    QList<FrequencyPair> channelRows() const override { return radioRows(); }
+    QString storedChannelsQuery() const override;
     void applyResourceLayout(bool afterClick);
+    using FormEditor::showDbError;
     void showDbError(const ado::ConnectionPtr& c);
 
     std::array<forms::RichTextBox*, 6> m_rtfPos{}, m_rtfName{};

@@ -40,25 +40,11 @@ QString valueText(const QVariant& v) {
     return vb::IsNull(v) || !v.isValid() ? QString() : vb::CStr(v);
 }
 
-// An empty text contains nothing and is contained in every other text.
-bool holds(const QString& text, const QString& part) {
-    if (text.isEmpty()) return false;
-    return part.isEmpty() || text.contains(part);
-}
-
 } // namespace
 
-QList<frm204*> frm204::samePeriodEditors() const {
-    QList<frm204*> out;
-    const QString date = m_rtfOpDate->text();
-    const QString period = m_cboOpPeriod->currentText();
-    for (IcsFormEditor* e : OpenEditors()) {
-        auto* other = dynamic_cast<frm204*>(e);
-        if (!other) continue;
-        if (other->m_rtfOpDate->text() == date && other->m_cboOpPeriod->currentText() == period) out << other;
-    }
-    if (!out.contains(const_cast<frm204*>(this))) out.prepend(const_cast<frm204*>(this));
-    return out;
+QString frm204::storedChannelsQuery() const {
+    return QStringLiteral("SELECT c.RX, c.TX FROM [204_Com] c INNER JOIN ICS204 f ON f.FormID = c.FormID "
+                          "WHERE f.ShiftID = ? AND f.IncidentID = ? AND f.OpDate = ?");
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -422,14 +408,19 @@ void frm204::cmdFrequency_GotFocus(int) {
     auto rs = ado::Recordset::create();
     rs->SetCursorLocation(ado::CursorLocation::Client);
     const qint32 shift = m_cboOpPeriod->currentData().toInt();
-    if (!rs->Open(QStringLiteral(
-                      "SELECT m.RX AS \"RX\", m.TX AS \"TX\", m.Tone AS \"Tone\", m.System AS \"System\", "
-                      "m.Channel AS \"Channel\", c.Assignment AS \"Assignment\", m.ID AS \"ID\" FROM "
-                      "[205_Channels] c INNER JOIN ICS205 f ON f.FormID = c.FormID INNER JOIN "
-                      "MasterFrequency m ON m.ID = c.MasterFrequencyID WHERE f.ShiftID = ? AND "
-                      "f.IncidentID = ? AND f.OpDate = ?"),
-                  db, QVariantList{shift, m_incidentID, opDateValue()}, ado::CursorType::Static,
-                  ado::LockType::ReadOnly)) {
+    // A channel typed on the ICS 205 and not on the master list is offered too, by its own
+    // frequencies (what follows their "RX " and "TX ") and no key.
+    if (!rs->Open(
+            QStringLiteral(
+                "SELECT COALESCE(m.RX, substr(c.RX, strpos(c.RX, ' ') + 1)) AS \"RX\", "
+                "COALESCE(m.TX, substr(c.TX, strpos(c.TX, ' ') + 1)) AS \"TX\", m.Tone AS \"Tone\", "
+                "m.System AS \"System\", m.Channel AS \"Channel\", c.Assignment AS \"Assignment\", "
+                "COALESCE(m.ID, -1) AS \"ID\" FROM [205_Channels] c INNER JOIN ICS205 f ON f.FormID = "
+                "c.FormID LEFT JOIN MasterFrequency m ON m.ID = c.MasterFrequencyID WHERE f.ShiftID = ? "
+                "AND f.IncidentID = ? AND f.OpDate = ? AND (m.ID IS NOT NULL OR COALESCE(c.RX, '') <> '' "
+                "OR COALESCE(c.TX, '') <> '')"),
+            db, QVariantList{shift, m_incidentID, opDateValue()}, ado::CursorType::Static,
+            ado::LockType::ReadOnly)) {
         showDbError(db);
         return;
     }
@@ -471,9 +462,14 @@ void frm204::cmdFrequency_Click(int i) {
          {m_rtfTone[i], m_rtfTX[i], m_rtfSystem[i], m_rtfChannel[i], m_rtfSystem2[i], m_rtfChannel2[i]})
         width += b->width();
     intFreq = i;
+    // An empty list would open as nothing at all: the box says why in its place.
+    const bool none = !m_cboFrequency->rowSource() || m_cboFrequency->rowSource()->rowCount() == 0;
+    m_cboFrequency->lineEdit()->setPlaceholderText(
+        none ? QStringLiteral("The ICS205 of this period lists no channels.") : QString());
     m_frequencyList.open(i, m_rtfRX[i],
                          {m_rtfRX[i]->width() + forms::twipsToPixelsX(300, this), m_cboFrequency->height()},
                          width - forms::twipsToPixelsX(390, this));
+    if (none) m_cboFrequency->setText(QString());
 }
 
 void frm204::cboFrequency_Close(bool chosen) {
@@ -489,37 +485,13 @@ void frm204::cboFrequency_Close(bool chosen) {
     const QString rx = col("RX"), tx = col("TX"), tone = col("Tone"), system = col("System"),
                   channel = col("Channel");
     const QVariant id = m_cboFrequency->columnValue(QStringLiteral("ID"));
-    if (holds(m_rtfRX[r]->text(), rx) && holds(m_rtfTX[r]->text(), tx)) {
+    const QScopedValueRollback<bool> picking(m_picking, true);
+    switch (checkPickedChannel(r, rx, tx)) {
+    case ChannelPick::Unchanged:
+    case ChannelPick::Failed:
         m_frequencyList.end(r);
         return;
-    }
-    int onScreen = 0;
-    QVariantList noted;
-    for (frm204* e : samePeriodEditors()) {
-        for (int k = 0; k < 4; ++k)
-            if (e->m_rtfRX[k]->text() == rx || e->m_rtfTX[k]->text() == tx) ++onScreen;
-        noted << e->formID();
-    }
-    qint64 stored = 0;
-    const ado::ConnectionPtr db = State().gDbConnection;
-    auto rs = ado::Recordset::create();
-    QVariantList params{vb::CLng(vb::Nz(id, -1)), m_cboOpPeriod->currentData().toInt(), m_incidentID,
-                        opDateValue()};
-    params << noted;
-    if (db && rs->Open(QStringLiteral(
-                           "SELECT COUNT(*) FROM [204_Com] c INNER JOIN ICS204 f ON f.FormID = c.FormID "
-                           "WHERE c.MastFreqID = ? AND f.ShiftID = ? AND f.IncidentID = ? AND f.OpDate = ? "
-                           "AND f.FormID NOT IN (") +
-                           SqlPlaceholders(noted.size()) + QLatin1Char(')'),
-                       db, params, ado::CursorType::ForwardOnly, ado::LockType::ReadOnly)) {
-        stored = rs->Eof() ? 0 : vb::CLng(vb::Nz(rs->Value(0), 0));
-        rs->Close();
-    } else {
-        showDbError(db);
-    }
-    const QScopedValueRollback<bool> picking(m_picking, true);
-    if (onScreen + stored > 0 &&
-        forms::msgBox(kFrequencyAssigned, forms::Buttons::OKCancel) != forms::Answer::OK) {
+    case ChannelPick::Refused:
         m_lblHidden[r]->setText(QStringLiteral("-1"));
         for (forms::RichTextBox* b :
              {m_rtfRX[r], m_rtfTX[r], m_rtfTone[r], m_rtfSystem[r], m_rtfChannel[r]}) {
@@ -529,6 +501,8 @@ void frm204::cboFrequency_Close(bool chosen) {
         m_rtfRX[r]->setFocus();
         m_frequencyList.end(r);
         return;
+    case ChannelPick::Accepted:
+        break;
     }
     m_lblHidden[r]->setText(QString::number(vb::CLng(vb::Nz(id, -1))));
     const QString values[5] = {rx, tx, tone, system, channel};
@@ -565,65 +539,14 @@ void frm204::rtfTX_LostFocus(int row) {
 }
 
 void frm204::typedFrequencyCheck(int i, bool receive) {
-    if (i < 0 || i > 3 || m_picking || !bAfterInitialLoad) return;
-    forms::RichTextBox* F = receive ? m_rtfRX[i] : m_rtfTX[i];
-    forms::RichTextBox* G = receive ? m_rtfTX[i] : m_rtfRX[i];
-    const QString f = F->text();
-    if (f.trimmed().isEmpty()) {
-        m_lblHidden[i]->setText(QStringLiteral("-1"));
-        return;
-    }
+    if (i < 0 || i > 3 || m_picking) return;
     const QScopedValueRollback<bool> picking(m_picking, true);
-    const ado::ConnectionPtr db = State().gDbConnection;
-    const qint32 shift = m_cboOpPeriod->currentData().toInt();
-    QString error;
-    const auto match =
-        matchPeriodChannel(receive ? FrequencySide::Receive : FrequencySide::Transmit, f, G->text(), &error);
-    if (!match) {
-        // The text and the row's key stay.
-        showDbError(db);
-        return;
-    }
-    auto rs = ado::Recordset::create();
-    if (match->onList) {
-        m_lblHidden[i]->setText(QString::number(match->key));
-    } else {
-        m_lblHidden[i]->setText(QStringLiteral("-1"));
-        if (forms::msgBox(
-                QStringLiteral("The frequency entered is not on the ICS205 for \r\nthe operational period "
-                               "selected."),
-                forms::Buttons::OKCancel) != forms::Answer::OK) {
-            F->setText(QString());
-            return;
-        }
-    }
-    int uses = -1; // F itself
-    QVariantList noted;
-    for (frm204* e : samePeriodEditors()) {
-        for (int k = 0; k < 4; ++k)
-            if ((receive ? e->m_rtfRX[k] : e->m_rtfTX[k])->text() == f) ++uses;
-        noted << e->formID();
-    }
-    const QString column = receive ? QStringLiteral("RX") : QStringLiteral("TX");
-    QVariantList params{f, QString(column + QLatin1Char(' ') + f), shift, m_incidentID, opDateValue()};
-    params << noted;
-    if (rs->Open(
-            QStringLiteral(
-                "SELECT COUNT(*) FROM [204_Com] c INNER JOIN ICS204 f ON f.FormID = c.FormID WHERE "
-                "(c.") +
-                column + QStringLiteral(" = ? OR c.") + column +
-                QStringLiteral(
-                    " = ?) AND f.ShiftID = ? AND f.IncidentID = ? AND f.OpDate = ? AND f.FormID NOT IN (") +
-                SqlPlaceholders(noted.size()) + QLatin1Char(')'),
-            db, params, ado::CursorType::ForwardOnly, ado::LockType::ReadOnly)) {
-        uses += rs->Eof() ? 0 : vb::CLng(vb::Nz(rs->Value(0), 0));
-        rs->Close();
-    } else {
-        showDbError(db);
-        return;
-    }
-    if (uses >= 1 && forms::msgBox(kFrequencyAssigned, forms::Buttons::OKCancel) != forms::Answer::OK)
-        F->setText(QString());
+    checkTypedChannel(
+        i, receive ? FrequencySide::Receive : FrequencySide::Transmit, receive ? m_rtfRX[i] : m_rtfTX[i],
+        receive ? m_rtfTX[i] : m_rtfRX[i], m_lblHidden[i],
+        QStringLiteral("The frequency entered is not on the ICS205 for \r\nthe operational period "
+                       "selected."),
+        false);
 }
 
 } // namespace rusko

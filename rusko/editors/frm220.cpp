@@ -590,16 +590,18 @@ bool frm220_1::eventFilter(QObject* watched, QEvent* event) {
 // ---------------------------------------------------------------------------------------------
 // Page 1's channel picker and frequency checks.
 
-QList<frm220_1*> frm220_1::samePeriodPages() const {
-    QList<frm220_1*> out;
-    for (IcsFormEditor* e : OpenEditors()) {
-        auto* p = dynamic_cast<frm220_1*>(e);
-        if (p && p->m_rtfOpDate->text() == m_rtfOpDate->text() &&
-            p->m_cboOpPeriod->currentText() == m_cboOpPeriod->currentText())
-            out << p;
-    }
-    if (!out.contains(const_cast<frm220_1*>(this))) out.prepend(const_cast<frm220_1*>(this));
-    return out;
+QList<FrequencyPair> frm220_1::channelRows() const {
+    QList<FrequencyPair> rows;
+    for (int k = 0; k < 8; ++k)
+        rows.append({m_rtfAM[k]->text(), m_rtfFM[k]->text()});
+    return rows;
+}
+
+QString frm220_1::storedChannelsQuery() const {
+    return QStringLiteral(
+        "SELECT m.RX, m.TX FROM [220_PersFreq] p INNER JOIN ICS220 f ON f.FormID = p.FormID "
+        "INNER JOIN MasterFrequency m ON m.ID = p.MastFreqID WHERE f.ShiftID = ? AND "
+        "f.IncidentID = ? AND f.OpDate = ?");
 }
 
 void frm220_1::cmdFrequency_GotFocus(int) {
@@ -648,42 +650,14 @@ void frm220_1::cboFrequency_Close(bool chosen) {
     const QString rx = text220(m_cboFrequency->columnValue(QStringLiteral("RX")));
     const QString tx = text220(m_cboFrequency->columnValue(QStringLiteral("TX")));
     const qint32 id = vb::CLng(vb::Nz(m_cboFrequency->columnValue(QStringLiteral("ID")), -1));
-    const auto holds = [](const QString& text, const QString& part) {
-        return !text.isEmpty() && (part.isEmpty() || text.contains(part));
-    };
-    if (holds(m_rtfAM[r]->text(), rx) && holds(m_rtfFM[r]->text(), tx)) {
-        m_frequencyList.end(r);
-        return;
-    }
-    m_checking = true;
-    int uses = 0;
-    QVariantList noted;
-    for (frm220_1* p : samePeriodPages()) {
-        for (int k = 0; k < 8; ++k)
-            if (p->m_rtfAM[k]->text() == rx || p->m_rtfFM[k]->text() == tx) ++uses;
-        noted << p->formID();
-    }
-    const ado::ConnectionPtr db = State().gDbConnection;
-    auto rs = ado::Recordset::create();
-    QVariantList params{id, m_cboOpPeriod->currentData().toInt(), m_incidentID, opDateValue()};
-    params << noted;
-    if (db && rs->Open(QStringLiteral(
-                           "SELECT COUNT(*) FROM [220_PersFreq] p INNER JOIN ICS220 f ON f.FormID = p.FormID "
-                           "WHERE p.MastFreqID = ? AND f.ShiftID = ? AND f.IncidentID = ? AND f.OpDate = ? "
-                           "AND f.FormID NOT IN (") +
-                           SqlPlaceholders(noted.size()) + QLatin1Char(')'),
-                       db, params, ado::CursorType::ForwardOnly, ado::LockType::ReadOnly)) {
-        uses += rs->Eof() ? 0 : vb::CLng(vb::Nz(rs->Value(0), 0));
-        rs->Close();
-    } else if (db) {
-        forms::msgBox(db->Errors().Description(), forms::Buttons::OK, forms::Icon::Critical);
-    }
-    if (uses > 0 && forms::msgBox(kFrequencyAssigned, forms::Buttons::OKCancel) != forms::Answer::OK) {
+    const QScopedValueRollback<bool> checking(m_checking, true);
+    const ChannelPick pick = checkPickedChannel(r, rx, tx);
+    if (pick == ChannelPick::Refused) {
         m_lblHidden[r]->setText(QStringLiteral("-1"));
         m_rtfAM[r]->setText(QString());
         m_rtfFM[r]->setText(QString());
         m_rtfAM[r]->setFocus();
-    } else {
+    } else if (pick == ChannelPick::Accepted) {
         m_lblHidden[r]->setText(QString::number(id));
         m_rtfAM[r]->setText(rx);
         m_rtfFM[r]->setText(tx);
@@ -692,7 +666,6 @@ void frm220_1::cboFrequency_Close(bool chosen) {
         else
             m_rtfFixedWing[0]->setFocus();
     }
-    m_checking = false;
     m_frequencyList.end(r);
 }
 
@@ -713,62 +686,13 @@ void frm220_1::rtfFM_LostFocus(int row) {
 
 void frm220_1::frequencyCheck(int i, bool receive) {
     if (i < 0 || i > 7 || m_checking) return;
-    forms::RichTextBox* F = receive ? m_rtfAM[i] : m_rtfFM[i];
-    forms::RichTextBox* G = receive ? m_rtfFM[i] : m_rtfAM[i];
-    const QString f = F->text();
-    if (f.trimmed().isEmpty()) {
-        m_lblHidden[i]->setText(QStringLiteral("-1"));
-        return;
-    }
     const QScopedValueRollback<bool> checking(m_checking, true);
-    const ado::ConnectionPtr db = State().gDbConnection;
-    const qint32 shift = m_cboOpPeriod->currentData().toInt();
-    QString error;
-    const auto match =
-        matchPeriodChannel(receive ? FrequencySide::Receive : FrequencySide::Transmit, f, G->text(), &error);
-    if (!match) {
-        if (db) forms::msgBox(error, forms::Buttons::OK, forms::Icon::Critical);
-        return;
-    }
-    auto rs = ado::Recordset::create();
-    m_lblHidden[i]->setText(QString::number(match->onList ? match->key : -1));
-    if (!match->onList &&
-        forms::msgBox((receive ? QStringLiteral("The receive frequency entered is not on the ")
+    checkTypedChannel(i, receive ? FrequencySide::Receive : FrequencySide::Transmit,
+                      receive ? m_rtfAM[i] : m_rtfFM[i], receive ? m_rtfFM[i] : m_rtfAM[i], m_lblHidden[i],
+                      (receive ? QStringLiteral("The receive frequency entered is not on the ")
                                : QStringLiteral("The transmit frequency entered is not on the ")) +
                           QStringLiteral("\r\nICS205 for the Operational Period selected."),
-                      forms::Buttons::OKCancel) != forms::Answer::OK) {
-        F->setText(QString());
-        F->setFocus();
-        return;
-    }
-    int uses = -1; // F itself
-    QVariantList noted;
-    for (frm220_1* p : samePeriodPages()) {
-        for (int k = 0; k < 8; ++k)
-            if ((receive ? p->m_rtfAM[k] : p->m_rtfFM[k])->text() == f) ++uses;
-        noted << p->formID();
-    }
-    QVariantList params{f, shift, m_incidentID, opDateValue()};
-    params << noted;
-    if (rs->Open(
-            QStringLiteral(
-                "SELECT COUNT(*) FROM [220_PersFreq] p INNER JOIN ICS220 f ON f.FormID = p.FormID INNER "
-                "JOIN MasterFrequency m ON m.ID = p.MastFreqID WHERE m.") +
-                (receive ? QStringLiteral("RX") : QStringLiteral("TX")) +
-                QStringLiteral(
-                    " = ? AND f.ShiftID = ? AND f.IncidentID = ? AND f.OpDate = ? AND f.FormID NOT IN (") +
-                SqlPlaceholders(noted.size()) + QLatin1Char(')'),
-            db, params, ado::CursorType::ForwardOnly, ado::LockType::ReadOnly)) {
-        uses += rs->Eof() ? 0 : vb::CLng(vb::Nz(rs->Value(0), 0));
-        rs->Close();
-    } else {
-        forms::msgBox(db->Errors().Description(), forms::Buttons::OK, forms::Icon::Critical);
-        return;
-    }
-    if (uses >= 1 && forms::msgBox(kFrequencyAssigned, forms::Buttons::OKCancel) != forms::Answer::OK) {
-        F->setText(QString());
-        F->setFocus();
-    }
+                      true);
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -87,8 +87,8 @@ protected:
 private:
     void build();
     void frequencyCheck(int row, bool receive);
-    // Open page-1 windows of this one's period (op date and period texts equal), itself included.
-    QList<frm220_1*> samePeriodPages() const;
+    QList<FrequencyPair> channelRows() const override;
+    QString storedChannelsQuery() const override;
 
     forms::RichTextBox* m_rtfRemarks = nullptr;
     forms::RichTextBox* m_rtfMedevac = nullptr;

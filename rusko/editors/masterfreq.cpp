@@ -26,6 +26,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPushButton>
+#include <QScopedValueRollback>
 #include <QStyle>
 #include <QTreeWidgetItem>
 
@@ -36,7 +37,6 @@ namespace rusko {
 namespace {
 
 const QString kHeadingFont = QStringLiteral("Arial");
-const QString kNotANumber = QStringLiteral("This field requires a numerical value.");
 const QString kRowGone =
     QStringLiteral("Please refresh the form to edit or delete a recently entered record.");
 
@@ -173,9 +173,12 @@ void frmMasterFreq::build() {
                                              : wholeNumber(text, std::numeric_limits<qint16>::min(),
                                                            std::numeric_limits<qint16>::max());
             if (!n) {
-                forms::msgBox(kNotANumber);
-                // The cell shows what is stored again.
+                forms::msgBox(QStringLiteral("This field (") + QLatin1String(kColumns[u.column].name) +
+                              QStringLiteral(") requires a numerical value."));
+                // The cell shows what is stored again, and the user's next keys go into it, not
+                // into the cell the Tab or Enter was moving to.
                 u.cancel = true;
+                editAgain(u.column);
                 return;
             }
             u.newValue = QVariant::fromValue(static_cast<int>(*n));
@@ -202,9 +205,13 @@ void frmMasterFreq::build() {
     connect(tdbMasterFreq, &forms::Grid::writeError, this,
             [this](const QString& message, bool& cancelDisplay) {
                 cancelDisplay = true;
-                if (m_quietDelete) return;
                 const ado::RecordsetPtr rs = adoMasterFreq->recordset();
                 const bool gone = rs && rs->Errors().Number() == ado::err::RowChangedSinceRead;
+                if (m_deleting) {
+                    // The main window's Delete says it.
+                    *m_deleting = {gone ? RowDeletion::Gone : RowDeletion::Refused, message};
+                    return;
+                }
                 forms::msgBox(gone ? kRowGone : message, forms::Buttons::OK, forms::Icon::Exclamation);
             });
 }
@@ -282,6 +289,20 @@ void frmMasterFreq::SetTDBMasterFreq() {
     system->setValueItemsAsList(false);
 }
 
+void frmMasterFreq::editAgain(int column) {
+    const int row = tdbMasterFreq->row();
+    // Queued: the view moves on to the next cell once the refused value is handed back.
+    QMetaObject::invokeMethod(
+        this,
+        [this, row, column] {
+            const QModelIndex cell = tdbMasterFreq->model()->index(row, column);
+            if (!cell.isValid()) return;
+            tdbMasterFreq->setCurrentIndex(cell);
+            tdbMasterFreq->edit(cell);
+        },
+        Qt::QueuedConnection);
+}
+
 bool frmMasterFreq::commitRow() {
     return tdbMasterFreq->update();
 }
@@ -296,11 +317,13 @@ bool frmMasterFreq::reload() {
     return dbformopen();
 }
 
-bool frmMasterFreq::deleteCurrentRow() {
-    m_quietDelete = true;
-    const bool deleted = tdbMasterFreq->deleteCurrentRow();
-    m_quietDelete = false;
-    return deleted;
+ShellWindow::RowDeletion frmMasterFreq::deleteCurrentRow() {
+    const int row = tdbMasterFreq->row();
+    if (row < 0 || row >= tdbMasterFreq->rowCount()) return {RowDeletion::NoRow, {}};
+    RowDeletion outcome{RowDeletion::Kept, {}};
+    const QScopedValueRollback<RowDeletion*> deleting(m_deleting, &outcome);
+    if (tdbMasterFreq->deleteCurrentRow()) outcome = {RowDeletion::Deleted, {}};
+    return outcome;
 }
 
 void frmMasterFreq::cmdPropogateChanges_Click() {

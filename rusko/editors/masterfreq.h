@@ -31,7 +31,7 @@ public:
     void commitPendingEdit() override;
     // The main window's Delete: the grid's current row, without a message of the window's
     // own (the main window says why it failed).
-    bool deleteCurrentRow() override;
+    RowDeletion deleteCurrentRow() override;
 
     // (Re)reads the list in group and channel order and lays out the grid; false after a
     // message when the read failed.
@@ -55,6 +55,8 @@ private:
     void activated();
     // Writes the pending row; false after the message when it could not be.
     bool commitRow();
+    // Puts the user back into the cell of the current row a refusal kept.
+    void editAgain(int column);
 
     QWidget* picInside = nullptr;
     forms::Grid* tdbMasterFreq = nullptr;
@@ -65,8 +67,8 @@ private:
     QLineEdit* txtHidden1 = nullptr;
     bool m_loaded = false;
     bool m_connected = false;
-    // While the main window's Delete runs, a refusal is its to report.
-    bool m_quietDelete = false;
+    // Where a Delete's refusal goes while the main window's Delete runs.
+    RowDeletion* m_deleting = nullptr;
     bool m_closing = false;
 };
 

@@ -1,13 +1,12 @@
 // The portrait pages of the forms 202 and 205, whose every piece of markup is fixed.
 
-#include "platform/forms/twips.h"
 #include "rusko/print/htmlparts.h"
 #include "rusko/shell/editor.h"
+#include "rusko/shell/state.h"
 
 #include <QLabel>
 
 #include <array>
-#include <cmath>
 
 namespace rusko {
 
@@ -18,14 +17,6 @@ namespace {
 const QString kFullClose = QStringLiteral("STYLE='BORDER-BOTTOM-STYLE: solid; BORDER-BOTTOM-WIDTH: 1; "
                                           "BORDER-RIGHT-STYLE: solid; BORDER-RIGHT-WIDTH: 1'>");
 const QString kBottomClose = QStringLiteral("STYLE='BORDER-BOTTOM-STYLE: solid; BORDER-BOTTOM-WIDTH: 1'>");
-
-// A box's height on the canvas in pixels of 15 twips.
-QString heightOf(const Reader& r, const QString& name) {
-    QWidget* w = r.control(name);
-    const auto placed = forms::placedTwips(w);
-    const int twips = placed ? placed->height() : forms::pixelsToTwipsY(w->height(), w);
-    return QString::number(std::lround(twips / 15.0));
-}
 
 // The attachments band's caption after its first ".", each leading run up to a double blank
 // dropped.
@@ -66,12 +57,14 @@ HtmlPage Page202(IcsFormEditor& editor) {
     h += QStringLiteral("<TR><TD COLSPAN=3 HEIGHT=30 ALIGN=CENTER BGCOLOR='#") + op + QStringLiteral("' ") +
          kBottomClose + r.rtf(QStringLiteral("rtfOpDate")) + QStringLiteral("</TD></TR>");
     const QString section = QStringLiteral(" VALIGN=TOP ") + kBottomClose;
-    h += QStringLiteral("<TR><TD COLSPAN=3 HEIGHT=") + heightOf(r, QStringLiteral("rtfObjectives")) +
-         section + kNbsp + r.rtf(QStringLiteral("rtfObjectives")) + QStringLiteral("</TD></TR><TR>");
-    h += QStringLiteral("<TD COLSPAN=3 HEIGHT=") + heightOf(r, QStringLiteral("rtfWeather")) + section +
-         kNbsp + r.rtf(QStringLiteral("rtfWeather")) + QStringLiteral("</TD></TR><TR>");
-    h += QStringLiteral("<TD COLSPAN=3 HEIGHT=") + heightOf(r, QStringLiteral("rtfSafety")) + section +
-         kNbsp + r.rtf(QStringLiteral("rtfSafety")) + QStringLiteral("</TD></TR><TR>");
+    // The heights as prepared or loaded, not as the dividers stand now.
+    const ProgramState& s = State();
+    h += QStringLiteral("<TR><TD COLSPAN=3 HEIGHT=") + QString::number(s.gObjectivesHeight) + section +
+         kNbsp + r.rtf(QStringLiteral("rtfObjectives")) + QStringLiteral("</TD></TR><TR>");
+    h += QStringLiteral("<TD COLSPAN=3 HEIGHT=") + QString::number(s.gWeatherHeight) + section + kNbsp +
+         r.rtf(QStringLiteral("rtfWeather")) + QStringLiteral("</TD></TR><TR>");
+    h += QStringLiteral("<TD COLSPAN=3 HEIGHT=") + QString::number(s.gSafetyHeight) + section + kNbsp +
+         r.rtf(QStringLiteral("rtfSafety")) + QStringLiteral("</TD></TR><TR>");
 
     auto* attachments = qobject_cast<QLabel*>(r.control(QStringLiteral("lblAttachments")));
     const QString caption = attachments ? attachments->text() : QString();

@@ -10,28 +10,47 @@ namespace rusko {
 
 namespace {
 
-// Column order by connection and table.
-QMap<QPair<const void*, QString>, QStringList>& known() {
-    static QMap<QPair<const void*, QString>, QStringList> order;
-    return order;
+// What a table's empty read tells: its columns in order and their text sizes.
+struct TableShape {
+    QStringList names;
+    QMap<QString, long> sizes; // by lower-case name; 0 for an unbounded column
+};
+
+// By connection and table: one read per table while the connection lives.
+QMap<QPair<const void*, QString>, TableShape>& known() {
+    static QMap<QPair<const void*, QString>, TableShape> shapes;
+    return shapes;
 }
 
-std::optional<QStringList> columnOrder(const ado::ConnectionPtr& connection, const QString& table) {
+constexpr long kUnbounded = 1073741823;
+
+const TableShape* shapeOf(const ado::ConnectionPtr& connection, const QString& table) {
+    if (!connection) return nullptr;
     const QPair<const void*, QString> key(connection.get(), table);
-    if (const auto it = known().constFind(key); it != known().constEnd()) return *it;
+    if (const auto it = known().constFind(key); it != known().constEnd()) return &*it;
     auto rs = ado::Recordset::create();
     if (!rs->Open(QStringLiteral("SELECT * FROM [") + table + QStringLiteral("] WHERE 1 = 0"), connection,
                   ado::CursorType::ForwardOnly, ado::LockType::ReadOnly))
-        return std::nullopt;
-    QStringList names;
-    for (int i = 0; i < rs->Fields().Count(); ++i)
-        names << rs->Fields(i).Name();
+        return nullptr;
+    TableShape shape;
+    for (int i = 0; i < rs->Fields().Count(); ++i) {
+        const ado::Field& f = rs->Fields(i);
+        shape.names << f.Name();
+        const long size = f.DefinedSize();
+        shape.sizes.insert(f.Name().toLower(), size > 0 && size < kUnbounded ? size : 0);
+    }
     rs->Close();
-    known().insert(key, names);
-    return names;
+    return &*known().insert(key, shape);
 }
 
 } // namespace
+
+std::optional<QMap<QString, long>> ColumnTextSizes(const ado::ConnectionPtr& connection,
+                                                   const QString& table) {
+    const TableShape* shape = shapeOf(connection, table);
+    if (!shape) return std::nullopt;
+    return shape->sizes;
+}
 
 std::optional<QStringList> ColumnsAt(const ado::ConnectionPtr& connection, const QString& table, int first,
                                      int last, QString* reason) {
@@ -42,7 +61,8 @@ std::optional<QStringList> ColumnsAt(const ado::ConnectionPtr& connection, const
             forms::msgBox(why);
         return std::nullopt;
     };
-    const std::optional<QStringList> order = connection ? columnOrder(connection, table) : std::nullopt;
+    const TableShape* shape = shapeOf(connection, table);
+    const QStringList* order = shape ? &shape->names : nullptr;
     if (!order)
         return refuse(QStringLiteral("The columns of the table ") + table +
                       QStringLiteral(" cannot be read."));

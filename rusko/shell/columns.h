@@ -5,6 +5,7 @@
 
 #include "platform/ado/types.h"
 
+#include <QMap>
 #include <QString>
 #include <QStringList>
 #include <optional>
@@ -17,7 +18,12 @@ namespace rusko {
 // message: the reason is left there for the caller's own.
 std::optional<QStringList> ColumnsAt(const ado::ConnectionPtr& connection, const QString& table, int first,
                                      int last, QString* reason = nullptr);
-// Forgets what was read (a new connection reads again).
+// The text sizes of the table's columns by lower-case name (0 for an unbounded column), read
+// with the column order; nothing when the table cannot be read (the connection's Errors say why).
+std::optional<QMap<QString, long>> ColumnTextSizes(const ado::ConnectionPtr& connection,
+                                                   const QString& table);
+// Forgets what was read of the tables: at Open a Database and each new connection, whose object
+// may take a closed one's place.
 void ForgetColumnOrder();
 
 } // namespace rusko

@@ -7,6 +7,7 @@
 #include "platform/server/localserver.h"
 #include "platform/vb/error.h"
 #include "platform/vb/value.h"
+#include "rusko/shell/columns.h"
 #include "rusko/shell/mainwindow.h"
 #include "rusko/shell/settings.h"
 #include "rusko/shell/state.h"
@@ -79,6 +80,8 @@ bool ConnectDatabase() {
             return false;
         }
         s.gDbConnection = s.gSecurity.dbConn();
+        // A new connection may sit where a closed one was: nothing read through that one holds.
+        ForgetColumnOrder();
         s.gDatabaseVersion = readDatabaseVersion(s.gDbConnection);
         if (!IsPriorDbVersion()) return true;
         const forms::Answer answer =

@@ -78,15 +78,18 @@ frmCopy::frmCopy(const QString& type, qint32 preselect, QWidget* parent)
     for (const CopyLine& line : lines) {
         auto* item = new QListWidgetItem(line.text, lstCopy);
         item->setData(Qt::UserRole, line.formID);
-        if (line.formID == preselect) lstCopy->setCurrentItem(item);
+        if (line.formID == preselect) {
+            lstCopy->setCurrentItem(item);
+            item->setSelected(true);
+        }
     }
     if (!lines.isEmpty()) setWindowTitle(QStringLiteral("Copy ICS") + BaseType(type));
-    const auto follow = [this] { cmdOK->setEnabled(lstCopy->currentItem() != nullptr); };
+    const auto follow = [this] { cmdOK->setEnabled(selectedItem() != nullptr); };
     follow();
-    connect(lstCopy, &QListWidget::currentItemChanged, this, follow);
+    connect(lstCopy, &QListWidget::itemSelectionChanged, this, follow);
     connect(lstCopy, &QListWidget::itemDoubleClicked, this, [this] { cmdOK->click(); });
     connect(cmdOK, &QPushButton::clicked, this, [this] {
-        if (QListWidgetItem* item = lstCopy->currentItem()) {
+        if (QListWidgetItem* item = selectedItem()) {
             m_chosen = item->data(Qt::UserRole).toInt();
             accept();
         }
@@ -97,10 +100,15 @@ frmCopy::frmCopy(const QString& type, qint32 preselect, QWidget* parent)
     });
 }
 
+QListWidgetItem* frmCopy::selectedItem() const {
+    // The current line may be one the user has unselected: only a selected line is copied.
+    const QList<QListWidgetItem*> selected = lstCopy->selectedItems();
+    return selected.isEmpty() ? nullptr : selected.first();
+}
+
 void frmCopy::closeEvent(QCloseEvent* event) {
-    // From the title bar: the chosen line is copied; with none chosen nothing is.
-    if (result() != QDialog::Accepted && lstCopy->currentItem())
-        m_chosen = lstCopy->currentItem()->data(Qt::UserRole).toInt();
+    // The title bar's close copies nothing.
+    if (result() != QDialog::Accepted) m_chosen.reset();
     QDialog::closeEvent(event);
 }
 

@@ -7,6 +7,7 @@
 
 class QLabel;
 class QListWidget;
+class QListWidgetItem;
 class QPushButton;
 
 namespace rusko {
@@ -34,13 +35,15 @@ public:
     QPushButton* cmdOK = nullptr;
     QPushButton* cmdCancel = nullptr;
 
-    // The chosen form after the dialog has closed; none when cancelled.
+    // The chosen form after the dialog has closed; none when cancelled or closed from its title bar.
     std::optional<qint32> chosen() const { return m_chosen; }
 
 protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
+    QListWidgetItem* selectedItem() const;
+
     std::optional<qint32> m_chosen;
 };
 

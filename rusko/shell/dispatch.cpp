@@ -473,9 +473,20 @@ void mdiMain::setBarValue(QScrollBar* bar, int value) {
     bar->setValue(std::clamp(value, bar->minimum(), bar->maximum()));
 }
 
+QWidget* mdiMain::frontCanvas() const {
+    if (IcsFormEditor* e = activeEditor()) return e->picInside();
+    QMdiSubWindow* sub = activeFrame();
+    ShellWindow* w = sub ? ShellWindowOf(sub->widget()) : nullptr;
+    return w ? w->canvas() : nullptr;
+}
+
+void mdiMain::WheelOverCanvas(QWheelEvent* event) {
+    if (!frontCanvas() || !m_vertical->isEnabled()) return;
+    QCoreApplication::sendEvent(m_vertical, event);
+}
+
 void mdiMain::vsbVertical_Change(int value) {
-    IcsFormEditor* e = activeEditor();
-    QWidget* canvas = e ? e->picInside() : nullptr;
+    QWidget* canvas = frontCanvas();
     if (!canvas) {
         if (value != 0) setBarValue(m_vertical, 0);
         return;
@@ -513,9 +524,8 @@ void mdiMain::ResizeFormCanvas(QWidget* window) {
 
 void mdiMain::ScrollIntoView(QWidget* field, bool textBox) {
     QMdiSubWindow* sub = area()->activeSubWindow();
-    IcsFormEditor* e = sub ? EditorOf(sub->widget()) : nullptr;
-    QWidget* canvas = e ? e->picInside() : nullptr;
-    if (!field || !canvas) return;
+    QWidget* canvas = sub ? frontCanvas() : nullptr;
+    if (!field || !canvas || !canvas->isAncestorOf(field)) return;
     const auto tx = [&](int px) { return forms::pixelsToTwipsX(px, canvas); };
     const auto ty = [&](int px) { return forms::pixelsToTwipsY(px, canvas); };
     const QRect f(field->mapTo(canvas, QPoint(0, 0)), field->size());
@@ -545,6 +555,22 @@ void mdiMain::ScrollIntoView(QWidget* field, bool textBox) {
         sub->move(forms::twipsToPixelsX(r.windowLeft, sub), sub->y());
 }
 
+bool MayReload(IcsFormEditor& editor) {
+    const FormType* type = FormTypeOf(editor.typeKey());
+    const QString name = type ? type->prompt : editor.typeKey();
+    // The user sees the form the question is about.
+    if (QMdiSubWindow* sub = LiveFrame(editor.window())) MainForm()->area()->setActiveSubWindow(sub);
+    forms::setHourglass(false);
+    const forms::Answer answer = forms::msgBox(
+        QStringLiteral("Do you want to save form ") + name +
+            QStringLiteral(
+                " before it is refreshed?\r\n\r\nYes saves it, No drops your changes, Cancel leaves "
+                "it as it is without refreshing it."),
+        forms::Buttons::YesNoCancel, forms::Icon::Question);
+    if (answer == forms::Answer::Yes) return SaveForm(&editor);
+    return answer == forms::Answer::No;
+}
+
 void RefreshOpenForms() {
     mdiMain* main = MainForm();
     if (!main) return;
@@ -555,14 +581,23 @@ void RefreshOpenForms() {
     const QString type = s.gFormType;
     const QString key = s.gFormKey;
     const qint32 id = s.gFormID;
+    // The pages of an ICS 220 the user kept as they are: its partner stays too.
+    QList<IcsFormEditor*> kept;
     for (QWidget* form : forms::childForms(area)) {
         if (!LiveFrame(form)) continue;
         if (IcsFormEditor* e = EditorOf(form)) {
+            // A final form is read-only and is not reloaded.
+            if (e->isFinal() || kept.contains(PartnerPage(e))) continue;
+            // A form never saved keeps what it shows on a reload: only a stored one can lose it.
+            if (e->bFormChanged && !IsUnsavedFormID(e->formID()) && !MayReload(*e)) {
+                kept << e;
+                continue;
+            }
             s.gFormKey = e->formKey();
             s.gFormID = e->formID();
             s.gFormType = BaseType(e->typeKey());
-            // A final form is read-only and is not reloaded; a failing reload has told the user.
-            if (!e->isFinal()) e->dbformopen();
+            // A failing reload has told the user.
+            e->dbformopen();
         } else if (ShellWindow* w = ShellWindowOf(form)) {
             w->commitPendingEdit();
             w->reload();

@@ -170,8 +170,8 @@ FormServices& Services() {
     return services;
 }
 
-bool SaveForm() {
-    return Services().saveForm ? Services().saveForm() : false;
+bool SaveForm(IcsFormEditor* editor) {
+    return Services().saveForm ? Services().saveForm(editor) : false;
 }
 
 bool EditorMayClose(IcsFormEditor& editor) {
@@ -184,7 +184,7 @@ bool EditorMayClose(IcsFormEditor& editor) {
                           forms::Buttons::YesNo) == forms::Answer::Yes) {
             bool saved = false;
             try {
-                saved = SaveForm();
+                saved = SaveForm(&editor);
             } catch (const std::exception&) {
                 saved = false;
             }

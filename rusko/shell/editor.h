@@ -132,8 +132,16 @@ public:
     virtual bool isChanged() const { return false; }
     // Commits a grid edit in progress.
     virtual void commitPendingEdit() {}
-    // Deletes the current grid row; false when it cannot (a row entered since the load).
-    virtual bool deleteCurrentRow() { return false; }
+    // What a Delete of the current grid row came to. Gone: the row is no longer in the table
+    // (entered since the load, or deleted meanwhile); Refused: the database's message.
+    struct RowDeletion {
+        enum Outcome { Deleted, NoRow, Gone, Refused, Kept } outcome = NoRow;
+        QString message;
+    };
+    // Deletes the current grid row.
+    virtual RowDeletion deleteCurrentRow() { return {}; }
+    // The canvas the main window's vertical bar moves, taller than the window; null for none.
+    virtual QWidget* canvas() const { return nullptr; }
 };
 
 IcsFormEditor* EditorOf(QWidget* window);
@@ -159,11 +167,11 @@ bool IsEditorRegistered(const QString& type);
 // New windows for the type ("220B" as "220"), not yet shown; empty when none is registered.
 QList<QWidget*> CreateEditorWindows(const QString& type);
 
-// Services other parts of the program supply: saving the active form and printing it.
+// Services other parts of the program supply: saving a form and printing it.
 struct FormServices {
-    // Reads the form's shift FOR SHARE in the save's transaction: DeleteShift locks the shift
-    // row before it looks for forms on it.
-    std::function<bool()> saveForm;
+    // Saves the editor given, or the active window for none. Reads the form's shift FOR SHARE
+    // in the save's transaction: DeleteShift locks the shift row before it looks for forms on it.
+    std::function<bool(IcsFormEditor*)> saveForm;
     std::function<void()> printFromToolbar;
     std::function<void()> printPreview;
     std::function<void()> print;
@@ -172,12 +180,14 @@ struct FormServices {
     std::function<void(IcsFormEditor*)> spellCheck;
 };
 FormServices& Services();
-// Saves the active form; false when it was not stored (or nothing can store it).
-bool SaveForm();
+// Saves the editor (the active window for none); false when it was not stored (or nothing can
+// store it).
+bool SaveForm(IcsFormEditor* editor = nullptr);
 
 // The close prompt of an editor: when changed, "Do you want to save form ICS202 before
-// closing?"; Yes saves (a failed save keeps the editor: false). An ICS 220 page then closes its
-// partner, clearing the partner's mark only when its own was set.
+// closing?"; Yes saves this editor, whichever window is in front (a failed save keeps the
+// editor: false). An ICS 220 page then closes its partner, clearing the partner's mark only
+// when its own was set.
 bool EditorMayClose(IcsFormEditor& editor);
 
 } // namespace rusko

@@ -36,14 +36,17 @@ void closeUnchanged(IcsFormEditor* editor) {
         if (QMdiSubWindow* sub = LiveFrame(page->window())) sub->close();
 }
 
-void setFinalColumn(const QString& type, qint32 formID, int final) {
+// The rows marked: 0 when another user has deleted the form.
+long setFinalColumn(const QString& type, qint32 formID, int final) {
     const FormType* t = FormTypeOf(type);
     const ado::ConnectionPtr connection = State().gDbConnection;
     corvane::requireOpen(connection);
+    long marked = 0;
     if (!connection->Execute(QStringLiteral("UPDATE ") + t->table +
                                  QStringLiteral(" SET Final = ? WHERE FormID = ?"),
-                             QVariantList{final, formID}))
+                             QVariantList{final, formID}, &marked))
         corvane::raiseDbError(connection);
+    return marked;
 }
 
 } // namespace
@@ -78,7 +81,12 @@ void reopenMarked(mdiMain& main, int final) {
     const qint32 id = e->formID();
     const QString key = e->formKey();
     try {
-        setFinalColumn(type, id, final);
+        if (setFinalColumn(type, id, final) == 0) {
+            // Reopening would show an editor on a missing form.
+            forms::setHourglass(false);
+            forms::msgBox(QStringLiteral("It no longer exists in the database."));
+            return;
+        }
     } catch (const std::exception& error) {
         forms::msgBox(ErrorDescription(error), forms::Buttons::OK, forms::Icon::Critical);
         return;
@@ -123,17 +131,18 @@ void mdiMain::mnuDelete_Click() {
         return;
     }
     if (ShellWindow* w = ShellWindowOf(sub->widget())) {
-        bool deleted = false;
         if (w->typeKey() == QLatin1String("Master")) {
+            ShellWindow::RowDeletion deletion;
             try {
-                deleted = w->deleteCurrentRow();
-            } catch (const std::exception&) {
-                deleted = false;
+                deletion = w->deleteCurrentRow();
+            } catch (const std::exception& e) {
+                deletion = {ShellWindow::RowDeletion::Refused, ErrorDescription(e)};
             }
-            if (!deleted) {
-                forms::setHourglass(false);
+            forms::setHourglass(false);
+            if (deletion.outcome == ShellWindow::RowDeletion::Gone)
                 forms::msgBox(QStringLiteral("Please refresh the form to delete a recently entered record."));
-            }
+            else if (deletion.outcome == ShellWindow::RowDeletion::Refused)
+                forms::msgBox(deletion.message, forms::Buttons::OK, forms::Icon::Exclamation);
             return;
         }
         forms::setHourglass(false);

@@ -1,6 +1,8 @@
 #include "rusko/shell/incidents.h"
 
+#include "platform/ado/connection.h"
 #include "platform/ado/recordset.h"
+#include "platform/forms/dialogs.h"
 #include "platform/vb/value.h"
 #include "rusko/shell/state.h"
 
@@ -23,8 +25,11 @@ void FillIncidentCombo(QComboBox* box) {
         auto rs = ado::Recordset::create();
         if (!rs->Open(QStringLiteral(
                           "SELECT IncidentID, IncidentName, StartDate FROM Incidents ORDER BY IncidentName"),
-                      connection, ado::CursorType::ForwardOnly, ado::LockType::ReadOnly))
+                      connection, ado::CursorType::ForwardOnly, ado::LockType::ReadOnly)) {
+            // An empty box would look like a database without incidents.
+            forms::msgBox(connection->Errors().Description(), forms::Buttons::OK, forms::Icon::Critical);
             return;
+        }
         // Rebuilt on every fill: after Open a Database the ids name other incidents.
         s.gIncidentStartDates.clear();
         {

@@ -15,13 +15,9 @@ QList<QStringList> loadFilters(const QString& table, int first, int count) {
     const ado::ConnectionPtr connection = State().gDbConnection;
     const std::optional<QStringList> columns = ColumnsAt(connection, table, first, first + count - 1);
     if (!columns) return filters;
-    QStringList named;
-    for (const QString& column : *columns)
-        named << QLatin1Char('[') + column + QLatin1Char(']');
     auto rs = ado::Recordset::create();
-    if (!rs->Open(QStringLiteral("SELECT ") + named.join(QStringLiteral(", ")) + QStringLiteral(" FROM [") +
-                      table + QStringLiteral("] ORDER BY 1 LIMIT 1"),
-                  connection, ado::CursorType::ForwardOnly, ado::LockType::ReadOnly))
+    if (!rs->Open(TemplateRowSelect(*columns, table), connection, ado::CursorType::ForwardOnly,
+                  ado::LockType::ReadOnly))
         return filters;
     if (!rs->Eof())
         for (int i = 0; i < count; ++i)
@@ -31,6 +27,14 @@ QList<QStringList> loadFilters(const QString& table, int first, int count) {
 }
 
 } // namespace
+
+QString TemplateRowSelect(const QStringList& columns, const QString& table) {
+    QStringList named;
+    for (const QString& c : columns)
+        named << QLatin1Char('[') + c + QLatin1Char(']');
+    return QStringLiteral("SELECT ") + named.join(QStringLiteral(", ")) + QStringLiteral(" FROM [") + table +
+           QStringLiteral("] ORDER BY [TemplateID] LIMIT 1");
+}
 
 QStringList ParseKindFilter(const QString& list) {
     QStringList codes;

@@ -14,6 +14,10 @@ QStringList ParseKindFilter(const QString& list);
 // offers nobody.
 bool KindFilterMatches(const QStringList& filter, const QString& kindCode);
 
+// The statement reading the columns of a template table's row: the row of lowest TemplateID,
+// the one its window shows and its save writes, should the table hold more than one.
+QString TemplateRowSelect(const QStringList& columns, const QString& table);
+
 // The filters of the 67 positions of the ICS 203 template and the six of the ICS 204 template,
 // from their template rows into the program state. A table without a row leaves empty filters;
 // one that does not reach a position is reported and read not at all.

@@ -762,6 +762,8 @@ bool CloseAllForms() {
         const QList<QMdiSubWindow*> children = area->subWindowList();
         if (children.isEmpty()) return true;
         QPointer<QMdiSubWindow> child = area->activeSubWindow() ? area->activeSubWindow() : children.last();
+        // The user sees the window its close question is about.
+        if (area->activeSubWindow() != child) area->setActiveSubWindow(child);
         try {
             child->close();
         } catch (const std::exception&) {

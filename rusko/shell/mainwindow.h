@@ -16,6 +16,7 @@ class QComboBox;
 class QDialog;
 class QMdiSubWindow;
 class QScrollBar;
+class QWheelEvent;
 class QTreeWidgetItem;
 
 namespace forms {
@@ -117,6 +118,10 @@ public:
     QMdiSubWindow* activeFrame() const;
     // The active ICS editor, or null.
     IcsFormEditor* activeEditor() const;
+    // The canvas the vertical bar moves: the active editor's, else the front window's; or null.
+    QWidget* frontCanvas() const;
+    // The mouse wheel over a form window's canvas turns the vertical bar that moves it.
+    void WheelOverCanvas(QWheelEvent* event);
     // The program state's type, form and key taken from the active editor.
     void TakeStateFromActiveEditor();
 
@@ -173,8 +178,11 @@ mdiMain* MainForm();
 // save. False when one stays open (Window > Close All Forms is then enabled).
 bool CloseAllForms();
 // Reloads every child window that offers a reload, then brings back the window in front and
-// the active form's type, key and id.
+// the active form's type, key and id. A changed editor asks first (MayReload).
 void RefreshOpenForms();
+// Whether a changed editor may be reloaded: the user saves it (Yes; a failed save keeps it),
+// drops the changes (No) or keeps it unreloaded (Cancel).
+bool MayReload(IcsFormEditor& editor);
 // Closes the program's connection and the library's.
 void CloseConnection();
 

@@ -157,7 +157,8 @@ void FillOpPeriodCombo(QComboBox* box, const QString& type, qint32 formID) {
         const QString shade = shift.shade.trimmed();
         s.gShiftShades.insert(QString::number(shift.id), shade.isEmpty() ? QStringLiteral("White") : shade);
     }
-    if (!entries.isEmpty()) {
+    {
+        // An incident without shifts offers none: another incident's would be saved with the form.
         const QSignalBlocker quiet(box);
         box->clear();
         for (const auto& [text, id] : entries)

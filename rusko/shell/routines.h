@@ -48,8 +48,8 @@ void SetShiftShade(const QString& shade, QWidget* picOpPeriod, QWidget* rtfOpDat
 void SortDateArray(QList<QDateTime>& dates);
 
 // The current incident's shifts into an editor's period box ("Day Shift 0600 - 1800", item
-// data ShiftID), the shades by ShiftID rebuilt; then the form's own shift selected (the
-// editor's type and FormID), else the first. Errors reach the caller.
+// data ShiftID; none for an incident without shifts), the shades by ShiftID rebuilt; then the form's own
+// shift selected (the editor's type and FormID), else the first. Errors reach the caller.
 void FillOpPeriodCombo(QComboBox* box, const QString& type, qint32 formID);
 
 // The persons checked in or pending demobilisation of every incident: Name, Trainee,

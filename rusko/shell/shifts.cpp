@@ -414,12 +414,19 @@ void frmShift::cmdEnter_Click() {
 void frmShift::cmdUpdate_Click() {
     const std::optional<ShiftValues> values = checkedValues();
     if (!values) return;
+    bool updated = false;
     try {
         forms::Hourglass wait;
-        UpdateShift(m_shift, m_incident, *values);
+        updated = UpdateShift(m_shift, m_incident, *values);
     } catch (const std::exception& e) {
         forms::setHourglass(false);
         forms::msgBox(ErrorDescription(e), forms::Buttons::OK, forms::Icon::Critical);
+        return;
+    }
+    if (!updated) {
+        // Deleted meanwhile: the typing stays, the list shows what is left.
+        forms::msgBox(QStringLiteral("This shift no longer exists in the database."));
+        RefreshCboShift();
         return;
     }
     afterWrite(false);

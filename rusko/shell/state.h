@@ -28,6 +28,11 @@ struct ProgramState {
     // The ICS 204 boxes 7 and 8 as the editor that set them last has them, in 15-twip units.
     qint16 gControlOpsHeight = 0;
     float gSpecialInstructionsHeight = 0;
+    // The ICS 202 boxes 5, 6 and 7 in pixels of 15 twips, as prepared or loaded last; the 202's
+    // page writes them, so a divider moved afterwards does not change it.
+    qint16 gObjectivesHeight = 0;
+    qint16 gWeatherHeight = 0;
+    qint16 gSafetyHeight = 0;
     qint32 gNew220Seq = kNew220Base;
     // Kind-code filters of the template positions: the codes each position offers.
     QList<QStringList> gKindFilters203 = {QStringList(), QStringList()};

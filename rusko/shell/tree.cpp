@@ -150,8 +150,6 @@ QString PageSuffix(const QString& pageNumber) {
 bool BuildFormTree(forms::TreeView* tree) {
     ProgramState& s = State();
     startTree(tree);
-    // Scrolled to once, after the build: the last type node read.
-    QTreeWidgetItem* built = nullptr;
     const bool ok = reported([&] {
         tree->addNode({}, QStringLiteral("Master"), QStringLiteral("Master Frequency List"));
         for (const FormType& t : FormTypes()) {
@@ -161,10 +159,11 @@ bool BuildFormTree(forms::TreeView* tree) {
             for (const FormRow& r : ReadForms(t.type, viewOrder(t.type)))
                 addForm(tree, typeKey, t, r, formViewText(t.type, r, false));
             if (typeNode && typeNode->childCount() > 0) typeNode->setExpanded(true);
-            if (typeNode) built = typeNode;
         }
     });
-    if (built) tree->scrollToItem(built);
+    // The tree opens at its top, as any list does: scrolling to the last type node showed it
+    // from the middle.
+    tree->scrollToTop();
     s.gFormView = true;
     return ok;
 }

@@ -140,13 +140,12 @@ void showRefusal(const QString& what, const QString& reason) {
     forms::msgBox(what + QStringLiteral("\n") + reason, forms::Buttons::OK, forms::Icon::Exclamation);
 }
 
-// The tree rebuilt after a save, with the saved form's node selected.
-void afterSave(bool selectForm) {
+// The tree rebuilt after a save, with the saved form's node selected (none for empty).
+void afterSave(const QString& key) {
     mdiMain* main = MainForm();
     if (!main) return;
     main->RefreshTreeView();
-    const QString key = State().gFormKey;
-    if (selectForm && !key.isEmpty() && key != QLatin1String("L0")) main->tree()->selectNode(key);
+    if (!key.isEmpty() && key != QLatin1String("L0")) main->tree()->selectNode(key);
     if (QAction* close = main->menuItem(QStringLiteral("mnuClose"))) close->setEnabled(true);
     main->vsbVertical()->setValue(0);
 }
@@ -194,7 +193,7 @@ bool SaveTemplate(ShellWindow& window) {
         return false;
     }
     if (auto* t = dynamic_cast<TemplateWindow*>(&window)) t->markSaved();
-    afterSave(false);
+    afterSave(QString());
     return true;
 }
 
@@ -229,24 +228,30 @@ bool StoreActiveForm() {
         return false;
     }
     IcsFormEditor* editor = EditorOf(sub->widget());
-    if (!editor || editor->isFinal()) return false;
-    if (!ValidateTimePrepared(editor->rtfTimeP())) return false;
-    if (!ValidateFormDate(editor->rtfDateP(), QString(editor->strDateP))) return false;
-    if (!ValidateFormDate(editor->rtfOpDate(), QString(editor->strOpDate))) return false;
-    IcsFormEditor* partner = PartnerPage(editor);
-    if (!editor->bFormChanged && !(partner && partner->bFormChanged)) return true;
+    return editor && StoreForm(*editor);
+}
+
+bool StoreForm(IcsFormEditor& editor) {
+    if (editor.isFinal()) return false;
+    if (!ValidateTimePrepared(editor.rtfTimeP())) return false;
+    if (!ValidateFormDate(editor.rtfDateP(), QString(editor.strDateP))) return false;
+    if (!ValidateFormDate(editor.rtfOpDate(), QString(editor.strOpDate))) return false;
+    IcsFormEditor* partner = PartnerPage(&editor);
+    if (!editor.bFormChanged && !(partner && partner->bFormChanged)) return true;
     forms::Hourglass wait;
     QString reason;
-    if (!StoreEditor(*editor, &reason)) {
+    if (!StoreEditor(editor, &reason)) {
         showRefusal(QStringLiteral("The form was not saved."), reason);
         return false;
     }
-    afterSave(true);
+    afterSave(editor.formKey());
     return true;
 }
 
 void RegisterStoreForms() {
-    Services().saveForm = [] { return StoreActiveForm(); };
+    Services().saveForm = [](IcsFormEditor* editor) {
+        return editor ? StoreForm(*editor) : StoreActiveForm();
+    };
     RegisterTemplateForms();
 }
 

@@ -13,6 +13,10 @@ class IcsFormEditor;
 // told why, except for a final form, the master list and no window at all).
 bool StoreActiveForm();
 
+// One ICS editor saved, in front or not (its close prompt runs it): its time and dates checked,
+// then stored. False when nothing was stored (the user has been told why, but for a final form).
+bool StoreForm(IcsFormEditor& editor);
+
 // Stores one ICS editor (and its partner page) without the checks: the storage step of a save.
 // False with the reason when nothing was stored.
 bool StoreEditor(IcsFormEditor& editor, QString* reason);

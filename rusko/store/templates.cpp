@@ -172,8 +172,8 @@ namespace {
 
 // The row's key, locked for the save; none when the table has no row.
 std::optional<qint32> lockTemplate(Writer& w, const QString& table) {
-    const QList<qint32> ids = w.ints(QStringLiteral("SELECT [TemplateID] FROM [") + table +
-                                     QStringLiteral("] ORDER BY 1 LIMIT 1 FOR UPDATE"));
+    const QList<qint32> ids =
+        w.ints(TemplateRowSelect({QStringLiteral("TemplateID")}, table) + QStringLiteral(" FOR UPDATE"));
     if (ids.isEmpty()) return std::nullopt;
     return ids.first();
 }
@@ -185,14 +185,6 @@ void writeTemplate(Writer& w, const QString& table, ColumnValues values) {
     }
     values.prepend(ColumnValue{QStringLiteral("TemplateID"), 1});
     w.insertRow(table, values);
-}
-
-QString selectOf(const QStringList& columns, const QString& table) {
-    QStringList named;
-    for (const QString& c : columns)
-        named << QLatin1Char('[') + c + QLatin1Char(']');
-    return QStringLiteral("SELECT ") + named.join(QStringLiteral(", ")) + QStringLiteral(" FROM [") + table +
-           QStringLiteral("] ORDER BY [TemplateID] LIMIT 1");
 }
 
 } // namespace
@@ -219,7 +211,8 @@ void Save204Template(Writer& w, const Template204Content& content) {
 
 TemplateRead Read203Template(Writer& w, Template203Content& content) {
     const QStringList columns = w.columnsAt(QStringLiteral("203_Template"), 1, 134);
-    const std::optional<QVariantList> row = w.firstRow(selectOf(columns, QStringLiteral("203_Template")));
+    const std::optional<QVariantList> row =
+        w.firstRow(TemplateRowSelect(columns, QStringLiteral("203_Template")));
     if (!row) return TemplateRead::NoRow;
     for (int p = 0; p < 67; ++p) {
         content.titles[p] = textOf(row->at(p));
@@ -231,7 +224,8 @@ TemplateRead Read203Template(Writer& w, Template203Content& content) {
 TemplateRead Read204Template(Writer& w, Template204Content& content) {
     QStringList columns = w.columnsAt(QStringLiteral("204_Template"), 2, 13);
     columns << QStringLiteral("ResourceDesignator");
-    const std::optional<QVariantList> row = w.firstRow(selectOf(columns, QStringLiteral("204_Template")));
+    const std::optional<QVariantList> row =
+        w.firstRow(TemplateRowSelect(columns, QStringLiteral("204_Template")));
     if (!row) return TemplateRead::NoRow;
     for (int i = 0; i < 6; ++i) {
         content.lists[i] = textOf(row->at(i));
@@ -333,6 +327,10 @@ TemplateRead TemplateForm::readStored(forms::DataControl* control, forms::DataCo
     }
     if (result == TemplateRead::Failed) showReadFailure(reason);
     return result;
+}
+
+void TemplateForm::wheelEvent(QWheelEvent* event) {
+    if (mdiMain* main = MainForm()) main->WheelOverCanvas(event);
 }
 
 void TemplateForm::closeEvent(QCloseEvent* event) {
@@ -490,11 +488,6 @@ frm203Template::frm203Template()
     m_size = QSize(forms::twipsToPixelsX(11050, this), forms::twipsToPixelsY(std::max(3000, height), this));
     resize(m_size);
     if (mdiMain* main = MainForm()) main->vsbVertical()->setValue(0);
-    if (mdiMain* main = MainForm())
-        connect(main->vsbVertical(), &QScrollBar::valueChanged, this, [this](int value) {
-            if (State().gFormType == typeKey())
-                picInside->move(picInside->x(), -forms::twipsToPixelsY(value, this));
-        });
     dbformopen();
     bAfterInitialLoad = true;
 }
@@ -553,14 +546,8 @@ void frm203Template::hidePicker() {
 }
 
 void frm203Template::gotFocus(QLineEdit* box) {
-    if (mdiMain* main = MainForm()) {
-        // The box brought into view: the canvas moved by the main window's bar.
-        const int top = forms::pixelsToTwipsY(box->y(), this);
-        const int view = forms::pixelsToTwipsY(height(), this);
-        const int value = main->vsbVertical()->value();
-        if (top < value || top + forms::pixelsToTwipsY(box->height(), this) > value + view - 600)
-            main->vsbVertical()->setValue(std::max(0, top - view / 2));
-    }
+    // The main window's bar moves the canvas; the box comes into view through it.
+    if (mdiMain* main = MainForm()) main->ScrollIntoView(box, true);
     sText = box->text();
     hidePicker();
 }
@@ -759,8 +746,11 @@ bool frm204Template::dbformopen() {
         rtfPosition[i]->setTextRTF(stored.titles[i]);
     }
     rtfStrike0->setText(stored.designator);
-    if (stored.designator.contains(QStringLiteral("KindCode"))) cmdKC->setEnabled(false);
-    if (stored.designator.contains(QStringLiteral("RequestNumber"))) cmdReqNum->setEnabled(false);
+    // A reload after another user's change may have dropped a name: its button comes back.
+    const QStringList names = stored.designator.split(QLatin1Char(';'));
+    cmdResName->setEnabled(!names.contains(QStringLiteral("ResourceName")));
+    cmdKC->setEnabled(!names.contains(QStringLiteral("KindCode")));
+    cmdReqNum->setEnabled(!names.contains(QStringLiteral("RequestNumber")));
     m_loading = false;
     bFormChanged = false;
     return true;

@@ -81,6 +81,7 @@ protected:
     virtual void Form_Activate() = 0;
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
     // Every item of the table at the state given.
     static void setItems(std::initializer_list<const char*> names, bool on);
     static void setButtons(std::initializer_list<const char*> keys, bool on);
@@ -108,6 +109,7 @@ public:
     frm203Template();
     bool dbformopen() override;
     Template203Content content() const;
+    QWidget* canvas() const override { return picInside; }
 
     QWidget* picInside;
     std::array<QLineEdit*, 67> txtPosition{};

@@ -12,20 +12,6 @@
 
 namespace rusko {
 
-namespace {
-
-// Text sizes by lower-case column, per connection and table; 0 for an unbounded column.
-using Sizes = QMap<QString, long>;
-
-QMap<QPair<const void*, QString>, Sizes>& knownSizes() {
-    static QMap<QPair<const void*, QString>, Sizes> sizes;
-    return sizes;
-}
-
-constexpr long kUnbounded = 1073741823;
-
-} // namespace
-
 QString VanishedReason() {
     return QStringLiteral("It no longer exists in the database.");
 }
@@ -99,25 +85,11 @@ void Writer::lockForm(const QString& table, qint32 formID) {
 }
 
 void Writer::checkSizes(const QString& table, const ColumnValues& values) {
-    const QPair<const void*, QString> key(m_db.get(), table);
-    auto it = knownSizes().find(key);
-    if (it == knownSizes().end()) {
-        auto rs = ado::Recordset::create();
-        if (!rs->Open(QStringLiteral("SELECT * FROM [") + table + QStringLiteral("] WHERE 1 = 0"), m_db,
-                      ado::CursorType::ForwardOnly, ado::LockType::ReadOnly))
-            fail();
-        Sizes sizes;
-        for (int i = 0; i < rs->Fields().Count(); ++i) {
-            const ado::Field& f = rs->Fields(i);
-            const long size = f.DefinedSize();
-            sizes.insert(f.Name().toLower(), size > 0 && size < kUnbounded ? size : 0);
-        }
-        rs->Close();
-        it = knownSizes().insert(key, sizes);
-    }
+    const std::optional<QMap<QString, long>> sizes = ColumnTextSizes(m_db, table);
+    if (!sizes) fail();
     for (const ColumnValue& v : values) {
         if (v.second.typeId() != QMetaType::QString) continue;
-        const long size = it->value(v.first.toLower(), 0);
+        const long size = sizes->value(v.first.toLower(), 0);
         const QString text = v.second.toString();
         if (size > 0 && text.size() > size)
             throw StoreError(QStringLiteral("The text of ") + v.first + QStringLiteral(" is longer than ") +

@@ -9,11 +9,14 @@
 #include "platform/vb/error.h"
 
 #include "formstest.h"
+#include <QCloseEvent>
 #include <QDir>
+#include <QMainWindow>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTimer>
 
+#include <csignal>
 #include <functional>
 #include <gtest/gtest.h>
 #include <stdexcept>
@@ -148,6 +151,67 @@ TEST_F(ApplicationErrors, ABrokenSettingsFileIsShownOncePerFile) {
     EXPECT_TRUE(script.last().text.contains(folder)) << script.last().text.toStdString();
     EXPECT_TRUE(script.last().text.endsWith(
         "\r\n\r\nErrorTest goes on without the settings it cannot read or keep there."));
+}
+
+// A window that records its close and asks as a program's main window does.
+class AskingWindow : public QMainWindow {
+public:
+    AskingWindow(QStringList& closes, const QString& name)
+        : m_closes(closes) {
+        setObjectName(name);
+    }
+
+protected:
+    void closeEvent(QCloseEvent* event) override {
+        m_closes << objectName();
+        if (msgBox(QStringLiteral("Save the plan?"), Buttons::YesNoCancel) == Answer::Cancel) event->ignore();
+    }
+
+private:
+    QStringList& m_closes;
+};
+
+class ClosingWindow : public QWidget {
+public:
+    ClosingWindow(QStringList& closes, const QString& name)
+        : m_closes(closes) {
+        setObjectName(name);
+    }
+
+protected:
+    void closeEvent(QCloseEvent* event) override {
+        m_closes << objectName();
+        QWidget::closeEvent(event);
+    }
+
+private:
+    QStringList& m_closes;
+};
+
+// A log-out or a shutdown closes the windows as the user would: the main window last, its
+// question asked; a Cancel there keeps the program and its windows.
+TEST(SessionEnd, ClosesOtherWindowsThenTheMainWindowWhichMayRefuse) {
+    QStringList closes;
+    AskingWindow main(closes, "mdiMain");
+    ClosingWindow shifts(closes, "frmShift");
+    main.show();
+    shifts.show();
+    {
+        DialogScript script;
+        script.answer(Answer::Cancel);
+        EXPECT_FALSE(closeWindowsForSessionEnd());
+        EXPECT_EQ(closes, (QStringList{"frmShift", "mdiMain"}));
+        EXPECT_TRUE(main.isVisible());
+    }
+    closes.clear();
+    shifts.show();
+    DialogScript script;
+    script.answer(Answer::No);
+    // What a shutdown sends: the closing runs from the event loop.
+    ASSERT_EQ(::raise(SIGTERM), 0);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !main.isVisible(); }));
+    EXPECT_EQ(closes, (QStringList{"frmShift", "mdiMain"}));
+    EXPECT_EQ(script.shown().size(), 1u);
 }
 
 } // namespace

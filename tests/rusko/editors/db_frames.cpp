@@ -1,10 +1,11 @@
 // What every editor shares, editor by editor: the new and the stored form, final and draft,
 // the save question, the weekday, the opening size, the controls printing walks, and the
 // canvas drawn for a person to look at.
-#include "platform/forms/dump.h"
 #include "platform/forms/line.h"
 #include "platform/forms/twips.h"
+#include "rusko/print/reports.h"
 #include "tests/rusko/editors/editorfixture.h"
+#include "tests/support/dialogscript.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -15,6 +16,8 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
+
+#include <map>
 
 using namespace rusko;
 
@@ -291,8 +294,10 @@ TEST_F(FramesTest, AnEditorOpensAtItsOwnSizeWithinTheArea) {
     }
 }
 
-// What printing copies of each editor: the controls of five kinds, less those it leaves out.
-TEST_F(FramesTest, TheControlWalkFindsWhatPrintingCopies) {
+// What the printed report of each editor holds: one item per control of the five kinds it
+// copies (as many as each editor holds of them, less the ones printing leaves out by name),
+// besides the operational-period cell's shaded box, title and date line.
+TEST_F(FramesTest, TheReportCopiesTheEditorsControlsOfFiveKinds) {
     const struct {
         const char* type;
         int rich, labels, lines, checks, texts;
@@ -300,33 +305,27 @@ TEST_F(FramesTest, TheControlWalkFindsWhatPrintingCopies) {
         {"202", 17, 12, 16, 15, 0},
         {"203", 140, 21, 100, 0, 3},
         {"205", 118, 17, 58, 0, 0},
-        // The layout holds 46 labels with the band's own caption, which printing leaves out.
+        // The 206 holds 46 labels with the band's own caption, which printing leaves out.
         {"206", 68, 45, 65, 50, 0},
     };
+    using Kind = report::ReportObject::Kind;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.type);
         FormEditor* e = newEditor(c.type);
         ASSERT_NE(e, nullptr);
-        int rich = 0, labels = 0, lines = 0, checks = 0, texts = 0;
-        for (const forms::ControlInfo& i : forms::walkControls(e)) {
-            const QString upper = i.name.toUpper();
-            if (i.kind == "RichTextBox" && upper != "RTFOPDATE") ++rich;
-            if (i.kind == "QLabel" && i.name != "lblOpPeriod" && i.name != "lblAppliesTo" &&
-                !upper.contains("HIDDEN"))
-                ++labels;
-            if (i.kind == "Line") {
-                ++lines;
-                EXPECT_TRUE(i.isLine);
-            }
-            if (i.kind == "QCheckBox" && !upper.contains("CHKSELECTROW")) ++checks;
-            if (i.kind == "QLineEdit" && !upper.contains("HIDDEN") && i.name != "txtOpDay") ++texts;
-        }
-        EXPECT_EQ(rich, c.rich);
-        EXPECT_EQ(labels, c.labels);
-        EXPECT_EQ(lines, c.lines);
-        EXPECT_EQ(checks, c.checks);
-        EXPECT_EQ(texts, c.texts);
-        // The band's four lines, found whatever their case.
+        testsupport::TestDialogScript noErrors;
+        const report::RuntimeLayout layout = PortraitLayout(*e);
+        std::map<Kind, int> items;
+        for (const report::ReportObject& o : layout.items())
+            ++items[o.kind];
+        EXPECT_EQ(items[Kind::RichText], c.rich + 1);
+        EXPECT_EQ(items[Kind::Text], c.labels + c.texts + 1);
+        EXPECT_EQ(items[Kind::Line], c.lines);
+        EXPECT_EQ(items[Kind::CheckBox], c.checks);
+        EXPECT_EQ(items[Kind::Box], 1);
+        EXPECT_EQ(layout.items().size(),
+                  static_cast<size_t>(c.rich + c.labels + c.lines + c.checks + c.texts + 3));
+        // The band's four lines the cell is drawn from, found whatever their case.
         for (const char* name :
              {"linAboveOpPeriod", "linBelowOpPeriod", "linLeftOpPeriod", "linRightOpPeriod"})
             EXPECT_NE(e->line(name), nullptr) << name;

@@ -5,7 +5,9 @@
 #include "rusko/editors/editors.h"
 #include "rusko/editors/masterfreq.h"
 #include "tests/rusko/store/storefixture.h"
+#include "tests/support/dialogscript.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QHeaderView>
 #include <QLabel>
@@ -153,6 +155,61 @@ TEST_F(MasterFreqTest, TheRepeaterPairWarnsOnlyWhenBothSidesDiffer) {
     }
 }
 
+// Keys as a user types them into the grid: into the cell with the focus, Tab to the next.
+class MasterKeysTest : public MasterFreqTest {
+protected:
+    forms::Grid* focusedGrid() {
+        frmMasterFreq* w = open();
+        if (!w) return nullptr;
+        main->show();
+        QApplication::setActiveWindow(main.get());
+        (void)QTest::qWaitForWindowActive(main.get());
+        forms::Grid* g = grid(w);
+        g->setFocus();
+        return g;
+    }
+    static void keys(const QString& text) {
+        for (const QChar ch : text)
+            QTest::keyClick(QApplication::focusWidget(), ch.toLatin1());
+    }
+    static void key(Qt::Key k) { QTest::keyClick(QApplication::focusWidget(), k); }
+};
+
+TEST_F(MasterKeysTest, ANumberRefusedNamesItsColumnAndTheNextKeysStayInTheCell) {
+    forms::Grid* g = focusedGrid();
+    ASSERT_NE(g, nullptr);
+    g->setCurrentIndex(g->model()->index(0, Channel));
+    testsupport::TestDialogScript script;
+    script.answer(forms::Answer::OK);
+    keys("x");
+    key(Qt::Key_Tab);
+    ASSERT_EQ(script.shown().size(), 1u);
+    EXPECT_EQ(script.last().text, "This field (Channel) requires a numerical value.");
+    QCoreApplication::processEvents();
+    EXPECT_EQ(g->currentIndex().column(), int(Channel)) << "the refused cell keeps the keys";
+    keys("7");
+    key(Qt::Key_Tab);
+    EXPECT_EQ(g->cellText(0, Channel), "7");
+    EXPECT_EQ(g->cellText(0, RFunction), "Cmd") << "nothing typed went into the next cell";
+}
+
+TEST_F(MasterKeysTest, ANewRowIsStoredWhenTheUserLeavesIt) {
+    forms::Grid* g = focusedGrid();
+    ASSERT_NE(g, nullptr);
+    const int added = g->rowCount();
+    g->setCurrentIndex(g->model()->index(added, RX));
+    keys("160.5");
+    key(Qt::Key_Tab);
+    testsupport::TestDialogScript script;
+    script.answer(forms::Answer::OK);
+    keys("161.5");
+    key(Qt::Key_Tab);
+    // Up to the row above: the new row is written then, not when the window closes.
+    key(Qt::Key_Up);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(count("SELECT count(*) FROM masterfrequency WHERE rx = '160.5' AND tx = '161.5'"), 1);
+}
+
 TEST_F(MasterFreqTest, NumberCellsTakeWholeNumbersAndEmptyCellsStoreNull) {
     struct Case {
         int col;
@@ -176,7 +233,9 @@ TEST_F(MasterFreqTest, NumberCellsTakeWholeNumbersAndEmptyCellsStoreNull) {
         if (c.refused) script.answer(forms::Answer::OK);
         type(g, 1, c.col, c.typed);
         if (c.refused) {
-            EXPECT_EQ(script.last().text, "This field requires a numerical value.");
+            // The message names the column.
+            EXPECT_EQ(script.last().text, QString("This field (%1) requires a numerical value.")
+                                              .arg(c.col == Group ? "Group" : "Channel"));
             EXPECT_EQ(g->cellText(1, c.col), c.stored) << "the stored value shows again";
         }
         ASSERT_TRUE(g->update());
@@ -197,7 +256,7 @@ TEST_F(MasterFreqTest, ARowAddedSinceTheLoadIsEditedAndDeletedByItsKey) {
     ASSERT_TRUE(g->update());
     EXPECT_EQ(value("SELECT remarks FROM masterfrequency WHERE id = " + key), "spare set");
     g->setRow(added);
-    EXPECT_TRUE(w->deleteCurrentRow());
+    EXPECT_EQ(w->deleteCurrentRow().outcome, ShellWindow::RowDeletion::Deleted);
     EXPECT_EQ(count("SELECT count(*) FROM masterfrequency WHERE id = " + key), 0);
 
     // A row gone from the table meanwhile cannot be written: the refresh message, no other.
@@ -210,7 +269,10 @@ TEST_F(MasterFreqTest, ARowAddedSinceTheLoadIsEditedAndDeletedByItsKey) {
     EXPECT_FALSE(g->hasPendingChanges());
     // The main window's Delete says it itself: the window adds nothing.
     g->setRow(0);
-    EXPECT_FALSE(w->deleteCurrentRow());
+    EXPECT_EQ(w->deleteCurrentRow().outcome, ShellWindow::RowDeletion::Gone);
+    // The new row at the end is no row to delete.
+    g->setRow(g->rowCount());
+    EXPECT_EQ(w->deleteCurrentRow().outcome, ShellWindow::RowDeletion::NoRow);
 }
 
 TEST_F(MasterFreqTest, DeleteTakesEveryRowMarkedByItsRecordSelectorWithoutAQuestion) {

@@ -20,6 +20,7 @@
 #include <QMdiSubWindow>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QTest>
 #include <QTreeWidgetItem>
 #include <functional>
 
@@ -43,12 +44,12 @@ public:
         return true;
     }
     void commitPendingEdit() override { calls << "commit"; }
-    bool deleteCurrentRow() override {
+    RowDeletion deleteCurrentRow() override {
         calls << "delete";
-        return deletable;
+        return deletion;
     }
     QStringList calls;
-    bool deletable = true;
+    RowDeletion deletion{RowDeletion::Deleted, {}};
 
 private:
     QString m_type;
@@ -237,17 +238,38 @@ TEST_F(FormsTest, DeleteTakesTheFormAndEveryChildRowOrNothing) {
     script.answer(forms::Answer::OK);
     main->mnuDelete_Click();
     EXPECT_EQ(script.last().text, "You cannot delete this type of form.");
+    // The master list's Delete says what became of the row: a row gone asks for a refresh, a
+    // refusal shows the database's message, a delete or no current row says nothing.
     StubList* master = openList(*main, "Master");
-    master->deletable = false;
-    script.answer(forms::Answer::OK);
-    main->mnuDelete_Click();
-    EXPECT_EQ(script.last().text, "Please refresh the form to delete a recently entered record.");
-    EXPECT_EQ(master->calls, (QStringList{"delete"}));
+    const struct {
+        ShellWindow::RowDeletion deletion;
+        const char* said;
+    } deletions[] = {
+        {{ShellWindow::RowDeletion::Gone, {}},
+         "Please refresh the form to delete a recently entered record."},
+        {{ShellWindow::RowDeletion::Refused, "violates foreign key constraint"},
+         "violates foreign key constraint"},
+        {{ShellWindow::RowDeletion::Deleted, {}}, nullptr},
+        {{ShellWindow::RowDeletion::NoRow, {}}, nullptr},
+    };
+    for (const auto& d : deletions) {
+        master->deletion = d.deletion;
+        script.clearShown();
+        if (d.said) script.answer(forms::Answer::OK);
+        main->mnuDelete_Click();
+        if (d.said) {
+            ASSERT_EQ(script.shown().size(), 1u) << d.said;
+            EXPECT_EQ(script.last().text, d.said);
+        } else {
+            EXPECT_TRUE(script.shown().empty()) << int(d.deletion.outcome);
+        }
+    }
+    EXPECT_EQ(master->calls, (QStringList{"delete", "delete", "delete", "delete"}));
 }
 
 TEST_F(FormsTest, FinalAndDraftFollowTheRowNotTheCaption) {
     int saves = 0;
-    Services().saveForm = [&] {
+    Services().saveForm = [&](rusko::IcsFormEditor*) {
         ++saves;
         return true;
     };
@@ -285,7 +307,7 @@ TEST_F(FormsTest, FinalAndDraftFollowTheRowNotTheCaption) {
     EXPECT_EQ(openKeys(), (QStringList{"203:K3"}));
 
     // A save that fails leaves the form a draft; a form never saved is refused.
-    Services().saveForm = [] { return false; };
+    Services().saveForm = [](rusko::IcsFormEditor*) { return false; };
     main->mnuFinal_Click();
     EXPECT_EQ(db.scalar("SELECT final FROM ics203 WHERE formid = 3"), "0");
     main->NewForm("202");
@@ -296,7 +318,7 @@ TEST_F(FormsTest, FinalAndDraftFollowTheRowNotTheCaption) {
 }
 
 TEST_F(FormsTest, FinalFromPageTwoReopensBothPagesWithPageTwoInFront) {
-    Services().saveForm = [] { return true; };
+    Services().saveForm = [](rusko::IcsFormEditor*) { return true; };
     form("220", 4, 10, "2026-07-04");
     main->mnuForm_Click();
     click("O4");
@@ -392,7 +414,7 @@ TEST_F(FormsTest, AFormWindowMaximisedOrRestoredKeepsItsCommands) {
 
 TEST_F(FormsTest, CloseAllFormsStopsWhereASaveFails) {
     int saves = 0;
-    Services().saveForm = [&] { return ++saves != 2; };
+    Services().saveForm = [&](rusko::IcsFormEditor*) { return ++saves != 2; };
     main->NewForm("202");
     main->NewForm("203");
     main->NewForm("205");
@@ -469,6 +491,45 @@ TEST_F(FormsTest, CopyListsTheTypesFormsAndOpensADraftCopy) {
     testsupport::whenModal([](QDialog* d) { d->findChild<QPushButton*>("cmdCancel")->click(); });
     main->mnuCopy_Click();
     EXPECT_EQ(openKeys().size(), 2);
+}
+
+// Only a line the user has selected is copied: the current line alone is not enough, and the
+// title bar's close copies nothing.
+TEST_F(FormsTest, TheCopyDialogCopiesTheSelectedLineOnly) {
+    form("204", 1, 10, "2026-07-04", "2", "divgroup='B'");
+    form("204", 2, 10, "2026-07-04", "", "divgroup='A'");
+    form("204", 3, 11, "2026-07-03", "1");
+    frmCopy dialog("204", 2, main.get());
+    dialog.show();
+    QListWidget* lines = dialog.lstCopy;
+    const auto clickLine = [&](int row, Qt::KeyboardModifiers keys = {}) {
+        QTest::mouseClick(lines->viewport(), Qt::LeftButton, keys,
+                          lines->visualItemRect(lines->item(row)).center());
+    };
+    ASSERT_TRUE(dialog.cmdOK->isEnabled());
+    // Control and a click take the selection off the preselected line, which stays current.
+    clickLine(1, Qt::ControlModifier);
+    EXPECT_EQ(lines->currentRow(), 1);
+    EXPECT_FALSE(dialog.cmdOK->isEnabled());
+    QTest::keyClick(lines, Qt::Key_Return);
+    EXPECT_FALSE(dialog.chosen().has_value());
+    dialog.close();
+    EXPECT_FALSE(dialog.chosen().has_value()) << "the title bar's close copies nothing";
+
+    frmCopy again("204", -1, main.get());
+    again.show();
+    EXPECT_FALSE(again.cmdOK->isEnabled());
+    again.lstCopy->setFocus();
+    again.close();
+    EXPECT_FALSE(again.chosen().has_value()) << "the first line is current, not chosen";
+
+    frmCopy picked("204", -1, main.get());
+    picked.show();
+    QTest::mouseClick(picked.lstCopy->viewport(), Qt::LeftButton, {},
+                      picked.lstCopy->visualItemRect(picked.lstCopy->item(2)).center());
+    ASSERT_TRUE(picked.cmdOK->isEnabled());
+    QTest::mouseClick(picked.cmdOK, Qt::LeftButton);
+    EXPECT_EQ(picked.chosen(), std::optional<qint32>(1));
 }
 
 TEST_F(FormsTest, CopyLastTakesTheLatestFormOfTheType) {

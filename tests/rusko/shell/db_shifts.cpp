@@ -172,13 +172,36 @@ TEST_F(FormsTest, TheDialogWorksOnItsOwnIncident) {
     EXPECT_EQ(d.incidentID(), 2);
     EXPECT_EQ(State().gCurIncidentID, 1);
     EXPECT_EQ(rows(d), (QStringList{"Day 0600-1800 White"}));
-    // The shift chosen under the other incident is not rewritten.
+    // The shift chosen under the other incident is not rewritten: it is none of this one's.
     fill(d, "Renamed", "0700", "1900");
-    d.cmdUpdate_Click();
+    {
+        testsupport::TestDialogScript script;
+        script.answer(forms::Answer::OK);
+        d.cmdUpdate_Click();
+        EXPECT_EQ(script.last().text, "This shift no longer exists in the database.");
+    }
     EXPECT_EQ(db.scalar("SELECT name FROM shift WHERE shiftid = 10"), "Day");
     fill(d, "Swing", "1400", "2200");
     d.cmdEnter_Click();
     EXPECT_EQ(db.scalar("SELECT incidentid FROM shift WHERE name = 'Swing'"), "2");
+}
+
+// A shift another user deleted meanwhile: Update says so, keeps the typing and lists what is left.
+TEST_F(FormsTest, UpdatingAShiftDeletedMeanwhileSaysSoAndKeepsTheFields) {
+    frmShift d(main.get());
+    choose(d, 2);
+    ASSERT_EQ(d.shiftID(), 11);
+    db.exec("DELETE FROM shift WHERE shiftid = 11");
+    d.txtShift->setText("Late");
+    testsupport::TestDialogScript script;
+    script.answer(forms::Answer::OK);
+    d.cmdUpdate->click();
+    ASSERT_EQ(script.shown().size(), 1u);
+    EXPECT_EQ(script.last().text, "This shift no longer exists in the database.");
+    EXPECT_EQ(d.txtShift->text(), "Late");
+    EXPECT_EQ(d.txtStartTime->text(), "1800");
+    EXPECT_EQ(rows(d).size(), 2);
+    EXPECT_EQ(count("SELECT count(*) FROM shift WHERE name = 'Late'"), 0);
 }
 
 TEST_F(FormsTest, AFailedWriteSaysWhyAndKeepsTheFields) {
@@ -264,7 +287,7 @@ TEST_F(FormsTest, TheIncidentBoxSwitchesByIdAndAddsTypedNames) {
     EXPECT_EQ(OpenEditors().size(), 1);
 
     // Another one while an editor's save is refused: the old one stays.
-    Services().saveForm = [] { return false; };
+    Services().saveForm = [](rusko::IcsFormEditor*) { return false; };
     {
         testsupport::TestDialogScript script;
         script.answer(forms::Answer::Yes);
