@@ -1,6 +1,7 @@
 // The two template windows: opened from the Tools menu, their rows loaded and saved, the
 // pickers, the designator buttons, the relays, the close prompt and the kind filters.
 
+#include "rusko/shell/kindfilters.h"
 #include "tests/rusko/store/storefixture.h"
 
 #include "platform/forms/lists.h"
@@ -215,14 +216,39 @@ TEST_F(StoreTest, The204TemplateDesignatorButtonsAndItsRefusedSave) {
     EXPECT_EQ(t->rtfPosition[4]->selBold(), std::optional<bool>(true));
     EXPECT_TRUE(closeWindow(t));
 
-    // A stored list of the request number alone: Add Resource Name stays off until Clear.
-    db.exec("UPDATE \"204_template\" SET resourcedesignator = 'RequestNumber'");
+    // After every load the buttons on are exactly those of the names the list lacks, also when
+    // a refresh reads what another user stored meanwhile.
+    const struct {
+        const char* stored;
+        bool resName, kindCode, requestNumber;
+    } lists[] = {
+        {"RequestNumber", true, true, false},
+        {"ResourceName;KindCode;RequestNumber", false, false, false},
+        {"ResourceName", false, true, true},
+    };
     t = openTemplate<frm204Template>(*main, "mnu204Template");
     ASSERT_NE(t, nullptr);
-    EXPECT_EQ(t->designatorText(), "RequestNumber");
-    EXPECT_FALSE(t->cmdResName->isEnabled());
-    EXPECT_TRUE(t->cmdKC->isEnabled());
-    EXPECT_FALSE(t->cmdReqNum->isEnabled());
+    for (const auto& l : lists) {
+        SCOPED_TRACE(l.stored);
+        db.exec(QStringLiteral("UPDATE \"204_template\" SET resourcedesignator = '%1'").arg(l.stored));
+        main->mnuFileRefresh_Click();
+        EXPECT_EQ(t->designatorText(), l.stored);
+        EXPECT_EQ(t->cmdResName->isEnabled(), l.resName);
+        EXPECT_EQ(t->cmdKC->isEnabled(), l.kindCode);
+        EXPECT_EQ(t->cmdReqNum->isEnabled(), l.requestNumber);
+    }
+}
+
+// A table holding two rows: the persons a position offers come from the row its window shows.
+TEST_F(StoreTest, TheKindFiltersReadTheRowTheTemplateWindowShows) {
+    db.exec("UPDATE \"204_template\" SET opchiefkc = 'ZED'");
+    db.exec("INSERT INTO \"204_template\" (templateid, resourcedesignator, opchiefkc) VALUES (2, "
+            "'ResourceName', 'ABC')");
+    auto* t = openTemplate<frm204Template>(*main, "mnu204Template");
+    ASSERT_NE(t, nullptr);
+    EXPECT_EQ(t->rtf204[0]->text(), "ZED");
+    Load204KindFilters();
+    EXPECT_EQ(State().gKindFilters204.value(0), QStringList{"ZED"});
 }
 
 TEST_F(StoreTest, The204TemplatePickerRelaysAndMissingRow) {
