@@ -14,16 +14,32 @@ void refuseListing(const QString& text) {
                   ProgramTitle() + QStringLiteral(": GetSQLRS"));
 }
 
+// A listing's statement: its columns and joins, then the conditions and the order.
+void listing(ReportQuery& q, const QString& select, const Conditions& c, const QString& order) {
+    q.sql = select + c.where() + QStringLiteral(" ORDER BY ") + order;
+    q.params = c.params();
+}
+
+// The persons of the incident's resources, by name.
+void personsListing(ReportQuery& q, const QString& columns, const Conditions& c) {
+    listing(q,
+            QStringLiteral("SELECT ") + columns +
+                QStringLiteral(" FROM Incidents INNER JOIN Resources ON Incidents.IncidentID = "
+                               "Resources.IncidentID INNER JOIN Persons ON Resources.ResourceID = "
+                               "Persons.ResourceID"),
+            c, QStringLiteral("Persons.LastName, Persons.FirstName, Persons.PersonID"));
+}
+
 bool commissaryCharges(const RunState& s, qint32, ReportQuery& q) {
     Conditions c;
     c.incident(s, QStringLiteral("c.IncidentID"));
-    q.sql = QStringLiteral(
+    listing(q,
+            QStringLiteral(
                 "SELECT a.ActivityDT, a.Amt, b.LastName, b.FirstName, c.RequestNumber, d.IncidentName, "
                 "d.IncidentNumber FROM PersonsDebit a INNER JOIN Persons b ON a.PersonID = b.PersonID "
                 "INNER JOIN Resources c ON b.ResourceID = c.ResourceID "
-                "INNER JOIN Incidents d ON c.IncidentID = d.IncidentID") +
-            c.where() + QStringLiteral(" ORDER BY a.ActivityDT, b.LastName, b.FirstName, a.PersonsDebitID");
-    q.params = c.params();
+                "INNER JOIN Incidents d ON c.IncidentID = d.IncidentID"),
+            c, QStringLiteral("a.ActivityDT, b.LastName, b.FirstName, a.PersonsDebitID"));
     return true;
 }
 
@@ -34,7 +50,8 @@ bool paymentSummary(const RunState& s, qint32, ReportQuery& q) {
     Conditions c;
     c.incident(s, QStringLiteral("Incidents.IncidentID"));
     if (s.gContractorID > 0) c.add(QStringLiteral("Contractor.ContractorID = ?"), {s.gContractorID});
-    q.sql =
+    listing(
+        q,
         QStringLiteral(
             "SELECT Contractor.ContractorNum, Contractor.ContractorName, Contractor.Addr, Contractor.City, "
             "Contractor.State, Contractor.Zip, Incidents.IncidentName, Contractor.ContractorID, "
@@ -53,11 +70,10 @@ bool paymentSummary(const RunState& s, qint32, ReportQuery& q) {
             "EquipmentID) adj "
             "ON adj.EquipmentID = Equipment.EquipmentID "
             "INNER JOIN Incidents ON Resources.IncidentID = Incidents.IncidentID "
-            "INNER JOIN L_Kind ON Resources.KindCode = L_Kind.KindCode") +
-        c.where() +
-        QStringLiteral(" ORDER BY L_Kind.KindDesc, Equipment.UniqueEquipmentName, ContractorPost.ActivityDT, "
-                       "ContractorPost.ContractorPostID");
-    q.params = c.params();
+            "INNER JOIN L_Kind ON Resources.KindCode = L_Kind.KindCode"),
+        c,
+        QStringLiteral("L_Kind.KindDesc, Equipment.UniqueEquipmentName, ContractorPost.ActivityDT, "
+                       "ContractorPost.ContractorPostID"));
     return true;
 }
 
@@ -70,15 +86,14 @@ bool commissaryAuthorization(const RunState& s, qint32, ReportQuery& q) {
     else
         c.add(QStringLiteral("Resources.ResourceID IN (SELECT Persons.ResourceID FROM Persons)"));
     c.incident(s, QStringLiteral("Incidents.IncidentID"));
-    q.sql = QStringLiteral(
-                "SELECT Resources.RequestNumber, Resources.Name, Persons.SSN, Persons.InitEmployYN, "
-                "Persons.FedCode, Persons.PersonID, Persons.FirstName, Persons.LastName, "
-                "Incidents.IncidentID, Resources.ResourceID, Persons.PointOfHire, Persons.ReturnTravelYN, "
-                "Persons.MailAddr1, Persons.MailAddr2, Persons.City, Persons.State, Persons.ZipCode "
-                "FROM Incidents INNER JOIN Resources ON Incidents.IncidentID = Resources.IncidentID "
-                "INNER JOIN Persons ON Resources.ResourceID = Persons.ResourceID") +
-            c.where() + QStringLiteral(" ORDER BY Persons.LastName, Persons.FirstName, Persons.PersonID");
-    q.params = c.params();
+    personsListing(
+        q,
+        QStringLiteral(
+            "Resources.RequestNumber, Resources.Name, Persons.SSN, Persons.InitEmployYN, "
+            "Persons.FedCode, Persons.PersonID, Persons.FirstName, Persons.LastName, "
+            "Incidents.IncidentID, Resources.ResourceID, Persons.PointOfHire, Persons.ReturnTravelYN, "
+            "Persons.MailAddr1, Persons.MailAddr2, Persons.City, Persons.State, Persons.ZipCode"),
+        c);
     return true;
 }
 
@@ -90,7 +105,8 @@ bool contractorDebits(const RunState& s, qint32, ReportQuery& q) {
     Conditions c;
     c.incident(s, QStringLiteral("Incidents.IncidentID"));
     c.add(QStringLiteral("Contractor.ContractorID = ?"), {s.gContractorID});
-    q.sql =
+    listing(
+        q,
         QStringLiteral(
             "SELECT Contractor.ContractorName, Contractor.ContractorNum, Equipment.Make, Equipment.Model, "
             "Incidents.IncidentName, Incidents.IncidentID, Contractor.ContractorID, Resources.KindCode, "
@@ -100,28 +116,27 @@ bool contractorDebits(const RunState& s, qint32, ReportQuery& q) {
             "INNER JOIN ContractorAdjustments ON Contractor.ContractorID = "
             "ContractorAdjustments.ContractorID "
             "INNER JOIN Equipment ON ContractorAdjustments.EquipmentID = Equipment.EquipmentID "
-            "INNER JOIN Resources ON Equipment.ResourceID = Resources.ResourceID") +
-        c.where() +
-        QStringLiteral(" ORDER BY Contractor.ContractorName, Resources.KindCode, Equipment.EquipmentID, "
-                       "ContractorAdjustments.ActivityDT, ContractorAdjustments.ContractorAdjustmentID");
-    q.params = c.params();
+            "INNER JOIN Resources ON Equipment.ResourceID = Resources.ResourceID"),
+        c,
+        QStringLiteral("Contractor.ContractorName, Resources.KindCode, Equipment.EquipmentID, "
+                       "ContractorAdjustments.ActivityDT, ContractorAdjustments.ContractorAdjustmentID"));
     return true;
 }
 
 bool equipmentManagement(const RunState& s, qint32, ReportQuery& q) {
     Conditions c;
     c.incident(s, QStringLiteral("qryEquipMgmt.IncidentID"));
-    q.sql = QStringLiteral(
+    listing(q,
+            QStringLiteral(
                 "SELECT qryEquipMgmt.KindCode, qryEquipMgmt.KindDesc, qryEquipMgmt.IncidentID, "
                 "qryEquipMgmt.RequestNumber, qryEquipMgmt.UniqueEquipmentName, qryEquipMgmt.AssignDate, "
                 "qryEquipMgmt.IncidentName, qryEquipMgmt.IncidentNumber, qryEquipMgmt.Name "
-                "FROM qryEquipMgmt") +
-            c.where() +
+                "FROM qryEquipMgmt"),
+            c,
             QStringLiteral(
-                " ORDER BY qryEquipMgmt.IncidentName, qryEquipMgmt.KindCode, "
+                "qryEquipMgmt.IncidentName, qryEquipMgmt.KindCode, "
                 "Left(qryEquipMgmt.RequestNumber, 1), "
-                "dbo.f_SortRequestNumber(qryEquipMgmt.RequestNumber), qryEquipMgmt.UniqueEquipmentName");
-    q.params = c.params();
+                "dbo.f_SortRequestNumber(qryEquipMgmt.RequestNumber), qryEquipMgmt.UniqueEquipmentName"));
     return true;
 }
 
@@ -133,14 +148,13 @@ bool crewRoster(const RunState& s, qint32, ReportQuery& q) {
     Conditions c;
     c.add(QStringLiteral("Resources.ResourceID = ?"), {s.gResourceID});
     c.incident(s, QStringLiteral("Resources.IncidentID"));
-    q.sql =
-        QStringLiteral("SELECT Incidents.IncidentName, Incidents.IncidentNumber, Resources.RequestNumber, "
-                       "Resources.Name, Persons.LastName, Persons.FirstName, Persons.SSN, Persons.PStatus, "
-                       "Persons.FedCode, Persons.KindCode, Resources.IncidentID, Resources.ResourceID "
-                       "FROM Incidents INNER JOIN Resources ON Incidents.IncidentID = Resources.IncidentID "
-                       "INNER JOIN Persons ON Resources.ResourceID = Persons.ResourceID") +
-        c.where() + QStringLiteral(" ORDER BY Persons.LastName, Persons.FirstName, Persons.PersonID");
-    q.params = c.params();
+    personsListing(
+        q,
+        QStringLiteral("Incidents.IncidentName, Incidents.IncidentNumber, Resources.RequestNumber, "
+                       "Resources.Name, Persons.LastName, Persons.FirstName, Persons.SSN, "
+                       "Persons.PStatus, Persons.FedCode, Persons.KindCode, Resources.IncidentID, "
+                       "Resources.ResourceID"),
+        c);
     return true;
 }
 

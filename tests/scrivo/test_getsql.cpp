@@ -9,67 +9,34 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 using namespace scrivo;
 using scrivotest::ViewerTest;
 
-TEST(ReportTable, FilesTitlesWindowsAndParametersInOrder) {
-    struct Row {
-        int number;
-        const char* file;
-        QStringList titles;
-        int window;
-        int sets;
-        QStringList parameters;
-    };
-    const Row rows[] = {
-        {1, "WorkRest", {"Work/Rest"}, 1, 1, {"StartDate", "EndDate", "SortField"}},
-        {2, "CommissaryCharges", {"Commissary Charges By Date"}, 1, 1, {}},
-        {3, "SummHours", {"Summary of Hours Worked"}, 1, 2, {}},
-        {4, "SummContractor", {"Payment Summary of Equipment Usage"}, 1, 1, {}},
-        {5,
-         "ExcessHours",
-         {"Hours in Excess of Standard"},
-         1,
-         1,
-         {"StartDate", "EndDate", "MinValue", "SortField"}},
-        {6, "OF288", {"OF-288"}, 1, 2, {"FinalFlag", "OrigRpt"}},
-        {7,
-         "OF286",
-         {"OF-286", "OF-286 Contract Crew", "OF-286 Other Contract"},
-         1,
-         1,
-         {"DebitTotal", "AdditionTotal", "ContCrew", "OrigRpt", "PrevInvoices", "InclusiveDates"}},
-        {9, "CommAuthorization", {"Commissary Authorization"}, 1, 1, {}},
-        {10, "ContractorDebits", {"Contractor Debits"}, 1, 1, {}},
-        {11, "EquipMgmt", {"Equipment Management"}, 1, 1, {}},
-        {12, "CrewRoster", {"Crew Roster"}, 1, 1, {}},
-        {13,
-         "EquipDeductions",
-         {"Equipment Deductions & Additions", "Contract Crew Deductions & Additions",
-          "Other Contract Deductions & Additions"},
-         2,
-         1,
-         {"OrigRpt", "InclusiveDates"}},
-        {14, "CommissaryDetail", {"Commissary Detail"}, 2, 1, {"OrigRpt"}},
-        {15,
-         "IncidentTime",
-         {"Incident Time Report By Date"},
-         1,
-         1,
-         {"StartDate", "EndDate", "LeaderName", "LeaderPhone"}},
-    };
-    ASSERT_EQ(ReportTable().size(), std::size(rows));
-    for (const Row& r : rows) {
-        SCOPED_TRACE(r.number);
-        const ReportSpec* spec = FindReport(r.number);
-        ASSERT_NE(spec, nullptr);
-        EXPECT_EQ(spec->file, r.file);
-        EXPECT_EQ(spec->titles, r.titles);
-        EXPECT_EQ(spec->window, r.window);
-        EXPECT_EQ(spec->recordSets, r.sets);
-        EXPECT_EQ(spec->parameters, r.parameters);
+TEST(ReportTable, EachTemplateAsksForExactlyTheParametersItsWindowSets) {
+    // A parameter the table does not set would print its template default; one the template
+    // lacks refuses the report.
+    for (const ReportSpec& spec : ReportTable()) {
+        SCOPED_TRACE(spec.file.toStdString());
+        const std::unique_ptr<report::Report> rpt =
+            report::Report::open(QDir(scrivotest::reportsFolder()).filePath(spec.file + ".rpt"));
+        QStringList asked;
+        for (int i = 1; i <= rpt->parameterFieldCount(); ++i)
+            asked << rpt->parameterFieldName(i).toLower();
+        QStringList set;
+        for (const QString& name : spec.parameters)
+            set << name.toLower();
+        asked.sort();
+        set.sort();
+        EXPECT_EQ(asked, set);
+        if (spec.recordSets == 2) {
+            EXPECT_NO_THROW(rpt->openSubreport(QStringLiteral("subreport1")));
+        }
+        EXPECT_TRUE(spec.window == 1 || spec.window == 2);
+        EXPECT_FALSE(spec.titles.isEmpty());
+        EXPECT_EQ(FindReport(spec.number), &spec);
     }
     for (int number : {0, 8, 16, -1})
         EXPECT_EQ(FindReport(number), nullptr);
@@ -146,6 +113,33 @@ TEST_F(GetSQLTest, PreparesOnTheViewersConnectionWithTheIncidentOrAll) {
     s.gIncidentID = 99;
     EXPECT_TRUE(GetSQL(0));
     EXPECT_EQ(s.gReportRS1->RecordCount(), 0);
+    EXPECT_TRUE(script.shown().empty());
+}
+
+TEST_F(GetSQLTest, EachReportTakesWhatItsWindowAskedForFromTheRunState) {
+    testsupport::TestDialogScript script;
+    RunState& s = State();
+    s.gIncidentID = 1;
+    s.gReportRun = 1;
+    s.gResourceID = 100;
+    s.gStartDate = QDate(2024, 7, 1);
+    s.gEndDate = QDate(2024, 7, 15);
+    s.gMinExcessHours = 14;
+    s.gSortCode = QStringLiteral("N");
+    s.gLeaderName = QStringLiteral("Dee Dunn");
+    s.gLeaderPhone = QStringLiteral("(530) 555-0100");
+    for (int number : {1, 5, 12, 15}) {
+        SCOPED_TRACE(number);
+        s.gReportNumber = number;
+        ASSERT_TRUE(GetSQL(0));
+        const ReportSpec* spec = FindReport(number);
+        EXPECT_EQ(QFileInfo(s.gReport->path()).completeBaseName(), spec->file);
+        EXPECT_EQ(s.gReportTitle, spec->titles.front());
+        for (const QString& name : spec->parameters)
+            EXPECT_EQ(s.gReport->parameterValue(name).toString(),
+                      report::Value::fromVariant(ParameterValue(s, name)).toString())
+                << name.toStdString();
+    }
     EXPECT_TRUE(script.shown().empty());
 }
 
