@@ -131,18 +131,6 @@ QString Of286PreparedRows(const RunState& s) {
            idList(Of286Adjustments(s)).join(QLatin1Char(','));
 }
 
-vb::Currency MarkedEquipAmount(qint32 invoiceID) {
-    const QVariant gross = Scalar(
-        QStringLiteral("SELECT SUM(G) FROM (SELECT GREATEST(SUM(COALESCE(Amt, 0) + COALESCE(SAmt, 0)), "
-                       "COALESCE(GuarAmt, 0)) AS G FROM ContractorPost WHERE InvoiceID = ? GROUP BY "
-                       "CAST(ActivityDT AS date), GuarAmt) X"),
-        {invoiceID});
-    if (gross.isNull()) return {};
-    const QVariant adjustments =
-        Scalar(QStringLiteral("SELECT SUM(Amt) FROM ContractorAdjustments WHERE InvoiceID = ?"), {invoiceID});
-    return Money(gross) - (adjustments.isNull() ? vb::Currency() : Money(adjustments));
-}
-
 vb::Currency Of286Amount(const RunState& s) {
     QList<vb::Currency> gross;
     const QStringList posts = idList(Of286Postings(s), &gross);
@@ -185,18 +173,28 @@ void RecordOf286Original(RunState& s) {
              "INSERT INTO EquipInvoicesReason (EquipInvoiceReasonID, EquipInvoiceID, Original, Reason) "
              "VALUES (?, ?, 1, 'Original')"),
          {reasonID, id});
-    // Exactly the rows the forms show and count, and only those no invoice holds.
-    Exec(QStringLiteral("UPDATE ContractorPost SET InvoiceID = ? WHERE COALESCE(InvoiceID, 0) = 0 AND "
-                        "ContractorPostID IN (SELECT X.ContractorPostID FROM (") +
-             posts.sql + QStringLiteral(") X)"),
-         QVariantList{id} + posts.params);
-    Exec(QStringLiteral("UPDATE ContractorAdjustments SET InvoiceID = ? WHERE COALESCE(InvoiceID, 0) = 0 AND "
-                        "ContractorAdjustmentID IN (SELECT X.ContractorAdjustmentID FROM (") +
-             adjustments.sql + QStringLiteral(") X)"),
-         QVariantList{id} + adjustments.params);
+    // Exactly the rows the forms show and count, and only those no invoice holds. Each marking
+    // answers what it marked (each day's gross: its amounts, at least its guarantee; the
+    // adjustments' sum): looking the invoice's rows up again would read every posting.
+    const QVariant gross = Scalar(
+        QStringLiteral(
+            "WITH M AS (UPDATE ContractorPost SET InvoiceID = ? WHERE COALESCE(InvoiceID, 0) = 0 AND "
+            "ContractorPostID IN (SELECT X.ContractorPostID FROM (") +
+            posts.sql +
+            QStringLiteral(") X) RETURNING ActivityDT, GuarAmt, Amt, SAmt) SELECT SUM(G) FROM (SELECT "
+                           "GREATEST(SUM(COALESCE(Amt, 0) + COALESCE(SAmt, 0)), COALESCE(GuarAmt, 0)) AS G "
+                           "FROM M GROUP BY CAST(ActivityDT AS date), GuarAmt) D"),
+        QVariantList{id} + posts.params);
+    const QVariant adjusted =
+        Scalar(QStringLiteral(
+                   "WITH M AS (UPDATE ContractorAdjustments SET InvoiceID = ? WHERE COALESCE(InvoiceID, 0) = "
+                   "0 AND ContractorAdjustmentID IN (SELECT X.ContractorAdjustmentID FROM (") +
+                   adjustments.sql + QStringLiteral(") X) RETURNING Amt) SELECT SUM(Amt) FROM M"),
+               QVariantList{id} + adjustments.params);
     // A posting or adjustment committed by another user since the check is marked too: the
     // invoice would then not pay what its rows give, nor what its form shows.
-    if (MarkedEquipAmount(id) != amount) throw vb::Error(5, InvoiceChangedText());
+    const vb::Currency marked = gross.isNull() ? vb::Currency() : Money(gross) - Money(adjusted);
+    if (marked != amount) throw vb::Error(5, InvoiceChangedText());
     s.gInvoiceID = id;
     s.gEquipInvoiceNumber = number;
     s.gOrigRpt = QStringLiteral("O") + letter;

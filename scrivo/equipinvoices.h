@@ -32,10 +32,6 @@ QString Of286PreparedRows(const RunState& s);
 // The invoice amount: the days' gross, plus additions, less deductions; 0 without postings.
 vb::Currency Of286Amount(const RunState& s);
 
-// What the rows marked with the invoice give: each day's gross (its amounts, at least its
-// guarantee), less the adjustments; 0 without postings.
-vb::Currency MarkedEquipAmount(qint32 invoiceID);
-
 // Locks the equipment; for an ORIGINAL refuses (vb::Error) a changed run or a bad period.
 void LockEquipment(const RunState& s);
 // Records the ORIGINAL: the invoice and its reason row, gInvoiceID and gOrigRpt set, the period's

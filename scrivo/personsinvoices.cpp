@@ -17,21 +17,21 @@ QString InvoiceChangedText() {
     return QStringLiteral("The postings of this invoice have changed since it was prepared. Run it again.");
 }
 
-qint32 GetUninvoicedHours(qint32 personID, const QDate& first, const QDate& last) {
-    const QVariant hours =
-        Scalar(QStringLiteral("SELECT SUM(Hours) FROM PersonsPost WHERE PersonID = ? AND "
-                              "ActivityDT >= ? AND ActivityDT <= ? AND COALESCE(InvoiceID, 0) = 0"),
-               {personID, DayStart(first), DayEnd(last)});
+namespace {
+
+// Hours are stored in single precision: round what the column's sum holds, halves to even.
+qint32 roundedHours(const QVariant& hours) {
     if (hours.isNull()) return 0;
-    // Hours are stored in single precision: round what the column holds, halves to even.
     return static_cast<qint32>(std::nearbyint(static_cast<double>(hours.toFloat())));
 }
 
-qint32 MarkedHours(qint32 invoiceID) {
-    const QVariant hours =
-        Scalar(QStringLiteral("SELECT SUM(Hours) FROM PersonsPost WHERE InvoiceID = ?"), {invoiceID});
-    if (hours.isNull()) return 0;
-    return static_cast<qint32>(std::nearbyint(static_cast<double>(hours.toFloat())));
+} // namespace
+
+qint32 GetUninvoicedHours(qint32 personID, const QDate& first, const QDate& last) {
+    return roundedHours(
+        Scalar(QStringLiteral("SELECT SUM(Hours) FROM PersonsPost WHERE PersonID = ? AND "
+                              "ActivityDT >= ? AND ActivityDT <= ? AND COALESCE(InvoiceID, 0) = 0"),
+               {personID, DayStart(first), DayEnd(last)}));
 }
 
 bool HasInvoices(qint32 resourceID, qint32 personID) {
@@ -132,20 +132,23 @@ void RecordOf288Original(RunState& s) {
                  "INSERT INTO PersonsInvoicesReason (PersonsInvoicesReasonID, PersonsInvoiceID, Original, "
                  "Reason) VALUES (?, ?, ?, 'Original')"),
              {NextNumber(QStringLiteral("PersonsInvoicesReason"), QString()), id, original});
-        // Exactly the rows the form shows, and only while no other invoice holds them.
+        // Exactly the rows the form shows, and only while no other invoice holds them. The
+        // marking answers the hours it marked: looking the invoice's rows up again afterwards
+        // would read every posting of the incident.
         const BoundSql posts = Of288PostingIds(s, personID);
-        Exec(QStringLiteral("UPDATE PersonsPost SET InvoiceID = ? WHERE COALESCE(InvoiceID, 0) = 0 AND "
-                            "PersonsPostID IN (") +
-                 posts.sql + QLatin1Char(')'),
-             QVariantList{id} + posts.params);
+        const QVariant marked = Scalar(
+            QStringLiteral("WITH M AS (UPDATE PersonsPost SET InvoiceID = ? WHERE COALESCE(InvoiceID, 0) = "
+                           "0 AND PersonsPostID IN (") +
+                posts.sql + QStringLiteral(") RETURNING Hours) SELECT SUM(Hours) FROM M"),
+            QVariantList{id} + posts.params);
+        // A posting committed by another user since the hours were summed is marked too: the
+        // invoice would then not record the hours of its rows.
+        if (roundedHours(marked) != hours) throw vb::Error(5, InvoiceChangedText());
         const BoundSql debits = Of288DebitIds(s, personID);
         Exec(QStringLiteral("UPDATE PersonsDebit SET InvoiceID = ? WHERE COALESCE(InvoiceID, 0) = 0 AND "
                             "PersonsDebitID IN (") +
                  debits.sql + QLatin1Char(')'),
              QVariantList{id} + debits.params);
-        // A posting committed by another user since the hours were summed is marked too: the
-        // invoice would then not record the hours of its rows.
-        if (MarkedHours(id) != hours) throw vb::Error(5, InvoiceChangedText());
     }
 }
 

@@ -12,9 +12,6 @@ namespace scrivo {
 // The person's uninvoiced hours from the first to the last date, rounded half to even.
 qint32 GetUninvoicedHours(qint32 personID, const QDate& first, const QDate& last);
 
-// The hours of the postings marked with the invoice, rounded as GetUninvoicedHours rounds.
-qint32 MarkedHours(qint32 invoiceID);
-
 // Whether the resource's persons (resource not 0) or else the person have a valid invoice.
 bool HasInvoices(qint32 resourceID, qint32 personID);
 
