@@ -13,6 +13,7 @@
 #include <QPdfWriter>
 #include <QSaveFile>
 #include <algorithm>
+#include <limits>
 
 namespace report {
 
@@ -63,7 +64,7 @@ Document::Document()
     : m_engine(std::make_unique<Engine>()) {}
 Document::~Document() = default;
 
-std::shared_ptr<Document> Document::create(DocumentInput input) {
+std::shared_ptr<Document> Document::create(DocumentInput input, Pagination pagination) {
     if (!input.definition)
         throw Error(ErrorCode::InvalidArgument, QStringLiteral("No report template was given"));
     std::shared_ptr<Document> doc(new Document());
@@ -88,7 +89,10 @@ std::shared_ptr<Document> Document::create(DocumentInput input) {
         throw Error(ErrorCode::InvalidTemplate,
                     QStringLiteral("The margins of the report template %1 leave no room on the page")
                         .arg(shortName(t.origin())));
-    pg.paginate();
+    if (pagination == Pagination::Whole)
+        pg.paginate();
+    else
+        pg.paginateMore(1);
     e.origin = e.main->origin;
     return doc;
 }
@@ -134,9 +138,29 @@ const QString& Document::templateOrigin() const {
     return m_engine->origin;
 }
 int Document::pageCount() const {
+    cutMorePages(std::numeric_limits<int>::max());
+    return pagesCut();
+}
+int Document::pagesCut() const {
     if (m_engine->runtime) return static_cast<int>(m_engine->segments.size());
     return static_cast<int>(m_engine->paginator.pages.size());
 }
+bool Document::pageCountKnown() const {
+    return m_engine->runtime || m_engine->paginator.complete();
+}
+bool Document::cutMorePages(int count) const {
+    if (pageCountKnown()) return true;
+    return m_engine->paginator.paginateMore(count);
+}
+
+namespace {
+// Whether the page exists, cutting pages up to it when they are not yet.
+bool reachPage(const Document& d, int page) {
+    while (page >= d.pagesCut() && !d.pageCountKnown())
+        d.cutMorePages(1);
+    return page >= 0 && page < d.pagesCut();
+}
+} // namespace
 QSize Document::pageSizeTwips() const {
     return QSize(m_engine->paginator.pageW, m_engine->paginator.pageH);
 }
@@ -152,7 +176,7 @@ QPageLayout Document::pageLayout() const {
 }
 
 void Document::renderPage(QPainter& painter, int page) const {
-    if (page < 0 || page >= pageCount())
+    if (!reachPage(*this, page))
         throw Error(ErrorCode::InvalidArgument, QStringLiteral("The report has no page %1").arg(page + 1));
     struct Saved {
         QPainter& p;
@@ -174,7 +198,7 @@ void Document::renderPage(QPainter& painter, int page) const {
 
 std::vector<Document::PageText> Document::pageTexts(int page) const {
     std::vector<PageText> out;
-    if (page < 0 || page >= pageCount()) return out;
+    if (!reachPage(*this, page)) return out;
     const auto take = [&](const Painter::ObjectVisit& v) {
         if (v.hasText && !v.text.isEmpty()) out.push_back({v.rect, v.text});
     };

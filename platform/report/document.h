@@ -41,6 +41,10 @@ struct DelimitedOptions {
 
 class RuntimeLayout;
 
+// Whether a report is cut into all its pages at once, or each page when it is first asked for
+// (a preview shows its first page without waiting for the last).
+enum class Pagination { Whole, AsNeeded };
+
 namespace detail {
 struct Engine;
 }
@@ -49,19 +53,26 @@ class Document {
 public:
     // Binds and paginates; throws report::Error naming the template and the
     // formula, field or section at fault.
-    static std::shared_ptr<Document> create(DocumentInput input);
+    static std::shared_ptr<Document> create(DocumentInput input, Pagination pagination = Pagination::Whole);
     // A report laid out in code; the document keeps its own copy. Throws report::Error when
     // the margins leave no room on the page.
     static std::shared_ptr<Document> create(const RuntimeLayout& layout);
     ~Document();
 
     const QString& templateOrigin() const;
+    // Every page, cut now if it was not yet.
     int pageCount() const;
+    // The pages cut so far, and whether they are all.
+    int pagesCut() const;
+    bool pageCountKnown() const;
+    // Cuts up to `count` more pages; true once the count is known. Throws report::Error as
+    // create() does.
+    bool cutMorePages(int count) const;
     QPageLayout pageLayout() const;
     QSize pageSizeTwips() const;
 
-    // Draws one page (0-based). The painter's coordinates must be twips from
-    // the page's top left corner. Throws report::Error when a formula fails.
+    // Draws one page (0-based); a page counter shows "n+" while the count is not known. The painter's
+    // coordinates must be twips from the page's top left corner. Throws report::Error when a formula fails.
     void renderPage(QPainter& painter, int page) const;
 
     // One text on a page, in twips from the page's top left corner.

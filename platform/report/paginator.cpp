@@ -4,6 +4,8 @@
 #include "platform/report/painter.h"
 #include "platform/report/textformat.h"
 
+#include <limits>
+
 namespace report::detail {
 
 bool Paginator::visible(const Instance& in, int section, int p) const {
@@ -267,28 +269,39 @@ int Paginator::groupHeight(Cursor c, int level, int p, int limit) const {
 
 void Paginator::paginate() {
     pages.clear();
-    Cursor c;
-    for (int page = 0;; ++page) {
-        if (page > 0) {
-            Cursor peek = c;
-            Unit u;
-            if (!next(peek, u)) break;
+    cut = Cursor();
+    done = false;
+    while (!paginateMore(std::numeric_limits<int>::max())) {
+    }
+}
+
+bool Paginator::paginateMore(int count) {
+    for (int k = 0; k < count && !done; ++k) {
+        const int page = static_cast<int>(pages.size());
+        Cursor peek = cut;
+        Unit u;
+        if (page > 0 && !next(peek, u)) {
+            done = true;
+            break;
         }
-        pages.push_back(c);
-        const Cursor before = c;
-        layoutPage(c, page);
-        if (c.p == before.p && c.i == before.i && c.part == before.part && c.sp == before.sp &&
-            c.si == before.si) {
+        pages.push_back(cut);
+        const Cursor before = cut;
+        layoutPage(cut, page);
+        if (cut.p == before.p && cut.i == before.i && cut.part == before.part && cut.sp == before.sp &&
+            cut.si == before.si) {
             // Nothing fitted and nothing moved: the stream is at its end.
-            Cursor peek = c;
-            Unit u;
-            if (!next(peek, u)) break;
+            peek = cut;
+            if (!next(peek, u)) {
+                done = true;
+                break;
+            }
             throw Error(ErrorCode::InvalidTemplate,
                         QStringLiteral("The report template %1 cannot be laid out on its page")
                             .arg(shortName(main->origin)));
         }
     }
-    if (pages.empty()) pages.push_back(Cursor());
+    if (done && pages.empty()) pages.push_back(Cursor());
+    return done;
 }
 
 PageLayout Paginator::pageLayout(int page) const {

@@ -55,6 +55,9 @@ struct Paginator {
     bool next(Cursor& c, Unit& u) const;
     // Cuts the report into pages; raises report::Error when a band fits no page.
     void paginate();
+    // Cuts up to `count` more pages; true once the last page is cut.
+    bool paginateMore(int count);
+    bool complete() const { return done; }
     // The bands of a page and where they stand.
     PageLayout pageLayout(int page) const;
 
@@ -69,6 +72,8 @@ private:
     int groupHeight(Cursor c, int level, int p, int limit) const;
 
     mutable std::vector<int> seq;
+    Cursor cut; // where the next page starts
+    bool done = false;
 };
 
 } // namespace report::detail

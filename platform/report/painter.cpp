@@ -47,14 +47,19 @@ const FontEntry& Painter::fontFor(const FontSpec& f) const {
     return *e;
 }
 
+QString Painter::totalPages() const {
+    const QString n = QString::number(paginator.pages.size());
+    return paginator.complete() ? n : n + QLatin1Char('+');
+}
+
 QString Painter::specialText(const ReportObject& o, int page, const Unit& u, const PageLayout&) const {
     switch (o.special) {
     case SpecialKind::PageNumber:
         return QString::number(page + 1);
     case SpecialKind::TotalPages:
-        return QString::number(paginator.pages.size());
+        return totalPages();
     case SpecialKind::PageNofM:
-        return QStringLiteral("Page %1 of %2").arg(page + 1).arg(paginator.pages.size());
+        return QStringLiteral("Page %1 of %2").arg(page + 1).arg(totalPages());
     case SpecialKind::PrintDate:
         return formatValue(Value::date(binder.now.date()),
                            o.format.isEmpty() ? QStringLiteral("MM/dd/yyyy") : o.format);

@@ -120,6 +120,8 @@ struct Painter {
 private:
     int marginLeft() const { return paginator.main->t->page().left; }
     QString specialText(const ReportObject& o, int page, const Unit& u, const PageLayout&) const;
+    // The page count, or the pages cut so far and "+" while it is counted.
+    QString totalPages() const;
     const FontEntry& fontFor(const FontSpec& f) const;
 
     mutable QHash<QString, std::shared_ptr<FontEntry>> fonts;

@@ -258,8 +258,8 @@ DocumentInput Report::input() const {
     return in;
 }
 
-std::shared_ptr<Document> Report::format() const {
-    return Document::create(input());
+std::shared_ptr<Document> Report::format(Pagination pagination) const {
+    return Document::create(input(), pagination);
 }
 
 void Report::exportTo(ExportFormat format, const QString& path) const {

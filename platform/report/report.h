@@ -79,7 +79,7 @@ public:
 
     // Formats the report as it stands now; the result keeps its own copy of
     // everything it needs, so later changes to this report leave it alone.
-    std::shared_ptr<Document> format() const;
+    std::shared_ptr<Document> format(Pagination pagination = Pagination::Whole) const;
 
     // Prints on the default printer, without asking anything.
     void printOut(const PrintOptions& options = {}) const;

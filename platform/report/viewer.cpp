@@ -4,6 +4,7 @@
 #include "platform/report/error.h"
 
 #include <QComboBox>
+#include <QElapsedTimer>
 #include <QEvent>
 #include <QFileInfo>
 #include <QHBoxLayout>
@@ -16,6 +17,7 @@
 #include <QPrinter>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -175,7 +177,7 @@ ReportViewer::ReportViewer(QWidget* parent)
     connect(m_pageBox, &QLineEdit::editingFinished, this, [this] {
         bool ok = false;
         const int p = m_pageBox->text().toInt(&ok);
-        if (ok && p >= 1 && p <= pageCount())
+        if (ok && m_doc && p >= 1 && (p <= m_doc->pagesCut() || !m_doc->pageCountKnown()))
             showPage(p);
         else
             updateControls();
@@ -190,6 +192,9 @@ ReportViewer::ReportViewer(QWidget* parent)
             setZoom(z);
     });
     connect(this, &ReportViewer::failed, this, [this](const QString& d) { showError(d); });
+    m_counter = new QTimer(this);
+    m_counter->setSingleShot(true);
+    connect(m_counter, &QTimer::timeout, this, [this] { countSomePages(); });
     updateControls();
 }
 
@@ -205,7 +210,7 @@ void ReportViewer::setReportSource(const Report& report) {
 void ReportViewer::viewReport() {
     if (!m_report)
         throw Error(ErrorCode::InvalidArgument, QStringLiteral("The viewer has no report to show"));
-    setDocument(m_report->format(), m_report);
+    setDocument(m_report->format(Pagination::AsNeeded), m_report);
 }
 
 void ReportViewer::setDocument(std::shared_ptr<const Document> document,
@@ -216,15 +221,52 @@ void ReportViewer::setDocument(std::shared_ptr<const Document> document,
     m_view->relayout();
     updateControls();
     Q_EMIT pageChanged(m_page);
+    if (m_doc && !m_doc->pageCountKnown()) m_counter->start(0);
 }
 
 int ReportViewer::pageCount() const {
     return m_doc ? m_doc->pageCount() : 0;
 }
 
+bool ReportViewer::pageCountKnown() const {
+    return !m_doc || m_doc->pageCountKnown();
+}
+
+void ReportViewer::countSomePages() {
+    if (!m_doc || m_doc->pageCountKnown()) return;
+    // A slice short enough that typing and paging do not wait on it.
+    QElapsedTimer slice;
+    slice.start();
+    bool known = false;
+    try {
+        while (!known && slice.elapsed() < 30)
+            known = m_doc->cutMorePages(8);
+    } catch (const Error& e) {
+        Q_EMIT failed(e.description());
+        return;
+    }
+    updateControls();
+    if (!known) {
+        m_counter->start(0);
+        return;
+    }
+    // The page in view shows the count in its page counter.
+    m_view->update();
+    Q_EMIT pagesCounted(m_doc->pagesCut());
+}
+
 void ReportViewer::showPage(int page) {
     if (!m_doc) return;
-    page = std::clamp(page, 1, pageCount());
+    page = std::max(page, 1);
+    // Pages up to the one asked for are cut now; past the last, the last shows.
+    try {
+        while (page > m_doc->pagesCut() && !m_doc->cutMorePages(1)) {
+        }
+    } catch (const Error& e) {
+        Q_EMIT failed(e.description());
+        return;
+    }
+    page = std::min(page, m_doc->pagesCut());
     if (page == m_page) {
         updateControls();
         return;
@@ -263,13 +305,14 @@ void ReportViewer::zoomToWholePage() {
 }
 
 void ReportViewer::updateControls() {
-    const int n = pageCount();
+    const int n = m_doc ? m_doc->pagesCut() : 0;
+    const bool known = pageCountKnown();
     m_pageBox->setText(m_page > 0 ? QString::number(m_page) : QString());
-    m_pageCount->setText(n > 0 ? tr("of %1").arg(n) : QString());
+    m_pageCount->setText(n > 0 ? (known ? tr("of %1").arg(n) : tr("of %1+").arg(n)) : QString());
     m_first->setEnabled(m_page > 1);
     m_prev->setEnabled(m_page > 1);
-    m_next->setEnabled(m_page > 0 && m_page < n);
-    m_last->setEnabled(m_page > 0 && m_page < n);
+    m_next->setEnabled(m_page > 0 && (m_page < n || !known));
+    m_last->setEnabled(m_page > 0 && (m_page < n || !known));
     m_print->setEnabled(m_doc != nullptr);
     m_export->setEnabled(m_doc != nullptr);
 }

@@ -14,6 +14,7 @@ class QComboBox;
 class QLabel;
 class QLineEdit;
 class QScrollArea;
+class QTimer;
 class QToolButton;
 
 namespace report {
@@ -35,10 +36,13 @@ public:
     // Shows a report that is formatted already.
     void setDocument(std::shared_ptr<const Document> document, std::shared_ptr<const Report> report = {});
     std::shared_ptr<const Document> document() const { return m_doc; }
-    // Formatting happens at once, so the viewer is never busy afterwards.
+    // The first page is formatted at once, so the viewer is never busy afterwards.
     bool isBusy() const { return false; }
 
+    // Every page: counted now if the count is not known yet.
     int pageCount() const;
+    // A report shows its first page at once; its pages are counted while the user reads it.
+    bool pageCountKnown() const;
     int currentPage() const { return m_page; } // 1-based; 0 with no report
     void showPage(int page);                   // clamps to the report's pages
     void showFirstPage() { showPage(1); }
@@ -71,18 +75,23 @@ public:
 
 Q_SIGNALS:
     void pageChanged(int page);
+    // The last page is known.
+    void pagesCounted(int pages);
     // A page could not be drawn or an output failed; the viewer has told the user.
     void failed(const QString& description);
 
 private:
     void updateControls();
     void showError(const QString& text);
+    // Cuts a few more pages, and comes back while there are more.
+    void countSomePages();
 
     std::shared_ptr<const Report> m_report;
     std::shared_ptr<const Document> m_doc;
     int m_page = 0;
     int m_zoom = 100;
     std::function<bool()> m_printHandler;
+    QTimer* m_counter;
     QWidget* m_bar;
     QToolButton *m_first, *m_prev, *m_next, *m_last, *m_print, *m_export;
     QLineEdit* m_pageBox;

@@ -13,6 +13,7 @@
 #include <QLineEdit>
 #include <QPrinter>
 #include <QProcess>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QToolButton>
 #include <gtest/gtest.h>
@@ -66,8 +67,27 @@ TEST(Viewer, PagesAndZoom) {
     v.resize(900, 700);
     v.setReportSource(*manyPages());
     v.viewReport();
-    const int n = v.pageCount();
+    // The first page shows at once, its page counter saying that more may follow; the pages
+    // are counted while the user reads it.
+    EXPECT_FALSE(v.pageCountKnown());
+    EXPECT_EQ(child<QLabel>(&v, "lblPageCount")->text().toStdString(), "of 1+");
+    EXPECT_TRUE(child<QToolButton>(&v, "tbNextPage")->isEnabled());
+    const auto pageTexts = [&] {
+        QStringList texts;
+        for (const auto& t : v.document()->pageTexts(0))
+            texts << t.text;
+        return texts;
+    };
+    EXPECT_TRUE(pageTexts().contains(QStringLiteral("Page 1 of 1+"))) << pageTexts().join('|').toStdString();
+    QSignalSpy counted(&v, &report::ReportViewer::pagesCounted);
+    while (!v.pageCountKnown())
+        QCoreApplication::processEvents();
+    const int n = v.document()->pagesCut();
     ASSERT_GE(n, 3);
+    ASSERT_EQ(counted.size(), 1);
+    EXPECT_EQ(counted.front().front().toInt(), n);
+    EXPECT_TRUE(pageTexts().contains(QStringLiteral("Page 1 of %1").arg(n)));
+    EXPECT_EQ(v.pageCount(), n);
     EXPECT_EQ(v.currentPage(), 1);
     auto* box = child<QLineEdit>(&v, "txtPage");
     EXPECT_EQ(box->text().toStdString(), "1");
