@@ -221,6 +221,35 @@ END
 $dbowner$;
 )SQL";
 
+// What the suite never makes and what would run with the administrator's rights once the
+// statements below touch the database: an event trigger fires on the ownership statements, a
+// SECURITY DEFINER routine runs as its owner. The suite's own password routine is made afresh.
+const char* const kForeignCodeSql = R"SQL(
+SELECT 'the event trigger ' || quote_ident(evtname) FROM pg_catalog.pg_event_trigger
+UNION ALL
+SELECT 'the SECURITY DEFINER routine ' || p.oid::pg_catalog.regprocedure::pg_catalog.text
+FROM pg_catalog.pg_proc p
+WHERE p.prosecdef
+  AND NOT (p.oid = pg_catalog.to_regprocedure('public.set_dalvo_password(text)')
+           AND p.proowner = (SELECT oid FROM pg_catalog.pg_roles WHERE rolname = current_user))
+LIMIT 1
+)SQL";
+
+bool refuseForeignCode(PGconn* c, const QString& database, QString* error) {
+    PGresult* res = PQexec(c, kForeignCodeSql);
+    const bool ok = PQresultStatus(res) == PGRES_TUPLES_OK;
+    if (!ok)
+        setError(error, pqError(c));
+    else if (PQntuples(res) > 0)
+        setError(error,
+                 QStringLiteral("The database %1 holds %2, which the suite never makes; it is given no "
+                                "rights.")
+                     .arg(database, QString::fromUtf8(PQgetvalue(res, 0, 0))));
+    const bool clean = ok && PQntuples(res) == 0;
+    PQclear(res);
+    return clean;
+}
+
 } // namespace
 
 QStringList loginNames() {
@@ -285,8 +314,25 @@ bool grantSuiteRights(const server::LocalServer& server, const QString& database
     Conn conn = connectAdmin(server, database, error);
     if (!conn) return false;
     PGconn* c = conn.get();
-    return exec(c, kOwnershipSql, error) && exec(c, kGrantSql, error) && exec(c, kDalvoPasswordSql, error) &&
+    // Names resolve to the server's own functions and operators only, never to the database's.
+    return exec(c, "SET search_path = pg_catalog, pg_temp", error) && refuseForeignCode(c, database, error) &&
+           exec(c, kOwnershipSql, error) && exec(c, kGrantSql, error) && exec(c, kDalvoPasswordSql, error) &&
            exec(c, kServerFunctionsSql, error);
+}
+
+server::RestoreRules restoreRules(const server::LocalServer& admin, const server::Login& login) {
+    server::RestoreRules rules;
+    rules.login = login;
+    rules.role = ownerRole();
+    // The console's login makes objects through the schema updates; the public schema belongs
+    // to whoever owns the database.
+    rules.owners = {login.user.toLower(), QStringLiteral("pg_database_owner")};
+    rules.extensions = {QStringLiteral("citext"), QStringLiteral("plpgsql")};
+    rules.ownRoutines = {QStringLiteral("public.set_dalvo_password(text)")};
+    rules.hook = [admin](const QString& database, QString* error) {
+        return grantSuiteRights(admin, database, error);
+    };
+    return rules;
 }
 
 } // namespace suitedb

@@ -16,6 +16,7 @@
 // digits) and kept by the credential service (platform/server/credentials.h); they are
 // never logged or shown.
 
+#include "platform/server/administration.h"
 #include "platform/server/localserver.h"
 
 #include <QString>
@@ -40,6 +41,12 @@ bool ensureLogins(const server::LocalServer& server, const QString& passwordsFil
 
 // Gives the logins their rights on one suite database and hands its objects to the
 // owner role.
+// A database holding an event trigger or a SECURITY DEFINER routine the suite did not make is
+// refused before any statement runs.
 bool grantSuiteRights(const server::LocalServer& server, const QString& database, QString* error = nullptr);
+
+// How an archive from outside becomes a suite database: restored by the login under the owner
+// role, then given the suite's rights by the server's administrator.
+server::RestoreRules restoreRules(const server::LocalServer& admin, const server::Login& login);
 
 } // namespace suitedb

@@ -12,7 +12,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QRandomGenerator>
 
 namespace keystead {
 
@@ -22,10 +21,8 @@ const qint32 kNoRecords = 99999;
 
 } // namespace
 
-std::function<bool(const QString& database, QString* error)> SuiteRightsHook() {
-    return [](const QString& database, QString* error) {
-        return suitedb::grantSuiteRights(server::LocalServer(), database, error);
-    };
+server::RestoreRules SuiteRestore(const ServerLogin& login) {
+    return suitedb::restoreRules(server::LocalServer(), server::Login{login.user, login.password});
 }
 
 void clsDbUtils::fail(qint32 number, const QString& text) {
@@ -92,7 +89,7 @@ bool clsDbUtils::Attach(const QString& server, const QString& dataFile, const QS
     server::AdminConnection c;
     server::Failure f;
     if (!openServer(*this, server, login, c, &f) ||
-        !server::attachFile(c, server::LocalServer(), dataFile, database, SuiteRightsHook(), &f)) {
+        !server::attachFile(c, server::LocalServer(), dataFile, database, SuiteRestore(login), &f)) {
         fail(f.number, f.text);
         return false;
     }
@@ -174,8 +171,8 @@ bool clsDbUtils::CopyDB(const QString& server, const QString& sourceFile, const 
     if (source.isEmpty()) source = QFileInfo(sourceFile).completeBaseName();
     const QString snapshot = QFileInfo(sourceFile).absolutePath() + QStringLiteral("/Backup/") + source +
                              vb::Now().toString(QStringLiteral("_MMddyy_HHmmss")) + QStringLiteral(".BAK");
-    if (!server::copyDatabase(c, server::LocalServer(), sourceFile, folder, name, snapshot, SuiteRightsHook(),
-                              &f)) {
+    if (!server::copyDatabase(c, server::LocalServer(), sourceFile, folder, name, snapshot,
+                              SuiteRestore(login), &f)) {
         fail(f.number, f.text);
         return false;
     }
@@ -204,23 +201,18 @@ bool clsDbUtils::CreateRepository(const QString& server, const QString& sourceFi
         return false;
     }
     // The copy is blanked in a database of its own before anything reaches the repository.
-    const QString work =
-        QStringLiteral("repository_%1").arg(QRandomGenerator::global()->generate(), 8, 16, QLatin1Char('0'));
-    const QString snapshot = server::backupFolder() + QLatin1Char('/') + work + QStringLiteral(".BAK");
-    const server::LocalServer admin;
+    server::TemporaryDatabase work(server::LocalServer(), QStringLiteral("repository"));
+    const QString snapshot = server::backupFolder() + QLatin1Char('/') + work.name() + QStringLiteral(".BAK");
     bool ok = server::ensureFolder(folder, &f) && server::ensureFolder(server::backupFolder(), &f);
     const QString source = ok ? server::databaseUsingFile(c, sourceFile) : QString();
-    if (ok && !source.isEmpty()) {
-        ok = server::dumpDatabase(c, source, snapshot, &f) &&
-             server::restoreNewDatabase(admin, work, snapshot, login.user, SuiteRightsHook(), &f);
-    } else if (ok) {
-        ok = server::verifyArchive(sourceFile, &f) &&
-             server::restoreNewDatabase(admin, work, sourceFile, login.user, SuiteRightsHook(), &f);
-    }
+    if (ok && !source.isEmpty())
+        ok = server::dumpDatabase(c, source, snapshot, &f) && work.restore(snapshot, SuiteRestore(login), &f);
+    else if (ok)
+        ok = server::verifyArchive(sourceFile, &f) && work.restore(sourceFile, SuiteRestore(login), &f);
     if (ok) {
         server::AdminConnection blank;
         QList<QStringList> left;
-        ok = c.openSibling(&blank, work, &f) && blank.exec(QStringLiteral("BEGIN"), &f) &&
+        ok = c.openSibling(&blank, work.name(), &f) && blank.exec(QStringLiteral("BEGIN"), &f) &&
              blank.exec(QStringLiteral("Update Persons set SSN = '999999999'"), &f) &&
              blank.exec(QStringLiteral("Update Contractor Set ContractorNum = '999999999'"), &f) &&
              blank.query(QStringLiteral("SELECT (SELECT count(*) FROM Persons WHERE SSN IS DISTINCT FROM "
@@ -234,10 +226,7 @@ bool clsDbUtils::CreateRepository(const QString& server, const QString& sourceFi
         ok = ok && blank.exec(QStringLiteral("COMMIT"), &f);
         blank.close();
     }
-    ok = ok && server::dumpDatabase(c, work, target, &f);
-    admin.execute(
-        QStringLiteral("postgres"),
-        QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(server::quoteIdentifier(work)));
+    ok = ok && server::dumpDatabase(c, work.name(), target, &f);
     QFile::remove(snapshot);
     if (!ok) {
         fail(f.number, f.text);

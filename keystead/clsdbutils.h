@@ -3,6 +3,7 @@
 // state when it starts and keeps the number and text of its failure.
 
 #include "keystead/serverlogins.h"
+#include "platform/server/administration.h"
 
 #include <QList>
 #include <QPair>
@@ -14,9 +15,9 @@
 
 namespace keystead {
 
-// Run after a suite database was restored from an archive: its logins' rights and the
-// administrator's routines, given by the server's administrator.
-std::function<bool(const QString& database, QString* error)> SuiteRightsHook();
+// How the console makes a suite database from an archive under its login: screened, restored
+// without the administrator's rights, then given the logins' rights by the administrator.
+server::RestoreRules SuiteRestore(const ServerLogin& login);
 
 class clsDbUtils {
 public:

@@ -23,12 +23,6 @@ QString ident(const QString& name) {
     return server::quoteIdentifier(name);
 }
 
-server::RestoreHook suiteRights() {
-    return [](const QString& database, QString* error) {
-        return suitedb::grantSuiteRights(server::LocalServer(), database, error);
-    };
-}
-
 bool fail(server::Failure* failure, qint32 number, const QString& text) {
     if (failure) *failure = {number, text};
     return false;
@@ -173,27 +167,32 @@ bool WizardServer::makeWorkCopy(const QString& sourcePath, const QString& name, 
     if (source.isEmpty())
         return fail(failure, server::adminerr::Failed,
                     QStringLiteral("No database on the server uses the file %1.").arg(sourcePath.trimmed()));
-    if (!c.exec(QStringLiteral("DROP DATABASE IF EXISTS %1").arg(ident(name)), failure)) return false;
+    // A work database of an earlier step of this run goes; a database of that name this run did
+    // not make stays, and the restore then fails on its name.
+    releaseWork(name);
     const QString archive = m_context.workFile(name.toUpper() + QStringLiteral(".tmp"));
-    QFile::remove(archive);
     if (!server::ensureFolder(m_context.workFolder, failure)) return false;
     // A snapshot: the source stays in use, nobody is asked to leave.
     if (!server::dumpDatabase(c, source, archive, failure)) return false;
-    if (!server::restoreNewDatabase(server::LocalServer(), name, archive, c.login().user, suiteRights(),
-                                    failure)) {
+    server::MadeDatabase made;
+    if (!server::restoreNewDatabase(server::LocalServer(), name, archive,
+                                    suitedb::restoreRules(server::LocalServer(), c.login()), failure,
+                                    &made)) {
         QFile::remove(archive);
         return false;
     }
     if (!server::recordFile(c, name, archive, failure)) {
-        server::Failure ignored;
-        c.exec(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(ident(name)), &ignored);
+        server::dropMade(server::LocalServer(), made);
         QFile::remove(archive);
         return false;
     }
+    m_made.insert(name, made);
     return true;
 }
 
 void WizardServer::releaseWork(const QString& name) {
+    const server::MadeDatabase made = m_made.take(name);
+    if (made.isNull()) return;
     server::AdminConnection c;
     server::Failure f;
     if (open(c, &f)) {
@@ -204,7 +203,7 @@ void WizardServer::releaseWork(const QString& name) {
                 {name, QCoreApplication::applicationName().isEmpty() ? QStringLiteral("corvane")
                                                                      : QCoreApplication::applicationName()},
                 &rows, &f);
-        c.exec(QStringLiteral("DROP DATABASE IF EXISTS %1").arg(ident(name)), &f);
+        server::dropMade(server::LocalServer(), made, &f, false);
     }
     QFile::remove(m_context.workFile(name.toUpper() + QStringLiteral(".tmp")));
 }

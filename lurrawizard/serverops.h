@@ -7,6 +7,7 @@
 #include "platform/ado/types.h"
 #include "platform/server/administration.h"
 
+#include <QMap>
 #include <QString>
 
 namespace lurra {
@@ -35,10 +36,12 @@ public:
     // its text as passed. Failures go to the list as "Error Occured: ...".
     bool getDatabaseVersions(const QString& path, QString* version, QString* mergeVersion, ListKind list);
 
-    // A work database made from a snapshot of the database using the source file; a stale
-    // one of that name is dropped first. Its archive is `name`.tmp in the work folder.
+    // A work database made from a snapshot of the database using the source file; one this
+    // object made earlier under the name is released first, any other database of the name
+    // stays and the copy fails. Its archive is `name`.tmp in the work folder.
     bool makeWorkCopy(const QString& sourcePath, const QString& name, server::Failure* failure);
-    // Ends the wizard's own sessions on a work database, drops it and deletes its file.
+    // Ends the wizard's own sessions on a work database this object made, drops it and deletes
+    // its file; a database of the name it did not make is left alone.
     void releaseWork(const QString& name);
     // Writes the work database's archive at the target path and renames the work database to
     // `newName`; a database using the target path is replaced only once the archive is whole.
@@ -59,6 +62,7 @@ public:
 private:
     ado::ConnectionPtr connect(const QString& database, bool asOwner, QString* error);
     Context& m_context;
+    QMap<QString, server::MadeDatabase> m_made; // the work databases, by the name they were made under
 };
 
 } // namespace lurra

@@ -113,8 +113,8 @@ void BM_RestoreNewName(benchmark::State& state) {
         server::Failure f;
         const QString target = server::databaseFolder() + QLatin1Char('/') + name + QStringLiteral(".mdf");
         if (!c.open(s.SessionServer, server::Login{s.SessionLogin, s.SessionPassword}, &f) ||
-            !server::restoreNewDatabase(admin, name, file("now.BAK"), QStringLiteral("vesapp"),
-                                        keystead::SuiteRightsHook(), &f) ||
+            !server::restoreNewDatabase(admin, name, file("now.BAK"),
+                                        keystead::SuiteRestore({s.SessionLogin, s.SessionPassword}), &f) ||
             !server::copyArchive(file("now.BAK"), target, &f) || !server::recordFile(c, name, target, &f))
             state.SkipWithError(qPrintable(f.text));
         total += t.nsecsElapsed() / 1e6;

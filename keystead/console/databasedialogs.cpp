@@ -211,7 +211,8 @@ void frmAttachDB::cmdOK_Click() {
                 txtAttachAs->setFocus();
                 return;
             }
-            attached = server::attachFile(c, server::LocalServer(), path, name, SuiteRightsHook(), &f);
+            attached =
+                server::attachFile(c, server::LocalServer(), path, name, SuiteRestore(session().login()), &f);
         }
     }
     if (!attached) {
@@ -449,7 +450,8 @@ void frmRenameDB::cmdOK_Click() {
         // A detached file: attached under the new name first, then its file takes that name.
         forms::Hourglass hourglass;
         const QString target = GetDbFolder(source) + QLatin1Char('/') + name + QStringLiteral(".mdf");
-        if (!server::attachFile(c, server::LocalServer(), source, name, SuiteRightsHook(), &f)) {
+        if (!server::attachFile(c, server::LocalServer(), source, name, SuiteRestore(session().login()),
+                                &f)) {
             forms::setHourglass(false);
             return ShowFailure(f);
         }
@@ -551,16 +553,16 @@ void frmRestore::cmdOK_Click() {
         return;
     }
 
+    // The file of another attached database is never written over.
+    const QString target = AddBackslash(server::databaseFolder()) + name + QStringLiteral(".mdf");
+    const QString holder = server::databaseUsingFile(c, target);
+    if (!holder.isEmpty() && holder != name)
+        return ShowFailure({server::adminerr::FileInUse,
+                            QStringLiteral("The file %1 is in use by the database %2.").arg(target, holder)});
+
     forms::Hourglass hourglass;
-    const server::LocalServer admin;
-    const QString work = QStringLiteral("restore_%1").arg(QDateTime::currentMSecsSinceEpoch(), 0, 16);
-    auto dropWork = [&] {
-        admin.execute(
-            QStringLiteral("postgres"),
-            QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(server::quoteIdentifier(work)));
-    };
-    if (!server::verifyArchive(file, &f) ||
-        !server::restoreNewDatabase(admin, work, file, session().SessionLogin, SuiteRightsHook(), &f)) {
+    server::TemporaryDatabase work(server::LocalServer(), QStringLiteral("restore"));
+    if (!server::verifyArchive(file, &f) || !work.restore(file, SuiteRestore(session().login()), &f)) {
         forms::setHourglass(false);
         return ShowFailure(f);
     }
@@ -570,24 +572,22 @@ void frmRestore::cmdOK_Click() {
     for (int pid : ending)
         if (!agreed.contains(pid)) newer << pid;
     forms::setHourglass(false);
-    if (!agreeToEnd(newer)) return dropWork();
+    if (!agreeToEnd(newer)) return;
     forms::setHourglass(true);
     for (int pid : ending)
         server::endProcess(c, pid, &f);
-    const QString target = AddBackslash(server::databaseFolder()) + name + QStringLiteral(".mdf");
     f = {};
-    const bool done =
-        (!taken || c.exec(QStringLiteral("DROP DATABASE %1").arg(server::quoteIdentifier(name)), &f)) &&
-        c.exec(QStringLiteral("ALTER DATABASE %1 RENAME TO %2")
-                   .arg(server::quoteIdentifier(work), server::quoteIdentifier(name)),
-               &f) &&
-        server::copyArchive(file, target, &f) && server::recordFile(c, name, target, &f);
+    bool dropped = false;
+    bool done = !taken ||
+                (dropped = c.exec(QStringLiteral("DROP DATABASE %1").arg(server::quoteIdentifier(name)), &f));
+    done = done && c.exec(QStringLiteral("ALTER DATABASE %1 RENAME TO %2")
+                              .arg(server::quoteIdentifier(work.name()), server::quoteIdentifier(name)),
+                          &f);
+    // Once the old database is gone the restored copy is all there is of the name: it stays.
+    if (done || dropped) work.keep();
+    done = done && server::copyArchive(file, target, &f) && server::recordFile(c, name, target, &f);
     if (!done) {
         forms::setHourglass(false);
-        server::Failure ignored;
-        const QStringList now = server::userDatabases(c, &ignored);
-        // The restored copy goes unless it is all there is of the name now.
-        if (now.contains(work) && now.contains(name)) dropWork();
         return ShowFailure(f);
     }
     c.close();

@@ -23,7 +23,6 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QRandomGenerator>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
@@ -139,15 +138,11 @@ void frmRepository::SelectSourceDatabase(const QString& path) {
         return;
     }
     // A detached file is read through a database of its own, dropped again; the file stays as it is.
-    const QString work =
-        QStringLiteral("listing_%1").arg(QRandomGenerator::global()->generate(), 8, 16, QLatin1Char('0'));
-    const server::LocalServer admin;
-    if (server::verifyArchive(path, &f) &&
-        server::restoreNewDatabase(admin, work, path, session().SessionLogin, SuiteRightsHook(), &f))
-        FillIncidentList(work);
-    admin.execute(
-        QStringLiteral("postgres"),
-        QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(server::quoteIdentifier(work)));
+    server::TemporaryDatabase work(server::LocalServer(), QStringLiteral("listing"));
+    if (server::verifyArchive(path, &f) && work.restore(path, SuiteRestore(session().login()), &f))
+        FillIncidentList(work.name());
+    else
+        ShowFailure(f);
     ShowConnections();
 }
 

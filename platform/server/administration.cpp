@@ -1,5 +1,6 @@
 #include "platform/server/administration.h"
 
+#include "platform/server/clienttool.h"
 #include "platform/server/secretfile.h"
 #include "platform/server/servercatalogue.h"
 
@@ -46,36 +47,6 @@ QString applicationName() {
 // A name for a file beside the path that nothing else uses.
 QString temporaryBeside(const QString& path) {
     return path + QStringLiteral(".part-") + QString::number(QRandomGenerator::global()->generate(), 16);
-}
-
-// Runs a client tool of the server with its argument list (no shell); the password goes
-// through the environment only.
-bool runClient(const QString& tool, const QStringList& args, const QString& password, Failure* failure,
-               qint32 number = adminerr::Failed) {
-    QProcess p;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    if (!password.isEmpty())
-        env.insert(QStringLiteral("PGPASSWORD"), password);
-    else
-        env.remove(QStringLiteral("PGPASSWORD"));
-    env.insert(QStringLiteral("PGAPPNAME"), applicationName());
-    env.insert(QStringLiteral("PGCONNECT_TIMEOUT"), QStringLiteral("15"));
-    p.setProcessEnvironment(env);
-    p.setProcessChannelMode(QProcess::MergedChannels);
-    p.setWorkingDirectory(QDir::tempPath());
-    p.start(LocalServer::pgBinary(tool), args);
-    if (!p.waitForStarted()) return fail(failure, number, QStringLiteral("%1 cannot be started.").arg(tool));
-    p.waitForFinished(-1);
-    if (p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0) {
-        const QString out = QString::fromLocal8Bit(p.readAll()).trimmed();
-        return fail(failure, number, QStringLiteral("%1 failed: %2").arg(tool, out.left(2000)));
-    }
-    return true;
-}
-
-QStringList connectionArgs(const Endpoint& e, const QString& user, const QString& database) {
-    return {QStringLiteral("--host=") + e.host, QStringLiteral("--port=") + QString::number(e.port),
-            QStringLiteral("--username=") + user, QStringLiteral("--dbname=") + database};
 }
 
 // Makes an empty file the owner alone may read, so that the data never sits in a file
@@ -167,10 +138,22 @@ bool AdminConnection::open(const QString& serverName, const Login& login, Failur
     if (!endpoint)
         return fail(failure, adminerr::NoServer,
                     QStringLiteral("The server %1 is not known.").arg(serverName));
+    return connectTo(serverName, *endpoint, login, failure, database);
+}
+
+bool AdminConnection::openAsAdministrator(const LocalServer& admin, Failure* failure,
+                                          const QString& database) {
+    close();
+    return connectTo(LocalServer::instanceName(), admin.endpoint(),
+                     Login{admin.adminUser(), admin.adminPassword()}, failure, database);
+}
+
+bool AdminConnection::connectTo(const QString& serverName, const Endpoint& endpoint, const Login& login,
+                                Failure* failure, const QString& database) {
     m_serverName = serverName;
-    m_endpoint = *endpoint;
+    m_endpoint = endpoint;
     m_login = login;
-    const QByteArray host = endpoint->host.toUtf8(), port = QByteArray::number(endpoint->port),
+    const QByteArray host = endpoint.host.toUtf8(), port = QByteArray::number(endpoint.port),
                      db = database.toUtf8(), user = login.user.toLower().toUtf8(),
                      pw = login.password.toUtf8(), app = applicationName().toUtf8();
     const char* keys[] = {"host",
@@ -186,7 +169,7 @@ bool AdminConnection::open(const QString& serverName, const Login& login, Failur
                             user.constData(), pw.constData(),   "15",
                             app.constData(),  "UTF8",           nullptr};
     if (PQping(QStringLiteral("host='%1' port=%2 connect_timeout=15")
-                   .arg(endpoint->host, QString::number(endpoint->port))
+                   .arg(endpoint.host, QString::number(endpoint.port))
                    .toUtf8()
                    .constData()) == PQPING_NO_RESPONSE)
         return fail(failure, adminerr::NoServer,
@@ -413,7 +396,8 @@ bool verifyArchive(const QString& path, Failure* failure) {
     if (!QFileInfo(path).isFile())
         return fail(failure, adminerr::FileFailed, QStringLiteral("The file %1 does not exist.").arg(path));
     Failure why;
-    if (!runClient(QStringLiteral("pg_restore"), {QStringLiteral("--file=/dev/null"), path}, {}, &why))
+    if (!runClient(QStringLiteral("pg_restore"), {QStringLiteral("--file=/dev/null"), path}, {}, &why,
+                   adminerr::Failed))
         return fail(failure, adminerr::NotArchive,
                     QStringLiteral("The file %1 is not a valid database file. %2").arg(path, why.text));
     return true;
@@ -425,7 +409,7 @@ bool dumpDatabase(AdminConnection& c, const QString& database, const QString& pa
     if (!createOwnerFile(part, failure)) return false;
     QStringList args{QStringLiteral("--format=custom"), QStringLiteral("--file=") + part};
     args += connectionArgs(c.endpoint(), c.login().user.toLower(), database);
-    if (runClient(QStringLiteral("pg_dump"), args, c.login().password, failure) &&
+    if (runClient(QStringLiteral("pg_dump"), args, c.login().password, failure, adminerr::Failed) &&
         verifyArchive(part, failure) && replaceFile(part, path, failure))
         return true;
     QFile::remove(part);
@@ -435,33 +419,16 @@ bool dumpDatabase(AdminConnection& c, const QString& database, const QString& pa
 bool copyArchive(const QString& from, const QString& to, Failure* failure) {
     if (!ensureFolder(folderOf(to), failure)) return false;
     const QString part = temporaryBeside(to);
-    if (copyOwnerFile(from, part, failure) && replaceFile(part, to, failure)) return true;
+    if (copyOwnerFile(from, part, failure) && verifyArchive(part, failure) && replaceFile(part, to, failure))
+        return true;
     QFile::remove(part);
     return false;
-}
-
-bool restoreNewDatabase(const LocalServer& admin, const QString& database, const QString& archive,
-                        const QString& owner, const RestoreHook& hook, Failure* failure) {
-    QString why;
-    if (!admin.execute(
-            QStringLiteral("postgres"),
-            QStringLiteral("CREATE DATABASE %1 OWNER %2").arg(ident(database), ident(owner.toLower())), &why))
-        return fail(failure, adminerr::Failed, why);
-    QStringList args{QStringLiteral("--exit-on-error"), QStringLiteral("--single-transaction")};
-    args += connectionArgs(admin.endpoint(), admin.adminUser(), database);
-    args << archive;
-    bool ok = runClient(QStringLiteral("pg_restore"), args, admin.adminPassword(), failure);
-    if (ok && hook && !hook(database, &why)) ok = fail(failure, adminerr::Failed, why);
-    if (!ok)
-        admin.execute(QStringLiteral("postgres"),
-                      QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(ident(database)));
-    return ok;
 }
 
 // --- operations -----------------------------------------------------------------------
 
 bool attachFile(AdminConnection& c, const LocalServer& admin, const QString& path, const QString& database,
-                const RestoreHook& hook, Failure* failure) {
+                const RestoreRules& rules, Failure* failure) {
     if (!checkName(database, failure)) return false;
     const QString file = QFileInfo(path).absoluteFilePath();
     const QString user = databaseUsingFile(c, file);
@@ -472,10 +439,10 @@ bool attachFile(AdminConnection& c, const LocalServer& admin, const QString& pat
     if (!attached(c, database, failure, &taken)) return false;
     if (taken) return fail(failure, adminerr::NameTaken, nameTakenText(database));
     if (!verifyArchive(file, failure)) return false;
-    if (!restoreNewDatabase(admin, database, file, c.login().user, hook, failure)) return false;
+    MadeDatabase made;
+    if (!restoreNewDatabase(admin, database, file, rules, failure, &made)) return false;
     if (!recordFile(c, database, file, failure)) {
-        admin.execute(QStringLiteral("postgres"),
-                      QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(ident(database)));
+        dropMade(admin, made);
         return false;
     }
     return true;
@@ -554,7 +521,7 @@ bool detachDatabase(AdminConnection& c, const QString& database, Failure* failur
 
 bool copyDatabase(AdminConnection& c, const LocalServer& admin, const QString& sourceFile,
                   const QString& folder, const QString& name, const QString& snapshot,
-                  const RestoreHook& hook, Failure* failure) {
+                  const RestoreRules& rules, Failure* failure) {
     if (!checkName(name, failure)) return false;
     const QString target = QDir(folder).absoluteFilePath(name + QStringLiteral(".mdf"));
     bool taken = false;
@@ -568,18 +535,23 @@ bool copyDatabase(AdminConnection& c, const LocalServer& admin, const QString& s
         if (!dumpDatabase(c, source, snapshot, failure)) return false;
         archive = snapshot;
     } else {
-        if (!verifyArchive(sourceFile, failure)) return false;
-        if (!copyOwnerFile(sourceFile, target, failure)) return false;
+        // Screened before the copy, so that a refusal names the file the user chose.
+        if (!verifyArchive(sourceFile, failure) ||
+            !screenArchive(sourceFile, rules, admin.adminUser(), nullptr, failure) ||
+            !copyOwnerFile(sourceFile, target, failure))
+            return false;
         archive = target;
     }
-    bool ok = restoreNewDatabase(admin, name, archive, c.login().user, hook, failure);
-    if (ok && archive != target) ok = moveFile(archive, target, failure);
+    // A name or file someone else took meanwhile stays theirs: only what this call made goes.
+    MadeDatabase made;
+    bool ownTarget = archive == target;
+    bool ok = restoreNewDatabase(admin, name, archive, rules, failure, &made);
+    if (ok && archive != target) ok = ownTarget = moveFile(archive, target, failure);
     if (ok) ok = recordFile(c, name, target, failure);
     if (!ok) {
-        admin.execute(QStringLiteral("postgres"),
-                      QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(ident(name)));
-        QFile::remove(archive);
-        if (archive != target) QFile::remove(target);
+        dropMade(admin, made);
+        if (archive != target) QFile::remove(archive);
+        if (ownTarget) QFile::remove(target);
     }
     return ok;
 }

@@ -32,6 +32,7 @@ constexpr qint32 BadName = static_cast<qint32>(0x80045002u);      // a name that
 constexpr qint32 NameTaken = static_cast<qint32>(0x80045003u);    // a database or file of that name exists
 constexpr qint32 FileInUse = static_cast<qint32>(0x80045004u);    // an attached database records the file
 constexpr qint32 NotArchive = static_cast<qint32>(0x80045005u);   // the file is no readable archive
+constexpr qint32 Refused = static_cast<qint32>(0x80045006u); // the archive holds what the suite never writes
 } // namespace adminerr
 
 struct Failure {
@@ -50,6 +51,9 @@ public:
 
     bool open(const QString& serverName, const Login& login, Failure* failure,
               const QString& database = QStringLiteral("postgres"));
+    // The local server's administrator, for what only the administrator may do.
+    bool openAsAdministrator(const LocalServer& admin, Failure* failure,
+                             const QString& database = QStringLiteral("postgres"));
     void close();
     bool isOpen() const { return m_conn != nullptr; }
 
@@ -64,6 +68,8 @@ public:
     bool openSibling(AdminConnection* other, const QString& database, Failure* failure) const;
 
 private:
+    bool connectTo(const QString& serverName, const Endpoint& endpoint, const Login& login, Failure* failure,
+                   const QString& database);
     pg_conn* m_conn = nullptr;
     QString m_serverName;
     Endpoint m_endpoint;
@@ -114,20 +120,72 @@ bool verifyArchive(const QString& path, Failure* failure);
 // Dumps a database to a temporary file beside the path, verifies it and renames it there.
 bool dumpDatabase(AdminConnection& c, const QString& database, const QString& path, Failure* failure);
 
-// Copies an archive into a new owner-only file beside the target, then replaces the target.
+// Copies an archive into a new owner-only file beside the target and, once the copy reads whole,
+// replaces the target.
 bool copyArchive(const QString& from, const QString& to, Failure* failure);
 
 // Run by the server's administrator on a database just restored (its suite rights).
 using RestoreHook = std::function<bool(const QString& database, QString* error)>;
 
-// Makes a new database from an archive as the server's administrator, owned by the
-// console's login; a failed restore drops the half-made database.
+// What a restore of an archive from outside may meet and whom it runs as. The suite's layer
+// fills it in: this layer knows none of the suite's roles.
+struct RestoreRules {
+    Login login;             // connects for the restore: never the administrator
+    QString role;            // the restore runs as this role, which then owns what it makes
+    QStringList owners;      // further owners the archive's objects may have (besides role, administrator)
+    QStringList extensions;  // the extensions the suite installs
+    QStringList ownRoutines; // "schema.name(types)" the hook makes afresh: left out of the restore
+    RestoreHook hook;        // then run as the administrator
+};
+
+// Reads the archive's table of contents and refuses (Refused, the message naming the entry)
+// what the suite never writes: event triggers, other extensions, procedural languages, foreign
+// servers, data wrappers and user mappings, SECURITY DEFINER routines and objects of other
+// owners. `list` receives the table of contents to restore.
+bool screenArchive(const QString& archive, const RestoreRules& rules, const QString& administrator,
+                   QByteArray* list, Failure* failure);
+
+// A database this process made, known by its object id: a database that took its name later
+// is never dropped in its place.
+struct MadeDatabase {
+    QString name;
+    QString oid;
+    bool isNull() const { return oid.isEmpty(); }
+};
+// Drops the database made while its name still means it; its sessions are ended first unless
+// `endSessions` is false (the drop then fails while one is on it).
+bool dropMade(const LocalServer& admin, const MadeDatabase& made, Failure* failure = nullptr,
+              bool endSessions = true);
+
+// Makes a new database from a screened archive, owned by the rules' login and restored
+// without owners or rights under the rules' role, then runs the hook; a failure drops what
+// was made. `made` receives the database.
 bool restoreNewDatabase(const LocalServer& admin, const QString& database, const QString& archive,
-                        const QString& owner, const RestoreHook& hook, Failure* failure);
+                        const RestoreRules& rules, Failure* failure, MadeDatabase* made = nullptr);
+
+// A database restored from an archive for one use, under a fresh name with the prefix; gone
+// when the object goes unless kept.
+class TemporaryDatabase {
+public:
+    TemporaryDatabase(const LocalServer& admin, const QString& prefix);
+    ~TemporaryDatabase();
+    TemporaryDatabase(const TemporaryDatabase&) = delete;
+    TemporaryDatabase& operator=(const TemporaryDatabase&) = delete;
+
+    bool restore(const QString& archive, const RestoreRules& rules, Failure* failure);
+    const QString& name() const { return m_name; }
+    // The caller takes the database over (renamed into place): it is no longer dropped.
+    void keep() { m_made = {}; }
+
+private:
+    LocalServer m_admin;
+    QString m_name;
+    MadeDatabase m_made;
+};
 
 // Attaches an archive as a database that records it; the file is never changed.
 bool attachFile(AdminConnection& c, const LocalServer& admin, const QString& path, const QString& database,
-                const RestoreHook& hook, Failure* failure);
+                const RestoreRules& rules, Failure* failure);
 // Writes the database to its recorded file and drops it; with another session on it fails
 // with InUse, everything as it was.
 bool detachDatabase(AdminConnection& c, const QString& database, Failure* failure);
@@ -136,7 +194,7 @@ bool detachDatabase(AdminConnection& c, const QString& database, Failure* failur
 // backup file name a copy of an attached database goes through.
 bool copyDatabase(AdminConnection& c, const LocalServer& admin, const QString& sourceFile,
                   const QString& folder, const QString& name, const QString& snapshot,
-                  const RestoreHook& hook, Failure* failure);
+                  const RestoreRules& rules, Failure* failure);
 // Renames an attached database; its file moves to the new name beside it.
 bool renameDatabase(AdminConnection& c, const QString& from, const QString& to, Failure* failure);
 

@@ -1,5 +1,7 @@
+#include "database/logins.h"
 #include "database/suitedb.h"
 #include "platform/server/administration.h"
+#include "tests/support/suitelogin.h"
 #include "tests/support/testsupport.h"
 
 #include <QCoreApplication>
@@ -29,8 +31,10 @@ TEST(SuiteDatabase, EmptyArchiveIsANewDatabaseAndIsNeverReplaced) {
     server::Failure failure;
     ASSERT_TRUE(server::verifyArchive(file, &failure)) << failure.text.toStdString();
     const QString copy = QStringLiteral("empty_copy_%1").arg(QCoreApplication::applicationPid());
-    ASSERT_TRUE(server::restoreNewDatabase(testsupport::cluster(), copy, file, QStringLiteral("vesapp"), {},
-                                           &failure))
+    ASSERT_TRUE(server::restoreNewDatabase(
+        testsupport::cluster(), copy, file,
+        suitedb::restoreRules(testsupport::cluster(), testsupport::suiteLogin(QStringLiteral("VESAPP"))),
+        &failure))
         << failure.text.toStdString();
     QList<QStringList> rows;
     {

@@ -2,6 +2,7 @@
 #include "lurrawizard/split.h"
 #include "platform/forms/dialogs.h"
 #include "tests/lurrawizard/wizardfixture.h"
+#include "tests/support/plantedcode.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -340,4 +341,21 @@ TEST_F(SplitTest, TheTickedIncidentsAndNothingElse) {
         "0");
     EXPECT_EQ(checksum(source, "persons"), before);
     EXPECT_TRUE(progress.lines(ListKind::Split).contains("Done. Press Next to finish."));
+}
+
+// A source database that carries its own code (an event trigger, a routine with its owner's
+// rights): its work copy is refused before anything of it runs.
+TEST_F(WizardTest, AWorkCopyOfADatabaseWithPlantedCodeIsRefused) {
+    plantedcode::Marker marker;
+    for (plantedcode::Kind kind : {plantedcode::Kind::EventTrigger, plantedcode::Kind::SecurityDefiner}) {
+        testsupport::TestDatabase source;
+        plantedcode::plant(source.name(), kind, marker);
+        server::Failure f;
+        EXPECT_FALSE(server.makeWorkCopy(dataPath(source), workA, &f));
+        EXPECT_EQ(f.number, server::adminerr::Refused);
+        EXPECT_TRUE(f.text.contains("which the suite never writes") && f.text.contains("takeover"))
+            << f.text.toStdString();
+        EXPECT_FALSE(marker.ran());
+        EXPECT_FALSE(attached(workA));
+    }
 }

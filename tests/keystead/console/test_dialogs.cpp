@@ -1,6 +1,7 @@
 // The dialogs that make a database, driven as the administrator drives them: restore, copy,
 // rename and attach, each with its questions and refusals.
 
+#include "keystead/clsdbutils.h"
 #include "keystead/console/backup.h"
 #include "keystead/console/databasedialogs.h"
 #include "keystead/console/frmmain.h"
@@ -266,7 +267,8 @@ TEST_F(Dialogs, RenameAsksForEachSessionFirst) {
     ASSERT_TRUE(c.open(s.SessionServer, server::Login{s.SessionLogin, s.SessionPassword}, &f));
     ASSERT_TRUE(server::detachDatabase(c, old, &f)) << f.text.toStdString();
     const QString oldFile = server::databaseFolder() + "/" + old + ".mdf";
-    ASSERT_TRUE(server::attachFile(c, testsupport::cluster(), oldFile, old, {}, &f)) << f.text.toStdString();
+    ASSERT_TRUE(server::attachFile(c, testsupport::cluster(), oldFile, old, SuiteRestore(s.login()), &f))
+        << f.text.toStdString();
     c.close();
     w->LoadDBs(old);
 

@@ -6,6 +6,7 @@
 #include "platform/server/administration.h"
 #include "platform/server/credentials.h"
 #include "tests/keystead/console/consoletest.h"
+#include "tests/support/suitelogin.h"
 #include "tests/support/testsupport.h"
 
 #include <QAtomicInt>
@@ -21,9 +22,7 @@ namespace {
 const QString kServer = QStringLiteral("(local)");
 
 server::Login vesapp() {
-    server::Credentials::Files files;
-    files.local = testsupport::cluster().options().credentialsFile;
-    return server::Credentials(files).login(kServer, QStringLiteral("VESAPP")).value();
+    return testsupport::suiteLogin(QStringLiteral("VESAPP"));
 }
 
 // A session of another program on a database, held open.
@@ -73,11 +72,7 @@ protected:
     QString scalar(const QString& db, const QString& sql) { return consoletest::scalar(db, sql); }
     bool attached(const QString& db) { return testsupport::cluster().databaseExists(db); }
     QString folder() const { return server::databaseFolder(); }
-    server::RestoreHook rights() {
-        return [](const QString& db, QString* error) {
-            return suitedb::grantSuiteRights(testsupport::cluster(), db, error);
-        };
-    }
+    server::RestoreRules rights() { return suitedb::restoreRules(testsupport::cluster(), vesapp()); }
 
     QTemporaryDir m_dir;
     QStringList m_made;
@@ -303,7 +298,7 @@ TEST_F(Files, OneDatabaseThroughEveryOperation) {
     const QString backup = folder() + "/Backup/" + attachedAs + "_070426_100000.BAK";
     ASSERT_TRUE(server::dumpDatabase(c, attachedAs, backup, &f)) << f.text.toStdString();
     const QString restored = name("restored");
-    ASSERT_TRUE(server::restoreNewDatabase(testsupport::cluster(), restored, backup, "vesapp", rights(), &f));
+    ASSERT_TRUE(server::restoreNewDatabase(testsupport::cluster(), restored, backup, rights(), &f));
     ASSERT_TRUE(server::copyArchive(backup, folder() + "/" + restored + ".mdf", &f));
     ASSERT_TRUE(server::recordFile(c, restored, folder() + "/" + restored + ".mdf", &f));
     madeWell(restored);

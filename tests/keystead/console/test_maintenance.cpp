@@ -1,5 +1,6 @@
 // Repository files, shrinking and statistics.
 
+#include "database/logins.h"
 #include "keystead/clsdbutils.h"
 #include "keystead/console/frmmain.h"
 #include "keystead/console/maintenancedialogs.h"
@@ -10,6 +11,7 @@
 #include "tests/keystead/console/consoletest.h"
 #include "tests/support/dialogscript.h"
 #include "tests/support/qstringprint.h"
+#include "tests/support/suitelogin.h"
 #include "tests/support/testsupport.h"
 
 #include <QAtomicInt>
@@ -58,7 +60,9 @@ protected:
         static QAtomicInt counter;
         const QString name = QStringLiteral("rb%1_%2").arg(::getpid()).arg(counter.fetchAndAddRelaxed(1));
         server::Failure f;
-        EXPECT_TRUE(server::restoreNewDatabase(testsupport::cluster(), name, file, "vesapp", {}, &f))
+        EXPECT_TRUE(server::restoreNewDatabase(
+            testsupport::cluster(), name, file,
+            suitedb::restoreRules(testsupport::cluster(), testsupport::suiteLogin("VESAPP")), &f))
             << f.text.toStdString();
         PGconn* conn = PQconnectdb(testsupport::cluster().adminConnInfo(name).toUtf8().constData());
         PGresult* res = PQexec(conn, sql.toUtf8().constData());
