@@ -4,6 +4,7 @@
 #include "platform/ado/recordset.h"
 #include "platform/forms/controls.h"
 #include "platform/forms/dialogs.h"
+#include "platform/forms/keys.h"
 #include "platform/forms/line.h"
 #include "platform/forms/lists.h"
 #include "platform/forms/mdi.h"
@@ -382,6 +383,10 @@ void RowList::setUp(forms::DataCombo* combo, QWidget* marker, QList<QWidget*> bu
     m_combo = combo;
     m_marker = marker;
     m_buttons = std::move(buttons);
+    // Escape on the box whose list is not open (an empty list opens none) ends the pick too.
+    QObject::connect(combo, &forms::DataCombo::keyDown, combo, [this](int& code, int) {
+        if (forms::qtKey(code) == Qt::Key_Escape && m_row >= 0 && !m_combo->view()->isVisible()) end(m_row);
+    });
 }
 
 void RowList::open(int row, forms::RichTextBox* cell, QSize comboSize, int markerWidth) {

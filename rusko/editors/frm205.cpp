@@ -5,6 +5,7 @@
 #include "platform/forms/controls.h"
 #include "platform/forms/datacontrol.h"
 #include "platform/forms/dialogs.h"
+#include "platform/forms/keys.h"
 #include "platform/forms/line.h"
 #include "platform/forms/lists.h"
 #include "platform/forms/richtext.h"
@@ -226,6 +227,12 @@ void frm205::build() {
         }
     connect(cboChannel, &forms::DataCombo::listClosed, this,
             [this](bool selected, bool escape) { cboChannel_Close(selected, escape); });
+    // Escape on the box whose list is not open (no entry to list) ends the pick too.
+    connect(cboChannel, &forms::DataCombo::keyDown, this, [this](int& code, int) {
+        if (forms::qtKey(code) == Qt::Key_Escape && cboChannel->isVisible() &&
+            !cboChannel->view()->isVisible())
+            endPick(intIndex, row(intIndex).cache);
+    });
     connect(cboChannel->list(), &forms::Grid::headClick, this,
             [this](int column) { cboChannel_HeadClick(column); });
 }

@@ -1,7 +1,17 @@
 // Propagate Changes on a real suite database: which rows take the list's values, and that a
 // failure leaves every row as it was.
+#include "platform/forms/mdi.h"
+#include "platform/forms/richtext.h"
+#include "rusko/editors/editors.h"
 #include "rusko/editors/propagate.h"
+#include "rusko/shell/mainwindow.h"
 #include "tests/rusko/store/storefixture.h"
+#include "tests/support/dialogscript.h"
+
+#include <QApplication>
+#include <QMdiSubWindow>
+#include <QPushButton>
+#include <QTest>
 
 using namespace rusko;
 
@@ -75,6 +85,69 @@ TEST_F(PropagateTest, AFailureInTheLastTableLeavesEveryRowAsItWas) {
     db.exec("ALTER TABLE \"220_persfreq\" RENAME COLUMN fm_away TO fm");
     EXPECT_EQ(row205(101), before);
     EXPECT_EQ(value("SELECT rx FROM \"204_com\""), "old");
+}
+
+// Propagate Changes from the list's button, with a stored ICS 205 open and typed into.
+class PropagateWindowTest : public PropagateTest {
+protected:
+    void SetUp() override {
+        PropagateTest::SetUp();
+        RegisterEditors();
+        main->show();
+        QApplication::setActiveWindow(main.get());
+        (void)QTest::qWaitForWindowActive(main.get());
+        State().gFormType = "205";
+        State().gFormID = 1;
+        editor = main->DisplayForm();
+        ASSERT_NE(editor, nullptr);
+        remarks = editor->findChild<forms::RichTextBox*>("rtfRemarks(0)");
+        ASSERT_NE(remarks, nullptr);
+        remarks->setFocus();
+        remarks->moveCursor(QTextCursor::End);
+        QTest::keyClicks(remarks, " typed");
+        ASSERT_TRUE(EditorOf(editor)->bFormChanged);
+        main->mnuMasterFreq_Click();
+        button = main->activeFrame()->widget()->findChild<QPushButton*>("cmdPropogateChanges");
+        ASSERT_NE(button, nullptr);
+    }
+    QWidget* editor = nullptr;
+    forms::RichTextBox* remarks = nullptr;
+    QPushButton* button = nullptr;
+};
+
+TEST_F(PropagateWindowTest, AFailedPropagationSaysWhyAndReloadsNothing) {
+    db.exec("ALTER TABLE \"220_persfreq\" RENAME COLUMN fm TO fm_away");
+    testsupport::TestDialogScript script;
+    script.answer(forms::Answer::Yes).answer(forms::Answer::OK);
+    QTest::mouseClick(button, Qt::LeftButton);
+    db.exec("ALTER TABLE \"220_persfreq\" RENAME COLUMN fm_away TO fm");
+    ASSERT_EQ(script.shown().size(), 2u);
+    EXPECT_TRUE(script.last().text.contains("fm", Qt::CaseInsensitive)) << script.last().text.toStdString();
+    EXPECT_EQ(script.last().title, "Propagate Changes");
+    EXPECT_FALSE(forms::hourglassShown()) << "the pointer is back";
+    EXPECT_TRUE(remarks->text().endsWith(" typed")) << "nothing reloaded";
+    EXPECT_TRUE(EditorOf(editor)->bFormChanged);
+}
+
+// The reload after a propagation asks about a form with typing: Cancel keeps it as it is, No
+// drops the typing for what is stored now.
+TEST_F(PropagateWindowTest, TheReloadAsksBeforeItDropsTyping) {
+    {
+        testsupport::TestDialogScript script;
+        script.answer(forms::Answer::Yes).answer(forms::Answer::Cancel);
+        QTest::mouseClick(button, Qt::LeftButton);
+        ASSERT_EQ(script.shown().size(), 2u);
+        EXPECT_TRUE(script.last().text.startsWith("Do you want to save form ICS205 before it is refreshed?"));
+        EXPECT_TRUE(remarks->text().endsWith(" typed"));
+        EXPECT_TRUE(EditorOf(editor)->bFormChanged);
+    }
+    testsupport::TestDialogScript script;
+    script.answer(forms::Answer::Yes).answer(forms::Answer::No);
+    main->mnuMasterFreq_Click();
+    QTest::mouseClick(button, Qt::LeftButton);
+    ASSERT_EQ(script.shown().size(), 2u);
+    EXPECT_EQ(remarks->text(), "spare") << "the remark the propagation stored";
+    EXPECT_FALSE(EditorOf(editor)->bFormChanged);
 }
 
 } // namespace

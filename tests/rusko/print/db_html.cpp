@@ -4,6 +4,7 @@
 #include "platform/forms/grid.h"
 #include "platform/forms/twips.h"
 #include "platform/vb/datetime.h"
+#include "rusko/editors/frm202.h"
 #include "rusko/print/blocks.h"
 #include "tests/platform/report/reporttest.h"
 #include "tests/rusko/print/htmlfixture.h"
@@ -142,6 +143,28 @@ TEST_F(HtmlPageTest, EachPageMatchesItsFormsLayout) {
     // Pages built again from unchanged editors are the same, not longer.
     const QString page = gHtmlPage();
     Show220HTML();
+    EXPECT_EQ(gHtmlPage(), page);
+}
+
+// The three section heights are those of the load: a divider moved afterwards leaves the page.
+TEST_F(HtmlPageTest, TheObjectivesPageKeepsTheSectionHeightsOfItsLoad) {
+    form("202", 41, 10, "2026-07-04", "1", "weatherspecs='6180 4605'");
+    db.exec("UPDATE ics202 SET safetyspecs = '8700 1950' WHERE formid = 41");
+    State().gFormType = "202";
+    State().gFormID = 41;
+    auto* e = dynamic_cast<frm202*>(main->DisplayForm());
+    ASSERT_NE(e, nullptr);
+    const ProgramState& s = State();
+    const QList<qint16> loaded{s.gObjectivesHeight, s.gWeatherHeight, s.gSafetyHeight};
+    EXPECT_EQ(loaded, (QList<qint16>{307, 167, 130})) << "the sections to their stored boundaries";
+    Show202HTML();
+    const QString page = gHtmlPage();
+    for (qint16 h : loaded)
+        EXPECT_TRUE(page.contains("<TD COLSPAN=3 HEIGHT=" + QString::number(h) + " VALIGN=TOP")) << h;
+    e->cmdDown_Click();
+    e->cmdDown2_Click();
+    EXPECT_EQ((QList<qint16>{s.gObjectivesHeight, s.gWeatherHeight, s.gSafetyHeight}), loaded);
+    Show202HTML();
     EXPECT_EQ(gHtmlPage(), page);
 }
 

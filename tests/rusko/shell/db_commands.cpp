@@ -8,7 +8,10 @@
 #include "platform/forms/twips.h"
 #include "platform/vb/datetime.h"
 #include "rusko/shell/copyform.h"
+#include "rusko/shell/incidents.h"
+#include "rusko/shell/routines.h"
 #include "rusko/shell/shifts.h"
+#include "rusko/shell/tree.h"
 
 #include <QAction>
 #include <QApplication>
@@ -315,6 +318,56 @@ TEST_F(FormsTest, FinalAndDraftFollowTheRowNotTheCaption) {
     script.answer(forms::Answer::OK);
     main->mnuFinal_Click();
     EXPECT_EQ(script.last().text, "Please save form before marking as final.");
+}
+
+// A form another user deleted: marking it says so and leaves its editor as it was.
+TEST_F(FormsTest, MarkingAFormAnotherUserDeletedSaysSoAndLeavesTheEditor) {
+    Services().saveForm = [](rusko::IcsFormEditor*) { return true; };
+    form("203", 3, 10, "2026-07-04");
+    main->mnuForm_Click();
+    click("K3");
+    ASSERT_NE(active(), nullptr);
+    db.exec("DELETE FROM ics203 WHERE formid = 3");
+    testsupport::TestDialogScript script;
+    script.answer(forms::Answer::OK);
+    main->menuItem("mnuFinal")->trigger();
+    ASSERT_EQ(script.shown().size(), 1u);
+    EXPECT_EQ(script.last().text, "It no longer exists in the database.");
+    EXPECT_EQ(openKeys(), QStringList{"203:K3"});
+    EXPECT_FALSE(active()->isFinal());
+}
+
+// The period box of an incident without shifts offers none (another incident's would be
+// saved with the form); an incident list the database refuses says why.
+TEST_F(FormsTest, ThePeriodAndIncidentBoxesShowWhatTheDatabaseHolds) {
+    QComboBox periods;
+    periods.addItem("Day Shift 0600 - 1800", 10);
+    State().gCurIncidentID = 3;
+    FillOpPeriodCombo(&periods, "202", 0);
+    EXPECT_EQ(periods.count(), 0);
+    EXPECT_EQ(periods.currentIndex(), -1);
+
+    db.exec("ALTER TABLE incidents RENAME TO incidents_away");
+    QComboBox incidents;
+    testsupport::TestDialogScript script;
+    script.answer(forms::Answer::OK);
+    FillIncidentCombo(&incidents);
+    db.exec("ALTER TABLE incidents_away RENAME TO incidents");
+    ASSERT_EQ(script.shown().size(), 1u);
+    EXPECT_TRUE(script.last().text.contains("incidents", Qt::CaseInsensitive))
+        << script.last().text.toStdString();
+    EXPECT_EQ(incidents.count(), 0);
+}
+
+// A tree with more forms than it shows opens at its top.
+TEST_F(FormsTest, TheFormTreeOpensAtItsTop) {
+    for (int id = 1; id <= 80; ++id)
+        form("202", id, 10, "2026-07-04");
+    main->show();
+    BuildFormTree(main->tree());
+    QCoreApplication::processEvents();
+    ASSERT_GT(main->tree()->verticalScrollBar()->maximum(), 0);
+    EXPECT_EQ(main->tree()->verticalScrollBar()->value(), 0);
 }
 
 TEST_F(FormsTest, FinalFromPageTwoReopensBothPagesWithPageTwoInFront) {

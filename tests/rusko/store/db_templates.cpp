@@ -1,18 +1,23 @@
 // The two template windows: opened from the Tools menu, their rows loaded and saved, the
 // pickers, the designator buttons, the relays, the close prompt and the kind filters.
 
-#include "rusko/shell/kindfilters.h"
 #include "tests/rusko/store/storefixture.h"
 
 #include "platform/forms/lists.h"
+#include "platform/forms/twips.h"
 #include "rusko/shell/formatting.h"
+#include "rusko/shell/kindfilters.h"
 #include "rusko/store/templates.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPushButton>
+#include <QScrollBar>
+#include <QTest>
+#include <QWheelEvent>
 
 using namespace rusko;
 using namespace ruskotest;
@@ -249,6 +254,36 @@ TEST_F(StoreTest, TheKindFiltersReadTheRowTheTemplateWindowShows) {
     EXPECT_EQ(t->rtf204[0]->text(), "ZED");
     Load204KindFilters();
     EXPECT_EQ(State().gKindFilters204.value(0), QStringList{"ZED"});
+}
+
+// The ICS 203 template is taller than its window: the main window's bar and the mouse wheel
+// move it, and a field that gets the focus below the view comes into it.
+TEST_F(StoreTest, The203TemplateScrollsWithTheMainBarAndBringsItsFieldsIntoView) {
+    main->show();
+    QApplication::setActiveWindow(main.get());
+    ASSERT_TRUE(QTest::qWaitForWindowActive(main.get()));
+    auto* t = openTemplate<frm203Template>(*main, "mnu203Template");
+    ASSERT_NE(t, nullptr);
+    QScrollBar* bar = main->vsbVertical();
+    ASSERT_GT(bar->maximum(), 1000);
+    bar->setValue(800);
+    EXPECT_EQ(bar->value(), 800) << "the bar is not snapped back";
+    EXPECT_EQ(t->picInside->y(), -forms::twipsToPixelsY(800, t));
+
+    bar->setValue(0);
+    QWheelEvent down(QPointF(50, 50), t->mapToGlobal(QPointF(50, 50)), QPoint(), QPoint(0, -120),
+                     Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+    // A user's wheel over a field reaches the window as the field passes it on.
+    QCoreApplication::sendEvent(t, &down);
+    EXPECT_GT(bar->value(), 0) << "the wheel turns the bar";
+
+    bar->setValue(0);
+    QLineEdit* last = t->txtName[66];
+    last->setFocus();
+    EXPECT_GT(bar->value(), 0);
+    const QRect field(last->mapTo(t, QPoint(0, 0)), last->size());
+    EXPECT_GE(field.top(), 0);
+    EXPECT_LE(field.bottom(), t->height());
 }
 
 TEST_F(StoreTest, The204TemplatePickerRelaysAndMissingRow) {

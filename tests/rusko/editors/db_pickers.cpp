@@ -1,0 +1,141 @@
+// The channel pickers of the ICS 205 and ICS 204 on a real X display: a click on the row's
+// button drops the list down as a window of its own, Escape ends the pick, and what the 204's
+// list offers of the period's ICS 205.
+#include "platform/forms/lists.h"
+#include "platform/forms/richtext.h"
+#include "rusko/editors/editors.h"
+#include "rusko/editors/frm204.h"
+#include "rusko/editors/frm205.h"
+#include "tests/rusko/editors/editorfixture.h"
+#include "tests/support/dialogscript.h"
+#include "tests/support/userkeys.h"
+
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QLineEdit>
+#include <QToolButton>
+
+using namespace rusko;
+
+namespace ruskotest {
+namespace {
+
+class PickerTest : public EditorTest {
+protected:
+    void SetUp() override {
+        EditorTest::SetUp();
+        db.exec(
+            "INSERT INTO masterfrequency (id, show, system, \"group\", channel, rfunction, rx, tx) VALUES "
+            "(12, 1, 'King', 1, 5, 'Tac', '168.050', '170.000'), "
+            "(14, 1, 'Cache', 2, 1, 'Cmd', '155.205', '155.205')");
+        ASSERT_EQ(QGuiApplication::platformName(), "xcb") << "these tests need a real X display";
+        main->show();
+        QApplication::setActiveWindow(main.get());
+        ASSERT_TRUE(QTest::qWaitForWindowActive(main.get()));
+    }
+    // The period's ICS 205 with the channels given as (master id, RX, TX).
+    void plan(const QList<std::tuple<int, QString, QString>>& channels) {
+        form("205", 80, 10, "2026-07-04", "1");
+        int row = 0;
+        for (const auto& [master, rx, tx] : channels) {
+            db.exec(QStringLiteral(
+                        "INSERT INTO \"205_channels\" (id, formid, \"row\", masterfrequencyid, rx, tx) "
+                        "VALUES (%1, 80, %2, %3, '%4', '%5')")
+                        .arg(800 + row)
+                        .arg(row)
+                        .arg(master)
+                        .arg(rx, tx));
+            ++row;
+        }
+    }
+    frm204* dated204() {
+        auto* e = newEditor<frm204>("204");
+        if (!e) return nullptr;
+        e->rtfOpDate()->setText("07/04/26");
+        e->strOpDate = "07/04/26";
+        e->cboOpPeriod()->setCurrentIndex(e->cboOpPeriod()->findData(10));
+        return e;
+    }
+    static bool listOpen(forms::DataCombo* combo) {
+        return QTest::qWaitFor(
+            [combo] { return combo->view()->isVisible() && QApplication::activePopupWidget(); }, 2000);
+    }
+    static void click(QWidget* w) { QTest::mouseClick(w, Qt::LeftButton, {}, w->rect().center()); }
+};
+
+TEST_F(PickerTest, The205ArrowDropsTheListDownAndEscapeEndsThePick) {
+    auto* e = newEditor<frm205>("205");
+    ASSERT_NE(e, nullptr);
+    auto* arrow = e->findChild<QToolButton*>("cmdRadio(0)");
+    ASSERT_NE(arrow, nullptr);
+    QWidget* band = e->findChild<QWidget*>("picPosition");
+    forms::DataCombo* combo = e->channelList();
+
+    click(arrow);
+    ASSERT_TRUE(listOpen(combo)) << "the click drops the list down";
+    EXPECT_TRUE(band->isVisible());
+    testsupport::pressKey(Qt::Key_Escape);
+    EXPECT_TRUE(QTest::qWaitFor([combo] { return !combo->view()->isVisible(); }, 2000));
+    EXPECT_FALSE(combo->isVisible()) << "Escape ends the pick";
+    EXPECT_FALSE(band->isVisible());
+    EXPECT_TRUE(arrow->isVisible());
+
+    // With no entry to list the box opens without a list: Escape on it ends the pick as well.
+    closeAll();
+    db.exec("UPDATE masterfrequency SET show = 0");
+    auto* bare = newEditor<frm205>("205");
+    ASSERT_NE(bare, nullptr);
+    auto* bareArrow = bare->findChild<QToolButton*>("cmdRadio(0)");
+    click(bareArrow);
+    ASSERT_TRUE(bare->channelList()->isVisible());
+    EXPECT_FALSE(bare->channelList()->view()->isVisible());
+    testsupport::pressKey(Qt::Key_Escape);
+    EXPECT_FALSE(bare->channelList()->isVisible());
+    EXPECT_FALSE(bare->findChild<QWidget*>("picPosition")->isVisible());
+    EXPECT_TRUE(bareArrow->isVisible());
+}
+
+TEST_F(PickerTest, The204CommandRowButtonDropsThePeriodsChannelsDown) {
+    plan({{12, "RX 168.050", "TX 170.000"}});
+    frm204* e = dated204();
+    ASSERT_NE(e, nullptr);
+    auto* button = e->findChild<QWidget*>("cmdFrequency(0)");
+    ASSERT_NE(button, nullptr);
+    click(button);
+    ASSERT_TRUE(listOpen(e->cboFrequency())) << "the click drops the list down";
+    testsupport::pressKey(Qt::Key_Escape);
+    EXPECT_TRUE(QTest::qWaitFor([e] { return !e->cboFrequency()->isVisible(); }, 2000));
+    EXPECT_TRUE(button->isVisible());
+}
+
+// A channel typed on the ICS 205 that the master list lacks is offered on the 204 by its own
+// frequencies; a plan without channels says so in the list's place.
+TEST_F(PickerTest, The204OffersTheChannelsTypedOnThe205AndSaysWhenThereAreNone) {
+    plan({{12, "RX 168.050", "TX 170.000"}, {-1, "RX 160.100", "TX 161.100"}});
+    frm204* e = dated204();
+    ASSERT_NE(e, nullptr);
+    e->cmdFrequency_GotFocus(1);
+    e->cmdFrequency_Click(1);
+    e->cboFrequency()->setText("160.100");
+    e->cboFrequency_Close(true);
+    EXPECT_EQ(e->cell("rtfRX", 1)->text(), "160.100");
+    EXPECT_EQ(e->cell("rtfTX", 1)->text(), "161.100");
+    EXPECT_EQ(e->lblHiddenCaption(1), "-1");
+    closeAll();
+
+    db.exec("DELETE FROM \"205_channels\"");
+    frm204* empty = dated204();
+    ASSERT_NE(empty, nullptr);
+    empty->cmdFrequency_GotFocus(0);
+    empty->cmdFrequency_Click(0);
+    EXPECT_TRUE(empty->cboFrequency()->isVisible());
+    EXPECT_EQ(empty->cboFrequency()->lineEdit()->placeholderText(),
+              "The ICS205 of this period lists no channels.");
+    EXPECT_EQ(empty->cboFrequency()->currentText(), "");
+    testsupport::pressKey(Qt::Key_Escape);
+    EXPECT_FALSE(empty->cboFrequency()->isVisible());
+    EXPECT_TRUE(empty->findChild<QWidget*>("cmdFrequency(0)")->isVisible());
+}
+
+} // namespace
+} // namespace ruskotest
