@@ -48,21 +48,22 @@ bool of288(const RunState& s, qint32, ReportQuery& q) {
         c.add(QStringLiteral("(PP.ActivityDT <= ? OR PP.FinalCol = 1) AND ") +
                   notInvoiced(QStringLiteral("PP")),
               {invoicesql::DayEnd(s.gEndDate)});
-    q.sql = QStringLiteral(
-                "SELECT R.ResourceID, PP.KindCode, R.RequestNumber, R.Collection, P.PersonID, P.FirstName, "
-                "P.LastName, P.SSN, P.MailAddr1, P.MailAddr2, P.City, P.State, P.ZipCode, P.InitEmployYN, "
-                "P.PointOfHire, P.ReturnTravelYN, P.FedCode, P.Remarks, PP.KindCode AS PostKindCode, "
-                "P.ResourceID AS PersonResourceID, PP.PersonsPostID, PP.PersonID AS PostPersonID, "
-                "PP.PremiumCode, PP.Class, PP.Rate, PP.ActivityDT, PP.StartTime, PP.StopTime, PP.Hours, "
-                "PP.Column288, PP.RptOrder, PP.AccountingID, AC.AccountingCode, "
-                "AC.AccountingID AS CodeAccountingID, AC.IncidentID AS CodeIncidentID, I.IncidentID, "
-                "I.IncidentNumber, I.IncidentName, I.IncidentLocation, I.IncidentState, R.Name, P.FaxPhone, "
-                "P.Phone, PP.FinalCol, T.PrevInvoices, T.InvoiceNum, T.Original, T.Lastdate, T.EndDate") +
-            kOf288From + QStringLiteral(" LEFT OUTER JOIN pg_temp.tmp T ON P.PersonID = T.PersonID") +
-            c.where() +
-            QStringLiteral(
-                " ORDER BY R.RequestNumber, PP.PersonID, PP.Column288, PP.ActivityDT, AC.AccountingCode, "
-                "PP.Rate, I.IncidentName, PP.RptOrder, PP.StartTime, PP.StopTime, PP.PersonsPostID");
+    q.sql =
+        QStringLiteral(
+            "SELECT R.ResourceID, PP.KindCode, R.RequestNumber, R.Collection, P.PersonID, P.FirstName, "
+            "P.LastName, P.SSN, P.MailAddr1, P.MailAddr2, P.City, P.State, P.ZipCode, P.InitEmployYN, "
+            "P.PointOfHire, P.ReturnTravelYN, P.FedCode, P.Remarks, PP.KindCode AS PostKindCode, "
+            "P.ResourceID AS PersonResourceID, PP.PersonsPostID, PP.PersonID AS PostPersonID, "
+            "PP.PremiumCode, PP.Class, PP.Rate, PP.ActivityDT, PP.StartTime, PP.StopTime, PP.Hours, "
+            "PP.Column288, PP.RptOrder, PP.AccountingID, AC.AccountingCode, "
+            "AC.AccountingID AS CodeAccountingID, AC.IncidentID AS CodeIncidentID, I.IncidentID, "
+            "I.IncidentNumber, I.IncidentName, I.IncidentLocation, I.IncidentState, R.Name, P.FaxPhone, "
+            "P.Phone, PP.FinalCol, T.PrevInvoices, T.InvoiceNum, T.Original, T.Lastdate, T.EndDate") +
+        kOf288From + QStringLiteral(" LEFT OUTER JOIN pg_temp.tmp T ON P.PersonID = T.PersonID") + c.where() +
+        // The form's order: it groups by person and column. Sorting on the resource's text
+        // first would only be undone by the grouping, and costs the server most of its sort.
+        QStringLiteral(" ORDER BY PP.PersonID, PP.Column288, PP.ActivityDT, AC.AccountingCode, "
+                       "PP.Rate, I.IncidentName, PP.RptOrder, PP.StartTime, PP.StopTime, PP.PersonsPostID");
     q.params = c.params();
 
     // The commissary deductions per person, for the subreport.
