@@ -289,14 +289,16 @@ void Binder::prepare(Instance& in, std::vector<int> rows) const {
         std::vector<int> idx(n);
         for (int p = 0; p < n; ++p)
             idx[p] = p;
-        std::stable_sort(idx.begin(), idx.end(), [&](int x, int y) {
+        const auto before = [&](int x, int y) {
             for (int k = 0; k < K; ++k) {
                 const int c = Value::compare(keys[static_cast<std::size_t>(x) * K + k],
                                              keys[static_cast<std::size_t>(y) * K + k]);
                 if (c != 0) return desc[k] ? c > 0 : c < 0;
             }
             return false;
-        });
+        };
+        // Rows the statement gave in the report's order need one pass, not a sort.
+        if (!std::is_sorted(idx.begin(), idx.end(), before)) std::stable_sort(idx.begin(), idx.end(), before);
         std::vector<int> order(n);
         for (int p = 0; p < n; ++p)
             order[p] = in.order[idx[p]];
