@@ -15,57 +15,30 @@ UPDATE l_kind
        graphgroup = 10, cat1a = 20, cat1b = 27
  WHERE kindcode = 'WAT3';
 
-DO $$
-DECLARE
-    nextnum integer;
+-- Adds a standard rate of the kind in the rate group, keyed by the next number of l_rates, unless the
+-- kind has a rate in that group already (in any area, of any rate type). It lives for the
+-- session: the rate rows below are its only callers.
+CREATE OR REPLACE FUNCTION pg_temp.addmissingrate(kind text, ratetype integer, rategroup integer, area integer,
+                                                  cost real, note text, updated date)
+RETURNS void
+LANGUAGE plpgsql AS $$
 BEGIN
-    IF NOT EXISTS (SELECT * FROM l_rates WHERE kindcode = 'HEL4' AND rategroupid = 4) THEN
-        nextnum := usp_getnextnumber(tablename => 'L_Rates', fieldname => 'RatesID');
+    IF NOT EXISTS (SELECT * FROM l_rates WHERE kindcode = kind AND rategroupid = rategroup) THEN
         INSERT INTO l_rates (ratesid, kindcode, ratetypeid, rategroupid, areaid, unitcost, comment, updateddate,
                              standard)
-        VALUES (nextnum, 'HEL4', 1, 4, 1, 0, 'Daily Rate', '2004-08-18', 1);
+        VALUES (usp_getnextnumber(tablename => 'L_Rates', fieldname => 'RatesID'), kind, ratetype, rategroup,
+                area, cost, note, updated, 1);
     END IF;
 END
 $$;
 
-DO $$
-DECLARE
-    nextnum integer;
-BEGIN
-    IF NOT EXISTS (SELECT * FROM l_rates WHERE kindcode = 'HEL4' AND rategroupid = 3) THEN
-        nextnum := usp_getnextnumber(tablename => 'L_Rates', fieldname => 'RatesID');
-        INSERT INTO l_rates (ratesid, kindcode, ratetypeid, rategroupid, areaid, unitcost, comment, updateddate,
-                             standard)
-        VALUES (nextnum, 'HEL4', 1, 3, 1, 0, 'Est Daily Cont Rate', '2004-08-18', 1);
-    END IF;
-END
-$$;
+SELECT pg_temp.addmissingrate('HEL4', 1, 4, 1, 0, 'Daily Rate', '2004-08-18');
 
-DO $$
-DECLARE
-    nextnum integer;
-BEGIN
-    IF NOT EXISTS (SELECT * FROM l_rates WHERE kindcode = 'HEL4' AND rategroupid = 6) THEN
-        nextnum := usp_getnextnumber(tablename => 'L_Rates', fieldname => 'RatesID');
-        INSERT INTO l_rates (ratesid, kindcode, ratetypeid, rategroupid, areaid, unitcost, comment, updateddate,
-                             standard)
-        VALUES (nextnum, 'HEL4', 1, 6, 1, 0, 'Daily Rate', '2004-08-18', 1);
-    END IF;
-END
-$$;
+SELECT pg_temp.addmissingrate('HEL4', 1, 3, 1, 0, 'Est Daily Cont Rate', '2004-08-18');
 
-DO $$
-DECLARE
-    nextnum integer;
-BEGIN
-    IF NOT EXISTS (SELECT * FROM l_rates WHERE kindcode = 'HEL4' AND rategroupid = 2) THEN
-        nextnum := usp_getnextnumber(tablename => 'L_Rates', fieldname => 'RatesID');
-        INSERT INTO l_rates (ratesid, kindcode, ratetypeid, rategroupid, areaid, unitcost, comment, updateddate,
-                             standard)
-        VALUES (nextnum, 'HEL4', 1, 2, 1, 0, 'Daily Rate', '2004-08-18', 1);
-    END IF;
-END
-$$;
+SELECT pg_temp.addmissingrate('HEL4', 1, 6, 1, 0, 'Daily Rate', '2004-08-18');
+
+SELECT pg_temp.addmissingrate('HEL4', 1, 2, 1, 0, 'Daily Rate', '2004-08-18');
 
 INSERT INTO l_kind (kindcode, kinddesc, sectioncode, subsection, "209code", vehiclerpt, requestcat, direct,
                     dailyformid, aircraft, quantity, units, ratetypeid, people, kindlike, kindgroup, graphgroup,

@@ -94,7 +94,7 @@ QString addColumns(const QString& table, const QString& testColumn, const QStrin
 std::vector<UpdateStep> buildSteps() {
     const QStringList staging = statements(kStagingScript, 2);
     const QStringList descriptions = statements(kDescriptionScript, 179);
-    const QStringList codeRows = statements(kCodeRowsScript, 10);
+    const QStringList codeRows = statements(kCodeRowsScript, 11);
 
     std::vector<UpdateStep> steps;
     steps.reserve(206);
@@ -126,8 +126,10 @@ std::vector<UpdateStep> buildSteps() {
     add(numbered("Sendra_Import_Adds", 7), staging.at(1));
     add(numbered("Sendra_Import_Adds", 8), dropTable(QStringLiteral("l_sendradesc")));
     add(numbered("Sendra_Import_Adds", 9), descriptions.at(0));
-    for (int i = 0; i < 6; ++i)
-        add(numbered("Sendra_Import_Adds", 10 + i), codeRows.at(4 + i));
+    // The four rate rows share one routine of the session, made in the batch of the first.
+    add(numbered("Sendra_Import_Adds", 10), codeRows.at(4) + QStringLiteral(";\n") + codeRows.at(5));
+    for (int i = 1; i < 6; ++i)
+        add(numbered("Sendra_Import_Adds", 10 + i), codeRows.at(5 + i));
 
     for (int i = 0; i < 178; ++i)
         add(numbered("Sendra_Inserts", i), descriptions.at(1 + i));
