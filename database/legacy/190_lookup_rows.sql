@@ -140,6 +140,8 @@ INSERT INTO L_Kind (KindCode, KindDesc, RequestCat) VALUES
     ('HCS2', 'Strike Team, Crew, Type 2', 'C'),
     ('HCS3', 'Strike Team, Crew, Type 3', 'C'),
     ('HCSU', 'Strike Team, Crew, Type Any', 'C'),
+    ('CACH', 'Cache Supplies', 'S'),
+    ('SUP', 'Supplies', 'S'),
     ('AT', 'Airtanker', 'A'),
     ('AT1', 'Airtanker, Type 1', 'A'),
     ('AT2', 'Airtanker, Type 2', 'A'),
@@ -291,7 +293,8 @@ INSERT INTO L_Kind (KindCode, KindDesc, RequestCat) VALUES
 -- The suite's code corrections add the type 4 helicopter.
 INSERT INTO L_Kind (KindCode, KindDesc, RequestCat) VALUES ('HEL4', 'HELICOPTER, TYPE 4', 'A');
 
--- AD pay classes and hourly rates by pay area, 2004, as in the suite database.
+-- AD pay classes and hourly rates by pay area, as in the suite database, whose script names their
+-- source and marks the AD-1 to AD-4 rates as examples.
 INSERT INTO L_ClassRates (ClassRatesCode, Class, Area, Rate) VALUES
     ('L1', 'AD-1', 'Lower 48', 10.40),
     ('L2', 'AD-2', 'Lower 48', 11.75),
@@ -330,7 +333,9 @@ INSERT INTO L_Agency (AgencyCode, AgencyDesc) VALUES
     ('RFD', 'Rural Fire District'),
     ('TRIB', 'Tribe'),
     ('IA', 'Interagency'),
-    ('PRI', 'Private'),
+    ('RUR', 'Rural Fire Department'),
+    ('KD', 'KD Resources'),
+    ('PVT', 'Private'),
     ('CONT', 'Contractor');
 
 INSERT INTO L_State (Code, Description) VALUES

@@ -10,10 +10,14 @@ UPDATE l_kind SET "209code" = 'O' WHERE kindcode = 'HCMI';
 
 UPDATE l_jetport SET state = 'TN' WHERE code = 'JAN';
 
+-- Fourteen units of rate type 5 price the tender only where the database rates it by that
+-- type. The suite numbers its rate types otherwise (5 is mileage, which has no rate for a
+-- tender) and ships the tender as its neighbours, at a day rate.
 UPDATE l_kind
    SET vehiclerpt = 'W', direct = 1, units = 14.0, ratetypeid = 5, people = 2, kindlike = 38, kindgroup = 3,
        graphgroup = 10, cat1a = 20, cat1b = 27
- WHERE kindcode = 'WAT3';
+ WHERE kindcode = 'WAT3'
+   AND EXISTS (SELECT 1 FROM l_rates r WHERE r.kindcode = 'WAT3' AND r.ratetypeid = 5);
 
 -- Adds a standard rate of the kind in the rate group, keyed by the next number of l_rates, unless the
 -- kind has a rate in that group already (in any area, of any rate type). It lives for the

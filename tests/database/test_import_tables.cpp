@@ -1,6 +1,7 @@
 // The resource-order import's tables in a new suite database: the staging tables
 // loaded by position and the description rows that translate into kind codes.
 
+#include "database/suitedb.h"
 #include "tests/support/testsupport.h"
 
 #include <gtest/gtest.h>
@@ -92,7 +93,7 @@ TEST_F(ImportTables, CodeRowsShipCorrected) {
     EXPECT_EQ(
         db.scalar("select concat_ws(',', vehiclerpt, direct, units, ratetypeid, people, kindlike, kindgroup, "
                   "graphgroup, cat1a, cat1b) from l_kind where kindcode = 'WAT3'"),
-        "W,1,14,5,2,38,3,10,20,27");
+        "W,1,1,1,2,38,3,10,20,27");
     EXPECT_EQ(
         db.scalar(
             "select string_agg(rategroupid || ':' || comment, ',' order by rategroupid) from l_rates "
@@ -100,4 +101,20 @@ TEST_F(ImportTables, CodeRowsShipCorrected) {
             "and updateddate = '2004-08-18'"),
         "2:Daily Rate,3:Est Daily Cont Rate,4:Daily Rate,6:Daily Rate");
     EXPECT_EQ(db.scalar("select \"209desc\" from l_209 where \"209code\" = 'H4'"), "Helicoptor Type 4");
+}
+
+// The corrections run again on every update. Only a database that rates the type 3 water tender
+// by rate type 5 gets it moved to 14 units of that type; the shipped numbering has no such rate
+// and keeps the tender's day rate. The helicopter's rows are not added twice.
+TEST_F(ImportTables, TheWaterTenderCorrectionActsOnlyWhereItsRateTypeHolds) {
+    const QString corrections = suitedb::scriptText(QStringLiteral("650_code_corrections.sql"));
+    ASSERT_FALSE(corrections.isEmpty());
+    const char* tender = "select concat_ws(',', units, ratetypeid) from l_kind where kindcode = 'WAT3'";
+    db.exec(corrections);
+    EXPECT_EQ(db.scalar(tender), "1,1");
+    EXPECT_EQ(db.scalar("select count(*) from l_rates where kindcode = 'HEL4'"), "4");
+    db.exec("insert into l_rates (ratesid, kindcode, ratetypeid, rategroupid, areaid, unitcost) values "
+            "(90001, 'WAT3', 5, 1, 1, 95)");
+    db.exec(corrections);
+    EXPECT_EQ(db.scalar(tender), "14,5");
 }

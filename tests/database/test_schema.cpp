@@ -369,10 +369,10 @@ TEST_F(Schema, ShippedLookupRows) {
         db.scalar("select kinddesc || '/' || \"209code\" || '/' || kindlike || '/' || cat1b from l_kind "
                   "where kindcode = 'HEL4'"),
         "HELICOPTER, TYPE 4/H4/47/24");
-    EXPECT_EQ(db.scalar("select count(*) from l_kind where standard = 1"), "250");
+    EXPECT_EQ(db.scalar("select count(*) from l_kind where standard = 1"), "252");
     EXPECT_EQ(db.scalar("select string_agg(c, ',' order by c) from (select requestcat || count(*) c from "
                         "l_kind group by requestcat) k"),
-              "A16,C12,E90,O132");
+              "A16,C12,E90,O132,S2");
     // Every kind is costed, requested and grouped: each column names a row of its code table.
     const char* const kindRefs[][2] = {
         {"request category", "not exists (select 1 from l_requestcat c where c.code = k.requestcat)"},
@@ -423,15 +423,16 @@ TEST_F(Schema, ShippedLookupRows) {
                         "substr(class, 4) or rate <= 0"),
               "0");
     EXPECT_EQ(db.scalar("select rate from l_classrates where classratescode = 'L2'"), "11.7500");
-    // Agencies name an agency group, and a rate group unless contracted.
-    EXPECT_EQ(db.scalar("select string_agg(agencycode::text, ',') from l_agency a where not exists (select 1 "
-                        "from l_agencygroup g where g.agencygroupid = a.agencygroupid) or (a.contracting = 0 "
-                        "and not exists (select 1 from l_rategroup r where r.rategroupid = a.rategroupid))"),
-              "");
+    // Agencies name an agency group and a rate group.
+    EXPECT_EQ(
+        db.scalar("select string_agg(agencycode::text, ',') from l_agency a where not exists (select 1 "
+                  "from l_agencygroup g where g.agencygroupid = a.agencygroupid) or not exists (select 1 "
+                  "from l_rategroup r where r.rategroupid = a.rategroupid)"),
+        "");
     EXPECT_EQ(db.scalar("select rategroupid from l_agency where agencycode = 'USFS'"), "1");
     EXPECT_EQ(db.scalar("select areaid from l_ratearea where status = 'D'"), "1");
     EXPECT_EQ(db.scalar("select string_agg(rategroupcode::text, ',' order by rategroupid) from l_rategroup"),
-              "FED,ST,CITY,CNTY");
+              "FED,ST,CITY,CNTY,CONT");
     EXPECT_EQ(db.scalar("select string_agg(equipdescription::text, ',' order by equipdescription) "
                         "from l_ratetype where equiprate = 1"),
               "Daily,Each,Hourly,Mileage,Units");

@@ -389,7 +389,8 @@ TEST_F(FirstIncident, FromCheckInToDailyCosts) {
         "C-1.1:BAKER:HC2:C,C-1.2:COLE:HC2:C,C-1.3:DUNN:HC2:C");
 
     // 3. The time-recording program makes the firefighter an AD employee of the lower 48 states
-    //    in class AD-3 (the class rate looked up: 13.15 an hour) and the crew federal employees.
+    //    in class AD-3 (the class rate looked up: 13.15 an hour, the shipped example rate) and the
+    //    crew federal employees.
     startDalvo();
     QWidget* personnelWindow = dalvoWindow("mnuPersonnelAddEdit", "frmPersonnel");
     auto* personnel = qobject_cast<dalvo::frmPersonnel*>(personnelWindow);
@@ -658,8 +659,10 @@ TEST_F(FirstIncident, FromCheckInToDailyCosts) {
     script.answer(forms::Answer::OK);
     resourcesWindow->cmdRun->click();
     // Every resource costs from the first day to today: the first day set from its postings
-    // (level A), the later days copies of it (level U). The firefighter 12 units of 13.15; the
-    // crew 36 hours / 3 members = 12 units at the kind's 20 x 17.50; the engine one day of 1,500.
+    // (level A), the later days copies of it (level U). The firefighter 12 units of 13.15 =
+    // 157.80; the crew 36 hours / 3 members = 12 units, priced as the kind's standard size of 20
+    // members at the HC2 rate of 17.50: 20 x 12 x 17.50 = 4,200.00, though 3 are checked in; the
+    // engine one day of 1,500.00. A day: 157.80 + 4,200.00 + 1,500.00 = 5,857.80.
     const int days = int(QDate(2026, 7, 1).daysTo(kToday)) + 1;
     ASSERT_EQ(script.shown().size(), 8u);
     EXPECT_EQ(script.last().title, "Dalvo Integration");
@@ -687,7 +690,8 @@ TEST_F(FirstIncident, FromCheckInToDailyCosts) {
               "U|1500.00,U|157.80,U|4200.00");
 
     // The Weekly Summary of the incident, previewed from the report catalogue: the first
-    // week's days at those costs, and every day in the grand total.
+    // week's seven days at those costs (7 x 4,200.00 = 29,400.00; 7 x 1,500.00 = 10,500.00;
+    // 7 x 157.80 = 1,104.60; 7 x 5,857.80 = 41,004.60), and every day in the grand total.
     const auto money = [](qint64 cents) -> QString {
         return QLocale(QLocale::English).toString(cents / 100) +
                QStringLiteral(".%1").arg(cents % 100, 2, 10, QChar('0'));

@@ -84,9 +84,6 @@ DELETE FROM l_rates WHERE kindcode = 'HEL4';
 DELETE FROM l_kind WHERE kindcode = 'HEL4';
 DELETE FROM l_209 WHERE "209code" = 'H4';
 UPDATE l_kind SET "209code" = NULL WHERE kindcode IN ('LP', 'HCMI');
-UPDATE l_kind SET vehiclerpt = NULL, direct = 0, units = 0, ratetypeid = 0, people = 0, kindlike = 0,
-                  kindgroup = 0, graphgroup = 0, cat1a = 0, cat1b = 0
- WHERE kindcode = 'WAT3';
 INSERT INTO l_jetport (code, description, state) VALUES ('JAN', 'Jackson', 'MS');
 INSERT INTO nextnumber (tablename, fieldname, maxnumber) VALUES ('l_cost', 'L_COSTID', 0) ON CONFLICT DO NOTHING;
 UPDATE nextnumber SET fieldname = 'L_COSTID' WHERE lower(tablename) = 'l_cost';

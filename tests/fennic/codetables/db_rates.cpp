@@ -14,9 +14,9 @@ using namespace fennic;
 namespace fennictest {
 namespace {
 
-// Rate types in code order: DAY EACH HR MILE MNTH UNIT WEEK; groups: CITY CNTY FED ST.
+// Rate types in code order: DAY EACH HR MILE MNTH UNIT WEEK; groups: CITY CNTY CONT FED ST.
 enum { DAY = 0, HR = 2 };
-enum { CITY = 1, CNTY = 2, FED = 3, ST = 4 };
+enum { CITY = 1, CNTY = 2, CONT = 3, FED = 4, ST = 5 };
 
 class RateMatrix : public CodeTablesDb {
 protected:
@@ -54,7 +54,7 @@ protected:
 };
 
 TEST_F(RateMatrix, ShowsTheListedRowsOfTheKindAndArea) {
-    // An unknown rate type, and the shipped row of rate group 6, have no cell.
+    // An unknown rate type has no cell; the contract group's shipped row has its own.
     db.exec(
         "INSERT INTO l_rates (ratesid, kindcode, ratetypeid, rategroupid, areaid, unitcost, standard) VALUES "
         "(900, 'HEL4', 99, 1, 1, 7, 0), (901, 'HEL4', 2, 1, 1, NULL, 0), (902, 'HEL4', 2, 1, 5, 33.5, 0)");
@@ -66,10 +66,11 @@ TEST_F(RateMatrix, ShowsTheListedRowsOfTheKindAndArea) {
     QStringList captions;
     for (int c = 0; c < w->tdbGridRate->columnCount(); ++c)
         captions << w->tdbGridRate->column(c)->caption();
-    EXPECT_EQ(captions, QStringList({" ", "CITY", "CNTY", "FED", "ST", ""}));
+    EXPECT_EQ(captions, QStringList({" ", "CITY", "CNTY", "CONT", "FED", "ST", ""}));
     EXPECT_EQ(w->tdbGridRate->rowCount(), 7);
     EXPECT_EQ(cell(w.get(), DAY, ST), "0");
     EXPECT_EQ(cell(w.get(), DAY, CITY), "0");
+    EXPECT_EQ(cell(w.get(), DAY, CONT), "0");
     EXPECT_EQ(cell(w.get(), DAY, FED), "");
     EXPECT_EQ(cell(w.get(), HR, FED), "");
     chooseArea(w.get(), "North");

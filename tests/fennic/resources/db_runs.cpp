@@ -60,9 +60,6 @@ protected:
             "return null; end $$;"
             "create trigger rerate_noted after update on daily for each statement execute function "
             "note_rerate();"
-            "insert into l_rategroup (rategroupid, rategroupcode) values (9, 'CONT');"
-            "insert into l_rates (ratesid, kindcode, ratetypeid, rategroupid, areaid, unitcost) values "
-            "(9001, 'HC3', 2, 9, 1, 40);"
             "insert into resources (resourceid, incidentid, kindcode) values (1, 1, 'HC2');"
             "insert into persons (personid, resourceid, fedcode) values (1, 1, 'AD');"
             "insert into daily (dailyid, resourceid, dailydate, unitcost) values (1, 1, '2024-06-01', 10)");
@@ -215,8 +212,8 @@ TEST_F(Runs, AFailedStepEndsTheRunAndClosesTheWaitBox) {
         EXPECT_TRUE(boxes.last().text.contains("step refused")) << c.procedure;
         EXPECT_EQ(corvane::waitBox(), nullptr) << c.procedure;
         EXPECT_FALSE(forms::hourglassShown()) << c.procedure;
-        // The steps before it stay: the crew keeps its new rate.
-        EXPECT_EQ(scalar("select unitcost from daily where dailyid = 1"), "40") << c.procedure;
+        // The steps before it stay: the crew keeps its new rate, the shipped contract HC3 rate.
+        EXPECT_EQ(scalar("select unitcost from daily where dailyid = 1"), "15") << c.procedure;
     }
     // The same from the pop-up menu and after a saved row.
     db.exec("delete from runlog");
@@ -231,10 +228,29 @@ TEST_F(Runs, AFailedStepEndsTheRunAndClosesTheWaitBox) {
     EXPECT_EQ(boxes.shown().size(), 2u) << "its caller reports it";
 }
 
+// On a new database the shipped contract rate group holds the HC3 hourly rate the re-rate reads.
+TEST_F(Runs, TheHC2ReRateUsesTheShippedContractRate) {
+    db.exec("insert into resources (resourceid, incidentid, kindcode) values (1, 1, 'HC2'), (2, 1, 'HC2');"
+            "insert into persons (personid, resourceid, fedcode) values (1, 1, 'AD'), (2, 1, 'AD'), "
+            "(3, 2, 'FED');"
+            "insert into daily (dailyid, resourceid, dailydate, unitcost) values (1, 1, '2024-06-01', 17.5), "
+            "(2, 2, '2024-06-01', 17.5)");
+    const QString contractRate =
+        scalar("select r.unitcost from l_rates r join l_rategroup g using (rategroupid) join l_ratetype t "
+               "using (ratetypeid) where r.kindcode = 'HC3' and g.rategroupcode = 'CONT' and t.ratetypecode "
+               "= 'HR' and r.areaid = 1");
+    EXPECT_EQ(contractRate, "15");
+    runs.RerateHC2Crews();
+    EXPECT_EQ(scalar("select string_agg(resourceid || ':' || unitcost, ' ' order by dailyid) from daily"),
+              "1:15 2:17.5");
+}
+
 TEST_F(Runs, TheHC2ReRateTakesCrewsThatAreAtLeastHalfAD) {
     // Crews: 1 "ad"+"FED" (50.0), 2 one of three AD, 3 an "hc2" all AD, 4 an HC3 all AD, 5 "AD"+NULL,
     // 6 all NULL.
+    // The fixture's contract rates stand in for the shipped one.
     db.exec(
+        "delete from l_rates where kindcode in ('HC2', 'HC3');"
         "insert into l_rategroup (rategroupid, rategroupcode) values (9, 'CONT');"
         "insert into l_ratearea (areaid, description, status) values (2, 'West', 'A');"
         "insert into l_rates (ratesid, kindcode, ratetypeid, rategroupid, areaid, unitcost) values "

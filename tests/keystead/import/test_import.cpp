@@ -17,12 +17,11 @@ using keystead::frmImport;
 // ---- Loading ---------------------------------------------------------------------------
 
 TEST_F(Import, TheSampleIsStagedAndCleanedUp) {
-    // The agency table lists KD and PVT in one run, neither in the other.
-    for (const bool listed : {false, true}) {
+    // The shipped agency table lists KD and PVT; the second run finds neither.
+    for (const bool listed : {true, false}) {
         SCOPED_TRACE(listed ? "KD and PVT listed" : "not listed");
-        if (listed) {
-            exec("INSERT INTO l_agency (agencycode, agencydesc, standard) VALUES ('KD', 'Client', 0), "
-                 "('PVT', 'Private', 0)");
+        if (!listed) {
+            exec("DELETE FROM l_agency WHERE agencycode IN ('KD', 'PVT')");
             w.reset();
             open();
         }
@@ -189,7 +188,7 @@ TEST_F(Import, AnEmptyDatabaseTakesTheSampleEndToEndAndALaterExportMatchesIt) {
             "parentid || collection || contractedresource || withdrawn || govtsuppliesyn || '|' || catid || "
             "'|' || (trainee IS NULL AND neededdate IS NULL AND checkindate IS NULL AND accountingid IS NULL "
             "AND remarks IS NULL AND lengthofassignment IS NULL) FROM resources WHERE importresid = 1002"),
-        "O'BRIEN DOZER||CAABC|DOZ1|F|S|E-2|2004-07-17 00:00:00|00000|E|true");
+        "O'BRIEN DOZER|PVT|CAABC|DOZ1|F|S|E-2|2004-07-17 00:00:00|00000|E|true");
     EXPECT_EQ(
         sql("SELECT coalesce(mobdate::text, '<null>') || coalesce(catid, '<null>') FROM resources WHERE "
             "importresid = 1009"),
