@@ -132,6 +132,17 @@ TEST(Generator, SmallIncidentKeepsTheSchemasRules) {
         EXPECT_NE(db.scalar(q), "0") << q;
     for (const Rule& rule : kRules)
         EXPECT_EQ(db.scalar(rule.violations), "0") << rule.what;
+    // The daily build prices each hand crew as its kind's standard size of 20, however many
+    // members it has: an HC2 costs 20 x 12 hours x 17.50 = 4,200.00 a day until time is posted.
+    db.exec("select usp_createdaily(-1, -1)");
+    EXPECT_NE(db.scalar("select count(distinct n) from (select count(*) n from persons p join resources r "
+                        "using (resourceid) where r.collection = 1 group by r.resourceid) c"),
+              "1");
+    EXPECT_EQ(
+        db.scalar("select string_agg(distinct concat_ws('|', r.kindcode, d.quantity, d.units, d.unitcost, "
+                  "round((d.quantity * d.units * d.unitcost)::numeric, 2)), ',') from daily d join "
+                  "resources r using (resourceid) where r.collection = 1"),
+        "HC1|20|12|25|6000.00,HC2|20|12|17.5|4200.00");
 
     // A second incident fits beside the first.
     o.seed = 8;
