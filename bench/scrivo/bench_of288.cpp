@@ -366,10 +366,13 @@ int main(int argc, char** argv) {
         return 1;
     }
     s.gIncidentID = made.incidentId;
-    const ado::RecordsetPtr crew =
-        invoicesql::Rows(QStringLiteral("SELECT ResourceID, COUNT(*) AS Members FROM Persons GROUP BY "
-                                        "ResourceID HAVING COUNT(*) >= 20 ORDER BY "
-                                        "ABS(COUNT(*) - 27), ResourceID LIMIT 1"));
+    // A crew still at the incident: a demobilised member's invoice cannot be withdrawn for the
+    // next run.
+    const ado::RecordsetPtr crew = invoicesql::Rows(
+        QStringLiteral("SELECT ResourceID, COUNT(*) AS Members FROM Persons GROUP BY "
+                       "ResourceID HAVING COUNT(*) >= 20 AND SUM(CASE WHEN UPPER(PStatus) = 'D' "
+                       "THEN 1 ELSE 0 END) = 0 ORDER BY "
+                       "ABS(COUNT(*) - 27), ResourceID LIMIT 1"));
     const QVariant last = invoicesql::Scalar(QStringLiteral("SELECT MAX(ActivityDT) FROM PersonsPost"));
     if (crew->Eof() || last.isNull()) {
         std::fprintf(stderr, "bench_scrivo_of288: no crew of 20 with postings\n");
