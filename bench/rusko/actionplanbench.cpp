@@ -1,6 +1,7 @@
 #include "bench/rusko/actionplanbench.h"
 
 #include "bench/support/benchserver.h"
+#include "platform/ado/recordset.h"
 #include "rusko/shell/state.h"
 
 #include <QApplication>
@@ -66,15 +67,31 @@ double Median(std::vector<double> times) {
     return times.empty() ? 0 : times[times.size() / 2];
 }
 
-double ShowToFirstPaint(QWidget* window, QWidget* canvas, const QElapsedTimer& since) {
+double UntilFirstPaint(const QList<QWidget*>& widgets, const QElapsedTimer& since) {
     FirstPaint paint;
-    canvas->installEventFilter(&paint);
-    window->show();
+    for (QWidget* w : widgets)
+        w->installEventFilter(&paint);
     while (!paint.painted && since.elapsed() < 10000)
         QApplication::processEvents();
     const double ms = since.nsecsElapsed() / 1e6;
-    canvas->removeEventFilter(&paint);
+    for (QWidget* w : widgets)
+        w->removeEventFilter(&paint);
     return ms;
+}
+
+double ShowToFirstPaint(QWidget* window, QWidget* canvas, const QElapsedTimer& since) {
+    window->show();
+    return UntilFirstPaint({canvas}, since);
+}
+
+qint32 FirstStored(const QString& table) {
+    auto rs = ado::Recordset::create();
+    if (rs->Open(QStringLiteral("SELECT min(FormID) FROM %1 WHERE IncidentID = ?").arg(table), gBench.db,
+                 QVariantList{gBench.made.incidentId}, ado::CursorType::ForwardOnly,
+                 ado::LockType::ReadOnly) &&
+        !rs->Eof())
+        return rs->Value(0).toInt();
+    return 0;
 }
 
 } // namespace ruskobench

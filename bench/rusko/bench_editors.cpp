@@ -1,19 +1,24 @@
 // On a generated incident with its action plan and 10,000 persons: Propagate Changes for the
-// whole Master Frequency List beside three plain UPDATE ... FROM statements writing the same
-// rows in one transaction (the command may take at most twice as long, medians side by side in
-// one run); a stored ICS 203 of 67 rows and a stored ICS 204 of 20 rows opened with their person
-// lists (the 204 with its Crew list too), to the first paint of the canvas (bound 1 s); and a
-// resource pick on that ICS 204 with its three checks against the 60 days of stored forms
-// (bound 150 ms).
+// whole Master Frequency List from its button (the edited row written first and two open
+// editors read again) beside three plain UPDATE ... FROM statements writing the same rows in one
+// transaction (the command may take at most twice as long, medians side by side in one run); a stored ICS 203
+// of 67 rows and a stored ICS 204 of 20 rows opened with their person lists (the 204 with its Crew list too),
+// to the first paint of the canvas (bound 1 s); and a resource pick on that ICS 204 with its three checks
+// against the 60 days of stored forms (bound 150 ms).
 #include "bench/rusko/actionplanbench.h"
 #include "platform/ado/recordset.h"
 #include "platform/ado/transaction.h"
 #include "platform/forms/dialogs.h"
+#include "platform/forms/grid.h"
 #include "platform/forms/lists.h"
+#include "platform/forms/mdi.h"
 #include "platform/forms/richtext.h"
+#include "rusko/editors/editors.h"
 #include "rusko/editors/frm203.h"
 #include "rusko/editors/frm204.h"
-#include "rusko/editors/propagate.h"
+#include "rusko/editors/masterfreq.h"
+#include "rusko/shell/editor.h"
+#include "rusko/shell/mainwindow.h"
 #include "rusko/shell/state.h"
 
 #include <QElapsedTimer>
@@ -33,22 +38,50 @@ void touchList(int round) {
                         QVariantList{QString::number(round)});
 }
 
+// The command as the user runs it from the list's button: the row being edited written first,
+// the three tables rewritten, and the open editors (a stored ICS 205 and ICS 204) read again.
 void BM_PropagateChanges(benchmark::State& state) {
+    rusko::mdiMain main;
+    rusko::RegisterEditors();
+    for (const char* type : {"205", "204"}) {
+        rusko::State().gFormType = QLatin1String(type);
+        rusko::State().gFormID = ruskobench::FirstStored(QStringLiteral("ICS") + QLatin1String(type));
+        if (rusko::State().gFormID == 0 || !main.DisplayForm()) {
+            state.SkipWithError("no stored form to keep open");
+            return;
+        }
+    }
+    main.mnuMasterFreq_Click();
+    auto* list = dynamic_cast<rusko::frmMasterFreq*>(forms::activeChild(main.area()));
+    if (!list || list->grid()->rowCount() == 0) {
+        state.SkipWithError("the Master Frequency List did not open");
+        return;
+    }
+    forms::DialogScript script;
+    script.allowUnused();
     int round = 0;
     for (auto _ : state) {
         state.PauseTiming();
         touchList(++round);
+        // The list shows what the touch stored, as a user's list does after Refresh.
+        list->reload();
+        list->grid()->setRow(0);
+        list->grid()->setColumnValue(10, QStringLiteral("edited %1").arg(round));
+        script.answer(forms::Answer::Yes);
         state.ResumeTiming();
         QElapsedTimer t;
         t.start();
-        QString error;
-        if (!rusko::PropagateFrequencyChanges(Bench().db, Bench().made.incidentId, &error)) {
-            state.SkipWithError(qPrintable(error));
+        list->cmdPropogateChanges_Click();
+        gPropagate.push_back(t.nsecsElapsed() / 1e6);
+        if (list->grid()->hasPendingChanges()) {
+            state.SkipWithError("the edited row was not written");
             return;
         }
-        gPropagate.push_back(t.nsecsElapsed() / 1e6);
     }
     state.counters["median_ms"] = Median(gPropagate);
+    for (rusko::IcsFormEditor* e : rusko::OpenEditors())
+        e->bFormChanged = false;
+    rusko::CloseAllForms();
 }
 BENCHMARK(BM_PropagateChanges)->Unit(benchmark::kMillisecond)->Iterations(15);
 
@@ -94,17 +127,6 @@ void BM_ThreePlainUpdates(benchmark::State& state) {
 }
 BENCHMARK(BM_ThreePlainUpdates)->Unit(benchmark::kMillisecond)->Iterations(15);
 
-// The smallest FormID of a form type stored for the incident; 0 when there is none.
-qint32 firstStored(const QString& table) {
-    auto rs = ado::Recordset::create();
-    if (rs->Open(QStringLiteral("SELECT min(FormID) FROM %1 WHERE IncidentID = ?").arg(table), Bench().db,
-                 QVariantList{Bench().made.incidentId}, ado::CursorType::ForwardOnly,
-                 ado::LockType::ReadOnly) &&
-        !rs->Eof())
-        return rs->Value(0).toInt();
-    return 0;
-}
-
 // Opens the stored form of the type into a new editor, to the first paint of its canvas.
 template <typename E> double openStored(const QString& type, qint32 formID, E** opened) {
     rusko::ProgramState& s = rusko::State();
@@ -119,7 +141,7 @@ template <typename E> double openStored(const QString& type, qint32 formID, E** 
 
 template <typename E>
 void BM_OpenStored(benchmark::State& state, const QString& type, std::vector<double>* times) {
-    const qint32 formID = firstStored("ICS" + type);
+    const qint32 formID = ruskobench::FirstStored("ICS" + type);
     if (formID == 0) {
         state.SkipWithError("no stored form of the type");
         return;
@@ -152,7 +174,7 @@ BENCHMARK(BM_Open204)->Unit(benchmark::kMillisecond)->Iterations(10);
 // All list: every pick replaces the other resource and runs the component check (which warns:
 // answered OK), the check of the period and the double-shift check against the stored forms.
 void BM_Pick204(benchmark::State& state) {
-    const qint32 formID = firstStored("ICS204");
+    const qint32 formID = ruskobench::FirstStored("ICS204");
     QStringList names;
     auto rs = ado::Recordset::create();
     if (rs->Open(QStringLiteral("SELECT Name FROM Resources WHERE IncidentID = ? AND Configuration = 'C' AND "

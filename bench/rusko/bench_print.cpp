@@ -42,25 +42,11 @@ QString formatted(int i) {
         .arg(i);
 }
 
-class FirstPaint : public QObject {
-public:
-    bool painted = false;
-    bool eventFilter(QObject*, QEvent* event) override {
-        if (event->type() == QEvent::Paint) painted = true;
-        return false;
-    }
-};
-
 // Milliseconds from `since` until a widget of the newest preview paints (10 s at the most).
 double toFirstPaint(const QElapsedTimer& since) {
     const auto windows = rusko::PreviewWindows();
     if (windows.isEmpty()) return -1;
-    FirstPaint paint;
-    for (QWidget* w : windows.back()->findChildren<QWidget*>())
-        w->installEventFilter(&paint);
-    while (!paint.painted && since.elapsed() < 10000)
-        QApplication::processEvents();
-    return since.nsecsElapsed() / 1e6;
+    return UntilFirstPaint(windows.back()->findChildren<QWidget*>(), since);
 }
 
 void closePreviews() {
@@ -68,22 +54,12 @@ void closePreviews() {
         delete w.data();
 }
 
-qint32 firstStored(const QString& table) {
-    auto rs = ado::Recordset::create();
-    if (rs->Open(QStringLiteral("SELECT min(FormID) FROM %1 WHERE IncidentID = ?").arg(table), Bench().db,
-                 QVariantList{Bench().made.incidentId}, ado::CursorType::ForwardOnly,
-                 ado::LockType::ReadOnly) &&
-        !rs->Eof())
-        return rs->Value(0).toInt();
-    return 0;
-}
-
 size_t heapInUse() {
     return mallinfo2().uordblks;
 }
 
 void BM_Ics220(benchmark::State& state) {
-    const qint32 formID = firstStored(QStringLiteral("ICS220"));
+    const qint32 formID = FirstStored(QStringLiteral("ICS220"));
     if (formID == 0) {
         state.SkipWithError("no stored ICS 220");
         return;

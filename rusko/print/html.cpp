@@ -370,11 +370,23 @@ QString Reader::pageNumbering(const QString& form) const {
            QStringLiteral(" Forms</FONT></TD>");
 }
 
-QString bottomLine(const Reader& r, const QString& form, const QString& firstOpening,
-                   const QString& middleOpening, const QString& rightOpening) {
-    return firstOpening + kBody + form + QStringLiteral("</FONT></TD>") + middleOpening + kBody +
+QString bottomLine(const Reader& r, const QString& form, const QString& table, const QString& left,
+                   const QString& middle, const QString& right) {
+    return table + QStringLiteral("<TR><TD WIDTH=") + left +
+           QStringLiteral(" HEIGHT=15 ALIGN=LEFT VALIGN=TOP>") + kBody + form +
+           QStringLiteral("</FONT></TD>") + QStringLiteral("<TD WIDTH=") + middle +
+           QStringLiteral(" HEIGHT=15 ALIGN=CENTER VALIGN=TOP>") + kBody +
            (r.final() ? QStringLiteral("FINAL") : QStringLiteral("DRAFT")) + QStringLiteral("</FONT></TD>") +
-           rightOpening + r.pageNumbering(form) + QStringLiteral("</TR></TABLE>");
+           QStringLiteral("<TD WIDTH=") + right + QStringLiteral(" ALIGN=RIGHT VALIGN=TOP>") +
+           r.pageNumbering(form) + QStringLiteral("</TR></TABLE>");
+}
+
+HtmlPage finishPage(HtmlPage page, const Reader& r, const QString& type, int orientation) {
+    page.text += QStringLiteral("</BODY></HTML>");
+    page.caption = QStringLiteral("Print Preview of ") + r.caption();
+    page.print = printSettings(type, orientation);
+    page.wide = orientation == 2;
+    return page;
 }
 
 } // namespace html

@@ -46,23 +46,7 @@ int twipsHeight(QWidget* w) {
     return placed ? placed->height() : forms::pixelsToTwipsY(w->height(), w);
 }
 
-QString bottom(const Reader& r, const QString& form, const QString& table, const QString& left,
-               const QString& middle, const QString& right) {
-    return bottomLine(
-        r, form,
-        table + QStringLiteral("<TR><TD WIDTH=") + left + QStringLiteral(" HEIGHT=15 ALIGN=LEFT VALIGN=TOP>"),
-        QStringLiteral("<TD WIDTH=") + middle + QStringLiteral(" HEIGHT=15 ALIGN=CENTER VALIGN=TOP>"),
-        QStringLiteral("<TD WIDTH=") + right + QStringLiteral(" ALIGN=RIGHT VALIGN=TOP>"));
-}
 const QString kPlainTable = QStringLiteral("<TABLE BORDER=0 CELLSPACING=0 CELLPADDING=0>");
-
-HtmlPage finish(HtmlPage page, const Reader& r, const QString& type, int orientation) {
-    page.text += QStringLiteral("</BODY></HTML>");
-    page.caption = QStringLiteral("Print Preview of ") + r.caption();
-    page.print = printSettings(type, orientation);
-    page.wide = orientation == 2;
-    return page;
-}
 
 } // namespace
 
@@ -142,9 +126,9 @@ HtmlPage Page203(IcsFormEditor& editor) {
     h += row(field({.colspan = 2, .width = "360", .height = "30"},
                    kNbsp + r.rtf(QStringLiteral("rtfPreparedBy"))));
     h += end();
-    h += bottom(r, QStringLiteral("ICS 203"), kPlainTable, QStringLiteral("240"), QStringLiteral("240"),
-                QStringLiteral("240"));
-    return finish(page, r, QStringLiteral("203"), 1);
+    h += bottomLine(r, QStringLiteral("ICS 203"), kPlainTable, QStringLiteral("240"), QStringLiteral("240"),
+                    QStringLiteral("240"));
+    return finishPage(page, r, QStringLiteral("203"), 1);
 }
 
 HtmlPage Page204(IcsFormEditor& editor) {
@@ -275,10 +259,10 @@ HtmlPage Page204(IcsFormEditor& editor) {
              field({.align = "CENTER", .rules = kRight}, r.rtf(QStringLiteral("rtfDateP"))) +
              field({.align = "CENTER"}, r.rtf(QStringLiteral("rtfTimeP"))));
     h += end();
-    h += bottom(r, QStringLiteral("ICS 204"),
-                QStringLiteral("<TABLE WIDTH=765 BORDER=0 CELLSPACING=0 CELLPADDING=0>"),
-                QStringLiteral("33%"), QStringLiteral("253"), QStringLiteral("33%"));
-    return finish(page, r, QStringLiteral("204"), 1);
+    h += bottomLine(r, QStringLiteral("ICS 204"),
+                    QStringLiteral("<TABLE WIDTH=765 BORDER=0 CELLSPACING=0 CELLPADDING=0>"),
+                    QStringLiteral("33%"), QStringLiteral("253"), QStringLiteral("33%"));
+    return finishPage(page, r, QStringLiteral("204"), 1);
 }
 
 HtmlPage Page206(IcsFormEditor& editor) {
@@ -419,9 +403,9 @@ HtmlPage Page206(IcsFormEditor& editor) {
              field({.align = "CENTER", .rules = kRight}, r.rtf(QStringLiteral("rtfDateP"))) +
              field({.align = "CENTER"}, r.rtf(QStringLiteral("rtfTimeP"))));
     h += end();
-    h += bottom(r, QStringLiteral("ICS 206"), kPlainTable, QStringLiteral("240"), QStringLiteral("240"),
-                QStringLiteral("244"));
-    return finish(page, r, QStringLiteral("206"), 1);
+    h += bottomLine(r, QStringLiteral("ICS 206"), kPlainTable, QStringLiteral("240"), QStringLiteral("240"),
+                    QStringLiteral("244"));
+    return finishPage(page, r, QStringLiteral("206"), 1);
 }
 
 namespace {
@@ -509,8 +493,8 @@ QString helicopterRow(const Reader& r, int i, bool widths) {
 }
 
 QString bottom220(const Reader& r) {
-    return bottom(r, QStringLiteral("ICS 220"), kPlainTable, QStringLiteral("327"), QStringLiteral("327"),
-                  QStringLiteral("327"));
+    return bottomLine(r, QStringLiteral("ICS 220"), kPlainTable, QStringLiteral("327"), QStringLiteral("327"),
+                      QStringLiteral("327"));
 }
 
 } // namespace
@@ -589,7 +573,7 @@ HtmlPage Page220(IcsFormEditor& page1) {
         h += helicopterRow(r, i, false);
     h += end();
     h += bottom220(r);
-    return finish(page, r, QStringLiteral("220"), 2);
+    return finishPage(page, r, QStringLiteral("220"), 2);
 }
 
 HtmlPage Page220B(IcsFormEditor& page2, IcsFormEditor& page1) {
@@ -644,7 +628,7 @@ HtmlPage Page220B(IcsFormEditor& page2, IcsFormEditor& page1) {
             field({.valign = "TOP", .rules = kBottom}, r.rtf(QStringLiteral("rtfTo"), i)));
     h += end();
     h += bottom220(r);
-    return finish(page, r, QStringLiteral("220"), 2);
+    return finishPage(page, r, QStringLiteral("220"), 2);
 }
 
 } // namespace rusko

@@ -127,16 +127,11 @@ HtmlPage Page202(IcsFormEditor& editor) {
          QStringLiteral("</TD>");
     h += QStringLiteral("</TR></TABLE></TD></TR></TABLE>");
 
-    h += bottomLine(
-        r, QStringLiteral("ICS 202"),
-        QStringLiteral("<TABLE WIDTH=730 BORDER=0 CELLSPACING=0 CELLPADDING=0><TR><TD WIDTH=33% HEIGHT=15 "
-                       "ALIGN=LEFT VALIGN=TOP>"),
-        QStringLiteral("<TD WIDTH=33% HEIGHT=15 ALIGN=CENTER VALIGN=TOP>"),
-        QStringLiteral("<TD WIDTH=33% ALIGN=RIGHT VALIGN=TOP>"));
-    h += QStringLiteral("</BODY></HTML>");
-    page.caption = QStringLiteral("Print Preview of ") + r.caption();
-    page.print = printSettings(QStringLiteral("202"), 1);
-    return page;
+    const QString third = QStringLiteral("33%");
+    h += bottomLine(r, QStringLiteral("ICS 202"),
+                    QStringLiteral("<TABLE WIDTH=730 BORDER=0 CELLSPACING=0 CELLPADDING=0>"), third, third,
+                    third);
+    return finishPage(page, r, QStringLiteral("202"), 1);
 }
 
 HtmlPage Page205(IcsFormEditor& editor) {
@@ -207,16 +202,10 @@ HtmlPage Page205(IcsFormEditor& editor) {
          QStringLiteral("</TD></TR></TABLE>");
     h += QStringLiteral("</TD></TR></TABLE>");
 
-    h += bottomLine(
-        r, QStringLiteral("ICS 205"),
-        QStringLiteral("<TABLE BORDER=0 CELLSPACING=0 CELLPADDING=0><TR><TD WIDTH=252 HEIGHT=15 ALIGN=LEFT "
-                       "VALIGN=TOP>"),
-        QStringLiteral("<TD WIDTH=252 HEIGHT=15 ALIGN=CENTER VALIGN=TOP>"),
-        QStringLiteral("<TD WIDTH=253 ALIGN=RIGHT VALIGN=TOP>"));
-    h += QStringLiteral("</BODY></HTML>");
-    page.caption = QStringLiteral("Print Preview of ") + r.caption();
-    page.print = printSettings(QStringLiteral("205"), 1);
-    return page;
+    h += bottomLine(r, QStringLiteral("ICS 205"),
+                    QStringLiteral("<TABLE BORDER=0 CELLSPACING=0 CELLPADDING=0>"), QStringLiteral("252"),
+                    QStringLiteral("252"), QStringLiteral("253"));
+    return finishPage(page, r, QStringLiteral("205"), 1);
 }
 
 } // namespace rusko

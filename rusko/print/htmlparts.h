@@ -76,9 +76,11 @@ private:
 // A control's background as six hex digits.
 QString colourHex(const QWidget* control);
 
-// The bottom line of a form page: the table's opening up to its first cell's opening, the
-// form's number, the two cells' openings.
-QString bottomLine(const Reader& r, const QString& form, const QString& firstOpening,
-                   const QString& middleOpening, const QString& rightOpening);
+// The bottom line of a form page: the table's opening, then three cells of the widths given
+// holding the form's number, FINAL or DRAFT, and the page numbering.
+QString bottomLine(const Reader& r, const QString& form, const QString& table, const QString& left,
+                   const QString& middle, const QString& right);
+// The page's end: the closing tags, the preview's caption and the print settings of the type.
+HtmlPage finishPage(HtmlPage page, const Reader& r, const QString& type, int orientation);
 
 } // namespace rusko::html
