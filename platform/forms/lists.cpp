@@ -5,6 +5,7 @@
 #include "platform/forms/textfit.h"
 #include "platform/forms/twips.h"
 
+#include <QCoreApplication>
 #include <QFocusEvent>
 #include <QFontMetrics>
 #include <QHeaderView>
@@ -240,6 +241,11 @@ void widenPopup(QComboBox* combo, DataList* list, int columns) {
 } // namespace
 
 void DataCombo::showPopup() {
+    // Asked again while open (the type-ahead after each key): the list moves to what is typed.
+    if (m_listOpen && m_list->isVisible()) {
+        followText(false);
+        return;
+    }
     // Only what the layout shows: key columns and raw field names stay out of sight.
     const QString listField = m_list->listField();
     const auto isListField = [&](const GridColumn* c) {
@@ -288,10 +294,81 @@ void DataCombo::showPopup() {
     }
     m_listChose = m_listEscape = false;
     m_rowAtKey = -2;
+    // The text and its selected tail stay as they were: the next key types over the tail.
+    QLineEdit* edit = lineEdit();
+    const QString text = edit->text();
+    const int selStart = edit->selectionStart(), selLength = static_cast<int>(edit->selectedText().size());
+    const int cursor = edit->cursorPosition();
     QComboBox::showPopup();
     widenPopup(this, m_list, columns);
+    if (edit->text() == text) {
+        if (selStart >= 0)
+            edit->setSelection(selStart, selLength);
+        else
+            edit->setCursorPosition(cursor);
+    }
+    followText(false);
     // Only now: the combo moving the list to its own row is no choice of the user's.
     m_listOpen = m_list->isVisible();
+}
+
+void DataCombo::followText(bool typed) {
+    const QString t = currentText();
+    int r = rowOfText(t);
+    if (r < 0 && !t.isEmpty()) r = firstRowBeginning(t);
+    if (r >= 0) {
+        if (r != m_list->row()) m_list->setRow(r);
+    } else if (typed) {
+        // Enter must not pick a row the text no longer names.
+        m_list->setBoundText(QVariant());
+    }
+    // Typing that finds an entry chooses it; a text no entry begins chooses nothing.
+    if (typed) m_listChose = r >= 0;
+}
+
+namespace {
+
+// Keys that edit the text: a list open under a text box leaves them to the box, as the list's
+// own search by first letter would pick another entry ("CA" typed choosing AK).
+bool editsText(const QKeyEvent* e) {
+    if (e->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)) return false;
+    switch (e->key()) {
+    case Qt::Key_Backspace:
+    case Qt::Key_Delete:
+    case Qt::Key_Left:
+    case Qt::Key_Right:
+    case Qt::Key_Home:
+    case Qt::Key_End:
+        return true;
+    default:
+        return !e->text().isEmpty() && e->text().at(0).isPrint();
+    }
+}
+
+} // namespace
+
+bool DataCombo::keyOnOpenList(QKeyEvent* e) {
+    const bool press = e->type() == QEvent::KeyPress;
+    const auto passOn = [&] {
+        QKeyEvent copy(e->type(), e->key(), e->modifiers(), e->text(), e->isAutoRepeat(),
+                       static_cast<ushort>(e->count()));
+        QCoreApplication::sendEvent(this, &copy);
+    };
+    if (editsText(e)) {
+        passOn();
+        followText(true);
+        return true;
+    }
+    if (!press) return false;
+    const bool tab = e->key() == Qt::Key_Tab || e->key() == Qt::Key_Backtab;
+    const bool enter = e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter;
+    // Tab leaves the box with what is typed; Enter with no entry current is the box's Enter.
+    if (tab || (enter && m_list->row() < 0)) {
+        hidePopup();
+        passOn();
+        return true;
+    }
+    return false;
 }
 
 void DataCombo::listHidden() {
@@ -398,13 +475,19 @@ void DataCombo::checkEntry() {
 }
 
 void DataCombo::focusOutEvent(QFocusEvent* e) {
+    // Opening the list takes the focus without leaving the combo (the list's own view takes it
+    // once more as it shows): the text box keeps it, so the typing and its selected tail stay
+    // for the next key and the text is not taken as finished, which would choose its entry.
+    if (e->reason() == Qt::PopupFocusReason || m_list->isVisible()) return;
     QComboBox::focusOutEvent(e);
-    // Opening the list takes the focus without leaving the combo.
-    if (e->reason() != Qt::PopupFocusReason) checkEntry();
+    checkEntry();
 }
 
 bool DataCombo::eventFilter(QObject* watched, QEvent* event) {
     if (watched == m_list && m_listOpen) {
+        if ((event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease) &&
+            keyOnOpenList(static_cast<QKeyEvent*>(event)))
+            return true;
         if (event->type() == QEvent::KeyPress) {
             auto* ke = static_cast<QKeyEvent*>(event);
             if (ke->key() == Qt::Key_Escape) m_listEscape = true;
@@ -421,6 +504,7 @@ bool DataCombo::eventFilter(QObject* watched, QEvent* event) {
     if (watched == lineEdit() || (watched == this && lineEdit())) {
         if (event->type() == QEvent::KeyPress) {
             auto* ke = static_cast<QKeyEvent*>(event);
+            if (!m_keysDown.contains(ke->key())) m_keysDown.append(ke->key());
             m_lengthBeforeKey =
                 static_cast<int>(lineEdit()->text().size() - lineEdit()->selectedText().size());
             if (routeKeyEvent(
@@ -438,7 +522,8 @@ bool DataCombo::eventFilter(QObject* watched, QEvent* event) {
             }
         } else if (event->type() == QEvent::KeyRelease) {
             auto* ke = static_cast<QKeyEvent*>(event);
-            Q_EMIT keyUp(keyCode(ke), shiftState(ke->modifiers()));
+            // A key goes up once: a list opened by its release may be handed the release again.
+            if (m_keysDown.removeOne(ke->key())) Q_EMIT keyUp(keyCode(ke), shiftState(ke->modifiers()));
         }
     }
     return QComboBox::eventFilter(watched, event);

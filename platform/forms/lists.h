@@ -11,6 +11,8 @@
 
 #include <QComboBox>
 
+class QKeyEvent;
+
 #include <optional>
 
 namespace forms {
@@ -103,7 +105,8 @@ Q_SIGNALS:
     void keyUp(int keyCode, int shift);
     // The open list closed. selected: the user chose a row in it (a click, Enter, the arrow
     // keys, typing that found a row), which is then the combo's row; escape: Escape closed
-    // it, which chooses nothing. Raised after the choice's itemChange.
+    // it, which chooses nothing. Raised after the choice's itemChange. What is typed while the
+    // list is open goes into the text, the list following it; Tab closes it and moves on.
     void listClosed(bool selected, bool escape);
 
 protected:
@@ -118,6 +121,11 @@ private:
     void choose(int row);
     void afterReread();
     void listHidden();
+    // The open list's row follows the text; typed: the text was typed, so an entry it finds is
+    // the list's choice.
+    void followText(bool typed);
+    // A key that reached the open list; true when the box took it.
+    bool keyOnOpenList(QKeyEvent* e);
     DataList* m_list;
     // While the list is open: whether the user chose a row, whether Escape closed it, and
     // the list's row when a key went down on it (-2: no key down).
@@ -134,6 +142,7 @@ private:
     std::optional<QStringList> m_shownColumns;
     bool m_autoComplete = false;
     int m_lengthBeforeKey = 0;
+    QList<int> m_keysDown; // pressed on the box, not yet released
 };
 
 // A plain combo box whose items stay in order of their text when sorted (as lists whose

@@ -4,6 +4,7 @@
 
 #include "platform/forms/format.h"
 #include "platform/forms/twips.h"
+#include "platform/vb/datetime.h"
 
 #include <QAbstractButton>
 #include <QAbstractSpinBox>
@@ -380,10 +381,18 @@ DatePicker::DatePicker(QWidget* parent)
 }
 
 bool DatePicker::eventFilter(QObject* watched, QEvent* event) {
-    // An empty box would open the calendar on its lowest date.
-    if (watched == calendarWidget() && event->type() == QEvent::Show && isNull() && m_proposed.isValid())
-        calendarWidget()->setCurrentPage(m_proposed.year(), m_proposed.month());
+    // An empty box would open the calendar on its lowest date (September 1752): it opens on the
+    // proposed month, else on today's.
+    if (watched == calendarWidget() && event->type() == QEvent::Show && isNull()) {
+        const QDate page = m_proposed.isValid() ? m_proposed : vb::Today().date();
+        calendarWidget()->setCurrentPage(page.year(), page.month());
+    }
     return QDateEdit::eventFilter(watched, event);
+}
+
+void DatePicker::focusInEvent(QFocusEvent* event) {
+    m_typing = false;
+    QDateEdit::focusInEvent(event);
 }
 
 namespace {
@@ -414,9 +423,14 @@ void DatePicker::keyPressEvent(QKeyEvent* event) {
     const QString t = event->text();
     if (!t.isEmpty() && (t.at(0).isDigit() || t == QLatin1String("/") || t == QLatin1String("-") ||
                          t == QLatin1String("."))) {
+        // The first key typed after entering the box starts a new date: typed into the date
+        // shown, wherever the click put the cursor, it made no date and was refused.
+        if (!m_typing) lineEdit()->selectAll();
+        m_typing = true;
         QAbstractSpinBox::keyPressEvent(event);
         return;
     }
+    if (event->key() == Qt::Key_Backspace || event->key() == Qt::Key_Delete) m_typing = true;
     QDateEdit::keyPressEvent(event);
 }
 

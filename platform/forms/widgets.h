@@ -132,7 +132,8 @@ public:
     void setSelectableRange(const QDate& earliest, const QDate& latest);
     QDate earliestDate() const { return minimumDate().addDays(1); }
     QDate latestDate() const { return maximumDate(); }
-    // The month the calendar opens on while the box is empty (its value stays as it is).
+    // The month the calendar opens on while the box is empty (its value stays as it is); without
+    // one, today's month.
     QDate proposedDate() const { return m_proposed; }
     void setProposedDate(const QDate& date) { m_proposed = date; }
 
@@ -141,6 +142,7 @@ protected:
     // A date typed whole ("7/2/2024", "07/02/24") is taken when the box is left or Enter is
     // pressed, beside the calendar and the arrow keys.
     void keyPressEvent(QKeyEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
     bool focusNextPrevChild(bool next) override;
     QValidator::State validate(QString& input, int& pos) const override;
     QDateTime dateTimeFromText(const QString& text) const override;
@@ -150,6 +152,7 @@ Q_SIGNALS:
 
 private:
     QDate m_proposed;
+    bool m_typing = false; // a date is being typed since the box was entered
 };
 
 } // namespace forms

@@ -1,5 +1,6 @@
 // Lookup lists on a real X display under a window manager: the list opens as a window of its
-// own and keys reach it through the window that has the keyboard.
+// own, keys reach it through the window that has the keyboard, and what is typed while it is
+// open goes on into the box.
 
 #include "platform/forms/lists.h"
 #include "platform/forms/rowsource.h"
@@ -16,6 +17,7 @@
 
 using namespace forms;
 using testsupport::pressKey;
+using testsupport::typeKeys;
 
 namespace {
 
@@ -55,6 +57,23 @@ struct States : ::testing::Test {
         QWidget* popup = QApplication::activePopupWidget();
         return popup && popup->isVisible() && popup->isAncestorOf(combo->view()) ? popup : nullptr;
     }
+
+    // The screens' type-ahead: the first entry beginning with the text completes it, its tail
+    // selected, and the list opens.
+    void typeAhead() {
+        QObject::connect(combo, &DataCombo::keyUp, [this](int code, int) {
+            if (code < 48 || combo->text().isEmpty()) return;
+            const QString typed = combo->text();
+            for (int r = 0; r < rows.rowCount(); ++r) {
+                const QString code = rows.value(r, 0).toString();
+                if (!code.startsWith(typed, Qt::CaseInsensitive)) continue;
+                combo->setText(code);
+                combo->setSelection(typed.size(), code.size() - typed.size());
+                combo->dropDown();
+                return;
+            }
+        });
+    }
 };
 
 // The window manager frames the window, and the list opens on the screen by the arrow, by
@@ -91,6 +110,62 @@ TEST_F(States, ListOpensAsAWindowOnTheScreen) {
         ASSERT_TRUE(QTest::qWaitFor([&] { return openList() == nullptr; }));
         EXPECT_TRUE(combo->hasFocus());
     }
+}
+
+// Typed with the type-ahead opening the list at the first key: the keys after it go on into
+// the box, not to the list's search by first letter; Tab leaves with the entry typed and the
+// keys after Tab go into the next box. Enter on the open list chooses the entry typed.
+TEST_F(States, TypingGoesOnIntoTheBoxWhileTheListIsOpen) {
+    typeAhead();
+    struct Case {
+        const char* typed;
+        Qt::Key leave;
+        const char* text;
+        const char* nextText;
+    };
+    const Case cases[] = {
+        {"CA", Qt::Key_Tab, "CA", "83702"}, {"ID", Qt::Key_Tab, "ID", "83702"},
+        {"co", Qt::Key_Tab, "CO", "83702"}, {"A", Qt::Key_Tab, "AK", "83702"},
+        {"CO", Qt::Key_Return, "CO", ""},   {"IA", Qt::Key_Return, "IA", ""},
+        {"ALx", Qt::Key_Tab, "", "83702"}, // no entry: refused on leaving
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        combo->setText(QString());
+        next->clear();
+        combo->setFocus();
+        ASSERT_TRUE(combo->hasFocus());
+        int chosen = 0;
+        const auto counted = QObject::connect(combo, &DataCombo::itemChange, [&] { ++chosen; });
+        typeKeys(c.typed);
+        EXPECT_NE(openList(), nullptr) << "the type-ahead opens the list";
+        pressKey(c.leave);
+        if (c.leave == Qt::Key_Tab) {
+            EXPECT_TRUE(QTest::qWaitFor([&] { return openList() == nullptr; }));
+            EXPECT_TRUE(next->hasFocus()) << "Tab moves on to the next box";
+            typeKeys("83702");
+        }
+        QCoreApplication::processEvents();
+        EXPECT_EQ(openList(), nullptr);
+        EXPECT_EQ(combo->text(), c.text);
+        EXPECT_EQ(combo->boundText().toString(), c.text);
+        EXPECT_EQ(chosen, *c.text ? 1 : 0);
+        EXPECT_EQ(next->text(), c.nextText);
+        QObject::disconnect(counted);
+    }
+}
+
+// The arrows on the open list still choose by row, and the text follows them.
+TEST_F(States, ArrowsOnTheOpenListChooseTheRow) {
+    typeAhead();
+    typeKeys("C");
+    ASSERT_NE(openList(), nullptr);
+    pressKey(Qt::Key_Down);
+    pressKey(Qt::Key_Return);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(openList(), nullptr);
+    EXPECT_EQ(combo->text(), "CO");
+    EXPECT_EQ(combo->boundText().toString(), "CO");
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 #include "platform/forms/lists.h"
 #include "platform/forms/maskededit.h"
 #include "platform/forms/widgets.h"
+#include "platform/vb/datetime.h"
 
 #include "formstest.h"
 #include <QApplication>
@@ -386,6 +387,9 @@ TEST_F(People, DataComboSaysHowItsListClosed) {
             combo->hidePopup();
             break;
         case Act::Typed:
+            // Typed on the open list, the keys go into the box (its text selected, as on entering
+            // it) and the list follows them.
+            combo->lineEdit()->selectAll();
             QTest::keyClicks(view, "BAKER, BO");
             combo->hidePopup();
             break;
@@ -802,9 +806,18 @@ TEST(Widgets, EmptyDatePickerOpensItsCalendarOnTheProposedMonth) {
     EXPECT_EQ(date.calendarWidget()->monthShown(), 3);
     EXPECT_EQ(date.value().toDate(), QDate(2023, 3, 5));
     popup->hide();
+    // Empty with nothing proposed, it opens on today's month, not on its lowest date.
+    const vb::HeldClock today(QDateTime(QDate(2026, 11, 12), QTime(9, 0)));
+    DatePicker plain;
+    plain.calendarWidget()->window()->show();
+    EXPECT_EQ(plain.calendarWidget()->yearShown(), 2026);
+    EXPECT_EQ(plain.calendarWidget()->monthShown(), 11);
+    EXPECT_TRUE(plain.value().isNull());
+    plain.calendarWidget()->window()->hide();
 }
 
-// Dates typed into the box, as a user types them, empty box or not.
+// Dates typed into the box, as a user types them, empty box or not, entered by a click (the
+// cursor wherever it lands), by Tab, or with the text selected.
 TEST(Widgets, DatePickerTakesTypedDates) {
     struct Case {
         QVariant before;
@@ -819,23 +832,43 @@ TEST(Widgets, DatePickerTakesTypedDates) {
         {QDate(2023, 3, 5), "1/9/2025", QDate(2025, 1, 9)},
         {QVariant(), "7/2/24", QDate(2024, 7, 2)},
     };
-    for (const Then then : {Then::Leave, Then::Tab, Then::Stay})
-        for (const Case& c : cases) {
-            SCOPED_TRACE(std::string(c.typed) + " then " + std::to_string(int(then)));
-            QWidget form;
-            auto* date = new DatePicker(&form);
-            auto* other = new QLineEdit(&form);
-            other->move(0, 40);
-            date->setValue(c.before);
-            formstest::showActive(&form);
-            date->setFocus();
-            date->findChild<QLineEdit*>()->selectAll();
-            QTest::keyClicks(date, c.typed);
-            if (then == Then::Leave) other->setFocus();
-            if (then == Then::Tab) {
-                QTest::keyClick(date, Qt::Key_Tab);
-                EXPECT_TRUE(other->hasFocus()) << "Tab leaves the box, not steps through its parts";
+    enum class Enter { Selected, Click, Tab };
+    for (const Enter enter : {Enter::Selected, Enter::Click, Enter::Tab})
+        for (const Then then : {Then::Leave, Then::Tab, Then::Stay})
+            for (const Case& c : cases) {
+                SCOPED_TRACE(std::string(c.typed) + " entered " + std::to_string(int(enter)) + " then " +
+                             std::to_string(int(then)));
+                QWidget form;
+                auto* before = new QLineEdit(&form);
+                auto* date = new DatePicker(&form);
+                date->move(0, 20);
+                auto* other = new QLineEdit(&form);
+                other->move(0, 40);
+                date->setValue(c.before);
+                formstest::showActive(&form);
+                QLineEdit* text = date->findChild<QLineEdit*>();
+                switch (enter) {
+                case Enter::Selected:
+                    date->setFocus();
+                    text->selectAll();
+                    break;
+                case Enter::Click:
+                    before->setFocus();
+                    QTest::mouseClick(text, Qt::LeftButton, {},
+                                      QPoint(text->width() / 3, text->height() / 2));
+                    break;
+                case Enter::Tab:
+                    before->setFocus();
+                    QTest::keyClick(before, Qt::Key_Tab);
+                    break;
+                }
+                ASSERT_TRUE(date->hasFocus());
+                QTest::keyClicks(date, c.typed);
+                if (then == Then::Leave) other->setFocus();
+                if (then == Then::Tab) {
+                    QTest::keyClick(date, Qt::Key_Tab);
+                    EXPECT_TRUE(other->hasFocus()) << "Tab leaves the box, not steps through its parts";
+                }
+                EXPECT_EQ(date->value().toDate(), c.after);
             }
-            EXPECT_EQ(date->value().toDate(), c.after);
-        }
 }
