@@ -105,6 +105,16 @@ OfficeEntry OfficeBoxes::entry() const {
     return {text(box[0]), text(box[1]), text(box[2]), text(box[3]), dbcState->text(), text(box[4])};
 }
 
+bool OfficeBoxes::refuseWithoutZip() const {
+    if (!box[4]->isEmpty()) return false;
+    // The zip is starred as required: an office without one would be saved without a word.
+    forms::msgBox(QStringLiteral("Please enter the Zip."), forms::Buttons::OK, forms::Icon::Exclamation,
+                  Titled(QStringLiteral(": Zip Required")));
+    // Entered as by Tab: its empty places selected, typing starts at the first.
+    box[4]->setFocus(Qt::TabFocusReason);
+    return true;
+}
+
 void OfficeBoxes::clear() {
     for (forms::MaskedEdit* b : box)
         b->clearText();
@@ -230,6 +240,7 @@ void frmAdminOffice::closeEvent(QCloseEvent* event) {
 }
 
 void frmAdminOffice::cmdSave_Click() {
+    if (m_boxes.refuseWithoutZip()) return;
     if (gMSDE) {
         try {
             if (lblAE->text().contains(QLatin1String("Add")))
@@ -306,6 +317,7 @@ void frmOfficePopup::cmdSave_Click(int index) {
             close();
             return;
         }
+        if (m_boxes.refuseWithoutZip()) return;
         try {
             key = AddOffice(office);
         } catch (const std::exception& e) {

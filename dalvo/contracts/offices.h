@@ -44,6 +44,8 @@ struct OfficeBoxes {
     forms::DataCombo* dbcState = nullptr;
     void build(QWidget* parent);
     OfficeEntry entry() const;
+    // Says that the zip is required and puts the focus on it when it is empty.
+    bool refuseWithoutZip() const;
     void clear();
 };
 

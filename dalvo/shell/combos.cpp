@@ -245,21 +245,32 @@ void ComboAutoComplete(QComboBox* combo, int keyCode, const LookupArray& array, 
     if (!combo || keyCode < 48) return;
     const QString typed = combo->currentText();
     if (typed.isEmpty()) return;
-    for (int row = 0; row < array.rowCount(); ++row) {
-        const QString cell = vb::Text(array.value(row, column));
-        if (!cell.startsWith(typed, Qt::CaseInsensitive)) continue;
-        combo->setEditText(cell);
-        if (QLineEdit* edit = combo->lineEdit())
-            edit->setSelection(static_cast<int>(typed.size()), static_cast<int>(cell.size() - typed.size()));
-        combo->showPopup();
+    const auto firstBeginning = [&](const QString& text) {
+        for (int row = 0; row < array.rowCount(); ++row)
+            if (vb::Text(array.value(row, column)).startsWith(text, Qt::CaseInsensitive)) return row;
+        return -1;
+    };
+    // Nothing begins so: the last character typed goes again, and what stays completes to the
+    // entry it begins, so that leaving the box keeps the longest match of what was typed.
+    QString kept = typed;
+    int row = firstBeginning(kept);
+    if (row < 0) {
+        kept.chop(1);
+        row = kept.isEmpty() ? -1 : firstBeginning(kept);
+    }
+    QLineEdit* edit = combo->lineEdit();
+    if (row < 0) {
+        if (edit) {
+            edit->setText(kept);
+            edit->setCursorPosition(static_cast<int>(kept.size()));
+        }
         forms::doEvents();
         return;
     }
-    // Nothing begins so: the last character typed goes again.
-    if (QLineEdit* edit = combo->lineEdit()) {
-        edit->setText(typed.left(typed.size() - 1));
-        edit->setCursorPosition(static_cast<int>(typed.size() - 1));
-    }
+    const QString cell = vb::Text(array.value(row, column));
+    combo->setEditText(cell);
+    if (edit) edit->setSelection(static_cast<int>(kept.size()), static_cast<int>(cell.size() - kept.size()));
+    combo->showPopup();
     forms::doEvents();
 }
 

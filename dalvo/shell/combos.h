@@ -95,7 +95,7 @@ void SetupLookupCombo(forms::GridDropDown* dropDown, const LookupArray& array, L
 
 // On a key-up from code 48: the first row whose cell in the column begins with the typed text
 // (ignoring case) completes it, opens the list and selects the completed tail; with none the
-// last typed character is taken back.
+// last typed character is taken back and the rest completes again (its longest match).
 void ComboAutoComplete(QComboBox* combo, int keyCode, const LookupArray& array, int column);
 
 // Re-reads the control's rows keeping its column layout.

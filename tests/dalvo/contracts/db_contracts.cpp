@@ -440,6 +440,7 @@ TEST_P(ContractsWindow, NewOfficeOfThePopupIsChosenInBothSelectors) {
     frmOfficePopup* popup = form->officePopup();
     ASSERT_TRUE(popup);
     member(popup, "mskOffice", 0)->setText("new office");
+    member(popup, "mskOffice", 4)->setText("97301");
     popup->cmdSave_Click(1);
     for (int i = 0; i < 2; ++i)
         EXPECT_EQ(combo("dbcOffice", i)->text(), legacy() ? "" : "NEW OFFICE") << i;

@@ -41,6 +41,7 @@ TEST_P(OfficesWindow, AddAndEditStoreApostrophesOnTheServerOnly) {
     EXPECT_EQ(form->findChild<QLabel*>("lblAE")->text(), "  Add Office Information");
     member(form.get(), "mskOffice", 0)->setText("o'brien office");
     member(form.get(), "mskOffice", 3)->setText("d'arcy");
+    member(form.get(), "mskOffice", 4)->setText("96001");
     form->cmdSave_Click();
     EXPECT_FALSE(form->findChild<QGroupBox*>("fraAE")->isVisible());
     EXPECT_EQ(scalar("SELECT count(*) FROM AdminOffice WHERE Name = 'O''BRIEN OFFICE' AND City = 'D''ARCY'"),
@@ -49,6 +50,7 @@ TEST_P(OfficesWindow, AddAndEditStoreApostrophesOnTheServerOnly) {
     form->cmdAE_Click(1);
     EXPECT_EQ(member(form.get(), "mskOffice", 0)->text(), "BOISE OFFICE");
     member(form.get(), "mskOffice", 0)->setText("BOISE'S OFFICE");
+    member(form.get(), "mskOffice", 4)->setText("83705");
     form->cmdSave_Click();
     EXPECT_EQ(scalar("SELECT Name FROM AdminOffice WHERE AdminOfficeID = 1"),
               legacy() ? "BOISE OFFICE" : "BOISE'S OFFICE");
@@ -106,6 +108,7 @@ TEST_P(OfficesWindow, PopupAddsAnOfficeAndHandsBackItsKey) {
     EXPECT_EQ(added, legacy() ? 0 : -1);
     added = -1;
     member(&popup, "mskOffice", 0)->setText("new office");
+    member(&popup, "mskOffice", 4)->setText("97701");
     popup.cmdSave_Click(1);
     if (legacy()) {
         EXPECT_EQ(added, 0);

@@ -99,6 +99,7 @@ TEST_P(CloseQuestion, EveryEditingScreenAsksBeforeTypingIsLost) {
              member<forms::MaskedEdit>(f, "mskOffice", 0)->setText(QStringLiteral("SALEM OFFICE"));
              member<forms::MaskedEdit>(f, "mskOffice", 1)->setText(QStringLiteral("1 MAIN ST"));
              member<forms::MaskedEdit>(f, "mskOffice", 3)->setText(QStringLiteral("SALEM"));
+             member<forms::MaskedEdit>(f, "mskOffice", 4)->setText(QStringLiteral("97301"));
          },
          "SELECT COUNT(*) FROM AdminOffice WHERE Name = 'SALEM OFFICE'", "1", true, 0},
     };

@@ -327,9 +327,15 @@ TEST(ComboAutoComplete, CompletesOrTakesTheLastCharacterBack) {
     EXPECT_EQ(combo.currentText(), QString("Bear Ridge"));
     EXPECT_EQ(combo.lineEdit()->selectedText(), QString(" Ridge"));
     combo.hidePopup();
+    // The character taken back, the rest completes again: leaving keeps the longest match.
     combo.setEditText("Bx");
     ComboAutoComplete(&combo, 'X', incidents, 1);
-    EXPECT_EQ(combo.currentText(), QString("B"));
+    EXPECT_EQ(combo.currentText(), QString("Bear Ridge"));
+    EXPECT_EQ(combo.lineEdit()->selectedText(), QString("ear Ridge"));
+    combo.hidePopup();
+    combo.setEditText("zx");
+    ComboAutoComplete(&combo, 'X', incidents, 1);
+    EXPECT_EQ(combo.currentText(), QString("z"));
     combo.setEditText("al");
     ComboAutoComplete(&combo, 8, incidents, 1); // Backspace: nothing happens
     EXPECT_EQ(combo.currentText(), QString("al"));

@@ -1,0 +1,164 @@
+// Lookup boxes typed into as a user types, in several windows on a real display: typing narrows
+// to the longest match, Tab leaves with it and the next keys land in the next box; the office
+// save refuses an empty zip.
+
+#include "dalvo/contracts/offices.h"
+#include "dalvo/personnel/entrypage.h"
+#include "dalvo/personnel/frmpersonnel.h"
+#include "dalvo/shell/lookups.h"
+#include "platform/forms/lists.h"
+#include "platform/forms/maskededit.h"
+#include "tests/dalvo/personnel/personneldb.h"
+#include "tests/support/dialogscript.h"
+#include "tests/support/userkeys.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QGuiApplication>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTest>
+
+#include <functional>
+
+using namespace dalvo;
+using testsupport::pressKey;
+using testsupport::typeKeys;
+
+namespace {
+
+class LookupKeys : public dalvo::test::PersonnelDb {
+protected:
+    void SetUp() override {
+        ASSERT_EQ(QGuiApplication::platformName(), "xcb") << "these tests need the test's own X display";
+        dalvo::test::PersonnelDb::SetUp();
+        if (HasFatalFailure()) return;
+        exec("DELETE FROM L_Kind WHERE KindCode IN ('FFT1', 'FFT2')");
+        exec("INSERT INTO L_Kind (KindCode, KindDesc, RequestCat) VALUES ('FFT1', 'Firefighter 1', 'O'), "
+             "('FFT2', 'Firefighter 2', 'O')");
+        exec("DELETE FROM l_agency WHERE agencycode IN ('BIA', 'BLM', 'USFS')");
+        exec("INSERT INTO l_agency (agencycode, agencydesc) VALUES ('BIA', 'Indian Affairs'), ('BLM', "
+             "'Land'), "
+             "('USFS', 'Forest')");
+        for (LookupKind kind :
+             {LookupKind::Incidents, LookupKind::Statuses, LookupKind::Kinds, LookupKind::States,
+              LookupKind::Agencies, LookupKind::Areas, LookupKind::Classes, LookupKind::AccountingCodes})
+            LoadLookupArray(kind, lookupArray(kind), true);
+        gIncidentRow = FindInLookupArray(lookupArray(LookupKind::Incidents), incIncidentID, 1);
+        gAccountingID = 10;
+    }
+
+    static void showActive(QWidget* w) {
+        w->resize(1000, 750);
+        w->show();
+        QApplication::setActiveWindow(w);
+        ASSERT_TRUE(QTest::qWaitForWindowActive(w));
+    }
+};
+
+// In each window a lookup box entered by Tab from the box before it: what is typed, what the box
+// keeps when Tab leaves it, and the keys typed next reach the box after it.
+TEST_P(LookupKeys, TypingNarrowsToTheLongestMatchAndTabMovesOn) {
+    contracts::frmAdminOffice office;
+    office.tbFormOpen();
+    frmPersonnel personnel;
+    personnel.tbFormOpen();
+    PersonEntryPage* add = personnel.entry(0);
+    struct Case {
+        const char* window;
+        std::function<QWidget*()> before; // the box Tab leaves for the lookup box
+        std::function<forms::DataCombo*()> box;
+        const char* typed;
+        const char* kept;
+        std::function<QWidget*()> after; // the box after it
+    };
+    const std::function<QWidget*()> beforeAgency = [&]() -> QWidget* {
+        return add->contract ? static_cast<QWidget*>(add->contract) : add->type;
+    };
+    const auto officeBox = [&](int i) {
+        return office.findChild<forms::MaskedEdit*>(QStringLiteral("mskOffice(%1)").arg(i));
+    };
+    const Case cases[] = {
+        {"office", [&] { return officeBox(3); },
+         [&] { return office.findChild<forms::DataCombo*>("dbcState"); }, "CA", "CA",
+         [&] { return officeBox(4); }},
+        {"office", [&] { return officeBox(3); },
+         [&] { return office.findChild<forms::DataCombo*>("dbcState"); }, "ID", "ID",
+         [&] { return officeBox(4); }},
+        {"office", [&] { return officeBox(3); },
+         [&] { return office.findChild<forms::DataCombo*>("dbcState"); }, "CX", "CA",
+         [&] { return officeBox(4); }},
+        {"personnel", [&] { return add->account; }, [&] { return add->kind; }, "FFT2", "FFT2",
+         [&] { return add->status; }},
+        {"personnel", [&] { return add->account; }, [&] { return add->kind; }, "ov", "OVHD",
+         [&] { return add->status; }},
+        {"personnel", beforeAgency, [&] { return add->agency; }, "BL", "BLM", [&] { return add->remarks; }},
+        {"personnel", beforeAgency, [&] { return add->agency; }, "BI", "BIA", [&] { return add->remarks; }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.window) + " " + c.typed);
+        QWidget* window = c.box()->window();
+        if (window == &office) office.cmdAE_Click(0);
+        showActive(window);
+        forms::DataCombo* box = c.box();
+        box->setText(QString());
+        c.before()->setFocus();
+        pressKey(Qt::Key_Tab);
+        ASSERT_EQ(QApplication::focusWidget(), box) << "Tab reaches the box";
+        typeKeys(c.typed);
+        pressKey(Qt::Key_Tab);
+        EXPECT_EQ(QApplication::activePopupWidget(), nullptr) << "Tab closes the list";
+        EXPECT_EQ(QApplication::focusWidget(), c.after()) << "Tab moves on to the next box";
+        EXPECT_EQ(box->text(), c.kept);
+        // The next keys go to the next box, not into the list.
+        if (auto* next = qobject_cast<forms::MaskedEdit*>(c.after())) {
+            typeKeys("83702");
+            EXPECT_TRUE(next->text().startsWith("83702")) << next->text().toStdString();
+        }
+        EXPECT_EQ(box->text(), c.kept);
+    }
+}
+
+// The office typed as a user types it is saved with the state typed; with the zip left empty
+// the save says so, keeps the typing and puts the focus on the zip.
+TEST_P(LookupKeys, OfficeSaveTakesTheStateTypedAndRefusesAnEmptyZip) {
+    contracts::frmAdminOffice office;
+    office.tbFormOpen();
+    office.cmdAE_Click(0);
+    showActive(&office);
+    auto* save = office.findChild<QPushButton*>("cmdSave");
+    auto* zip = office.findChild<forms::MaskedEdit*>("mskOffice(4)");
+    testsupport::TestDialogScript script;
+    // Name, address 1, address 2 (left empty), city, state; then the zip left empty.
+    typeKeys("BOISE OFFICE");
+    pressKey(Qt::Key_Tab);
+    typeKeys("3833 S DEVELOPMENT");
+    pressKey(Qt::Key_Tab);
+    pressKey(Qt::Key_Tab);
+    typeKeys("BOISE");
+    pressKey(Qt::Key_Tab);
+    typeKeys("ID");
+    pressKey(Qt::Key_Tab);
+    script.answer(forms::Answer::OK);
+    QTest::mouseClick(save, Qt::LeftButton);
+    ASSERT_EQ(script.shown().size(), 1u);
+    EXPECT_EQ(script.last().text, "Please enter the Zip.");
+    EXPECT_EQ(QApplication::focusWidget(), zip);
+    EXPECT_EQ(scalar("SELECT count(*) FROM AdminOffice"), "0");
+    EXPECT_EQ(office.findChild<forms::DataCombo*>("dbcState")->text(), "ID");
+
+    typeKeys("83705");
+    QTest::mouseClick(save, Qt::LeftButton);
+    EXPECT_EQ(script.shown().size(), 1u);
+    if (legacy()) {
+        EXPECT_EQ(scalar("SELECT count(*) FROM AdminOffice"), "0");
+    } else {
+        EXPECT_EQ(scalar("SELECT State FROM AdminOffice WHERE Name = 'BOISE OFFICE' AND City = 'BOISE'"),
+                  "ID");
+        EXPECT_TRUE(scalar("SELECT Zip FROM AdminOffice WHERE Name = 'BOISE OFFICE'").startsWith("83705"));
+    }
+}
+
+CORVANE_BOTH_DIALECTS(LookupKeys);
+
+} // namespace
