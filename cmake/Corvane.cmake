@@ -103,10 +103,12 @@ function(corvane_target target)
 endfunction()
 
 # Where the throwaway test cluster lives while ctest runs; short, because a Unix
-# socket path may not exceed 107 bytes.
+# socket path may not exceed 107 bytes. %RUN% stands for the ctest run (the process that starts
+# the tests and the cluster's fixture alike; the test's main and corvane-server put it in), so
+# that two runs on one build folder each have a cluster of their own.
 string(MD5 _corvane_bin_hash "${CMAKE_BINARY_DIR}")
 string(SUBSTRING "${_corvane_bin_hash}" 0 10 _corvane_bin_hash)
-set(CORVANE_TEST_CLUSTER_DIR "/tmp/corvane-test-${_corvane_bin_hash}")
+set(CORVANE_TEST_CLUSTER_DIR "/tmp/corvane-test-${_corvane_bin_hash}/%RUN%")
 
 # corvane_add_test(NAME <name> SOURCES ... [LIBS ...] [DATABASE] [GUI])
 #   One GoogleTest executable, registered as one ctest entry. DATABASE makes it

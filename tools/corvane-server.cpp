@@ -2,7 +2,10 @@
 //   corvane-server start | stop | status
 //   corvane-server ensure-db NAME        create a suite database when missing (start and
 //                                        ensure-db also place the empty database archive)
-//   corvane-server test-start DIR        fresh throwaway cluster with the template database
+//   corvane-server test-start DIR        fresh throwaway cluster with the template database;
+//                                        %RUN% in DIR stands for the test run (the process
+//                                        that started this one), and the clusters of runs
+//                                        that have ended are removed
 //   corvane-server test-stop DIR
 //   corvane-server set-password SERVER LOGIN [ROLE]
 //                                        keep the password of a login on a server of the
@@ -17,6 +20,8 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <termios.h>
 #include <unistd.h>
@@ -87,6 +92,30 @@ server::LocalServer testServer(const QString& dir) {
     return server::LocalServer({dir + QStringLiteral("/data"), dir + QStringLiteral("/server.ini"), true});
 }
 
+const QString kRun = QStringLiteral("%RUN%");
+
+// A test cluster's folder with the run put in: ctest starts the fixture and the tests alike, so
+// each run has its own cluster and a second run on the same build never ends the first one's.
+QString testDir(const QString& dir) {
+    return QString(dir).replace(kRun, QString::number(::getppid()));
+}
+
+// The clusters beside the run's own whose runs have ended (a run stopped before its cleanup).
+void removeEndedRuns(const QString& dir) {
+    const qsizetype at = dir.indexOf(kRun);
+    if (at < 0) return;
+    const QDir runs(dir.left(at));
+    const QString below = dir.mid(at + kRun.size());
+    for (const QString& name : runs.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        bool number = false;
+        const pid_t pid = name.toInt(&number);
+        if (!number || pid <= 0 || ::kill(pid, 0) == 0 || errno != ESRCH) continue;
+        const QString ended = runs.filePath(name) + below;
+        testServer(ended).destroy();
+        QDir(runs.filePath(name)).removeRecursively();
+    }
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -124,10 +153,12 @@ int main(int argc, char** argv) {
         return up ? 0 : 3;
     }
     if (verb == QLatin1String("test-start") && args.size() == 2) {
-        QDir().mkpath(args.at(1));
-        QFile::setPermissions(args.at(1), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner |
-                                              QFile::ExeGroup | QFile::ExeOther);
-        server::LocalServer test = testServer(args.at(1));
+        removeEndedRuns(args.at(1));
+        const QString dir = testDir(args.at(1));
+        QDir().mkpath(dir);
+        QFile::setPermissions(dir, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ExeGroup |
+                                       QFile::ExeOther);
+        server::LocalServer test = testServer(dir);
         test.destroy();
         if (!test.ensureRunning(&error)) return fail(error);
         // Marked a template, the programs under test (the console, the merge wizard) never list it
@@ -142,9 +173,10 @@ int main(int argc, char** argv) {
     }
     if (verb == QLatin1String("set-password")) return setPassword(args);
     if (verb == QLatin1String("test-stop") && args.size() == 2) {
-        server::LocalServer test = testServer(args.at(1));
+        const QString dir = testDir(args.at(1));
+        server::LocalServer test = testServer(dir);
         if (!test.destroy(&error)) return fail(error);
-        QDir(args.at(1)).removeRecursively();
+        QDir(dir).removeRecursively();
         return 0;
     }
     return fail(QStringLiteral("unknown command ") + args.join(QLatin1Char(' ')));

@@ -3,11 +3,13 @@
 
 #include "platform/forms/application.h"
 #include "tests/support/testdisplay.h"
+#include "tests/support/testsupport.h"
 
 #include <QApplication>
 #include <gtest/gtest.h>
 
 int main(int argc, char** argv) {
+    testsupport::enterTestRun();
     testsupport::startDisplayWhenAsked();
     if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);

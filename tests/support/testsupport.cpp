@@ -10,6 +10,17 @@
 
 namespace testsupport {
 
+void enterTestRun() {
+    const QByteArray run = QByteArray::number(::getppid());
+    QList<QByteArray> names;
+    for (char** e = environ; *e; ++e) {
+        const QByteArray entry(*e);
+        if (entry.contains("%RUN%")) names << entry.left(entry.indexOf('='));
+    }
+    for (const QByteArray& name : names)
+        qputenv(name.constData(), qgetenv(name.constData()).replace("%RUN%", run));
+}
+
 const server::LocalServer& cluster() {
     static const server::LocalServer instance = [] {
         if (!qEnvironmentVariableIsSet("CORVANE_CLUSTER_DIR"))

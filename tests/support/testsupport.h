@@ -8,6 +8,10 @@
 
 namespace testsupport {
 
+// Puts the test run into the environment: "%RUN%" in a variable's value (the test cluster's
+// folder) stands for the ctest process that started this test. Call first in main.
+void enterTestRun();
+
 // The cluster ctest started; a test that needs it and finds none fails loudly.
 const server::LocalServer& cluster();
 

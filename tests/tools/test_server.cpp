@@ -1,12 +1,15 @@
-// The administrator's command that keeps a server's passwords: the password comes from
-// standard input (or the terminal), never from the command line.
+// The server tool: the administrator's command that keeps a server's passwords (the password
+// comes from standard input or the terminal, never from the command line), and the test runs'
+// clusters.
 
 #include "platform/server/credentials.h"
+#include "platform/server/localserver.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 namespace {
@@ -75,4 +78,95 @@ TEST(ServerTool, SetPasswordReadsItFromStandardInput) {
     EXPECT_EQ(QFile::permissions(credentials.files().servers) &
                   (QFile::ReadGroup | QFile::ReadOther | QFile::WriteGroup | QFile::WriteOther),
               QFile::Permissions());
+}
+
+namespace {
+
+// A stand-in for one ctest run: a shell that starts its test cluster through the tool, says so,
+// and stops it when told (the tool's parent, as ctest is the fixture's).
+class TestRun {
+public:
+    TestRun(const QString& runs, const QString& dir)
+        : m_runs(runs) {
+        m_shell.setProcessChannelMode(QProcess::MergedChannels);
+        m_shell.start(QStringLiteral("sh"),
+                      {QStringLiteral("-c"),
+                       QStringLiteral("\"$0\" test-start \"$1\" && echo started && read "
+                                      "line && \"$0\" test-stop \"$1\" && echo stopped"),
+                       qEnvironmentVariable("CORVANE_SERVER_TOOL"), dir});
+        m_shell.waitForStarted();
+        m_folder = m_runs + QLatin1Char('/') + QString::number(m_shell.processId());
+    }
+    ~TestRun() {
+        breakOff();
+        clusterOf(m_folder).destroy();
+    }
+    // Waits for the word; false when the run ended without it (its output then says why).
+    bool said(const char* word) {
+        while (!m_out.contains(word)) {
+            if (!m_shell.waitForReadyRead(180000)) return false;
+            m_out += m_shell.readAll();
+        }
+        return true;
+    }
+    std::string output() const { return m_out.toStdString(); }
+    void stop() {
+        m_shell.write("\n");
+        m_shell.closeWriteChannel();
+    }
+    // Ends without stopping its cluster, as a run broken off does.
+    void breakOff() {
+        m_shell.kill();
+        m_shell.waitForFinished();
+    }
+    const QString& folder() const { return m_folder; }
+    static server::LocalServer clusterOf(const QString& folder) {
+        return server::LocalServer(
+            {folder + QStringLiteral("/data"), folder + QStringLiteral("/server.ini"), true});
+    }
+
+private:
+    QString m_runs, m_folder;
+    QProcess m_shell;
+    QByteArray m_out;
+};
+
+} // namespace
+
+// Two runs on one build folder each start and stop a cluster of their own: the second start
+// leaves the first run's server running, and a run's end leaves the other's. A cluster whose
+// run broke off is removed by the next start.
+TEST(ServerTool, EachTestRunHasItsOwnCluster) {
+    ASSERT_FALSE(qEnvironmentVariable("CORVANE_SERVER_TOOL").isEmpty()) << "the tool is not named";
+    QTemporaryDir runs(QStringLiteral("/tmp/cvrun-XXXXXX"));
+    ASSERT_TRUE(runs.isValid());
+    // The server's own account (the tool runs as root here) passes through to its run's folder.
+    QFile::setPermissions(runs.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner |
+                                           QFile::ExeGroup | QFile::ExeOther);
+    const QString dir = runs.path() + QStringLiteral("/%RUN%");
+
+    const auto clusterRuns = [](const QString& folder) { return TestRun::clusterOf(folder).isRunning(); };
+    TestRun first(runs.path(), dir);
+    ASSERT_TRUE(first.said("started")) << first.output();
+    const QString firstFolder = first.folder();
+    TestRun second(runs.path(), dir);
+    ASSERT_TRUE(second.said("started")) << second.output();
+    const QString secondFolder = second.folder();
+    EXPECT_NE(firstFolder, secondFolder);
+    EXPECT_TRUE(clusterRuns(firstFolder)) << "the second start ended the first run's server";
+    EXPECT_TRUE(clusterRuns(secondFolder));
+
+    second.stop();
+    ASSERT_TRUE(second.said("stopped")) << second.output();
+    EXPECT_FALSE(QFileInfo::exists(secondFolder));
+    EXPECT_TRUE(clusterRuns(firstFolder));
+
+    first.breakOff();
+    EXPECT_TRUE(clusterRuns(firstFolder));
+    TestRun third(runs.path(), dir);
+    ASSERT_TRUE(third.said("started")) << third.output();
+    EXPECT_FALSE(clusterRuns(firstFolder));
+    EXPECT_FALSE(QFileInfo::exists(firstFolder));
+    third.stop();
+    ASSERT_TRUE(third.said("stopped")) << third.output();
 }
