@@ -33,7 +33,7 @@ bool exec(PGconn* conn, const QByteArray& sql, QString* error) {
     return ok;
 }
 
-Conn connectAdmin(const server::LocalServer& server, const QString& database, QString* error) {
+Conn connectAdmin(const server::AdminServer& server, const QString& database, QString* error) {
     Conn conn(PQconnectdb(server.adminConnInfo(database).toUtf8().constData()));
     if (PQstatus(conn.get()) != CONNECTION_OK) {
         setError(error, pqError(conn.get()));
@@ -264,12 +264,10 @@ QString ownerRole() {
     return QStringLiteral("corvane_owner");
 }
 
-bool ensureLogins(const server::LocalServer& server, const QString& passwordsFile, QString* error) {
+bool ensureLogins(const server::AdminServer& server, QString* error) {
     QMap<QString, QString> passwords;
     QStringList generated;
-    server::Credentials::Files files;
-    files.local = passwordsFile;
-    if (!server::Credentials(files).ensureLocalPasswords(&passwords, &generated, error)) return false;
+    if (!server.suitePasswords(&passwords, &generated, error)) return false;
     Conn conn = connectAdmin(server, QStringLiteral("postgres"), error);
     if (!conn) return false;
     PGconn* c = conn.get();
@@ -306,11 +304,12 @@ bool ensureLogins(const server::LocalServer& server, const QString& passwordsFil
     }
     // The console lists and ends other programs' sessions and owns the incident databases,
     // so that it renames, drops and dumps them without being a superuser.
-    return exec(c, "GRANT corvane_owner, pg_signal_backend, pg_read_all_stats TO vesapp", error) &&
-           exec(c, kDatabaseOwnerSql, error);
+    if (!exec(c, "GRANT corvane_owner, pg_signal_backend, pg_read_all_stats TO vesapp", error)) return false;
+    // A shared server's other databases are not the suite's to take.
+    return !server.endpoint().local || exec(c, kDatabaseOwnerSql, error);
 }
 
-bool grantSuiteRights(const server::LocalServer& server, const QString& database, QString* error) {
+bool grantSuiteRights(const server::AdminServer& server, const QString& database, QString* error) {
     Conn conn = connectAdmin(server, database, error);
     if (!conn) return false;
     PGconn* c = conn.get();

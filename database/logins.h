@@ -34,16 +34,17 @@ QString roleName(const QString& login);
 // The role that owns every object of a suite database.
 QString ownerRole();
 
-// Creates the roles that are missing on the server. A role that exists keeps its
+// Creates the roles that are missing on the server, with the passwords the server's
+// credentials keep (server::AdminServer::suitePasswords). A role that exists keeps its
 // password (the time-recording login's may have been changed by its users) unless
 // the installation had to generate a new one.
-bool ensureLogins(const server::LocalServer& server, const QString& passwordsFile, QString* error = nullptr);
+bool ensureLogins(const server::AdminServer& server, QString* error = nullptr);
 
 // Gives the logins their rights on one suite database and hands its objects to the
 // owner role.
 // A database holding an event trigger or a SECURITY DEFINER routine the suite did not make is
 // refused before any statement runs.
-bool grantSuiteRights(const server::LocalServer& server, const QString& database, QString* error = nullptr);
+bool grantSuiteRights(const server::AdminServer& server, const QString& database, QString* error = nullptr);
 
 // How an archive from outside becomes a suite database: restored by the login under the owner
 // role, then given the suite's rights by the server's administrator.

@@ -23,7 +23,7 @@ QString scriptText(const QString& name) {
     return QString::fromUtf8(f.readAll());
 }
 
-bool loadSchema(const server::LocalServer& server, const QString& database, QString* error) {
+bool loadSchema(const server::AdminServer& server, const QString& database, QString* error) {
     for (const QString& name : scriptNames()) {
         QString why;
         if (!server.execute(database, scriptText(name), &why)) {
@@ -34,10 +34,9 @@ bool loadSchema(const server::LocalServer& server, const QString& database, QStr
     return true;
 }
 
-bool createSuiteDatabase(const server::LocalServer& server, const QString& database, QString* error) {
-    // The logins' passwords live beside the server's own settings; the console's login
-    // owns the database, so it must exist first.
-    if (!ensureLogins(server, server.options().credentialsFile, error) ||
+bool createSuiteDatabase(const server::AdminServer& server, const QString& database, QString* error) {
+    // The console's login owns the database, so it must exist first.
+    if (!ensureLogins(server, error) ||
         !server.execute(
             QStringLiteral("postgres"),
             QStringLiteral("CREATE DATABASE %1 OWNER vesapp").arg(server::quoteIdentifier(database)), error))

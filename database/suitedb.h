@@ -13,10 +13,10 @@ QStringList scriptNames();
 QString scriptText(const QString& name);
 
 // Loads every script into an existing, empty database.
-bool loadSchema(const server::LocalServer& server, const QString& database, QString* error = nullptr);
+bool loadSchema(const server::AdminServer& server, const QString& database, QString* error = nullptr);
 // Creates the database, loads the schema and gives the suite's logins (created when
 // missing, see logins.h) their rights on it; fails when the name is taken.
-bool createSuiteDatabase(const server::LocalServer& server, const QString& database,
+bool createSuiteDatabase(const server::AdminServer& server, const QString& database,
                          QString* error = nullptr);
 
 // Places the empty database archive new incident databases are copied from (the console

@@ -7,16 +7,24 @@
 //                                        that started this one), and the clusters of runs
 //                                        that have ended are removed
 //   corvane-server test-stop DIR
-//   corvane-server set-password SERVER LOGIN [ROLE]
+//   corvane-server set-password [--machine] SERVER LOGIN [ROLE]
 //                                        keep the password of a login on a server of the
 //                                        catalogue, read from the terminal (not shown) or
 //                                        as one line of standard input, never from the
-//                                        command line
+//                                        command line, and try it on the server;
+//                                        --machine: for every user of this computer
+//   corvane-server prepare [--machine] SERVER [DATABASE]
+//                                        make the suite's logins (fresh passwords, kept as
+//                                        set-password keeps them), rights and a first suite
+//                                        database (default "incident") on a server of the
+//                                        catalogue, as its administrator (SA)
 
+#include "database/logins.h"
 #include "database/suitedb.h"
 #include "platform/server/administration.h"
 #include "platform/server/credentials.h"
 #include "platform/server/localserver.h"
+#include "platform/server/networkserver.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -62,10 +70,18 @@ bool askPassword(const QString& prompt, QByteArray* password) {
     return ok;
 }
 
-int setPassword(const QStringList& args) {
+// Takes the --machine option out of the arguments.
+server::Credentials::Scope takeScope(QStringList* args) {
+    return args->removeAll(QStringLiteral("--machine")) > 0 ? server::Credentials::Scope::Machine
+                                                            : server::Credentials::Scope::User;
+}
+
+int setPassword(QStringList args) {
+    const auto scope = takeScope(&args);
     if (args.size() < 3 || args.size() > 4)
-        return fail(QStringLiteral("usage: set-password SERVER LOGIN [ROLE] (the password is read from the "
-                                   "terminal or standard input)"));
+        return fail(
+            QStringLiteral("usage: set-password [--machine] SERVER LOGIN [ROLE] (the password is read "
+                           "from the terminal or standard input)"));
     const QString serverName = args.at(1);
     const QString login = args.at(2).toUpper();
     QByteArray password;
@@ -81,10 +97,58 @@ int setPassword(const QStringList& args) {
     if (password.endsWith('\r')) password.chop(1);
     QString error;
     const server::Credentials credentials;
-    if (!credentials.enter(serverName, login, QString::fromUtf8(password), args.value(3), &error))
+    if (!credentials.enter(serverName, login, QString::fromUtf8(password), args.value(3), &error, scope))
         return fail(error);
     std::printf("password of %s on %s kept in %s\n", qPrintable(login), qPrintable(serverName),
-                qPrintable(credentials.files().servers));
+                qPrintable(credentials.file(scope)));
+    // Tried at once, so that a mistyped password shows here rather than as a clerk's failed log-in.
+    const auto kept = credentials.login(serverName, login);
+    const auto endpoint = server::ServerCatalogue(credentials.files().catalogue).resolve(serverName, &error);
+    if (!kept || !endpoint)
+        return fail(error.isEmpty() ? QStringLiteral("the password kept is not read back") : error);
+    switch (server::checkLogin(*endpoint, *kept, &error)) {
+    case server::LoginCheck::Accepted:
+        std::printf("%s accepted it\n", qPrintable(serverName));
+        return 0;
+    case server::LoginCheck::Refused:
+        return fail(QStringLiteral("%1 refused it (login %2, server role %3): %4")
+                        .arg(serverName, login, kept->user, error));
+    case server::LoginCheck::Unreachable:
+        break;
+    }
+    return fail(QStringLiteral("it could not be tried: %1").arg(error));
+}
+
+int prepare(QStringList args) {
+    const auto scope = takeScope(&args);
+    if (args.size() < 2 || args.size() > 3)
+        return fail(QStringLiteral("usage: prepare [--machine] SERVER [DATABASE]"));
+    const QString serverName = args.at(1);
+    const QString database = args.value(2, QStringLiteral("incident"));
+    if (!server::isDatabaseName(database)) return fail(server::kBadDatabaseNameText);
+    const server::Credentials credentials;
+    QString error;
+    auto network = server::NetworkServer::open(serverName, credentials, &error);
+    if (!network) return fail(error);
+    network->setMachineWide(scope == server::Credentials::Scope::Machine);
+    if (!network->execute(QStringLiteral("postgres"), QStringLiteral("select 1"), &error))
+        return fail(QStringLiteral("the administrator login of %1 is refused: %2").arg(serverName, error));
+    if (!suitedb::ensureLogins(*network, &error)) return fail(error);
+    if (network->databaseExists(database, &error)) {
+        if (!suitedb::grantSuiteRights(*network, database, &error)) return fail(error);
+        std::printf("suite database %s on %s kept, its rights given again\n", qPrintable(database),
+                    qPrintable(serverName));
+    } else {
+        if (!error.isEmpty() || !suitedb::createSuiteDatabase(*network, database, &error)) return fail(error);
+        std::printf("created suite database %s on %s\n", qPrintable(database), qPrintable(serverName));
+    }
+    const server::Endpoint at = network->endpoint();
+    std::printf("the logins' passwords are kept in %s\n"
+                "each clerk's machine needs, in [Servers] of %s:\n  %s=%s:%d\n"
+                "and the passwords: a copy of %s (see the README, \"Network server\")\n",
+                qPrintable(credentials.file(scope)), qPrintable(credentials.files().catalogue),
+                qPrintable(network->name()), qPrintable(at.host), at.port,
+                qPrintable(credentials.file(scope)));
     return 0;
 }
 
@@ -122,9 +186,9 @@ int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     const QStringList args = app.arguments().mid(1);
     if (args.isEmpty())
-        return fail(
-            QStringLiteral("usage: start | stop | status | ensure-db NAME | test-start DIR | test-stop DIR | "
-                           "set-password SERVER LOGIN [ROLE]"));
+        return fail(QStringLiteral(
+            "usage: start | stop | status | ensure-db NAME | test-start DIR | test-stop DIR | "
+            "set-password [--machine] SERVER LOGIN [ROLE] | prepare [--machine] SERVER [DATABASE]"));
     const QString verb = args.first();
     QString error;
 
@@ -172,6 +236,7 @@ int main(int argc, char** argv) {
         return 0;
     }
     if (verb == QLatin1String("set-password")) return setPassword(args);
+    if (verb == QLatin1String("prepare")) return prepare(args);
     if (verb == QLatin1String("test-stop") && args.size() == 2) {
         const QString dir = testDir(args.at(1));
         server::LocalServer test = testServer(dir);

@@ -36,7 +36,7 @@ bool EnsureServerLogins() {
     }
     local = server::LocalServer();
     progress = QStringLiteral("creating new login");
-    if (!suitedb::ensureLogins(local, local.options().credentialsFile, &why)) {
+    if (!suitedb::ensureLogins(local, &why)) {
         forms::setHourglass(false);
         forms::msgBox(errorText(progress, why, server::adminerr::Failed));
         return false;

@@ -20,12 +20,12 @@ class SecretIni {
 public:
     // A missing file is empty. False, with the reason, when the file is open to others
     // or cannot be read.
-    bool load(const QString& path, QString* refusal) {
+    bool load(const QString& path, QString* refusal, bool groupMayRead = false) {
         m_lines.clear();
         QFile f(path);
         if (!f.exists()) return true;
-        if (openToOthers(path)) {
-            setError(refusal, openToOthersText(path));
+        if (openToOthers(path, groupMayRead)) {
+            setError(refusal, openToOthersText(path, groupMayRead));
             return false;
         }
         if (!f.open(QIODevice::ReadOnly | QIODevice::Text)) {
@@ -103,12 +103,24 @@ private:
     QStringList m_lines;
 };
 
-bool saveIni(const QString& path, const SecretIni& ini, QString* error) {
+// `group`: the group that reads the file too (the machine's), or none.
+bool saveIni(const QString& path, const SecretIni& ini, QString* error, const QString& group = {}) {
     if (!QDir().mkpath(QFileInfo(path).absolutePath())) {
         setError(error, QStringLiteral("Cannot create the folder of %1.").arg(path));
         return false;
     }
-    return writeSecretFile(path, ini.text(), error);
+    return group.isEmpty() ? writeSecretFile(path, ini.text(), error)
+                           : writeGroupSecretFile(path, ini.text(), group, error);
+}
+
+bool validPassword(const QString& password, QString* error) {
+    // The file holds one value per line, read trimmed.
+    if (password.isEmpty() || password != password.trimmed() || password.contains(QLatin1Char('\n')) ||
+        password.contains(QLatin1Char('\r'))) {
+        setError(error, QStringLiteral("A password may not be empty, nor begin or end with a blank."));
+        return false;
+    }
+    return true;
 }
 
 bool isLogin(const QString& login) {
@@ -150,6 +162,10 @@ QString Credentials::defaultServersFile() {
            QStringLiteral("/corvane/logins.ini");
 }
 
+QString Credentials::defaultMachineFile() {
+    return QFileInfo(ServerCatalogue::defaultFile()).absolutePath() + QStringLiteral("/logins.ini");
+}
+
 Credentials::Credentials()
     : Credentials(Files{}) {}
 
@@ -189,14 +205,18 @@ std::optional<Login> Credentials::login(const QString& serverName, const QString
         return Login{roleName(login), password};
     }
     if (!catalogueHolds(serverName)) return std::nullopt;
-    SecretIni ini;
-    if (!ini.load(m_files.servers, refusal)) return std::nullopt;
     const QString section = serverName.trimmed();
-    const QString password = ini.value(section, login);
-    if (password.isEmpty()) return std::nullopt;
-    QString role = ini.value(section, login + QStringLiteral(".Role"));
-    if (role.isEmpty()) role = roleName(login);
-    return Login{role, password};
+    // The user's own file first, then the machine's.
+    for (const Scope scope : {Scope::User, Scope::Machine}) {
+        SecretIni ini;
+        if (!ini.load(file(scope), refusal, scope == Scope::Machine)) return std::nullopt;
+        const QString password = ini.value(section, login);
+        if (password.isEmpty()) continue;
+        QString role = ini.value(section, login + QStringLiteral(".Role"));
+        if (role.isEmpty()) role = roleName(login);
+        return Login{role, password};
+    }
+    return std::nullopt;
 }
 
 QString Credentials::password(const QString& serverName, const QString& login, QString* refusal) const {
@@ -205,7 +225,7 @@ QString Credentials::password(const QString& serverName, const QString& login, Q
 }
 
 bool Credentials::enter(const QString& serverName, const QString& login, const QString& password,
-                        const QString& role, QString* error) const {
+                        const QString& role, QString* error, Scope scope) const {
     if (!isLogin(login)) {
         setError(
             error,
@@ -220,19 +240,52 @@ bool Credentials::enter(const QString& serverName, const QString& login, const Q
                                   .arg(serverName, m_files.catalogue));
         return false;
     }
-    // The file holds one value per line, read trimmed.
-    if (password.isEmpty() || password != password.trimmed() || password.contains(QLatin1Char('\n')) ||
-        password.contains(QLatin1Char('\r'))) {
-        setError(error, QStringLiteral("A password may not be empty, nor begin or end with a blank."));
+    if (!validPassword(password, error)) return false;
+    const bool shared = scope == Scope::Machine;
+    // Every user of the machine reads its file.
+    if (shared && login.compare(kAdministratorLogin, Qt::CaseInsensitive) == 0) {
+        setError(error, QStringLiteral("The administrator's password is kept in the administrator's own file "
+                                       "only, never in the machine's."));
         return false;
     }
     SecretIni ini;
-    if (!ini.load(m_files.servers, error)) return false;
+    if (!ini.load(file(scope), error, shared)) return false;
     const QString section = serverName.trimmed();
     ini.set(section, login.toUpper(), password);
     if (!role.trimmed().isEmpty())
         ini.set(section, login.toUpper() + QStringLiteral(".Role"), role.trimmed());
-    return saveIni(m_files.servers, ini, error);
+    return saveIni(file(scope), ini, error, shared ? m_files.group : QString());
+}
+
+bool Credentials::ensureServerPasswords(const QString& serverName, Scope scope,
+                                        QMap<QString, QString>* passwords, QStringList* generated,
+                                        QString* error) const {
+    if (!catalogueHolds(serverName)) {
+        setError(
+            error,
+            QStringLiteral("%1 is not named in the server catalogue %2.").arg(serverName, m_files.catalogue));
+        return false;
+    }
+    const bool shared = scope == Scope::Machine;
+    SecretIni ini;
+    if (!ini.load(file(scope), error, shared)) return false;
+    const QString section = serverName.trimmed();
+    QMap<QString, QString> values;
+    QStringList added;
+    for (const QString& login : suiteLogins()) {
+        QString password = ini.value(section, login);
+        if (password.isEmpty()) {
+            password = generatePassword(16);
+            ini.set(section, login, password);
+            added << login;
+        }
+        values.insert(login, password);
+    }
+    if (!added.isEmpty() && !saveIni(file(scope), ini, error, shared ? m_files.group : QString()))
+        return false;
+    if (passwords) *passwords = values;
+    if (generated) *generated = added;
+    return true;
 }
 
 bool Credentials::setLocalPassword(const QString& login, const QString& password, QString* error) const {
@@ -240,11 +293,7 @@ bool Credentials::setLocalPassword(const QString& login, const QString& password
         setError(error, QStringLiteral("%1 is not a login of the suite.").arg(login));
         return false;
     }
-    if (password.isEmpty() || password != password.trimmed() || password.contains(QLatin1Char('\n')) ||
-        password.contains(QLatin1Char('\r'))) {
-        setError(error, QStringLiteral("A password may not be empty, nor begin or end with a blank."));
-        return false;
-    }
+    if (!validPassword(password, error)) return false;
     SecretIni ini;
     if (!ini.load(m_files.local, error)) return false;
     ini.set(kLoginsSection, login.toUpper(), password);

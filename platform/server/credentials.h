@@ -5,14 +5,17 @@
 // The local instance: the passwords the suite generated for it, kept in the instance's
 // settings file (LocalServer::defaultCredentialsFile(): [Local] its administrator,
 // [Logins] the suite's logins). A server of the catalogue: the passwords its
-// administrator entered with "corvane-server set-password", kept in logins.ini in the
-// user's settings folder, one section per server as the catalogue names it:
+// administrator entered with "corvane-server set-password" (or that "prepare" made), kept
+// in logins.ini in the user's settings folder, or once for every user of the machine in
+// logins.ini beside the catalogue, one section per server as the catalogue names it (the
+// user's own file wins):
 //   [FIRECAMP\CORVANE]
 //   SA=...            the server's administrator
 //   SA.Role=postgres  the server role a login maps to, when not its own name
 //   QELMS=...
 // A name the catalogue holds is that server, even when it also reads as the local
-// instance. Either file must be readable by its owner only: a file others may read
+// instance. A user's file must be readable by its owner only, the machine's by its owner and
+// its group (the "corvane" group of the users who run the suite): a file others may read
 // gives no password, and the refusal says so.
 
 #include "platform/server/localserver.h"
@@ -43,12 +46,19 @@ struct Login {
 class Credentials {
 public:
     static QString defaultServersFile();
+    // logins.ini beside the catalogue.
+    static QString defaultMachineFile();
 
     struct Files {
         QString local = LocalServer::defaultCredentialsFile();
         QString servers = Credentials::defaultServersFile();
         QString catalogue = ServerCatalogue::defaultFile();
+        QString machine = Credentials::defaultMachineFile();
+        // The users who read the machine's file: "corvane", or $CORVANE_SUITE_GROUP.
+        QString group = qEnvironmentVariable("CORVANE_SUITE_GROUP", QStringLiteral("corvane"));
     };
+    // Which file a server's password is kept in.
+    enum class Scope { User, Machine };
 
     Credentials();
     explicit Credentials(Files files);
@@ -67,7 +77,14 @@ public:
     // Keeps the password an administrator entered for a login on a server of the
     // catalogue; `role` is the server role it maps to (empty: the login's own name).
     bool enter(const QString& serverName, const QString& login, const QString& password, const QString& role,
-               QString* error = nullptr) const;
+               QString* error = nullptr, Scope scope = Scope::User) const;
+    // The file a scope keeps its passwords in.
+    QString file(Scope scope) const { return scope == Scope::Machine ? m_files.machine : m_files.servers; }
+
+    // The suite logins' passwords for a server of the catalogue in one file, generating and
+    // keeping the missing ones (a server being prepared).
+    bool ensureServerPasswords(const QString& serverName, Scope scope, QMap<QString, QString>* passwords,
+                               QStringList* generated, QString* error = nullptr) const;
 
     // Records a suite login's new password for the local instance, once the server took
     // it (the console's first start and password change). The administrator's is never set here.

@@ -154,11 +154,23 @@ static QString connValue(const QString& v) {
     return QLatin1Char('\'') + q + QLatin1Char('\'');
 }
 
-QString LocalServer::adminConnInfo(const QString& database) const {
+bool LocalServer::suitePasswords(QMap<QString, QString>* passwords, QStringList* generated,
+                                 QString* error) const {
+    Credentials::Files files;
+    files.local = m_options.credentialsFile;
+    return Credentials(files).ensureLocalPasswords(passwords, generated, error);
+}
+
+QString connectionInfo(const Endpoint& endpoint, const QString& database, const QString& user,
+                       const QString& password) {
     return QStringLiteral("host=%1 port=%2 dbname=%3 user=%4 password=%5 connect_timeout=15")
-        .arg(connValue(m_options.clusterDir))
-        .arg(kPort)
-        .arg(connValue(database), connValue(m_adminUser), connValue(m_adminPassword));
+        .arg(connValue(endpoint.host))
+        .arg(endpoint.port)
+        .arg(connValue(database), connValue(user), connValue(password));
+}
+
+QString LocalServer::adminConnInfo(const QString& database) const {
+    return connectionInfo(endpoint(), database, m_adminUser, m_adminPassword);
 }
 
 bool LocalServer::runTool(const QStringList& command, QString* error, int timeoutMs) const {
@@ -359,7 +371,7 @@ bool LocalServer::destroy(QString* error) {
     return true;
 }
 
-bool LocalServer::execute(const QString& database, const QString& sql, QString* error) const {
+bool AdminServer::execute(const QString& database, const QString& sql, QString* error) const {
     PGconn* conn = PQconnectdb(adminConnInfo(database).toUtf8().constData());
     bool ok = PQstatus(conn) == CONNECTION_OK;
     if (!ok) {
@@ -375,7 +387,7 @@ bool LocalServer::execute(const QString& database, const QString& sql, QString* 
     return ok;
 }
 
-bool LocalServer::databaseExists(const QString& name, QString* error) const {
+bool AdminServer::databaseExists(const QString& name, QString* error) const {
     PGconn* conn = PQconnectdb(adminConnInfo().toUtf8().constData());
     bool exists = false;
     if (PQstatus(conn) != CONNECTION_OK) {

@@ -2,6 +2,7 @@
 // The suite's private database server: a PostgreSQL cluster in the user's data
 // folder, reachable only through a Unix socket, started on first use.
 
+#include <QMap>
 #include <QString>
 #include <QStringList>
 
@@ -14,7 +15,26 @@ struct Endpoint {
     bool local = false;
 };
 
-class LocalServer {
+// A server the suite administers as its administrator: the private local server, or a server
+// of the catalogue (networkserver.h). The suite's logins, rights and databases are made through
+// this one face on either.
+class AdminServer {
+public:
+    virtual ~AdminServer() = default;
+    virtual Endpoint endpoint() const = 0;
+    // libpq connection info for the administrator on the given database.
+    virtual QString adminConnInfo(const QString& database = QStringLiteral("postgres")) const = 0;
+    // The passwords of the suite's logins on this server (login -> password), generating and
+    // keeping those missing; `generated` receives the logins whose password is new.
+    virtual bool suitePasswords(QMap<QString, QString>* passwords, QStringList* generated,
+                                QString* error = nullptr) const = 0;
+
+    bool databaseExists(const QString& name, QString* error = nullptr) const;
+    // Runs SQL text as the administrator on one database.
+    bool execute(const QString& database, const QString& sql, QString* error = nullptr) const;
+};
+
+class LocalServer : public AdminServer {
 public:
     struct Options {
         QString clusterDir;      // the data directory
@@ -50,15 +70,13 @@ public:
     // Stops the cluster and removes its files (test clusters).
     bool destroy(QString* error = nullptr);
 
-    Endpoint endpoint() const;
+    Endpoint endpoint() const override;
     QString adminUser() const;
     QString adminPassword() const;
-    // libpq connection info for the administrator on the given database.
-    QString adminConnInfo(const QString& database = QStringLiteral("postgres")) const;
-
-    bool databaseExists(const QString& name, QString* error = nullptr) const;
-    // Runs SQL text as the administrator on one database.
-    bool execute(const QString& database, const QString& sql, QString* error = nullptr) const;
+    QString adminConnInfo(const QString& database = QStringLiteral("postgres")) const override;
+    // Kept in the credentials file beside the administrator's.
+    bool suitePasswords(QMap<QString, QString>* passwords, QStringList* generated,
+                        QString* error = nullptr) const override;
 
     const Options& options() const { return m_options; }
     static QString pgBinary(const QString& tool);
@@ -79,6 +97,9 @@ private:
 
 // Quotes an identifier for PostgreSQL text (names cannot be bound as parameters).
 QString quoteIdentifier(const QString& name);
+// libpq connection info: host or socket folder, port, database, user and password, quoted.
+QString connectionInfo(const Endpoint& endpoint, const QString& database, const QString& user,
+                       const QString& password);
 // Generates a password of upper-case letters and digits.
 QString generatePassword(int length = 10);
 

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
+#include <grp.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -42,12 +43,21 @@ bool finish(int fd, const QByteArray& data) {
 
 } // namespace
 
-bool writeSecretFile(const QString& path, const QByteArray& data, QString* error) {
+// The group is given to the new file before a byte is written, so no reader outside it ever
+// sees the text.
+static bool replaceFile(const QString& path, const QByteArray& data, const gid_t* group, QString* error) {
     // mkstemp creates the file with mode 0600, whatever the umask.
     QByteArray temp = QFile::encodeName(path) + ".XXXXXX";
     const int fd = ::mkstemp(temp.data());
     if (fd < 0) {
         setError(error, QStringLiteral("Cannot write %1: %2").arg(path, systemText()));
+        return false;
+    }
+    if (group && (::fchown(fd, static_cast<uid_t>(-1), *group) != 0 ||
+                  ::fchmod(fd, S_IRUSR | S_IWUSR | S_IRGRP) != 0)) {
+        setError(error, QStringLiteral("Cannot give %1 to its group: %2").arg(path, systemText()));
+        ::close(fd);
+        ::unlink(temp.constData());
         return false;
     }
     if (!finish(fd, data) || ::rename(temp.constData(), QFile::encodeName(path).constData()) != 0) {
@@ -56,6 +66,22 @@ bool writeSecretFile(const QString& path, const QByteArray& data, QString* error
         return false;
     }
     return true;
+}
+
+bool writeSecretFile(const QString& path, const QByteArray& data, QString* error) {
+    return replaceFile(path, data, nullptr, error);
+}
+
+bool writeGroupSecretFile(const QString& path, const QByteArray& data, const QString& group, QString* error) {
+    const struct group* found = ::getgrnam(group.toLocal8Bit().constData());
+    if (!found) {
+        setError(error, QStringLiteral("There is no group \"%1\" on this computer to read %2: make it first "
+                                       "(groupadd --system %1).")
+                            .arg(group, path));
+        return false;
+    }
+    const gid_t gid = found->gr_gid;
+    return replaceFile(path, data, &gid, error);
 }
 
 bool createSecretFile(const QString& path, const QByteArray& data, QString* error) {
@@ -82,13 +108,19 @@ bool appendToFile(const QString& path, const QByteArray& data, QString* error) {
     return true;
 }
 
-bool openToOthers(const QString& path) {
+bool openToOthers(const QString& path, bool groupMayRead) {
     struct stat st {};
     if (::stat(QFile::encodeName(path).constData(), &st) != 0) return false;
-    return (st.st_mode & (S_IRWXG | S_IRWXO)) != 0;
+    const mode_t open = groupMayRead ? (S_IWGRP | S_IXGRP | S_IRWXO) : (S_IRWXG | S_IRWXO);
+    return (st.st_mode & open) != 0;
 }
 
-QString openToOthersText(const QString& path) {
+QString openToOthersText(const QString& path, bool groupMayRead) {
+    if (groupMayRead)
+        return QStringLiteral("The password file %1 may be read or changed by other users than its owner and "
+                              "its group, so its passwords are not used. Make it readable by its owner and "
+                              "group only (chmod 640 %1).")
+            .arg(path);
     return QStringLiteral("The password file %1 may be read or changed by other users than its owner, so "
                           "its passwords are not used. Make it readable by its owner only "
                           "(chmod 600 %1).")

@@ -1,8 +1,7 @@
 #include "platform/server/servercatalogue.h"
 
-#include "platform/profile/profile.h"
-
 #include <QFile>
+#include <QStandardPaths>
 #include <QSysInfo>
 #include <QTextStream>
 
@@ -10,14 +9,19 @@ namespace server {
 
 namespace {
 
+struct Entry {
+    QString name, target;
+    int line = 0;
+};
+
 // [Servers] entries in file order; names compared without regard to case.
-QList<QPair<QString, QString>> readEntries(const QString& file) {
-    QList<QPair<QString, QString>> out;
+QList<Entry> readEntries(const QString& file) {
+    QList<Entry> out;
     QFile f(file);
     if (!f.open(QIODevice::ReadOnly | QIODevice::Text)) return out;
     QTextStream in(&f);
     bool inServers = false;
-    while (!in.atEnd()) {
+    for (int number = 1; !in.atEnd(); ++number) {
         const QString line = in.readLine().trimmed();
         if (line.startsWith(QLatin1Char('['))) {
             inServers = line.compare(QLatin1String("[Servers]"), Qt::CaseInsensitive) == 0;
@@ -25,7 +29,7 @@ QList<QPair<QString, QString>> readEntries(const QString& file) {
         }
         const int eq = line.indexOf(QLatin1Char('='));
         if (!inServers || eq <= 0 || line.startsWith(QLatin1Char(';'))) continue;
-        out.append({line.left(eq).trimmed(), line.mid(eq + 1).trimmed()});
+        out.append({line.left(eq).trimmed(), line.mid(eq + 1).trimmed(), number});
     }
     return out;
 }
@@ -35,8 +39,12 @@ QList<QPair<QString, QString>> readEntries(const QString& file) {
 QString ServerCatalogue::defaultFile() {
     if (qEnvironmentVariableIsSet("CORVANE_SERVER_CATALOGUE"))
         return qEnvironmentVariable("CORVANE_SERVER_CATALOGUE");
-    // The machine's servers are the same for every user.
-    return profile::machineFolder() + QStringLiteral("/servers.ini");
+    // The machine's servers are the same for every user, and stay where the README says when a
+    // program keeps its registry elsewhere: the first system folder of the configuration search
+    // path (/etc/xdg).
+    const QStringList dirs = QStandardPaths::standardLocations(QStandardPaths::GenericConfigLocation);
+    const QString system = dirs.size() > 1 ? dirs.at(1) : QStringLiteral("/etc/xdg");
+    return system + QStringLiteral("/corvane/servers.ini");
 }
 
 ServerCatalogue::ServerCatalogue(QString file)
@@ -51,14 +59,25 @@ bool ServerCatalogue::isLocalName(const QString& serverName) {
            name == QLatin1String("LOCALHOST\\CORVANE");
 }
 
-std::optional<Endpoint> ServerCatalogue::resolve(const QString& serverName) const {
-    for (const auto& [name, target] : readEntries(m_file)) {
-        if (name.compare(serverName.trimmed(), Qt::CaseInsensitive) != 0) continue;
+std::optional<Endpoint> ServerCatalogue::resolve(const QString& serverName, QString* error) const {
+    if (error) error->clear();
+    for (const Entry& entry : readEntries(m_file)) {
+        if (entry.name.compare(serverName.trimmed(), Qt::CaseInsensitive) != 0) continue;
         Endpoint e;
-        const int colon = target.lastIndexOf(QLatin1Char(':'));
-        e.host = colon > 0 ? target.left(colon) : target;
-        e.port = colon > 0 ? target.mid(colon + 1).toInt() : 5432;
-        if (e.port <= 0) e.port = 5432;
+        const int colon = entry.target.lastIndexOf(QLatin1Char(':'));
+        e.host = colon >= 0 ? entry.target.left(colon) : entry.target;
+        bool ok = true;
+        e.port = colon >= 0 ? entry.target.mid(colon + 1).toInt(&ok) : 5432;
+        // A mistyped port would send the clerk to another server, or to none with a wrong reason.
+        if (!ok || e.port < 1 || e.port > 65535 || e.host.isEmpty()) {
+            if (error)
+                *error =
+                    QStringLiteral("Line %1 of the server catalogue %2 (\"%3=%4\") is not host:port with "
+                                   "a port from 1 to 65535.")
+                        .arg(entry.line)
+                        .arg(m_file, entry.name, entry.target);
+            return std::nullopt;
+        }
         return e;
     }
     if (isLocalName(serverName)) return LocalServer().endpoint();
@@ -67,8 +86,8 @@ std::optional<Endpoint> ServerCatalogue::resolve(const QString& serverName) cons
 
 QStringList ServerCatalogue::names() const {
     QStringList out;
-    for (const auto& entry : readEntries(m_file))
-        out << entry.first;
+    for (const Entry& entry : readEntries(m_file))
+        out << entry.name;
     return out;
 }
 

@@ -116,9 +116,7 @@ TEST(Logins, EachLoginConnectsWithItsPasswordOnly) {
 
 TEST(Logins, SettingUpAgainKeepsEveryLoginWorking) {
     QString error;
-    ASSERT_TRUE(suitedb::ensureLogins(testsupport::cluster(),
-                                      testsupport::cluster().options().credentialsFile, &error))
-        << error.toStdString();
+    ASSERT_TRUE(suitedb::ensureLogins(testsupport::cluster(), &error)) << error.toStdString();
     testsupport::TestDatabase db;
     ASSERT_TRUE(suitedb::grantSuiteRights(testsupport::cluster(), db.name(), &error)) << error.toStdString();
     Session s;

@@ -37,7 +37,8 @@ TEST(ServerTool, SetPasswordReadsItFromStandardInput) {
     QDir().mkpath(QFileInfo(catalogue).absolutePath());
     QFile f(catalogue);
     ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    f.write("[Servers]\nFIRELINE\\CORVANE=db.example\n");
+    // Nothing answers there: the passwords are kept, and the tool says they could not be tried.
+    f.write("[Servers]\nFIRELINE\\CORVANE=127.0.0.1:1\n");
     f.close();
     QFile::remove(server::Credentials::defaultServersFile());
 
@@ -48,8 +49,8 @@ TEST(ServerTool, SetPasswordReadsItFromStandardInput) {
         const char* says;
     };
     const Case cases[] = {
-        {{"set-password", "FIRELINE\\CORVANE", "vesapp"}, "Se=cr;et 1\n", 0, "kept in"},
-        {{"set-password", "fireline\\corvane", "SA", "postgres"}, "AdminPass\r\n", 0, "kept in"},
+        {{"set-password", "FIRELINE\\CORVANE", "vesapp"}, "Se=cr;et 1\n", 1, "kept in"},
+        {{"set-password", "fireline\\corvane", "SA", "postgres"}, "AdminPass\r\n", 1, "could not be tried"},
         {{"set-password", "FIRELINE\\CORVANE", "QELMS"}, "", 1, "no password"},
         // A password on the command line is not taken.
         {{"set-password", "FIRELINE\\CORVANE", "QELMS", "qelms", "Typed"}, "", 1, "usage"},

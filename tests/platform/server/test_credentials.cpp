@@ -10,7 +10,9 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <grp.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -38,6 +40,11 @@ protected:
         files.local = dir.filePath("server.ini");
         files.servers = dir.filePath("cfg/logins.ini");
         files.catalogue = dir.filePath("servers.ini");
+        files.machine = dir.filePath("machine/logins.ini");
+        // The machine's file is read by this account's own group here, standing in for the suite's.
+        const group* own = ::getgrgid(::getegid());
+        ASSERT_TRUE(own);
+        files.group = QString::fromLocal8Bit(own->gr_name);
         writeFile(files.local,
                   "[Local]\nAdminUser=corvane_admin\nAdminPassword=LOCALADMIN\n\n[Logins]\nQELMS=LOCALQELMS\n"
                   "VESAPP=LOCALVESAPP\n",
@@ -149,6 +156,95 @@ TEST_F(CredentialsTest, AFileOthersMayReadIsRefusedAndSaysSo) {
     ASSERT_TRUE(QFile::setPermissions(files.local, kOwnerOnly | QFile::ReadOther));
     EXPECT_FALSE(c.login("(local)", "SA", &refusal));
     EXPECT_TRUE(refusal.contains("other users")) << refusal.toStdString();
+}
+
+TEST_F(CredentialsTest, TheMachinesPasswordsServeEveryUserAndAUsersOwnWin) {
+    const server::Credentials c(files);
+    using Scope = server::Credentials::Scope;
+    QString error;
+    ASSERT_TRUE(c.enter("FIRELINE\\CORVANE", "QELMS", "MACHINEQELMS", {}, &error, Scope::Machine))
+        << error.toStdString();
+    ASSERT_TRUE(c.enter("FIRELINE\\CORVANE", "VESAPP", "MACHINEVESAPP", {}, &error, Scope::Machine))
+        << error.toStdString();
+    EXPECT_EQ(modeOf(files.machine), 0640u);
+    EXPECT_EQ(c.password("FIRELINE\\CORVANE", "QELMS"), "MACHINEQELMS");
+    ASSERT_TRUE(c.enter("FIRELINE\\CORVANE", "QELMS", "USERQELMS", {}, &error)) << error.toStdString();
+    EXPECT_EQ(c.password("FIRELINE\\CORVANE", "QELMS"), "USERQELMS");
+    EXPECT_EQ(c.password("FIRELINE\\CORVANE", "VESAPP"), "MACHINEVESAPP");
+    // Every user reads the machine's file: the administrator's password never goes there.
+    EXPECT_FALSE(c.enter("FIRELINE\\CORVANE", "SA", "NETADMIN", "postgres", &error, Scope::Machine));
+    EXPECT_TRUE(error.contains("administrator's own file")) << error.toStdString();
+    // Nor is it read when others may read it.
+    ASSERT_TRUE(QFile::setPermissions(files.machine, kOwnerOnly | QFile::ReadGroup | QFile::ReadOther));
+    QString refusal;
+    EXPECT_FALSE(c.login("FIRELINE\\CORVANE", "VESAPP", &refusal));
+    EXPECT_TRUE(refusal.contains("chmod 640")) << refusal.toStdString();
+    // A group that does not exist is refused, naming it, rather than leaving a file nobody can read.
+    server::Credentials::Files lost = files;
+    lost.group = "no-such-group-cv";
+    lost.machine = dir.filePath("lost/logins.ini");
+    EXPECT_FALSE(
+        server::Credentials(lost).enter("FIRELINE\\CORVANE", "QELMS", "X1", {}, &error, Scope::Machine));
+    EXPECT_TRUE(error.contains("groupadd --system no-such-group-cv")) << error.toStdString();
+}
+
+TEST_F(CredentialsTest, APreparedServersPasswordsAreMadeOnceAndKept) {
+    const server::Credentials c(files);
+    QMap<QString, QString> passwords;
+    QStringList generated;
+    QString error;
+    ASSERT_TRUE(c.ensureServerPasswords("fireline\\corvane", server::Credentials::Scope::Machine, &passwords,
+                                        &generated, &error))
+        << error.toStdString();
+    EXPECT_EQ(generated, server::suiteLogins());
+    for (const QString& login : server::suiteLogins()) {
+        EXPECT_EQ(passwords.value(login).size(), 16) << login.toStdString();
+        EXPECT_EQ(c.password("FIRELINE\\CORVANE", login), passwords.value(login));
+    }
+    const auto first = passwords;
+    ASSERT_TRUE(c.ensureServerPasswords("FIRELINE\\CORVANE", server::Credentials::Scope::Machine, &passwords,
+                                        &generated));
+    EXPECT_TRUE(generated.isEmpty());
+    EXPECT_EQ(passwords, first);
+    EXPECT_FALSE(c.ensureServerPasswords("NOWHERE\\CORVANE", server::Credentials::Scope::User, &passwords,
+                                         &generated, &error));
+    EXPECT_TRUE(error.contains("not named in the server catalogue")) << error.toStdString();
+}
+
+// A catalogue line is host:port with a port a server can have; any other line is refused, named,
+// rather than read as another port.
+TEST(ServerCatalogue, ALineItCannotReadIsRefusedNamingIt) {
+    QTemporaryDir dir;
+    const QString file = dir.filePath("servers.ini");
+    writeFile(
+        file,
+        "[Servers]\nGOOD=db.example:5433\nBARE=db.example\nLETTERS=db.example:abc\nHUGE=db.example:99999\n"
+        "ZERO=db.example:0\nNOHOST=:5432\n",
+        kOwnerOnly);
+    const server::ServerCatalogue catalogue(file);
+    struct Case {
+        const char* name;
+        int port; // 0: refused
+        int line;
+    };
+    const Case cases[] = {{"GOOD", 5433, 2}, {"bare", 5432, 3}, {"LETTERS", 0, 4},
+                          {"HUGE", 0, 5},    {"ZERO", 0, 6},    {"NOHOST", 0, 7}};
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        QString error;
+        const auto endpoint = catalogue.resolve(k.name, &error);
+        if (k.port) {
+            ASSERT_TRUE(endpoint);
+            EXPECT_EQ(endpoint->host, "db.example");
+            EXPECT_EQ(endpoint->port, k.port);
+            EXPECT_TRUE(error.isEmpty());
+        } else {
+            EXPECT_FALSE(endpoint);
+            EXPECT_TRUE(
+                error.contains(QStringLiteral("Line %1 of the server catalogue %2").arg(k.line).arg(file)))
+                << error.toStdString();
+        }
+    }
 }
 
 TEST_F(CredentialsTest, LocalPasswordsAreGeneratedOnceBesideTheAdministrator) {

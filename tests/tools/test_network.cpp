@@ -1,0 +1,260 @@
+// A network server set up as the README tells a technician: a PostgreSQL server of its own on
+// 127.0.0.1 (password logins over TCP), named in the catalogue, prepared by corvane-server with
+// no SQL typed, then used by the programs' own connection routine as each of the suite's logins.
+
+#include "corvane/logins.h"
+#include "corvane/security.h"
+#include "platform/ado/connection.h"
+#include "platform/ado/recordset.h"
+#include "platform/server/credentials.h"
+#include "platform/server/localserver.h"
+#include "platform/server/networkserver.h"
+#include "tests/support/dialogscript.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include <grp.h>
+#include <netinet/in.h>
+#include <pwd.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+namespace {
+
+const QString kServer = QStringLiteral("FIRECAMP\\CORVANE");
+const QString kAdminRole = QStringLiteral("fireadmin");
+const QByteArray kAdminPassword = "Ridge-Top 7";
+
+struct Outcome {
+    int exitCode = -1;
+    QString output;
+};
+
+Outcome run(const QString& program, const QStringList& arguments, const QByteArray& input = {}) {
+    QProcess p;
+    p.setProcessChannelMode(QProcess::MergedChannels);
+    p.start(program, arguments);
+    if (!p.waitForStarted()) return {-1, program + QStringLiteral(" did not start")};
+    p.write(input);
+    p.closeWriteChannel();
+    p.waitForFinished(-1);
+    return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1, QString::fromUtf8(p.readAll())};
+}
+
+Outcome tool(const QStringList& arguments, const QByteArray& input = {}) {
+    return run(qEnvironmentVariable("CORVANE_SERVER_TOOL"), arguments, input);
+}
+
+// A port nobody listens on now.
+int freePort() {
+    const int s = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t size = sizeof a;
+    int port = 0;
+    if (::bind(s, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0 &&
+        ::getsockname(s, reinterpret_cast<sockaddr*>(&a), &size) == 0)
+        port = ntohs(a.sin_port);
+    ::close(s);
+    return port;
+}
+
+// The server machine's PostgreSQL: its own cluster, listening on 127.0.0.1 only, password
+// logins for TCP, and an administrator role that is not one of the suite's.
+class NetworkCluster {
+public:
+    NetworkCluster()
+        : m_dir(QStringLiteral("/tmp/cvn-XXXXXX"))
+        , m_port(freePort()) {
+        QFile::setPermissions(m_dir.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner |
+                                                QFile::ExeGroup | QFile::ExeOther);
+        const QString data = m_dir.filePath(QStringLiteral("data"));
+        const QString pwfile = m_dir.filePath(QStringLiteral("pw"));
+        QDir().mkdir(data);
+        QFile pw(pwfile);
+        if (!pw.open(QIODevice::WriteOnly) || pw.write(kAdminPassword + '\n') < 0) {
+            m_error = QStringLiteral("cannot write ") + pwfile;
+            return;
+        }
+        pw.close();
+        handOver(data);
+        handOver(pwfile);
+        Outcome r = asServer({server::LocalServer::pgBinary(QStringLiteral("initdb")), QStringLiteral("-D"),
+                              data, QStringLiteral("-U"), kAdminRole, QStringLiteral("--pwfile=") + pwfile,
+                              QStringLiteral("--auth-local=scram-sha-256"),
+                              QStringLiteral("--auth-host=scram-sha-256"), QStringLiteral("-E"),
+                              QStringLiteral("UTF8"), QStringLiteral("--locale=C.UTF-8"),
+                              QStringLiteral("--no-sync")});
+        if (r.exitCode != 0) {
+            m_error = r.output;
+            return;
+        }
+        QFile conf(data + QStringLiteral("/postgresql.conf"));
+        if (!conf.open(QIODevice::Append)) {
+            m_error = QStringLiteral("cannot configure the cluster");
+            return;
+        }
+        conf.write(
+            QStringLiteral("listen_addresses = '127.0.0.1'\nport = %1\nunix_socket_directories = '%2'\n"
+                           "fsync = off\n")
+                .arg(m_port)
+                .arg(data)
+                .toUtf8());
+        conf.close();
+        r = asServer({server::LocalServer::pgBinary(QStringLiteral("pg_ctl")), QStringLiteral("-D"), data,
+                      QStringLiteral("-l"), data + QStringLiteral("/log"), QStringLiteral("-w"),
+                      QStringLiteral("start")});
+        m_started = r.exitCode == 0;
+        if (!m_started) {
+            QFile log(data + QStringLiteral("/log"));
+            m_error =
+                r.output + (log.open(QIODevice::ReadOnly) ? QString::fromUtf8(log.readAll()) : QString());
+        }
+    }
+    ~NetworkCluster() {
+        if (m_started)
+            asServer({server::LocalServer::pgBinary(QStringLiteral("pg_ctl")), QStringLiteral("-D"),
+                      m_dir.filePath(QStringLiteral("data")), QStringLiteral("-m"),
+                      QStringLiteral("immediate"), QStringLiteral("-w"), QStringLiteral("stop")});
+    }
+    NetworkCluster(const NetworkCluster&) = delete;
+    NetworkCluster& operator=(const NetworkCluster&) = delete;
+
+    const QString& error() const { return m_error; }
+    int port() const { return m_port; }
+
+private:
+    // The server's tools refuse to run as root: they run as the postgres account then.
+    static Outcome asServer(QStringList command) {
+        if (::geteuid() != 0) return run(command.takeFirst(), command);
+        return run(QStringLiteral("runuser"),
+                   QStringList{QStringLiteral("-u"), QStringLiteral("postgres"), QStringLiteral("--")} +
+                       command);
+    }
+    static void handOver(const QString& path) {
+        if (::geteuid() != 0) return;
+        if (const passwd* pw = ::getpwnam("postgres"))
+            if (::chown(QFile::encodeName(path).constData(), pw->pw_uid, pw->pw_gid) != 0) return;
+    }
+
+    QTemporaryDir m_dir;
+    int m_port;
+    QString m_error;
+    bool m_started = false;
+};
+
+void writeCatalogue(const QString& text) {
+    const QString file = server::ServerCatalogue::defaultFile();
+    QDir().mkpath(QFileInfo(file).absolutePath());
+    QFile f(file);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write(text.toUtf8());
+}
+
+// The group the machine's password file is read by: this account's own, standing in for the
+// suite's group.
+QString ownGroup() {
+    const group* g = ::getgrgid(::getegid());
+    return g ? QString::fromLocal8Bit(g->gr_name) : QString();
+}
+
+} // namespace
+
+TEST(NetworkServer, TheReadmeStepsPrepareAServerTheProgramsThenUse) {
+    ASSERT_FALSE(qEnvironmentVariable("CORVANE_SERVER_TOOL").isEmpty()) << "the tool is not named";
+    NetworkCluster cluster;
+    ASSERT_TRUE(cluster.error().isEmpty()) << cluster.error().toStdString();
+    qputenv("CORVANE_SUITE_GROUP", ownGroup().toLocal8Bit());
+
+    // The server machine: the catalogue line, the administrator's password, then prepare.
+    const QString line = kServer + QStringLiteral("=127.0.0.1:") + QString::number(cluster.port());
+    writeCatalogue(QStringLiteral("[Servers]\n") + line + QLatin1Char('\n'));
+    Outcome r = tool({"set-password", kServer, "SA", kAdminRole}, kAdminPassword + '\n');
+    ASSERT_EQ(r.exitCode, 0) << r.output.toStdString();
+    EXPECT_TRUE(r.output.contains("accepted it")) << r.output.toStdString();
+    r = tool({"prepare", "--machine", kServer, "incident"});
+    ASSERT_EQ(r.exitCode, 0) << r.output.toStdString();
+    EXPECT_TRUE(r.output.contains(line)) << r.output.toStdString();
+    const QString machineFile = server::Credentials::defaultMachineFile();
+    EXPECT_TRUE(r.output.contains(machineFile)) << r.output.toStdString();
+    // Read by its group, by nobody else.
+    EXPECT_EQ(QFile::permissions(machineFile) &
+                  ~(QFile::ReadUser | QFile::WriteUser | QFile::ReadOwner | QFile::WriteOwner),
+              QFile::ReadGroup);
+    // Prepared again (a second technician's run): nothing changes, nothing fails.
+    r = tool({"prepare", "--machine", kServer, "incident"});
+    ASSERT_EQ(r.exitCode, 0) << r.output.toStdString();
+    EXPECT_TRUE(r.output.contains("kept")) << r.output.toStdString();
+
+    // A clerk's machine: the same catalogue line and the machine's file, nothing in the home.
+    QTemporaryDir home;
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(home.path()));
+    const server::Credentials credentials;
+    ASSERT_FALSE(QFileInfo::exists(credentials.files().servers));
+    for (const QString& login : server::suiteLogins()) {
+        const auto held = credentials.login(kServer, login);
+        ASSERT_TRUE(held) << login.toStdString();
+        QString answer;
+        EXPECT_EQ(server::checkLogin(*server::ServerCatalogue().resolve(kServer), *held, &answer),
+                  server::LoginCheck::Accepted)
+            << login.toStdString() << ": " << answer.toStdString();
+    }
+    // The administrator's password stays in the technician's own file.
+    EXPECT_FALSE(credentials.login(kServer, "SA"));
+
+    // Each program's connection routine opens the incident database under its login.
+    testsupport::TestDialogScript script;
+    struct Program {
+        const char* code;
+        const char* user; // the user id a program passes (the console's own login)
+        const char* role;
+    };
+    const Program programs[] = {{"Dalvo", "", "qdalvapp"},
+                                {"Tovan", "", "qelms"},
+                                {"Fennic", "", "qelms"},
+                                {"CorvaneKeystead", "VESAPP", "vesapp"}};
+    for (const Program& p : programs) {
+        SCOPED_TRACE(p.code);
+        corvane::Security security;
+        security.CloseDBConn();
+        QString serverName = kServer, database = "incident";
+        const QString password = QString::fromLatin1(p.user).isEmpty()
+                                     ? QString()
+                                     : credentials.password(kServer, QString::fromLatin1(p.user));
+        ASSERT_FALSE(security
+                         .dbConnStrMSDE(p.code, home.filePath(QStringLiteral("p.ini")), serverName, database,
+                                        false, QString::fromLatin1(p.user), password, "")
+                         .isEmpty())
+            << script.shown().size();
+        auto rs = security.dbConn()->Execute("select current_user");
+        ASSERT_TRUE(rs);
+        EXPECT_EQ(rs->Value(0).toString(), QString::fromLatin1(p.role));
+        security.CloseDBConn();
+    }
+    EXPECT_TRUE(script.shown().empty());
+
+    // Two clerks: each sees the other's committed rows.
+    const auto open = [&](const QString& login) {
+        auto c = ado::Connection::create();
+        const auto held = credentials.login(kServer, login);
+        EXPECT_TRUE(held && c->Open(corvane::connectionText({login, held->password}, kServer, "incident")))
+            << login.toStdString();
+        return c;
+    };
+    auto checkIn = open("QELMS");
+    auto time = open("QDALVAPP");
+    checkIn->Execute("insert into nextnumber (tablename, maxnumber) values ('FROMCHECKIN', 1)");
+    time->Execute("insert into nextnumber (tablename, maxnumber) values ('FROMTIME', 2)");
+    EXPECT_EQ(
+        time->Execute("select maxnumber from nextnumber where tablename = 'FROMCHECKIN'")->Value(0).toInt(),
+        1);
+    EXPECT_EQ(
+        checkIn->Execute("select maxnumber from nextnumber where tablename = 'FROMTIME'")->Value(0).toInt(),
+        2);
+}
