@@ -33,20 +33,28 @@ QString connectionValue(const QString& v) {
     return textValue(v);
 }
 
+QString loginNameFor(const QString& appCode, const QString& userId, const QString& password) {
+    const QString code = appCode.toUpper();
+    const bool given = !userId.isEmpty() && !password.isEmpty();
+    if (code == QLatin1String("DALVO")) return given ? userId : kDalvoLogin;
+    if (code == QLatin1String("FENNIC") || code == QLatin1String("TOVAN") || code == QLatin1String("RUSKO") ||
+        code == QLatin1String("LURRA"))
+        return kSharedLogin;
+    if (code == QLatin1String("CORVANEKEYSTEAD") && given) return userId;
+    return {};
+}
+
 std::optional<SqlLogin> loginFor(const QString& appCode, const QString& server, const QString& userId,
                                  const QString& password, QString* refusal) {
     if (refusal) refusal->clear();
     const QString code = appCode.toUpper();
-    if (code == QLatin1String("DALVO")) {
-        if (!userId.isEmpty() && !password.isEmpty()) return SqlLogin{userId, password};
-        return libraryLogin(server, kDalvoLogin, refusal);
-    }
-    if (code == QLatin1String("FENNIC") || code == QLatin1String("TOVAN") || code == QLatin1String("RUSKO") ||
-        code == QLatin1String("LURRA"))
-        return libraryLogin(server, kSharedLogin, refusal);
-    if (code == QLatin1String("CORVANEKEYSTEAD") && !userId.isEmpty() && !password.isEmpty())
+    // A login the program gives comes with its password; the library's own are kept.
+    if (!userId.isEmpty() && !password.isEmpty() &&
+        (code == QLatin1String("DALVO") || code == QLatin1String("CORVANEKEYSTEAD")))
         return SqlLogin{userId, password};
-    return std::nullopt;
+    const QString name = loginNameFor(appCode, userId, password);
+    if (name.isEmpty()) return std::nullopt;
+    return libraryLogin(server, name, refusal);
 }
 
 QString connectionText(const SqlLogin& login, const QString& server, const QString& database) {

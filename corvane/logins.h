@@ -26,6 +26,10 @@ inline const QString kSharedLogin = QStringLiteral("QELMS");
 std::optional<SqlLogin> loginFor(const QString& appCode, const QString& server, const QString& userId,
                                  const QString& password, QString* refusal = nullptr);
 
+// The login an application code connects under (as loginFor), whether or not a password is
+// held for it; empty for a code that has none.
+QString loginNameFor(const QString& appCode, const QString& userId, const QString& password);
+
 // The password the suite holds for one of the library's logins on a server; empty when none.
 QString libraryPassword(const QString& server, const QString& login, QString* refusal = nullptr);
 

@@ -15,6 +15,7 @@
 #include "platform/forms/mdi.h"
 #include "platform/profile/profile.h"
 #include "platform/registry/registry.h"
+#include "platform/server/credentials.h"
 #include "platform/server/servercatalogue.h"
 #include "platform/vb/value.h"
 
@@ -39,17 +40,42 @@ bool isSuiteCode(const QString& code) {
     return codes.contains(code);
 }
 
+// "Login failed for user." with which login on which server; when no password is kept, what
+// gives it one.
+QString noPasswordText(const QString& login, const QString& server) {
+    if (server::Credentials().isLocal(server))
+        return QStringLiteral(
+                   "No password is kept for the login %1 on this computer's server: the suite makes "
+                   "them when it starts it (corvane-server start).")
+            .arg(login.toUpper());
+    return QStringLiteral(
+               "No password is kept for the login %1 on the server %2. Its administrator keeps one "
+               "for every user of this computer with:\n"
+               "corvane-server set-password --machine %2 %1")
+        .arg(login.toUpper(), server);
+}
+
+QString loginFailedText(const QString& login, const QString& server, bool passwordKept) {
+    return QStringLiteral("Login failed for user.\n\n") +
+           (passwordKept ? QStringLiteral("The server %1 refused the login %2.").arg(server, login.toUpper())
+                         : noPasswordText(login, server));
+}
+
 // Why an open failed, in the words the users know. A server that is known by its name
-// but does not answer is closed.
-QString failureText(const ado::Errors& errors, const QString& server) {
+// but does not answer is closed; a catalogue line that cannot be read is named.
+QString failureText(const ado::Errors& errors, const QString& server, const QString& login) {
     switch (errors.NativeError()) {
-    case ado::native::ServerNotFound:
-        if (server::ServerCatalogue().resolve(server)) return QStringLiteral("The server is closed.");
+    case ado::native::ServerNotFound: {
+        QString badLine;
+        if (server::ServerCatalogue().resolve(server, &badLine))
+            return QStringLiteral("The server is closed.");
+        if (!badLine.isEmpty()) return badLine;
         return QStringLiteral("Server or database does not exist or access denied.");
+    }
     case ado::native::CannotOpenDatabase:
         return QStringLiteral("Server or database does not exist or access denied.");
     case ado::native::LoginFailed:
-        return QStringLiteral("Login failed for user.");
+        return loginFailedText(login, server, true);
     default:
         break;
     }
@@ -68,16 +94,20 @@ struct Attempt {
     QString description;
 };
 
+// `loginName`: the login the program connects under, named when it fails.
 Attempt tryOpen(const std::optional<SqlLogin>& login, const QString& server, const QString& database,
-                const QString& refusal = {}) {
+                const QString& refusal = {}, const QString& loginName = {}) {
     if (!login) {
         // A password file that may not be used says so, rather than a failed log-in.
         if (!refusal.isEmpty()) return {nullptr, refusal, ado::err::LoginFailed, refusal};
         // No password is kept for this server: say so only of a server that exists.
-        if (!server::ServerCatalogue().resolve(server))
+        QString badLine;
+        if (!server::ServerCatalogue().resolve(server, &badLine)) {
+            if (!badLine.isEmpty()) return {nullptr, badLine, ado::err::ProviderFailed, badLine};
             return {nullptr, QStringLiteral("Server or database does not exist or access denied."),
                     ado::err::ProviderFailed, QStringLiteral("No server is known by the name ") + server};
-        return {nullptr, QStringLiteral("Login failed for user."), ado::err::LoginFailed,
+        }
+        return {nullptr, loginFailedText(loginName, server, false), ado::err::LoginFailed,
                 QStringLiteral("Login failed for user.")};
     }
     forms::Hourglass hourglass;
@@ -96,7 +126,7 @@ Attempt tryOpen(const std::optional<SqlLogin>& login, const QString& server, con
         }
     }
     const auto& e = conn->Errors();
-    return {nullptr, failureText(e, server), e.Number(), e.Description()};
+    return {nullptr, failureText(e, server, login->user), e.Number(), e.Description()};
 }
 
 struct Choice {
@@ -118,6 +148,14 @@ std::optional<Choice> pick(const QString& app, const QString& iniPath, const QSt
             return login ? suiteDatabases(s, *login) : QStringList();
         },
         QApplication::activeWindow());
+    picker.setEmptyListHint([&](const QString& s) {
+        QString refusal;
+        if (loginFor(app, s, userId, password, &refusal)) return QString();
+        if (!refusal.isEmpty()) return refusal;
+        QString badLine;
+        if (!server::ServerCatalogue().resolve(s, &badLine)) return badLine;
+        return noPasswordText(loginNameFor(app, userId, password), s);
+    });
     QString presetServer = server;
     QString presetDatabase = database;
     if (presetServer.isEmpty() && !iniPath.isEmpty()) {
@@ -285,7 +323,7 @@ QString Security::dbConnStrMSDE(const QString& sApp, const QString& sIniPath, QS
         }
         QString refusal;
         const auto login = loginFor(sApp, server, sUserID, sPwd, &refusal);
-        const Attempt attempt = tryOpen(login, server, database, refusal);
+        const Attempt attempt = tryOpen(login, server, database, refusal, loginNameFor(sApp, sUserID, sPwd));
         if (attempt.connection) {
             state.connection = attempt.connection;
             keepOpen(state.connection, server);
@@ -306,8 +344,7 @@ QString Security::dbConnStrMSDE(const QString& sApp, const QString& sIniPath, QS
             return {};
         }
         forms::msgBox(attempt.failure, forms::Buttons::OK, forms::Icon::Exclamation, kConnectionErrorTitle);
-        server.clear();
-        database.clear();
+        // The picker comes back on the server that failed, to mend the choice rather than redo it.
         showPicker = true;
     }
 }

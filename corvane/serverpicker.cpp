@@ -41,6 +41,12 @@ ServerPicker::ServerPicker(const QString& appCode, const QStringList& servers, D
     auto* databaseLabel = new QLabel(QStringLiteral("&Database:"), this);
     databaseLabel->setBuddy(m_database);
 
+    m_hint = new QLabel(this);
+    m_hint->setObjectName(QStringLiteral("lblHint"));
+    m_hint->setWordWrap(true);
+    m_hint->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    m_hint->hide();
+
     auto* ok = new QPushButton(QStringLiteral("&OK"), this);
     ok->setObjectName(QStringLiteral("cmdOK"));
     ok->setDefault(true);
@@ -56,7 +62,8 @@ ServerPicker::ServerPicker(const QString& appCode, const QStringList& servers, D
     buttons->addStretch();
     buttons->addWidget(ok);
     buttons->addWidget(cancel);
-    grid->addLayout(buttons, 2, 0, 1, 2);
+    grid->addWidget(m_hint, 2, 1);
+    grid->addLayout(buttons, 3, 0, 1, 2);
 
     connect(ok, &QPushButton::clicked, this, &ServerPicker::tryAccept);
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
@@ -83,19 +90,25 @@ QString ServerPicker::database() const {
 void ServerPicker::fillDatabases() {
     const QString s = server();
     if (s.compare(m_listedFor, Qt::CaseInsensitive) == 0 && !m_listedFor.isEmpty()) return;
+    const bool otherServer = !m_listedFor.isEmpty();
     m_listedFor = s;
-    const QString typed = m_database->currentText();
+    QString typed = m_database->currentText();
     m_database->clear();
     if (!s.isEmpty() && m_lister) {
         QApplication::setOverrideCursor(Qt::WaitCursor);
         m_database->addItems(m_lister(s));
         QApplication::restoreOverrideCursor();
     }
+    // The database of the server left behind is not this one's, unless this one holds it too.
+    if (otherServer && m_database->findText(typed.trimmed(), Qt::MatchFixedString) < 0) typed.clear();
     // Nothing typed and one suite database: that one.
     if (typed.trimmed().isEmpty() && m_database->count() == 1)
         m_database->setCurrentIndex(0);
     else
         m_database->setCurrentText(typed);
+    const QString hint = m_database->count() == 0 && !s.isEmpty() && m_emptyHint ? m_emptyHint(s) : QString();
+    m_hint->setText(hint);
+    m_hint->setVisible(!hint.isEmpty());
 }
 
 void ServerPicker::tryAccept() {

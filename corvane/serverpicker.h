@@ -9,6 +9,7 @@
 #include <functional>
 
 class QComboBox;
+class QLabel;
 
 namespace corvane {
 
@@ -20,6 +21,10 @@ public:
 
     ServerPicker(const QString& appCode, const QStringList& servers, DatabaseLister lister,
                  QWidget* parent = nullptr);
+
+    // Why a server lists no database (no password kept for it, say); shown under the list.
+    using EmptyListHint = std::function<QString(const QString& server)>;
+    void setEmptyListHint(EmptyListHint hint) { m_emptyHint = std::move(hint); }
 
     // Presets the two fields; the database list follows the server, and with no database
     // given the only suite database of the list is chosen.
@@ -34,7 +39,9 @@ private:
     void tryAccept();
 
     DatabaseLister m_lister;
+    EmptyListHint m_emptyHint;
     QComboBox* m_server = nullptr;
+    QLabel* m_hint = nullptr;
     QComboBox* m_database = nullptr;
     QString m_listedFor;
 };

@@ -17,6 +17,8 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QLabel>
 #include <QPushButton>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -176,7 +178,8 @@ TEST_F(SecurityTest, WrongPasswordIsReportedAndCancelGivesNothing) {
         security.dbConnStrMSDE("Dalvo", ini, server, database, false, "QDALVAPP", "WRONG", "");
     EXPECT_TRUE(text.isEmpty());
     ASSERT_EQ(script.shown().size(), 1u);
-    EXPECT_EQ(script.shown()[0].text, "Login failed for user.");
+    EXPECT_EQ(script.shown()[0].text,
+              "Login failed for user.\n\nThe server (local) refused the login QDALVAPP.");
     EXPECT_EQ(script.shown()[0].title, kConnectionError);
     EXPECT_EQ(security.dbConn(), nullptr);
     EXPECT_TRUE(corvane::readLoginHistory(ini).isEmpty());
@@ -286,6 +289,54 @@ TEST_F(SecurityTest, ANetworkServerThatIsDownIsClosed) {
     EXPECT_TRUE(security.dbConnStrMSDE("Rusko", ini, server, database, false, "", "", "").isEmpty());
     ASSERT_EQ(script.shown().size(), 2u);
     EXPECT_EQ(script.shown()[1].text, "Server or database does not exist or access denied.");
+}
+
+// A server the catalogue names but whose passwords were never kept here: the box says which login
+// lacks one and what its administrator runs. A line of the catalogue that is no host:port is named.
+TEST_F(SecurityTest, ALoginWithoutAPasswordOrALineUnreadSaysWhatToDo) {
+    {
+        const QString catalogue = server::ServerCatalogue::defaultFile();
+        QDir().mkpath(QFileInfo(catalogue).absolutePath());
+        QFile f(catalogue);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write("[Servers]\nBARE\\CORVANE=127.0.0.1:1\nTYPO\\CORVANE=db.example:54e2\n");
+    }
+    struct Case {
+        const char* app;
+        const char* server;
+        QString says;
+    };
+    const Case cases[] = {
+        {"Tovan", "BARE\\CORVANE",
+         "Login failed for user.\n\nNo password is kept for the login QELMS on the server BARE\\CORVANE. Its "
+         "administrator keeps one for every user of this computer with:\n"
+         "corvane-server set-password --machine BARE\\CORVANE QELMS"},
+        {"Dalvo", "BARE\\CORVANE", "No password is kept for the login QDALVAPP on the server BARE\\CORVANE."},
+        {"Fennic", "TYPO\\CORVANE",
+         QStringLiteral("Line 3 of the server catalogue %1 (\"TYPO\\CORVANE=db.example:54e2\") is not "
+                        "host:port with a port from 1 to 65535.")
+             .arg(server::ServerCatalogue::defaultFile())},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.server);
+        testsupport::TestDialogScript script;
+        script.answer(forms::Answer::OK);
+        // The picker comes back on the server that failed, its hint saying the same.
+        QString offered, hint;
+        whenModal([&](QDialog* d) {
+            offered = d->findChild<QComboBox*>("cboServer")->currentText();
+            hint = d->findChild<QLabel*>("lblHint")->text();
+            d->findChild<QPushButton*>("cmdCancel")->click();
+        });
+        corvane::Security security;
+        QString server = k.server, database = "incident";
+        EXPECT_TRUE(security.dbConnStrMSDE(k.app, ini, server, database, false, "", "", "").isEmpty());
+        EXPECT_EQ(offered, k.server);
+        EXPECT_TRUE(hint.contains(QString(k.says).remove("Login failed for user.\n\n"))) << hint;
+        ASSERT_EQ(script.shown().size(), 1u);
+        EXPECT_EQ(script.shown()[0].title, kConnectionError);
+        EXPECT_TRUE(script.shown()[0].text.contains(k.says)) << script.shown()[0].text;
+    }
 }
 
 // The passwords entered for a server in a file others may read are not used, and the box

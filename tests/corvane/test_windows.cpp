@@ -12,6 +12,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTest>
 #include <gtest/gtest.h>
 
 using testsupport::whenModal;
@@ -142,6 +143,49 @@ TEST(ServerPicker, ListsTheDatabasesOfTheChosenServerAndInsistsOnBoth) {
     EXPECT_EQ(asked, QStringList{"FIRE1"});
     ASSERT_EQ(script.shown().size(), 1u);
     EXPECT_EQ(script.shown()[0].text, "Please select a Server and Database");
+}
+
+// Choosing another server leaves behind the database of the one before unless the new one holds it
+// too, and a server that lists nothing says why under the list.
+TEST(ServerPicker, AnotherServerDropsTheOldDatabaseAndAnEmptyListSaysWhy) {
+    corvane::ServerPicker picker("Tovan", {"HOST\\CORVANE", "FIRE1", "BARE"}, [](const QString& server) {
+        if (server == "HOST\\CORVANE") return QStringList{"local_db", "shared"};
+        if (server == "FIRE1") return QStringList{"fire_a", "shared"};
+        return QStringList();
+    });
+    picker.setEmptyListHint([](const QString& server) { return "No password is kept for " + server; });
+    picker.preset("HOST\\CORVANE", "local_db");
+    auto* server = picker.findChild<QComboBox*>("cboServer");
+    auto* database = picker.findChild<QComboBox*>("cboDatabase");
+    auto* hint = picker.findChild<QLabel*>("lblHint");
+    ASSERT_TRUE(hint);
+    const auto choose = [&](int index) {
+        server->setCurrentIndex(index);
+        Q_EMIT server->activated(index);
+    };
+    struct Step {
+        int server;
+        const char* typed; // typed into the database box first, when not null
+        const char* database;
+        const char* hint;
+    };
+    const Step steps[] = {
+        {1, nullptr, "", ""},        // local_db is not FIRE1's
+        {0, "shared", "shared", ""}, // both hold "shared"
+        {2, nullptr, "", "No password is kept for BARE"},
+        {1, nullptr, "", ""},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.server);
+        if (step.typed) {
+            database->lineEdit()->clear();
+            QTest::keyClicks(database->lineEdit(), step.typed);
+        }
+        choose(step.server);
+        EXPECT_EQ(picker.database(), step.database);
+        EXPECT_EQ(hint->text(), step.hint);
+        EXPECT_EQ(hint->isHidden(), QString(step.hint).isEmpty());
+    }
 }
 
 TEST(ServerPicker, PresetFillsBothFields) {
