@@ -6,6 +6,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -38,9 +39,12 @@ TEST(Settings, DalvoIniPerUserRequestFileAndServersPerMachine) {
     EXPECT_EQ(seen[0].library, first.path() + "/corvane/corvane.ini");
     EXPECT_EQ(seen[1].library, second.path() + "/corvane/corvane.ini");
     const QString machine = QFileInfo(registry::storePath(registry::HKEY_LOCAL_MACHINE)).absolutePath();
+    // The catalogue stays in the system's folder even when the program keeps its registry elsewhere.
+    const QStringList system = QStandardPaths::standardLocations(QStandardPaths::GenericConfigLocation);
+    ASSERT_GT(system.size(), 1);
     for (const Seen& s : seen) {
         EXPECT_EQ(s.request, machine + "/Corvane.xdb");
-        EXPECT_EQ(s.catalogue, machine + "/servers.ini");
+        EXPECT_EQ(s.catalogue, system.at(1) + "/corvane/servers.ini");
         EXPECT_FALSE(s.request.startsWith(first.path()) || s.request.startsWith(second.path()));
     }
 }
