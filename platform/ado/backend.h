@@ -14,6 +14,13 @@
 
 namespace ado::detail {
 
+// The Source of the errors this layer raises.
+inline const QString kDataLayerSource = QStringLiteral("Corvane data layer");
+
+// A connection's link lost, in the users' words: its server's name, and what became of the
+// action; `unconfirmed`: the server may have stored changes it did not confirm.
+QString lostLinkText(const Connection& connection, bool unconfirmed);
+
 // How text from the engine becomes a value.
 enum class Kind : quint8 {
     Text,

@@ -15,8 +15,6 @@ const Error& Errors::Item(int index) const {
 
 namespace {
 thread_local quint64 t_action = 1;
-const QString kLinkLost =
-    QStringLiteral("Communication link failure: the connection to the server was lost.");
 } // namespace
 
 void beginAction() {
@@ -31,8 +29,20 @@ Connection::~Connection() = default;
 void Connection::addError(long number, const QString& description, long nativeError, const QString& sqlState,
                           const QString& source) {
     m_errors->Append(
-        {number, description, nativeError, sqlState,
-         source.isEmpty() ? QStringLiteral("Microsoft OLE DB Provider for SQL Server") : source});
+        {number, description, nativeError, sqlState, source.isEmpty() ? detail::kDataLayerSource : source});
+}
+
+QString detail::lostLinkText(const Connection& connection, bool unconfirmed) {
+    const QString server = ado::ConnectionString(connection.ConnectionString())
+                               .value({"data source", "server", "address", "addr", "network address"});
+    const QString lost = QStringLiteral("The connection to the server %1 was lost").arg(server);
+    if (unconfirmed)
+        return lost +
+               QStringLiteral(" before it confirmed the changes: they may have been stored. Look for them "
+                              "before entering them again. The connection is opened again with your next "
+                              "action.");
+    return lost +
+           QStringLiteral(". It is opened again with your next action; nothing was saved from the last one.");
 }
 
 void Connection::linkLost() {
@@ -71,6 +81,18 @@ bool Connection::Reopen() {
     bool ok = Open(text, m_openUser, m_openPassword);
     if (!ok && m_serverStarter && m_errors->NativeError() == native::ServerNotFound && m_serverStarter())
         ok = Open(text, m_openUser, m_openPassword);
+    if (!ok && m_errors->NativeError() == native::ServerNotFound) {
+        // Still down: said in words, the numbers as they came.
+        const Error first = m_errors->Item(0);
+        m_errors->Clear();
+        addError(
+            first.Number,
+            QStringLiteral("The connection to the server %1 was lost and the server does not answer yet. It "
+                           "is opened again with your next action; nothing was saved from the last one.")
+                .arg(ado::ConnectionString(text).value(
+                    {"data source", "server", "address", "addr", "network address"})),
+            first.NativeError, first.SQLState);
+    }
     return ok;
 }
 
@@ -93,7 +115,8 @@ bool Connection::refuseClosed(const QString& source) {
 }
 
 bool Connection::refuseLost() {
-    addError(err::ProviderFailed, kLinkLost, native::CommunicationLink, QStringLiteral("08S01"));
+    addError(err::ProviderFailed, detail::lostLinkText(*this, false), native::CommunicationLink,
+             QStringLiteral("08S01"));
     return false;
 }
 

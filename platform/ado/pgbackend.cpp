@@ -453,7 +453,7 @@ public:
     }
 
 private:
-    QString source() const { return QStringLiteral("Microsoft OLE DB Provider for SQL Server"); }
+    QString source() const { return kDataLayerSource; }
 
     // Marks a statement whose changes the server may have made durable before the link went:
     // a commit, or a write or procedure call outside a transaction. Losing the link during one is
@@ -521,22 +521,12 @@ private:
         if (PQstatus(m_conn) != CONNECTION_OK || state.startsWith("08") || state == "57P01" ||
             state == "57P02" || state == "57P03") {
             m_lost = true;
-            QString msg = res ? QString::fromUtf8(PQresultErrorMessage(res)).trimmed() : QString();
-            if (msg.isEmpty()) msg = QString::fromUtf8(PQerrorMessage(m_conn)).trimmed();
             if (res) PQclear(res);
-            if (m_unconfirmed) {
-                // The server may have stored the changes before its answer was lost: saying they
-                // failed would invite the user to enter them twice.
-                m_owner.addError(err::ProviderFailed,
-                                 QStringLiteral("Communication link failure: ") + msg +
-                                     QStringLiteral("\nThe server did not confirm the changes before the "
-                                                    "connection was lost: they may have been stored. "
-                                                    "Look for them before entering them again."),
-                                 native::CommunicationLink, QStringLiteral("08007"), source());
-            } else {
-                m_owner.addError(err::ProviderFailed, QStringLiteral("Communication link failure: ") + msg,
-                                 native::CommunicationLink, QStringLiteral("08S01"), source());
-            }
+            // Said in words, without the driver's: the server may have stored changes it did not
+            // confirm, and saying they failed would invite the user to enter them twice.
+            m_owner.addError(err::ProviderFailed, lostLinkText(m_owner, m_unconfirmed),
+                             native::CommunicationLink,
+                             m_unconfirmed ? QStringLiteral("08007") : QStringLiteral("08S01"), source());
             m_owner.linkLost();
             return false;
         }

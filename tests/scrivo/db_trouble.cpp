@@ -65,8 +65,15 @@ TEST(Trouble, EachSelectWhileTheServerIsDownSaysWhyAndTheNextOneAfterItWorks) {
         select();
         ASSERT_EQ(boxes.shown().size(), attempt);
         EXPECT_FALSE(boxes.last().text.contains("closed.")) << boxes.last().text.toStdString();
-        EXPECT_TRUE(boxes.last().text.contains(attempt == 1 ? "Communication link failure"
-                                                            : "SQL Server does not exist"))
+        // In words, naming the server; the driver's text left out.
+        const QString lost = "The connection to the server " + own.name() + " was lost";
+        EXPECT_TRUE(boxes.last().text.contains(
+            attempt == 1 ? QString(lost + ". It is opened again with your next action")
+                         : QString(lost + " and the server does not answer yet")))
+            << boxes.last().text.toStdString();
+        EXPECT_FALSE(boxes.last().text.contains("Communication link failure"))
+            << boxes.last().text.toStdString();
+        EXPECT_FALSE(boxes.last().text.contains("SQL Server does not exist"))
             << boxes.last().text.toStdString();
         EXPECT_EQ(ViewerWindow(1), nullptr);
     }

@@ -286,6 +286,10 @@ TEST_F(ConnectionTest, ALinkLostUnderACommitSaysTheChangesMayHaveBeenStored) {
         EXPECT_EQ(conn->Errors().Description().contains(QLatin1String("may have been stored")),
                   QByteArray(c.state) == "08007")
             << errorsOf(*conn);
+        // In words, naming the server and raised by this suite's layer.
+        EXPECT_TRUE(conn->Errors().Description().startsWith("The connection to the server (local) was lost"))
+            << errorsOf(*conn);
+        EXPECT_EQ(conn->Errors().Item(0).Source, "Corvane data layer");
         if (conn->TransactionLevel() > 0) conn->RollbackTrans();
         ado::beginAction(); // the next action opens the session again
     }

@@ -73,8 +73,15 @@ TEST(Trouble, EveryPreviewWhileTheServerIsDownSaysWhyAndTheNextOneAfterItWorks) 
         // Why, not that the object is closed.
         EXPECT_FALSE(boxes.shown()[shown].text.contains("object is closed"))
             << boxes.shown()[shown].text.toStdString();
-        EXPECT_TRUE(boxes.shown()[shown].text.contains(attempt == 1 ? "Communication link failure"
-                                                                    : "SQL Server does not exist"))
+        // In words, naming the server; the driver's text left out.
+        const QString lost = "The connection to the server " + own.name() + " was lost";
+        EXPECT_TRUE(boxes.shown()[shown].text.contains(
+            attempt == 1 ? QString(lost + ". It is opened again with your next action")
+                         : QString(lost + " and the server does not answer yet")))
+            << boxes.shown()[shown].text.toStdString();
+        EXPECT_FALSE(boxes.shown()[shown].text.contains("Communication link failure"))
+            << boxes.shown()[shown].text.toStdString();
+        EXPECT_FALSE(boxes.shown()[shown].text.contains("SQL Server does not exist"))
             << boxes.shown()[shown].text.toStdString();
         EXPECT_EQ(boxes.shown().back().text.left(26), "Unable To Display Report: ");
         EXPECT_EQ(viewers(), before + 1);
