@@ -64,6 +64,16 @@ bool placeEmptyArchive(const server::LocalServer& server, const QString& file, Q
     return ok;
 }
 
+QString workDatabaseName(const QString& letter) {
+    return QStringLiteral("w_o_r_k_%1_%2")
+        .arg(letter)
+        .arg(QRandomGenerator::global()->generate(), 8, 16, QLatin1Char('0'));
+}
+
+bool isWorkDatabaseName(const QString& name) {
+    return name.startsWith(QLatin1String("w_o_r_k_"), Qt::CaseInsensitive);
+}
+
 QStringList legacyScriptNames() {
     return QDir(QStringLiteral(":/suitedb/legacy"))
         .entryList({QStringLiteral("*.sql")}, QDir::Files, QDir::Name);

@@ -25,6 +25,13 @@ bool placeEmptyArchive(const server::LocalServer& server, const QString& file, Q
 
 // The legacy single-file database: its scripts in the order they run, and a new file made
 // from them. The file appears whole or not at all; an existing file is never touched.
+// The merge wizard's work databases: each run names its own "w_o_r_k_<letter>_<8 hex>", and
+// no user database may take a name of that prefix (any case).
+QString workDatabaseName(const QString& letter);
+bool isWorkDatabaseName(const QString& name);
+inline const QString kWorkDatabaseNameText =
+    QStringLiteral("Names beginning with w_o_r_k_ are kept for the merge wizard's work databases.");
+
 QStringList legacyScriptNames();
 QString legacyScriptText(const QString& name);
 bool createLegacyDatabase(const QString& file, QString* error = nullptr);

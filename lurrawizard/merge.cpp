@@ -804,27 +804,8 @@ bool Merge::finishCopyTables(bool mergeIncidents, qint64 intoIncidentId) {
     if (!step(QStringLiteral("Setting the earliest start date"),
               QStringLiteral("UPDATE incidents SET startdate = (SELECT MIN(startdate) FROM incidents)"), {}))
         return false;
-    // An accounting code is unique within its incident: codes of one text become the kept
-    // incident's (else the lowest) row, and the rows charged to the others follow it.
-    if (const PTable* codes = model.table(QStringLiteral("AccountingCodes"))) {
-        const QString map = QStringLiteral(
-            "(SELECT accountingid AS old, first_value(accountingid) OVER (PARTITION BY accountingcode "
-            "ORDER BY (incidentid = ?) DESC, accountingid) AS new FROM accountingcodes)");
-        for (const Child& child : codes->children)
-            if (!step(QStringLiteral("Joining accounting codes in table ") + child.tableName,
-                      QStringLiteral(
-                          "UPDATE %1 AS c SET %2 = m.new FROM %3 AS m WHERE c.%2 = m.old AND m.old <> m.new")
-                          .arg(q(child.tableName), q(child.foreignKey), map),
-                      id))
-                return false;
-        if (!step(QStringLiteral("Joining accounting codes"),
-                  QStringLiteral(
-                      "DELETE FROM accountingcodes WHERE accountingid IN (SELECT old FROM %1 AS m WHERE "
-                      "m.old <> m.new)")
-                      .arg(map),
-                  id))
-            return false;
-    }
+    // Codes of one text in two folded incidents break the rule that a code is unique within its
+    // incident: the move of the codes fails and the whole fold is rolled back.
     for (const Child& child : incidents->children) {
         // The kept incident's own parent link is its own.
         if (child.tableName.compare(incidents->tableName(), Qt::CaseInsensitive) == 0) continue;

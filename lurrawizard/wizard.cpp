@@ -775,7 +775,8 @@ bool Wizard::newDatabaseUsable(const QString& path, const QString& name) {
             nameHeld = nameHeld || r.value(0) != holder;
     }
     const QFileInfo folder(QFileInfo(path).absolutePath());
-    return server::isDatabaseName(name) && !nameHeld && !(folder.exists() && !folder.isWritable());
+    return server::isDatabaseName(name) && !suitedb::isWorkDatabaseName(name) && !nameHeld &&
+           !(folder.exists() && !folder.isWritable());
 }
 
 bool Wizard::validateMergeDatabases() {

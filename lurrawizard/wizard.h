@@ -2,6 +2,7 @@
 // The wizard window: twelve pages, the navigation bar, the page checks and the buttons
 // that start a check, a merge or a split.
 
+#include "database/suitedb.h"
 #include "lurrawizard/context.h"
 #include "lurrawizard/merge.h"
 #include "lurrawizard/serverops.h"
@@ -32,8 +33,8 @@ public:
         QString programFolder; // empty: the program's own folder
         QString workFolder;    // empty: defaultWorkFolder()
         // The server folds names the programs write unquoted: the work databases' names.
-        QString workA = QStringLiteral("w_o_r_k_a");
-        QString workB = QStringLiteral("w_o_r_k_b");
+        QString workA = suitedb::workDatabaseName(QStringLiteral("a"));
+        QString workB = suitedb::workDatabaseName(QStringLiteral("b"));
         // The login's password from the typed one (tests hand the held one through).
         std::function<QString(const QString&)> derivePassword;
     };

@@ -1,6 +1,7 @@
 #include "keystead/console/databasedialogs.h"
 
 #include "database/logins.h"
+#include "database/suitedb.h"
 #include "keystead/clsdbutils.h"
 #include "keystead/console/frmmain.h"
 #include "keystead/console/session.h"
@@ -90,8 +91,9 @@ QString chooseFile(QDialog* dialog, const QString& title, const QString& filter,
 
 // A name for a new database (decision of the console's names): false with the message shown.
 bool nameAccepted(const QString& name, QLineEdit* focus) {
-    if (!server::isDatabaseName(name)) {
-        forms::msgBox(server::kBadDatabaseNameText);
+    const bool reserved = suitedb::isWorkDatabaseName(name);
+    if (!server::isDatabaseName(name) || reserved) {
+        forms::msgBox(reserved ? suitedb::kWorkDatabaseNameText : server::kBadDatabaseNameText);
         focus->setFocus();
         return false;
     }

@@ -456,47 +456,39 @@ bool detachDatabase(AdminConnection& c, const QString& database, Failure* failur
                     QStringLiteral("The database %1 does not exist.").arg(database));
     const QString path = recordedFile(c, database);
 
-    // Who may connect now, so that a failure gives it back.
-    QList<QStringList> holders;
-    if (!c.query(
-            QStringLiteral("SELECT CASE WHEN a.grantee = 0 THEN 'PUBLIC' ELSE quote_ident(r.rolname) END "
-                           "FROM pg_database d, aclexplode(coalesce(d.datacl, acldefault('d', d.datdba))) a "
-                           "LEFT JOIN pg_roles r ON r.oid = a.grantee "
-                           "WHERE d.datname = $1 AND a.privilege_type = 'CONNECT' "
-                           "AND (a.grantee = 0 OR r.rolname IN ('qelms', 'qdalvapp', 'ctspctsp'))"),
-            {database}, &holders, failure))
-        return false;
-    QStringList existing;
-    QList<QStringList> roles;
-    if (!c.query(QStringLiteral("SELECT quote_ident(rolname) FROM pg_roles "
-                                "WHERE rolname IN ('qelms', 'qdalvapp', 'ctspctsp')"),
-                 {}, &roles, failure))
-        return false;
-    existing << QStringLiteral("PUBLIC");
-    for (const QStringList& r : roles)
-        existing << r.first();
+    // The database is written out under a name of its own: the rename is refused while any
+    // session is on it, and no session, the owner's and the administrator's included, finds it
+    // by its name afterwards. Before the drop it is closed to every connection.
+    const QString aside = database.left(40) + QStringLiteral("_detach_") +
+                          QString::number(QRandomGenerator::global()->generate(), 16);
+    Failure why;
+    if (!c.exec(QStringLiteral("ALTER DATABASE %1 RENAME TO %2").arg(ident(database), ident(aside)), &why)) {
+        if (why.number == adminerr::InUse)
+            return fail(failure, adminerr::InUse,
+                        QStringLiteral("The database %1 is in use and cannot be detached.").arg(database));
+        return fail(failure, why.number, why.text);
+    }
+    bool closed = false;
     auto giveBack = [&] {
         Failure ignored;
-        for (const QStringList& h : holders)
-            c.exec(QStringLiteral("GRANT CONNECT ON DATABASE %1 TO %2").arg(ident(database), h.first()),
-                   &ignored);
+        if (closed)
+            c.exec(QStringLiteral("ALTER DATABASE %1 ALLOW_CONNECTIONS true").arg(ident(aside)), &ignored);
+        c.exec(QStringLiteral("ALTER DATABASE %1 RENAME TO %2").arg(ident(aside), ident(database)), &ignored);
     };
-    if (!c.exec(
-            QStringLiteral("REVOKE CONNECT ON DATABASE %1 FROM %2").arg(ident(database), existing.join(", ")),
-            failure))
-        return false;
-    Failure why;
-    const QList<int> others = sessionsOn(c, database, &why);
-    if (!why.text.isEmpty() || !others.isEmpty()) {
+    const QString written = temporaryBeside(path);
+    if (!dumpDatabase(c, aside, written, failure)) {
         giveBack();
+        return false;
+    }
+    closed = c.exec(QStringLiteral("ALTER DATABASE %1 ALLOW_CONNECTIONS false").arg(ident(aside)), failure);
+    const QList<int> others = closed ? sessionsOn(c, aside, &why) : QList<int>{};
+    if (!closed || !why.text.isEmpty() || !others.isEmpty()) {
+        QFile::remove(written);
+        giveBack();
+        if (!closed) return false;
         if (!why.text.isEmpty()) return fail(failure, why.number, why.text);
         return fail(failure, adminerr::InUse,
                     QStringLiteral("The database %1 is in use and cannot be detached.").arg(database));
-    }
-    const QString written = temporaryBeside(path);
-    if (!dumpDatabase(c, database, written, failure)) {
-        giveBack();
-        return false;
     }
     // The old file stays until the database is gone, so that a refused drop loses nothing.
     const QString kept = temporaryBeside(path);
@@ -507,7 +499,7 @@ bool detachDatabase(AdminConnection& c, const QString& database, Failure* failur
         giveBack();
         return false;
     }
-    if (!c.exec(QStringLiteral("DROP DATABASE %1").arg(ident(database)), failure)) {
+    if (!c.exec(QStringLiteral("DROP DATABASE %1").arg(ident(aside)), failure)) {
         if (hadFile)
             replaceFile(kept, path, nullptr);
         else

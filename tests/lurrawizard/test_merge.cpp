@@ -1,5 +1,6 @@
 #include "lurrawizard/merge.h"
 #include "lurrawizard/split.h"
+#include "lurrawizard/wizard.h"
 #include "platform/forms/dialogs.h"
 #include "tests/lurrawizard/wizardfixture.h"
 #include "tests/support/plantedcode.h"
@@ -160,6 +161,35 @@ TEST_F(MergeTest, RowsOfBothDatabasesWithAsKeysMovedAboveBs) {
     const QString defaults = result(
         QStringLiteral("SELECT count(*) FROM accountingcodes WHERE incidentdefault = 1 AND incidentid = %1")
             .arg(keep));
+    const QString shared =
+        result(QStringLiteral(
+                   "SELECT min(accountingcode) FROM accountingcodes WHERE incidentid = %1 AND accountingcode "
+                   "IN (SELECT accountingcode FROM accountingcodes WHERE incidentid <> %1)")
+                   .arg(keep));
+    ASSERT_FALSE(shared.isEmpty());
+    const QString codes = result("SELECT count(*) FROM accountingcodes");
+    {
+        // Two incidents holding one code text: the fold stops on the unique rule, rolled back,
+        // and says so; nothing is joined behind the user's back.
+        forms::DialogScript script;
+        script.answer(forms::Answer::OK);
+        EXPECT_FALSE(m->finishCopyTables(true, keep));
+        EXPECT_EQ(result("SELECT count(*) FROM incidents"), "2");
+        EXPECT_EQ(result("SELECT count(*) FROM accountingcodes"), codes);
+        EXPECT_EQ(progress.lines(ListKind::Merge)
+                      .at(progress.lines(ListKind::Merge).size() - 2)
+                      .compare("Error, merging incidents stopped, Moving rows of table AccountingCodes",
+                               Qt::CaseInsensitive),
+                  0);
+        EXPECT_TRUE(progress.lines(ListKind::Merge).last().contains("duplicate key"))
+            << progress.lines(ListKind::Merge).last().toStdString();
+        EXPECT_TRUE(context.lastErrorText.contains("duplicate key"));
+    }
+    // Told so, the user gives the other incidents' codes texts of their own.
+    ASSERT_TRUE(scalarIn(newName, QStringLiteral("UPDATE accountingcodes SET accountingcode = 'B' || "
+                                                 "accountingcode WHERE incidentid <> %1 RETURNING 1")
+                                      .arg(keep))
+                    .size() > 0);
     {
         // A failure rolls the whole fold back and says where it stopped.
         forms::DialogScript script;
@@ -182,10 +212,7 @@ TEST_F(MergeTest, RowsOfBothDatabasesWithAsKeysMovedAboveBs) {
     EXPECT_EQ(result(QStringLiteral("SELECT count(*) FROM accountingcodes WHERE incidentid <> %1").arg(keep)),
               "0");
     EXPECT_EQ(result("SELECT count(*) FROM accountingcodes WHERE incidentdefault = 1"), defaults);
-    // Codes of one text became one row; what was charged to the others follows it.
-    EXPECT_EQ(result("SELECT count(*) FROM (SELECT accountingcode FROM accountingcodes GROUP BY 1 HAVING "
-                     "count(*) > 1) d"),
-              "0");
+    EXPECT_EQ(result("SELECT count(*) FROM accountingcodes"), codes);
     EXPECT_EQ(
         result("SELECT count(*) FROM personspost p WHERE p.accountingid > 0 AND NOT EXISTS (SELECT 1 FROM "
                "accountingcodes c WHERE c.accountingid = p.accountingid)"),
@@ -358,4 +385,30 @@ TEST_F(WizardTest, AWorkCopyOfADatabaseWithPlantedCodeIsRefused) {
         EXPECT_FALSE(marker.ran());
         EXPECT_FALSE(attached(workA));
     }
+}
+
+// A database of the user that holds a run's work name: no work copy is made over it and the
+// run never drops it; each run names work databases of its own.
+TEST_F(WizardTest, AUserDatabaseNamedLikeAWorkDatabaseSurvives) {
+    testsupport::TestDatabase source;
+    QString error;
+    ASSERT_TRUE(testsupport::cluster().execute(
+        "postgres", QStringLiteral("CREATE DATABASE %1 TEMPLATE corvane_template OWNER vesapp").arg(workA),
+        &error))
+        << error.toStdString();
+    ASSERT_TRUE(testsupport::cluster().execute(
+        workA,
+        "INSERT INTO incidents (incidentid, incidentnumber, incidentname) VALUES (1, 'AZ-1', 'Mine')"));
+    server::Failure f;
+    EXPECT_FALSE(server.makeWorkCopy(dataPath(source), workA, &f));
+    server.releaseWork(workA);
+    EXPECT_EQ(scalarIn(workA, "SELECT incidentname FROM incidents"), "Mine");
+
+    const lurra::Wizard::Options one, two;
+    EXPECT_NE(one.workA, two.workA);
+    EXPECT_NE(one.workA, one.workB);
+    EXPECT_TRUE(one.workA.startsWith("w_o_r_k_a_") && one.workB.startsWith("w_o_r_k_b_"));
+    for (const QString& reserved : {one.workA, QStringLiteral("W_O_R_K_A"), QStringLiteral("w_O_r_K_b_mine")})
+        EXPECT_TRUE(suitedb::isWorkDatabaseName(reserved)) << reserved.toStdString();
+    EXPECT_FALSE(suitedb::isWorkDatabaseName("work_a"));
 }

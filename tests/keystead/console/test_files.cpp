@@ -10,12 +10,16 @@
 #include "tests/support/testsupport.h"
 
 #include <QAtomicInt>
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <libpq-fe.h>
 #include <unistd.h>
+
+#include <atomic>
+#include <thread>
 
 namespace {
 
@@ -327,4 +331,75 @@ TEST_F(Files, OneDatabaseThroughEveryOperation) {
         server::attachFile(c, testsupport::cluster(), folder() + "/" + renamed + ".mdf", back, rights(), &f));
     EXPECT_EQ(scalar(back, rows), expected);
     EXPECT_EQ(scalar(back, "SELECT ssn FROM persons WHERE personid = 1"), "123456789");
+}
+
+// A session of the owner or the administrator that comes on while the file is written: it
+// finds no database of the name, or what it wrote is in the file.
+TEST_F(Files, DetachLosesNoWriteOfASessionThatComesOnMeanwhile) {
+    const QString db = incident("late");
+    const QByteArray name = db.toUtf8();
+    const QByteArray app = QCoreApplication::applicationName().isEmpty()
+                               ? QByteArray("corvane")
+                               : QCoreApplication::applicationName().toUtf8();
+    std::atomic<bool> done{false}, wrote{false};
+    std::thread late([&] {
+        PGconn* watch = PQconnectdb(testsupport::cluster().adminConnInfo("postgres").toUtf8().constData());
+        const char* values[] = {name.constData(), app.constData()};
+        while (!done) {
+            // The dump's own session on the database, found by the database's name.
+            PGresult* r = PQexecParams(watch,
+                                       "SELECT 1 FROM pg_stat_activity WHERE datname = $1 AND "
+                                       "application_name = $2 AND backend_type = 'client backend'",
+                                       2, nullptr, values, nullptr, nullptr, 0);
+            const bool dumping = PQntuples(r) > 0;
+            PQclear(r);
+            if (!dumping) continue;
+            PGconn* writer = PQconnectdb(testsupport::cluster().adminConnInfo(db).toUtf8().constData());
+            if (PQstatus(writer) == CONNECTION_OK) {
+                PGresult* w = PQexec(writer, "INSERT INTO persons (personid, ssn) VALUES (3, '555443333')");
+                wrote = PQresultStatus(w) == PGRES_COMMAND_OK;
+                PQclear(w);
+            }
+            PQfinish(writer);
+            break;
+        }
+        PQfinish(watch);
+    });
+    const bool detached = server::detachDatabase(c, db, &f);
+    done = true;
+    late.join();
+    const QString expected = wrote ? "3" : "2";
+    if (detached) {
+        ASSERT_TRUE(
+            server::attachFile(c, testsupport::cluster(), folder() + "/" + db + ".mdf", db, rights(), &f))
+            << f.text.toStdString();
+    } else {
+        EXPECT_EQ(f.number, server::adminerr::InUse) << f.text.toStdString();
+    }
+    EXPECT_EQ(scalar(db, "SELECT count(*) FROM persons"), expected);
+}
+
+// A file another put at the copy's path while the copy was made stays theirs.
+TEST_F(Files, ACopyWhosePathIsTakenMeanwhileLeavesTheOthersFile) {
+    const QString source = incident("src");
+    const QString copy = name("copy");
+    const QString theirs = m_dir.path() + "/Copies/" + copy + ".mdf";
+    server::RestoreRules rules = rights();
+    const server::RestoreHook grant = rules.hook;
+    rules.hook = [&](const QString& db, QString* error) {
+        QFile other(theirs);
+        other.open(QIODevice::WriteOnly);
+        other.write("theirs");
+        other.close();
+        return grant(db, error);
+    };
+    EXPECT_FALSE(server::copyDatabase(c, testsupport::cluster(), folder() + "/" + source + ".mdf",
+                                      m_dir.path() + "/Copies", copy,
+                                      folder() + "/Backup/" + source + "_070306_090508.BAK", rules, &f));
+    EXPECT_EQ(f.number, server::adminerr::NameTaken);
+    QFile other(theirs);
+    ASSERT_TRUE(other.open(QIODevice::ReadOnly));
+    EXPECT_EQ(other.readAll(), "theirs");
+    EXPECT_FALSE(attached(copy));
+    EXPECT_TRUE(attached(source));
 }
