@@ -305,8 +305,10 @@ bool ensureLogins(const server::AdminServer& server, QString* error) {
     // The console lists and ends other programs' sessions and owns the incident databases,
     // so that it renames, drops and dumps them without being a superuser.
     if (!exec(c, "GRANT corvane_owner, pg_signal_backend, pg_read_all_stats TO vesapp", error)) return false;
-    // A shared server's other databases are not the suite's to take.
-    return !server.endpoint().local || exec(c, kDatabaseOwnerSql, error);
+    // A shared server's other databases are not the suite's to take. The suite's own server's
+    // maintenance database, which the program logins reach too, ends no session for them either.
+    return !server.endpoint().local ||
+           (exec(c, kDatabaseOwnerSql, error) && exec(c, kServerFunctionsSql, error));
 }
 
 bool grantSuiteRights(const server::AdminServer& server, const QString& database, QString* error) {

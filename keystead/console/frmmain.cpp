@@ -169,7 +169,9 @@ frmMain::frmMain(QWidget* parent)
         if (g_importWizard) g_importWizard(this);
     });
     mnuAction->addSeparator();
-    action(mnuAction, QStringLiteral("mnuShrinkDatabase"), QStringLiteral("S&hrink Database"), [] {
+    action(mnuAction, QStringLiteral("mnuShrinkDatabase"), QStringLiteral("S&hrink Database"), [this] {
+        frmShrink dialog(this);
+        dialog.exec();
     })->setVisible(false);
     action(mnuAction, QStringLiteral("mnuUpdateStatistics"), QStringLiteral("&Update Statistics"), [this] {
         frmUpdateStats dialog(this);

@@ -99,10 +99,18 @@ QString lineMessage(int line, const Field& f, const QString& value, const QStrin
     return QStringLiteral("Line %1: the %2 '%3' %4").arg(line).arg(QLatin1String(f.name), value, what);
 }
 
+} // namespace
+
+QString characters(int count) {
+    return count == 1 ? QStringLiteral("1 character") : QStringLiteral("%1 characters").arg(count);
+}
+
+namespace {
+
 // A text field: Null when empty, refused when longer than its column.
 bool textValue(int line, const Field& f, const QString& text, QVariant* out, QString* message) {
     if (text.size() > f.width) {
-        *message = lineMessage(line, f, text, QStringLiteral("is longer than %1 characters.").arg(f.width));
+        *message = lineMessage(line, f, text, QStringLiteral("is longer than %1.").arg(characters(f.width)));
         return false;
     }
     *out = text.isEmpty() ? QVariant() : QVariant(text);

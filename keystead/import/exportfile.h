@@ -46,6 +46,9 @@ bool ReadExportFile(const QString& path, ExportFile* out, QString* message);
 // The same for the file's bytes.
 bool ParseExport(const QByteArray& bytes, ExportFile* out, QString* message);
 
+// "1 character", "4 characters": a column's width in the length messages.
+QString characters(int count);
+
 // A typed date to m/d/yyyy: six or eight digits get their slashes, four digits (mmdd) this
 // year; empty when the text is no date.
 QString NormalizeDate(const QString& text, const QDate& today = QDate::currentDate());

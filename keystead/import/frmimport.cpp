@@ -1217,7 +1217,7 @@ std::optional<QString> frmImport::AskShorterValue(const QString& value, int limi
                                                   const QString& row) {
     const QString prompt = QStringLiteral("The ") + caption + QStringLiteral(" '") + value +
                            QStringLiteral("' for ") + row + QStringLiteral(" is longer than ") +
-                           QString::number(limit) + QStringLiteral(" characters.") + kCrLf +
+                           import::characters(limit) + QStringLiteral(".") + kCrLf +
                            QStringLiteral("Please re-enter.");
     for (;;) {
         const std::optional<QString> answer = forms::inputBoxOrCancel(prompt, QStringLiteral("Import"));

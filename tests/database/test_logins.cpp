@@ -180,3 +180,19 @@ TEST(Logins, EachLoginHasTheLeastRightsItsProgramsNeed) {
         }
     }
 }
+
+// The server's own database: the program logins reach it too, and end or interrupt no session
+// from there either.
+TEST(Logins, TheServersOwnDatabaseEndsNoSessionForTheProgramLogins) {
+    const struct {
+        const char* login;
+        const char* expected;
+    } cases[] = {{"QDALVAPP", "42501"}, {"QELMS", "42501"}, {"CTSPCTSP", "42501"}, {"VESAPP", ""}};
+    for (const auto& c : cases) {
+        Session s;
+        connectAs(s, "postgres", c.login, passwordOf(c.login));
+        ASSERT_EQ(PQstatus(s.conn), CONNECTION_OK) << c.login;
+        for (const char* sql : {"select pg_terminate_backend(0)", "select pg_cancel_backend(0)"})
+            EXPECT_EQ(run(s, sql), QString::fromLatin1(c.expected)) << c.login << ": " << sql;
+    }
+}

@@ -99,6 +99,8 @@ TEST(ExportFile, RefusedFilesNameWhatIsWrong) {
          "Line 3: the resource name '" + QString(101, 'N') + "' is longer than 100 characters."},
         {"a three-letter state", "1|a|b|CAL|01/01/2004\r\n",
          "Line 1: the incident state 'CAL' is longer than 2 characters."},
+        {"a two-letter category", withOrder("1002|A|USFS|E-2|CA|ENG3|Engine|||07/16/2004|1||EE"),
+         "Line 3: the request category 'EE' is longer than 1 character."},
         {"UTF-16 with its mark", QByteArray("\xFF\xFE", 2) + QByteArray("1\0|\0", 4),
          "The import file is not text in a supported encoding."},
         {"a NUL byte", good + QByteArray("1002|A\0B|USFS|E-2|CA||||||1||E\r\n", 31),
