@@ -426,6 +426,8 @@ void frmDeductions::gridMessage(int message) {
     // A row still to be written is checked by its write, which Enter and leaving the row run,
     // and the new row's empty line holds nothing to check: either would say the same thing twice.
     const bool emptyNewRow = dbgPersDebits->row() >= debitRows();
+    // A row its write refused stays as edited: the check has said why.
+    if (dbgPersDebits->rowRefused()) return;
     if (!dbgPersDebits->hasPendingChanges() && !emptyNewRow && CheckPersonDebitRow()) return;
     ShowPersonTotal();
     if (message == 40) dbgPersDebits->setCol(1);

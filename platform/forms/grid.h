@@ -370,6 +370,8 @@ public:
     // Drops the current row's pending changes.
     void cancelUpdate();
     bool hasPendingChanges() const { return m_pendingRow >= 0; }
+    // The row's check refused its write and it is unchanged since: Enter asks no more.
+    bool rowRefused() const { return m_refused && m_pendingRow >= 0; }
     // Deletes the current row (beforeDelete first); true when deleted.
     bool deleteCurrentRow();
     // What the Delete key does: every row selected by its record selector, else the current
@@ -390,6 +392,8 @@ public:
 Q_SIGNALS:
     void beforeColUpdate(forms::ColumnUpdate& update);
     void afterColUpdate(int column);
+    // Before a changed or new row is written; cancel keeps the row as edited, not written, and
+    // the cursor on it (Escape drops the edits).
     void beforeUpdate(bool& cancel);
     void afterUpdate();
     void afterInsert();
@@ -474,6 +478,7 @@ private:
     RowStyleHandler m_rowStyle;
     // Pending changes of one row, by column index.
     int m_pendingRow = -1;
+    bool m_refused = false;
     std::map<int, QVariant> m_pending;
     QVariantList m_selectedOrder;
     bool m_allowUpdate = true;

@@ -85,6 +85,7 @@ bool Grid::editCell(int row, int column, const QVariant& value) {
     g_active = outer;
 
     m_pendingRow = row;
+    m_refused = false;
     m_pending[column] = u.cancel ? u.oldValue : u.newValue;
     // A cell back at its stored value is no change.
     if (row < rowCount() && c->fieldIndex() >= 0 &&
@@ -105,7 +106,9 @@ bool Grid::commitRow(bool keepRefused) {
     Q_EMIT beforeUpdate(cancel);
     m_writingRow = -1;
     if (cancel) {
-        cancelUpdate();
+        // Refused by its check: the row stays as edited, for the user to correct or to drop
+        // with Escape.
+        m_refused = true;
         m_committing = false;
         return false;
     }
@@ -205,7 +208,7 @@ void Grid::currentChanged(const QModelIndex& current, const QModelIndex& previou
             m_movingTo = current.row();
             const bool written = commitRow();
             m_movingTo = -1;
-            if (!written && m_keepRefusedRow && m_pendingRow >= 0) {
+            if (!written && m_pendingRow >= 0) {
                 // The refused row keeps the cursor.
                 setCurrentIndex(m_model->index(m_pendingRow, std::max(0, lastCol)));
                 return;

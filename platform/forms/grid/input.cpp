@@ -48,6 +48,12 @@ void Grid::keyPressEvent(QKeyEvent* e) {
         e->accept();
         return;
     }
+    // Escape out of the cell editor ends that cell's edit; on the row it drops the row's edits.
+    if (e->key() == Qt::Key_Escape && m_pendingRow >= 0 && state() != QAbstractItemView::EditingState) {
+        cancelUpdate();
+        e->accept();
+        return;
+    }
     if (e->key() == Qt::Key_Delete && m_allowDelete && state() != QAbstractItemView::EditingState) {
         deleteSelectedRows();
         return;
@@ -57,6 +63,8 @@ void Grid::keyPressEvent(QKeyEvent* e) {
 
 bool Grid::commitRowOnEnter() {
     if (m_pendingRow < 0 || state() == QAbstractItemView::EditingState) return false;
+    // The window's own Enter handling may have written it already, or been told why not.
+    if (rowRefused()) return true;
     commitRow(true);
     return true;
 }

@@ -304,6 +304,10 @@ TEST_P(DebitsWindow, BadCellsAndRowsAreRefused) {
         EXPECT_EQ(script.last().text, "Error: Purchase Date is not a Valid Date Format");
         EXPECT_EQ(debitsOf(1000).size(), 2);
     }
+    // The refused row stays as edited until Escape drops it.
+    EXPECT_EQ(grid->cellText(added, 4), "TEA");
+    QTest::keyClick(grid, Qt::Key_Escape);
+    EXPECT_FALSE(grid->hasPendingChanges());
 
     // Dates: before the incident start and a non-date put the old value back; an emptied date
     // is kept with a warning.

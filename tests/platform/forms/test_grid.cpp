@@ -133,12 +133,31 @@ TEST_F(PostGrid, HandlersMaySetTheNewValueAndOtherCellsOfTheRow) {
     EXPECT_EQ(rows.value(0, 3).value<vb::Currency>(), vb::Currency::fromUnits(1));
 }
 
-TEST_F(PostGrid, CancelledRowUpdateWritesNothing) {
+TEST_F(PostGrid, ARowItsCheckRefusesKeepsItsEditsAndTheCursorUntilEscape) {
+    formstest::showActive(&grid);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&grid));
     QObject::connect(&grid, &Grid::beforeUpdate, [](bool& cancel) { cancel = true; });
-    grid.model()->setData(at(0, 2), "12");
+    grid.setFocus();
+    grid.setCurrentIndex(at(0, 2));
+    QTest::keyClicks(&grid, "1");
+    auto* editor = grid.findChild<QLineEdit*>();
+    ASSERT_NE(editor, nullptr);
+    QTest::keyClicks(editor, "2");
+    QTest::keyClick(editor, Qt::Key_Return);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(rows.value(0, 2), 8);
+    EXPECT_EQ(grid.cellValue(0, 2), "12");
+    // Leaving the row asks again and stays.
+    QTest::keyClick(&grid, Qt::Key_Down);
+    EXPECT_EQ(grid.row(), 0);
+    EXPECT_EQ(grid.cellValue(0, 2), "12");
     EXPECT_FALSE(grid.update());
     EXPECT_EQ(rows.value(0, 2), 8);
+    QTest::keyClick(&grid, Qt::Key_Escape);
+    EXPECT_FALSE(grid.hasPendingChanges());
     EXPECT_EQ(grid.cellValue(0, 2), 8);
+    QTest::keyClick(&grid, Qt::Key_Down);
+    EXPECT_EQ(grid.row(), 1);
 }
 
 TEST_F(PostGrid, ACharacterReplacedWhileTypingStaysInTheEditor) {
