@@ -85,8 +85,11 @@ TEST_F(Backup, ApplyLayoutAndRefusals) {
         EXPECT_EQ(IntervalHours(stored), hours) << stored.toString().toStdString();
 
     session().AutoBackupDatabases = {"keep"};
+    // A database of its own to tick: the server's list holds no other this test can count on.
+    testsupport::TestDatabase db;
     frmBackupDB dialog;
-    ASSERT_GT(dialog.lstDatabases->count(), 0);
+    const QList<QListWidgetItem*> mine = dialog.lstDatabases->findItems(db.name(), Qt::MatchExactly);
+    ASSERT_EQ(mine.size(), 1);
     EXPECT_EQ(dialog.cboAutoBackupInterval->currentIndex(), -1);
     // Off, nothing ticked: the former list stays.
     dialog.cmdApply_Click();
@@ -97,7 +100,7 @@ TEST_F(Backup, ApplyLayoutAndRefusals) {
     script.answer(forms::Answer::OK);
     dialog.cmdApply_Click();
     EXPECT_EQ(script.last().text, "No Database selected.");
-    dialog.lstDatabases->item(0)->setCheckState(Qt::Checked);
+    mine[0]->setCheckState(Qt::Checked);
     script.answer(forms::Answer::OK);
     dialog.cmdApply_Click();
     EXPECT_EQ(script.last().text, "No Backup Interval selected.");
@@ -115,7 +118,7 @@ TEST_F(Backup, ApplyLayoutAndRefusals) {
     EXPECT_TRUE(session().AutoBackupEnabled);
     EXPECT_EQ(session().AutoBackupInterval.toInt(), 2);
     EXPECT_EQ(session().NextBackupTime, now.addSecs(2 * 3600));
-    EXPECT_EQ(session().AutoBackupDatabases, QStringList{dialog.lstDatabases->item(0)->text()});
+    EXPECT_EQ(session().AutoBackupDatabases, QStringList{db.name()});
     script.answer(forms::Answer::OK);
     dialog.close();
     EXPECT_TRUE(script.last().text.startsWith("Note:\nThe Corvane Keystead has been configured"));
