@@ -85,8 +85,9 @@ TEST_F(Backup, ApplyLayoutAndRefusals) {
         EXPECT_EQ(IntervalHours(stored), hours) << stored.toString().toStdString();
 
     session().AutoBackupDatabases = {"keep"};
-    // A database of its own to tick: the server's list holds no other this test can count on.
-    testsupport::TestDatabase db;
+    // A database of its own to tick: the server's list holds no other this test can count on,
+    // and may hold others before it, as the neighbour here.
+    testsupport::TestDatabase neighbour, db;
     frmBackupDB dialog;
     const QList<QListWidgetItem*> mine = dialog.lstDatabases->findItems(db.name(), Qt::MatchExactly);
     ASSERT_EQ(mine.size(), 1);
@@ -118,7 +119,10 @@ TEST_F(Backup, ApplyLayoutAndRefusals) {
     EXPECT_TRUE(session().AutoBackupEnabled);
     EXPECT_EQ(session().AutoBackupInterval.toInt(), 2);
     EXPECT_EQ(session().NextBackupTime, now.addSecs(2 * 3600));
-    EXPECT_EQ(session().AutoBackupDatabases, QStringList{db.name()});
+    // Kept by place in the list, as TickedLayout lays it out.
+    QStringList ticked(dialog.lstDatabases->row(mine[0]));
+    ticked << db.name();
+    EXPECT_EQ(session().AutoBackupDatabases, ticked);
     script.answer(forms::Answer::OK);
     dialog.close();
     EXPECT_TRUE(script.last().text.startsWith("Note:\nThe Corvane Keystead has been configured"));

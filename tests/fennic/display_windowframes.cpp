@@ -1,0 +1,83 @@
+// Every window of the cost-accounting program opened through its window manager on a real
+// display, beside windows that are not maximised: each stands in a frame of its own, with
+// its title bar, inside the main window's area.
+
+#define FENNIC_NO_MAIN
+#include "fennic/main.cpp"
+
+#include "fennic/frame/basfennic.h"
+#include "fennic/frame/clstruegrid.h"
+#include "fennic/frame/clswindow.h"
+#include "fennic/frame/mainwindow.h"
+#include "platform/forms/dialogs.h"
+#include "tests/fennic/reports/reportfixture.h"
+
+#include <QGuiApplication>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace fennic;
+
+namespace {
+
+class WindowFrames : public reportfixture::ReportDb {
+protected:
+    void SetUp() override {
+        ReportDb::SetUp();
+        Settings().SetFileName(dir.filePath(QStringLiteral("Fennic.INI")));
+        CreateDefaultIni();
+        clsTrueGrid::instance().SetINIPath(Settings().FileName());
+        clsTrueGrid::instance().SetDefaultColor();
+        RegisterProgramWindows();
+    }
+    void TearDown() override {
+        for (QWidget* w : clsWindow::instance().OpenWindows())
+            w->close();
+        clsWindow::instance().Reset();
+        ReportDb::TearDown();
+    }
+    QTemporaryDir dir;
+};
+
+// Where the window stands as it shows now; empty when in its own frame inside the area.
+QString frameFault(QWidget* w, const QMdiArea* area) {
+    auto* sub = qobject_cast<QMdiSubWindow*>(w->parentWidget());
+    if (!sub) return QStringLiteral("no frame of its own");
+    if (sub->mdiArea() != area) return QStringLiteral("a frame outside the main window's area");
+    if (!sub->isVisible() || !w->isVisible()) return QStringLiteral("not shown");
+    if (sub->isMaximized() || sub->isMinimized()) return QStringLiteral("no title bar: maximised or minimised");
+    if (!sub->geometry().contains(w->geometry().translated(sub->pos())))
+        return QStringLiteral("larger than its frame");
+    return {};
+}
+
+} // namespace
+
+TEST_F(WindowFrames, EveryWindowOpensInItsFrameBesideOthersNotMaximised) {
+    ASSERT_EQ(QGuiApplication::platformName(), "xcb") << "this test needs the test's own X display";
+    // Boxes a window shows as it opens take their escape answer; the window still gets its frame.
+    forms::DialogScript script([](const QString&) {});
+    frmMDIFennic main;
+    main.showMaximized();
+    main.EnableMenus(true);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&main));
+    const QMdiArea* area = main.findChild<QMdiArea*>();
+    ASSERT_NE(area, nullptr);
+    QStringList offenders;
+    for (const QString& tag : clsWindow::RegisteredTags()) {
+        // The windows already open are in frames, none maximised.
+        for (QMdiSubWindow* other : area->subWindowList())
+            if (other->isMaximized()) other->showNormal();
+        QWidget* w = clsWindow::instance().ShowTag(tag);
+        if (!w) {
+            offenders << tag + QStringLiteral(": opened nothing");
+            continue;
+        }
+        QApplication::processEvents();
+        if (const QString fault = frameFault(w, area); !fault.isEmpty())
+            offenders << tag + QStringLiteral(": ") + fault;
+    }
+    EXPECT_TRUE(offenders.isEmpty()) << offenders.join(QLatin1Char('\n')).toStdString();
+}
