@@ -44,11 +44,18 @@ protected:
     QString folder = qEnvironmentVariable("FENNIC_WINDOW_PNG", dir.path());
 };
 
-TEST_F(WindowFit, EveryWindowShowsItsTextsWholeInTheMainWindow) {
-    QDir().mkpath(folder);
-    // Boxes a window shows as it opens are answered with their escape answer and listed.
-    QStringList boxes;
-    forms::DialogScript script([&](const QString& m) { boxes << m; });
+// A box that says something went wrong, not one that informs.
+bool isErrorBox(const forms::ShownDialog& box) {
+    return box.icon == forms::Icon::Critical || box.icon == forms::Icon::Exclamation ||
+           box.title.contains(QLatin1String("error"), Qt::CaseInsensitive) ||
+           box.text.contains(QLatin1String("error"), Qt::CaseInsensitive);
+}
+
+// Opens every registered window in turn; the offenders, a window that opens with an error
+// box among them.
+QStringList walkWindows(const QString& folder) {
+    // Boxes a window shows as it opens are answered with their escape answer.
+    forms::DialogScript script([](const QString&) {});
     QStringList offenders;
     frmMDIFennic main;
     main.showMaximized();
@@ -59,12 +66,22 @@ TEST_F(WindowFit, EveryWindowShowsItsTextsWholeInTheMainWindow) {
     const QStringList tags = clsWindow::RegisteredTags();
     EXPECT_GT(tags.size(), 20);
     for (const QString& tag : tags) {
+        const size_t before = script.shown().size();
         QWidget* w = clsWindow::instance().ShowTag(tag);
         if (!w) {
-            ADD_FAILURE() << tag.toStdString() << " opened nothing";
+            offenders << tag + QStringLiteral(": opened nothing");
             continue;
         }
         QApplication::processEvents();
+        for (size_t i = before; i < script.shown().size(); ++i) {
+            const forms::ShownDialog& box = script.shown()[i];
+            if (isErrorBox(box))
+                offenders << tag + QStringLiteral(": opens with an error box: ") + box.title +
+                                 QStringLiteral(": ") + box.text;
+            else
+                std::cout << tag.toStdString() << " opens with a box: " << box.text.toStdString()
+                          << std::endl;
+        }
         offenders << testsupport::windowOffenders(w, tag);
         main.grab().save(folder + QLatin1Char('/') + tag + QStringLiteral(".png"));
         // The frame goes with the window.
@@ -74,8 +91,28 @@ TEST_F(WindowFit, EveryWindowShowsItsTextsWholeInTheMainWindow) {
             w->close();
         QApplication::processEvents();
     }
-    if (!boxes.isEmpty()) std::cout << "boxes:\n" << boxes.join('\n').toStdString() << std::endl;
+    return offenders;
+}
+
+TEST_F(WindowFit, EveryWindowShowsItsTextsWholeInTheMainWindow) {
+    QDir().mkpath(folder);
+    const QStringList offenders = walkWindows(folder);
     EXPECT_TRUE(offenders.isEmpty()) << offenders.join(QLatin1Char('\n')).toStdString();
+}
+
+// The walk itself: a window that says it failed as it opens fails the walk.
+TEST_F(WindowFit, AWindowThatOpensWithAnErrorFailsTheWalk) {
+    clsWindow::RegisterWindow(QStringLiteral("Broken"), [] {
+        auto* w = new QWidget;
+        forms::msgBox(QStringLiteral("The rows could not be read."), forms::Buttons::OK,
+                      forms::Icon::Critical, QStringLiteral("Fennic"));
+        return w;
+    });
+    const QStringList offenders = walkWindows(dir.path());
+    clsWindow::UnregisterWindow(QStringLiteral("Broken"));
+    EXPECT_TRUE(offenders.contains(
+        QStringLiteral("Broken: opens with an error box: Fennic: The rows could not be read.")))
+        << offenders.join(QLatin1Char('\n')).toStdString();
 }
 
 } // namespace
