@@ -7,6 +7,7 @@
 #include "platform/server/credentials.h"
 #include "tests/keystead/console/consoletest.h"
 #include "tests/support/dialogscript.h"
+#include "tests/support/modal.h"
 #include "tests/support/testsupport.h"
 
 #include <QAction>
@@ -73,6 +74,14 @@ TEST_F(MainWindow, MenusInTheirOrderWithTheirCaptions) {
         EXPECT_EQ(a->text(), QString::fromLatin1(text)) << name;
     }
     EXPECT_FALSE(item("mnuShrinkDatabase")->isVisible());
+    // Hidden, yet it opens its window.
+    QString opened;
+    testsupport::whenModal([&](QDialog* d) {
+        opened = d->objectName();
+        d->reject();
+    });
+    item("mnuShrinkDatabase")->trigger();
+    EXPECT_EQ(opened, "frmShrink");
     EXPECT_FALSE(item("mnuUpdateStatsAutomatically")->isVisible());
     EXPECT_TRUE(item("mnuUpdateStatsAutomatically")->isChecked());
     EXPECT_EQ(item("mnuRefresh")->shortcut(), QKeySequence(Qt::Key_F5));
