@@ -168,17 +168,12 @@ bool frmPersonnel::pageChanged(int page) const {
 }
 
 void frmPersonnel::closeEvent(QCloseEvent* event) {
-    const bool may = MayCloseWithTyping(
-        2, [this](int page) { return pageChanged(page); },
-        [this](int page) {
-            tabAE->setCurrentIndex(page);
-            cmdSave_Click(page == 1 ? 3 : 1);
-        });
-    if (!may) {
-        event->ignore();
-        return;
-    }
-    QWidget::closeEvent(event);
+    AllowClose(event, MayCloseWithTyping(
+                          2, [this](int page) { return pageChanged(page); },
+                          [this](int page) {
+                              tabAE->setCurrentIndex(page);
+                              cmdSave_Click(page == 1 ? 3 : 1);
+                          }));
 }
 
 void frmPersonnel::addPageChosen() {
@@ -267,7 +262,10 @@ void frmPersonnel::fRebindCurrentPerson() {
     const auto v = [&rs](const char* field) { return StoredText(rs.Value(QString::fromLatin1(field))); };
     m_personID = personID;
     gPersonID = personID;
-    e->agency->setText(v("AgencyCode"));
+    // The check-in program records a single person's agency on the resource only.
+    const bool single = StoredNumber(rs.Value(QStringLiteral("Collection"))) == 0;
+    const QString agency = v("AgencyCode");
+    e->agency->setText(agency.isEmpty() && single ? v("RAgencyCode") : agency);
     if (gManageAll) {
         m_incident[1] = StoredNumber(rs.Value(QStringLiteral("IncidentID")));
         gIncidentID = m_incident[1];

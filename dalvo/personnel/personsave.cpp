@@ -158,7 +158,8 @@ void EditPerson(const PersonEntry& e, qint32 personID) {
     if (!member && !vb::IsNull(resourceID)) {
         Columns r;
         r.add("Name", QString(e.lastName + QStringLiteral(", ") + e.firstName));
-        r.add("AgencyCode", textOrEmpty(e.agency));
+        // An agency left empty keeps the one recorded at check-in.
+        if (!e.agency.isEmpty()) r.add("AgencyCode", e.agency);
         r.add("RequestNumber", e.requestNumber);
         r.add("Status", e.statusCode);
         r.add("KindCode", e.kind);

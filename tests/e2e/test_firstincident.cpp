@@ -281,6 +281,36 @@ protected:
         f->txt_CheckinDate->setText(QStringLiteral("7/1/2026"));
         return f;
     }
+    struct Member {
+        const char* requestNumber;
+        const char* last;
+        const char* first;
+    };
+    // Opens the resource from the table view with a double click and enters the persons on its
+    // roster.
+    void roster(tovan::frmMain* main, const QString& resource, std::initializer_list<Member> members) {
+        trigger(main, "mnu_tools(1)");
+        forms::Grid* resources = tovan::OpenTableView()->grd_tableview;
+        int row = -1;
+        for (int r = 0; r < resources->rowCount(); ++r)
+            if (resources->cellValue(r, 9).toString() == resource) row = r;
+        ASSERT_GE(row, 0);
+        activate(resources);
+        resources->setFocus();
+        resources->setRow(row);
+        resources->selectBookmark(resources->rowBookmark(row));
+        Q_EMIT resources->dblClick();
+        tovan::frmDataEntry* entry = tovan::gEntryForm;
+        ASSERT_NE(entry, nullptr);
+        activate(entry);
+        click(entry, "cmd_details");
+        for (const Member& m : members) {
+            entry->txtRequestNumber->setText(QString::fromLatin1(m.requestNumber));
+            entry->txtLastName->setText(QString::fromLatin1(m.last));
+            entry->txtFirstName->setText(QString::fromLatin1(m.first));
+            entry->cmdSave_Click();
+        }
+    }
     QWidget* dalvoWindow(const char* action, const char* form) {
         trigger(dalvoMain.get(), action);
         // The windows the menu closed go before the one it opened is looked for.
@@ -357,30 +387,7 @@ TEST_F(FirstIncident, FromCheckInToDailyCosts) {
               "ABLE|AMY|FFT2|C|O-1");
     // The crew's members on its roster.
     const QString crew = scalar("SELECT resourceid FROM resources WHERE requestnumber = 'C-1'");
-    trigger(tovanMain, "mnu_tools(1)");
-    forms::Grid* resources = tovan::OpenTableView()->grd_tableview;
-    int crewRow = -1;
-    for (int r = 0; r < resources->rowCount(); ++r)
-        if (resources->cellValue(r, 9).toString() == crew) crewRow = r;
-    ASSERT_GE(crewRow, 0);
-    activate(resources);
-    resources->setFocus();
-    resources->setRow(crewRow);
-    resources->selectBookmark(resources->rowBookmark(crewRow));
-    Q_EMIT resources->dblClick();
-    entry = tovan::gEntryForm;
-    ASSERT_NE(entry, nullptr);
-    activate(entry);
-    click(entry, "cmd_details");
-    const std::pair<const char*, const char*> members[] = {
-        {"BAKER", "BEN"}, {"COLE", "CAL"}, {"DUNN", "DOT"}};
-    int member = 0;
-    for (const auto& [last, first] : members) {
-        entry->txtRequestNumber->setText(QStringLiteral("C-1.%1").arg(++member));
-        entry->txtLastName->setText(QString::fromLatin1(last));
-        entry->txtFirstName->setText(QString::fromLatin1(first));
-        entry->cmdSave_Click();
-    }
+    roster(tovanMain, crew, {{"C-1.1", "BAKER", "BEN"}, {"C-1.2", "COLE", "CAL"}, {"C-1.3", "DUNN", "DOT"}});
     EXPECT_TRUE(script.shown().empty());
     EXPECT_EQ(
         scalar(QStringLiteral("SELECT string_agg(concat_ws(':', requestnumber, lastname, kindcode, "
@@ -746,4 +753,47 @@ TEST_F(FirstIncident, FromCheckInToDailyCosts) {
         EXPECT_NEAR(costs.Value(1, p), double(days * centsADay) / 100, 0.01) << group;
     }
     fennicMain->close();
+}
+
+// A person entered on the roster of an overhead resource has its agency on the resource only:
+// the personnel screen shows that agency, and saving the person keeps it on the resource, where
+// the cost program and the reports by agency read it.
+TEST_F(FirstIncident, PersonnelSaveKeepsTheAgencyTheCheckInRecorded) {
+    testsupport::TestDialogScript script;
+    db.exec("INSERT INTO incidents (incidentid, incidentname, incidentnumber, startdate) VALUES "
+            "(1, 'FIRST LIGHT', 'OR-DEF-000123', '2026-07-01')");
+    db.exec("INSERT INTO accountingcodes (accountingid, incidentid, accountingcode, incidentdefault) VALUES "
+            "(1, 1, 'P1FL23', 1)");
+    tovan::frmMain* tovanMain = startTovan();
+    ASSERT_NE(tovanMain, nullptr);
+    tovanMain->txt_IncidentSelected->setBoundText(1);
+    tovanMain->SelectorChosen();
+    tovan::frmDataEntry* entry = checkIn(tovanMain, "O-2", "FFT2");
+    ASSERT_NE(entry, nullptr);
+    entry->txt_FirstName->setText(QStringLiteral("LOOKOUT"));
+    click(entry, "cmd_close(1)");
+    const QString resource = scalar("SELECT resourceid FROM resources WHERE requestnumber = 'O-2'");
+    roster(tovanMain, resource, {{"O-2", "EAST", "EVE"}});
+    EXPECT_TRUE(script.shown().empty());
+    ASSERT_EQ(scalar(QStringLiteral("SELECT concat_ws('|', r.agencycode, coalesce(p.agencycode, '')) FROM "
+                                    "persons p JOIN resources r USING (resourceid) WHERE r.resourceid = %1")
+                         .arg(resource)),
+              "USFS|");
+
+    startDalvo();
+    auto* personnel = qobject_cast<dalvo::frmPersonnel*>(dalvoWindow("mnuPersonnelAddEdit", "frmPersonnel"));
+    ASSERT_NE(personnel, nullptr);
+    child<QTabWidget>(personnel, "tabAE")->setCurrentIndex(1);
+    auto* people = child<forms::DataCombo>(personnel, "dbcPersonnel");
+    ASSERT_TRUE(people->setBoundText(scalar("SELECT personid FROM persons WHERE lastname = 'EAST'").toInt()));
+    Q_EMIT people->itemChange();
+    dalvo::PersonEntryPage* edit = personnel->entry(1);
+    EXPECT_EQ(edit->agency->text(), "USFS");
+    edit->type->setEditText(QStringLiteral("FED"));
+    script.answer(forms::Answer::OK);
+    click(personnel, "cmdSave(3)");
+    ASSERT_EQ(script.shown().size(), 1u);
+    EXPECT_EQ(script.last().text, "Data Saved");
+    EXPECT_EQ(scalar(QStringLiteral("SELECT agencycode FROM resources WHERE resourceid = %1").arg(resource)),
+              "USFS");
 }
