@@ -422,7 +422,9 @@ void frmContracts::dbcSelect_Change(int index) {
     }
     const ado::RecordsetPtr rs = adoCResources->recordset();
     if (rs) FindRecord(rs, QStringLiteral("EquipmentID"), bound);
-    {
+    // A resource under no contract yet (checked in) keeps the contractor and agreement chosen
+    // for it.
+    if (idOf(resourceValue(QStringLiteral("ContractorID"))) != 0 || dbcSelect[0]->text().isEmpty()) {
         const WorkingGuard working;
         dbcSelect[0]->setText(TextOf(resourceValue(QStringLiteral("ContractorName"))));
         fRebindContractor(idOf(resourceValue(QStringLiteral("ContractorID"))));

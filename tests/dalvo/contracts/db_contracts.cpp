@@ -741,6 +741,42 @@ TEST_P(ContractsWindow, CheckedInResourceIsTakenUnderTheContract) {
     EXPECT_EQ(scalar("SELECT count(*) FROM Equipment WHERE ResourceID = 111"), "1");
 }
 
+// The contractor and agreement chosen first stay when the engine the check-in program marked
+// contracted is picked, and the save carries them.
+TEST_P(ContractsWindow, PickingACheckedInEngineKeepsTheContractorAndAgreementChosen) {
+    exec("INSERT INTO Resources (ResourceID, IncidentID, Name, RequestNumber, KindCode, Status, "
+         "AgencyCode, AgreementID, AccountingID, ContractedResource, ParentID, Collection) VALUES "
+         "(110, 1, 'ENGINE 6', 'E-1', 'ENG6', 'C', 'CDF', 0, 10, 1, 0, 0)");
+    form->tbFormOpen();
+    // Picked from the open lists as a user picks them.
+    const auto pick = [&](int selector, const QString& text) {
+        forms::DataCombo* c = combo("dbcSelect", selector);
+        c->setFocus();
+        const int row = c->list()->findRow(c->list()->listField(), text);
+        ASSERT_GE(row, 0) << text.toStdString();
+        c->setCurrentIndex(row);
+        Q_EMIT c->activated(row);
+    };
+    pick(0, "ABC HAULING");
+    pick(1, "AG-1");
+    pick(2, "ENGINE 6");
+    EXPECT_EQ(member(form.get(), "mskEquipment", 10)->text(), "E-1");
+    EXPECT_EQ(combo("dbcSelect", 0)->text(), "ABC HAULING");
+    EXPECT_EQ(combo("dbcSelect", 1)->text(), "AG-1");
+    type(lines(1), 0, 0, "Primary");
+    type(lines(1), 0, 1, "Daily");
+    type(lines(1), 0, 2, "1500");
+    ASSERT_TRUE(lines(1)->update());
+    testsupport::TestDialogScript script;
+    script.answer(forms::Answer::Yes);
+    form->findChild<QPushButton*>("cmdSave(5)")->click();
+    ASSERT_FALSE(script.shown().empty());
+    EXPECT_TRUE(script.shown().front().text.contains("Agreement #: AG-1"))
+        << script.shown().front().text.toStdString();
+    EXPECT_TRUE(script.shown().front().text.contains("Contractor: ABC HAULING"));
+    EXPECT_EQ(scalar("SELECT AgreementID FROM Equipment WHERE ResourceID = 110"), "5");
+}
+
 // A request number whose resource cannot be read stops the add with the error: not knowing it
 // is held, the add would make the resource a second time. The legacy file's untyped integers
 // can hold a key the program cannot, which makes the read fail; the server's columns cannot.
