@@ -734,13 +734,20 @@ void frmPost::wireEntryHandlers() {
         cboTime[i]->installEventFilter(this);
     }
     for (int i : {0, 2}) {
-        forms::onValidate(mskPost[i], [this, i](bool&) {
-            // An empty box, or one holding a date, stands; other text is read as a date or emptied.
+        forms::onValidate(mskPost[i], [this, i](bool& cancel) {
+            // An empty box, or one holding a date, stands; other text is read as a date. Text
+            // that is no date is said, and kept for the user to mend.
             const QString shown = mskPost[i]->formattedText();
             if (mskPost[i]->isEmpty() || vb::IsDate(shown)) return;
             QString text = mskPost[i]->text();
             const QVariant date = MaskToDateValue(text, false);
-            SetMaskedText(mskPost[i], vb::IsNull(date) ? QString() : vb::Text(date));
+            if (vb::IsNull(date)) {
+                forms::msgBox(shown + QStringLiteral(" is not a valid date. Type it as mm/dd/yyyy."),
+                              forms::Buttons::OK, forms::Icon::Exclamation, ProgramTitle());
+                cancel = true;
+                return;
+            }
+            SetMaskedText(mskPost[i], vb::Text(date));
         });
         mskPost[i]->setSelectAllOnEntry(true);
         mskPost[i]->installEventFilter(this);

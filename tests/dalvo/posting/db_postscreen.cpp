@@ -681,6 +681,41 @@ TEST_P(PostWindow, KeysOfTheDateBoxesAndSpecialLists) {
     EXPECT_EQ(special->currentIndex(), 0);
 }
 
+// An impossible date typed and left is said, and the typing stays for the user to mend; a
+// date typed without its slashes stands.
+TEST_P(PostWindow, ImpossibleDateIsSaidAndTheTypingKept) {
+    struct Case {
+        int tab, box;
+    };
+    for (const Case c : {Case{0, 0}, Case{1, 2}}) {
+        if (c.tab == 0) {
+            choosePerson(1004);
+        } else {
+            openCrewTab(100);
+            form->AllowCrewPostsYN(true);
+        }
+        forms::MaskedEdit* date = form->mskPost[c.box];
+        testsupport::TestDialogScript script;
+        script.answer(forms::Answer::OK);
+        date->setFocus();
+        date->clearText();
+        QTest::keyClicks(date, "13452026");
+        QTest::keyClick(date, Qt::Key_Tab);
+        ASSERT_EQ(script.shown().size(), 1u) << c.box;
+        EXPECT_EQ(script.last().text, "13/45/2026 is not a valid date. Type it as mm/dd/yyyy.");
+        EXPECT_EQ(date->text(), "13/45/2026");
+        QCoreApplication::processEvents(); // the focus comes back once the leaving is done
+        EXPECT_TRUE(date->hasFocus());
+        date->clearText();
+        QTest::keyClick(date, Qt::Key_Home);
+        QTest::keyClicks(date, "07042024");
+        QTest::keyClick(date, Qt::Key_Tab);
+        EXPECT_EQ(script.shown().size(), 1u);
+        EXPECT_EQ(date->text(), "07/04/2024");
+        EXPECT_FALSE(date->hasFocus());
+    }
+}
+
 // A time list takes digits and the colon as typed, and at most six characters.
 TEST_P(PostWindow, TimeListsTakeDigitsAndTheColonOnly) {
     choosePerson(1004);
