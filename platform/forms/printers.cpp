@@ -32,6 +32,8 @@ std::unique_ptr<QPrinter> pdfFilePrinter() {
     printer->setPrinterName(QString());
     printer->setOutputFormat(QPrinter::PdfFormat);
     printer->setDocName(kPdfFilePrinter);
+    // The page the suite's reports are laid out on, not the locale's default.
+    printer->setPageSize(QPageSize(QPageSize::Letter));
     return printer;
 }
 

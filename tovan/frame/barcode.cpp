@@ -96,6 +96,19 @@ void chooseSpecialPrinter() {
         SelectPrinterByName(gCheckinSettings.label_prt);
 }
 
+// A new database holds no label font rows: sizes of 0 would print 1-point text.
+constexpr float kLabelFontSize1 = 12;
+constexpr float kLabelFontSize2 = 10;
+
+float readableSize(float size, float fallback) {
+    return size > 0 ? size : fallback;
+}
+
+QString tcardFontName() {
+    return gCheckinSettings.fontname.trimmed().isEmpty() ? QStringLiteral("Arial")
+                                                         : gCheckinSettings.fontname;
+}
+
 } // namespace
 
 QString ShortDateToday() {
@@ -138,7 +151,7 @@ PdfSymbolRecord SpecialLabelRecord(ado::Recordset& row, const ado::ConnectionPtr
                                               QStringLiteral("\\~"));
     r.caption = today + QStringLiteral("  ") + labelText(row, "AgencyCode") + QStringLiteral("  ") +
                 labelText(row, "HomeUnitCode");
-    r.fontSize = PdfFontSize(gCheckinSettings.fontsize2);
+    r.fontSize = PdfFontSize(readableSize(gCheckinSettings.fontsize2, kLabelFontSize2));
     r.x = gCheckinSettings.left_offset;
     r.y = static_cast<float>(gCheckinSettings.top_offset + nameHeight);
     return r;
@@ -153,7 +166,7 @@ void PrintSpecialLabel() {
     QPrinter& printer = CurrentPrinter();
     const double dpiX = printer.logicalDpiX(), dpiY = printer.logicalDpiY();
     QFont font(QStringLiteral("Arial"));
-    font.setPointSizeF(std::max(1.0f, gCheckinSettings.fontsize1));
+    font.setPointSizeF(readableSize(gCheckinSettings.fontsize1, kLabelFontSize1));
     painter.setFont(font);
     const QFontMetricsF metrics(font, &printer);
     painter.drawText(
@@ -188,15 +201,15 @@ void PrintTCard() {
     const double dpiX = printer.logicalDpiX(), dpiY = printer.logicalDpiY();
     const double left = gCheckinSettings.left_offset * dpiX;
     double y = gCheckinSettings.top_offset * dpiY;
-    QFont font(gCheckinSettings.fontname);
-    font.setPointSizeF(std::max(1.0f, gCheckinSettings.fontsize1));
+    QFont font(tcardFontName());
+    font.setPointSizeF(readableSize(gCheckinSettings.fontsize1, kLabelFontSize1));
     font.setBold(true);
     painter.setFont(font);
     QFontMetricsF first(font, &printer);
     painter.drawText(QPointF(left, y + first.ascent()), t.line1);
     y += first.height();
     const double indent = left + first.horizontalAdvance(t.requestNumber + QStringLiteral("  "));
-    font.setPointSizeF(std::max(1.0f, gCheckinSettings.fontsize2));
+    font.setPointSizeF(readableSize(gCheckinSettings.fontsize2, kLabelFontSize2));
     font.setBold(false);
     painter.setFont(font);
     QFontMetricsF later(font, &printer);

@@ -4,6 +4,8 @@
 
 #include "tests/tovan/frame/framedb.h"
 
+#include "tests/platform/report/reporttest.h"
+
 #include "corvane/redcard.h"
 #include "platform/ado/recordset.h"
 #include "platform/forms/datacontrol.h"
@@ -197,6 +199,41 @@ TEST_F(LabelTest, WithoutPrintersEveryChoiceIsThePdfFileOutputAndATCardPrintsToT
     PrintTCardLabels();
     EXPECT_EQ(jobs, 3);
     EXPECT_TRUE(QFile::exists(dir.filePath("third.pdf")));
+}
+
+// A new database holds no label font rows: the T-card and the special label still print text
+// a reader can read, and the PDF file output prints on Letter as the suite's reports do.
+TEST_F(LabelTest, NewDatabaseLabelsPrintReadableTextOnLetter) {
+    ASSERT_EQ(gCheckinSettings.fontsize1, 0);
+    ASSERT_EQ(gCheckinSettings.fontsize2, 0);
+    ASSERT_TRUE(gCheckinSettings.fontname.isEmpty());
+    forms::FixedPrinters none({}, {});
+    SetCurrentPrinter(nullptr);
+    forms::Grid* grid = view->grd_tableview;
+    grid->clearSelectedRows();
+    rowOf(101);
+    grid->selectBookmark(grid->bookmark());
+    struct Case {
+        const char* setting; // enable_prt
+        const char* menu;
+        const char* word; // printed in the first line
+    };
+    for (const Case& c : {Case{"regular", "mnu_file(9)", "C-2"}, Case{"special", "mnu_file(8)", "Smith"}}) {
+        gCheckinSettings.enable_prt = QString::fromLatin1(c.setting);
+        const QString pdf = dir.filePath(QStringLiteral("%1.pdf").arg(c.setting));
+        testsupport::TestDialogScript script;
+        script.file(pdf);
+        MainForm()->menuItem(QString::fromLatin1(c.menu))->trigger();
+        ASSERT_TRUE(QFile::exists(pdf)) << c.setting;
+        EXPECT_TRUE(reporttest::pdfInfo(pdf).contains("612 x 792")) << reporttest::pdfInfo(pdf).toStdString();
+        bool found = false;
+        for (const Word& w : pdfWords(pdf)) {
+            if (w.text != QLatin1String(c.word)) continue;
+            found = true;
+            EXPECT_GT(w.yMax - w.yMin, 8) << c.setting; // points
+        }
+        EXPECT_TRUE(found) << c.setting;
+    }
 }
 
 TEST_F(LabelTest, SpecialLabelPagePrintsTheNameAndTheCaption) {
