@@ -20,6 +20,8 @@
 #include <QSaveFile>
 #include <QXmlStreamWriter>
 
+#include <cmath>
+
 namespace tovan {
 
 QString gPrintFileName;
@@ -96,18 +98,29 @@ bool ReadFieldCatalogue(const ado::ConnectionPtr& connection, FieldCatalogue* ou
     return true;
 }
 
-double ColumnUnitTwips() {
+namespace {
+
+QFont tableFont(bool bold = false) {
     QFont font{QString::fromLatin1(kFontFamily)};
     font.setPixelSize(qRound(kFontSize * 20)); // a pixel per twip
-    return QFontMetricsF(font).horizontalAdvance(QLatin1Char('E'));
+    font.setBold(bold);
+    return font;
 }
 
-CustomLayout LayOutColumns(const QStringList& names, const FieldCatalogue& catalogue, double unit) {
+} // namespace
+
+double ColumnUnitTwips() {
+    return QFontMetricsF(tableFont()).horizontalAdvance(QLatin1Char('E'));
+}
+
+CustomLayout LayOutColumns(const QStringList& names, const FieldCatalogue& catalogue, double unit,
+                           const std::vector<int>& least) {
     CustomLayout l;
     std::vector<int> widths;
     int total = 0;
-    for (const QString& name : names) {
-        widths.push_back(qRound(unit * catalogue.size(name)));
+    for (int i = 0; i < names.size(); ++i) {
+        widths.push_back(qRound(unit * catalogue.size(names[i])));
+        if (size_t(i) < least.size()) widths.back() = std::max(widths.back(), least[size_t(i)]);
         total += widths.back();
     }
     l.landscape = total > kPortraitWidth;
@@ -131,7 +144,25 @@ std::unique_ptr<report::Report> BuildCustomReport(ado::Recordset& rs, const Fiel
     QStringList names;
     for (int i = 0; i < rs.Fields().Count(); ++i)
         names << rs.Fields(i).Name();
-    const CustomLayout layout = LayOutColumns(names, catalogue, ColumnUnitTwips());
+    std::vector<QStringList> texts;
+    texts.reserve(size_t(std::max(0L, rs.RecordCount())));
+    if (rs.RecordCount() > 0) rs.MoveFirst();
+    for (; !rs.Eof(); rs.MoveNext()) {
+        QStringList row;
+        for (int i = 0; i < names.size(); ++i)
+            row << valueText(rs.Value(i)).replace(QLatin1Char(';'), QLatin1Char(':'));
+        texts.push_back(row);
+    }
+    // Every column as wide as its heading and its widest value, so that neither is cut.
+    const QFontMetricsF plain(tableFont()), bold(tableFont(true));
+    std::vector<int> least;
+    for (int i = 0; i < names.size(); ++i) {
+        double need = bold.horizontalAdvance(catalogue.spelling(names[i]));
+        for (const QStringList& row : texts)
+            need = std::max(need, plain.horizontalAdvance(row[i]));
+        least.push_back(int(std::ceil(need)) + kColumnGap);
+    }
+    const CustomLayout layout = LayOutColumns(names, catalogue, ColumnUnitTwips(), least);
     const int page = layout.landscape ? kLandscapeWidth : kPortraitWidth;
     const int detail = qRound(kLineHeight * spacing);
 
@@ -218,14 +249,12 @@ std::unique_ptr<report::Report> BuildCustomReport(ado::Recordset& rs, const Fiel
     for (int i = 0; i < layout.headers.size(); ++i)
         columns << QStringLiteral("c%1").arg(i + 1);
     auto rows = std::make_shared<report::MemoryRowSource>(columns);
-    rows->reserve(int(std::max(0L, rs.RecordCount())));
-    if (rs.RecordCount() > 0) rs.MoveFirst();
-    for (; !rs.Eof(); rs.MoveNext()) {
+    rows->reserve(int(texts.size()));
+    for (const QStringList& text : texts) {
         std::vector<report::Value> row;
         row.reserve(columns.size());
         for (int i = 0; i < columns.size(); ++i)
-            row.push_back(
-                report::Value::string(valueText(rs.Value(i)).replace(QLatin1Char(';'), QLatin1Char(':'))));
+            row.push_back(report::Value::string(text[i]));
         rows->addRow(std::move(row));
     }
     auto r = std::make_unique<report::Report>(report::Template::parse(xml, QStringLiteral("custom report")));

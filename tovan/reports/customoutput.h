@@ -11,6 +11,7 @@
 #include <QVariantList>
 
 #include <memory>
+#include <vector>
 
 namespace report {
 class Report;
@@ -47,7 +48,9 @@ struct CustomLayout {
     bool landscape = false;
     QString leftOutFrom; // the first column left off the page, or empty
 };
-CustomLayout LayOutColumns(const QStringList& names, const FieldCatalogue& catalogue, double unit);
+// Each column is its catalogue size in units wide, or the twips `least` gives it when more.
+CustomLayout LayOutColumns(const QStringList& names, const FieldCatalogue& catalogue, double unit,
+                           const std::vector<int>& least = {});
 
 // The report for print and preview over the recordset's rows.
 std::unique_ptr<report::Report> BuildCustomReport(ado::Recordset& rs, const FieldCatalogue& catalogue,

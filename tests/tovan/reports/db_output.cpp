@@ -57,11 +57,16 @@ TEST_F(CustomOutput, PaperCarriesHeaderColumnsRowsAndTheCount) {
     EXPECT_TRUE(none.trimmed().endsWith("Total Records:")) << none.toStdString();
 }
 
-// A heading wider than its column is cut at the column, a little short of the next heading.
-TEST_F(CustomOutput, HeadingsCutAtTheirColumnStayApart) {
-    const QString text = print("select agencycode, checkindate, name from q_basic_rpts", "Apart");
-    EXPECT_TRUE(QRegularExpression("AgencyCo\\w*\\s+CheckinD\\w*\\s+Name").match(text).hasMatch())
+// Every column is as wide as its heading and its widest value: neither a heading nor a date is
+// cut, and each stays apart from the next.
+TEST_F(CustomOutput, HeadingsAndDatesPrintWhole) {
+    db.exec("UPDATE resources SET checkindate = '2026-12-11' WHERE requestnumber = 'C-2'");
+    const QString text =
+        print("select agencycode, checkindate, numberpersonnel, name from q_basic_rpts", "Apart");
+    EXPECT_TRUE(
+        QRegularExpression("AgencyCode\\s+CheckinDate\\s+NumberPersonnel\\s+Name").match(text).hasMatch())
         << text.toStdString();
+    EXPECT_TRUE(QRegularExpression("12/11/2026\\s+20\\s").match(text).hasMatch()) << text.toStdString();
 }
 
 TEST_F(CustomOutput, TooWideATableTurnsLandscapeAndTellsWhatIsLeftOut) {
