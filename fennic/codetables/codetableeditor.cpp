@@ -7,10 +7,12 @@
 #include "platform/ado/ado.h"
 #include "platform/forms/controls.h"
 #include "platform/forms/dialogs.h"
+#include "platform/forms/entryvalues.h"
 #include "platform/forms/mdi.h"
 #include "platform/forms/twips.h"
 
 #include <QCheckBox>
+#include <QCloseEvent>
 #include <QComboBox>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -256,6 +258,34 @@ void frmCodeTable::keyPressEvent(QKeyEvent* event) {
     QWidget::keyPressEvent(event);
 }
 
+void frmCodeTable::closeEvent(QCloseEvent* event) {
+    if (!typingKept()) {
+        event->ignore();
+        return;
+    }
+    QWidget::closeEvent(event);
+}
+
+bool frmCodeTable::typingChanged() const {
+    const QStringList now = forms::entryValues(picForm);
+    if (now.size() != m_shownValues.size()) return true;
+    for (qsizetype i = 0; i < now.size(); ++i)
+        if (now[i].compare(m_shownValues[i], Qt::CaseInsensitive) != 0) return true;
+    return false;
+}
+
+bool frmCodeTable::typingKept() {
+    if (!m_loaded || !typingChanged()) return true;
+    const forms::Answer answer =
+        forms::msgBox(QStringLiteral("Do you want to save the changes you made before closing?"),
+                      forms::Buttons::YesNoCancel, forms::Icon::Question);
+    if (answer == forms::Answer::No) return true;
+    if (answer != forms::Answer::Yes) return false;
+    cmdSave_Click();
+    // A refused save has said why; the typing stays on screen.
+    return !typingChanged();
+}
+
 void frmCodeTable::Form_Load() {
     Set_Mode(true);
     DefineSortColumns();
@@ -266,6 +296,7 @@ void frmCodeTable::Form_Load() {
     msSQL = m_spec.listSql + msOrderBy;
     FillGrid();
     ShowRecordCount();
+    m_shownValues = forms::entryValues(picForm);
 }
 
 void frmCodeTable::Set_Mode(bool bMode) {
@@ -273,6 +304,7 @@ void frmCodeTable::Set_Mode(bool bMode) {
     lblMode->setText(bMode ? QStringLiteral("New") : QStringLiteral("Update"));
     ModeChanged(bMode);
     if (QWidget* f = firstField(); f && f->isEnabled()) f->setFocus();
+    m_shownValues = forms::entryValues(picForm);
 }
 
 void frmCodeTable::ShowRecordCount() {

@@ -165,6 +165,8 @@ protected:
 
     void setCurrentKey(const QString& key) { m_currentKey = key; }
     void keyPressEvent(QKeyEvent* event) override;
+    // Typing not saved asks whether to save it first, however the window is closed.
+    void closeEvent(QCloseEvent* event) override;
     void showEvent(QShowEvent* event) override;
     bool event(QEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -173,9 +175,15 @@ protected:
     QHBoxLayout* m_buttonRow = nullptr;
 
 private:
+    // Whether the panel differs from what it showed when last emptied, loaded or saved.
+    bool typingChanged() const;
+    // False when the user keeps the window open (Cancel, or a save refused).
+    bool typingKept();
+
     EditorSpec m_spec;
     QString m_currentKey;
     bool m_loaded = false;
+    QStringList m_shownValues;
 };
 
 // An integer typed into a box: empty gives 0; false when it does not fit the range.

@@ -104,6 +104,46 @@ const EditorCase kCases[] = {
      },
      "SELECT count(*) FROM l_kind WHERE kindcode = 'HEL4'",
      {"1"}},
+    // Escape on typing not yet saved asks, as the time-recording screens do: Yes saves, No
+    // drops it, Cancel keeps the window and the typing.
+    {"EscapeOnANewKindAsksAndYesSavesIt",
+     [](CodeTablesDb& t, Script& s) {
+         auto w = t.open<frmKind>();
+         QTest::keyClicks(w->txtKindCode, "hel9");
+         QTest::keyClicks(w->txtDescription, "Helicopter 9");
+         s.answer(forms::Answer::Cancel).answer(forms::Answer::Yes);
+         QTest::keyClick(w->txtDescription, Qt::Key_Escape);
+         ASSERT_EQ(s.shown().size(), 1u);
+         EXPECT_EQ(s.last().text, "Do you want to save the changes you made before closing?");
+         EXPECT_TRUE(w->isVisible());
+         EXPECT_EQ(w->txtKindCode->text(), "HEL9");
+         QTest::keyClick(w->txtDescription, Qt::Key_Escape);
+         EXPECT_EQ(s.shown().size(), 2u);
+         EXPECT_FALSE(w->isVisible());
+     },
+     "SELECT kinddesc FROM l_kind WHERE kindcode = 'HEL9'",
+     {"Helicopter 9"}},
+    {"EscapeOnANewKindAnsweredNoDropsIt",
+     [](CodeTablesDb& t, Script& s) {
+         auto w = t.open<frmKind>();
+         QTest::keyClicks(w->txtKindCode, "hel9");
+         s.answer(forms::Answer::No);
+         QTest::keyClick(w->txtKindCode, Qt::Key_Escape);
+         EXPECT_EQ(s.shown().size(), 1u);
+         EXPECT_FALSE(w->isVisible());
+     },
+     "SELECT count(*) FROM l_kind WHERE kindcode = 'HEL9'",
+     {"0"}},
+    {"EscapeWithNothingTypedClosesWithoutAsking",
+     [](CodeTablesDb& t, Script& s) {
+         auto w = t.open<frmKind>();
+         click(w.get(), 1, "DOZ1");
+         QTest::keyClick(w->txtDescription, Qt::Key_Escape);
+         EXPECT_TRUE(s.shown().empty());
+         EXPECT_FALSE(w->isVisible());
+     },
+     "SELECT count(*) FROM l_kind WHERE kindcode = 'HEL9'",
+     {"0"}},
     {"SaveAsKeepsTheCodeRefusedThenStoresACopyUnderANewOne",
      [](CodeTablesDb& t, Script& s) {
          auto w = t.open<frmKind>();

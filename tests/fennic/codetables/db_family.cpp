@@ -118,6 +118,7 @@ TEST_F(ShiftEditor, OpeningTwiceBringsTheOpenWindowForward) {
     QWidget* second = clsWindow::instance().ShowTag("Shift");
     EXPECT_EQ(first, second);
     EXPECT_EQ(shift->txtDescription->text(), "typed");
+    script.answer(forms::Answer::No);
     first->close();
     delete first;
 }
