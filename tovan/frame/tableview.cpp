@@ -742,6 +742,9 @@ void frmTableView::layOut() {
     // The filter cells stand over the resource grid's columns: the Filter button takes the
     // record selectors' width.
     grd_tableview->verticalHeader()->setFixedWidth(cmd_filter->sizeHint().width() + 4);
+    // The cells and headings move right of the widened selectors now: a window manager's
+    // resize can come after the grid last placed them.
+    QMetaObject::invokeMethod(grd_tableview, "updateGeometries");
     for (int i = 0; i < 6; ++i)
         grd_filter->column(i)->setWidth(grd_tableview->column(i)->width());
     // The last shown column of each grid fills its width.

@@ -18,6 +18,7 @@
 #include <QCheckBox>
 #include <QDir>
 #include <QGroupBox>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMdiSubWindow>
@@ -161,6 +162,35 @@ TEST_F(TableViewTest, SeparateIncidentsFollowTheSelector) {
     EXPECT_EQ(gIncidentList.value(0, 0).toString(), "Bear Ridge");
     EXPECT_FALSE(main->txt_IncidentSelected->list()->column(2)->isVisible());
     EXPECT_EQ(main->txt_IncidentSelected->text(), "O'Hare Fire");
+}
+
+// Each shown column is at least as wide as its heading and its widest value, and the headings
+// stand over their cells, right of the record selectors; in both incident modes, in the
+// window's own size and a user's screen.
+TEST_F(TableViewTest, EveryColumnShowsItsHeadingAndValuesWhole) {
+    frmMain* main = MainForm();
+    for (const char* mode : {"one", "separate"}) {
+        gCheckinSettings.mult_inc = QString::fromLatin1(mode);
+        main->txt_IncidentSelected->setBoundText(7);
+        main->SelectorChosen();
+        view->RefreshTableView(frmMain::DefaultOrder());
+        for (const QSize size : {main->size(), QSize(1280, 800)}) {
+            main->resize(size);
+            QApplication::processEvents();
+            ASSERT_GT(grid->rowCount(), 0);
+            const int selectors = grid->verticalHeader()->width();
+            for (int c = 0; c < 7; ++c) {
+                if (grid->isColumnHidden(c)) continue;
+                EXPECT_GE(grid->columnWidth(c), grid->contentWidth(c))
+                    << mode << " " << grid->column(c)->caption().toStdString();
+                EXPECT_EQ(grid->horizontalHeader()->sectionViewportPosition(c),
+                          grid->columnViewportPosition(c));
+            }
+            EXPECT_EQ(grid->horizontalHeader()->geometry().left(), grid->viewport()->geometry().left())
+                << mode;
+            EXPECT_GE(grid->viewport()->geometry().left(), selectors) << mode;
+        }
+    }
 }
 
 TEST_F(TableViewTest, GridEditsReachTheResourceAndKeyColumnsStayLocked) {
