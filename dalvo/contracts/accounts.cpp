@@ -283,15 +283,7 @@ void frmAccounts::cmdClose_Click() {
 }
 
 void frmAccounts::closeEvent(QCloseEvent* event) {
-    // A frame the user closed holds nothing to save.
-    const bool may = MayCloseWithTyping(
-        1, [this](int) { return !fraAE->isHidden() && m_entry.changed(0); },
-        [this](int) { cmdSave_Click(); });
-    if (!may) {
-        event->ignore();
-        return;
-    }
-    QWidget::closeEvent(event);
+    AllowClose(event, MayCloseEntryFrame(fraAE, m_entry, [this] { cmdSave_Click(); }));
 }
 
 void frmAccounts::cmdSave_Click() {

@@ -228,15 +228,7 @@ void frmAdminOffice::cmdClose_Click() {
 }
 
 void frmAdminOffice::closeEvent(QCloseEvent* event) {
-    // A frame the user closed holds nothing to save.
-    const bool may = MayCloseWithTyping(
-        1, [this](int) { return !fraAE->isHidden() && m_entry.changed(0); },
-        [this](int) { cmdSave_Click(); });
-    if (!may) {
-        event->ignore();
-        return;
-    }
-    QWidget::closeEvent(event);
+    AllowClose(event, MayCloseEntryFrame(fraAE, m_entry, [this] { cmdSave_Click(); }));
 }
 
 void frmAdminOffice::cmdSave_Click() {

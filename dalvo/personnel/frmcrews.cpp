@@ -765,15 +765,10 @@ void frmCrews::cmdSave_Click(int index) {
 }
 
 void frmCrews::closeEvent(QCloseEvent* event) {
-    const bool may = MayCloseWithTyping(m_entry, [this](int page) {
-        showEntryPage(page);
-        cmdSave_Click(page);
-    });
-    if (!may) {
-        event->ignore();
-        return;
-    }
-    QWidget::closeEvent(event);
+    AllowClose(event, MayCloseWithTyping(m_entry, [this](int page) {
+                   showEntryPage(page);
+                   cmdSave_Click(page);
+               }));
 }
 
 bool frmCrews::saveCrew(int index) {

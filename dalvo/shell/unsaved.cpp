@@ -4,6 +4,9 @@
 #include "platform/forms/dialogs.h"
 #include "platform/forms/entryvalues.h"
 
+#include <QCloseEvent>
+#include <QWidget>
+
 namespace dalvo {
 
 void EntryPages::setPages(const QList<QWidget*>& pages, const QList<const QWidget*>& skip) {
@@ -63,6 +66,15 @@ bool MayCloseWithTyping(int pages, const std::function<bool(int page)>& changed,
 bool MayCloseWithTyping(const EntryPages& pages, const std::function<void(int page)>& save) {
     return MayCloseWithTyping(
         pages.count(), [&pages](int page) { return pages.changed(page); }, save);
+}
+
+bool MayCloseEntryFrame(const QWidget* frame, const EntryPages& pages, const std::function<void()>& save) {
+    return MayCloseWithTyping(
+        1, [frame, &pages](int) { return !frame->isHidden() && pages.changed(0); }, [&save](int) { save(); });
+}
+
+void AllowClose(QCloseEvent* event, bool may) {
+    event->setAccepted(may);
 }
 
 } // namespace dalvo

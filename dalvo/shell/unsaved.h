@@ -7,6 +7,7 @@
 
 #include <functional>
 
+class QCloseEvent;
 class QWidget;
 
 namespace dalvo {
@@ -37,5 +38,10 @@ private:
 bool MayCloseWithTyping(int pages, const std::function<bool(int page)>& changed,
                         const std::function<void(int page)>& save);
 bool MayCloseWithTyping(const EntryPages& pages, const std::function<void(int page)>& save);
+// The same for a screen of one entry page in a frame: a frame the user closed holds nothing to
+// save.
+bool MayCloseEntryFrame(const QWidget* frame, const EntryPages& pages, const std::function<void()>& save);
+// A screen's close event, taken only when the screen may close.
+void AllowClose(QCloseEvent* event, bool may);
 
 } // namespace dalvo
