@@ -203,7 +203,11 @@ TEST_F(InvoiceTest, OriginalRecordsMarksAndPrintsInOneGo) {
     EXPECT_TRUE(form.contains("ORIGINAL")) << form.toStdString();
     EXPECT_TRUE(form.contains("2005-OR-DEF-000001-001000A"));
     EXPECT_TRUE(form.contains("ABLE, ANN"));
-    EXPECT_TRUE(scrivotest::printedText(jobs[1]).contains("BOOTS"));
+    const QString detail = scrivotest::printedText(jobs[1]);
+    EXPECT_TRUE(detail.contains("BOOTS"));
+    // The SSN in one form on both.
+    EXPECT_TRUE(form.contains("123-45-6789")) << form.toStdString();
+    EXPECT_TRUE(detail.contains("123-45-6789")) << detail.toStdString();
     EXPECT_EQ(s.gPrintMode, 2);
     EXPECT_EQ(s.gReportNumber, 14);
 }
