@@ -199,7 +199,7 @@ Wizard::Wizard(Options options, QWidget* parent)
         auto* l = static_cast<QVBoxLayout*>(p->layout());
         l->addWidget(wrapped(
             QStringLiteral("Lurra must be run on the machine where the server and database(s) reside.") +
-                QStringLiteral("You must use the Keystead password for this utility."),
+                QStringLiteral(" ") + QStringLiteral("You must use the Keystead password for this utility."),
             p, "lblStep(4)"));
         auto* grid = new QGridLayout;
         grid->addWidget(new QLabel(QStringLiteral("Servers"), p), 0, 0);

@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QLabel>
 #include <QPrinter>
 #include <QTemporaryDir>
 
@@ -21,6 +22,10 @@ TEST_F(WindowTest, NavigationAndTheServerPage) {
     w->next();
     ASSERT_EQ(w->stepIndex(), 1);
     EXPECT_EQ(w->cboServers->itemText(0), server::LocalServer::instanceName());
+    // Its two sentences stand apart.
+    auto* step = w->findChild<QLabel*>(QStringLiteral("lblStep(4)"));
+    ASSERT_NE(step, nullptr);
+    EXPECT_TRUE(step->text().contains(QStringLiteral("reside. You must"))) << step->text().toStdString();
     w->next();
     EXPECT_EQ(w->stepIndex(), 1);
     EXPECT_EQ(w->lblMessage->text(), QStringLiteral("Password not specified."));
