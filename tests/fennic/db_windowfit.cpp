@@ -13,6 +13,7 @@
 #include "fennic/frame/clswindow.h"
 #include "fennic/frame/mainwindow.h"
 #include "platform/forms/dialogs.h"
+#include "tests/fennic/programwindows.h"
 #include "tests/fennic/reports/reportfixture.h"
 #include "tests/support/windowwalk.h"
 
@@ -24,23 +25,8 @@ using namespace fennic;
 
 namespace {
 
-class WindowFit : public reportfixture::ReportDb {
+class WindowFit : public fennictest::ProgramWindowsDb {
 protected:
-    void SetUp() override {
-        ReportDb::SetUp();
-        Settings().SetFileName(dir.filePath(QStringLiteral("Fennic.INI")));
-        CreateDefaultIni();
-        clsTrueGrid::instance().SetINIPath(Settings().FileName());
-        clsTrueGrid::instance().SetDefaultColor();
-        RegisterProgramWindows();
-    }
-    void TearDown() override {
-        for (QWidget* w : clsWindow::instance().OpenWindows())
-            w->close();
-        clsWindow::instance().Reset();
-        ReportDb::TearDown();
-    }
-    QTemporaryDir dir;
     QString folder = qEnvironmentVariable("FENNIC_WINDOW_PNG", dir.path());
 };
 

@@ -10,6 +10,7 @@
 #include "fennic/frame/clswindow.h"
 #include "fennic/frame/mainwindow.h"
 #include "platform/forms/dialogs.h"
+#include "tests/fennic/programwindows.h"
 #include "tests/fennic/reports/reportfixture.h"
 
 #include <QGuiApplication>
@@ -22,24 +23,7 @@ using namespace fennic;
 
 namespace {
 
-class WindowFrames : public reportfixture::ReportDb {
-protected:
-    void SetUp() override {
-        ReportDb::SetUp();
-        Settings().SetFileName(dir.filePath(QStringLiteral("Fennic.INI")));
-        CreateDefaultIni();
-        clsTrueGrid::instance().SetINIPath(Settings().FileName());
-        clsTrueGrid::instance().SetDefaultColor();
-        RegisterProgramWindows();
-    }
-    void TearDown() override {
-        for (QWidget* w : clsWindow::instance().OpenWindows())
-            w->close();
-        clsWindow::instance().Reset();
-        ReportDb::TearDown();
-    }
-    QTemporaryDir dir;
-};
+class WindowFrames : public fennictest::ProgramWindowsDb {};
 
 // Where the window stands as it shows now; empty when in its own frame inside the area.
 QString frameFault(QWidget* w, const QMdiArea* area) {
@@ -47,7 +31,8 @@ QString frameFault(QWidget* w, const QMdiArea* area) {
     if (!sub) return QStringLiteral("no frame of its own");
     if (sub->mdiArea() != area) return QStringLiteral("a frame outside the main window's area");
     if (!sub->isVisible() || !w->isVisible()) return QStringLiteral("not shown");
-    if (sub->isMaximized() || sub->isMinimized()) return QStringLiteral("no title bar: maximised or minimised");
+    if (sub->isMaximized() || sub->isMinimized())
+        return QStringLiteral("no title bar: maximised or minimised");
     if (!sub->geometry().contains(w->geometry().translated(sub->pos())))
         return QStringLiteral("larger than its frame");
     return {};

@@ -6,8 +6,14 @@
 #include "platform/server/credentials.h"
 #include "tests/support/testsupport.h"
 
+#include "platform/server/localserver.h"
+
+#include <QAtomicInt>
 #include <QString>
+#include <QStringList>
 #include <libpq-fe.h>
+
+#include <unistd.h>
 
 namespace consoletest {
 
@@ -34,5 +40,33 @@ inline QString scalar(const QString& db, const QString& sql) {
     PQfinish(conn);
     return out;
 }
+
+// Database names of one test's own, unique across the test programs running at once, dropped when
+// the test ends.
+class MadeDatabases {
+public:
+    explicit MadeDatabases(QChar prefix)
+        : m_prefix(prefix) {}
+    ~MadeDatabases() {
+        for (const QString& name : m_made)
+            testsupport::cluster().execute(
+                "postgres",
+                QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(server::quoteIdentifier(name)));
+    }
+    QString name(const QString& base) {
+        static QAtomicInt counter;
+        const QString made = QStringLiteral("%1%2_%3_%4")
+                                 .arg(m_prefix)
+                                 .arg(::getpid())
+                                 .arg(counter.fetchAndAddRelaxed(1))
+                                 .arg(base);
+        m_made << made;
+        return made;
+    }
+
+private:
+    QChar m_prefix;
+    QStringList m_made;
+};
 
 } // namespace consoletest

@@ -61,19 +61,9 @@ protected:
     }
     void TearDown() override {
         w.reset();
-        for (const QString& name : m_made)
-            testsupport::cluster().execute(
-                "postgres",
-                QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(server::quoteIdentifier(name)));
         qunsetenv("CORVANE_DATABASE_DIR");
     }
-    QString name(const QString& base) {
-        static QAtomicInt counter;
-        const QString made =
-            QStringLiteral("d%1_%2_%3").arg(::getpid()).arg(counter.fetchAndAddRelaxed(1)).arg(base);
-        m_made << made;
-        return made;
-    }
+    QString name(const QString& base) { return m_made.name(base); }
     QString incident(const QString& base, const QString& incidentName = "Big Fire") {
         const QString db = name(base);
         EXPECT_TRUE(testsupport::cluster().execute(
@@ -101,7 +91,7 @@ protected:
     }
 
     QTemporaryDir m_dir;
-    QStringList m_made;
+    consoletest::MadeDatabases m_made{QLatin1Char('d')};
     testsupport::TestDialogScript script;
     std::unique_ptr<frmMain> w;
 };

@@ -46,21 +46,9 @@ protected:
         qputenv("CORVANE_DATABASE_DIR", (m_dir.path() + "/Database").toUtf8());
         ASSERT_TRUE(c.open(kServer, vesapp(), &f)) << f.text.toStdString();
     }
-    void TearDown() override {
-        for (const QString& name : m_made)
-            testsupport::cluster().execute(
-                "postgres",
-                QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(server::quoteIdentifier(name)));
-        qunsetenv("CORVANE_DATABASE_DIR");
-    }
+    void TearDown() override { qunsetenv("CORVANE_DATABASE_DIR"); }
     // A name of this test's own, dropped at the end.
-    QString name(const QString& base) {
-        static QAtomicInt counter;
-        const QString made =
-            QStringLiteral("k%1_%2_%3").arg(::getpid()).arg(counter.fetchAndAddRelaxed(1)).arg(base);
-        m_made << made;
-        return made;
-    }
+    QString name(const QString& base) { return m_made.name(base); }
     // A suite database with rows in it, owned by the console's login.
     QString incident(const QString& base) {
         const QString db = name(base);
@@ -79,7 +67,7 @@ protected:
     server::RestoreRules rights() { return suitedb::restoreRules(testsupport::cluster(), vesapp()); }
 
     QTemporaryDir m_dir;
-    QStringList m_made;
+    consoletest::MadeDatabases m_made{QLatin1Char('k')};
     server::AdminConnection c;
     server::Failure f;
 };
