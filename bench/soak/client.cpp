@@ -1,0 +1,237 @@
+// The soak's clients, one process each, on the routines the windows call. Every operation is
+// one user's action: it starts as a click does (the library reopens a lost connection then),
+// and its outcome goes to the client's log: stored rows' keys, the rows it deleted, or why it
+// failed.
+
+#include "bench/soak/client.h"
+#include "bench/soak/soak.h"
+
+#include "corvane/security.h"
+
+#include <QDir>
+
+#include <algorithm>
+#include <stdexcept>
+
+namespace soak {
+
+Args parse(const QStringList& a) {
+    Args r;
+    for (int i = 0; i + 1 < a.size(); i += 2) {
+        const QString k = a[i], v = a[i + 1];
+        if (k == QLatin1String("--role")) r.role = v;
+        if (k == QLatin1String("--index")) r.index = v.toInt();
+        if (k == QLatin1String("--of")) r.of = std::max(1, v.toInt());
+        if (k == QLatin1String("--database")) r.database = v;
+        if (k == QLatin1String("--log")) r.log = v;
+        if (k == QLatin1String("--seconds")) r.seconds = v.toInt();
+        if (k == QLatin1String("--seed")) r.seed = v.toUInt();
+        if (k == QLatin1String("--incident")) r.incident = v.toInt();
+        if (k == QLatin1String("--first-day")) r.firstDay = QDate::fromString(v, Qt::ISODate);
+        if (k == QLatin1String("--days")) r.days = v.toInt();
+    }
+    return r;
+}
+
+QString idList(const QList<qint32>& ids) {
+    QStringList t;
+    for (qint32 id : ids)
+        t << QString::number(id);
+    return t.join(QLatin1Char(','));
+}
+
+QString isoDay(const QDate& d) {
+    return d.toString(Qt::ISODate);
+}
+
+QDateTime dayStart(const QDate& d) {
+    return QDateTime(d, QTime(0, 0));
+}
+QDateTime clockTime(const QTime& t) {
+    return QDateTime(QDate(1899, 12, 30), t);
+}
+
+bool connectAs(const QString& app, const Args& a) {
+    corvane::Security security;
+    QString server = QStringLiteral("(local)");
+    QString database = a.database;
+    Boxes boxes;
+    return !security
+                .dbConnStrMSDE(
+                    app, QDir::currentPath() + QLatin1Char('/') + app.toLower() + QStringLiteral(".ini"),
+                    server, database, false, {}, {}, {})
+                .isEmpty();
+}
+
+Client::Client(const Args& args)
+    : a(args)
+    , rng(args.seed)
+    , m_log(args.log) {
+    m_log.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Text);
+    m_clock.start();
+}
+
+void Client::write(const QString& line) {
+    m_log.write((line + QStringLiteral(" .\n")).toUtf8());
+    m_log.flush();
+}
+
+ado::ConnectionPtr Client::connection() const {
+    return corvane::Security().dbConn();
+}
+
+void Client::connected() {
+    QString pid;
+    if (const ado::RecordsetPtr rs = connection()->Execute(QStringLiteral("SELECT pg_backend_pid()")))
+        pid = rs->Value(0).toString();
+    write(QStringLiteral("connected pid=") + pid);
+}
+
+QString& Client::lastBox() {
+    static QString text;
+    return text;
+}
+
+QStringList Client::begin(const QStringList& keyWords) {
+    write(QStringLiteral("begin ") + keyWords.join(QLatin1Char(' ')));
+    return keyWords;
+}
+
+bool Client::unconfirmed() const {
+    const ado::ConnectionPtr c = connection();
+    return (c && c->Errors().SQLState() == QLatin1String("08007")) ||
+           lastBox().contains(QLatin1String("may have been stored"));
+}
+
+QString Client::cause() const {
+    const ado::ConnectionPtr c = connection();
+    // The link went before the server confirmed a commit: stored or not, nobody can say.
+    if (c && c->Errors().SQLState() == QLatin1String("08007")) return QStringLiteral("unconfirmed");
+    if (!c || c->LinkLost() ||
+        c->Errors().Description().contains(QLatin1String("server closed the connection")))
+        return QStringLiteral("server-lost");
+    const QString state = c->Errors().SQLState();
+    if (state == QLatin1String("40P01")) return QStringLiteral("deadlock");
+    if (state == QLatin1String("40001")) return QStringLiteral("serialization");
+    if (state == QLatin1String("55P03")) return QStringLiteral("lock-timeout");
+    if (state.startsWith(QLatin1String("57P")) || state.startsWith(QLatin1String("08")))
+        return QStringLiteral("server-lost");
+    return QStringLiteral("error");
+}
+
+void Client::failed(Outcome& out, const std::exception& e) const {
+    const QString what = QString::fromUtf8(e.what());
+    out.ok = '0';
+    out.cause = cause();
+    // A commit whose answer went with the link is unconfirmed, however the link went.
+    if (what.contains(QLatin1String("may have been stored")))
+        out.cause = QStringLiteral("unconfirmed");
+    else if (what.contains(QLatin1String("server closed the connection")))
+        out.cause = QStringLiteral("server-lost");
+    // Another user's invoice took the day since the window's check: refused, nothing stored.
+    if (what.contains(QLatin1String("INVOICE"))) {
+        out.ok = 'r';
+        out.cause.clear();
+    }
+    out.data << QStringLiteral("why=") + what.left(60).replace(QLatin1Char(' '), QLatin1Char('_'));
+}
+
+void Client::act(const QString& kind, const std::function<Outcome()>& body) {
+    QElapsedTimer t;
+    t.start();
+    Outcome out;
+    lastBox().clear();
+    if (!corvane::Security().Reopen()) {
+        out.ok = '0';
+        out.cause = QStringLiteral("server-lost");
+        // Why it could not be opened again: a connection closed for good fails here at once.
+        const ado::ConnectionPtr c = connection();
+        out.data << QStringLiteral("why=") + (c ? c->Errors().Description().simplified().left(80).replace(
+                                                      QLatin1Char(' '), QLatin1Char('_'))
+                                                : QStringLiteral("no-connection"));
+    } else {
+        try {
+            out = body();
+        } catch (const std::exception& e) {
+            failed(out, e);
+        }
+    }
+    const double ms = t.nsecsElapsed() / 1e6;
+    // A refusal is the server's answer only while the link holds: one that lost it failed.
+    const ado::ConnectionPtr c = connection();
+    if (out.ok == 'r' && (!c || c->LinkLost())) {
+        out.ok = '0';
+        out.cause = cause();
+    }
+    if (out.ok == '0' && (out.cause == QLatin1String("unconfirmed") ||
+                          lastBox().contains(QLatin1String("may have been stored")))) {
+        out.ok = 'u';
+        out.cause = QStringLiteral("unconfirmed");
+    }
+    if (out.ok != '1' && !lastBox().isEmpty())
+        out.data << QStringLiteral("said=") +
+                        lastBox().simplified().left(60).replace(QLatin1Char(' '), QLatin1Char('_'));
+    write(QStringLiteral("op kind=%1 ok=%2 cause=%3 ms=%4 %5")
+              .arg(kind, QString(QLatin1Char(out.ok)), out.cause.isEmpty() ? QStringLiteral("-") : out.cause)
+              .arg(ms, 0, 'f', 2)
+              .arg(out.data.join(QLatin1Char(' '))));
+    if ((out.ok == '0' && out.cause == QLatin1String("server-lost")) || out.ok == 'u') {
+        if (!m_lost) m_lostClock.start();
+        m_lost = true;
+        // A clerk waits a moment before trying again.
+        QThread::msleep(100);
+    } else if ((out.ok == '1' || out.ok == 'r') && m_lost) {
+        // Stored, or refused by a rule: either way the server answered.
+        write(QStringLiteral("recovered ms=") + QString::number(m_lostClock.elapsed()));
+        connected();
+        m_lost = false;
+    }
+}
+
+std::vector<QVariantList> Client::rows(const QString& sql, const QVariantList& params) {
+    std::vector<QVariantList> out;
+    const ado::RecordsetPtr rs = connection()->Execute(sql, params);
+    if (!rs) throw std::runtime_error(connection()->Errors().Description().toStdString());
+    for (; rs->State() == ado::ObjectState::Open && !rs->Eof(); rs->MoveNext()) {
+        QVariantList row;
+        for (int i = 0; i < rs->Fields().Count(); ++i)
+            row << rs->Value(i);
+        out.push_back(row);
+    }
+    return out;
+}
+
+QList<qint32> Client::ids(const QString& sql, const QVariantList& params) {
+    QList<qint32> out;
+    for (const QVariantList& r : rows(sql, params))
+        out << r.value(0).toInt();
+    return out;
+}
+
+Boxes::Boxes()
+    : forms::DialogScript([](const QString&) {}) {
+    allowUnused();
+}
+
+Boxes::~Boxes() {
+    if (!shown().empty()) Client::lastBox() = shown().back().text;
+}
+
+bool Boxes::said(const QString& words) const {
+    for (const forms::ShownDialog& d : shown())
+        if (d.text.contains(words, Qt::CaseInsensitive) || d.title.contains(words, Qt::CaseInsensitive))
+            return true;
+    return false;
+}
+
+int RunClient(const QStringList& arguments) {
+    const Args a = parse(arguments);
+    if (a.role == QLatin1String("time")) return RunTimeClient(a);
+    if (a.role == QLatin1String("viewer")) return RunViewerClient(a);
+    if (a.role == QLatin1String("checkin")) return RunCheckinClient(a);
+    if (a.role == QLatin1String("cost")) return RunCostClient(a);
+    if (a.role == QLatin1String("cost-final")) return RunCostFinal(a);
+    return 64;
+}
+
+} // namespace soak
