@@ -1,11 +1,13 @@
 #include "corvane/security.h"
 
 #include "corvane/companion.h"
+#include "corvane/librarysettings.h"
 #include "corvane/libstate.h"
 #include "corvane/loginhistory.h"
 #include "corvane/logins.h"
 #include "corvane/passworddialog.h"
 #include "corvane/passwords.h"
+#include "corvane/serverchoice.h"
 #include "corvane/serverpicker.h"
 #include "corvane/servers.h"
 #include "corvane/waitbox.h"
@@ -158,6 +160,12 @@ std::optional<Choice> pick(const QString& app, const QString& iniPath, const QSt
     });
     QString presetServer = server;
     QString presetDatabase = database;
+    // The user's choice in any program of the suite, before this program's own history.
+    if (presetServer.isEmpty()) {
+        const ServerChoice chosen = chosenServer();
+        presetServer = chosen.server;
+        if (presetDatabase.isEmpty()) presetDatabase = chosen.database;
+    }
     if (presetServer.isEmpty() && !iniPath.isEmpty()) {
         const auto recent = recentLogins(iniPath);
         if (!recent.isEmpty()) {
@@ -307,6 +315,7 @@ QString Security::dbConnStrMSDE(const QString& sApp, const QString& sIniPath, QS
     QString database = sDBName.trimmed();
     bool showPicker = bOpen || server.isEmpty() || database.isEmpty();
     bool fellBack = false;
+    bool picked = false;
     for (;;) {
         if (showPicker) {
             const auto choice = pick(sApp, sIniPath, server, database, sUserID, sPwd);
@@ -319,6 +328,7 @@ QString Security::dbConnStrMSDE(const QString& sApp, const QString& sIniPath, QS
             } else {
                 server = choice->server;
                 database = choice->database;
+                picked = true;
             }
         }
         QString refusal;
@@ -334,6 +344,11 @@ QString Security::dbConnStrMSDE(const QString& sApp, const QString& sIniPath, QS
             // The connection stands without the history; only the next picker misses it.
             if (!sIniPath.isEmpty() && !recordLogin(sIniPath, server, database, QDateTime::currentDateTime()))
                 forms::debugLog(QStringLiteral("the log-in history could not be written to ") + sIniPath);
+            // The user's choice holds for every program of the suite; the merge wizard's does not,
+            // as it reads other incidents' databases than the one the user works in.
+            if (picked && code != QLatin1String("LURRA") && !chooseServer({server, database}))
+                forms::debugLog(QStringLiteral("the server chosen could not be written to ") +
+                                LibrarySettings::defaultFile());
             sServer = server;
             sDBName = database;
             startCompanion();

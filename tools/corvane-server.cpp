@@ -18,7 +18,11 @@
 //                                        set-password keeps them), rights and a first suite
 //                                        database (default "incident") on a server of the
 //                                        catalogue, as its administrator (SA)
+//   corvane-server chosen                the server this user's programs start on; exit 0
+//                                        when it is this private server (or none is chosen
+//                                        yet), 4 when it is another
 
+#include "corvane/serverchoice.h"
 #include "database/logins.h"
 #include "database/suitedb.h"
 #include "platform/server/administration.h"
@@ -35,6 +39,9 @@
 #include <unistd.h>
 
 namespace {
+
+// The exit of "chosen" when the user's programs start on a server other than the private one.
+constexpr int kAnotherServer = 4;
 
 int fail(const QString& text) {
     std::fprintf(stderr, "corvane-server: %s\n", qPrintable(text));
@@ -188,7 +195,7 @@ int main(int argc, char** argv) {
     if (args.isEmpty())
         return fail(QStringLiteral(
             "usage: start | stop | status | ensure-db NAME | test-start DIR | test-stop DIR | "
-            "set-password [--machine] SERVER LOGIN [ROLE] | prepare [--machine] SERVER [DATABASE]"));
+            "set-password [--machine] SERVER LOGIN [ROLE] | prepare [--machine] SERVER [DATABASE] | chosen"));
     const QString verb = args.first();
     QString error;
 
@@ -234,6 +241,11 @@ int main(int argc, char** argv) {
             return fail(error);
         }
         return 0;
+    }
+    if (verb == QLatin1String("chosen") && args.size() == 1) {
+        const QString chosen = corvane::chosenServer().server;
+        std::printf("%s\n", qPrintable(chosen.isEmpty() ? server::LocalServer::instanceName() : chosen));
+        return corvane::startsOnPrivateServer() ? 0 : kAnotherServer;
     }
     if (verb == QLatin1String("set-password")) return setPassword(args);
     if (verb == QLatin1String("prepare")) return prepare(args);

@@ -1,6 +1,7 @@
 // The program's start and end on the shared library's connection.
 
 #include "corvane/security.h"
+#include "corvane/serverchoice.h"
 #include "corvane/version.h"
 #include "dalvo/shell/cardreader.h"
 #include "dalvo/shell/debuglog.h"
@@ -35,6 +36,7 @@ void say(const QString& text) {
 bool connectServer(corvane::Security& security, const DalvoSettings& settings) {
     QString server = settings.server;
     QString database = settings.database;
+    corvane::followChosenServer(server, database);
     bool openPicker = false;
     for (;;) {
         const QString text = security.dbConnStrMSDE(kApplicationCode, gIniPath, server, database, openPicker,

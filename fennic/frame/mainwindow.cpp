@@ -1,6 +1,7 @@
 #include "fennic/frame/mainwindow.h"
 
 #include "corvane/functions.h"
+#include "corvane/serverchoice.h"
 #include "fennic/frame/about.h"
 #include "fennic/frame/bascommon.h"
 #include "fennic/frame/basdatabase.h"
@@ -349,6 +350,7 @@ void frmMDIFennic::AfterOpen() {
 void frmMDIFennic::ConnectAtStart() {
     QString server = Settings().GetString(QStringLiteral("SETTINGS"), QStringLiteral("SERVER"));
     QString catalog = Settings().GetString(QStringLiteral("SETTINGS"), QStringLiteral("CATALOG"));
+    corvane::followChosenServer(server, catalog);
     OpenDatabase(catalog, server);
     if (!ConnectionText().isEmpty())
         AfterOpen();

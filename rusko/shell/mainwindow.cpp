@@ -1,6 +1,7 @@
 #include "rusko/shell/mainwindow.h"
 
 #include "corvane/functions.h"
+#include "corvane/serverchoice.h"
 #include "platform/ado/connection.h"
 #include "platform/ado/recordset.h"
 #include "platform/forms/dialogs.h"
@@ -525,6 +526,7 @@ bool mdiMain::MDIForm_Load() {
     {
         forms::Hourglass wait;
         ReadSettings();
+        corvane::followChosenServer(s.gServerName, s.gDBName);
         menuItem(QStringLiteral("mnuName"))
             ->setText(s.gNameOrder ? QStringLiteral("Last Name, First Name")
                                    : QStringLiteral("First Name Last Name"));

@@ -2,6 +2,7 @@
 // local instance itself, and a first start's picker offers it with its suite database.
 
 #include "corvane/security.h"
+#include "corvane/serverchoice.h"
 #include "database/suitedb.h"
 #include "platform/ado/connection.h"
 #include "platform/server/localserver.h"
@@ -116,8 +117,10 @@ TEST_F(LocalStart, AFirstStartPreselectsTheLocalInstanceAndItsOnlySuiteDatabase)
     EXPECT_EQ(server, server::LocalServer::instanceName());
     EXPECT_EQ(database, "only");
 
-    // With two suite databases the choice is the user's: none is preselected.
+    // With two suite databases the choice is the user's: none is preselected (another user's
+    // first start, with no server picked in any program yet).
     security.CloseDBConn();
+    ASSERT_TRUE(corvane::chooseServer({}));
     QString error;
     ASSERT_TRUE(suitedb::createSuiteDatabase(server::LocalServer(), "second", &error)) << error.toStdString();
     pickerShows(&seen, false);

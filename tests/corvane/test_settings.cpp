@@ -1,8 +1,10 @@
 // The settings-file object and the log-in history, against real files.
 #include "corvane/clsapi.h"
 #include "corvane/loginhistory.h"
+#include "corvane/serverchoice.h"
 #include "corvane/suitefolder.h"
 #include "platform/profile/profile.h"
+#include "platform/server/localserver.h"
 #include "tests/support/modal.h"
 
 #include <QCoreApplication>
@@ -228,4 +230,34 @@ TEST(SuiteFolder, TheConfiguredFolderElseTheOneAboveThePrograms) {
     QDir above(QCoreApplication::applicationDirPath());
     above.cdUp();
     EXPECT_EQ(corvane::SuiteFolder(), above.absolutePath());
+}
+
+// One server choice for the suite: a program starts where it left off unless the user has since
+// picked another server in any program; the database it remembers belongs to its own server.
+TEST(ServerChoice, AProgramFollowsTheServerLastPickedInAnyProgram) {
+    QTemporaryDir dir;
+    const QString file = dir.filePath("corvane.ini");
+    const QString local = server::LocalServer::instanceName();
+    struct Case {
+        const char* what;
+        QString chosenServer, chosenDatabase, server, database;
+        QString startServer, startDatabase;
+    };
+    const Case cases[] = {
+        {"nothing chosen", {}, {}, "(local)", "incident", "(local)", "incident"},
+        {"the same server", "FIRECAMP\\CORVANE", "incident", "firecamp\\corvane", "fire_b",
+         "firecamp\\corvane", "fire_b"},
+        {"this computer by two names", local, "incident", "(local)", "fire_b", "(local)", "fire_b"},
+        {"another server", "FIRECAMP\\CORVANE", "incident", "(local)", "fire_b", "FIRECAMP\\CORVANE",
+         "incident"},
+        {"first start", "FIRECAMP\\CORVANE", "incident", {}, {}, "FIRECAMP\\CORVANE", "incident"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(corvane::chooseServer({c.chosenServer, c.chosenDatabase}, file));
+        QString server = c.server, database = c.database;
+        corvane::followChosenServer(server, database, file);
+        EXPECT_EQ(server, c.startServer);
+        EXPECT_EQ(database, c.startDatabase);
+    }
 }

@@ -2,6 +2,7 @@
 // comes from standard input or the terminal, never from the command line), and the test runs'
 // clusters.
 
+#include "corvane/serverchoice.h"
 #include "platform/server/credentials.h"
 #include "platform/server/localserver.h"
 
@@ -170,4 +171,37 @@ TEST(ServerTool, EachTestRunHasItsOwnCluster) {
     EXPECT_FALSE(QFileInfo::exists(firstFolder));
     third.stop();
     ASSERT_TRUE(third.said("stopped")) << third.output();
+}
+
+// scripts/run asks the tool where the user's programs start, to start the private server only
+// when they start on it.
+TEST(ServerTool, ChosenSaysWhetherTheUsersProgramsStartOnThePrivateServer) {
+    ASSERT_FALSE(qEnvironmentVariable("CORVANE_SERVER_TOOL").isEmpty()) << "the tool is not named";
+    const QString catalogue = server::ServerCatalogue::defaultFile();
+    QDir().mkpath(QFileInfo(catalogue).absolutePath());
+    QFile f(catalogue);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write("[Servers]\nFIRECAMP\\CORVANE=127.0.0.1:55610\n");
+    f.close();
+    const QString local = server::LocalServer::instanceName();
+    struct Case {
+        QString chosen;
+        int exitCode;
+        QString said;
+    };
+    const Case cases[] = {
+        {{}, 0, local}, // nothing chosen yet
+        {QStringLiteral("(local)"), 0, QStringLiteral("(local)")},
+        {local.toLower(), 0, local.toLower()},
+        {QStringLiteral("FIRECAMP\\CORVANE"), 4, QStringLiteral("FIRECAMP\\CORVANE")},
+        {QStringLiteral("NOWHERE\\CORVANE"), 4, QStringLiteral("NOWHERE\\CORVANE")}, // not this computer
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.chosen.toStdString());
+        ASSERT_TRUE(corvane::chooseServer({c.chosen, QStringLiteral("incident")}));
+        const ToolRun r = tool({QStringLiteral("chosen")}, {});
+        EXPECT_EQ(r.exitCode, c.exitCode) << r.output.toStdString();
+        EXPECT_EQ(r.output.trimmed(), c.said);
+    }
+    corvane::chooseServer({});
 }

@@ -1,6 +1,7 @@
 #include "tovan/frame/startup.h"
 
 #include "corvane/security.h"
+#include "corvane/serverchoice.h"
 #include "corvane/suitefolder.h"
 #include "platform/ado/connection.h"
 #include "platform/ado/recordset.h"
@@ -281,6 +282,7 @@ bool StartProgram() {
     gReportFolder = QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("standard_reports"));
     gCheckinDatabase = ReadIniSetting(QStringLiteral("CATALOG"));
     gCheckinServer = ReadIniSetting(QStringLiteral("SERVER"));
+    corvane::followChosenServer(gCheckinServer, gCheckinDatabase);
     OpenDatabase(false);
     return MainForm() != nullptr;
 }

@@ -2,6 +2,7 @@
 // Database and the closing sequence.
 
 #include "corvane/security.h"
+#include "corvane/serverchoice.h"
 #include "platform/forms/widgets.h"
 #include "platform/profile/profile.h"
 #include "rusko/shell/columns.h"
@@ -61,6 +62,8 @@ protected:
         corvane::Security().CloseDBConn();
         QDir().mkpath(QFileInfo(SettingsFilePath()).path());
         QFile::remove(SettingsFilePath());
+        // A server picked in an earlier test would be where this one starts.
+        corvane::chooseServer({});
         State().gServerName = "(local)";
         State().gDBName = db.name();
     }

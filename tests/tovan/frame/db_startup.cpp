@@ -4,6 +4,8 @@
 
 #include "tests/tovan/frame/framedb.h"
 
+#include "tests/corvane/privateserver.h"
+
 #include "platform/forms/application.h"
 #include "platform/forms/lists.h"
 #include "platform/forms/widgets.h"
@@ -18,6 +20,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScopeGuard>
+#include <QTemporaryDir>
 
 using namespace tovan;
 using tovantest::FrameDbTest;
@@ -192,6 +195,50 @@ TEST_F(FrameDbTest, OpenDatabaseGivenUpOrCancelledReturnsToThePreviousDatabase) 
     EXPECT_EQ(main->StatusBar1->panel(1)->text(), "Server: (local) Database: " + db.name());
     EXPECT_NE(OpenTableView(), nullptr);
     EXPECT_FALSE(main->gSuppressSelectorEvents);
+}
+
+// The user picks a network server in the time-recording program: the check-in program, which
+// remembers this computer's server, starts on the one picked; picking again here moves the suite back.
+TEST_F(FrameDbTest, AServerPickedInAnotherProgramIsWhereTheCheckInStarts) {
+    corvanetest::PrivateServer network("FIRELINE\\CORVANE", "fireline");
+    ASSERT_TRUE(network.ok());
+    QString error;
+    ASSERT_TRUE(network.server().execute("fireline",
+                                         "INSERT INTO incidents (incidentid, incidentname, incidentnumber, "
+                                         "startdate) VALUES (1, 'Fireline', 'OR-FIR-001', '2024-07-01')",
+                                         &error))
+        << error.toStdString();
+    {
+        testsupport::ModalGuard guard;
+        testsupport::whenModal([](QDialog* d) {
+            d->findChild<QComboBox*>("cboServer")->setCurrentText(QStringLiteral("FIRELINE\\CORVANE"));
+            d->findChild<QComboBox*>("cboDatabase")->setCurrentText(QStringLiteral("fireline"));
+            d->findChild<QPushButton*>("cmdOK")->click();
+        });
+        QTemporaryDir dalvoFolder;
+        QString server, database;
+        corvane::Security security;
+        ASSERT_FALSE(security
+                         .dbConnStrMSDE("Dalvo", dalvoFolder.filePath("dalvo.ini"), server, database, false,
+                                        {}, {}, {})
+                         .isEmpty());
+        security.CloseDBConn();
+    }
+    testsupport::ModalGuard guard;
+    testsupport::TestDialogScript script;
+    start();
+    frmMain* main = MainForm();
+    ASSERT_NE(main, nullptr);
+    EXPECT_EQ(main->StatusBar1->panel(1)->text(), "Server: FIRELINE\\CORVANE Database: fireline");
+    EXPECT_EQ(main->txt_IncidentSelected->text(), "Fireline");
+    EXPECT_TRUE(script.shown().empty());
+
+    pickerChooses(db.name());
+    main->mnuOpenDatabase();
+    EXPECT_EQ(main->StatusBar1->panel(1)->text(), "Server: (local) Database: " + db.name());
+    const corvane::ServerChoice chosen = corvane::chosenServer();
+    EXPECT_EQ(chosen.server, "(local)");
+    EXPECT_EQ(chosen.database, db.name());
 }
 
 TEST_F(FrameDbTest, DatabaseWithoutIncidentsSaysSoAndShowsTheTableView) {

@@ -4,6 +4,7 @@
 // and a demobilised engine.
 
 #include "corvane/security.h"
+#include "corvane/serverchoice.h"
 #include "platform/forms/dialogs.h"
 #include "platform/profile/profile.h"
 #include "tests/support/dialogscript.h"
@@ -34,6 +35,8 @@ protected:
         tovan::ResetCheckinState();
         corvane::Security().CloseDBConn();
         QFile::remove(tovan::TovanIniPath());
+        // A server picked in an earlier test would be where this one starts.
+        corvane::chooseServer({});
         db.exec(
             "INSERT INTO incidents (incidentid, incidentname, incidentnumber, startdate) VALUES "
             "(7, 'Bear Ridge', 'OR-DEF-007', '2024-07-01'), (3, 'O''Hare Fire', 'CA-KNF-003', '2024-08-02')");
