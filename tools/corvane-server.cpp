@@ -126,12 +126,18 @@ int setPassword(QStringList args) {
     return fail(QStringLiteral("it could not be tried: %1").arg(error));
 }
 
+// The programs' data layer folds a database name to lower case, as the server folds a name it
+// is not told to keep: made under the name typed ("Fire2026"), no program could open it.
+QString programsDatabaseName(const QString& typed) {
+    return typed.toLower();
+}
+
 int prepare(QStringList args) {
     const auto scope = takeScope(&args);
     if (args.size() < 2 || args.size() > 3)
         return fail(QStringLiteral("usage: prepare [--machine] SERVER [DATABASE]"));
     const QString serverName = args.at(1);
-    const QString database = args.value(2, QStringLiteral("incident"));
+    const QString database = programsDatabaseName(args.value(2, QStringLiteral("incident")));
     if (!server::isDatabaseName(database)) return fail(server::kBadDatabaseNameText);
     const server::Credentials credentials;
     QString error;
@@ -208,7 +214,7 @@ int main(int argc, char** argv) {
             return fail(error);
         if (verb == QLatin1String("ensure-db")) {
             if (args.size() < 2) return fail(QStringLiteral("ensure-db needs a database name"));
-            const QString name = args.at(1);
+            const QString name = programsDatabaseName(args.at(1));
             if (!local.databaseExists(name, &error)) {
                 if (!error.isEmpty()) return fail(error);
                 if (!suitedb::createSuiteDatabase(local, name, &error)) return fail(error);

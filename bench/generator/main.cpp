@@ -44,7 +44,8 @@ int main(int argc, char** argv) {
     QString error;
     if (target.isEmpty()) {
         if (cli.positionalArguments().size() != 1) cli.showHelp(2);
-        const QString name = cli.positionalArguments().front();
+        // Folded as the programs' data layer folds the name they open.
+        const QString name = cli.positionalArguments().front().toLower();
         server::LocalServer local;
         if (!local.ensureRunning(&error)) {
             std::fprintf(stderr, "corvane-generate: %s\n", qPrintable(error));

@@ -3,6 +3,7 @@
 // clusters.
 
 #include "corvane/serverchoice.h"
+#include "platform/ado/connection.h"
 #include "platform/server/credentials.h"
 #include "platform/server/localserver.h"
 
@@ -10,8 +11,11 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+
+#include "tests/support/testsupport.h"
 
 namespace {
 
@@ -80,6 +84,41 @@ TEST(ServerTool, SetPasswordReadsItFromStandardInput) {
     EXPECT_EQ(QFile::permissions(credentials.files().servers) &
                   (QFile::ReadGroup | QFile::ReadOther | QFile::WriteGroup | QFile::WriteOther),
               QFile::Permissions());
+}
+
+// A database named with capitals, as scripts/run is given one (CORVANE_DATABASE=Cedar1), is
+// the one the programs open under that name: their data layer folds it to lower case.
+TEST(ServerTool, EnsureDbMakesTheDatabaseTheProgramsOpenByTheNameGiven) {
+    ASSERT_FALSE(qEnvironmentVariable("CORVANE_SERVER_TOOL").isEmpty()) << "the tool is not named";
+    const server::LocalServer& cluster = testsupport::cluster();
+    const QString typed =
+        QStringLiteral("Cedar_%1").arg(QRandomGenerator::global()->generate(), 8, 16, QLatin1Char('0'));
+    const QString folded = typed.toLower();
+    struct Drop {
+        const server::LocalServer& cluster;
+        QString name;
+        ~Drop() {
+            cluster.execute(QStringLiteral("postgres"), QStringLiteral("DROP DATABASE IF EXISTS ") + name);
+        }
+    } drop{cluster, folded};
+
+    ToolRun r = tool({"ensure-db", typed}, {});
+    ASSERT_EQ(r.exitCode, 0) << r.output.toStdString();
+    EXPECT_TRUE(r.output.contains("created")) << r.output.toStdString();
+    auto c = ado::Connection::create();
+    EXPECT_TRUE(c->Open(QStringLiteral("provider=SQLOLEDB;user id=%1;pwd=%2;initial catalog=%3;data "
+                                       "source=(local)")
+                            .arg(cluster.adminUser(), cluster.adminPassword(), typed)))
+        << "the programs cannot open the database made for them";
+    c->Close();
+    // Given again in other capitals: the same database, kept.
+    r = tool({"ensure-db", typed.toUpper()}, {});
+    ASSERT_EQ(r.exitCode, 0) << r.output.toStdString();
+    EXPECT_FALSE(r.output.contains("created")) << r.output.toStdString();
+    EXPECT_EQ(testsupport::scalarIn(
+                  QStringLiteral("postgres"),
+                  QStringLiteral("SELECT count(*) FROM pg_database WHERE lower(datname) = '%1'").arg(folded)),
+              "1");
 }
 
 namespace {
