@@ -110,6 +110,9 @@ bool mdiMain::eventFilter(QObject* watched, QEvent* event) {
             return true;
         }
     }
+    // The window manager sizes the maximised window after the start: the view's height follows.
+    if (event->type() == QEvent::Resize && watched == area())
+        State().gViewHeight = forms::pixelsToTwipsY(area()->height(), this);
     if (event->type() == QEvent::Hide) {
         auto* sub = qobject_cast<QMdiSubWindow*>(watched);
         // A closed child is hidden for good; a minimised one is not hidden.

@@ -449,6 +449,8 @@ void mdiMain::buildToolbar() {
     // Keys typed reach the box (its line hands the focus to it); a test may send them to the line.
     m_incident->installEventFilter(this);
     m_incident->lineEdit()->installEventFilter(this);
+    // Its resizes keep gViewHeight.
+    area()->installEventFilter(this);
     row->addWidget(m_incident);
     row->addWidget(caption(box, {"txtLParen", "(", "Arial", 15.75, Qt::AlignRight}));
     auto* note = new QWidget(box);
@@ -522,6 +524,9 @@ QString readDateCheck() {
 bool mdiMain::MDIForm_Load() {
     ProgramState& s = State();
     if (const QScreen* screen = this->screen()) setGeometry(screen->availableGeometry());
+    // Maximised, the window manager keeps the title bar and the frame on the screen as well; a
+    // window the screen's size would put them, or the status bar, off it.
+    setWindowState(windowState() | Qt::WindowMaximized);
     s.gViewHeight = forms::pixelsToTwipsY(area()->height(), this);
     {
         forms::Hourglass wait;
