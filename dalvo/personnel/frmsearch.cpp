@@ -1,6 +1,7 @@
 #include "dalvo/personnel/frmsearch.h"
 
 #include "dalvo/personnel/entrypage.h"
+#include "dalvo/personnel/frmcrews.h"
 #include "dalvo/personnel/personlists.h"
 #include "dalvo/shell/combos.h"
 #include "dalvo/shell/controls.h"
@@ -266,13 +267,22 @@ void frmCrewRoster::cmdCrewManifest_Click() {
 }
 
 void frmCrewRoster::cmdEditCrew_Click() {
+    const qint32 crew = currentCrew();
+    const qint32 person = currentMember();
     int tab = 0;
-    if (currentCrew() != 0) {
-        gResourceID = currentCrew();
-        gPersonID = currentMember();
+    if (crew != 0) {
+        gResourceID = crew;
+        gPersonID = person;
         tab = 3;
     }
-    if (frmMain* main = MainForm()) main->OpenForm(QStringLiteral("Crews"), true, tab);
+    frmMain* main = MainForm();
+    if (!main) return;
+    // The opener closes this window: nothing of it is used after the call.
+    main->OpenForm(QStringLiteral("Crews"), true, tab);
+    if (crew == 0) return;
+    // The crew screen opens on its first crew by name; it shows the crew and member in hand here.
+    if (auto* crews = qobject_cast<frmCrews*>(forms::findChildForm(main->area(), QStringLiteral("frmCrews"))))
+        crews->ShowMemberEdit(crew, person);
 }
 
 void frmCrewRoster::tbNew() {

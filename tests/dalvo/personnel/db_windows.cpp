@@ -32,6 +32,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QRegularExpression>
 #include <QTabWidget>
 #include <QTemporaryDir>
@@ -364,6 +365,41 @@ TEST_P(Windows, RosterCountsAndMirroredCombos) {
     EXPECT_EQ(cells, (QStringList{"BAKER 0 posts, 0 debits", "O'NEIL 1 posts, 0 debits"}));
     EXPECT_EQ(roster.findChild<forms::DataCombo*>(QStringLiteral("dbcResources(1)"))->text(), "HOTSHOT 7");
     EXPECT_EQ(roster.findChild<forms::DataCombo*>(QStringLiteral("dbcResources(0)"))->text(), "C-7");
+}
+
+// Add/Edit on the roster opens the crew screen on the crew and member the user had in hand, not
+// on the crew that comes first by name.
+TEST_P(Windows, AddEditFromTheRosterShowsTheCrewAndMemberInHand) {
+    exec("INSERT INTO Resources (ResourceID, IncidentID, Name, RequestNumber, KindCode, Status, Collection, "
+         "ParentID, AccountingID, NumberPersonnel, AgencyCode) VALUES "
+         "(300, 1, 'ALPHA 1', 'C-9', 'CRWX', 'C', 1, 0, 10, 0, 'USFS')");
+    RegisterPersonnelForms();
+    frmMain main;
+    main.resize(1200, 800);
+    main.show();
+    QApplication::setActiveWindow(&main);
+    main.OpenForm(QStringLiteral("Ros"), true, 0);
+    QWidget* roster = forms::findChildForm(main.area(), QStringLiteral("frmCrewRoster"));
+    ASSERT_NE(roster, nullptr);
+    ASSERT_EQ(roster->findChild<forms::DataCombo*>(QStringLiteral("dbcResources(0)"))->text(), "C-7");
+    auto* members = roster->findChild<forms::Grid*>(QStringLiteral("dbgCrewRoster"));
+    int bob = -1;
+    for (int r = 0; r < members->rowCount(); ++r)
+        if (members->cellText(r, members->column(QStringLiteral("First"))->index()) == "BOB") bob = r;
+    ASSERT_GE(bob, 0);
+    const QRect cell =
+        members->visualRect(members->model()->index(bob, members->column(QStringLiteral("Last"))->index()));
+    QTest::mouseClick(members->viewport(), Qt::LeftButton, {}, cell.center());
+    QTest::mouseClick(roster->findChild<QPushButton*>(QStringLiteral("cmdEditCrew")), Qt::LeftButton);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+
+    auto* crews = qobject_cast<frmCrews*>(forms::findChildForm(main.area(), QStringLiteral("frmCrews")));
+    ASSERT_NE(crews, nullptr);
+    EXPECT_EQ(crews->entryPage(), 3);
+    EXPECT_EQ(crews->findChild<forms::DataCombo*>(QStringLiteral("dbcCrew"))->boundText().toInt(), 100);
+    EXPECT_EQ(crews->findChild<forms::MaskedEdit*>(QStringLiteral("mskCrew(3)"))->text(), "HOTSHOT 7");
+    EXPECT_EQ(crews->findChild<forms::DataCombo*>(QStringLiteral("dbcPersonnel"))->boundText().toInt(), 1001);
+    EXPECT_EQ(crews->findChild<forms::MaskedEdit*>(QStringLiteral("mskPersonnel(4)"))->text(), "BOB");
 }
 
 // A swiped card fills the Add page of the personnel screen, opened when it is not loaded.
