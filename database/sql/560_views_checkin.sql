@@ -67,6 +67,38 @@ $$;
 CREATE TRIGGER q_dataentry_update INSTEAD OF UPDATE ON q_dataentry
     FOR EACH ROW EXECUTE FUNCTION q_dataentry_update();
 
+-- The check-in roster marks a resource's leader on the person; the time program's crew
+-- lists read the leader from the resource, so the resource keeps the leader's name. A name
+-- the leader took with it goes when no one leads any more; a typed one stays.
+CREATE FUNCTION persons_leadername() RETURNS trigger
+LANGUAGE plpgsql AS $$
+DECLARE
+    rid integer;
+    led citext;
+BEGIN
+    FOREACH rid IN ARRAY ARRAY[OLD.resourceid, NEW.resourceid] LOOP
+        CONTINUE WHEN rid IS NULL;
+        SELECT p.lastname || ', ' || p.firstname INTO led
+        FROM persons p
+        WHERE p.resourceid = rid AND p.leader = 1
+        ORDER BY p.personid
+        LIMIT 1;
+        IF led IS NOT NULL THEN
+            UPDATE resources SET leadername = left(led, 100)
+            WHERE resourceid = rid AND leadername IS DISTINCT FROM left(led, 100);
+        ELSIF OLD.leader = 1 AND OLD.resourceid = rid THEN
+            UPDATE resources SET leadername = NULL
+            WHERE resourceid = rid AND leadername = left(OLD.lastname || ', ' || OLD.firstname, 100);
+        END IF;
+    END LOOP;
+    RETURN NULL;
+END
+$$;
+
+CREATE TRIGGER persons_leadername
+    AFTER INSERT OR DELETE OR UPDATE OF leader, lastname, firstname, resourceid ON persons
+    FOR EACH ROW EXECUTE FUNCTION persons_leadername();
+
 -- One row per person.
 CREATE VIEW q_all_persons AS
 SELECT (coalesce(p.lastname, '') || ', ' || coalesce(p.firstname, ''))::citext_100 AS fullname,

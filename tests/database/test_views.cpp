@@ -154,6 +154,47 @@ TEST_F(Views, TableViewEditsReachTheResourceAndStatusReachesItsPersons) {
     EXPECT_EQ(db->scalar("select count(*) from persons where pstatus <> 'C' and resourceid = " + crew), "0");
 }
 
+// The leader ticked on a resource's roster is the resource's LeaderName, which the crew lists read;
+// a name typed on a resource without a leader person stays.
+TEST_F(Views, TheRosteredLeaderIsTheResourcesLeaderName) {
+    testsupport::TestDatabase small;
+    small.exec("insert into resources (incidentid, resourceid, collection, requestnumber, leadername) values "
+               "(1, 1, 1, 'C-1', null), (1, 2, 1, 'C-2', 'TYPED, NAME');"
+               "insert into persons (personid, resourceid, lastname, firstname, leader) values "
+               "(10, 1, 'EAST', 'EVE', 0), (11, 1, 'WEST', 'WADE', 0), (20, 2, 'NORTH', 'NED', 0)");
+    const auto leaders = [&small] {
+        return small.scalar("select string_agg(coalesce(leadername, '-'), ' | ' order by resourceid) from "
+                            "resources");
+    };
+    EXPECT_EQ(leaders(), "- | TYPED, NAME");
+    const struct {
+        const char* change;
+        const char* leaders;
+    } steps[] = {
+        {"update persons set leader = 1 where personid = 10", "EAST, EVE | TYPED, NAME"},
+        {"update persons set firstname = 'EVA' where personid = 10", "EAST, EVA | TYPED, NAME"},
+        {"update persons set leader = 0 where personid = 10; update persons set leader = 1 where personid = "
+         "11",
+         "WEST, WADE | TYPED, NAME"},
+        {"update persons set leader = 0 where personid = 11", "- | TYPED, NAME"},
+        {"insert into persons (personid, resourceid, lastname, firstname, leader) values "
+         "(12, 1, 'SOUTH', 'SAL', 1)",
+         "SOUTH, SAL | TYPED, NAME"},
+        {"update persons set resourceid = 2 where personid = 12", "- | SOUTH, SAL"},
+        {"delete from persons where personid = 12", "- | -"},
+        {"update persons set remarks = 'x' where personid = 20", "- | -"},
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.change);
+        small.exec(step.change);
+        EXPECT_EQ(leaders(), step.leaders);
+    }
+    // The check-in table view shows the same name.
+    small.exec("update persons set leader = 1 where personid = 20");
+    EXPECT_EQ(small.scalar("select leadername from q_dataentry where resourceid = 2"), "NORTH, NED");
+    EXPECT_EQ(small.scalar("select leadername from qrycrews where resourceid = 2"), "NORTH, NED");
+}
+
 TEST_F(Views, QuickStatsCountCommittedResourcesByGroup) {
     testsupport::TestDatabase small;
     small.exec(

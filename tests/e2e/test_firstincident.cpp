@@ -285,6 +285,7 @@ protected:
         const char* requestNumber;
         const char* last;
         const char* first;
+        bool leader = false;
     };
     // Opens the resource from the table view with a double click and enters the persons on its
     // roster.
@@ -308,6 +309,7 @@ protected:
             entry->txtRequestNumber->setText(QString::fromLatin1(m.requestNumber));
             entry->txtLastName->setText(QString::fromLatin1(m.last));
             entry->txtFirstName->setText(QString::fromLatin1(m.first));
+            if (entry->chkLeader->isChecked() != m.leader) entry->chkLeader->click();
             entry->cmdSave_Click();
         }
     }
@@ -796,4 +798,39 @@ TEST_F(FirstIncident, PersonnelSaveKeepsTheAgencyTheCheckInRecorded) {
     EXPECT_EQ(script.last().text, "Data Saved");
     EXPECT_EQ(scalar(QStringLiteral("SELECT agencycode FROM resources WHERE resourceid = %1").arg(resource)),
               "USFS");
+}
+
+// The leader ticked on the check-in roster is the leader the time program's crew lists show.
+TEST_F(FirstIncident, TheLeaderRosteredAtCheckInShowsInTheCrewLists) {
+    testsupport::TestDialogScript script;
+    db.exec("INSERT INTO incidents (incidentid, incidentname, incidentnumber, startdate) VALUES "
+            "(1, 'FIRST LIGHT', 'OR-DEF-000123', '2026-07-01')");
+    db.exec("INSERT INTO accountingcodes (accountingid, incidentid, accountingcode, incidentdefault) VALUES "
+            "(1, 1, 'P1FL23', 1)");
+    tovan::frmMain* tovanMain = startTovan();
+    ASSERT_NE(tovanMain, nullptr);
+    tovanMain->txt_IncidentSelected->setBoundText(1);
+    tovanMain->SelectorChosen();
+    tovan::frmDataEntry* entry = checkIn(tovanMain, "C-1", "HC2");
+    ASSERT_NE(entry, nullptr);
+    entry->txt_FirstName->setText(QStringLiteral("RIDGE CREW"));
+    entry->txt_NumPersonnel->setText(QStringLiteral("2"));
+    click(entry, "cmd_close(1)");
+    const QString crew = scalar("SELECT resourceid FROM resources WHERE requestnumber = 'C-1'");
+    roster(tovanMain, crew, {{"C-1.1", "BAKER", "BEN"}, {"C-1.2", "COLE", "CAL", true}});
+    EXPECT_TRUE(script.shown().empty());
+
+    startDalvo();
+    QWidget* roster = dalvoWindow("mnuCrewRoster", "frmCrewRoster");
+    ASSERT_NE(roster, nullptr);
+    auto* byNumber = child<forms::DataCombo>(roster, "dbcResources(0)");
+    EXPECT_EQ(byNumber->text(), "C-1");
+    EXPECT_EQ(byNumber->columnValue(QStringLiteral("LeaderName")).toString(), "COLE, CAL");
+    click(roster, "cmdEditCrew");
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QWidget* crews = dalvo::FindLoadedForm(QStringLiteral("frmCrews"));
+    ASSERT_NE(crews, nullptr);
+    auto* picker = child<forms::DataCombo>(crews, "dbcCrew");
+    EXPECT_EQ(picker->text(), "RIDGE CREW");
+    EXPECT_EQ(picker->columnValue(QStringLiteral("LeaderName")).toString(), "COLE, CAL");
 }
