@@ -79,8 +79,14 @@ frmPersonnel::frmPersonnel(QWidget* parent)
         if (side == 0) {
             auto* clear =
                 forms::named(new QPushButton(QStringLiteral("Clea&r"), page), QStringLiteral("cmdClear"), 1);
-            connect(clear, &QPushButton::clicked, this, [this] { fClearPersonnelAdd(); });
+            connect(clear, &QPushButton::clicked, this, [this] {
+                fClearPersonnelAdd();
+                lblSaved->clear();
+            });
             buttons->addWidget(clear);
+            lblSaved = forms::named(new QLabel(page), QStringLiteral("lblSaved"));
+            lblSaved->setWordWrap(true);
+            buttons->addWidget(lblSaved);
         }
         buttons->addStretch();
         g->addLayout(buttons, 0, 4, 9, 1);
@@ -424,6 +430,8 @@ void frmPersonnel::cmdSave_Click(int index) {
             return;
         if (side == 0) {
             AddPerson(e, m_reservedResourceID);
+            lblSaved->setText(QStringLiteral("Data Saved:\n") + e.lastName.trimmed() + QStringLiteral(", ") +
+                              e.firstName.trimmed());
             if (page->otherRate->isVisible()) page->otherRate->clearText();
             fRebindIncident();
             fClearPersonnelAdd();

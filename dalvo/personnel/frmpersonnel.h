@@ -9,6 +9,7 @@
 #include <QWidget>
 #include <optional>
 
+class QLabel;
 class QTabWidget;
 
 namespace forms {
@@ -65,6 +66,8 @@ private:
     void markSaved(int page);
 
     QTabWidget* tabAE;
+    // The Add page's word that its last save went through (an Add save shows no box).
+    QLabel* lblSaved = nullptr;
     forms::DataCombo* dbcPersonnel;
     forms::DataControl* adoCPersonnel;
     PersonEntryPage* m_entry[2];

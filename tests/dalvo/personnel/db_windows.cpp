@@ -238,6 +238,31 @@ TEST_P(Windows, PersonAddSavesOnceFromTheToolbar) {
     EXPECT_TRUE(personnel.entry(0)->lastName->text().isEmpty());
 }
 
+// An Add save shows no box; the page says beside its buttons whom it saved, until Clear.
+TEST_P(Windows, PersonAddSaysWhomItSaved) {
+    frmPersonnel personnel;
+    personnel.resize(1000, 700);
+    personnel.show();
+    QApplication::setActiveWindow(&personnel);
+    personnel.tbFormOpen();
+    auto* saved = personnel.findChild<QLabel*>(QStringLiteral("lblSaved"));
+    ASSERT_NE(saved, nullptr);
+    EXPECT_EQ(saved->text(), "");
+    PersonEntryPage* e = personnel.entry(0);
+    typePerson(e);
+    e->lastName->setFocus();
+    e->lastName->selectAll();
+    QTest::keyClicks(e->lastName, "able");
+    testsupport::TestDialogScript script;
+    QTest::mouseClick(personnel.findChild<QPushButton*>(QStringLiteral("cmdSave(1)")), Qt::LeftButton);
+    EXPECT_TRUE(script.shown().empty());
+    EXPECT_EQ(scalar("SELECT count(*) FROM Persons WHERE RequestNumber = 'O-12'"), "1");
+    EXPECT_TRUE(saved->isVisible());
+    EXPECT_EQ(saved->text(), "Data Saved:\nABLE, BAKER");
+    QTest::mouseClick(personnel.findChild<QPushButton*>(QStringLiteral("cmdClear(1)")), Qt::LeftButton);
+    EXPECT_EQ(saved->text(), "");
+}
+
 // Typing not yet saved is asked about when the screen closes, by its close box or by the
 // menu opening another screen: Yes saves it, No drops it, Cancel keeps the screen and the typing.
 TEST_P(Windows, ClosingWithTypingNotSavedAsksYesNoCancel) {
