@@ -427,18 +427,22 @@ void Form6::run(bool preview) {
     if (s.gTiming) watch.StartTimer();
     s.gEndDate = dtpEndDate->value().toDate();
     const Of288Selection sel = selection();
-    std::vector<Of288Posting> posts =
-        s.gPrintMode == 3 ? SelectInvoicedPosts(s, sel) : SelectUninvoicedPosts(s, sel);
-    if (posts.empty()) {
+    // A draft lays its persons out a block at a time as its pages need them.
+    const bool draft = s.gPrintMode == 1;
+    std::vector<Of288Posting> posts;
+    if (!draft) posts = s.gPrintMode == 3 ? SelectInvoicedPosts(s, sel) : SelectUninvoicedPosts(s, sel);
+    if (draft ? !HasUninvoicedPosts(s, sel) : posts.empty()) {
         forms::setHourglass(false);
         exclaim(QStringLiteral("No Non-Invoiced Data in this Selection. "), QStringLiteral("Information"));
         return;
     }
     if (m_resourceMode) s.gInvoiceID = -1;
     closeOf288Windows();
-    LayOutColumns(posts);
-    SaveLayout(posts);
-    SetFinalColumn(s, sel, cbFinalFlag->isChecked());
+    if (!draft) {
+        LayOutColumns(posts);
+        SaveLayout(posts);
+        SetFinalColumn(s, sel, cbFinalFlag->isChecked());
+    }
     if (s.gManageAll) s.gIncidentID = -1;
     s.gFinalFlag = cbFinalFlag->isChecked() ? QStringLiteral("F") : QStringLiteral("I");
     // The run's queries follow the selection rule, whichever id a picker left behind.
@@ -475,7 +479,10 @@ void Form6::run(bool preview) {
     s.gReportNumber = 14;
     if (GetSQL(s.gInvoiceID) && (preview || s.gPrintMode == 1)) ShowReport(preview, 2);
     s.gReportNumber = 6;
-    if (!GetSQL(s.gInvoiceID)) return;
+    s.gDraftInBlocks = draft;
+    const bool made = GetSQL(s.gInvoiceID);
+    s.gDraftInBlocks = false;
+    if (!made) return;
     if (!preview && s.gPrintMode != 1)
         ProcessInvoicePrint(1, false);
     else

@@ -181,8 +181,12 @@ bool GetSQL(RunState& s, qint32 invoiceID) {
         s.gReport = rpt;
         s.gSubreport = nullptr;
         const ado::ConnectionPtr connection = s.connection();
-        s.gReportRS1 = openRows(connection, s.gSQL, s.gSQLParams);
-        rpt->setDataSource(report::recordsetRows(s.gReportRS1));
+        if (query.rows) {
+            rpt->setDataSource(query.rows);
+        } else {
+            s.gReportRS1 = openRows(connection, s.gSQL, s.gSQLParams);
+            rpt->setDataSource(report::recordsetRows(s.gReportRS1));
+        }
         if (spec->recordSets == 2) {
             s.gReportRS2 = openRows(connection, s.gSQL2, s.gSQL2Params);
             if (s.gReportNumber == 6) s.gOF288HasDebits = s.gReportRS2->RecordCount() > 0;

@@ -10,7 +10,12 @@
 #include <QStringList>
 #include <QVariantList>
 #include <functional>
+#include <memory>
 #include <vector>
+
+namespace report {
+class RowSource;
+}
 
 namespace scrivo {
 
@@ -34,6 +39,8 @@ struct ReportQuery {
     QVariantList params;
     QString sql2;
     QVariantList params2;
+    // Rows that come a block at a time, taken instead of reading sql's whole.
+    std::shared_ptr<report::RowSource> rows;
 };
 
 // Writes the statements of a report from the run state; false refuses the report (the

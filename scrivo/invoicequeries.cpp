@@ -8,6 +8,7 @@
 #include "scrivo/getsql.h"
 #include "scrivo/invoiceparts.h"
 #include "scrivo/invoicesql.h"
+#include "scrivo/of288draft.h"
 
 namespace scrivo {
 
@@ -40,31 +41,45 @@ Conditions of288Selection(const RunState& s) {
     return c;
 }
 
-bool of288(const RunState& s, qint32, ReportQuery& q) {
+} // namespace
+
+BoundSql Of288Rows(const RunState& s, qint32 fromPerson, qint32 toPerson) {
     Conditions c = of288Selection(s);
+    if (toPerson > 0) c.add(QStringLiteral("P.PersonID BETWEEN ? AND ?"), {fromPerson, toPerson});
     if (reprint(s))
         c.add(QStringLiteral("(PP.InvoiceID IN (SELECT InvoiceID FROM pg_temp.tmp) OR PP.FinalCol = 1)"));
     else
         c.add(QStringLiteral("(PP.ActivityDT <= ? OR PP.FinalCol = 1) AND ") +
                   notInvoiced(QStringLiteral("PP")),
               {invoicesql::DayEnd(s.gEndDate)});
-    q.sql =
-        QStringLiteral(
-            "SELECT R.ResourceID, PP.KindCode, R.RequestNumber, R.Collection, P.PersonID, P.FirstName, "
-            "P.LastName, P.SSN, P.MailAddr1, P.MailAddr2, P.City, P.State, P.ZipCode, P.InitEmployYN, "
-            "P.PointOfHire, P.ReturnTravelYN, P.FedCode, P.Remarks, PP.KindCode AS PostKindCode, "
-            "P.ResourceID AS PersonResourceID, PP.PersonsPostID, PP.PersonID AS PostPersonID, "
-            "PP.PremiumCode, PP.Class, PP.Rate, PP.ActivityDT, PP.StartTime, PP.StopTime, PP.Hours, "
-            "PP.Column288, PP.RptOrder, PP.AccountingID, AC.AccountingCode, "
-            "AC.AccountingID AS CodeAccountingID, AC.IncidentID AS CodeIncidentID, I.IncidentID, "
-            "I.IncidentNumber, I.IncidentName, I.IncidentLocation, I.IncidentState, R.Name, P.FaxPhone, "
-            "P.Phone, PP.FinalCol, T.PrevInvoices, T.InvoiceNum, T.Original, T.Lastdate, T.EndDate") +
-        kOf288From + QStringLiteral(" LEFT OUTER JOIN pg_temp.tmp T ON P.PersonID = T.PersonID") + c.where() +
-        // The form's order: it groups by person and column. Sorting on the resource's text
-        // first would only be undone by the grouping, and costs the server most of its sort.
-        QStringLiteral(" ORDER BY PP.PersonID, PP.Column288, PP.ActivityDT, AC.AccountingCode, "
-                       "PP.Rate, I.IncidentName, PP.RptOrder, PP.StartTime, PP.StopTime, PP.PersonsPostID");
-    q.params = c.params();
+    return {QStringLiteral(
+                "SELECT R.ResourceID, PP.KindCode, R.RequestNumber, R.Collection, P.PersonID, P.FirstName, "
+                "P.LastName, P.SSN, P.MailAddr1, P.MailAddr2, P.City, P.State, P.ZipCode, P.InitEmployYN, "
+                "P.PointOfHire, P.ReturnTravelYN, P.FedCode, P.Remarks, PP.KindCode AS PostKindCode, "
+                "P.ResourceID AS PersonResourceID, PP.PersonsPostID, PP.PersonID AS PostPersonID, "
+                "PP.PremiumCode, PP.Class, PP.Rate, PP.ActivityDT, PP.StartTime, PP.StopTime, PP.Hours, "
+                "PP.Column288, PP.RptOrder, PP.AccountingID, AC.AccountingCode, "
+                "AC.AccountingID AS CodeAccountingID, AC.IncidentID AS CodeIncidentID, I.IncidentID, "
+                "I.IncidentNumber, I.IncidentName, I.IncidentLocation, I.IncidentState, R.Name, P.FaxPhone, "
+                "P.Phone, PP.FinalCol, T.PrevInvoices, T.InvoiceNum, T.Original, T.Lastdate, T.EndDate") +
+                kOf288From + QStringLiteral(" LEFT OUTER JOIN pg_temp.tmp T ON P.PersonID = T.PersonID") +
+                c.where() +
+                // The form's order: it groups by person and column. Sorting on the resource's text
+                // first would only be undone by the grouping, and costs the server most of its sort.
+                QStringLiteral(
+                    " ORDER BY PP.PersonID, PP.Column288, PP.ActivityDT, AC.AccountingCode, "
+                    "PP.Rate, I.IncidentName, PP.RptOrder, PP.StartTime, PP.StopTime, PP.PersonsPostID"),
+            c.params()};
+}
+
+namespace {
+
+bool of288(const RunState& s, qint32, ReportQuery& q) {
+    const BoundSql rows = Of288Rows(s);
+    q.sql = rows.sql;
+    q.params = rows.params;
+    // A DRAFT whose window left the persons' preparation to its rows reads them a block at a time.
+    if (s.gPrintMode == 1 && s.gDraftInBlocks) q.rows = std::make_shared<Of288DraftRows>(s);
 
     // The commissary deductions per person, for the subreport.
     Conditions d;

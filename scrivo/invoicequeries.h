@@ -15,6 +15,9 @@ struct BoundSql {
     QVariantList params;
 };
 
+// The OF-288's rows as the form shows them, in its order; only the persons from..to when given.
+BoundSql Of288Rows(const RunState& s, qint32 fromPerson = 0, qint32 toPerson = 0);
+
 // The uninvoiced postings of one person that a new OF-288 shows: "SELECT PersonsPostID ...".
 BoundSql Of288PostingIds(const RunState& s, qint32 personID);
 // The uninvoiced debits of one person that a new OF-288 counts: "SELECT PersonsDebitID ...".

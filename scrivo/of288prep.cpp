@@ -16,10 +16,13 @@ using namespace invoicesql;
 
 namespace {
 
-const QString kPostColumns = QStringLiteral(
-    "SELECT PP.PersonsPostID, PP.PersonID, PP.Rate, PP.KindCode, PP.Column288, PP.RptOrder, PP.AccountingID, "
-    "PP.ActivityDT, PP.FinalCol FROM PersonsPost PP INNER JOIN Persons P ON PP.PersonID = P.PersonID "
-    "INNER JOIN Resources R ON P.ResourceID = R.ResourceID");
+const QString kPostFrom =
+    QStringLiteral(" FROM PersonsPost PP INNER JOIN Persons P ON PP.PersonID = P.PersonID "
+                   "INNER JOIN Resources R ON P.ResourceID = R.ResourceID");
+const QString kPostColumns =
+    QStringLiteral("SELECT PP.PersonsPostID, PP.PersonID, PP.Rate, PP.KindCode, PP.Column288, PP.RptOrder, "
+                   "PP.AccountingID, PP.ActivityDT, PP.FinalCol") +
+    kPostFrom;
 
 std::vector<Of288Posting> readPosts(const QString& sql, const QVariantList& params) {
     std::vector<Of288Posting> posts;
@@ -43,6 +46,12 @@ std::vector<Of288Posting> readPosts(const QString& sql, const QVariantList& para
 // "AND PP.PersonID IN (the selection)" with the selection's values.
 QString inSelection(const Of288Selection& sel, const QString& column) {
     return column + QStringLiteral(" IN (") + sel.personsSql() + QLatin1Char(')');
+}
+
+// The selection's uninvoiced postings up to the end date (the selection's values, then the end).
+QString uninvoicedUpToEnd(const Of288Selection& sel) {
+    return inSelection(sel, QStringLiteral("PP.PersonID")) +
+           QStringLiteral(" AND PP.ActivityDT <= ? AND COALESCE(PP.InvoiceID, 0) = 0");
 }
 
 // A crew member's last valid invoice: the greatest last date, the highest letter among equals.
@@ -155,28 +164,49 @@ private:
 } // namespace
 
 QString Of288Selection::personsSql() const {
+    QString sql;
     switch (kind) {
     case Kind::Resource:
-        return QStringLiteral("SELECT SP.PersonID FROM Persons SP WHERE SP.ResourceID = ?");
+        sql = QStringLiteral("SELECT SP.PersonID FROM Persons SP WHERE SP.ResourceID = ?");
+        break;
     case Kind::Person:
-        return QStringLiteral("SELECT SP.PersonID FROM Persons SP WHERE SP.PersonID = ?");
+        sql = QStringLiteral("SELECT SP.PersonID FROM Persons SP WHERE SP.PersonID = ?");
+        break;
     case Kind::All:
+        sql = QStringLiteral("SELECT SP.PersonID FROM Persons SP INNER JOIN Resources SR ON SP.ResourceID = "
+                             "SR.ResourceID WHERE (? OR SR.IncidentID = ?)");
         break;
     }
-    return QStringLiteral("SELECT SP.PersonID FROM Persons SP INNER JOIN Resources SR ON SP.ResourceID = "
-                          "SR.ResourceID WHERE (? OR SR.IncidentID = ?)");
+    if (toPerson > 0) sql += QStringLiteral(" AND SP.PersonID BETWEEN ? AND ?");
+    return sql;
 }
 
 QVariantList Of288Selection::personsParams(const RunState& s) const {
-    if (kind == Kind::All) return {s.gManageAll, s.gIncidentID};
-    return {id};
+    QVariantList params = kind == Kind::All ? QVariantList{s.gManageAll, s.gIncidentID} : QVariantList{id};
+    if (toPerson > 0) params << fromPerson << toPerson;
+    return params;
+}
+
+bool HasUninvoicedPosts(const RunState& s, const Of288Selection& sel) {
+    return !Rows(QStringLiteral("SELECT 1") + kPostFrom + QStringLiteral(" WHERE ") + uninvoicedUpToEnd(sel) +
+                     QStringLiteral(" LIMIT 1"),
+                 sel.personsParams(s) + QVariantList{DayEnd(s.gEndDate)})
+                ->Eof();
+}
+
+std::vector<qint32> SelectionPersons(const RunState& s, const Of288Selection& sel) {
+    std::vector<qint32> persons;
+    const ado::RecordsetPtr rows =
+        Rows(sel.personsSql() + QStringLiteral(" ORDER BY SP.PersonID"), sel.personsParams(s));
+    persons.reserve(static_cast<size_t>(rows->RecordCount()));
+    for (; !rows->Eof(); rows->MoveNext())
+        persons.push_back(rows->Value(0).toInt());
+    return persons;
 }
 
 std::vector<Of288Posting> SelectUninvoicedPosts(const RunState& s, const Of288Selection& sel) {
-    return readPosts(kPostColumns + QStringLiteral(" WHERE ") +
-                         inSelection(sel, QStringLiteral("PP.PersonID")) +
-                         QStringLiteral(" AND PP.ActivityDT <= ? AND COALESCE(PP.InvoiceID, 0) = 0 "
-                                        "ORDER BY PP.PersonID, PP.FinalCol, PP.ActivityDT, PP.StartTime, "
+    return readPosts(kPostColumns + QStringLiteral(" WHERE ") + uninvoicedUpToEnd(sel) +
+                         QStringLiteral(" ORDER BY PP.PersonID, PP.FinalCol, PP.ActivityDT, PP.StartTime, "
                                         "PP.AccountingID, PP.Rate, PP.PersonsPostID"),
                      sel.personsParams(s) + QVariantList{DayEnd(s.gEndDate)});
 }

@@ -15,6 +15,8 @@ struct Of288Selection {
     enum class Kind { Resource, Person, All };
     Kind kind = Kind::All;
     qint32 id = 0;
+    // A block of the selection: its persons from..to only (0: no bound).
+    qint32 fromPerson = 0, toPerson = 0;
     // "SELECT PersonID ..." of the selection's persons, with its bound values.
     QString personsSql() const;
     QVariantList personsParams(const RunState& s) const;
@@ -31,6 +33,11 @@ struct Of288Posting {
     int column = 0; // laid out
     int order = 0;
 };
+
+// Whether the selection has a posting to invoice up to the end date.
+bool HasUninvoicedPosts(const RunState& s, const Of288Selection& sel);
+// The selection's persons in order.
+std::vector<qint32> SelectionPersons(const RunState& s, const Of288Selection& sel);
 
 // The postings of a new invoice (uninvoiced, up to the end date) or of a reprint, in the
 // layout's order.

@@ -68,6 +68,9 @@ struct RunState {
     // What an invoice run's forms show (rows to mark, letters); recording an ORIGINAL refuses
     // when the database no longer matches it.
     QString gPreparedRows;
+    // The OF-288 window left a DRAFT's layout to its rows, which prepare and read the persons a
+    // block at a time.
+    bool gDraftInBlocks = false;
 
     // What GetSQL prepared.
     QString gReportTitle;

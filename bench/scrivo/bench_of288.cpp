@@ -96,13 +96,20 @@ bool runOf288(const Of288Selection& sel, int mode, bool preview, Steps* steps = 
     s.gInvoiceID = 0;
     s.gResourceID = sel.kind == Of288Selection::Kind::Resource ? sel.id : 0;
     s.gPersonID = 0;
-    std::vector<Of288Posting> posts = SelectUninvoicedPosts(s, sel);
-    mark("postings read");
-    if (posts.empty()) return false;
-    LayOutColumns(posts);
-    SaveLayout(posts);
-    mark("columns laid out and saved");
-    SetFinalColumn(s, sel, false);
+    // As the window runs it: a draft lays its persons out a block at a time with its rows.
+    const bool draft = mode == 1;
+    if (draft) {
+        if (!HasUninvoicedPosts(s, sel)) return false;
+        mark("postings checked");
+    } else {
+        std::vector<Of288Posting> posts = SelectUninvoicedPosts(s, sel);
+        mark("postings read");
+        if (posts.empty()) return false;
+        LayOutColumns(posts);
+        SaveLayout(posts);
+        mark("columns laid out and saved");
+        SetFinalColumn(s, sel, false);
+    }
     BuildPrevInvoices(s, sel);
     mark("invoice rows (tmp)");
     s.gPreparedRows = mode == 2 ? Of288PreparedRows(s) : QString();
@@ -110,8 +117,11 @@ bool runOf288(const Of288Selection& sel, int mode, bool preview, Steps* steps = 
     if (GetSQL(s.gInvoiceID) && preview) ShowReport(true, 2);
     mark("commissary detail shown");
     s.gReportNumber = 6;
-    if (!GetSQL(s.gInvoiceID)) return false;
-    mark("OF-288 rows read");
+    s.gDraftInBlocks = draft;
+    const bool made = GetSQL(s.gInvoiceID);
+    s.gDraftInBlocks = false;
+    if (!made) return false;
+    mark(draft ? "OF-288 first persons prepared and read" : "OF-288 rows read");
     if (preview) ShowReport(true, 1);
     mark("OF-288 first page shown");
     return true;

@@ -402,6 +402,92 @@ std::vector<int> Binder::allRows(const RowSource* rows) {
     return r;
 }
 
+bool Binder::canGrow(const Bound& b) {
+    for (const SummaryRt& s : b.summaries)
+        if (s.level == 0) return false;
+    for (const SubreportSpec& s : b.t->subreports())
+        if (s.holderRows) return false;
+    return true;
+}
+
+Value Binder::firstGroupKey(const Instance& in, int row) const {
+    Ctx c(in, row, now);
+    return evaluate(*in.b, in.b->groupBy[0], c, QStringLiteral("The condition of group 1"));
+}
+
+bool Binder::extend(Instance& in) const {
+    const Bound& b = *in.b;
+    RowSource& rows = *in.rows;
+    const int from = in.n();
+    const int G = static_cast<int>(b.groupBy.size());
+    int to = from;
+    for (;;) {
+        const int have = rows.rowCount();
+        if (rows.complete()) {
+            to = have;
+            break;
+        }
+        if (G == 0 && have > from) {
+            to = have;
+            break;
+        }
+        if (G > 0 && have > from + 1) {
+            // The last group of the first level may go on in the next block.
+            int last = have - 1;
+            const Value tail = firstGroupKey(in, last);
+            while (last > from && Value::compare(firstGroupKey(in, last - 1), tail) == 0)
+                --last;
+            if (last > from) {
+                to = last;
+                break;
+            }
+        }
+        if (!rows.fetchMore()) {
+            to = rows.rowCount();
+            break;
+        }
+    }
+    if (to <= from) return false;
+    Instance part;
+    part.b = in.b;
+    part.rows = in.rows;
+    part.params = in.params;
+    std::vector<int> range(static_cast<std::size_t>(to - from));
+    for (int i = 0; i < to - from; ++i)
+        range[i] = from + i;
+    prepare(part, std::move(range));
+    // Groups and summaries are whole only when each block starts after the one before.
+    if (from > 0) {
+        bool inOrder = true;
+        if (G > 0) {
+            const int c =
+                Value::compare(firstGroupKey(in, in.order.back()), firstGroupKey(in, part.order.front()));
+            inOrder = b.t->groups()[0].descending ? c > 0 : c < 0;
+        } else {
+            for (std::size_t k = 0; k < b.sortBy.size(); ++k) {
+                Ctx last(in, in.order.back(), now), first(in, part.order.front(), now);
+                const QString what = QStringLiteral("Record sort field %1").arg(k + 1);
+                const int c = Value::compare(evaluate(b, b.sortBy[k], last, what),
+                                             evaluate(b, b.sortBy[k], first, what));
+                if (c == 0) continue;
+                inOrder = b.t->sorts()[k].descending ? c > 0 : c < 0;
+                break;
+            }
+        }
+        if (!inOrder)
+            throw Error(ErrorCode::DataSourceFailed,
+                        QStringLiteral("The rows of the report template %1 came out of the report's order")
+                            .arg(shortName(b.origin)));
+    }
+    for (int g = 0; g < G; ++g)
+        for (int p : part.starts[g])
+            in.starts[g].push_back(p + from);
+    in.order.insert(in.order.end(), part.order.begin(), part.order.end());
+    for (std::size_t s = 0; s < b.summaries.size(); ++s)
+        in.sums[s].insert(in.sums[s].end(), part.sums[s].begin(), part.sums[s].end());
+    return true;
+}
+
 std::shared_ptr<const Instance> Binder::subInstance(const Instance& holder, int section, int p) const {
     const auto key = std::make_pair(section, p);
     if (const auto it = subCache.find(key); it != subCache.end()) return it->second;

@@ -149,10 +149,18 @@ struct Binder {
     // Sorts and groups the rows (positions in the bound report's rows) and sums them.
     void prepare(Instance& in, std::vector<int> rows) const;
     static std::vector<int> allRows(const RowSource* rows);
+    // Whether the report can be laid out while its rows still come: nothing in it needs every
+    // row first (a summary over the whole report, a subreport reading the report's own rows).
+    static bool canGrow(const Bound& b);
+    // Takes what the instance's source has read since the last call (reading blocks as needed):
+    // while more may follow, only the groups of the first level that have ended. False when no
+    // row is left to come. Throws report::Error when a block breaks the report's order.
+    bool extend(Instance& in) const;
     // The subreport of a section, prepared for the holding report's row.
     std::shared_ptr<const Instance> subInstance(const Instance& holder, int section, int p) const;
 
 private:
+    Value firstGroupKey(const Instance& in, int row) const;
     void bindSub(SubBinding& sb, const QString& origin, std::shared_ptr<RowSource> rows) const;
     void summarise(Instance& in) const;
 

@@ -60,6 +60,16 @@ struct Engine {
 
 using namespace detail;
 
+namespace {
+// Subreports take their rows whole.
+void fetchSubreportRows(const DocumentInput& input) {
+    for (const DocumentInput& sub : input.subreports) {
+        if (sub.rows) sub.rows->fetchAll();
+        fetchSubreportRows(sub);
+    }
+}
+} // namespace
+
 Document::Document()
     : m_engine(std::make_unique<Engine>()) {}
 Document::~Document() = default;
@@ -71,12 +81,19 @@ std::shared_ptr<Document> Document::create(DocumentInput input, Pagination pagin
     Engine& e = *doc->m_engine;
     e.binder.now = input.printTime.isValid() ? input.printTime : QDateTime::currentDateTime();
     e.landscape = input.landscape;
+    fetchSubreportRows(input);
     e.main = e.binder.bind(input, input.definition->origin());
     e.mainInst = std::make_shared<Instance>();
     e.mainInst->b = e.main.get();
     e.mainInst->rows = e.main->rows;
     e.mainInst->params = e.main->params;
-    e.binder.prepare(*e.mainInst, Binder::allRows(e.main->rows.get()));
+    // A preview lays out its first pages from the first blocks of rows still coming, when
+    // nothing in the report needs every row first.
+    const bool growing = pagination == Pagination::AsNeeded && e.main->rows && !e.main->rows->complete() &&
+                         Binder::canGrow(*e.main);
+    if (e.main->rows && !growing) e.main->rows->fetchAll();
+    e.binder.prepare(*e.mainInst, growing ? std::vector<int>() : Binder::allRows(e.main->rows.get()));
+    if (growing) e.paginator.more = [engine = &e] { return engine->binder.extend(*engine->mainInst); };
     Paginator& pg = e.paginator;
     pg.main = e.main.get();
     pg.mainInst = e.mainInst.get();

@@ -105,6 +105,8 @@ bool Paginator::nextPlain(const Instance& in, int& p, int& i, Unit& u) const {
 bool Paginator::next(Cursor& c, Unit& u) const {
     const Instance& in = *mainInst;
     for (;;) {
+        // The end of the rows read so far is the report's end only when no more can come.
+        if (c.p >= in.n() && more && more()) continue;
         sequence(in, c.p, seq);
         if (c.i >= static_cast<int>(seq.size())) {
             if (c.p >= in.n()) return false;

@@ -6,6 +6,7 @@
 
 #include "platform/report/binder.h"
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -48,6 +49,8 @@ struct Paginator {
     const Instance* mainInst = nullptr;
     int pageW = 0, pageH = 0; // twips
     std::vector<Cursor> pages;
+    // Brings more rows into the main instance while its rows still come; false when none are left.
+    std::function<bool()> more;
 
     // Whether the section shows for the row at position p.
     bool visible(const Instance& in, int section, int p) const;

@@ -11,6 +11,11 @@ int RowSource::findColumn(const QString& name) const {
     return -1;
 }
 
+void RowSource::fetchAll() {
+    while (!complete() && fetchMore()) {
+    }
+}
+
 void MemoryRowSource::addRow(std::vector<Value> row) {
     if (static_cast<int>(row.size()) != columnCount())
         throw Error(

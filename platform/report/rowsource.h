@@ -18,6 +18,14 @@ public:
     virtual int rowCount() const = 0;
     virtual Value value(int row, int column) const = 0;
 
+    // Rows that come a block at a time, in the report's order: whether every row is there, and
+    // reading the next block (false once none is left). Rows already there keep their numbers, so
+    // a preview lays out its first pages before the last block is read. Throws report::Error.
+    virtual bool complete() const { return true; }
+    virtual bool fetchMore() { return false; }
+    // Reads every block that is left.
+    void fetchAll();
+
     // The column of that name ignoring case; -1 when there is none.
     int findColumn(const QString& name) const;
 };

@@ -2,8 +2,10 @@
 
 #include "platform/ado/recordset.h"
 #include "platform/forms/dialogs.h"
+#include "platform/report/report.h"
 #include "scrivo/getsql.h"
 #include "scrivo/invoicesql.h"
+#include "scrivo/of288draft.h"
 #include "scrivo/of288prep.h"
 #include "scrivo/personsinvoices.h"
 #include "scrivo/processinvoice.h"
@@ -171,6 +173,41 @@ TEST_F(InvoiceTest, FinalColumnSitsAfterThePersonsLastColumnOnce) {
     EXPECT_EQ(count("SELECT COUNT(*) FROM personspost WHERE personid = 1001 AND finalcol = 1"), 0);
     prepareOf288({Kind::Person, 1000}, false);
     EXPECT_EQ(count("SELECT COUNT(*) FROM personspost WHERE finalcol = 1"), 0);
+}
+
+TEST_F(InvoiceTest, ADraftPreparedABlockOfPersonsAtATimeShowsWhatTheWholeRunShows) {
+    RunState& s = State();
+    s.gEndDate = QDate(2024, 7, 6);
+    const QDateTime printed(QDate(2024, 7, 7), QTime(9, 0));
+    const auto texts = [](const report::Document& doc) {
+        QStringList out;
+        for (int p = 0; p < doc.pageCount(); ++p)
+            for (const auto& t : doc.pageTexts(p))
+                out << t.text;
+        return out;
+    };
+    for (const bool finalInvoice : {false, true}) {
+        SCOPED_TRACE(finalInvoice ? "final" : "interim");
+        prepareOf288({Kind::All}, finalInvoice);
+        s.gReport->setPrintTime(printed);
+        const QStringList whole = texts(*s.gReport->format());
+        const QString layout =
+            "SELECT string_agg(CASE WHEN finalcol = 1 THEN 'final' ELSE personspostid::text END || ':' || "
+            "COALESCE(column288, 0) || ':' || COALESCE(rptorder, 0), ' ' ORDER BY personid, finalcol, "
+            "personspostid) FROM personspost";
+        const QString laidOut = scalar(layout);
+        // Nothing laid out yet: each block lays out its own persons.
+        exec("DELETE FROM personspost WHERE finalcol = 1; UPDATE personspost SET column288 = NULL, rptorder "
+             "= NULL");
+        auto rows = std::make_shared<Of288DraftRows>(s, 1, 1);
+        s.gReport->setDataSource(rows);
+        const auto doc = s.gReport->format(report::Pagination::AsNeeded);
+        ASSERT_FALSE(doc->pageTexts(0).empty());
+        EXPECT_FALSE(rows->complete()) << "the first page waited for every person";
+        EXPECT_EQ(texts(*doc), whole);
+        EXPECT_TRUE(rows->complete());
+        EXPECT_EQ(scalar(layout), laidOut);
+    }
 }
 
 TEST_F(InvoiceTest, OriginalRecordsMarksAndPrintsInOneGo) {
