@@ -228,6 +228,51 @@ void BM_CrewOriginalSteps(benchmark::State& state) {
 }
 BENCHMARK(BM_CrewOriginalSteps)->Unit(benchmark::kMillisecond)->Iterations(5);
 
+// What finds an invoice's rows by its number: a crew's invoices withdrawn, and their reprint
+// prepared (the members' last invoices, their rows and the forms' rows read).
+void BM_CrewWithdrawalAndReprint(benchmark::State& state) {
+    Steps steps;
+    int runs = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        if (!runOf288({Of288Selection::Kind::Resource, g_crew}, 2, false)) {
+            state.SkipWithError("nothing to invoice");
+            break;
+        }
+        {
+            forms::DialogScript script;
+            script.answer(forms::Answer::OK).answer(forms::Answer::Yes);
+            ProcessInvoicePrint(1, false);
+        }
+        checkRecorded(state);
+        state.ResumeTiming();
+        RunState& s = State();
+        steps.start();
+        const Of288Selection crew{Of288Selection::Kind::Resource, g_crew};
+        s.gPrintMode = 3;
+        s.gReason = QStringLiteral("LOST");
+        s.gOrigRpt = QStringLiteral("PLOST");
+        s.gResourceID = g_crew;
+        s.gInvoiceID = -1;
+        std::vector<Of288Posting> posts = SelectInvoicedPosts(s, crew);
+        LayOutColumns(posts);
+        SaveLayout(posts);
+        BuildPrevInvoices(s, crew);
+        s.gReportNumber = 6;
+        GetSQL(s.gInvoiceID);
+        steps.mark("reprint prepared");
+        {
+            ado::Transaction tx(s.connection());
+            withdrawCrew();
+            tx.commit();
+        }
+        steps.mark("crew's invoices withdrawn");
+        ++runs;
+    }
+    if (runs > 0) steps.report("Crew's invoices reprinted and withdrawn", state, runs);
+}
+BENCHMARK(BM_CrewWithdrawalAndReprint)->Unit(benchmark::kMillisecond)->Iterations(5);
+
 // The postings of the draft as plain libpq reads them, in the report's order: the floor for
 // reading them at all.
 double plainReadMs(int* rows) {

@@ -268,6 +268,8 @@ CREATE TABLE personspost (
 CREATE INDEX personspost_person ON personspost (personid, activitydt);
 -- The accounting-code delete asks whether any posting still uses the code.
 CREATE INDEX personspost_account ON personspost (accountingid);
+-- Withdrawing and reprinting an invoice find its rows by the invoice number.
+CREATE INDEX personspost_invoice ON personspost (invoiceid);
 
 CREATE TABLE contractorpost (
     contractorpostid int NOT NULL PRIMARY KEY,
@@ -302,6 +304,7 @@ CREATE TABLE contractorpost (
 CREATE INDEX contractorpost_equipment ON contractorpost (equipmentid, activitydt);
 CREATE INDEX contractorpost_resource ON contractorpost (resourceid);
 CREATE INDEX contractorpost_account ON contractorpost (accountingid);
+CREATE INDEX contractorpost_invoice ON contractorpost (invoiceid);
 
 CREATE TABLE personsdebit (
     personsdebitid int NOT NULL PRIMARY KEY,
@@ -314,6 +317,7 @@ CREATE TABLE personsdebit (
 );
 CREATE INDEX personsdebit_person ON personsdebit (personid);
 CREATE INDEX personsdebit_account ON personsdebit (accountingid);
+CREATE INDEX personsdebit_invoice ON personsdebit (invoiceid);
 
 CREATE TABLE contractoradjustments (
     contractoradjustmentid int NOT NULL PRIMARY KEY,
@@ -326,6 +330,7 @@ CREATE TABLE contractoradjustments (
     accountingid int,
     invoiceid int DEFAULT 0
 );
+CREATE INDEX contractoradjustments_invoice ON contractoradjustments (invoiceid);
 
 -- Older equipment postings and contractor debits; nothing writes them any more, the
 -- old equipment report still reads them.
