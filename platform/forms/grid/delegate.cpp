@@ -105,6 +105,12 @@ public:
                                   ? twipsToPixelsX(static_cast<int>(dd->dropDownWidth()), m_grid)
                                   : total + 20;
             view->setMinimumWidth(width);
+            // The combo measures its list by the model column, the hidden list field, which has
+            // no height: the view asks for its headings and rows itself.
+            const int shown = std::min(model->rowCount(), combo->maxVisibleItems());
+            view->setMinimumHeight(view->horizontalHeader()->sizeHint().height() +
+                                   shown * view->verticalHeader()->defaultSectionSize() +
+                                   2 * view->frameWidth());
             editor = combo;
         } else if (c->translate() && !c->valueItems().empty()) {
             auto* combo = new QComboBox(parent);
