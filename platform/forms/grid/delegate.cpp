@@ -39,7 +39,8 @@ bool isDateFormat(const QString& f) {
            l.contains(QLatin1String("date")) || l.contains(QLatin1String("dd/"));
 }
 
-// The rows of a drop-down as a table: its shown columns, then its list field last.
+// The rows of a drop-down as a table: its shown columns, then its list field, then the field the
+// cell shows when it shows another.
 class DropDownModel : public QAbstractTableModel {
 public:
     explicit DropDownModel(GridDropDown* dd, QObject* parent)
@@ -48,23 +49,24 @@ public:
     int rowCount(const QModelIndex& = {}) const override {
         return m_dd->rowSource() ? m_dd->rowSource()->rowCount() : 0;
     }
-    int columnCount(const QModelIndex& = {}) const override {
-        return static_cast<int>(m_dd->columns().size()) + 1;
-    }
+    int listColumn() const { return static_cast<int>(m_dd->columns().size()); }
+    // The column the cell is edited in: the field it shows.
+    int textColumn() const { return m_dd->displayField().isEmpty() ? listColumn() : listColumn() + 1; }
+    int columnCount(const QModelIndex& = {}) const override { return textColumn() + 1; }
     QVariant data(const QModelIndex& i, int role) const override {
         if (role != Qt::DisplayRole && role != Qt::EditRole) return {};
         RowSource* s = m_dd->rowSource();
         if (!s) return {};
-        if (i.column() == static_cast<int>(m_dd->columns().size()))
-            return formatValue(m_dd->listValue(i.row()), {});
-        return formatValue(
-            s->value(i.row(), s->fieldIndex(m_dd->columns()[static_cast<size_t>(i.column())].field)), {});
+        if (i.column() == listColumn()) return formatValue(m_dd->listValue(i.row()), {});
+        const QString field = i.column() > listColumn()
+                                  ? m_dd->displayField()
+                                  : m_dd->columns()[static_cast<size_t>(i.column())].field;
+        return formatValue(s->value(i.row(), s->fieldIndex(field)), {});
     }
     QVariant headerData(int section, Qt::Orientation o, int role) const override {
         if (o != Qt::Horizontal || role != Qt::DisplayRole) return {};
-        if (section < static_cast<int>(m_dd->columns().size()))
-            return m_dd->columns()[static_cast<size_t>(section)].caption;
-        return m_dd->listField();
+        if (section < listColumn()) return m_dd->columns()[static_cast<size_t>(section)].caption;
+        return section == listColumn() ? m_dd->listField() : m_dd->displayField();
     }
 
 private:
@@ -90,8 +92,9 @@ public:
             auto* view = new QTableView(combo);
             combo->setModel(model);
             combo->setView(view);
-            combo->setModelColumn(model->columnCount() - 1);
-            view->setColumnHidden(model->columnCount() - 1, true);
+            combo->setModelColumn(model->textColumn());
+            for (int i = model->listColumn(); i < model->columnCount(); ++i)
+                view->setColumnHidden(i, true);
             view->setSelectionBehavior(QAbstractItemView::SelectRows);
             view->verticalHeader()->hide();
             int total = 0;
@@ -172,8 +175,11 @@ public:
         if (auto* combo = qobject_cast<QComboBox*>(editor)) {
             if (GridDropDown* dd = c->dropDown()) {
                 int r = combo->currentIndex();
-                if (r < 0 || combo->currentText() != combo->itemText(r))
-                    r = dd->findRow(combo->currentText());
+                // Typed: the row showing the text, else the row holding it as its list value.
+                if (r < 0 || combo->currentText() != combo->itemText(r)) {
+                    r = combo->findText(combo->currentText(), Qt::MatchFixedString);
+                    if (r < 0) r = dd->findRow(combo->currentText());
+                }
                 dd->setRow(r);
                 value = r >= 0 ? dd->listValue(r) : QVariant(combo->currentText());
             } else {

@@ -1,5 +1,6 @@
-// A grid column's drop-down list on a real X display: opened from the cell as a user opens it,
-// every row it holds is on view under its headings, and the row chosen writes its list field.
+// A grid column's drop-down list on a real X display, as the daily rows' Rate Type: the cell
+// holds the rate type's id and shows its code. Opened from the cell as a user opens it, every
+// row is on view under the headings; the row chosen, or the code typed, writes its id.
 
 #include "platform/forms/grid.h"
 #include "platform/forms/rowsource.h"
@@ -18,45 +19,59 @@
 #include <gtest/gtest.h>
 
 using namespace forms;
+using testsupport::pressKey;
 
 namespace {
 
-TEST(GridDropDownList, ShowsEveryRowAndTheChosenRowIsWritten) {
-    ASSERT_EQ(QGuiApplication::platformName(), "xcb") << "this test needs the test's own X display";
-    XArray kinds(0, 4, 0, 1);
-    const char* k[5][2] = {
-        {"DAY", "Daily"}, {"EACH", "Each"}, {"HR", "Hourly"}, {"MILE", "Mileage"}, {"WEEK", "Weekly"}};
-    for (int r = 0; r < 5; ++r)
-        for (int c = 0; c < 2; ++c)
-            kinds.setValue(r, c, k[r][c]);
-    ArrayRowSource kindSource(&kinds);
-    kindSource.setFieldNames({"Code", "Description"});
-    GridDropDown dd("tdbDropRateType");
-    dd.setRowSource(&kindSource);
-    dd.setListField("Code");
-    dd.addColumn("Rate Type", "Code", 900);
-    dd.addColumn("Description", "Description", 1500);
-
-    XArray rows(0, 1, 0, 0);
-    rows.setValue(0, 0, "DAY");
-    rows.setValue(1, 0, "HR");
-    ArrayRowSource source(&rows);
-    source.setFieldNames({"RateType"});
+struct RateTypes : ::testing::Test {
+    XArray kinds{0, 4, 0, 2};
+    ArrayRowSource kindSource{&kinds};
+    GridDropDown dd{"tdbDropRateType"};
+    XArray rows{0, 1, 0, 0};
+    ArrayRowSource source{&rows};
     Grid grid;
-    grid.addColumn("Rate Type", "RateType");
-    grid.setRowSource(&source);
-    grid.column(0)->setDropDown(&dd);
-    grid.resize(400, 300);
-    formstest::showActive(&grid);
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&grid));
 
-    // A double click edits the cell; the editor's arrow opens the list.
-    const QRect cell = grid.visualRect(grid.model()->index(0, 0));
-    QTest::mouseClick(grid.viewport(), Qt::LeftButton, {}, cell.center());
-    QTest::mouseDClick(grid.viewport(), Qt::LeftButton, {}, cell.center());
-    auto* combo = grid.findChild<QComboBox*>();
+    void SetUp() override {
+        ASSERT_EQ(QGuiApplication::platformName(), "xcb") << "this test needs the test's own X display";
+        const char* k[5][2] = {
+            {"DAY", "Daily"}, {"EACH", "Each"}, {"HR", "Hourly"}, {"MILE", "Mileage"}, {"WEEK", "Weekly"}};
+        for (int r = 0; r < 5; ++r) {
+            kinds.setValue(r, 0, r + 1);
+            kinds.setValue(r, 1, k[r][0]);
+            kinds.setValue(r, 2, k[r][1]);
+        }
+        kindSource.setFieldNames({"ratetypeid", "ratetypecode", "description"});
+        dd.setRowSource(&kindSource);
+        dd.setListField("ratetypeid");
+        dd.setDisplayField("ratetypecode");
+        dd.addColumn("Rate Type", "ratetypecode", 900);
+        dd.addColumn("Description", "description", 1500);
+
+        rows.setValue(0, 0, 1);
+        rows.setValue(1, 0, 3);
+        source.setFieldNames({"RateTypeID"});
+        grid.addColumn("Rate Type", "RateTypeID");
+        grid.setRowSource(&source);
+        grid.column(0)->setDropDown(&dd);
+        grid.resize(400, 300);
+        formstest::showActive(&grid);
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&grid));
+    }
+
+    // A double click edits the first row's cell.
+    QComboBox* editFirstCell() {
+        const QRect cell = grid.visualRect(grid.model()->index(0, 0));
+        QTest::mouseClick(grid.viewport(), Qt::LeftButton, {}, cell.center());
+        QTest::mouseDClick(grid.viewport(), Qt::LeftButton, {}, cell.center());
+        auto* combo = grid.findChild<QComboBox*>();
+        if (combo) (void)QTest::qWaitForWindowExposed(combo);
+        return combo;
+    }
+};
+
+TEST_F(RateTypes, TheListShowsEveryRowAndTheRowChosenIsWritten) {
+    QComboBox* combo = editFirstCell();
     ASSERT_NE(combo, nullptr) << "the cell did not open for editing";
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(combo));
     QStyleOptionComboBox option;
     option.initFrom(combo);
     option.editable = true;
@@ -71,19 +86,34 @@ TEST(GridDropDownList, ShowsEveryRowAndTheChosenRowIsWritten) {
     const QRect room = view->viewport()->rect();
     for (int r = 0; r < 5; ++r) {
         const QRect at = view->visualRect(view->model()->index(r, 0));
-        EXPECT_TRUE(room.contains(at)) << k[r][0] << " is not on view: row " << at.top() << "-" << at.bottom()
+        EXPECT_TRUE(room.contains(at)) << "row " << r << " is not on view: " << at.top() << "-" << at.bottom()
                                        << " in a list " << room.height() << " high";
     }
     EXPECT_TRUE(view->horizontalHeader()->isVisible());
 
     // The arrows go down the list from the cell's row; Enter takes the row and closes the list.
     for (int i = 0; i < 3; ++i)
-        testsupport::pressKey(Qt::Key_Down);
-    testsupport::pressKey(Qt::Key_Return);
+        pressKey(Qt::Key_Down);
+    pressKey(Qt::Key_Return);
     ASSERT_TRUE(QTest::qWaitFor([&] { return !view->isVisible(); }));
-    testsupport::pressKey(Qt::Key_Return);
+    pressKey(Qt::Key_Return);
     QCoreApplication::processEvents();
-    EXPECT_EQ(grid.cellValue(0, 0), "MILE");
+    EXPECT_EQ(grid.cellValue(0, 0), 4);
+    EXPECT_EQ(grid.cellText(0, 0), "MILE");
+}
+
+// The cell is edited as it is shown: its code, and a code typed (in any case) writes that
+// row's id; text that names no row is left as typed for the window's own checks.
+TEST_F(RateTypes, TheCellIsEditedByTheCodeItShows) {
+    QComboBox* combo = editFirstCell();
+    ASSERT_NE(combo, nullptr) << "the cell did not open for editing";
+    EXPECT_EQ(combo->currentText(), "DAY");
+    combo->lineEdit()->selectAll();
+    QTest::keyClicks(combo->lineEdit(), "hr");
+    pressKey(Qt::Key_Return);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(grid.cellValue(0, 0), 3);
+    EXPECT_EQ(grid.cellText(0, 0), "HR");
 }
 
 } // namespace
