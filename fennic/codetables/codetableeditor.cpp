@@ -16,11 +16,16 @@
 #include <QComboBox>
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QPainter>
 #include <QPushButton>
+#include <QScrollBar>
+#include <QStyle>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -242,7 +247,43 @@ void frmCodeTable::showEvent(QShowEvent* event) {
     if (!m_loaded) {
         m_loaded = true;
         Form_Load();
+        // Once laid out, as the frame around the window measures it.
+        QTimer::singleShot(0, this, [this] { WidenToList(); });
     }
+}
+
+void frmCodeTable::FitColumns() {
+    // Each shown column as wide as its heading and its widest entry.
+    const QFontMetrics cells(msFlex->font());
+    const QFontMetrics heads(msFlex->horizontalHeader()->font());
+    const int pad = 2 * msFlex->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, msFlex) + 8;
+    for (int c = 0; c < msFlex->Cols(); ++c) {
+        if (msFlex->isColumnHidden(c) || msFlex->columnWidth(c) == 0) continue;
+        int widest = heads.horizontalAdvance(msFlex->TextMatrix(0, c));
+        for (int r = 1; r < msFlex->Rows(); ++r)
+            widest = std::max(widest, cells.horizontalAdvance(msFlex->TextMatrix(r, c)));
+        if (widest + pad > msFlex->columnWidth(c))
+            msFlex->setColWidth(c, forms::pixelsToTwipsX(widest + pad, msFlex) + 15);
+    }
+}
+
+void frmCodeTable::WidenToList() {
+    int total = 0;
+    for (int c = 0; c < msFlex->Cols(); ++c)
+        if (!msFlex->isColumnHidden(c)) total += msFlex->columnWidth(c);
+    // The window widens, within the main window's area, until every column shows.
+    const QScrollBar* bar = msFlex->verticalScrollBar();
+    const int grow = total - msFlex->viewport()->width() + (bar->isVisible() ? 0 : bar->sizeHint().width());
+    if (grow <= 0) return;
+    QWidget* frame = this;
+    int room = QWIDGETSIZE_MAX;
+    if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget())) {
+        frame = sub;
+        if (sub->mdiArea()) room = sub->mdiArea()->viewport()->width();
+    }
+    const int width = std::min(frame->width() + grow, room);
+    if (frame != this && frame->x() + width > room) frame->move(std::max(0, room - width), frame->y());
+    frame->resize(width, frame->height());
 }
 
 bool frmCodeTable::event(QEvent* event) {
@@ -337,6 +378,7 @@ void frmCodeTable::FillGrid() {
     }
     if (mlRecordCount > 0) msFlex->RemoveItem(mlRecordCount + 1);
     CloseRecordset(rs);
+    FitColumns();
 }
 
 void frmCodeTable::RefreshDisplay() {

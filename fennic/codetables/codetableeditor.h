@@ -98,6 +98,10 @@ public:
     long mlRecordCount = 0;
 
     void Form_Load();
+    // The list's columns show their headings and entries whole, and the window opens wide
+    // enough for them.
+    void FitColumns();
+    void WidenToList();
     void ClearControlsAndNew();
     void Set_Mode(bool bMode);
     void ShowRecordCount();

@@ -7,8 +7,14 @@
 #include "fennic/codetables/simpleeditors.h"
 #include "fennic/frame/basdatabase.h"
 #include "fennic/frame/mainwindow.h"
+#include "platform/forms/flexgrid.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QHeaderView>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QScrollBar>
 #include <QTest>
 
 #include <functional>
@@ -79,6 +85,52 @@ TEST_F(CodeTableWindows, MenuItemsOpenTheEditors) {
     ASSERT_NE(shift, nullptr);
     EXPECT_EQ(static_cast<frmCodeTable*>(shift)->lblMode->text(), "New");
     savePng(shift, "frmShift");
+}
+
+// Each editor opens with its whole list in view: every heading and entry shows whole, and no
+// column lies beyond the window's right edge while the main window has room.
+TEST_F(CodeTableWindows, EditorsOpenWithTheirListsWhole) {
+    frmMDIFennic main;
+    main.resize(1400, 1000);
+    main.show();
+    main.EnableMenus(true);
+    const struct {
+        const char* item;
+        const char* tag;
+    } items[] = {{"mnuEKKinds", "Kind"},      {"mnuEKGroups", "KindGroup"},   {"mnuERGroup", "RateGroups"},
+                 {"mnuERType", "RateType"},   {"mnuEAAgency", "Agency"},      {"mnuEAGroups", "AgencyGroup"},
+                 {"mnuEHomeUnit", "Unit"},    {"mnuENCategories", "NVCType"}, {"mnuENVCValues", "NVC"},
+                 {"mnuEAcresBurned", "Acres"}};
+    for (const auto& i : items) {
+        SCOPED_TRACE(i.item);
+        main.menuItem(QString::fromLatin1(i.item))->trigger();
+        QApplication::processEvents();
+        auto* editor =
+            qobject_cast<frmCodeTable*>(clsWindow::instance().OpenWindow(QString::fromLatin1(i.tag)));
+        ASSERT_NE(editor, nullptr);
+        forms::FlexGrid* list = editor->findChild<forms::FlexGrid*>(QStringLiteral("msFlex"));
+        ASSERT_NE(list, nullptr);
+        // A list wider than the main window's area scrolls in a window as wide as the area.
+        auto* frame = qobject_cast<QMdiSubWindow*>(editor->parentWidget());
+        ASSERT_NE(frame, nullptr);
+        if (list->horizontalScrollBar()->maximum() > 0) {
+            EXPECT_EQ(frame->width(), frame->mdiArea()->viewport()->width());
+        }
+        const QFontMetrics heads(list->horizontalHeader()->font());
+        const QFontMetrics cells(list->font());
+        QStringList cut;
+        for (int c = 0; c < list->Cols(); ++c) {
+            if (list->isColumnHidden(c) || list->columnWidth(c) == 0) continue;
+            for (int r = 0; r < list->Rows(); ++r) {
+                const QString text = list->TextMatrix(r, c);
+                if (list->columnWidth(c) < (r == 0 ? heads : cells).horizontalAdvance(text)) cut << text;
+            }
+        }
+        EXPECT_TRUE(cut.isEmpty()) << cut.join(QStringLiteral(" | ")).toStdString();
+        for (QWidget* w : clsWindow::instance().OpenWindows())
+            w->close();
+        QApplication::processEvents();
+    }
 }
 
 TEST_F(CodeTableWindows, CaptionLabelsOpenTheEditorsOfTheirLists) {
