@@ -27,8 +27,8 @@ public:
     using Client::Client;
 
     int run() {
-        profile::WritePrivateProfileString(QStringLiteral("Tovan"), QStringLiteral("SERVER"),
-                                           QStringLiteral("(local)"), tovan::TovanIniPath());
+        profile::WritePrivateProfileString(QStringLiteral("Tovan"), QStringLiteral("SERVER"), a.server,
+                                           tovan::TovanIniPath());
         profile::WritePrivateProfileString(QStringLiteral("Tovan"), QStringLiteral("CATALOG"), a.database,
                                            tovan::TovanIniPath());
         tovan::RegisterEntry();

@@ -22,6 +22,7 @@ Args parse(const QStringList& a) {
         if (k == QLatin1String("--role")) r.role = v;
         if (k == QLatin1String("--index")) r.index = v.toInt();
         if (k == QLatin1String("--of")) r.of = std::max(1, v.toInt());
+        if (k == QLatin1String("--server")) r.server = v;
         if (k == QLatin1String("--database")) r.database = v;
         if (k == QLatin1String("--log")) r.log = v;
         if (k == QLatin1String("--seconds")) r.seconds = v.toInt();
@@ -53,7 +54,7 @@ QDateTime clockTime(const QTime& t) {
 
 bool connectAs(const QString& app, const Args& a) {
     corvane::Security security;
-    QString server = QStringLiteral("(local)");
+    QString server = a.server;
     QString database = a.database;
     Boxes boxes;
     return !security

@@ -26,6 +26,7 @@ struct Args {
     QString role;
     int index = 0;
     int of = 1;
+    QString server = QStringLiteral("(local)");
     QString database;
     QString log;
     int seconds = 0;

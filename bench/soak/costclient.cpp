@@ -29,7 +29,7 @@ public:
     bool open() {
         fennic::Settings().SetFileName(QDir::currentPath() + QStringLiteral("/Fennic.INI"));
         QString database = a.database;
-        QString server = QStringLiteral("(local)");
+        QString server = a.server;
         Boxes boxes;
         if (!fennic::OpenDatabase(database, server)) return false;
         connected();

@@ -1,5 +1,5 @@
 // The many-users soak: "bench_soak [--seconds N] [--time-clients N] [--persons N] [--resources N]
-// [--keep DIR] [--no-failure]". The same program, given "--role", is one of the clients.
+// [--keep DIR] [--no-failure] [--tcp]". The same program, given "--role", is one of the clients.
 #include "bench/soak/soak.h"
 
 #include <QApplication>
@@ -36,10 +36,13 @@ int main(int argc, char** argv) {
         if (args[i] == QLatin1String("--keep")) options.work = value;
         if (args[i] == QLatin1String("--time-clients")) options.timeClients = value.toInt();
         if (args[i] == QLatin1String("--no-failure")) options.serverFailure = false;
+        if (args[i] == QLatin1String("--tcp")) options.overTcp = true;
     }
-    std::printf("soak: %d s, %d time, %d viewer, %d check-in, %d cost clients; %d resources, %d persons\n",
-                options.seconds, options.timeClients, options.viewerClients, options.checkinClients,
-                options.costClients, options.resources, options.persons);
+    std::printf(
+        "soak: %d s, %d time, %d viewer, %d check-in, %d cost clients; %d resources, %d persons; %s\n",
+        options.seconds, options.timeClients, options.viewerClients, options.checkinClients,
+        options.costClients, options.resources, options.persons,
+        options.overTcp ? "over TCP with password logins" : "through the server's socket");
     std::printf("load before: %s\n", qPrintable(loadAverage()));
     std::fflush(stdout);
     QElapsedTimer clock;

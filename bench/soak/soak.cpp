@@ -4,6 +4,7 @@
 #include "bench/soak/checks.h"
 #include "bench/soak/pgquery.h"
 #include "database/suitedb.h"
+#include "platform/server/credentials.h"
 #include "platform/server/localserver.h"
 
 #include <QDateTime>
@@ -31,6 +32,8 @@ namespace soak {
 namespace {
 
 const QString kDatabase = QStringLiteral("soak");
+// The server's name in the clients' catalogue when they reach it over TCP.
+const QString kTcpServer = QStringLiteral("SOAK\\CORVANE");
 
 struct Child {
     QString role;
@@ -71,6 +74,26 @@ void collectFigures(Result& result, const std::vector<Entry>& entries) {
     }
 }
 
+// A clerk's machine for the TCP server: its catalogue line and the logins' passwords in the
+// user's own file, as set-password keeps them.
+bool tcpClientSetUp(const QString& home, int port, const QMap<QString, QString>& passwords, QString* error) {
+    server::Credentials::Files files;
+    files.catalogue = home + QStringLiteral("/servers.ini");
+    files.servers = home + QStringLiteral("/config/corvane/logins.ini");
+    QFile catalogue(files.catalogue);
+    if (!catalogue.open(QIODevice::WriteOnly | QIODevice::Truncate) ||
+        catalogue.write(QStringLiteral("[Servers]\n%1=127.0.0.1:%2\n").arg(kTcpServer).arg(port).toUtf8()) <
+            0) {
+        *error = QStringLiteral("cannot write ") + files.catalogue;
+        return false;
+    }
+    catalogue.close();
+    const server::Credentials credentials(files);
+    for (auto it = passwords.begin(); it != passwords.end(); ++it)
+        if (!credentials.enter(kTcpServer, it.key(), it.value(), {}, error)) return false;
+    return true;
+}
+
 } // namespace
 
 Result Run(const Options& o) {
@@ -89,7 +112,15 @@ Result Run(const Options& o) {
     qputenv("CORVANE_CLUSTER_DIR", cluster.toUtf8());
     qputenv("CORVANE_CLUSTER_CREDENTIALS", credentials.toUtf8());
     // Durable as an incident's server runs: a commit it answered survives the failure.
-    server::LocalServer local(server::LocalServer::Options{cluster, credentials, false});
+    server::LocalServer::Options serverOptions{cluster, credentials, false};
+    if (o.overTcp) {
+        serverOptions.loopbackPort = server::freeLoopbackPort();
+        if (!serverOptions.loopbackPort) {
+            result.error = QStringLiteral("No TCP port on 127.0.0.1 is free");
+            return result;
+        }
+    }
+    server::LocalServer local(serverOptions);
     // A kept folder keeps its database for a look afterwards.
     struct Stop {
         server::LocalServer& local;
@@ -107,6 +138,13 @@ Result Run(const Options& o) {
     if (!local.ensureRunning(&error) || !suitedb::createSuiteDatabase(local, kDatabase, &error) ||
         !generator::Generate(local.adminConnInfo(kDatabase), g, &made, &error)) {
         result.error = QStringLiteral("The incident could not be made: ") + error;
+        return result;
+    }
+    // Over TCP each client keeps the logins' passwords for the server as its administrator
+    // entered them; through the socket the clients read the server's own file.
+    QMap<QString, QString> passwords;
+    if (o.overTcp && !local.suitePasswords(&passwords, nullptr, &error)) {
+        result.error = QStringLiteral("The logins' passwords could not be read: ") + error;
         return result;
     }
     PgQuery admin(local.adminConnInfo(kDatabase));
@@ -142,8 +180,18 @@ Result Run(const Options& o) {
         env.insert(QStringLiteral("CORVANE_REGISTRY_MACHINE"), home + QStringLiteral("/machine.json"));
         env.insert(QStringLiteral("CORVANE_REGISTRY_USER"), home + QStringLiteral("/user.json"));
         env.insert(QStringLiteral("CORVANE_SERVER_CATALOGUE"), home + QStringLiteral("/servers.ini"));
-        env.insert(QStringLiteral("CORVANE_CLUSTER_DIR"), cluster);
-        env.insert(QStringLiteral("CORVANE_CLUSTER_CREDENTIALS"), credentials);
+        QString serverName = QStringLiteral("(local)");
+        if (o.overTcp) {
+            serverName = kTcpServer;
+            if (!tcpClientSetUp(home, serverOptions.loopbackPort, passwords, &error)) return false;
+            // The client's own private server is never the one it works on.
+            env.insert(QStringLiteral("CORVANE_CLUSTER_DIR"), home + QStringLiteral("/own-server"));
+            env.insert(QStringLiteral("CORVANE_CLUSTER_CREDENTIALS"),
+                       home + QStringLiteral("/own-server.ini"));
+        } else {
+            env.insert(QStringLiteral("CORVANE_CLUSTER_DIR"), cluster);
+            env.insert(QStringLiteral("CORVANE_CLUSTER_CREDENTIALS"), credentials);
+        }
         c.process = std::make_unique<QProcess>();
         c.process->setProcessEnvironment(env);
         c.process->setProcessChannelMode(QProcess::MergedChannels);
@@ -152,6 +200,7 @@ Result Run(const Options& o) {
         c.process->start(o.program, {QStringLiteral("--role"),      c.role,
                                      QStringLiteral("--index"),     QString::number(c.index),
                                      QStringLiteral("--of"),        QString::number(count(c.role)),
+                                     QStringLiteral("--server"),    serverName,
                                      QStringLiteral("--database"),  kDatabase,
                                      QStringLiteral("--log"),       c.log,
                                      QStringLiteral("--seconds"),   QString::number(seconds),
@@ -163,7 +212,8 @@ Result Run(const Options& o) {
     };
     for (Child& c : children)
         if (!start(c, o.seconds)) {
-            result.error = QStringLiteral("The client %1 %2 did not start").arg(c.role).arg(c.index);
+            result.error =
+                QStringLiteral("The client %1 %2 did not start %3").arg(c.role).arg(c.index).arg(error);
             return result;
         }
     QElapsedTimer clock;
@@ -214,6 +264,14 @@ Result Run(const Options& o) {
     while (clock.elapsed() < total / 10)
         QThread::msleep(50);
     tryKill(total / 2 - 1000);
+    // Which way the clients came in, over TCP or through the socket.
+    result.notes
+        << QStringLiteral("client sessions at %1 s: %2")
+               .arg(clock.elapsed() / 1000.0, 0, 'f', 1)
+               .arg(admin.scalar(QStringLiteral(
+                   "SELECT count(*) FILTER (WHERE client_addr IS NOT NULL) || ' over TCP, ' || "
+                   "count(*) FILTER (WHERE client_addr IS NULL) || ' through the socket' FROM "
+                   "pg_stat_activity WHERE datname = current_database() AND pid <> pg_backend_pid()")));
 
     if (o.serverFailure) {
         while (clock.elapsed() < total / 2)

@@ -23,6 +23,9 @@ struct Options {
     int days = 20;
     quint32 seed = 1;
     bool serverFailure = true;
+    // The clients reach the server over TCP on 127.0.0.1 with password logins, by a name of their
+    // catalogue, as clerks reach an incident's network server; otherwise through its socket.
+    bool overTcp = false;
     bool killClient = true;
     QString program; // the soak program, re-run once per client
     QString work;    // a folder for the server and the logs; empty: a temporary one

@@ -74,7 +74,7 @@ private:
     scrivo::RunState& fresh() {
         scrivo::ResetState();
         scrivo::RunState& s = scrivo::State();
-        s.gServer = QStringLiteral("(local)");
+        s.gServer = a.server;
         s.gCatalog = a.database;
         s.gIncidentID = a.incident;
         return s;

@@ -15,7 +15,9 @@
 #include <cerrno>
 #include <csignal>
 #include <libpq-fe.h>
+#include <netinet/in.h>
 #include <pwd.h>
+#include <sys/socket.h>
 #include <unistd.h>
 
 namespace server {
@@ -138,8 +140,12 @@ bool LocalServer::loadCredentials(QString* error) {
     return true;
 }
 
+int LocalServer::port() const {
+    return m_options.loopbackPort ? m_options.loopbackPort : kPort;
+}
+
 Endpoint LocalServer::endpoint() const {
-    return Endpoint{m_options.clusterDir, kPort, true};
+    return Endpoint{m_options.clusterDir, port(), true};
 }
 QString LocalServer::adminUser() const {
     return m_adminUser;
@@ -167,6 +173,21 @@ QString connectionInfo(const Endpoint& endpoint, const QString& database, const 
         .arg(connValue(endpoint.host))
         .arg(endpoint.port)
         .arg(connValue(database), connValue(user), connValue(password));
+}
+
+int freeLoopbackPort() {
+    const int s = ::socket(AF_INET, SOCK_STREAM, 0);
+    if (s < 0) return 0;
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t size = sizeof a;
+    int port = 0;
+    if (::bind(s, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0 &&
+        ::getsockname(s, reinterpret_cast<sockaddr*>(&a), &size) == 0)
+        port = ntohs(a.sin_port);
+    ::close(s);
+    return port;
 }
 
 QString LocalServer::adminConnInfo(const QString& database) const {
@@ -199,7 +220,7 @@ bool LocalServer::isRunning() const {
     if (!pid.exists()) return false;
     // A reachable socket is the only proof; a stale pid file after a crash is not.
     const QByteArray info =
-        QStringLiteral("host=%1 port=%2").arg(connValue(m_options.clusterDir)).arg(kPort).toUtf8();
+        QStringLiteral("host=%1 port=%2").arg(connValue(m_options.clusterDir)).arg(port()).toUtf8();
     return PQping(info.constData()) == PQPING_OK;
 }
 
@@ -270,11 +291,14 @@ bool LocalServer::initCluster(QString* error) {
     QFile::remove(pwfile);
     if (!made) return fail(why);
 
-    QByteArray conf = "\n# Corvane: a private instance, reachable through its socket only.\n"
-                      "listen_addresses = ''\n"
-                      "unix_socket_directories = '" +
-                      QFile::encodeName(dir) + "'\nport = " + QByteArray::number(kPort) +
-                      "\nmax_connections = 200\n";
+    // TCP logins are password logins: initdb's host lines ask for scram.
+    QByteArray conf = m_options.loopbackPort
+                          ? "\n# Corvane: reachable through its socket and on 127.0.0.1.\n"
+                            "listen_addresses = '127.0.0.1'\n"
+                          : "\n# Corvane: a private instance, reachable through its socket only.\n"
+                            "listen_addresses = ''\n";
+    conf += "unix_socket_directories = '" + QFile::encodeName(dir) +
+            "'\nport = " + QByteArray::number(port()) + "\nmax_connections = 200\n";
     if (m_options.throwaway)
         conf += "fsync = off\nsynchronous_commit = off\nfull_page_writes = off\nshared_buffers = 128MB\n";
     if (!appendToFile(work + QStringLiteral("/postgresql.conf"), conf, &why))

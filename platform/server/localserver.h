@@ -43,6 +43,9 @@ public:
         // Where an older install kept the credentials of a machine-wide cluster (one home);
         // taken over when credentialsFile is missing.
         QString formerCredentialsFile;
+        // Not 0: the server also listens on 127.0.0.1 at this port, password logins only, as a
+        // network server does (set when the cluster is made).
+        int loopbackPort = 0;
     };
 
     LocalServer();
@@ -88,6 +91,7 @@ private:
     bool loadCredentials(QString* error = nullptr);
     bool setAside(const QString& why, QString* error);
     bool serverInUse() const;
+    int port() const;
     bool adoptFormerCredentials();
     Options m_options;
     QStringList m_notices;
@@ -100,6 +104,8 @@ QString quoteIdentifier(const QString& name);
 // libpq connection info: host or socket folder, port, database, user and password, quoted.
 QString connectionInfo(const Endpoint& endpoint, const QString& database, const QString& user,
                        const QString& password);
+// A TCP port on 127.0.0.1 that nothing listens on now; 0 when none could be had.
+int freeLoopbackPort();
 // Generates a password of upper-case letters and digits.
 QString generatePassword(int length = 10);
 

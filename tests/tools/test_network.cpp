@@ -19,9 +19,7 @@
 #include <gtest/gtest.h>
 
 #include <grp.h>
-#include <netinet/in.h>
 #include <pwd.h>
-#include <sys/socket.h>
 #include <unistd.h>
 
 namespace {
@@ -50,28 +48,13 @@ Outcome tool(const QStringList& arguments, const QByteArray& input = {}) {
     return run(qEnvironmentVariable("CORVANE_SERVER_TOOL"), arguments, input);
 }
 
-// A port nobody listens on now.
-int freePort() {
-    const int s = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t size = sizeof a;
-    int port = 0;
-    if (::bind(s, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0 &&
-        ::getsockname(s, reinterpret_cast<sockaddr*>(&a), &size) == 0)
-        port = ntohs(a.sin_port);
-    ::close(s);
-    return port;
-}
-
 // The server machine's PostgreSQL: its own cluster, listening on 127.0.0.1 only, password
 // logins for TCP, and an administrator role that is not one of the suite's.
 class NetworkCluster {
 public:
     NetworkCluster()
         : m_dir(QStringLiteral("/tmp/cvn-XXXXXX"))
-        , m_port(freePort()) {
+        , m_port(server::freeLoopbackPort()) {
         QFile::setPermissions(m_dir.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner |
                                                 QFile::ExeGroup | QFile::ExeOther);
         const QString data = m_dir.filePath(QStringLiteral("data"));
