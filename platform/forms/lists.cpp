@@ -420,6 +420,15 @@ int DataCombo::firstRowBeginning(const QString& text) const {
     return -1;
 }
 
+bool DataCombo::completeToFirstEntry() {
+    const QString typed = currentText();
+    if (typed.isEmpty() || selectedRow() >= 0) return false;
+    const int r = firstRowBeginning(typed);
+    if (r < 0) return false;
+    setEditText(formatValue(m_list->fieldValue(r, m_list->listField()), {}));
+    return true;
+}
+
 int DataCombo::selectedRow() const {
     if (m_chosen >= 0 && m_chosen < m_list->rowCount() &&
         formatValue(m_list->fieldValue(m_chosen, m_list->listField()), {}) == currentText())
@@ -459,6 +468,9 @@ void DataCombo::setSelection(int start, int length) {
 void DataCombo::checkEntry() {
     const QString t = currentText();
     if (t.isEmpty()) return;
+    // Leaving on the beginning of an entry takes it, as Enter does: a clerk types the start of
+    // a name and moves on.
+    if (m_limitToList) completeToFirstEntry();
     const int r = selectedRow();
     if (r < 0) {
         if (!m_limitToList) return;
@@ -514,10 +526,7 @@ bool DataCombo::eventFilter(QObject* watched, QEvent* event) {
             if (ke->key() == Qt::Key_Return || ke->key() == Qt::Key_Enter) {
                 // Enter on the beginning of an entry ("ABB" of "ABBOTT, ANN") chooses the first
                 // entry that begins so, as a user picking from a list expects.
-                const QString typed = currentText();
-                if (!typed.isEmpty() && selectedRow() < 0)
-                    if (const int r = firstRowBeginning(typed); r >= 0)
-                        setEditText(formatValue(m_list->fieldValue(r, m_list->listField()), {}));
+                completeToFirstEntry();
                 checkEntry();
             }
         } else if (event->type() == QEvent::KeyRelease) {

@@ -71,8 +71,8 @@ public:
     // none is. A list of one column shows no heading.
     void setShownColumns(const QStringList& fields) { m_shownColumns = fields; }
     std::optional<QStringList> shownColumns() const { return m_shownColumns; }
-    // Typed text that matches no row is refused when the combo is left (notInList); Enter on
-    // the beginning of an entry first completes it to the first such entry.
+    // Typed text that matches no row is refused when the combo is left (notInList); Enter or
+    // leaving on the beginning of an entry first completes it to the first such entry.
     void setLimitToList(bool on) { m_limitToList = on; }
     // Typing completes the text from the first row whose list field begins with it, the
     // completed tail selected so that the next key types over it.
@@ -116,6 +116,9 @@ protected:
 private:
     int rowOfText(const QString& text) const;
     int firstRowBeginning(const QString& text) const;
+    // A text that names no entry but begins one ("ABB" of "ABBOTT, ANN") becomes the first
+    // entry so beginning; false when it begins none.
+    bool completeToFirstEntry();
     void checkEntry();
     void complete(const QString& typed);
     void choose(int row);

@@ -16,6 +16,7 @@
 #include <QStyle>
 #include <QStyleOptionViewItem>
 #include <QTest>
+#include <QVBoxLayout>
 
 #include <gtest/gtest.h>
 
@@ -526,28 +527,44 @@ TEST_F(People, DataComboKeepsItsChoiceByKeyOverARereadOfItsRows) {
     }
 }
 
-// Enter on the beginning of a name chooses the first entry so beginning; text that begins no
-// entry is still refused.
-TEST_F(People, DataComboEnterChoosesTheFirstEntryBeginningWithTheText) {
-    DataCombo combo;
-    combo.setRowSource(&source);
-    combo.setListField("LnFn");
-    combo.setBoundColumn("PersonID");
-    formstest::showActive(&combo);
-    combo.setFocus();
-    int items = 0;
-    QObject::connect(&combo, &DataCombo::itemChange, [&] { ++items; });
-    // Keys go where a keyboard sends them: to the box, which has the focus.
-    QTest::keyClicks(&combo, "baker");
-    QTest::keyClick(&combo, Qt::Key_Return);
-    EXPECT_EQ(combo.text(), "BAKER, BOB");
-    EXPECT_EQ(combo.boundText(), "12");
-    EXPECT_EQ(items, 1);
-    combo.lineEdit()->selectAll();
-    QTest::keyClicks(&combo, "zz");
-    QTest::keyClick(&combo, Qt::Key_Return);
-    EXPECT_EQ(combo.text(), "");
-    EXPECT_EQ(items, 1);
+// Enter, or Tab to the next box, on the beginning of a name chooses the first entry so
+// beginning; text that begins no entry is still refused.
+TEST_F(People, DataComboEnterOrTabChoosesTheFirstEntryBeginningWithTheText) {
+    for (const Qt::Key key : {Qt::Key_Return, Qt::Key_Tab}) {
+        SCOPED_TRACE(key == Qt::Key_Tab ? "Tab" : "Return");
+        QWidget form;
+        auto* combo = new DataCombo(&form);
+        combo->setRowSource(&source);
+        combo->setListField("LnFn");
+        combo->setBoundColumn("PersonID");
+        combo->setLimitToList(true);
+        auto* next = new QLineEdit(&form);
+        auto* layout = new QVBoxLayout(&form);
+        layout->addWidget(combo);
+        layout->addWidget(next);
+        formstest::showActive(&form);
+        int items = 0;
+        QObject::connect(combo, &DataCombo::itemChange, [&] { ++items; });
+        QStringList rejected;
+        QObject::connect(combo, &DataCombo::notInList, [&](const QString& t, bool&) { rejected << t; });
+        // Keys go where a keyboard sends them: to the box, which has the focus.
+        combo->setFocus();
+        QTest::keyClicks(combo, "baker");
+        QTest::keyClick(combo, key);
+        EXPECT_EQ(combo->text(), "BAKER, BOB");
+        EXPECT_EQ(combo->boundText(), "12");
+        EXPECT_EQ(items, 1);
+        if (key == Qt::Key_Tab) {
+            EXPECT_TRUE(next->hasFocus());
+        }
+        combo->setFocus();
+        combo->lineEdit()->selectAll();
+        QTest::keyClicks(combo, "zz");
+        QTest::keyClick(combo, key);
+        EXPECT_EQ(combo->text(), "");
+        EXPECT_EQ(rejected, QStringList{"zz"});
+        EXPECT_EQ(items, 1);
+    }
 }
 
 TEST_F(People, DataComboKeysReachTheAutoCompleteHook) {
