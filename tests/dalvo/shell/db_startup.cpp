@@ -2,6 +2,7 @@
 // current incident, main window, refresh and incident change, exit write-back.
 
 #include "corvane/security.h"
+#include "corvane/serverchoice.h"
 #include "dalvo/shell/debuglog.h"
 #include "dalvo/shell/globals.h"
 #include "dalvo/shell/lookups.h"
@@ -15,6 +16,7 @@
 #include "platform/forms/lists.h"
 #include "platform/forms/widgets.h"
 #include "platform/profile/profile.h"
+#include "tests/corvane/privateserver.h"
 #include "tests/dalvo/shell/testscreens.h"
 #include "tests/support/dialects.h"
 #include "tests/support/dialogscript.h"
@@ -55,6 +57,8 @@ protected:
         dalvotest::registerTestScreens();
         QFile::remove(SettingsFilePath());
         corvane::Security().CloseDBConn();
+        // A server picked in an earlier test would be where this one starts.
+        corvane::chooseServer({});
         db.exec(
             "INSERT INTO incidents (incidentid, incidentname, incidentnumber, startdate) VALUES "
             "(1, 'Bear Ridge', 'OR-DEF-001', '2024-07-01'), (2, 'Alder Creek', 'CA-KNF-002', '2024-08-02'), "
@@ -148,6 +152,28 @@ TEST_F(StartUpTest, ShowsTheMainWindowWithLookupsLoaded) {
     EXPECT_EQ(setting("Incident"), "2");
     EXPECT_EQ(gConnection, nullptr);
     EXPECT_EQ(corvane::Security().dbConn(), nullptr);
+}
+
+// The user picked a network server in another program of the suite: the time-recording program
+// starts there, though its own settings name this computer's server.
+TEST_F(StartUpTest, StartsOnTheServerPickedInAnotherProgram) {
+    corvanetest::PrivateServer network("FIRELINE\\CORVANE", "fireline");
+    ASSERT_TRUE(network.ok());
+    QString error;
+    ASSERT_TRUE(network.server().execute("fireline",
+                                         "INSERT INTO incidents (incidentid, incidentname, incidentnumber, "
+                                         "startdate) VALUES (1, 'Fireline', 'OR-FIR-001', '2024-07-01')",
+                                         &error))
+        << error.toStdString();
+    ASSERT_TRUE(corvane::chooseServer({network.name(), "fireline"}));
+    testsupport::TestDialogScript script;
+    start();
+    EXPECT_EQ(gServer, network.name());
+    EXPECT_EQ(gDatabase, "fireline");
+    EXPECT_EQ(main->statusLine()->panel(1)->text(), "Server: FIRELINE\\CORVANE Database: fireline");
+    EXPECT_TRUE(script.shown().empty());
+    main->close();
+    EXPECT_EQ(setting("Server"), network.name());
 }
 
 TEST_F(StartUpTest, OlderDatabaseIsRefusedAndThePickerOffered) {
