@@ -155,23 +155,40 @@ qint32 GetNextNumber(const ado::ConnectionPtr& connection, const QString& tableN
     if (connection->Engine() == ado::Engine::SQLite)
         return legacyNextNumber(connection, tableName, fieldName);
 
-    ado::Command command;
-    command.SetActiveConnection(connection);
-    command.SetCommandText(QStringLiteral("usp_getNextNumber"));
-    command.SetCommandType(ado::CommandType::StoredProc);
-    command.Parameters().Append(command.CreateParameter(QStringLiteral("tablename"), ado::DataType::VarChar,
-                                                        ado::ParameterDirection::Input, kTableNameSize,
-                                                        tableName));
-    command.Parameters().Append(command.CreateParameter(QStringLiteral("fieldname"), ado::DataType::VarChar,
-                                                        ado::ParameterDirection::Input, fieldNameSize,
-                                                        fieldName));
-    const ado::ParameterPtr next = command.CreateParameter(
-        QStringLiteral("nextnumber"), ado::DataType::Integer, ado::ParameterDirection::Output);
-    command.Parameters().Append(next);
-    if (!command.Execute()) raiseDbError(connection);
+    // Outside a caller's transaction the draw is a transaction of its own whose commit does not
+    // wait for the disk: the counter row stays locked until that commit, and every other draw of
+    // the table queues behind it. A row stored under the number commits later and flushes the
+    // counter with it, so after a crash a number comes back only when no row holds it. One
+    // statement, so that the lock is not held across a further exchange with the server either.
+    // A caller's transaction keeps its own durable commit.
+    QVariant value;
+    if (connection->TransactionLevel() == 0) {
+        const ado::RecordsetPtr rs =
+            connection->Execute(QStringLiteral("SELECT n.nextnumber FROM usp_getNextNumber(?, ?) n, "
+                                               "set_config('synchronous_commit', 'off', true)"),
+                                {tableName, fieldName});
+        if (!rs) raiseDbError(connection);
+        if (rs->State() == ado::ObjectState::Open && !rs->Eof()) value = rs->Value(0);
+    } else {
+        ado::Command command;
+        command.SetActiveConnection(connection);
+        command.SetCommandText(QStringLiteral("usp_getNextNumber"));
+        command.SetCommandType(ado::CommandType::StoredProc);
+        command.Parameters().Append(
+            command.CreateParameter(QStringLiteral("tablename"), ado::DataType::VarChar,
+                                    ado::ParameterDirection::Input, kTableNameSize, tableName));
+        command.Parameters().Append(
+            command.CreateParameter(QStringLiteral("fieldname"), ado::DataType::VarChar,
+                                    ado::ParameterDirection::Input, fieldNameSize, fieldName));
+        const ado::ParameterPtr next = command.CreateParameter(
+            QStringLiteral("nextnumber"), ado::DataType::Integer, ado::ParameterDirection::Output);
+        command.Parameters().Append(next);
+        if (!command.Execute()) raiseDbError(connection);
+        value = next->Value();
+    }
     bool ok = false;
-    const qint32 key = next->Value().toInt(&ok);
-    if (!ok || next->Value().isNull())
+    const qint32 key = value.toInt(&ok);
+    if (!ok || value.isNull())
         throw vb::Error(94, QStringLiteral("usp_getNextNumber gave no number for table %1.").arg(tableName));
     return key;
 }

@@ -21,16 +21,18 @@ namespace corvanetest {
 
 class PrivateServer {
 public:
-    // `logins`: the logins whose passwords are entered for the server.
+    // `logins`: the logins whose passwords are entered for the server. `durable`: commits wait
+    // for the disk, as on a user's machine, so that a power cut shows what it keeps.
     PrivateServer(const QString& name, const QString& database,
-                  const QStringList& logins = {QStringLiteral("QELMS"), QStringLiteral("QDALVAPP")})
+                  const QStringList& logins = {QStringLiteral("QELMS"), QStringLiteral("QDALVAPP")},
+                  bool durable = false)
         : m_name(name)
         , m_place(QStringLiteral("/tmp/cvc-XXXXXX")) {
         // Socket paths are short, and the folder must be open to the server's account.
         QFile::setPermissions(m_place.path(),
                               QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ExeOther);
         m_server = std::make_unique<server::LocalServer>(
-            server::LocalServer::Options{m_place.path() + "/d", m_place.path() + "/s.ini", true});
+            server::LocalServer::Options{m_place.path() + "/d", m_place.path() + "/s.ini", !durable});
         QString error;
         m_ok = m_server->ensureRunning(&error) && suitedb::createSuiteDatabase(*m_server, database, &error);
         if (!m_ok) ADD_FAILURE() << error.toStdString();

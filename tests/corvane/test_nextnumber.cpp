@@ -1,9 +1,10 @@
 // The one next-number routine in every program's argument form, against the real procedure and
-// against a legacy file.
+// against a legacy file; and what a power cut keeps of the numbers drawn and the rows stored.
 
 #include "corvane/nextnumber.h"
 #include "platform/ado/ado.h"
 #include "platform/vb/error.h"
+#include "tests/corvane/privateserver.h"
 #include "tests/support/dialects.h"
 
 #include <gtest/gtest.h>
@@ -126,3 +127,58 @@ TEST_P(NextNumber, ATableOfSixteenBitKeysRunsOut) {
 }
 
 CORVANE_BOTH_DIALECTS(NextNumber);
+
+// A draw outside a transaction commits without waiting for the disk, so that the next draw of the
+// table need not wait for it; the row stored under the number waits, and takes the counter with it.
+// A draw inside the caller's transaction leaves that transaction's commit durable.
+TEST(NextNumberPowerCut, KeepsEveryStoredRowAndNeverHandsItsNumberOutAgain) {
+    const QString server = QStringLiteral("NUMBERS\\CORVANE");
+    const QString database = QStringLiteral("numbers");
+    corvanetest::PrivateServer own(server, database, {QStringLiteral("QDALVAPP")}, true);
+    ASSERT_TRUE(own.ok());
+    const auto connect = [&] {
+        auto conn = ado::Connection::create();
+        EXPECT_TRUE(conn->Open("provider=SQLOLEDB;user id=QDALVAPP;pwd=" + own.password("QDALVAPP") +
+                               ";initial catalog=" + database + ";data source=" + server))
+            << conn->Errors().Description().toStdString();
+        return conn;
+    };
+    const auto store = [](const ado::ConnectionPtr& conn, qint32 id) {
+        EXPECT_TRUE(conn->Execute(QStringLiteral("INSERT INTO persons (personid) VALUES (?)"), {id}))
+            << conn->Errors().Description().toStdString();
+    };
+    ado::ConnectionPtr conn = connect();
+    const auto commitWaitsForTheDisk = [&] {
+        const ado::RecordsetPtr rs = conn->Execute(QStringLiteral("SHOW synchronous_commit"));
+        return rs && rs->Value(0).toString() == QLatin1String("on");
+    };
+
+    const qint32 alone = GetNextNumber(conn, "Persons");
+    EXPECT_TRUE(commitWaitsForTheDisk());
+    {
+        ado::Transaction t(conn);
+        ASSERT_TRUE(t.ok());
+        store(conn, alone);
+        ASSERT_TRUE(t.commit());
+    }
+    qint32 inside = 0;
+    {
+        ado::Transaction t(conn);
+        ASSERT_TRUE(t.ok());
+        inside = GetNextNumber(conn, "Persons");
+        EXPECT_TRUE(commitWaitsForTheDisk());
+        store(conn, inside);
+        ASSERT_TRUE(t.commit());
+    }
+    // Straight after the last commit: what only the server's memory held is gone.
+    QString error;
+    ASSERT_TRUE(own.server().stop(&error, server::LocalServer::StopMode::Immediate)) << error.toStdString();
+    ASSERT_TRUE(own.server().ensureRunning(&error)) << error.toStdString();
+
+    conn = connect();
+    const ado::RecordsetPtr rs = conn->Execute(
+        QStringLiteral("SELECT count(*) FROM persons WHERE personid IN (?, ?)"), {alone, inside});
+    ASSERT_NE(rs, nullptr);
+    EXPECT_EQ(rs->Value(0).toInt(), 2);
+    EXPECT_GT(GetNextNumber(conn, "Persons"), inside);
+}
