@@ -81,11 +81,15 @@ ado::ConnectionPtr Client::connection() const {
     return corvane::Security().dbConn();
 }
 
+QString Client::sessionPid() const {
+    const ado::ConnectionPtr c = connection();
+    const ado::RecordsetPtr rs = c ? c->Execute(QStringLiteral("SELECT pg_backend_pid()")) : nullptr;
+    return rs && rs->State() == ado::ObjectState::Open && !rs->Eof() ? rs->Value(0).toString() : QString();
+}
+
 void Client::connected() {
-    QString pid;
-    if (const ado::RecordsetPtr rs = connection()->Execute(QStringLiteral("SELECT pg_backend_pid()")))
-        pid = rs->Value(0).toString();
-    write(QStringLiteral("connected pid=") + pid);
+    m_pid = sessionPid();
+    write(QStringLiteral("connected pid=") + m_pid);
 }
 
 QString& Client::lastBox() {
@@ -181,11 +185,17 @@ void Client::act(const QString& kind, const std::function<Outcome()>& body) {
         m_lost = true;
         // A clerk waits a moment before trying again.
         QThread::msleep(100);
-    } else if ((out.ok == '1' || out.ok == 'r') && m_lost) {
-        // Stored, or refused by a rule: either way the server answered.
-        write(QStringLiteral("recovered ms=") + QString::number(m_lostClock.elapsed()));
-        connected();
-        m_lost = false;
+    } else if (out.ok == '1' || out.ok == 'r') {
+        // Stored, or refused by a rule: either way the server answered. The library opens a lost
+        // connection again inside an action that has written nothing yet, waiting for the server
+        // or starting it: such an action worked through the failure on a session of its own.
+        const QString pid = m_lost ? QString() : sessionPid();
+        if (m_lost || (!pid.isEmpty() && pid != m_pid)) {
+            write(QStringLiteral("recovered ms=") +
+                  QString::number(m_lost ? m_lostClock.elapsed() : qint64(ms)));
+            connected();
+            m_lost = false;
+        }
     }
 }
 

@@ -57,6 +57,8 @@ public:
 
     void write(const QString& line);
     ado::ConnectionPtr connection() const;
+    // The server's process of the client's session; "" when it cannot be asked.
+    QString sessionPid() const;
     void connected();
 
     // The text of the last box an action showed.
@@ -99,6 +101,7 @@ private:
     QElapsedTimer m_clock;
     QElapsedTimer m_lostClock;
     bool m_lost = false;
+    QString m_pid; // of the session last seen working
 };
 
 // Boxes of one action answered as its user would; a box nobody expected takes its escape

@@ -1,0 +1,47 @@
+// A soak client's log of one user's actions: a client whose action ran through a server failure
+// on a session the library opened again counts as having worked again.
+
+#include "bench/soak/client.h"
+#include "corvane/security.h"
+#include "tests/support/testsupport.h"
+
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QTemporaryDir>
+
+TEST(SoakClient, AnActionThatWorkedOnANewSessionIsARecovery) {
+    testsupport::TestDatabase db;
+    QTemporaryDir work;
+    ASSERT_TRUE(work.isValid());
+    QDir::setCurrent(work.path());
+    soak::Args args;
+    args.database = db.name();
+    args.log = work.filePath(QStringLiteral("client.log"));
+    ASSERT_TRUE(soak::connectAs(QStringLiteral("Dalvo"), args));
+    soak::Client client(args);
+    client.connected();
+    const auto worked = [] { return soak::Outcome{}; };
+
+    client.act(QStringLiteral("read"), worked);
+    // The server ends the session under the client; the action finds out, and the next
+    // statement, a later action's as the library opens it, works on a new session.
+    client.act(QStringLiteral("read"), [&] {
+        const QString pid = client.sessionPid();
+        db.exec(QStringLiteral("SELECT pg_terminate_backend(%1)").arg(pid.toInt()));
+        EXPECT_TRUE(client.sessionPid().isEmpty());
+        ado::beginAction();
+        EXPECT_FALSE(client.sessionPid().isEmpty());
+        EXPECT_NE(client.sessionPid(), pid);
+        return soak::Outcome{};
+    });
+    client.act(QStringLiteral("read"), worked);
+    corvane::Security().CloseDBConn();
+
+    QFile log(args.log);
+    ASSERT_TRUE(log.open(QIODevice::ReadOnly | QIODevice::Text));
+    QStringList events;
+    for (const QByteArray& line : log.readAll().split('\n'))
+        if (!line.isEmpty()) events << QString::fromUtf8(line.split(' ').first());
+    EXPECT_EQ(events.join(QLatin1Char(' ')).toStdString(), "connected op op recovered connected op");
+}
