@@ -17,10 +17,12 @@
 #include <QDate>
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QVBoxLayout>
 
 namespace fennic {
@@ -226,6 +228,13 @@ void frmRateTest::FillKindGrid() {
     tdbGridKind->setRowSource(m_kindRows);
     m_kindRows->reload();
     tdbGridKind->rebind();
+    // Every kind's description shows whole, the list as wide as its columns.
+    tdbGridKind->fitColumnsToContents();
+    int listWidth = tdbGridKind->verticalHeader()->width() +
+                    tdbGridKind->verticalScrollBar()->sizeHint().width() + 2 * tdbGridKind->frameWidth();
+    for (int c = 0; c < tdbGridKind->columnCount(); ++c)
+        listWidth += tdbGridKind->horizontalHeader()->sectionSize(c);
+    tdbGridKind->setMinimumWidth(std::max(tdbGridKind->minimumWidth(), listWidth));
     // No kind is chosen until the user picks one.
     tdbGridKind->setCurrentIndex(QModelIndex());
 }

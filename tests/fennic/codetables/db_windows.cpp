@@ -8,6 +8,7 @@
 #include "fennic/frame/basdatabase.h"
 #include "fennic/frame/mainwindow.h"
 #include "platform/forms/flexgrid.h"
+#include "platform/forms/grid.h"
 
 #include <QAction>
 #include <QApplication>
@@ -131,6 +132,23 @@ TEST_F(CodeTableWindows, EditorsOpenWithTheirListsWhole) {
             w->close();
         QApplication::processEvents();
     }
+}
+
+// The rate window's kind list shows every kind's description whole, without scrolling sideways.
+TEST_F(CodeTableWindows, RatesShowEveryKindsDescriptionWhole) {
+    frmMDIFennic main;
+    main.resize(1400, 1000);
+    main.show();
+    main.EnableMenus(true);
+    main.menuItem(QStringLiteral("mnuERRates"))->trigger();
+    QApplication::processEvents();
+    QWidget* rates = clsWindow::instance().OpenWindow(QStringLiteral("Rates"));
+    ASSERT_NE(rates, nullptr);
+    auto* kinds = rates->findChild<forms::Grid*>(QStringLiteral("tdbGridKind"));
+    ASSERT_NE(kinds, nullptr);
+    ASSERT_GT(kinds->rowCount(), 100);
+    EXPECT_GE(kinds->horizontalHeader()->sectionSize(1), kinds->contentWidth(1));
+    EXPECT_EQ(kinds->horizontalScrollBar()->maximum(), 0);
 }
 
 TEST_F(CodeTableWindows, CaptionLabelsOpenTheEditorsOfTheirLists) {
