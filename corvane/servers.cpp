@@ -1,10 +1,13 @@
 #include "corvane/servers.h"
 
 #include "corvane/loginhistory.h"
+#include "corvane/waitbox.h"
 #include "platform/ado/ado.h"
 #include "platform/server/credentials.h"
 #include "platform/server/localserver.h"
 #include "platform/server/servercatalogue.h"
+
+#include <QCoreApplication>
 
 namespace corvane {
 
@@ -46,7 +49,14 @@ QStringList offeredServers(const QString& iniPath) {
 bool startLocalServer(const QString& server, QString* error) {
     if (!server::Credentials().isLocal(server)) return false;
     server::LocalServer local;
-    return !local.isRunning() && local.ensureRunning(error);
+    if (local.isRunning()) return false;
+    // Made on first use, this takes many seconds with no window of the program yet on the screen.
+    const bool hadBox = waitBox() != nullptr;
+    showWaitBox(kPreparingServerText);
+    QCoreApplication::processEvents();
+    const bool started = local.ensureRunning(error);
+    if (!hadBox) hideWaitBox();
+    return started;
 }
 
 QStringList suiteDatabases(const QString& server, const SqlLogin& login) {

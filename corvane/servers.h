@@ -14,7 +14,10 @@ QStringList offeredServers(const QString& iniPath);
 // When the name means the local instance and it does not run, starts it (making it on
 // first use), as scripts/run does. True when it was started now, so that a connection
 // that found it down may be tried again; `error` says why it could not be started.
+// The wait box says so meanwhile.
 bool startLocalServer(const QString& server, QString* error = nullptr);
+inline const QString kPreparingServerText = QStringLiteral(
+    "The local database server is being prepared. The first start takes a while, please wait...");
 
 // The suite databases (those holding a Version table) that the login may open on the
 // server, by name; empty when the server cannot be reached.

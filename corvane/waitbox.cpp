@@ -10,7 +10,9 @@ namespace corvane {
 
 namespace {
 QPointer<QWidget> g_box;
-}
+// The busy pointer goes with the box: a box alone leaves the arrow that says the program is ready.
+bool g_busy = false;
+} // namespace
 
 void showWaitBox(const QString& text) {
     if (!g_box) {
@@ -38,9 +40,17 @@ void showWaitBox(const QString& text) {
     }
     g_box->show();
     g_box->raise();
+    if (!g_busy) {
+        g_busy = true;
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+    }
 }
 
 void hideWaitBox() {
+    if (g_busy) {
+        g_busy = false;
+        QApplication::restoreOverrideCursor();
+    }
     if (!g_box) return;
     g_box->hide();
     delete g_box.data();

@@ -9,7 +9,7 @@ class QWidget;
 namespace corvane {
 
 // Loads the process's one wait box (when not yet loaded), puts the text in it and
-// shows it; returns at once.
+// shows it, with the busy pointer until it is hidden; returns at once.
 void showWaitBox(const QString& text);
 // Hides and unloads it; nothing happens when none is loaded.
 void hideWaitBox();

@@ -3,6 +3,8 @@
 
 #include "corvane/security.h"
 #include "corvane/serverchoice.h"
+#include "corvane/servers.h"
+#include "corvane/waitbox.h"
 #include "database/suitedb.h"
 #include "platform/ado/connection.h"
 #include "platform/server/localserver.h"
@@ -11,6 +13,7 @@
 
 #include <QComboBox>
 #include <QFile>
+#include <QLabel>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
@@ -89,9 +92,27 @@ void pickerShows(Seen* seen, bool ok) {
 
 } // namespace
 
+// The wait box's texts as it shows them.
+class WaitBoxWatch : public QObject {
+public:
+    WaitBoxWatch() { qApp->installEventFilter(this); }
+    ~WaitBoxWatch() override { qApp->removeEventFilter(this); }
+    QStringList shown;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Show && watched == corvane::waitBox())
+            shown << corvane::waitBox()->findChild<QLabel*>("lblMessage")->text();
+        return false;
+    }
+};
+
+// Started while the user waits with no window yet: the wait box says what is being done, and
+// goes once the instance runs.
 TEST_F(LocalStart, TheLibraryStartsTheLocalInstanceWhenItIsDown) {
     ASSERT_FALSE(server::LocalServer().isRunning());
     testsupport::TestDialogScript script;
+    WaitBoxWatch watch;
     corvane::Security security;
     QString server = "(local)", database = "only";
     EXPECT_FALSE(
@@ -99,6 +120,9 @@ TEST_F(LocalStart, TheLibraryStartsTheLocalInstanceWhenItIsDown) {
             .isEmpty());
     EXPECT_TRUE(script.shown().empty());
     EXPECT_TRUE(server::LocalServer().isRunning());
+    EXPECT_EQ(watch.shown, QStringList{corvane::kPreparingServerText});
+    EXPECT_EQ(corvane::waitBox(), nullptr);
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
 }
 
 TEST_F(LocalStart, AFirstStartPreselectsTheLocalInstanceAndItsOnlySuiteDatabase) {

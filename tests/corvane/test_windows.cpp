@@ -9,6 +9,7 @@
 #include "tests/support/modal.h"
 
 #include <QComboBox>
+#include <QCursor>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -197,10 +198,12 @@ TEST(ServerPicker, PresetFillsBothFields) {
     EXPECT_EQ(picker.exec(), QDialog::Rejected);
 }
 
-TEST(WaitBox, ShowsTheTextUntilHidden) {
+TEST(WaitBox, ShowsTheTextAndTheBusyPointerUntilHidden) {
     corvane::showWaitBox("Processing Request Please Wait...");
     ASSERT_NE(corvane::waitBox(), nullptr);
     EXPECT_TRUE(corvane::waitBox()->isVisible());
+    ASSERT_NE(QApplication::overrideCursor(), nullptr);
+    EXPECT_EQ(QApplication::overrideCursor()->shape(), Qt::WaitCursor);
     EXPECT_EQ(corvane::waitBox()->findChild<QLabel*>("lblMessage")->text(),
               "Processing Request Please Wait...");
     corvane::showWaitBox("Saving New Resources Please Wait...");
@@ -208,7 +211,9 @@ TEST(WaitBox, ShowsTheTextUntilHidden) {
               "Saving New Resources Please Wait...");
     corvane::hideWaitBox();
     EXPECT_EQ(corvane::waitBox(), nullptr);
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr) << "the pointer is the arrow again";
     corvane::hideWaitBox(); // nothing loaded: nothing happens
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
 }
 
 // The library's windows drawn to PNG beside the test, for a person to look at.
