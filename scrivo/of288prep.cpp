@@ -352,9 +352,9 @@ void BuildPrevInvoices(const RunState& s, const Of288Selection& sel) {
     const ado::RecordsetPtr people = Rows(
         QStringLiteral(
             "SELECT SP.PersonID, "
-            "(SELECT MIN(X.ActivityDT) FROM PersonsPost X WHERE X.PersonID = SP.PersonID AND X.ActivityDT <= "
-            "? "
-            "AND COALESCE(X.InvoiceID, 0) = 0) AS FirstPost, "
+            // The first uninvoiced posting in the index's order: MIN reads all the person's postings.
+            "(SELECT X.ActivityDT FROM PersonsPost X WHERE X.PersonID = SP.PersonID AND X.ActivityDT <= ? "
+            "AND COALESCE(X.InvoiceID, 0) = 0 ORDER BY X.ActivityDT LIMIT 1) AS FirstPost, "
             "(SELECT MIN(D.ActivityDT) FROM PersonsDebit D WHERE D.PersonID = SP.PersonID AND D.ActivityDT "
             "<= ? "
             "AND COALESCE(D.InvoiceID, 0) = 0) AS FirstDebit, I.StartDate, I.IncidentNumber, "

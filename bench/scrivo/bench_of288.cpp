@@ -276,7 +276,8 @@ BENCHMARK(BM_CrewWithdrawalAndReprint)->Unit(benchmark::kMillisecond)->Iteration
 // The postings of the draft as plain libpq reads them, in the report's order: the floor for
 // reading them at all.
 double plainReadMs(int* rows) {
-    PGconn* c = PQconnectdb(g_connInfo.toUtf8().constData());
+    // The session the suite's own connections open.
+    PGconn* c = PQconnectdb((g_connInfo + QStringLiteral(" options='-c jit=off'")).toUtf8().constData());
     if (PQstatus(c) != CONNECTION_OK) {
         std::fprintf(stderr, "plain read: %s\n", PQerrorMessage(c));
         PQfinish(c);

@@ -178,9 +178,12 @@ public:
         const char* values[] = {h.constData(), p.constData(), d.constData(), u.constData(), pw.constData(),
                                 t.constData(), app.constData(), "UTF8",
                                 // Statements lose their owner prefix (dbo.f_x becomes f_x): the suite's
-                                // functions made under dbo are found through the search path.
+                                // functions made under dbo are found through the search path. The
+                                // statements read a few rows each through indexes, where compiling a
+                                // plan costs more than it saves (a second for a whole incident's
+                                // invoice rows).
                                 "-c datestyle=ISO,MDY -c intervalstyle=postgres -c search_path=public,dbo "
-                                "-c standard_conforming_strings=on",
+                                "-c standard_conforming_strings=on -c jit=off",
                                 nullptr};
         m_conn = PQconnectdbParams(keys, values, 0);
         m_database = database;
