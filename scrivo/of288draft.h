@@ -15,8 +15,9 @@ namespace scrivo {
 class Of288DraftRows : public report::RowSource {
 public:
     // The run's choices as they are now (selection, end date, final flag); the first block is
-    // read at once. Persons per block: a small first one, then larger ones.
-    explicit Of288DraftRows(const RunState& s, int firstBlock = 20, int block = 400);
+    // read at once. Persons per block: a small first one, then ones short enough that paging
+    // does not wait long on the block being prepared.
+    explicit Of288DraftRows(const RunState& s, int firstBlock = 20, int block = 100);
 
     int columnCount() const override { return static_cast<int>(m_names.size()); }
     QString columnName(int column) const override { return m_names.at(column); }

@@ -86,7 +86,12 @@ protected:
         p.translate(kGap, kGap);
         p.setClipRect(QRect(QPoint(0, 0), s));
         drawPage(p);
+        painted = true;
     }
+
+public:
+    // Whether the page was drawn on the screen since the report was set.
+    bool painted = false;
 
 private:
     static constexpr int kGap = 12;
@@ -218,6 +223,8 @@ void ReportViewer::setDocument(std::shared_ptr<const Document> document,
     m_doc = std::move(document);
     if (report) m_report = std::move(report);
     m_page = m_doc ? 1 : 0;
+    m_view->painted = false;
+    m_paintWaits = 0;
     m_view->relayout();
     updateControls();
     Q_EMIT pageChanged(m_page);
@@ -234,6 +241,13 @@ bool ReportViewer::pageCountKnown() const {
 
 void ReportViewer::countSomePages() {
     if (!m_doc || m_doc->pageCountKnown()) return;
+    // A shown report draws its first page before counting holds the window up; a window that
+    // gets no paint (covered) waits half a second at most.
+    if (isVisible() && !m_view->painted && m_paintWaits < 20) {
+        ++m_paintWaits;
+        m_counter->start(25);
+        return;
+    }
     // A slice short enough that typing and paging do not wait on it.
     QElapsedTimer slice;
     slice.start();

@@ -92,6 +92,7 @@ private:
     int m_zoom = 100;
     std::function<bool()> m_printHandler;
     QTimer* m_counter;
+    int m_paintWaits = 0;
     QWidget* m_bar;
     QToolButton *m_first, *m_prev, *m_next, *m_last, *m_print, *m_export;
     QLineEdit* m_pageBox;

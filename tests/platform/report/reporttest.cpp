@@ -346,4 +346,50 @@ bool PrintQueue::run(const QString& program, const QStringList& args) {
     return true;
 }
 
+bool BlockRows::fetchMore() {
+    if (complete()) return false;
+    const int n = m_next < m_blocks.size() ? m_blocks[m_next++] : m_all->rowCount();
+    m_have = std::min(m_all->rowCount(), m_have + n);
+    ++m_fetches;
+    return true;
+}
+
+std::shared_ptr<const report::Template> perPersonTemplate(bool grandTotal) {
+    const QString xml =
+        QStringLiteral(
+            "<report name=\"perperson\"><page size=\"letter\" orientation=\"portrait\"/>"
+            "<table name=\"t\"/><group on=\"{t.Person}\"/><group on=\"{t.Col}\"/>"
+            "<section area=\"GroupHeader\" group=\"1\" height=\"300\">"
+            "<field source=\"{t.Person}\" x=\"0\" y=\"0\" width=\"3000\" height=\"280\"/></section>"
+            "<section area=\"Detail\" height=\"240\">"
+            "<field source=\"{t.Hours}\" x=\"300\" y=\"0\" width=\"1000\" height=\"240\" "
+            "format=\"0.00\"/></section>"
+            "<section area=\"GroupFooter\" group=\"2\" height=\"240\">"
+            "<summary source=\"{t.Hours}\" x=\"300\" y=\"0\" width=\"1000\" height=\"240\" "
+            "format=\"0.00\"/></section>"
+            "<section area=\"GroupFooter\" group=\"1\" height=\"300\" new-page-after=\"true\">"
+            "<summary source=\"{t.Hours}\" x=\"300\" y=\"0\" width=\"1000\" height=\"240\" "
+            "format=\"0.00\"/></section>"
+            "%1"
+            "<section area=\"PageFooter\" height=\"260\">"
+            "<special kind=\"PageNofM\" x=\"0\" y=\"0\" width=\"3000\" height=\"220\"/></section></report>")
+            .arg(grandTotal ? QStringLiteral("<section area=\"ReportFooter\" height=\"300\">"
+                                             "<summary source=\"{t.Hours}\" x=\"300\" y=\"0\" "
+                                             "width=\"1000\" height=\"240\" format=\"0.00\"/>"
+                                             "</section>")
+                            : QString());
+    return report::Template::parse(xml.toUtf8(), QStringLiteral("perperson.rpt"), QString());
+}
+
+std::shared_ptr<report::MemoryRowSource> perPersonRows(int persons) {
+    auto rows = std::make_shared<report::MemoryRowSource>(QStringList{"Person", "Col", "Hours"});
+    for (int person = 1; person <= persons; ++person)
+        for (int col = 1; col <= person % 3 + 1; ++col)
+            for (int h = 0; h < col; ++h)
+                rows->addRow(
+                    {report::Value::string(QStringLiteral("P%1").arg(person, 2, 10, QLatin1Char('0'))),
+                     report::Value::number(col), report::Value::number(person + col + h / 4.0)});
+    return rows;
+}
+
 } // namespace reporttest

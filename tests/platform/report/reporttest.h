@@ -93,4 +93,33 @@ private:
     int m_seen = 0; // jobs already handed out before the last clear
 };
 
+// Rows handed to the report a block at a time, as a program reads a large report's rows: each
+// block's size in turn, then the rest at once.
+class BlockRows : public report::RowSource {
+public:
+    BlockRows(std::shared_ptr<report::MemoryRowSource> all, std::vector<int> blocks)
+        : m_all(std::move(all))
+        , m_blocks(std::move(blocks)) {}
+    int columnCount() const override { return m_all->columnCount(); }
+    QString columnName(int column) const override { return m_all->columnName(column); }
+    int rowCount() const override { return m_have; }
+    report::Value value(int row, int column) const override { return m_all->value(row, column); }
+    bool complete() const override { return m_have == m_all->rowCount(); }
+    bool fetchMore() override;
+    int fetches() const { return m_fetches; }
+
+private:
+    std::shared_ptr<report::MemoryRowSource> m_all;
+    std::vector<int> m_blocks;
+    std::size_t m_next = 0;
+    int m_have = 0;
+    int m_fetches = 0;
+};
+
+// A page per person with a total per column block and per person; `grandTotal` adds a total
+// over the whole report, which needs every row before the first page.
+std::shared_ptr<const report::Template> perPersonTemplate(bool grandTotal);
+// `persons` persons, each with columns of one to three hours, in the report's order.
+std::shared_ptr<report::MemoryRowSource> perPersonRows(int persons = 5);
+
 } // namespace reporttest

@@ -425,71 +425,6 @@ TEST(Render, AGrowingFieldMakesItsBandAsTallAsItsTextAndPagesFollow) {
 
 namespace {
 
-// Rows handed to the report a block at a time, as a program reads a large report's rows.
-class BlockRows : public report::RowSource {
-public:
-    BlockRows(std::shared_ptr<report::MemoryRowSource> all, std::vector<int> blocks)
-        : m_all(std::move(all))
-        , m_blocks(std::move(blocks)) {}
-    int columnCount() const override { return m_all->columnCount(); }
-    QString columnName(int column) const override { return m_all->columnName(column); }
-    int rowCount() const override { return m_have; }
-    Value value(int row, int column) const override { return m_all->value(row, column); }
-    bool complete() const override { return m_have == m_all->rowCount(); }
-    bool fetchMore() override {
-        if (complete()) return false;
-        const int n = m_next < m_blocks.size() ? m_blocks[m_next++] : m_all->rowCount();
-        m_have = std::min(m_all->rowCount(), m_have + n);
-        return true;
-    }
-
-private:
-    std::shared_ptr<report::MemoryRowSource> m_all;
-    std::vector<int> m_blocks;
-    std::size_t m_next = 0;
-    int m_have = 0;
-};
-
-// A page per person with a total per column block and per person; `grandTotal` adds a total
-// over the whole report, which needs every row before the first page.
-std::shared_ptr<const report::Template> perPersonTemplate(bool grandTotal) {
-    const QString xml =
-        QStringLiteral(
-            "<report name=\"perperson\"><page size=\"letter\" orientation=\"portrait\"/>"
-            "<table name=\"t\"/><group on=\"{t.Person}\"/><group on=\"{t.Col}\"/>"
-            "<section area=\"GroupHeader\" group=\"1\" height=\"300\">"
-            "<field source=\"{t.Person}\" x=\"0\" y=\"0\" width=\"3000\" height=\"280\"/></section>"
-            "<section area=\"Detail\" height=\"240\">"
-            "<field source=\"{t.Hours}\" x=\"300\" y=\"0\" width=\"1000\" height=\"240\" "
-            "format=\"0.00\"/></section>"
-            "<section area=\"GroupFooter\" group=\"2\" height=\"240\">"
-            "<summary source=\"{t.Hours}\" x=\"300\" y=\"0\" width=\"1000\" height=\"240\" "
-            "format=\"0.00\"/></section>"
-            "<section area=\"GroupFooter\" group=\"1\" height=\"300\" new-page-after=\"true\">"
-            "<summary source=\"{t.Hours}\" x=\"300\" y=\"0\" width=\"1000\" height=\"240\" "
-            "format=\"0.00\"/></section>"
-            "%1"
-            "<section area=\"PageFooter\" height=\"260\">"
-            "<special kind=\"PageNofM\" x=\"0\" y=\"0\" width=\"3000\" height=\"220\"/></section></report>")
-            .arg(grandTotal ? QStringLiteral("<section area=\"ReportFooter\" height=\"300\">"
-                                             "<summary source=\"{t.Hours}\" x=\"300\" y=\"0\" "
-                                             "width=\"1000\" height=\"240\" format=\"0.00\"/>"
-                                             "</section>")
-                            : QString());
-    return report::Template::parse(xml.toUtf8(), QStringLiteral("perperson.rpt"), QString());
-}
-
-// Five persons, each with columns of one to three hours, in the report's order.
-std::shared_ptr<report::MemoryRowSource> perPersonRows() {
-    auto rows = std::make_shared<report::MemoryRowSource>(QStringList{"Person", "Col", "Hours"});
-    for (int person = 1; person <= 5; ++person)
-        for (int col = 1; col <= person % 3 + 1; ++col)
-            for (int h = 0; h < col; ++h)
-                rows->addRow({Value::string(QStringLiteral("P%1").arg(person)), Value::number(col),
-                              Value::number(person + col + h / 4.0)});
-    return rows;
-}
-
 QStringList allPageTexts(const report::Document& doc) {
     QStringList out;
     for (int p = 0; p < doc.pageCount(); ++p) {
@@ -526,7 +461,7 @@ TEST(Render, RowsThatComeInBlocksAreLaidOutAsThePagesNeedThemAndPrintAsWhole) {
                 first << t.text;
             // Without a total over the whole report, the first page waits for no later block.
             EXPECT_EQ(rows->complete(), grandTotal || c.blocks[0] >= 100);
-            EXPECT_TRUE(first.contains(QStringLiteral("P1")));
+            EXPECT_TRUE(first.contains(QStringLiteral("P01")));
             EXPECT_EQ(allPageTexts(*doc), expected);
             EXPECT_TRUE(rows->complete());
             // Printing formats the report whole from the same rows.
@@ -541,9 +476,9 @@ TEST(Render, ABlockOfRowsOutOfTheReportsOrderIsRefused) {
     // The fourth person's rows come first.
     std::vector<int> order;
     for (int r = 0; r < all->rowCount(); ++r)
-        if (all->value(r, 0).toString() == QLatin1String("P4")) order.push_back(r);
+        if (all->value(r, 0).toString() == QLatin1String("P04")) order.push_back(r);
     for (int r = 0; r < all->rowCount(); ++r)
-        if (all->value(r, 0).toString() != QLatin1String("P4")) order.push_back(r);
+        if (all->value(r, 0).toString() != QLatin1String("P04")) order.push_back(r);
     for (int r : order)
         shuffled->addRow({all->value(r, 0), all->value(r, 1), all->value(r, 2)});
     auto rows = std::make_shared<BlockRows>(shuffled, std::vector<int>{3, 3, 3, 3, 3, 3});
