@@ -717,7 +717,7 @@ bool Merge::copyTables() {
                        targetDBPath);
     server::Failure f;
     if (injected(QStringLiteral("switch")) ||
-        !m_server.copyAndAttach(workB, targetDBPath, newDatabaseName, &f)) {
+        !m_server.copyAndAttach(workB, targetDBPath, newDatabaseName, agreedTarget, &f)) {
         m_context.lastErrorText = f.number ? QString::number(f.number) + QStringLiteral(" - ") + f.text
                                            : QStringLiteral("0 - injected failure");
         m_context.logMerge(QStringLiteral("Error, merge stopped, ") + m_context.currentStep);

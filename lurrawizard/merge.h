@@ -32,6 +32,8 @@ public:
     bool problemsToCorrect = false;
     // The merge wrote and attached the new database.
     bool wroteTarget = false;
+    // What the user agreed the result may replace.
+    TargetHolder agreedTarget;
     // The check failed in a way that leaves Check Databases enabled.
     bool checkFailed = false;
     QDate reportDate = QDate::currentDate();

@@ -14,6 +14,7 @@
 #include <QRandomGenerator>
 
 #include <cstdio>
+#include <sys/stat.h>
 
 namespace lurra {
 
@@ -35,6 +36,36 @@ QString scratchName(const QString& base) {
 
 bool renameFile(const QString& from, const QString& to) {
     return std::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) == 0;
+}
+
+// A file replaced in place by another keeps its path but not its inode or change time.
+QString fileStamp(const QString& path) {
+    struct stat st {};
+    if (::stat(QFile::encodeName(path).constData(), &st) != 0) return {};
+    return QStringLiteral("%1:%2:%3:%4.%5")
+        .arg(st.st_dev)
+        .arg(st.st_ino)
+        .arg(st.st_size)
+        .arg(st.st_ctim.tv_sec)
+        .arg(st.st_ctim.tv_nsec);
+}
+
+// What stands at the path: `database` is the attached database that records it, looked up
+// by the caller under the name it has now.
+TargetHolder holderAt(server::AdminConnection& c, const QString& path, const QString& database,
+                      const QString& nameNow) {
+    TargetHolder h;
+    h.database = database;
+    if (!database.isEmpty()) {
+        QList<QStringList> rows;
+        server::Failure f;
+        if (c.query(QStringLiteral("SELECT oid::text FROM pg_database WHERE datname = $1"), {nameNow}, &rows,
+                    &f))
+            h.oid = rows.value(0).value(0);
+    }
+    h.fileStamp = fileStamp(path);
+    h.file = !h.fileStamp.isEmpty();
+    return h;
 }
 
 } // namespace
@@ -208,8 +239,17 @@ void WizardServer::releaseWork(const QString& name) {
     QFile::remove(m_context.workFile(name.toUpper() + QStringLiteral(".tmp")));
 }
 
+TargetHolder WizardServer::targetHolder(const QString& path) {
+    const QString target = QFileInfo(path.trimmed()).absoluteFilePath();
+    server::AdminConnection c;
+    server::Failure f;
+    if (!open(c, &f)) return holderAt(c, target, {}, {});
+    const QString db = server::databaseUsingFile(c, target);
+    return holderAt(c, target, db, db);
+}
+
 bool WizardServer::copyAndAttach(const QString& workName, const QString& targetPath, const QString& newName,
-                                 server::Failure* failure) {
+                                 const TargetHolder& agreed, server::Failure* failure) {
     server::AdminConnection c;
     if (!open(c, failure)) return false;
     if (!server::isDatabaseName(newName))
@@ -241,6 +281,16 @@ bool WizardServer::copyAndAttach(const QString& workName, const QString& targetP
         giveBack();
         return false;
     }
+    // Checked with the old database held aside, so that nothing takes its place meanwhile.
+    const TargetHolder now = holderAt(c, target, old, aside);
+    if (!(now == agreed)) {
+        if (!old.isEmpty())
+            c.exec(QStringLiteral("ALTER DATABASE %1 RENAME TO %2").arg(ident(aside), ident(old)), &ignored);
+        giveBack();
+        return fail(
+            failure, server::adminerr::NameTaken,
+            QStringLiteral("%1 changed after you agreed to replace it. Nothing was replaced.").arg(target));
+    }
     const QString kept =
         target + QStringLiteral(".old-") + QString::number(QRandomGenerator::global()->generate(), 16);
     const bool hadFile = QFileInfo::exists(target);
@@ -266,7 +316,7 @@ bool WizardServer::copyAndAttach(const QString& workName, const QString& targetP
         return false;
     }
     if (!old.isEmpty())
-        c.exec(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(ident(aside)), &ignored);
+        server::dropMade(server::LocalServer(), server::MadeDatabase{aside, agreed.oid}, &ignored);
     if (movedOld) QFile::remove(kept);
     return true;
 }

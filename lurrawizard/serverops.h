@@ -12,6 +12,16 @@
 
 namespace lurra {
 
+// What stood at a result's path when the user agreed to replace it: the switch replaces
+// that and nothing that came in its place.
+struct TargetHolder {
+    QString database;  // the attached database that records the path; empty when none
+    QString oid;       // that database's object id
+    bool file = false; // a file at the path
+    QString fileStamp; // its device, inode, size and change time
+    bool operator==(const TargetHolder&) const = default;
+};
+
 // The numbers the server page turns into its messages.
 constexpr qint32 kServerStopped = -2147221504;
 constexpr qint32 kPasswordRefused = -2147203048;
@@ -43,11 +53,14 @@ public:
     // Ends the wizard's own sessions on a work database this object made, drops it and deletes
     // its file; a database of the name it did not make is left alone.
     void releaseWork(const QString& name);
+    // What stands at a result's path now.
+    TargetHolder targetHolder(const QString& path);
     // Writes the work database's archive at the target path and renames the work database to
-    // `newName`; a database using the target path is replaced only once the archive is whole.
-    // False with everything as it was, the work database under its own name.
+    // `newName`; the database and file at the target path are replaced only once the archive
+    // is whole, and only while they are what the user agreed to replace (`agreed`). False
+    // with everything as it was, the work database under its own name.
     bool copyAndAttach(const QString& workName, const QString& targetPath, const QString& newName,
-                       server::Failure* failure);
+                       const TargetHolder& agreed, server::Failure* failure);
     // The result written back to its file and detached; refused (it stays) while in use.
     bool detachResult(const QString& path, server::Failure* failure);
 

@@ -86,7 +86,7 @@ bool Split::execute(const QList<qint64>& kept) {
     newDatabaseName = databaseNameOf(targetDBPath.trimmed());
     server::Failure f;
     if ((injectFailure && injectFailure(QStringLiteral("switch"))) ||
-        !m_server.copyAndAttach(work, targetDBPath, newDatabaseName, &f)) {
+        !m_server.copyAndAttach(work, targetDBPath, newDatabaseName, agreedTarget, &f)) {
         m_context.logSplit(QStringLiteral("Error, copying and compacting database: ") +
                            (f.text.isEmpty() ? QStringLiteral("injected failure") : f.text));
         return false;

@@ -27,6 +27,8 @@ public:
     // `kept` holds the ids to keep.
     bool execute(const QList<qint64>& kept);
     bool wroteTarget = false;
+    // What the user agreed the result may replace.
+    TargetHolder agreedTarget;
 
     std::function<bool(const QString& step)> injectFailure;
 

@@ -826,6 +826,7 @@ bool Wizard::validateMergeDatabases() {
                       forms::Buttons::YesNo, forms::Icon::Exclamation,
                       QStringLiteral("Warning")) == forms::Answer::No)
         return false;
+    agreedTarget = m_server.targetHolder(newDatabasePath);
     return true;
 }
 
@@ -865,6 +866,7 @@ bool Wizard::validateSplitDatabases(int direction) {
                           forms::Buttons::YesNo, forms::Icon::Exclamation,
                           QStringLiteral("Warning")) == forms::Answer::No)
             return false;
+        agreedTarget = m_server.targetHolder(result);
     }
     if (!splitVersionChecked) {
         QString version, mergeVersion;
@@ -887,6 +889,7 @@ bool Wizard::validateSplitDatabases(int direction) {
         splitDone = false;
         currentSplit = std::make_unique<Split>(context, m_server);
         currentSplit->work = m_options.workA;
+        currentSplit->agreedTarget = agreedTarget;
         currentSplit->injectFailure = injectFailure;
         currentSplit->sourcePath = txtDataBasePath[3]->text().trimmed();
         setBusy(true);
@@ -996,6 +999,7 @@ void Wizard::checkDatabases() {
     currentMerge->destinationVersion = destinationVersion;
     currentMerge->workA = m_options.workA;
     currentMerge->workB = m_options.workB;
+    currentMerge->agreedTarget = agreedTarget;
     currentMerge->injectFailure = injectFailure;
     lstProgress[0]->clear();
     lstProgress[2]->clear();

@@ -84,6 +84,7 @@ public:
     // Shared state.
     Context context;
     QString database1Path, database2Path, newDatabasePath, newDatabaseName;
+    TargetHolder agreedTarget; // what the result's path held when the user agreed to replace it
     QString sourceVersion, sourceMergeVersion, destinationVersion, destinationMergeVersion;
     bool checkCompleted = false, mergeCompleted = false, mergeIncidents = false;
     qint64 mergeIntoIncidentID = 0;

@@ -143,6 +143,7 @@ TEST_F(OldSourceMerge, EachOlderVersionIsMergedConvertedOnlyBelow413) {
         m.destinationVersion = "5.01.00";
         m.workA = workA;
         m.workB = workB;
+        m.agreedTarget = server.targetHolder(target); // each case replaces the one before
         ASSERT_TRUE(m.initialize()) << progress.lines(ListKind::Check).join("\n").toStdString();
         if (c.converted) {
             QString error;

@@ -51,6 +51,7 @@ protected:
         m->sourceVersion = m->destinationVersion = QStringLiteral("5.01.00");
         m->workA = workA;
         m->workB = workB;
+        m->agreedTarget = server.targetHolder(target);
         return m;
     }
     QString result(const QString& sql) const { return scalarIn(newName, sql); }
@@ -255,7 +256,7 @@ TEST_F(MergeTest, AnExistingTargetIsReplacedOnlyByAWholeResult) {
     // A database at the target path, agreed to be overwritten.
     server::Failure f;
     ASSERT_TRUE(server.makeWorkCopy(dataPath(b), workB, &f)) << f.text.toStdString();
-    ASSERT_TRUE(server.copyAndAttach(workB, target, newName, &f)) << f.text.toStdString();
+    ASSERT_TRUE(server.copyAndAttach(workB, target, newName, {}, &f)) << f.text.toStdString();
     server.releaseWork(workB);
     const QString before = scalarIn(newName, "SELECT count(*) FROM resources");
     {
@@ -328,6 +329,78 @@ TEST_F(MergeTest, DuplicateQualificationsBecomeOneRowEach) {
                  "SELECT string_agg(coalesce(personid::text, '-') || kindcode || coalesce(trainee, '~'), ',' "
                  "ORDER BY personid NULLS FIRST) FROM quals"),
         "-O'KT,7O'K,8O'K,9SOLO~");
+}
+
+// The switch replaces what stood at the result's path when the user agreed, and refuses when
+// another program put something else there meanwhile; the other's database and file stay.
+TEST_F(WizardTest, TheSwitchReplacesOnlyWhatTheUserAgreedTo) {
+    testsupport::TestDatabase source;
+    server::Failure f;
+    auto put = [&](const QString& mark) {
+        ASSERT_TRUE(server.makeWorkCopy(dataPath(source), workB, &f)) << f.text.toStdString();
+        ASSERT_TRUE(server.copyAndAttach(workB, target, newName, server.targetHolder(target), &f))
+            << f.text.toStdString();
+        server.releaseWork(workB);
+        testsupport::cluster().execute(newName,
+                                       QStringLiteral("INSERT INTO incidents (incidentid, incidentnumber, "
+                                                      "incidentname) VALUES (1, 'AZ-1', '%1')")
+                                           .arg(mark));
+    };
+    auto clear = [&] {
+        testsupport::cluster().execute(
+            "postgres", QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(newName));
+        QFile::remove(target);
+    };
+    auto fileText = [&] {
+        QFile file(target);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    };
+    struct Case {
+        const char* what;
+        std::function<void()> agreedTo, meanwhile;
+        bool detached; // what stands there at the end is a file only
+    };
+    const Case cases[] = {
+        {"nothing, then a database came", [] {}, [&] { put("Theirs"); }, false},
+        {"a database, then another in its place", [&] { put("Agreed"); },
+         [&] {
+             clear();
+             put("Theirs");
+         },
+         false},
+        {"a detached file, then another file",
+         [&] {
+             put("Agreed");
+             ASSERT_TRUE(server.detachResult(target, &f)) << f.text.toStdString();
+         },
+         [&] {
+             QFile other(target + ".other");
+             ASSERT_TRUE(other.open(QIODevice::WriteOnly));
+             other.write("Theirs");
+             other.close();
+             ASSERT_TRUE(QFile::remove(target) && QFile::rename(target + ".other", target));
+         },
+         true},
+    };
+    for (const Case& c : cases) {
+        clear();
+        c.agreedTo();
+        const lurra::TargetHolder agreed = server.targetHolder(target);
+        c.meanwhile();
+        const QByteArray theirs = fileText();
+        ASSERT_TRUE(server.makeWorkCopy(dataPath(source), workA, &f)) << f.text.toStdString();
+        EXPECT_FALSE(server.copyAndAttach(workA, target, newName, agreed, &f)) << c.what;
+        EXPECT_TRUE(f.text.contains("changed after you agreed to replace it"))
+            << c.what << f.text.toStdString();
+        EXPECT_TRUE(attached(workA)) << c.what;
+        EXPECT_TRUE(fileText() == theirs) << c.what;
+        if (!c.detached) {
+            EXPECT_EQ(scalarIn(newName, "SELECT incidentname FROM incidents"), "Theirs") << c.what;
+        }
+        EXPECT_EQ(scratchDatabases(newName), "") << c.what;
+        server.releaseWork(workA);
+    }
+    clear();
 }
 
 class SplitTest : public WizardTest {

@@ -247,6 +247,68 @@ TEST_F(WindowTest, ASplitWalkedPageByPage) {
     EXPECT_TRUE(attached(newName));
 }
 
+// Whole split runs beside a user's database named as the wizard once named its work copies:
+// a second run onto the first's result asks before it replaces it, and when another program
+// put its own database there meanwhile, the run stops and leaves that database as it is.
+TEST_F(WindowTest, ASplitReplacesOnlyTheResultTheUserAgreedTo) {
+    testsupport::TestDatabase source;
+    for (quint32 seed : {14u, 15u, 16u})
+        generate(source, seed, 4, 8);
+    QString error;
+    ASSERT_TRUE(testsupport::cluster().execute(
+        "postgres", "CREATE DATABASE w_o_r_k_a TEMPLATE corvane_template OWNER vesapp", &error))
+        << error.toStdString();
+    testsupport::cluster().execute("w_o_r_k_a",
+                                   "INSERT INTO incidents (incidentid, incidentname) VALUES (1, 'Mine')");
+    // Up to the split page with the middle incident ticked; `replace` answers the question
+    // whether the result there may be replaced.
+    auto toSplitPage = [&](Wizard& w, bool replace) {
+        login(w, true);
+        w.txtDataBasePath[3]->setText(dataPath(source));
+        w.txtDataBasePath[4]->setText(target);
+        forms::DialogScript script;
+        if (replace) script.answer(forms::Answer::Yes);
+        w.next();
+        ASSERT_EQ(w.stepIndex(), 8) << w.lblSplitIDmsg->text().toStdString();
+        if (replace) {
+            EXPECT_EQ(script.last().text, "The Resulting database exists. Do you want to overwrite it?");
+        }
+        w.lstIncidents->topLevelItem(1)->setCheckState(0, Qt::Checked);
+        w.next();
+        ASSERT_EQ(w.stepIndex(), 9);
+    };
+    {
+        auto w = open();
+        toSplitPage(*w, false);
+        w->runSplit();
+        ASSERT_EQ(lines(w->lstProgress[1]).last(), "Done. Press Next to finish.");
+        forms::DialogScript script;
+        w->close();
+    }
+    ASSERT_TRUE(attached(newName));
+    auto w = open();
+    toSplitPage(*w, true);
+    // Another program takes the path: the result goes and its own database records the file.
+    testsupport::cluster().execute("postgres", QStringLiteral("DROP DATABASE %1 WITH (FORCE)").arg(newName));
+    server::Failure f;
+    ASSERT_TRUE(server.makeWorkCopy(dataPath(source), workB, &f)) << f.text.toStdString();
+    ASSERT_TRUE(server.copyAndAttach(workB, target, newName, server.targetHolder(target), &f))
+        << f.text.toStdString();
+    testsupport::cluster().execute(newName, "UPDATE incidents SET incidentname = 'Theirs'");
+    w->runSplit();
+    EXPECT_TRUE(lines(w->lstProgress[1]).last().contains("changed after you agreed to replace it"))
+        << lines(w->lstProgress[1]).join("\n").toStdString();
+    EXPECT_FALSE(w->cmdNav[3]->isEnabled());
+    {
+        forms::DialogScript script;
+        w->close();
+    }
+    EXPECT_EQ(scalarIn(newName, "SELECT string_agg(DISTINCT incidentname, ',') FROM incidents"), "Theirs");
+    EXPECT_EQ(scalarIn("w_o_r_k_a", "SELECT incidentname FROM incidents"), "Mine");
+    EXPECT_FALSE(attached(workA));
+    testsupport::cluster().execute("postgres", "DROP DATABASE w_o_r_k_a WITH (FORCE)");
+}
+
 TEST_F(WindowTest, HelpAndTheReportWindow) {
     auto w = open();
     w->showHelp();
