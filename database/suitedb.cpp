@@ -34,16 +34,26 @@ bool loadSchema(const server::AdminServer& server, const QString& database, QStr
     return true;
 }
 
-bool createSuiteDatabase(const server::AdminServer& server, const QString& database, QString* error) {
+bool createSuiteDatabase(const server::AdminServer& server, const QString& database, QString* error,
+                         server::MadeDatabase* made) {
     // The console's login owns the database, so it must exist first.
-    if (!ensureLogins(server, error) ||
-        !server.execute(
-            QStringLiteral("postgres"),
-            QStringLiteral("CREATE DATABASE %1 OWNER vesapp").arg(server::quoteIdentifier(database)), error))
+    if (!ensureLogins(server, error)) return false;
+    server::AdminConnection c;
+    server::Failure failure;
+    server::MadeDatabase ours;
+    if (!c.openAsAdministrator(server, &failure) ||
+        !c.exec(QStringLiteral("CREATE DATABASE %1 OWNER vesapp").arg(server::quoteIdentifier(database)),
+                &failure) ||
+        !server::madeDatabase(c, database, &ours, &failure)) {
+        if (error) *error = failure.text;
         return false;
-    if (loadSchema(server, database, error) && grantSuiteRights(server, database, error)) return true;
-    server.execute(QStringLiteral("postgres"),
-                   QStringLiteral("DROP DATABASE %1").arg(server::quoteIdentifier(database)));
+    }
+    c.close();
+    if (loadSchema(server, database, error) && grantSuiteRights(server, database, error)) {
+        if (made) *made = ours;
+        return true;
+    }
+    server::dropMade(server, ours);
     return false;
 }
 
@@ -51,15 +61,15 @@ bool placeEmptyArchive(const server::LocalServer& server, const QString& file, Q
     if (QFileInfo::exists(file)) return true;
     const QString scratch = QStringLiteral("corvane_empty_%1")
                                 .arg(QRandomGenerator::global()->generate(), 8, 16, QLatin1Char('0'));
-    if (!createSuiteDatabase(server, scratch, error)) return false;
+    server::MadeDatabase made;
+    if (!createSuiteDatabase(server, scratch, error, &made)) return false;
     server::AdminConnection c;
     server::Failure failure;
     const bool ok =
         c.open(server::LocalServer::instanceName(), {server.adminUser(), server.adminPassword()}, &failure) &&
         server::dumpDatabase(c, scratch, file, &failure);
     c.close();
-    server.execute(QStringLiteral("postgres"),
-                   QStringLiteral("DROP DATABASE %1").arg(server::quoteIdentifier(scratch)));
+    server::dropMade(server, made);
     if (!ok && error) *error = failure.text;
     return ok;
 }

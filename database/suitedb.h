@@ -2,6 +2,7 @@
 // Creation of a new, empty suite database (or legacy database file) from the scripts that
 // ship with the suite.
 
+#include "platform/server/administration.h"
 #include "platform/server/localserver.h"
 
 #include <QStringList>
@@ -15,9 +16,10 @@ QString scriptText(const QString& name);
 // Loads every script into an existing, empty database.
 bool loadSchema(const server::AdminServer& server, const QString& database, QString* error = nullptr);
 // Creates the database, loads the schema and gives the suite's logins (created when
-// missing, see logins.h) their rights on it; fails when the name is taken.
-bool createSuiteDatabase(const server::AdminServer& server, const QString& database,
-                         QString* error = nullptr);
+// missing, see logins.h) their rights on it; fails when the name is taken. `made` receives
+// the database, for dropMade.
+bool createSuiteDatabase(const server::AdminServer& server, const QString& database, QString* error = nullptr,
+                         server::MadeDatabase* made = nullptr);
 
 // Places the empty database archive new incident databases are copied from (the console
 // refuses to attach it): a dump of a new suite database. An existing file is never touched.

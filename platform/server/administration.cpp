@@ -148,6 +148,22 @@ bool AdminConnection::openAsAdministrator(const LocalServer& admin, Failure* fai
                      Login{admin.adminUser(), admin.adminPassword()}, failure, database);
 }
 
+bool AdminConnection::openAsAdministrator(const AdminServer& admin, Failure* failure,
+                                          const QString& database) {
+    close();
+    pg_conn* conn = PQconnectdb(admin.adminConnInfo(database).toUtf8().constData());
+    if (PQstatus(conn) != CONNECTION_OK) {
+        const QString text = pqText(conn);
+        PQfinish(conn);
+        return fail(failure, adminerr::NoServer, text);
+    }
+    PQsetNoticeProcessor(
+        conn, [](void*, const char*) {}, nullptr);
+    m_endpoint = admin.endpoint();
+    m_conn = conn;
+    return true;
+}
+
 bool AdminConnection::connectTo(const QString& serverName, const Endpoint& endpoint, const Login& login,
                                 Failure* failure, const QString& database) {
     m_serverName = serverName;

@@ -54,6 +54,9 @@ public:
     // The local server's administrator, for what only the administrator may do.
     bool openAsAdministrator(const LocalServer& admin, Failure* failure,
                              const QString& database = QStringLiteral("postgres"));
+    // The administrator of any suite server, through its connection text.
+    bool openAsAdministrator(const AdminServer& admin, Failure* failure,
+                             const QString& database = QStringLiteral("postgres"));
     void close();
     bool isOpen() const { return m_conn != nullptr; }
 
@@ -154,8 +157,10 @@ struct MadeDatabase {
 };
 // Drops the database made while its name still means it; its sessions are ended first unless
 // `endSessions` is false (the drop then fails while one is on it).
-bool dropMade(const LocalServer& admin, const MadeDatabase& made, Failure* failure = nullptr,
+bool dropMade(const AdminServer& admin, const MadeDatabase& made, Failure* failure = nullptr,
               bool endSessions = true);
+// The database just created under the name, for dropMade.
+bool madeDatabase(AdminConnection& c, const QString& name, MadeDatabase* made, Failure* failure);
 
 // Makes a new database from a screened archive, owned by the rules' login and restored
 // without owners or rights under the rules' role, then runs the hook; a failure drops what

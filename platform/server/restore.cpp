@@ -149,7 +149,18 @@ bool screenArchive(const QString& archive, const RestoreRules& rules, const QStr
     return true;
 }
 
-bool dropMade(const LocalServer& admin, const MadeDatabase& made, Failure* failure, bool endSessions) {
+bool madeDatabase(AdminConnection& c, const QString& name, MadeDatabase* made, Failure* failure) {
+    QList<QStringList> rows;
+    if (!c.query(QStringLiteral("SELECT oid::text FROM pg_database WHERE datname = $1"), {name}, &rows,
+                 failure))
+        return false;
+    if (rows.isEmpty())
+        return refuse(failure, adminerr::Failed, QStringLiteral("%1 was not made.").arg(name));
+    *made = MadeDatabase{name, rows.value(0).value(0)};
+    return true;
+}
+
+bool dropMade(const AdminServer& admin, const MadeDatabase& made, Failure* failure, bool endSessions) {
     if (made.isNull()) return true;
     AdminConnection a;
     QList<QStringList> rows;
@@ -171,15 +182,13 @@ bool restoreNewDatabase(const LocalServer& admin, const QString& database, const
     QTemporaryFile listFile;
     if (!writeList(listFile, list, failure)) return false;
     AdminConnection a;
-    QList<QStringList> rows;
+    MadeDatabase ours;
     if (!a.openAsAdministrator(admin, failure) ||
         !a.exec(QStringLiteral("CREATE DATABASE %1 OWNER %2")
                     .arg(quoteIdentifier(database), quoteIdentifier(rules.login.user.toLower())),
                 failure) ||
-        !a.query(QStringLiteral("SELECT oid::text FROM pg_database WHERE datname = $1"), {database}, &rows,
-                 failure))
+        !madeDatabase(a, database, &ours, failure))
         return false;
-    const MadeDatabase ours{database, rows.value(0).value(0)};
     // The role makes every object of the archive; it may create in the new database until the
     // rows are in.
     const QString role = quoteIdentifier(rules.role);

@@ -30,6 +30,10 @@ TEST(SuiteDatabase, EmptyArchiveIsANewDatabaseAndIsNeverReplaced) {
     ASSERT_TRUE(suitedb::placeEmptyArchive(testsupport::cluster(), file, &error)) << error.toStdString();
     server::Failure failure;
     ASSERT_TRUE(server::verifyArchive(file, &failure)) << failure.text.toStdString();
+    // The scratch database it was dumped from is gone.
+    EXPECT_EQ(testsupport::scalarIn("postgres", "SELECT count(*) FROM pg_database WHERE datname LIKE "
+                                                "'corvane\\_empty\\_%'"),
+              "0");
     const QString copy = QStringLiteral("empty_copy_%1").arg(QCoreApplication::applicationPid());
     ASSERT_TRUE(server::restoreNewDatabase(
         testsupport::cluster(), copy, file,
