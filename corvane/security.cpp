@@ -476,7 +476,7 @@ QString Security::IniPath() const {
     return libraryState().settingsFile;
 }
 
-void Security::Keystead(const QString& password) {
+bool Security::Keystead(const QString& password) {
     forms::Hourglass hourglass;
     QString file = libraryState().settingsFile;
     if (file.isEmpty()) file = QStringLiteral("corvanekeystead.ini");
@@ -490,7 +490,7 @@ void Security::Keystead(const QString& password) {
         forms::setHourglass(false);
         forms::msgBox(QStringLiteral("Err: ") + QString::number(e.code ? e.code : profile::WriteFault) +
                       QStringLiteral("Desc: ") + e.message);
-        return;
+        return false;
     }
     // The machine-wide copy is a courtesy: a store the user may not write is passed over.
     registry::HKEY key{};
@@ -501,6 +501,7 @@ void Security::Keystead(const QString& password) {
         registry::RegSetValueEx(key, QStringLiteral("Build"), registry::REG_SZ, registry::stringData(build));
         registry::RegCloseKey(key);
     }
+    return true;
 }
 
 } // namespace corvane

@@ -44,8 +44,9 @@ public:
     void SetIniPath(const QString& folder);
     QString IniPath() const;
     // Stores the administration tool's password, as a salted hash, in that settings file
-    // and in the library's machine-wide key.
-    void Keystead(const QString& password);
+    // and in the library's machine-wide key. False, after the error box, when the settings
+    // file could not be written.
+    bool Keystead(const QString& password);
 };
 
 } // namespace corvane

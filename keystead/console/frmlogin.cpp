@@ -180,6 +180,9 @@ void frmPassword::cmdOK_Click() {
         done = ChangeToolPassword(server, m_firstStart ? nullptr : &old, txtNewPW->text(), &f, &oldRefused);
     }
     if (done) {
+        if (!m_firstStart)
+            forms::msgBox(QStringLiteral("The password was changed."), forms::Buttons::OK,
+                          forms::Icon::Information, QStringLiteral("Change Password"));
         accept();
         return;
     }

@@ -3,6 +3,7 @@
 #include "corvane/functions.h"
 #include "corvane/logins.h"
 #include "corvane/security.h"
+#include "corvane/servers.h"
 #include "corvane/suitefolder.h"
 #include "corvane/version.h"
 #include "keystead/console/backup.h"
@@ -247,31 +248,36 @@ bool frmMain::Form_Load() {
     Session& s = session();
     s.LocalMachineName = GetMachineName();
     if (s.LocalMachineName.isEmpty()) s.LocalMachineName = QStringLiteral("(local)");
-    EnsureServerLogins();
     QString problem;
     if (!ReadSettings(&problem)) forms::msgBox(problem);
-    if (IsFirstStart()) {
+    auto stop = [&] {
+        s.SessionServer.clear();
+        close();
+        return false;
+    };
+    const bool firstStart = IsFirstStart();
+    if (firstStart) {
+        // The password is set on the logins the pass makes; once set, it logs the user in.
+        if (!EnsureServerLogins()) return stop();
         frmPassword first(true, this);
-        if (first.exec() != QDialog::Accepted) {
-            s.SessionServer.clear();
-            close();
-            return false;
-        }
-    }
-    {
+        if (first.exec() != QDialog::Accepted) return stop();
+        s.SessionServer = s.LocalMachineName + QStringLiteral("\\CORVANE");
+        s.known << QStringLiteral("ServerName");
+        s.SessionLogin = QStringLiteral("VESAPP");
+    } else {
+        // A stopped local server is started for the login; its failure is the login's to tell.
+        corvane::startLocalServer(server::LocalServer::instanceName());
         frmLogin login(this);
         login.exec();
     }
-    if (s.SessionServer.isEmpty()) {
-        close();
-        return false;
-    }
+    if (s.SessionServer.isEmpty()) return stop();
     try {
         server::Failure f;
         {
             forms::Hourglass hourglass;
             if (!TestConnection(s.SessionServer, s.SessionLogin, s.SessionPassword, &f)) failWith(f);
         }
+        if (!firstStart && !EnsureServerLogins()) return stop();
         setWindowTitle(QStringLiteral("Corvane Administration Tool - ") + s.SessionServer);
         LoadProcessInfo();
         LoadDBs(QString());

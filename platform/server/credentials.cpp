@@ -7,6 +7,9 @@
 #include <QFileInfo>
 #include <QStandardPaths>
 
+#include <cerrno>
+#include <cstdio>
+
 namespace server {
 
 namespace {
@@ -289,15 +292,32 @@ bool Credentials::ensureServerPasswords(const QString& serverName, Scope scope,
 }
 
 bool Credentials::setLocalPassword(const QString& login, const QString& password, QString* error) const {
-    if (!suiteLogins().contains(login.toUpper())) {
-        setError(error, QStringLiteral("%1 is not a login of the suite.").arg(login));
-        return false;
-    }
-    if (!validPassword(password, error)) return false;
+    QString staged;
+    return stageLocalPasswords({{login, password}}, &staged, error) && placeStaged(staged, error);
+}
+
+bool Credentials::stageLocalPasswords(const QMap<QString, QString>& passwords, QString* staged,
+                                      QString* error) const {
     SecretIni ini;
     if (!ini.load(m_files.local, error)) return false;
-    ini.set(kLoginsSection, login.toUpper(), password);
-    return saveIni(m_files.local, ini, error);
+    for (auto it = passwords.begin(); it != passwords.end(); ++it) {
+        if (!suiteLogins().contains(it.key().toUpper())) {
+            setError(error, QStringLiteral("%1 is not a login of the suite.").arg(it.key()));
+            return false;
+        }
+        if (!validPassword(it.value(), error)) return false;
+        ini.set(kLoginsSection, it.key().toUpper(), it.value());
+    }
+    *staged = m_files.local + QStringLiteral(".new");
+    return saveIni(*staged, ini, error);
+}
+
+bool Credentials::placeStaged(const QString& staged, QString* error) const {
+    if (std::rename(QFile::encodeName(staged).constData(), QFile::encodeName(m_files.local).constData()) == 0)
+        return true;
+    setError(error, QStringLiteral("Cannot put %1 in place: %2").arg(m_files.local, qt_error_string(errno)));
+    QFile::remove(staged);
+    return false;
 }
 
 bool Credentials::ensureLocalPasswords(QMap<QString, QString>* passwords, QStringList* generated,

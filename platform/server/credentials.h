@@ -89,6 +89,11 @@ public:
     // Records a suite login's new password for the local instance, once the server took
     // it (the console's first start and password change). The administrator's is never set here.
     bool setLocalPassword(const QString& login, const QString& password, QString* error = nullptr) const;
+    // The same for several logins in two steps: the new file is written beside the old one
+    // (`staged`), and put in its place by placeStaged once the server took the passwords.
+    bool stageLocalPasswords(const QMap<QString, QString>& passwords, QString* staged,
+                             QString* error = nullptr) const;
+    bool placeStaged(const QString& staged, QString* error = nullptr) const;
 
     // The local instance's suite logins: reads their passwords, generating and saving the
     // missing ones. `generated` receives the logins whose password is new.

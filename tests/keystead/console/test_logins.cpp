@@ -4,13 +4,20 @@
 #include "corvane/passwords.h"
 #include "database/suitedb.h"
 #include "keystead/console/frmlogin.h"
+#include "keystead/console/frmmain.h"
 #include "keystead/console/session.h"
 #include "keystead/console/toolpassword.h"
 #include "keystead/ctspuser.h"
 #include "keystead/schema/clsupdatedb.h"
+#include "platform/profile/profile.h"
 #include "platform/server/administration.h"
 #include "platform/server/credentials.h"
 #include "tests/support/dialogscript.h"
+#include "tests/support/modal.h"
+
+#include <QDir>
+#include <QPushButton>
+#include <QTest>
 
 #include <QFile>
 #include <QLineEdit>
@@ -193,7 +200,7 @@ TEST_F(OwnCluster, LoginPassFirstStartLogInAndPasswordChange) {
         EXPECT_EQ(login.result(), QDialog::Accepted);
         EXPECT_EQ(session().SessionLogin, "VESAPP");
         EXPECT_EQ(session().SessionPassword, sqlForm);
-        EXPECT_EQ(session().SessionServer, "(local)\\CORVANE");
+        EXPECT_EQ(session().SessionServer, session().LocalMachineName + "\\CORVANE");
     }
     {
         frmLogin login;
@@ -277,4 +284,141 @@ TEST(ToolPassword, TheFormOfANewPassword) {
     for (const Case& c : cases)
         EXPECT_EQ(CheckNewPassword(c.typed, c.confirmation), c.check) << c.typed;
     EXPECT_EQ(corvane::sqlFormOfPassword("fire"), corvane::sqlFormOfPassword("Fire").left(2) + "ire");
+}
+
+namespace {
+
+// Types into the dialog's boxes as a user does, then clicks OK.
+void typeAndOK(QDialog* dialog, const QList<QPair<const char*, QString>>& boxes) {
+    for (const auto& [name, text] : boxes) {
+        auto* box = dialog->findChild<QLineEdit*>(QString::fromLatin1(name));
+        ASSERT_NE(box, nullptr) << name;
+        box->setFocus();
+        QTest::keyClicks(box, text);
+    }
+    QTest::mouseClick(dialog->findChild<QPushButton*>("cmdOK"), Qt::LeftButton);
+}
+
+// A cluster of its own: the tests above leave theirs stopped.
+class StartAndPassword : public OwnCluster {
+protected:
+    void SetUp() override {
+        OwnCluster::SetUp();
+        ASSERT_TRUE(EnsureServerLogins());
+    }
+};
+
+} // namespace
+
+// The first start asks for the new password once and logs in with it; a later start asks
+// for the password at the login, and only then puts the server's logins in order, stopping
+// the start-up when that fails.
+TEST_F(StartAndPassword, StartUpAsksOnceAndStopsWhenTheLoginPassFails) {
+    testsupport::TestDialogScript script;
+    testsupport::ModalGuard guard;
+    {
+        testsupport::whenModal([](QDialog* d) {
+            EXPECT_EQ(d->windowTitle(), "Set Keystead Password");
+            typeAndOK(d, {{"txtNewPW", "fire2026"}, {"txtConfirmNewPW", "fire2026"}});
+        });
+        frmMain w;
+        EXPECT_TRUE(w.Form_Load());
+        EXPECT_EQ(session().SessionServer, session().LocalMachineName + "\\CORVANE");
+        EXPECT_EQ(session().SessionPassword, corvane::sqlFormOfPassword("fire2026"));
+        EXPECT_TRUE(script.shown().empty());
+        w.close();
+    }
+    EXPECT_FALSE(IsFirstStart());
+    resetSession();
+    session().LocalMachineName = QStringLiteral("(local)");
+
+    // The pass cannot read the logins' passwords once their file is open to others.
+    const QString file = place->path() + "/s.ini";
+    ASSERT_TRUE(QFile::setPermissions(file, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadOther));
+    std::size_t boxesAtLogin = 99;
+    testsupport::whenModal([&](QDialog* d) {
+        EXPECT_EQ(d->windowTitle(), "Login");
+        boxesAtLogin = script.shown().size();
+        typeAndOK(d, {{"txtPassword", "fire2026"}});
+    });
+    script.answer(forms::Answer::OK);
+    {
+        frmMain w;
+        EXPECT_FALSE(w.Form_Load());
+    }
+    EXPECT_EQ(boxesAtLogin, 0u);
+    ASSERT_FALSE(script.shown().empty());
+    EXPECT_TRUE(script.last().text.startsWith("Error creating new login"))
+        << script.last().text.toStdString();
+    QFile::setPermissions(file, QFile::ReadOwner | QFile::WriteOwner);
+}
+
+// A password change whose files cannot be written leaves the server, the credential file and
+// the settings file's hash as they were, and says so.
+TEST_F(StartAndPassword, AChangeThatCannotWriteItsFilesChangesNothing) {
+    server::Failure f;
+    bool oldRefused = false;
+    ASSERT_TRUE(ChangeToolPassword("(local)", nullptr, "fire2026", &f, &oldRefused)) << f.text.toStdString();
+    session().SessionServer = "(local)";
+    const QString sqlForm = corvane::sqlFormOfPassword("fire2026");
+    const QString folder = profile::settingsFolder();
+    const QString credentials = place->path() + "/s.ini";
+    struct Case {
+        const char* what;
+        QString blocked; // made a folder where a file must go, or a file where a folder must be
+        bool asFolder;
+        int boxes; // the settings file's own error box comes before the change's
+    };
+    const Case cases[] = {
+        {"settings folder", folder, false, 2},
+        {"credential file", credentials + ".new", true, 1},
+    };
+    for (const Case& c : cases) {
+        testsupport::TestDialogScript script;
+        const QString aside = c.blocked + ".aside";
+        if (QFileInfo::exists(c.blocked)) {
+            ASSERT_TRUE(QDir().rename(c.blocked, aside)) << c.what;
+        }
+        if (c.asFolder) {
+            ASSERT_TRUE(QDir().mkpath(c.blocked));
+        } else {
+            QFile blocker(c.blocked);
+            ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+        }
+        frmPassword change(false);
+        change.show();
+        for (int i = 0; i < c.boxes; ++i)
+            script.answer(forms::Answer::OK);
+        typeAndOK(&change, {{"txtOldPW", "fire2026"}, {"txtNewPW", "ember1"}, {"txtConfirmNewPW", "ember1"}});
+        EXPECT_NE(change.result(), QDialog::Accepted) << c.what;
+        ASSERT_EQ(script.shown().size(), std::size_t(c.boxes)) << c.what;
+        EXPECT_TRUE(script.last().text.startsWith("The password was not changed: "))
+            << script.last().text.toStdString();
+        EXPECT_TRUE(accepts("vesapp", sqlForm)) << c.what;
+        EXPECT_TRUE(accepts("ctspctsp", "fire2026")) << c.what;
+        EXPECT_FALSE(accepts("vesapp", corvane::sqlFormOfPassword("ember1"))) << c.what;
+        EXPECT_EQ(session().SessionPassword, sqlForm) << c.what;
+        if (c.asFolder)
+            QDir(c.blocked).removeRecursively();
+        else
+            QFile::remove(c.blocked);
+        if (QFileInfo::exists(aside)) {
+            ASSERT_TRUE(QDir().rename(aside, c.blocked)) << c.what;
+        }
+        EXPECT_EQ(stored("VESAPP"), sqlForm) << c.what;
+        EXPECT_EQ(stored("CTSPCTSP"), "fire2026") << c.what;
+        EXPECT_TRUE(
+            corvane::verifyPasswordHash("fire2026", GetIniString(settingsFile(), "Corvane", "Serial#")))
+            << c.what;
+    }
+    // With the files writable again the change goes through and says so.
+    testsupport::TestDialogScript script;
+    script.answer(forms::Answer::OK);
+    frmPassword change(false);
+    change.show();
+    typeAndOK(&change, {{"txtOldPW", "fire2026"}, {"txtNewPW", "ember1"}, {"txtConfirmNewPW", "ember1"}});
+    EXPECT_EQ(change.result(), QDialog::Accepted);
+    EXPECT_EQ(script.last().text, "The password was changed.");
+    EXPECT_TRUE(accepts("vesapp", corvane::sqlFormOfPassword("ember1")));
+    EXPECT_EQ(stored("CTSPCTSP"), "ember1");
 }
