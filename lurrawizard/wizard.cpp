@@ -501,13 +501,14 @@ void Wizard::setStep(int step, int direction) {
         }
         return;
     case 5:
-        lblComplete->setText(QStringLiteral("Database 1:") + QString(13, QLatin1Char(' ')) +
-                             (currentMerge ? currentMerge->sourceAPath : QString()) + QStringLiteral("\n\n") +
-                             QStringLiteral("Database 2:") + QString(13, QLatin1Char(' ')) +
-                             (currentMerge ? currentMerge->sourceBPath : QString()) + QStringLiteral("\n\n") +
-                             QStringLiteral("New database:") + QString(3, QLatin1Char(' ')) +
-                             (currentMerge ? currentMerge->targetDBPath : QString()) +
-                             QStringLiteral("\n\n") + QStringLiteral("Press Finish to exit."));
+        // Each path on a line of its own: spaces align nothing in a proportional font.
+        lblComplete->setText(
+            QStringLiteral("Database 1:\n") + (currentMerge ? currentMerge->sourceAPath : QString()) +
+            QStringLiteral("\n\nDatabase 2:\n") + (currentMerge ? currentMerge->sourceBPath : QString()) +
+            QStringLiteral("\n\nNew database:\n") + (currentMerge ? currentMerge->targetDBPath : QString()) +
+            QStringLiteral("\n\nFinish writes the new database to this file and detaches it from the server. "
+                           "To use it, or to split it, attach it first in the Administration Tool "
+                           "(Action > Attach Database).\n\nPress Finish to exit."));
         nextOn = mergeCompleted;
         break;
     case 6:
@@ -531,9 +532,9 @@ void Wizard::setStep(int step, int direction) {
         cmdSplit->setEnabled(!splitDone && tickedIncidentCount > 0);
         break;
     case 10: {
-        QString text = QStringLiteral("Source Database:") + QString(13, QLatin1Char(' ')) +
-                       (currentSplit ? currentSplit->sourcePath : QString()) + QStringLiteral("\n\n") +
-                       QStringLiteral("Target Database:") + QString(13, QLatin1Char(' ')) +
+        QString text = QStringLiteral("Source Database:\n") +
+                       (currentSplit ? currentSplit->sourcePath : QString()) +
+                       QStringLiteral("\n\nTarget Database:\n") +
                        (currentSplit ? currentSplit->targetDBPath : QString()) + QStringLiteral("\n\n") +
                        QStringLiteral("Incidents contained in target database: ") + QStringLiteral("\n\n");
         for (int i = 0; i < lstIncidents->topLevelItemCount(); ++i)
@@ -951,6 +952,14 @@ void Wizard::browse(int index) {
     o.filterIndex = 1;
     o.initDir = server::databaseFolder();
     const QString path = forms::openFileDialog(o);
+    // The folder also holds the file new incident databases are made from.
+    if (QFileInfo(path).fileName().compare(QLatin1String("corvane.mdf"), Qt::CaseInsensitive) == 0) {
+        forms::msgBox(
+            QStringLiteral("corvane.mdf is the suite's empty database, from which new incident "
+                           "databases are made. It holds no incidents: choose an incident's database."),
+            forms::Buttons::OK, forms::Icon::Information, QStringLiteral("Corvane Merge/Split"));
+        return;
+    }
     if (!path.isEmpty()) txtDataBasePath[index]->setText(path);
 }
 

@@ -171,7 +171,7 @@ void frmAttachDB::pathChanged() {
     cmdOK->setEnabled(true);
     const QString base = path.left(at);
     // An archive holds its log: there is no log file to find.
-    lblLDFFile->clear();
+    lblLDFFile->setText(QStringLiteral("None needed: the database file holds its log."));
     if (base.contains(QLatin1Char('/')))
         txtAttachAs->setText(base.mid(base.lastIndexOf(QLatin1Char('/')) + 1));
 }

@@ -9,7 +9,9 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QPrinter>
+#include <QPushButton>
 #include <QTemporaryDir>
+#include <QTest>
 
 using namespace lurra;
 using namespace lurratest;
@@ -199,6 +201,12 @@ TEST_F(WindowTest, AMergeWalkedPageByPage) {
     }
     ASSERT_EQ(w->stepIndex(), 6);
     EXPECT_TRUE(w->lblComplete->text().endsWith("Press Finish to exit."));
+    // The result is detached at Finish: the page says so and how to use it.
+    EXPECT_TRUE(w->lblComplete->text().contains("New database:\n" + target +
+                                                "\n\nFinish writes the new "
+                                                "database to this file and detaches it from the server."))
+        << w->lblComplete->text().toStdString();
+    EXPECT_TRUE(w->lblComplete->text().contains("(Action > Attach Database)"));
     EXPECT_TRUE(w->cmdNav[2]->isEnabled());
     EXPECT_EQ(lines(w->lstProgress[2]).last(), QStringLiteral("Merge Completed"));
     // Finish: the result this run wrote goes back to its file; the work databases go.
@@ -307,6 +315,21 @@ TEST_F(WindowTest, ASplitReplacesOnlyTheResultTheUserAgreedTo) {
     EXPECT_EQ(scalarIn("w_o_r_k_a", "SELECT incidentname FROM incidents"), "Mine");
     EXPECT_FALSE(attached(workA));
     testsupport::cluster().execute("postgres", "DROP DATABASE w_o_r_k_a WITH (FORCE)");
+}
+
+// Browse explains the suite's own empty database instead of taking it.
+TEST_F(WindowTest, BrowseTakesNoSuiteFile) {
+    auto w = open();
+    login(*w);
+    forms::DialogScript script;
+    script.file(server::databaseFolder() + "/corvane.mdf").answer(forms::Answer::OK);
+    QTest::mouseClick(w->findChild<QPushButton*>("cmdBrowse(0)"), Qt::LeftButton);
+    EXPECT_TRUE(script.last().text.startsWith("corvane.mdf is the suite's empty database"))
+        << script.last().text.toStdString();
+    EXPECT_EQ(w->txtDataBasePath[0]->text(), "");
+    script.file(server::databaseFolder() + "/fire.mdf");
+    QTest::mouseClick(w->findChild<QPushButton*>("cmdBrowse(0)"), Qt::LeftButton);
+    EXPECT_EQ(w->txtDataBasePath[0]->text(), server::databaseFolder() + "/fire.mdf");
 }
 
 TEST_F(WindowTest, HelpAndTheReportWindow) {

@@ -16,6 +16,7 @@
 #include <QAtomicInt>
 #include <QComboBox>
 #include <QDir>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
@@ -319,6 +320,8 @@ TEST_F(Dialogs, AttachRefusesAndAttaches) {
 
     dialog.txtMDF->setText(file);
     EXPECT_EQ(dialog.txtAttachAs->text(), db);
+    EXPECT_EQ(dialog.findChild<QLabel*>("lblLDFFile")->text(),
+              "None needed: the database file holds its log.");
     dialog.cmdOK_Click();
     EXPECT_EQ(dialog.result(), QDialog::Accepted);
     EXPECT_TRUE(attached(db));
