@@ -13,6 +13,7 @@
 #include <QFontMetrics>
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QHeaderView>
 #include <QInputDialog>
 #include <QKeyEvent>
 #include <QLabel>
@@ -25,6 +26,7 @@
 #include <QSpacerItem>
 #include <QStandardPaths>
 #include <QStyle>
+#include <QTreeView>
 #include <QUrl>
 #include <QVBoxLayout>
 
@@ -538,8 +540,16 @@ QString runFileDialog(DialogKind kind, const FileDialogOptions& options) {
     }
     if (!o.initDir.isEmpty()) dlg.setDirectory(o.initDir);
     if (!o.fileName.isEmpty()) dlg.selectFile(o.fileName);
-    // Room for the detail view's name, size, type and date columns.
+    // Room for the detail view's name, size, type and date columns, each as wide as its
+    // texts: the name takes what is left, sizes and dates are never cut.
     dlg.resize(dlg.size().expandedTo(QSize(860, 520)));
+    if (auto* details = dlg.findChild<QTreeView*>(QStringLiteral("treeView"))) {
+        QHeaderView* header = details->header();
+        header->setStretchLastSection(false);
+        header->setSectionResizeMode(0, QHeaderView::Stretch);
+        for (int column = 1; column < header->count(); ++column)
+            header->setSectionResizeMode(column, QHeaderView::ResizeToContents);
+    }
     if (dlg.exec() != QDialog::Accepted || dlg.selectedFiles().isEmpty()) return {};
     return dlg.selectedFiles().constFirst();
 }
