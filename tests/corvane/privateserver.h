@@ -53,6 +53,18 @@ public:
         if (!server::Credentials().enter(m_name, login, own.password, own.user, &error))
             ADD_FAILURE() << error.toStdString();
     }
+    // One incident in the server's database, for a program that starts there to open.
+    bool addIncident(const QString& database) {
+        QString error;
+        if (m_server->execute(
+                database,
+                QStringLiteral("INSERT INTO incidents (incidentid, incidentname, incidentnumber, "
+                               "startdate) VALUES (1, 'Fireline', 'OR-FIR-001', '2024-07-01')"),
+                &error))
+            return true;
+        ADD_FAILURE() << error.toStdString();
+        return false;
+    }
     ~PrivateServer() { m_server->destroy(); }
 
     bool ok() const { return m_ok; }

@@ -258,6 +258,18 @@ protected:
         EXPECT_NE(tovan::OpenTableView(), nullptr);
         return tovan::MainForm();
     }
+    // An incident with its default account made beforehand, chosen in the check-in program.
+    tovan::frmMain* startTovanOnAnIncident() {
+        db.exec("INSERT INTO incidents (incidentid, incidentname, incidentnumber, startdate) VALUES "
+                "(1, 'FIRST LIGHT', 'OR-DEF-000123', '2026-07-01')");
+        db.exec("INSERT INTO accountingcodes (accountingid, incidentid, accountingcode, incidentdefault) "
+                "VALUES (1, 1, 'P1FL23', 1)");
+        tovan::frmMain* main = startTovan();
+        if (!main) return nullptr;
+        main->txt_IncidentSelected->setBoundText(1);
+        main->SelectorChosen();
+        return main;
+    }
     void startDalvo() {
         closeTovan();
         dalvoMain = dalvo::StartDalvo(QString());
@@ -762,14 +774,8 @@ TEST_F(FirstIncident, FromCheckInToDailyCosts) {
 // the cost program and the reports by agency read it.
 TEST_F(FirstIncident, PersonnelSaveKeepsTheAgencyTheCheckInRecorded) {
     testsupport::TestDialogScript script;
-    db.exec("INSERT INTO incidents (incidentid, incidentname, incidentnumber, startdate) VALUES "
-            "(1, 'FIRST LIGHT', 'OR-DEF-000123', '2026-07-01')");
-    db.exec("INSERT INTO accountingcodes (accountingid, incidentid, accountingcode, incidentdefault) VALUES "
-            "(1, 1, 'P1FL23', 1)");
-    tovan::frmMain* tovanMain = startTovan();
+    tovan::frmMain* tovanMain = startTovanOnAnIncident();
     ASSERT_NE(tovanMain, nullptr);
-    tovanMain->txt_IncidentSelected->setBoundText(1);
-    tovanMain->SelectorChosen();
     tovan::frmDataEntry* entry = checkIn(tovanMain, "O-2", "FFT2");
     ASSERT_NE(entry, nullptr);
     entry->txt_FirstName->setText(QStringLiteral("LOOKOUT"));
@@ -803,14 +809,8 @@ TEST_F(FirstIncident, PersonnelSaveKeepsTheAgencyTheCheckInRecorded) {
 // The leader ticked on the check-in roster is the leader the time program's crew lists show.
 TEST_F(FirstIncident, TheLeaderRosteredAtCheckInShowsInTheCrewLists) {
     testsupport::TestDialogScript script;
-    db.exec("INSERT INTO incidents (incidentid, incidentname, incidentnumber, startdate) VALUES "
-            "(1, 'FIRST LIGHT', 'OR-DEF-000123', '2026-07-01')");
-    db.exec("INSERT INTO accountingcodes (accountingid, incidentid, accountingcode, incidentdefault) VALUES "
-            "(1, 1, 'P1FL23', 1)");
-    tovan::frmMain* tovanMain = startTovan();
+    tovan::frmMain* tovanMain = startTovanOnAnIncident();
     ASSERT_NE(tovanMain, nullptr);
-    tovanMain->txt_IncidentSelected->setBoundText(1);
-    tovanMain->SelectorChosen();
     tovan::frmDataEntry* entry = checkIn(tovanMain, "C-1", "HC2");
     ASSERT_NE(entry, nullptr);
     entry->txt_FirstName->setText(QStringLiteral("RIDGE CREW"));

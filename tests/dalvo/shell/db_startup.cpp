@@ -159,12 +159,7 @@ TEST_F(StartUpTest, ShowsTheMainWindowWithLookupsLoaded) {
 TEST_F(StartUpTest, StartsOnTheServerPickedInAnotherProgram) {
     corvanetest::PrivateServer network("FIRELINE\\CORVANE", "fireline");
     ASSERT_TRUE(network.ok());
-    QString error;
-    ASSERT_TRUE(network.server().execute("fireline",
-                                         "INSERT INTO incidents (incidentid, incidentname, incidentnumber, "
-                                         "startdate) VALUES (1, 'Fireline', 'OR-FIR-001', '2024-07-01')",
-                                         &error))
-        << error.toStdString();
+    ASSERT_TRUE(network.addIncident("fireline"));
     ASSERT_TRUE(corvane::chooseServer({network.name(), "fireline"}));
     testsupport::TestDialogScript script;
     start();

@@ -202,12 +202,7 @@ TEST_F(FrameDbTest, OpenDatabaseGivenUpOrCancelledReturnsToThePreviousDatabase) 
 TEST_F(FrameDbTest, AServerPickedInAnotherProgramIsWhereTheCheckInStarts) {
     corvanetest::PrivateServer network("FIRELINE\\CORVANE", "fireline");
     ASSERT_TRUE(network.ok());
-    QString error;
-    ASSERT_TRUE(network.server().execute("fireline",
-                                         "INSERT INTO incidents (incidentid, incidentname, incidentnumber, "
-                                         "startdate) VALUES (1, 'Fireline', 'OR-FIR-001', '2024-07-01')",
-                                         &error))
-        << error.toStdString();
+    ASSERT_TRUE(network.addIncident("fireline"));
     {
         testsupport::ModalGuard guard;
         testsupport::whenModal([](QDialog* d) {
