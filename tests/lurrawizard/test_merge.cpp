@@ -464,14 +464,7 @@ TEST_F(WizardTest, AWorkCopyOfADatabaseWithPlantedCodeIsRefused) {
 // run never drops it; each run names work databases of its own.
 TEST_F(WizardTest, AUserDatabaseNamedLikeAWorkDatabaseSurvives) {
     testsupport::TestDatabase source;
-    QString error;
-    ASSERT_TRUE(testsupport::cluster().execute(
-        "postgres", QStringLiteral("CREATE DATABASE %1 TEMPLATE corvane_template OWNER vesapp").arg(workA),
-        &error))
-        << error.toStdString();
-    ASSERT_TRUE(testsupport::cluster().execute(
-        workA,
-        "INSERT INTO incidents (incidentid, incidentnumber, incidentname) VALUES (1, 'AZ-1', 'Mine')"));
+    makeUsersDatabase(workA);
     server::Failure f;
     EXPECT_FALSE(server.makeWorkCopy(dataPath(source), workA, &f));
     server.releaseWork(workA);

@@ -156,6 +156,8 @@ TEST_F(WindowTest, VersionsTheCheckAndTheSplitRefuse) {
 }
 
 TEST_F(WindowTest, AMergeWalkedPageByPage) {
+    // The user's own database, named as the wizard once named its work copies, outlives the run.
+    makeUsersDatabase("w_o_r_k_b");
     testsupport::TestDatabase a, b;
     generate(a, 7, 6, 12);
     generate(b, 8, 6, 12);
@@ -217,6 +219,8 @@ TEST_F(WindowTest, AMergeWalkedPageByPage) {
     EXPECT_FALSE(attached(workB));
     EXPECT_TRUE(QFileInfo::exists(target));
     EXPECT_FALSE(QFileInfo::exists(work.filePath(workA.toUpper() + ".tmp")));
+    EXPECT_EQ(scalarIn("w_o_r_k_b", "SELECT incidentname FROM incidents"), "Mine");
+    testsupport::cluster().execute("postgres", "DROP DATABASE w_o_r_k_b WITH (FORCE)");
 }
 
 TEST_F(WindowTest, ASplitWalkedPageByPage) {
@@ -262,12 +266,7 @@ TEST_F(WindowTest, ASplitReplacesOnlyTheResultTheUserAgreedTo) {
     testsupport::TestDatabase source;
     for (quint32 seed : {14u, 15u, 16u})
         generate(source, seed, 4, 8);
-    QString error;
-    ASSERT_TRUE(testsupport::cluster().execute(
-        "postgres", "CREATE DATABASE w_o_r_k_a TEMPLATE corvane_template OWNER vesapp", &error))
-        << error.toStdString();
-    testsupport::cluster().execute("w_o_r_k_a",
-                                   "INSERT INTO incidents (incidentid, incidentname) VALUES (1, 'Mine')");
+    makeUsersDatabase("w_o_r_k_a");
     // Up to the split page with the middle incident ticked; `replace` answers the question
     // whether the result there may be replaced.
     auto toSplitPage = [&](Wizard& w, bool replace) {

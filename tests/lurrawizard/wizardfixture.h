@@ -64,6 +64,21 @@ inline QString scratchDatabases(const QString& name) {
                         .arg(name.left(40)));
 }
 
+// A database of the user's own, named as a run's work copy is, holding one incident "Mine".
+inline void makeUsersDatabase(const QString& name) {
+    QString error;
+    ASSERT_TRUE(testsupport::cluster().execute(
+        QStringLiteral("postgres"),
+        QStringLiteral("CREATE DATABASE %1 TEMPLATE corvane_template OWNER vesapp").arg(name), &error))
+        << error.toStdString();
+    ASSERT_TRUE(testsupport::cluster().execute(
+        name,
+        QStringLiteral(
+            "INSERT INTO incidents (incidentid, incidentnumber, incidentname) VALUES (1, 'AZ-1', 'Mine')"),
+        &error))
+        << error.toStdString();
+}
+
 inline void generate(const testsupport::TestDatabase& db, quint32 seed, int resources = 12,
                      int persons = 30) {
     generator::Options o;
