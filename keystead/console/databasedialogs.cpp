@@ -89,6 +89,12 @@ QString chooseFile(QDialog* dialog, const QString& title, const QString& filter,
     return chosen;
 }
 
+// The name typed for a new database, as the programs will open it: their data layer folds a
+// database name to lower case, so one made as typed ("Fire2026") could never be opened.
+QString typedDatabaseName(const QLineEdit* edit) {
+    return edit->text().toLower();
+}
+
 // A name for a new database (decision of the console's names): false with the message shown.
 bool nameAccepted(const QString& name, QLineEdit* focus) {
     const bool reserved = suitedb::isWorkDatabaseName(name);
@@ -197,7 +203,7 @@ void frmAttachDB::cmdOK_Click() {
         txtMDF->setFocus();
         return;
     }
-    const QString name = txtAttachAs->text();
+    const QString name = typedDatabaseName(txtAttachAs);
     if (!nameAccepted(name, txtAttachAs)) return;
     server::AdminConnection c;
     server::Failure f;
@@ -295,7 +301,7 @@ void frmCopyDatabase::cmdSource_Click() {
 }
 
 void frmCopyDatabase::cmdOK_Click() {
-    const QString name = txtName->text();
+    const QString name = typedDatabaseName(txtName);
     const QString source = txtMDFSource->text();
     auto refuse = [](const QString& text, QLineEdit* focus) {
         forms::msgBox(text);
@@ -410,7 +416,7 @@ void frmRenameDB::cmdSource_Click() {
 }
 
 void frmRenameDB::cmdOK_Click() {
-    const QString name = txtName->text();
+    const QString name = typedDatabaseName(txtName);
     const QString source = txtMDFSource->text();
     auto refuse = [](const QString& text, QWidget* focus, forms::Icon icon = forms::Icon::None) {
         forms::msgBox(text, forms::Buttons::OK, icon);
@@ -516,7 +522,7 @@ void frmRestore::fileChanged() {
 }
 
 void frmRestore::cmdOK_Click() {
-    const QString name = txtRestoreAs->text();
+    const QString name = typedDatabaseName(txtRestoreAs);
     const QString file = txtRestore->text();
     if (!nameAccepted(name, txtRestoreAs)) return;
     server::AdminConnection c;

@@ -21,6 +21,7 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QTest>
 #include <gtest/gtest.h>
 #include <libpq-fe.h>
 #include <unistd.h>
@@ -237,8 +238,10 @@ TEST_F(Dialogs, CopyFromTheSelectedDatabase) {
     EXPECT_EQ(script.last().text,
               QStringLiteral("A database or database file named %1 already exists.").arg(source));
 
+    // Typed in capitals, the copy is made under the name the programs open.
     const QString copy = name("copy");
-    dialog.txtName->setText(copy);
+    dialog.txtName->clear();
+    QTest::keyClicks(dialog.txtName, copy.toUpper());
     const auto before = script.shown().size();
     dialog.cmdOK_Click();
     EXPECT_EQ(script.shown().size(), before);
