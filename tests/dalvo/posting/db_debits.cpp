@@ -419,8 +419,8 @@ TEST_P(DebitsWindow, DeleteOnlyFromTheGrid) {
 TEST_P(DebitsWindow, InvoicedDebitsAreLockedAndKept) {
     exec("UPDATE PersonsDebit SET InvoiceID = 5 WHERE Description = 'SOCKS'");
     choose(1000);
-    const int socks = grid->cellText(0, 4) == "SOCKS" ? 0 : 1;
-    const int gloves = 1 - socks;
+    int socks = grid->cellText(0, 4) == "SOCKS" ? 0 : 1;
+    int gloves = 1 - socks;
     EXPECT_FALSE(grid->model()->flags(cell(socks, 4)) & Qt::ItemIsEditable);
     EXPECT_TRUE(grid->model()->flags(cell(gloves, 4)) & Qt::ItemIsEditable);
     QApplication::setActiveWindow(form.get());
@@ -442,6 +442,9 @@ TEST_P(DebitsWindow, InvoicedDebitsAreLockedAndKept) {
         ASSERT_TRUE(type(gloves, 6, "99"));
         EXPECT_FALSE(grid->update());
         QCoreApplication::processEvents();
+        // The rows come back from the database, in the order it now reads them.
+        socks = grid->cellText(0, 4) == "SOCKS" ? 0 : 1;
+        gloves = 1 - socks;
         // A change is refused as a change, not as a delete.
         EXPECT_EQ(script.last().text, "Cannot change an item already on an original invoice.");
         EXPECT_EQ(script.last().title, "Dalvo: Action Not Allowed");
