@@ -43,7 +43,15 @@ struct Held {
                                     .toUtf8();
         conn = PQconnectdb(info.constData());
     }
-    ~Held() { PQfinish(conn); }
+    ~Held() {
+        const int pid = PQbackendPID(conn);
+        PQfinish(conn);
+        // The server ends the session a moment after the client has gone; the next case must
+        // count only its own sessions.
+        const QString left = QStringLiteral("SELECT count(*) FROM pg_stat_activity WHERE pid = %1").arg(pid);
+        for (int i = 0; i < 10000 && testsupport::scalarIn(QStringLiteral("postgres"), left) != "0"; ++i) {
+        }
+    }
     // Whether the server still serves the session.
     bool alive() {
         PGresult* res = PQexec(conn, "SELECT 1");
