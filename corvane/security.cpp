@@ -53,7 +53,7 @@ QString noPasswordText(const QString& login, const QString& server) {
     return QStringLiteral(
                "No password is kept for the login %1 on the server %2. Its administrator keeps one "
                "for every user of this computer with:\n"
-               "corvane-server set-password --machine %2 %1")
+               "corvane-server set-password --machine '%2' %1")
         .arg(login.toUpper(), server);
 }
 

@@ -7,6 +7,7 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLayout>
 #include <QLineEdit>
 #include <QPushButton>
 
@@ -109,6 +110,11 @@ void ServerPicker::fillDatabases() {
     const QString hint = m_database->count() == 0 && !s.isEmpty() && m_emptyHint ? m_emptyHint(s) : QString();
     m_hint->setText(hint);
     m_hint->setVisible(!hint.isEmpty());
+    // An open box does not grow by itself for a hint that comes, nor shrink when it goes.
+    if (isVisible()) {
+        layout()->activate();
+        resize(width(), hasHeightForWidth() ? heightForWidth(width()) : sizeHint().height());
+    }
 }
 
 void ServerPicker::tryAccept() {

@@ -198,11 +198,15 @@ void removeEndedRuns(const QString& dir) {
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     const QStringList args = app.arguments().mid(1);
-    if (args.isEmpty())
-        return fail(QStringLiteral(
-            "usage: start | stop | status | ensure-db NAME | test-start DIR | test-stop DIR | "
-            "set-password [--machine] SERVER LOGIN [ROLE] | prepare [--machine] SERVER [DATABASE] | chosen"));
+    const QString usage = QStringLiteral(
+        "usage: start | stop | status | ensure-db NAME | test-start DIR | test-stop DIR | "
+        "set-password [--machine] SERVER LOGIN [ROLE] | prepare [--machine] SERVER [DATABASE] | chosen");
+    if (args.isEmpty()) return fail(usage);
     const QString verb = args.first();
+    if (verb == QLatin1String("--help") || verb == QLatin1String("-h") || verb == QLatin1String("help")) {
+        std::printf("%s\n", qPrintable(usage));
+        return 0;
+    }
     QString error;
 
     if (verb == QLatin1String("start") || verb == QLatin1String("ensure-db")) {

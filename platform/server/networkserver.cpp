@@ -32,7 +32,7 @@ std::optional<NetworkServer> NetworkServer::open(const QString& serverName, cons
     const auto admin = credentials.login(serverName, kAdministratorLogin, &why);
     if (!admin) {
         setError(error, why.isEmpty() ? QStringLiteral("No password is kept for the administrator of %1: run "
-                                                       "corvane-server set-password %1 SA ROLE first.")
+                                                       "corvane-server set-password '%1' SA ROLE first.")
                                             .arg(serverName)
                                       : why);
         return std::nullopt;

@@ -310,7 +310,7 @@ TEST_F(SecurityTest, ALoginWithoutAPasswordOrALineUnreadSaysWhatToDo) {
         {"Tovan", "BARE\\CORVANE",
          "Login failed for user.\n\nNo password is kept for the login QELMS on the server BARE\\CORVANE. Its "
          "administrator keeps one for every user of this computer with:\n"
-         "corvane-server set-password --machine BARE\\CORVANE QELMS"},
+         "corvane-server set-password --machine 'BARE\\CORVANE' QELMS"},
         {"Dalvo", "BARE\\CORVANE", "No password is kept for the login QDALVAPP on the server BARE\\CORVANE."},
         {"Fennic", "TYPO\\CORVANE",
          QStringLiteral("Line 3 of the server catalogue %1 (\"TYPO\\CORVANE=db.example:54e2\") is not "

@@ -8,6 +8,7 @@
 #include "tests/support/dialogscript.h"
 #include "tests/support/modal.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QCursor>
 #include <QLabel>
@@ -187,6 +188,40 @@ TEST(ServerPicker, AnotherServerDropsTheOldDatabaseAndAnEmptyListSaysWhy) {
         EXPECT_EQ(hint->text(), step.hint);
         EXPECT_EQ(hint->isHidden(), QString(step.hint).isEmpty());
     }
+}
+
+// The hint comes while the box is open: the box grows until its lines show whole, and takes
+// its height back once the hint goes.
+TEST(ServerPicker, AHintThatComesWhileOpenShowsWhole) {
+    corvane::ServerPicker picker("Fennic", {"FIRE1", "BARE"}, [](const QString& server) {
+        return server == "FIRE1" ? QStringList{"incident"} : QStringList();
+    });
+    picker.setEmptyListHint([](const QString& server) -> QString {
+        return "No password is kept for the login QELMS on the server " + server +
+               ". Its administrator keeps one for every user of this computer with:\n"
+               "corvane-server set-password --machine '" +
+               server + "' QELMS";
+    });
+    picker.preset("FIRE1", "");
+    picker.show();
+    QApplication::processEvents();
+    const int plain = picker.height();
+    auto* server = picker.findChild<QComboBox*>("cboServer");
+    auto* hint = picker.findChild<QLabel*>("lblHint");
+    auto* ok = picker.findChild<QPushButton*>("cmdOK");
+    const auto choose = [&](int index) {
+        server->setCurrentIndex(index);
+        Q_EMIT server->activated(index);
+        QApplication::processEvents();
+    };
+    choose(1);
+    ASSERT_TRUE(hint->isVisible());
+    EXPECT_GE(hint->height(), hint->heightForWidth(hint->width()));
+    EXPECT_LE(hint->geometry().bottom(), ok->geometry().top());
+    EXPECT_LE(ok->geometry().bottom(), picker.contentsRect().bottom());
+    choose(0);
+    EXPECT_FALSE(hint->isVisible());
+    EXPECT_EQ(picker.height(), plain);
 }
 
 TEST(ServerPicker, PresetFillsBothFields) {

@@ -61,6 +61,7 @@ TEST(ServerTool, SetPasswordReadsItFromStandardInput) {
         {{"set-password", "FIRELINE\\CORVANE", "QELMS", "qelms", "Typed"}, "", 1, "usage"},
         {{"set-password", "NOWHERE\\CORVANE", "QELMS"}, "Pw\n", 1, "not named in the server catalogue"},
         {{"set-password", "(local)", "QELMS"}, "Pw\n", 1, "made by the suite"},
+        {{"--help"}, "", 0, "usage: start | stop"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.arguments.join(' ').toStdString());
