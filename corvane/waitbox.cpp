@@ -1,10 +1,13 @@
 #include "corvane/waitbox.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QPointer>
+#include <QThread>
 #include <QVBoxLayout>
 #include <QWidget>
+#include <QWindow>
 
 namespace corvane {
 
@@ -12,6 +15,21 @@ namespace {
 QPointer<QWidget> g_box;
 // The busy pointer goes with the box: a box alone leaves the arrow that says the program is ready.
 bool g_busy = false;
+
+// The caller goes on to a long step that turns no event loop, and a window manager maps a new
+// window only later: left to the next loop turn, the box would stay on the screen unpainted
+// (black) for the whole step. Waits, briefly and without user input, for the screen to show it.
+void drawNow(QWidget* box) {
+    QElapsedTimer waited;
+    waited.start();
+    while (box->windowHandle() && !box->windowHandle()->isExposed() && waited.elapsed() < 2000) {
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+        QThread::msleep(5);
+    }
+    box->repaint();
+    // Sends the drawing to the screen.
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+}
 } // namespace
 
 void showWaitBox(const QString& text) {
@@ -44,6 +62,7 @@ void showWaitBox(const QString& text) {
         g_busy = true;
         QApplication::setOverrideCursor(Qt::WaitCursor);
     }
+    drawNow(g_box);
 }
 
 void hideWaitBox() {
