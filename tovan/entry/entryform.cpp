@@ -155,6 +155,16 @@ void frmDataEntry::showRosterPanel(bool shown) {
     forms::setFixedWidthTwips(this, w);
 }
 
+bool frmDataEntry::event(QEvent* event) {
+    // The width is fixed when the roster shows or hides, but buttons shown after that (Clear,
+    // once a save empties the window) need their room too.
+    if (event->type() == QEvent::LayoutRequest && layout()) {
+        const int needed = layout()->totalMinimumSize().width();
+        if (needed > width()) setFixedWidth(needed);
+    }
+    return QWidget::event(event);
+}
+
 void frmDataEntry::ShowContractorControls() {
     for (QWidget* w : std::initializer_list<QWidget*>{txtContractor, txtAgreement, lblCompanyName,
                                                       lblAgreementNum, lblManage})

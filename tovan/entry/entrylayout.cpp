@@ -180,6 +180,9 @@ void frmDataEntry::buildResourcePanel() {
     pair(1, QStringLiteral("* Kind/Position:"), txt_Kind);
     ++row;
     txt_KindDesc = framed(Frame1, QStringLiteral("txt_KindDesc"));
+    // A long description would widen its column and narrow the other's boxes: it takes the
+    // width the column's boxes give it.
+    txt_KindDesc->setSizePolicy(QSizePolicy::Ignored, txt_KindDesc->sizePolicy().verticalPolicy());
     g->addWidget(txt_KindDesc, row, 3);
     chkTrainee = forms::named(new QCheckBox(QStringLiteral("Trainee"), Frame1), QStringLiteral("chkTrainee"));
     g->addWidget(chkTrainee, row, 1);

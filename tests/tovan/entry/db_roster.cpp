@@ -4,6 +4,8 @@
 
 #include "tests/support/dialogscript.h"
 
+#include <QTest>
+
 using namespace tovan;
 
 namespace {
@@ -202,6 +204,35 @@ TEST_F(RosterTest, TheWindowNarrowsAgainWhenTheRosterIsHidden) {
     QCoreApplication::processEvents();
     EXPECT_LT(f->width(), with);
     EXPECT_LE(f->Frame1->geometry().right(), f->rect().right());
+}
+
+// A new crew saved with its roster open: the window comes back to its narrow form with the
+// button bar's captions whole ("Roste", "Number Rostere" were cut).
+TEST_F(RosterTest, SavingANewCrewWithTheRosterOpenLeavesTheButtonBarWhole) {
+    frmDataEntry* f = addCrew();
+    f->show();
+    QCoreApplication::processEvents();
+    const int narrow = f->width();
+    testsupport::TestDialogScript script;
+    script.answer(forms::Answer::Yes); // "the resource must be saved"
+    QTest::mouseClick(f->cmd_details, Qt::LeftButton);
+    ASSERT_TRUE(f->fra_details->isVisibleTo(f));
+    QTest::keyClicks(f->txtLastName, "ROE");
+    QTest::keyClicks(f->txtFirstName, "RAY");
+    QTest::mouseClick(f->cmdSave, Qt::LeftButton);
+    ASSERT_EQ(f->txtNumberRostered->text(), "1");
+    QTest::mouseClick(f->cmd_close[1], Qt::LeftButton);
+    QCoreApplication::processEvents();
+    ASSERT_FALSE(f->fra_details->isVisibleTo(f));
+    ASSERT_TRUE(f->txt_RequestNum->text().isEmpty()) << "the saved crew is cleared for the next";
+    EXPECT_GE(f->width(), narrow);
+    for (QWidget* w : f->els_bottom->findChildren<QWidget*>()) {
+        if (!w->isVisibleTo(f)) continue;
+        const QString caption = w->property("text").toString();
+        if (qobject_cast<QPushButton*>(w) || qobject_cast<QLabel*>(w)) {
+            EXPECT_GE(w->width(), w->sizeHint().width()) << caption.toStdString();
+        }
+    }
 }
 
 TEST_F(RosterTest, ThePanelFollowsNextToResourcesThatHaveNone) {

@@ -511,3 +511,30 @@ TEST_F(WindowTest, AKindPickedFromTheOpenListStays) {
     EXPECT_FALSE(f->txt_Kind->view()->isVisible());
     EXPECT_EQ(f->txt_Kind->text(), last);
 }
+
+// A long description beside the kind stays in its own box: the boxes of the other column keep
+// their width ("WALK FIRE" showed as "VALK FIRE" once "Division/Group Supervisor" came in).
+TEST_F(WindowTest, ALongKindDescriptionLeavesTheOtherColumnsWidths) {
+    db.exec("INSERT INTO l_kind (kindcode, kinddesc, requestcat) VALUES "
+            "('DIVS', 'Division/Group Supervisor of the Longest Name', 'O') ON CONFLICT DO NOTHING");
+    frmDataEntry* f = add();
+    f->show();
+    QApplication::setActiveWindow(f->window());
+    ASSERT_TRUE(QTest::qWaitForWindowActive(f->window()));
+    QCoreApplication::processEvents();
+    const int incidentWidth = f->txt_IncidentName->width();
+    const int originalWidth = f->txt_original->width();
+    const int windowWidth = f->width();
+    f->txt_RequestNum->setFocus();
+    QTest::keyClicks(f->txt_RequestNum, "O-1");
+    QTest::keyClick(f->txt_RequestNum, Qt::Key_Tab);
+    QTest::keyClicks(QApplication::focusWidget(), "DIVS");
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(f->txt_KindDesc->text().startsWith("Division/Group"))
+        << f->txt_KindDesc->text().toStdString();
+    EXPECT_EQ(f->txt_IncidentName->width(), incidentWidth);
+    EXPECT_EQ(f->txt_original->width(), originalWidth);
+    EXPECT_EQ(f->width(), windowWidth);
+    EXPECT_LE(f->txt_KindDesc->geometry().right(), f->Frame1->rect().right());
+}
