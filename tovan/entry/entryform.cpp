@@ -135,6 +135,8 @@ bool frmDataEntry::Unload() {
             view->ResourceGridShown() ? QStringLiteral("tableview") : QStringLiteral("allpersons");
         view->show();
         view->dat_tableview->refresh();
+        // What was checked in here counts in the panel beside the list.
+        view->calc_quickstats();
     }
     if (cancel) return false;
     aPersonsgrid.clear();

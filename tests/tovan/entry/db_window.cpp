@@ -538,3 +538,23 @@ TEST_F(WindowTest, ALongKindDescriptionLeavesTheOtherColumnsWidths) {
     EXPECT_EQ(f->width(), windowWidth);
     EXPECT_LE(f->txt_KindDesc->geometry().right(), f->Frame1->rect().right());
 }
+
+// The quick statistics beside the table view count what the entry window checked in, once the
+// window closes, without the user pressing Update (they stayed as before until a restart).
+TEST_F(WindowTest, QuickStatsCountTheCheckInsWhenTheWindowCloses) {
+    view->calc_quickstats();
+    const QString before = view->lbl_orders[0]->text();
+    const qint64 orders = db.scalar("SELECT count(*) FROM resources WHERE parentid IN (0, -1)").toLongLong();
+    ASSERT_EQ(before, QStringLiteral("Total Orders: %1").arg(orders));
+    frmDataEntry* f = addCrew("C-61", "GREEN CREW");
+    f->show();
+    QTest::mouseClick(f->cmd_close[1], Qt::LeftButton); // Save
+    ASSERT_EQ(db.scalar("SELECT count(*) FROM resources WHERE requestnumber = 'C-61'"), "1");
+    QTest::mouseClick(f->cmd_close[2], Qt::LeftButton); // Close
+    QCoreApplication::processEvents();
+    EXPECT_EQ(view->lbl_orders[0]->text(), QStringLiteral("Total Orders: %1").arg(orders + 1));
+    bool counted = false;
+    for (int r = 0; r < view->grd_quickorders->rowCount(); ++r)
+        counted = counted || view->grd_quickorders->cellText(r, 0) == "HC2";
+    EXPECT_TRUE(counted) << "the orders grid lists the new crew's kind";
+}
