@@ -221,6 +221,12 @@ void frmTableView::buildCentre() {
     for (int i = 0; i < 10; ++i)
         grd_tableview->addColumn({});
     dat_tableview->addBoundCommit(grd_tableview, [this] { return grd_tableview->update(); });
+    // The default widths are a start: a longer value read in widens its column, and the filter
+    // cells above follow.
+    connect(dat_tableview, &forms::DataControl::refreshed, this, [this] {
+        grd_tableview->fitColumnsToContents();
+        layOut();
+    });
     connect(grd_tableview, &forms::Grid::mouseUp, this,
             [this](int button, int, double x, double y) { GridMouseUp(button, x, y); });
     connect(grd_tableview, &forms::Grid::dblClick, this, [this] {

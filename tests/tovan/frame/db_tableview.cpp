@@ -26,6 +26,8 @@
 #include <QRadioButton>
 #include <QTest>
 
+#include <functional>
+
 using namespace tovan;
 
 namespace {
@@ -190,6 +192,32 @@ TEST_F(TableViewTest, EveryColumnShowsItsHeadingAndValuesWhole) {
                 << mode;
             EXPECT_GE(grid->viewport()->geometry().left(), selectors) << mode;
         }
+    }
+}
+
+// A name longer than the column's default width shows whole once the list is read again, as
+// the entry window does when it closes and the Refresh command does ("REDMOND ..." was cut
+// with the grid's width to spare).
+TEST_F(TableViewTest, ALongNameShowsWholeWhenTheListIsReadAgain) {
+    const struct {
+        const char* how;
+        std::function<void()> reread;
+    } cases[] = {
+        {"data control", [this] { view->dat_tableview->refresh(); }},
+        {"refresh command", [this] { view->RefreshTableView(frmMain::DefaultOrder()); }},
+    };
+    int n = 0;
+    for (const auto& c : cases) {
+        const QString name = QStringLiteral("REDMOND INTERAGENCY HOTSHOT CREW %1").arg(++n);
+        db.exec(QStringLiteral("UPDATE resources SET name = '%1' WHERE resourceid = 101").arg(name));
+        c.reread();
+        QApplication::processEvents();
+        const int row = rowOf(101);
+        ASSERT_GE(row, 0) << c.how;
+        ASSERT_EQ(grid->cellText(row, 1), name) << c.how;
+        EXPECT_GE(grid->columnWidth(1), grid->contentWidth(1)) << c.how;
+        // The filter box above it follows the widened column.
+        EXPECT_EQ(view->grd_filter->columnWidth(1), grid->columnWidth(1)) << c.how;
     }
 }
 
