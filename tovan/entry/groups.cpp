@@ -110,12 +110,16 @@ frmGroups::frmGroups(QWidget* parent)
     grd_resources = forms::named(new forms::Grid(this), QStringLiteral("grd_resources"));
     grd_resources->setRowSource(dat_resources->rows());
     grd_resources->addColumn(QStringLiteral("Name"), QStringLiteral("Name"))->setWidth(2000);
-    grd_resources->addColumn(QStringLiteral("KindDesc"), QStringLiteral("KindDesc"))->setWidth(2000);
+    grd_resources->addColumn(QStringLiteral("Kind"), QStringLiteral("KindDesc"))->setWidth(2000);
     grd_resources->addColumn(QStringLiteral("resourceid"), QStringLiteral("resourceid"))->setVisible(false);
     grd_resources->setAllowUpdate(false);
     grd_resources->setAllowAddNew(false);
     grd_resources->setMultiSelect(true);
     g->addWidget(grd_resources, 3, 1);
+    // A long name or kind widens its column rather than being cut.
+    grd_resources->fitColumnsToContents();
+    connect(dat_resources, &forms::DataControl::refreshed, grd_resources,
+            [this] { grd_resources->fitColumnsToContents(); });
     cmd[0] = forms::named(new QPushButton(QStringLiteral("Add Component"), this), QStringLiteral("cmd"), 0);
     g->addWidget(cmd[0], 4, 1);
     for (int i = 0; i < 2; ++i)

@@ -152,6 +152,30 @@ TEST_F(MaintenanceTest, IndexListsRefuseAKindCodeThatExists) {
     EXPECT_GE(gLookupArrays.Kinds.find(0, "ZZZ9", gLookupArrays.Kinds.lowerBound(1)), 0);
 }
 
+// The resource list says in words what its columns hold and shows a long kind whole, also
+// after a category is chosen ("KindDesc" stood over "Division/Group Supervi").
+TEST_F(MaintenanceTest, GroupsResourceListShowsWordsAndWholeKinds) {
+    db.exec("INSERT INTO l_kind (kindcode, kinddesc, requestcat) VALUES "
+            "('DIVS', 'Division/Group Supervisor of the Longest Name', 'O') ON CONFLICT DO NOTHING");
+    db.exec("INSERT INTO resources (resourceid, incidentid, requestnumber, name, kindcode, status, parentid) "
+            "VALUES (302, 7, 'O-70', 'SMITH, ANNA', 'DIVS', 'C', 0)");
+    frmGroups* w = ShowGroups();
+    forms::Grid* g = w->grd_resources;
+    for (const char* step : {"opened", "Overhead"}) {
+        if (QString::fromLatin1(step) == "Overhead") w->ToolbarClick(4);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(g->column(0)->caption(), "Name") << step;
+        EXPECT_EQ(g->column(1)->caption(), "Kind") << step;
+        int row = -1;
+        for (int r = 0; r < g->rowCount(); ++r)
+            if (g->cellValue(r, 2).toInt() == 302) row = r;
+        ASSERT_GE(row, 0) << step;
+        for (int c = 0; c < 2; ++c)
+            EXPECT_GE(g->columnWidth(c), g->contentWidth(c)) << step << " " << c;
+    }
+    w->close();
+}
+
 TEST_F(MaintenanceTest, GroupsAttachAndRemoveComponents) {
     db.exec("UPDATE resources SET parentid = -1 WHERE resourceid = 102");
     db.exec("INSERT INTO resources (resourceid, incidentid, requestnumber, name, kindcode, status, parentid) "
