@@ -76,7 +76,7 @@ frmGroups::frmGroups(QWidget* parent)
     g->addWidget(new QLabel(QStringLiteral("Strike Team/Task Force Components:"), this), 2, 0);
     List1 = forms::named(new forms::DataList(this), QStringLiteral("List1"));
     List1->setRowSource(dat_components->rows());
-    List1->addColumn(QStringLiteral("name"), QStringLiteral("name"))->setWidth(2400);
+    List1->addColumn(QStringLiteral("Name"), QStringLiteral("name"))->setWidth(2400);
     List1->addColumn(QStringLiteral("resourceid"), QStringLiteral("resourceid"))->setVisible(false);
     List1->setListField(QStringLiteral("name"));
     List1->setBoundColumn(QStringLiteral("resourceid"));

@@ -152,7 +152,7 @@ TEST_F(MaintenanceTest, IndexListsRefuseAKindCodeThatExists) {
     EXPECT_GE(gLookupArrays.Kinds.find(0, "ZZZ9", gLookupArrays.Kinds.lowerBound(1)), 0);
 }
 
-// The resource list says in words what its columns hold and shows a long kind whole, also
+// The lists say in words what their columns hold and shows a long kind whole, also
 // after a category is chosen ("KindDesc" stood over "Division/Group Supervi").
 TEST_F(MaintenanceTest, GroupsResourceListShowsWordsAndWholeKinds) {
     db.exec("INSERT INTO l_kind (kindcode, kinddesc, requestcat) VALUES "
@@ -166,6 +166,7 @@ TEST_F(MaintenanceTest, GroupsResourceListShowsWordsAndWholeKinds) {
         QCoreApplication::processEvents();
         EXPECT_EQ(g->column(0)->caption(), "Name") << step;
         EXPECT_EQ(g->column(1)->caption(), "Kind") << step;
+        EXPECT_EQ(w->List1->column(0)->caption(), "Name") << step;
         int row = -1;
         for (int r = 0; r < g->rowCount(); ++r)
             if (g->cellValue(r, 2).toInt() == 302) row = r;
