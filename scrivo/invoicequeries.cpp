@@ -287,22 +287,22 @@ bool equipDeductions(const RunState& s, qint32 invoiceID, ReportQuery& q) {
 
 } // namespace
 
-BoundSql Of288PostingIds(const RunState& s, qint32 personID) {
+BoundSql Of288PostingIds(const RunState& s) {
     Conditions c;
-    c.add(QStringLiteral("P.PersonID = ?"), {personID});
+    c.add(QStringLiteral("P.PersonID IN (SELECT PersonID FROM pg_temp.tmp)"));
     c.incident(s, QStringLiteral("I.IncidentID"));
     c.add(QStringLiteral("PP.ActivityDT <= ? AND ") + notInvoiced(QStringLiteral("PP")),
           {invoicesql::DayEnd(s.gEndDate)});
-    return {QStringLiteral("SELECT PP.PersonsPostID") + kOf288From + c.where(), c.params()};
+    return {QStringLiteral("SELECT P.PersonID, PP.PersonsPostID") + kOf288From + c.where(), c.params()};
 }
 
-BoundSql Of288DebitIds(const RunState& s, qint32 personID) {
+BoundSql Of288DebitIds(const RunState& s) {
     Conditions c;
-    c.add(QStringLiteral("PD.PersonID = ?"), {personID});
+    c.add(QStringLiteral("P.PersonID IN (SELECT PersonID FROM pg_temp.tmp)"));
     c.incident(s, QStringLiteral("R.IncidentID"));
     c.add(QStringLiteral("PD.ActivityDT <= ? AND ") + notInvoiced(QStringLiteral("PD")),
           {invoicesql::DayEnd(s.gEndDate)});
-    return {QStringLiteral("SELECT PD.PersonsDebitID FROM PersonsDebit PD "
+    return {QStringLiteral("SELECT P.PersonID, PD.PersonsDebitID FROM PersonsDebit PD "
                            "INNER JOIN Persons P ON PD.PersonID = P.PersonID "
                            "INNER JOIN Resources R ON P.ResourceID = R.ResourceID") +
                 c.where(),

@@ -18,10 +18,12 @@ struct BoundSql {
 // The OF-288's rows as the form shows them, in its order; only the persons from..to when given.
 BoundSql Of288Rows(const RunState& s, qint32 fromPerson = 0, qint32 toPerson = 0);
 
-// The uninvoiced postings of one person that a new OF-288 shows: "SELECT PersonsPostID ...".
-BoundSql Of288PostingIds(const RunState& s, qint32 personID);
-// The uninvoiced debits of one person that a new OF-288 counts: "SELECT PersonsDebitID ...".
-BoundSql Of288DebitIds(const RunState& s, qint32 personID);
+// The uninvoiced postings that a new OF-288 shows of each person of "tmp":
+// "SELECT PersonID, PersonsPostID ...".
+BoundSql Of288PostingIds(const RunState& s);
+// The uninvoiced debits that a new OF-288 counts of each person of "tmp":
+// "SELECT PersonID, PersonsDebitID ...".
+BoundSql Of288DebitIds(const RunState& s);
 
 // The uninvoiced postings of the equipment's period that a new OF-286 shows, with each one's
 // share of the day's gross (DayGross): "SELECT ContractorPostID, DayGross ...".

@@ -38,6 +38,10 @@ qint32 NextNumber(const QString& table, const QString& field) {
     return corvane::GetNextNumber(State().connection(), table, field);
 }
 
+qint32 NextNumbers(const QString& table, const QString& field, int count) {
+    return Scalar(QStringLiteral("SELECT nextnumber_reserve(?, ?, ?)"), {table, field, count}).toInt();
+}
+
 vb::Currency Money(const QVariant& value) {
     if (value.isNull() || !value.isValid()) return {};
     if (value.metaType() == QMetaType::fromType<vb::Currency>()) return value.value<vb::Currency>();

@@ -21,6 +21,8 @@ QVariant Scalar(const QString& sql, const QVariantList& params = {});
 
 // A key from the next-number counter of that table.
 qint32 NextNumber(const QString& table, const QString& field);
+// The first of `count` consecutive keys drawn from that counter in one exchange.
+qint32 NextNumbers(const QString& table, const QString& field, int count);
 
 // Money read from a column: empty counts as nothing.
 vb::Currency Money(const QVariant& value);

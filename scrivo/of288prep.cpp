@@ -126,15 +126,6 @@ void insertReprintRow(const RunState& s, qint32 invoiceID) {
               invoiceNumber(start, number, personID, inv->Value(3).toString()), invoiceID, last);
 }
 
-// The letter after a person's highest invoice letter; "A" for the first invoice.
-QString letterAfter(const QVariant& highest) {
-    const QString text = highest.toString();
-    if (highest.isNull() || text.isEmpty()) return QStringLiteral("A");
-    if (text.at(0) >= QLatin1Char('Z'))
-        throw vb::Error(5, QStringLiteral("No invoice letter is left after Z."));
-    return QString(QChar(text.at(0).unicode() + 1));
-}
-
 // Rows for the work table, written a block at a time; the caller flushes the last block.
 class TmpRows {
 public:
@@ -162,6 +153,15 @@ private:
 };
 
 } // namespace
+
+// The letter after a person's highest invoice letter; "A" for the first invoice.
+QString LetterAfter(const QVariant& highest) {
+    const QString text = highest.toString();
+    if (highest.isNull() || text.isEmpty()) return QStringLiteral("A");
+    if (text.at(0) >= QLatin1Char('Z'))
+        throw vb::Error(5, QStringLiteral("No invoice letter is left after Z."));
+    return QString(QChar(text.at(0).unicode() + 1));
+}
 
 QString Of288Selection::personsSql() const {
     QString sql;
@@ -318,7 +318,7 @@ void SetFinalColumn(const RunState& s, const Of288Selection& sel, bool finalInvo
 }
 
 QString NextPersonLetter(qint32 personID) {
-    return letterAfter(
+    return LetterAfter(
         Scalar(QStringLiteral("SELECT MAX(UPPER(InvoiceSuffix)) FROM PersonsInvoices WHERE PersonID = ?"),
                {personID}));
 }
@@ -374,7 +374,7 @@ void BuildPrevInvoices(const RunState& s, const Of288Selection& sel) {
         if (first.isNull() || (!firstDebit.isNull() && firstDebit.toDateTime() < first.toDateTime()))
             first = firstDebit;
         rows.add(personID, earlier.value(personID), QStringLiteral("01"), first,
-                 invoiceNumber(people->Value(3), people->Value(4), personID, letterAfter(people->Value(5))),
+                 invoiceNumber(people->Value(3), people->Value(4), personID, LetterAfter(people->Value(5))),
                  0, DayStart(s.gEndDate));
     }
     rows.flush();
@@ -386,21 +386,23 @@ void BuildPrevInvoice(const RunState& s) {
 }
 
 QString Of288PreparedRows(const RunState& s) {
+    // The postings and debits of the whole run in two reads, not two per person.
+    QHash<qint32, QStringList> ids[2];
+    const BoundSql queries[] = {Of288PostingIds(s), Of288DebitIds(s)};
+    for (int k = 0; k < 2; ++k) {
+        const ado::RecordsetPtr rows =
+            Rows(queries[k].sql + QStringLiteral(" ORDER BY 1, 2"), queries[k].params);
+        for (; !rows->Eof(); rows->MoveNext())
+            ids[k][rows->Value(0).toInt()] << rows->Value(1).toString();
+    }
     QStringList parts;
     const ado::RecordsetPtr tmp =
         Rows(QStringLiteral("SELECT PersonID, InvoiceNum FROM pg_temp.tmp ORDER BY PersonID"));
     for (; !tmp->Eof(); tmp->MoveNext()) {
         const qint32 personID = tmp->Value(0).toInt();
-        QStringList ids;
-        for (const BoundSql& q : {Of288PostingIds(s, personID), Of288DebitIds(s, personID)}) {
-            const ado::RecordsetPtr rows = Rows(q.sql + QStringLiteral(" ORDER BY 1"), q.params);
-            QStringList one;
-            for (; !rows->Eof(); rows->MoveNext())
-                one << rows->Value(0).toString();
-            ids << one.join(QLatin1Char(','));
-        }
         parts << QString::number(personID) + QLatin1Char(':') + tmp->Value(1).toString() + QLatin1Char(':') +
-                     ids.join(QLatin1Char('/'));
+                     ids[0].value(personID).join(QLatin1Char(',')) + QLatin1Char('/') +
+                     ids[1].value(personID).join(QLatin1Char(','));
     }
     return parts.join(QLatin1Char(';'));
 }

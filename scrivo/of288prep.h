@@ -62,6 +62,8 @@ void BuildPrevInvoice(const RunState& s);
 
 // The letter after a person's highest, withdrawn ones included; "A" for the first.
 QString NextPersonLetter(qint32 personID);
+// The letter after the highest letter given (null or empty: none yet).
+QString LetterAfter(const QVariant& highest);
 
 // What an ORIGINAL of the prepared "tmp" marks: each person's letter, postings and debits.
 QString Of288PreparedRows(const RunState& s);

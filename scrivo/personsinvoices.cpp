@@ -7,7 +7,11 @@
 #include "scrivo/invoicesql.h"
 #include "scrivo/of288prep.h"
 
+#include <QHash>
+#include <QStringList>
+
 #include <cmath>
+#include <vector>
 
 namespace scrivo {
 
@@ -102,54 +106,125 @@ void LockOf288Persons(const RunState& s) {
     Exec(QStringLiteral("SELECT PersonID FROM Persons WHERE PersonID IN (SELECT PersonID FROM pg_temp.tmp) "
                         "ORDER BY PersonID FOR UPDATE"));
     if (s.gPrintMode != 2) return;
-    const ado::RecordsetPtr tmp = Rows(QStringLiteral("SELECT PersonID, InvoiceNum FROM pg_temp.tmp"));
+    // Every person's highest letter in one read: the run waits on the server once, not once a person.
+    const ado::RecordsetPtr tmp =
+        Rows(QStringLiteral("SELECT T.PersonID, T.InvoiceNum, (SELECT MAX(UPPER(L.InvoiceSuffix)) FROM "
+                            "PersonsInvoices L WHERE L.PersonID = T.PersonID) FROM pg_temp.tmp T"));
     for (; !tmp->Eof(); tmp->MoveNext()) {
         const QString number = tmp->Value(1).toString();
         if (number.startsWith(QLatin1Char('-')) || number.contains(QStringLiteral("--")))
             throw vb::Error(5,
                             QStringLiteral("An invoice number needs the incident's start date and number."));
-        if (number.right(1) != NextPersonLetter(tmp->Value(0).toInt()))
-            throw vb::Error(5, InvoiceChangedText());
+        if (number.right(1) != LetterAfter(tmp->Value(2))) throw vb::Error(5, InvoiceChangedText());
     }
     if (Of288PreparedRows(s) != s.gPreparedRows) throw vb::Error(5, InvoiceChangedText());
 }
 
+namespace {
+
+// Whole numbers as one bound list: "1,2,3".
+template <typename T, typename F> QString numberList(const std::vector<T>& items, F number) {
+    QStringList texts;
+    texts.reserve(static_cast<qsizetype>(items.size()));
+    for (const T& item : items)
+        texts << QString::number(number(item));
+    return texts.join(QLatin1Char(','));
+}
+
+// Hours per person of a grouped read: person, hours.
+QHash<qint32, qint32> hoursByPerson(const ado::RecordsetPtr& rows) {
+    QHash<qint32, qint32> hours;
+    for (; !rows->Eof(); rows->MoveNext())
+        hours.insert(rows->Value(0).toInt(), roundedHours(rows->Value(1)));
+    return hours;
+}
+
+} // namespace
+
 void RecordOf288Original(RunState& s) {
+    struct Invoice {
+        qint32 personID = 0;
+        QDate first;
+        QString letter;
+        int original = 0;
+        qint32 id = 0;
+        qint32 hours = 0;
+    };
+    std::vector<Invoice> invoices;
     const ado::RecordsetPtr tmp = Rows(
         QStringLiteral("SELECT PersonID, Lastdate, InvoiceNum, Original FROM pg_temp.tmp ORDER BY PersonID"));
-    for (; !tmp->Eof(); tmp->MoveNext()) {
-        const qint32 personID = tmp->Value(0).toInt();
-        const QDate first = Day(tmp->Value(1));
-        const qint32 id = NextNumber(QStringLiteral("PersonsInvoices"), QStringLiteral("PersonsInvoicesID"));
-        Exec(QStringLiteral("UPDATE pg_temp.tmp SET InvoiceID = ? WHERE PersonID = ?"), {id, personID});
-        const int original = tmp->Value(3).toString().left(2).toInt();
-        const qint32 hours = GetUninvoicedHours(personID, first, s.gEndDate);
-        Exec(QStringLiteral("INSERT INTO PersonsInvoices (PersonsInvoiceID, FirstDate, LastDate, PersonID, "
-                            "InvoiceSuffix, Original, Amount) VALUES (?, ?, ?, ?, ?, ?, ?)"),
-             {id, DayStart(first), DayStart(s.gEndDate), personID, tmp->Value(2).toString().right(1),
-              original, hours});
-        Exec(QStringLiteral(
-                 "INSERT INTO PersonsInvoicesReason (PersonsInvoicesReasonID, PersonsInvoiceID, Original, "
-                 "Reason) VALUES (?, ?, ?, 'Original')"),
-             {NextNumber(QStringLiteral("PersonsInvoicesReason"), QString()), id, original});
-        // Exactly the rows the form shows, and only while no other invoice holds them. The
-        // marking answers the hours it marked: looking the invoice's rows up again afterwards
-        // would read every posting of the incident.
-        const BoundSql posts = Of288PostingIds(s, personID);
-        const QVariant marked = Scalar(
-            QStringLiteral("WITH M AS (UPDATE PersonsPost SET InvoiceID = ? WHERE COALESCE(InvoiceID, 0) = "
-                           "0 AND PersonsPostID IN (") +
-                posts.sql + QStringLiteral(") RETURNING Hours) SELECT SUM(Hours) FROM M"),
-            QVariantList{id} + posts.params);
-        // A posting committed by another user since the hours were summed is marked too: the
-        // invoice would then not record the hours of its rows.
-        if (roundedHours(marked) != hours) throw vb::Error(5, InvoiceChangedText());
-        const BoundSql debits = Of288DebitIds(s, personID);
-        Exec(QStringLiteral("UPDATE PersonsDebit SET InvoiceID = ? WHERE COALESCE(InvoiceID, 0) = 0 AND "
-                            "PersonsDebitID IN (") +
-                 debits.sql + QLatin1Char(')'),
-             QVariantList{id} + debits.params);
+    for (; !tmp->Eof(); tmp->MoveNext())
+        invoices.push_back({tmp->Value(0).toInt(), Day(tmp->Value(1)), tmp->Value(2).toString().right(1),
+                            tmp->Value(3).toString().left(2).toInt()});
+    if (invoices.empty()) return;
+    // The whole run in a few statements, each one exchange with the server however large the
+    // crew: statements per person made the recording wait on the server hundreds of times. The
+    // hours are summed before the keys are drawn, so that a posting committed while a draw
+    // waits for another user's counter is caught by the marking below.
+    const QHash<qint32, qint32> hours = hoursByPerson(Rows(
+        QStringLiteral("SELECT T.PersonID, SUM(PP.Hours) FROM pg_temp.tmp T INNER JOIN PersonsPost PP ON "
+                       "PP.PersonID = T.PersonID WHERE PP.ActivityDT >= date_trunc('day', T.Lastdate) AND "
+                       "PP.ActivityDT <= ? AND COALESCE(PP.InvoiceID, 0) = 0 GROUP BY T.PersonID"),
+        {DayEnd(s.gEndDate)}));
+    const int count = static_cast<int>(invoices.size());
+    const qint32 firstInvoice =
+        NextNumbers(QStringLiteral("PersonsInvoices"), QStringLiteral("PersonsInvoicesID"), count);
+    const qint32 firstReason = NextNumbers(QStringLiteral("PersonsInvoicesReason"), QString(), count);
+    for (int i = 0; i < count; ++i)
+        invoices[static_cast<size_t>(i)].id = firstInvoice + i;
+    const QString persons = numberList(invoices, [](const Invoice& v) { return v.personID; });
+    const QString ids = numberList(invoices, [](const Invoice& v) { return v.id; });
+    Exec(QStringLiteral(
+             "UPDATE pg_temp.tmp T SET InvoiceID = v.id FROM (SELECT "
+             "unnest(CAST(string_to_array(?, ',') AS integer ARRAY)) AS p, "
+             "unnest(CAST(string_to_array(?, ',') AS integer ARRAY)) AS id) v WHERE T.PersonID = v.p"),
+         {persons, ids});
+    QStringList firsts, letters;
+    for (Invoice& v : invoices) {
+        v.hours = hours.value(v.personID);
+        // Empty stands for Null in the bound list.
+        firsts << (v.first.isValid() ? v.first.toString(Qt::ISODate) : QString());
+        letters << v.letter;
     }
+    const QString originals = numberList(invoices, [](const Invoice& v) { return v.original; });
+    Exec(QStringLiteral(
+             "INSERT INTO PersonsInvoices (PersonsInvoiceID, FirstDate, LastDate, PersonID, "
+             "InvoiceSuffix, Original, Amount) SELECT v.id, v.f, ?, v.p, v.l, v.o, v.h FROM (SELECT "
+             "unnest(CAST(string_to_array(?, ',') AS integer ARRAY)) AS id, "
+             "unnest(CAST(string_to_array(?, ',', '') AS timestamp ARRAY)) AS f, "
+             "unnest(CAST(string_to_array(?, ',') AS integer ARRAY)) AS p, "
+             "unnest(string_to_array(?, ',')) AS l, "
+             "unnest(CAST(string_to_array(?, ',') AS integer ARRAY)) AS o, "
+             "unnest(CAST(string_to_array(?, ',') AS integer ARRAY)) AS h) v"),
+         {DayStart(s.gEndDate), ids, firsts.join(QLatin1Char(',')), persons, letters.join(QLatin1Char(',')),
+          originals, numberList(invoices, [](const Invoice& v) { return v.hours; })});
+    Exec(QStringLiteral("INSERT INTO PersonsInvoicesReason (PersonsInvoicesReasonID, PersonsInvoiceID, "
+                        "Original, Reason) SELECT ? + v.n - 1, v.id, v.o, 'Original' FROM unnest("
+                        "CAST(string_to_array(?, ',') AS integer ARRAY), "
+                        "CAST(string_to_array(?, ',') AS integer ARRAY)) WITH ORDINALITY AS v(id, o, n)"),
+         {firstReason, ids, originals});
+    // Exactly the rows the forms show, and only while no other invoice holds them. The marking
+    // answers the hours it marked: looking the invoices' rows up again afterwards would read
+    // every posting of the incident.
+    const BoundSql posts = Of288PostingIds(s);
+    const QHash<qint32, qint32> marked = hoursByPerson(Rows(
+        QStringLiteral("WITH M AS (UPDATE PersonsPost SET InvoiceID = T.InvoiceID FROM pg_temp.tmp T WHERE "
+                       "PersonsPost.PersonID = T.PersonID AND COALESCE(PersonsPost.InvoiceID, 0) = 0 AND "
+                       "PersonsPost.PersonsPostID IN (SELECT Q.PersonsPostID FROM (") +
+            posts.sql +
+            QStringLiteral(") Q) RETURNING PersonsPost.PersonID, PersonsPost.Hours) SELECT PersonID, "
+                           "SUM(Hours) FROM M GROUP BY PersonID"),
+        posts.params));
+    // A posting committed by another user since the hours were summed is marked too: the
+    // invoice would then not record the hours of its rows.
+    for (const Invoice& v : invoices)
+        if (marked.value(v.personID) != v.hours) throw vb::Error(5, InvoiceChangedText());
+    const BoundSql debits = Of288DebitIds(s);
+    Exec(QStringLiteral("UPDATE PersonsDebit SET InvoiceID = T.InvoiceID FROM pg_temp.tmp T WHERE "
+                        "PersonsDebit.PersonID = T.PersonID AND COALESCE(PersonsDebit.InvoiceID, 0) = 0 AND "
+                        "PersonsDebit.PersonsDebitID IN (SELECT Q.PersonsDebitID FROM (") +
+             debits.sql + QStringLiteral(") Q)"),
+         debits.params);
 }
 
 void RecordOf288Duplicate(RunState& s) {
