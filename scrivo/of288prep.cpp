@@ -1,6 +1,9 @@
 #include "scrivo/of288prep.h"
 
+#include "corvane/dberror.h"
 #include "corvane/invoices.h"
+#include "platform/ado/connection.h"
+#include "platform/ado/copy.h"
 #include "platform/ado/recordset.h"
 #include "platform/vb/error.h"
 #include "scrivo/invoicequeries.h"
@@ -126,30 +129,30 @@ void insertReprintRow(const RunState& s, qint32 invoiceID) {
               invoiceNumber(start, number, personID, inv->Value(3).toString()), invoiceID, last);
 }
 
-// Rows for the work table, written a block at a time; the caller flushes the last block.
+// Rows for the work table, loaded in one COPY when the caller flushes them: a whole
+// incident's persons as blocks of INSERTs took longer than the draft's first page.
 class TmpRows {
 public:
     void add(qint32 personID, const QString& prev, const QString& original, const QVariant& lastdate,
              const QString& number, qint32 invoiceID, const QVariant& endDate) {
-        m_values << personID << prev << original << lastdate << number << invoiceID << endDate;
-        if (m_values.size() >= kBlock * 7) flush();
+        m_rows.push_back({personID, prev, original, lastdate, number, invoiceID, endDate});
     }
     void flush() {
-        if (m_values.isEmpty()) return;
-        QStringList rows;
-        for (qsizetype i = 0; i < m_values.size(); i += 7)
-            rows << QStringLiteral("(?, ?, ?, ?, ?, ?, ?)");
-        Exec(
-            QStringLiteral("INSERT INTO pg_temp.tmp (PersonID, PrevInvoices, Original, Lastdate, InvoiceNum, "
-                           "InvoiceID, EndDate) VALUES ") +
-                rows.join(QStringLiteral(", ")),
-            m_values);
-        m_values.clear();
+        if (m_rows.isEmpty()) return;
+        const ado::ConnectionPtr c = State().connection();
+        corvane::requireOpen(c);
+        if (!ado::CopyInto(*c, QStringLiteral("pg_temp.tmp"),
+                           {QStringLiteral("PersonID"), QStringLiteral("PrevInvoices"),
+                            QStringLiteral("Original"), QStringLiteral("Lastdate"),
+                            QStringLiteral("InvoiceNum"), QStringLiteral("InvoiceID"),
+                            QStringLiteral("EndDate")},
+                           m_rows))
+            corvane::raiseDbError(c);
+        m_rows.clear();
     }
 
 private:
-    static constexpr qsizetype kBlock = 500;
-    QVariantList m_values;
+    QList<QVariantList> m_rows;
 };
 
 } // namespace
