@@ -36,13 +36,23 @@ int lineWidth(const FontSpec& font, const QString& text) {
     return static_cast<int>(std::ceil(metrics.horizontalAdvance(text.section(QLatin1Char('\n'), 0, 0))));
 }
 
+double FontEntry::width(const QString& text) const {
+    const auto it = widths.constFind(text);
+    if (it != widths.constEnd()) return *it;
+    // Bounded: a long run's field values rarely repeat.
+    if (widths.size() >= 4096) widths.clear();
+    const double w = metrics.horizontalAdvance(text);
+    widths.insert(text, w);
+    return w;
+}
+
 const FontEntry& Painter::fontFor(const FontSpec& f) const {
     const QString key = f.family + QLatin1Char('|') + QString::number(f.size) + QLatin1Char('|') +
                         QString::number(f.bold) + QString::number(f.italic) + QString::number(f.underline);
     auto it = fonts.find(key);
     if (it != fonts.end()) return **it;
     const QFont q = fontOf(f);
-    auto e = std::make_shared<FontEntry>(FontEntry{q, QFontMetricsF(q)});
+    auto e = std::make_shared<FontEntry>(FontEntry{q, QFontMetricsF(q), {}});
     fonts.insert(key, e);
     return *e;
 }
@@ -161,7 +171,7 @@ void Painter::drawObject(QPainter& painter, const ObjectVisit& v) const {
     QString text = v.text;
     const int nl = text.indexOf(QLatin1Char('\n'));
     if (nl >= 0) text.truncate(nl);
-    double w = fe.metrics.horizontalAdvance(text);
+    double w = fe.width(text);
     if (w > r.width() && r.width() > 0) {
         int lo = 0, hi = text.size();
         while (lo < hi) {

@@ -24,6 +24,10 @@ int lineWidth(const FontSpec& font, const QString& text);
 struct FontEntry {
     QFont font;
     QFontMetricsF metrics;
+    // The width of one line of text. A form draws the same captions on every page, and
+    // measuring shapes the text as drawing does: each text is measured once.
+    double width(const QString& text) const;
+    mutable QHash<QString, double> widths;
 };
 
 struct Painter {
