@@ -10,6 +10,7 @@
 #include <QChartView>
 #include <QGraphicsScene>
 #include <QGraphicsTextItem>
+#include <QLegend>
 #include <QLegendMarker>
 #include <QLineSeries>
 #include <QPainter>
@@ -45,6 +46,20 @@ QBrush monoBrush(int index) {
                                             Qt::HorPattern,   Qt::DiagCrossPattern};
     const int grey = 40 + (index * 47) % 180;
     return QBrush(QColor(grey, grey, grey), styles[index % 8]);
+}
+
+// A row of legends wider than the chart is cut to a few letters each, so such a row goes to the
+// right side, one legend a line.
+void placeLegend(QChart* chart) {
+    QLegend* legend = chart->legend();
+    const QFontMetricsF metrics(legend->font());
+    qreal row = 0;
+    for (const QLegendMarker* marker : legend->markers())
+        if (marker->isVisible())
+            row += metrics.horizontalAdvance(marker->label()) + 2 * metrics.height() + 10;
+    const qreal room = chart->size().width() - chart->margins().left() - chart->margins().right();
+    const Qt::Alignment side = row > room ? Qt::AlignRight : Qt::AlignBottom;
+    if (legend->alignment() != side) legend->setAlignment(side);
 }
 
 bool monochrome(int printStyle) {
@@ -207,7 +222,11 @@ QChart* Graph::build(int printStyle, bool forPrint) const {
             axisX->setTitleText(ChartText(m.BottomTitle));
             axisX->setTitleFont(slotFont(m, 1));
         }
+        QObject::connect(chart, &QChart::geometryChanged, chart, [chart] { placeLegend(chart); });
+        placeLegend(chart);
     }
+    // What a legend still cannot show whole, its tooltip does.
+    chart->legend()->setShowToolTips(true);
     if (!HasData()) {
         // Zeros or nothing at all draw an empty frame; say why instead of leaving it blank.
         auto* note = new QGraphicsTextItem(chart);

@@ -15,16 +15,23 @@
 #include "tests/support/dialogscript.h"
 #include "tests/support/modal.h"
 
+#include <QApplication>
+#include <QChart>
 #include <QComboBox>
 #include <QDir>
+#include <QGraphicsTextItem>
 #include <QLabel>
+#include <QLegend>
+#include <QLegendMarker>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QPlainTextEdit>
 #include <QPrinter>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QTest>
 
+#include <functional>
 #include <memory>
 
 using namespace fennic;
@@ -197,6 +204,46 @@ TEST_F(ProjectionGraphs, TotalCostLabelsShareAndAmount) {
     choose(w, 1);
     EXPECT_EQ(m.GraphTitle, QStringLiteral("Fire Plan\n Total Cost Graph"));
     savePng(w, QStringLiteral("frmProjectionTotalCost"));
+}
+
+// An incident's many groups at six- and seven-figure costs: every legend shows its name and its
+// amount whole at the window's opening size (at the bottom the row of seven was cut to "Crews ($142...").
+TEST_F(ProjectionGraphs, EveryLegendShowsWholeWithManyGroups) {
+    db.exec(QStringLiteral(
+        "INSERT INTO l_kindgrouprpt (kindluid, kdescription) VALUES (911, 'Crews'), (912, 'Engines'),"
+        " (913, 'Overhead'), (914, 'Water Tenders'), (915, 'Dozers'), (916, 'Helicopters'),"
+        " (917, 'Camp Services');"
+        "INSERT INTO l_kind (kindcode, kinddesc, graphgroup) SELECT 'ZG' || g, 'Group ' || g, 910 + g"
+        " FROM generate_series(1, 7) g;"
+        "INSERT INTO projectiongroup VALUES (5, 1, '2024-07-01', 5, 'Big Fire');"
+        "INSERT INTO projection SELECT 500 + 10 * g + d, 5, DATE '2024-07-01' + d, 'ZG' || g, 3, 9492 * g,"
+        " 20, 'D' FROM generate_series(1, 7) g, generate_series(0, 4) d"));
+    const auto shownTexts = [](QChart* chart) {
+        QStringList out;
+        std::function<void(QGraphicsItem*)> walk = [&](QGraphicsItem* item) {
+            if (auto* text = qgraphicsitem_cast<QGraphicsTextItem*>(item); text && item->isVisible())
+                out << text->toPlainText();
+            for (QGraphicsItem* child : item->childItems())
+                walk(child);
+        };
+        walk(chart->legend());
+        return out;
+    };
+    for (frmProjectionGraph* w : {static_cast<frmProjectionGraph*>(open<frmProjectionDailyCost>()),
+                                  static_cast<frmProjectionGraph*>(open<frmProjectionTotalCost>())}) {
+        SCOPED_TRACE(w->objectName().toStdString());
+        choose(w, 5);
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(w));
+        QApplication::processEvents();
+        QChart* chart = w->grphGraph->chart();
+        QStringList labels;
+        for (QLegendMarker* marker : chart->legend()->markers())
+            labels << marker->label();
+        ASSERT_EQ(labels.size(), 7);
+        EXPECT_EQ(labels.filter(QStringLiteral("Crews ($142,380)")).size(), 1);
+        EXPECT_EQ(shownTexts(chart), labels);
+        savePng(w, w->objectName() + QStringLiteral("-manygroups"));
+    }
 }
 
 TEST_F(ProjectionGraphs, ASecondSliceReplacesTheFirst) {
