@@ -117,6 +117,8 @@ public:
     void Refresh_AirDaily(const QString& dailyForm);
     void Refresh_Division(const QString& divisionDate);
     void Refresh_Lookup_Data();
+    // Widens the Incident column of both lists to the widest incident number.
+    void FitIncidentColumns();
     void LoadIncidentList();
     bool LoadAccountingDropDown();
     bool LoadAgencyDropDown();

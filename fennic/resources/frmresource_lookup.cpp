@@ -12,6 +12,7 @@
 
 #include <QComboBox>
 #include <QFrame>
+#include <QHeaderView>
 
 namespace fennic {
 
@@ -144,6 +145,18 @@ void frmResource::Refresh_Lookup_Data() {
     ConnectDataControl(dtaDivision);
     cboRequest->setCurrentIndex(0);
     ToggleSubGrids(false);
+    FitIncidentColumns();
+}
+
+void frmResource::FitIncidentColumns() {
+    // Incident numbers show whole in both lists, also those of incidents not listed yet.
+    const QFontMetrics metrics(tdbGridResource->font());
+    int need = tdbGridResource->contentWidth(1);
+    for (int i = 0; i < cboIncident->count(); ++i)
+        if (cboIncident->itemData(i).toInt() != 0)
+            need = std::max(need, metrics.horizontalAdvance(cboIncident->itemText(i)) + 12);
+    for (forms::Grid* g : {tdbGridResource, tdbGridResourceEdit})
+        if (g->horizontalHeader()->sectionSize(1) < need) g->horizontalHeader()->resizeSection(1, need);
 }
 
 bool frmResource::LoadAccountingDropDown() {

@@ -16,6 +16,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGroupBox>
+#include <QHeaderView>
 #include <QLabel>
 #include <QMdiArea>
 #include <QProgressBar>
@@ -99,6 +100,22 @@ TEST_F(ResourceWindow, RendersTheListTheSplitterAndTheToolStrip) {
     EXPECT_EQ(w.picForm->geometry().bottom() + 1, w.height());
     w.ToggleSubGrids(false);
     EXPECT_GT(w.tdbGridResource->geometry().bottom(), w.fraSplit->y());
+}
+
+// A new installation's column widths: the incident number of a check-in shows whole in the list
+// and in the add-new list (it was cut to "OR-FEN-000...").
+TEST_F(ResourceWindow, IncidentNumbersShowWhole) {
+    fennic::CreateDefaultIni();
+    db.exec("update incidents set incidentnumber = 'OR-FEN-000042' where incidentid = 2");
+    fennic::frmResource w;
+    w.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+    const QFontMetrics metrics(w.tdbGridResource->font());
+    EXPECT_GT(w.tdbGridResource->horizontalHeader()->sectionSize(1),
+              metrics.horizontalAdvance("OR-FEN-000042"));
+    EXPECT_GE(w.tdbGridResource->horizontalHeader()->sectionSize(1), w.tdbGridResource->contentWidth(1));
+    EXPECT_GE(w.tdbGridResourceEdit->horizontalHeader()->sectionSize(1),
+              w.tdbGridResource->horizontalHeader()->sectionSize(1));
 }
 
 TEST_F(ResourceWindow, OpensFromTheEditMenu) {
