@@ -1,6 +1,7 @@
 #include "fennic/codetables/ratewindows.h"
 
 #include "corvane/nextnumber.h"
+#include "fennic/codetables/codetableeditor.h"
 #include "fennic/codetables/listeditors.h"
 #include "fennic/frame/basdatabase.h"
 #include "fennic/frame/basfennic.h"
@@ -13,6 +14,7 @@
 #include "platform/forms/twips.h"
 #include "platform/vb/error.h"
 
+#include <QCloseEvent>
 #include <QComboBox>
 #include <QDate>
 #include <QGridLayout>
@@ -411,6 +413,12 @@ bool frmRateArea::event(QEvent* event) {
 }
 
 void frmRateArea::closeEvent(QCloseEvent* event) {
+    // Apply stays enabled while typing is not applied.
+    if (cmdSave->isEnabled() &&
+        !MayCloseUnsaved([this] { cmdSave_Click(); }, [this] { return cmdSave->isEnabled(); })) {
+        event->ignore();
+        return;
+    }
     clsTrueGrid::instance().SaveProperties(this);
     QWidget::closeEvent(event);
 }
@@ -610,6 +618,11 @@ bool frmCost::event(QEvent* event) {
 }
 
 void frmCost::closeEvent(QCloseEvent* event) {
+    if (cmdSave->isEnabled() &&
+        !MayCloseUnsaved([this] { cmdSave_Click(); }, [this] { return cmdSave->isEnabled(); })) {
+        event->ignore();
+        return;
+    }
     clsTrueGrid::instance().SaveProperties(this);
     QWidget::closeEvent(event);
 }

@@ -440,6 +440,34 @@ const EditorCase kCases[] = {
      },
      "SELECT description, status, standard FROM l_ratearea WHERE areaid <> 1",
      {"South's|I|0"}},
+    // Typing not yet applied asks on closing here too: Cancel keeps it, Yes applies it, No drops it.
+    {"RateAreaExitOnTypingAsksAndYesAppliesIt",
+     [](CodeTablesDb& t, Script& s) {
+         auto w = t.open<frmRateArea>();
+         QTest::keyClicks(w->txtDescription, "North Zone");
+         s.answer(forms::Answer::Cancel).answer(forms::Answer::Yes);
+         QTest::mouseClick(w->cmdExit, Qt::LeftButton);
+         ASSERT_EQ(s.shown().size(), 1u);
+         EXPECT_EQ(s.last().text, "Do you want to save the changes you made before closing?");
+         EXPECT_TRUE(w->isVisible());
+         EXPECT_EQ(w->txtDescription->text(), "North Zone");
+         QTest::mouseClick(w->cmdExit, Qt::LeftButton);
+         EXPECT_EQ(s.shown().size(), 2u);
+         EXPECT_FALSE(w->isVisible());
+     },
+     "SELECT description, status FROM l_ratearea WHERE areaid <> 1",
+     {"North Zone|A"}},
+    {"CostExitOnTypingAnsweredNoDropsIt",
+     [](CodeTablesDb& t, Script& s) {
+         auto w = t.open<frmCost>();
+         QTest::keyClicks(w->txtItem, "Cost per day");
+         s.answer(forms::Answer::No);
+         QTest::mouseClick(w->cmdExit, Qt::LeftButton);
+         EXPECT_EQ(s.shown().size(), 1u);
+         EXPECT_FALSE(w->isVisible());
+     },
+     "SELECT count(*) FROM l_cost",
+     {"0"}},
     {"CostBenchmarksOpenOnEfficiency",
      [](CodeTablesDb& t, Script&) {
          t.exec(
