@@ -9,6 +9,7 @@
 // A control's or form's tag (free text a form keeps on a control, such as a data control's
 // base statement) lives in the dynamic property "tag".
 
+#include <QApplication>
 #include <QObject>
 #include <QString>
 #include <QVariant>
@@ -68,5 +69,25 @@ bool isSensitive(const QObject* control);
 // Selects the whole text of a line edit, an editable combo or a rich-text box; other controls
 // are left.
 void SelectAllText(QWidget* control);
+
+// Calls f(old, now) on each change of the application's focus, for as long as this member lives.
+// A connection with the window as context ends only in QObject's own destructor, after the window's
+// children were deleted: the focus moving off them would reach a half-destroyed window. As a member
+// the watch ends with the window's own destructor, before its widgets go.
+class FocusWatch {
+public:
+    FocusWatch() = default;
+    FocusWatch(const FocusWatch&) = delete;
+    FocusWatch& operator=(const FocusWatch&) = delete;
+    ~FocusWatch() { QObject::disconnect(m_connection); }
+
+    template <typename F> void watch(QObject* context, F f) {
+        QObject::disconnect(m_connection);
+        m_connection = QObject::connect(qApp, &QApplication::focusChanged, context, std::move(f));
+    }
+
+private:
+    QMetaObject::Connection m_connection;
+};
 
 } // namespace forms

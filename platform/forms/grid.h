@@ -12,6 +12,7 @@
 // shown; closing then asks whether to drop it.
 
 #include "platform/ado/recordset.h"
+#include "platform/forms/controls.h"
 #include "platform/forms/rowsource.h"
 
 #include <QAbstractTableModel>
@@ -511,6 +512,7 @@ private:
     // Where the left button went down on a cell, until it is released or a drag begins.
     QPoint m_pressAt;
     int m_pressRow = -1, m_pressCol = -1;
+    FocusWatch m_focusWatch;
 };
 
 // The drop-down grid attached to columns: a list of rows with columns of its own; the column's

@@ -213,7 +213,7 @@ void frmMain::buildToolbar() {
     txt_IncidentNumberSelected->setMaximumWidth(forms::twipsToPixelsX(1400));
     m_numberAction = Toolbar1->addWidget(txt_IncidentNumberSelected);
     addToolBar(Qt::TopToolBarArea, Toolbar1);
-    connect(qApp, &QApplication::focusChanged, this, [this](QWidget* old, QWidget* now) {
+    m_focusWatch.watch(this, [this](QWidget* old, QWidget* now) {
         auto inSelector = [this](QWidget* w) {
             return w && (w == txt_IncidentSelected || txt_IncidentSelected->isAncestorOf(w) ||
                          txt_IncidentSelected->list()->isAncestorOf(w) || w == txt_IncidentSelected->list());

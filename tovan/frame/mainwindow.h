@@ -3,6 +3,7 @@
 // incident selector and status bar. It dispatches each command to the routine that owns it
 // and keeps the table view on the incident chosen in the selector.
 
+#include "platform/forms/controls.h"
 #include "platform/forms/mdi.h"
 
 #include <QString>
@@ -82,6 +83,7 @@ private:
     forms::ArrayRowSource* m_incidentRows = nullptr;
     ScanPorts* m_ports = nullptr;
     QAction* m_selectorAction = nullptr;
+    forms::FocusWatch m_focusWatch;
     QAction* m_numberAction = nullptr;
     bool m_unloading = false;
 };

@@ -71,7 +71,7 @@ Grid::Grid(QWidget* parent)
     connect(m_model, &QAbstractItemModel::dataChanged, v->viewport(), qOverload<>(&QWidget::update));
     // A row left pending as the user goes to another control is written then, not only when
     // another row of the grid is chosen: the last or only row would otherwise never be.
-    connect(qApp, &QApplication::focusChanged, this, [this](QWidget* old, QWidget* now) {
+    m_focusWatch.watch(this, [this](QWidget* old, QWidget* now) {
         if (m_pendingRow < 0 || !now || !holds(old) || holds(now) || QApplication::activePopupWidget())
             return;
         // A box raised over the grid (a check's message) is no leaving.

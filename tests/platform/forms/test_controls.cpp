@@ -791,6 +791,38 @@ TEST(Widgets, ValidateKeepsTheFocusWhenCancelled) {
     EXPECT_TRUE(b->hasFocus());
 }
 
+namespace {
+// A window that watches the focus, as the grid and the entry pages do, and says when its own
+// destructor has run.
+struct FocusWatcher : QWidget {
+    FocusWatcher(bool& gone, int& lateCalls)
+        : m_gone(gone) {
+        field = new QLineEdit(this);
+        watch.watch(this, [&gone, &lateCalls](QWidget*, QWidget*) {
+            if (gone) ++lateCalls;
+        });
+    }
+    ~FocusWatcher() override { m_gone = true; }
+    QLineEdit* field;
+    FocusWatch watch;
+    bool& m_gone;
+};
+} // namespace
+
+TEST(Widgets, AFocusWatchEndsBeforeItsWindowsWidgetsGo) {
+    bool gone = false;
+    int lateCalls = 0;
+    auto* w = new FocusWatcher(gone, lateCalls);
+    formstest::showActive(w);
+    w->field->setFocus();
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(w->field->hasFocus());
+    // The field's focus goes as the window's children are deleted.
+    delete w;
+    EXPECT_TRUE(gone);
+    EXPECT_EQ(lateCalls, 0);
+}
+
 TEST(Widgets, DateAndTimePanelsAreKeptCurrentByTheBar) {
     StatusBar bar;
     bar.addPanel("Msg");
