@@ -161,10 +161,12 @@ void RecordOf288Original(RunState& s) {
     // crew: statements per person made the recording wait on the server hundreds of times. The
     // hours are summed before the keys are drawn, so that a posting committed while a draw
     // waits for another user's counter is caught by the marking below.
+    // Each person's sum on its own, as the index serves it: a join of "tmp" with the postings
+    // may be planned as a scan of every posting of the incident.
     const QHash<qint32, qint32> hours = hoursByPerson(Rows(
-        QStringLiteral("SELECT T.PersonID, SUM(PP.Hours) FROM pg_temp.tmp T INNER JOIN PersonsPost PP ON "
-                       "PP.PersonID = T.PersonID WHERE PP.ActivityDT >= date_trunc('day', T.Lastdate) AND "
-                       "PP.ActivityDT <= ? AND COALESCE(PP.InvoiceID, 0) = 0 GROUP BY T.PersonID"),
+        QStringLiteral("SELECT T.PersonID, (SELECT SUM(PP.Hours) FROM PersonsPost PP WHERE PP.PersonID = "
+                       "T.PersonID AND PP.ActivityDT >= date_trunc('day', T.Lastdate) AND PP.ActivityDT <= "
+                       "? AND COALESCE(PP.InvoiceID, 0) = 0) FROM pg_temp.tmp T"),
         {DayEnd(s.gEndDate)}));
     const int count = static_cast<int>(invoices.size());
     const qint32 firstInvoice =
