@@ -728,6 +728,18 @@ void frmPost::windowKeyPress(int& ascii) {
     }
 }
 
+bool TellImpossibleDate(forms::MaskedEdit* box) {
+    if (box->isEmpty()) return false;
+    const QString shown = box->formattedText();
+    if (vb::IsDate(shown)) return false;
+    QString text = box->text();
+    if (!vb::IsNull(MaskToDateValue(text, false))) return false;
+    // Said, and kept for the user to mend.
+    forms::msgBox(shown + QStringLiteral(" is not a valid date. Type it as mm/dd/yyyy."), forms::Buttons::OK,
+                  forms::Icon::Exclamation, ProgramTitle());
+    return true;
+}
+
 void frmPost::wireEntryHandlers() {
     for (int i = 0; i < 8; ++i) {
         forms::onValidate(cboTime[i], [this, i](bool&) { ValidatePostEntry(1, i); });
@@ -735,19 +747,15 @@ void frmPost::wireEntryHandlers() {
     }
     for (int i : {0, 2}) {
         forms::onValidate(mskPost[i], [this, i](bool& cancel) {
-            // An empty box, or one holding a date, stands; other text is read as a date. Text
-            // that is no date is said, and kept for the user to mend.
-            const QString shown = mskPost[i]->formattedText();
-            if (mskPost[i]->isEmpty() || vb::IsDate(shown)) return;
-            QString text = mskPost[i]->text();
-            const QVariant date = MaskToDateValue(text, false);
-            if (vb::IsNull(date)) {
-                forms::msgBox(shown + QStringLiteral(" is not a valid date. Type it as mm/dd/yyyy."),
-                              forms::Buttons::OK, forms::Icon::Exclamation, ProgramTitle());
+            // An empty box, or one holding a date, stands; other text is read as a date.
+            if (TellImpossibleDate(mskPost[i])) {
                 cancel = true;
                 return;
             }
-            SetMaskedText(mskPost[i], vb::Text(date));
+            const QString shown = mskPost[i]->formattedText();
+            if (mskPost[i]->isEmpty() || vb::IsDate(shown)) return;
+            QString text = mskPost[i]->text();
+            SetMaskedText(mskPost[i], vb::Text(MaskToDateValue(text, false)));
         });
         mskPost[i]->setSelectAllOnEntry(true);
         mskPost[i]->installEventFilter(this);

@@ -41,6 +41,9 @@ struct ColumnUpdate;
 
 namespace dalvo {
 
+// Says that the text of a date box is no date; true when it did.
+bool TellImpossibleDate(forms::MaskedEdit* box);
+
 class frmPost : public QWidget {
     Q_OBJECT
 public:
@@ -164,6 +167,7 @@ private:
     void beforeEquipColUpdate(forms::ColumnUpdate& update);
     void afterEquipColUpdate();
     int validateEquipmentBox(int index);
+    bool holdsDateBox(int index) const;
     void equipmentBoxLeft(int index);
     void clearDateBox(int index);
     QVariant resourceValue(const QString& field) const;

@@ -275,8 +275,12 @@ void frmPost::buildEquipmentTab() {
 
     for (int i = 0; i < 8; ++i) {
         mskPostEquipPost[i]->installEventFilter(this);
-        forms::onValidate(mskPostEquipPost[i], [this, i](bool&) {
+        forms::onValidate(mskPostEquipPost[i], [this, i](bool& cancel) {
             mvarKeepFocus = false;
+            if (holdsDateBox(i) && TellImpossibleDate(mskPostEquipPost[i])) {
+                cancel = true;
+                return;
+            }
             if (ValidatePostEntry(5, i) == 9) mvarKeepFocus = true;
         });
     }
@@ -915,6 +919,13 @@ void frmPost::clearDateBox(int index) {
     box->setMask(QStringLiteral("99/99/9999"));
 }
 
+bool frmPost::holdsDateBox(int index) const {
+    if (index == 0 || index == 4) return true;
+    if (index == 1) return gPrimaryRateType == QLatin1String("Daily");
+    if (index == 5) return gSpecialRateType == QLatin1String("Daily");
+    return false;
+}
+
 int frmPost::validateEquipmentBox(int index) {
     int result = 0;
     forms::MaskedEdit* const* box = mskPostEquipPost;
@@ -984,6 +995,8 @@ void frmPost::equipmentBoxLeft(int index) {
         return;
     }
     if (index != 0 && index != 4) return;
+    // A text that is no date is being said and mended; nothing is carried from it.
+    if (!mskPostEquipPost[index]->isEmpty() && !holdsDate(mskPostEquipPost[index])) return;
     std::array<QString, 8> boxes;
     for (int i = 0; i < 8; ++i)
         boxes[static_cast<size_t>(i)] = mskPostEquipPost[i]->text();

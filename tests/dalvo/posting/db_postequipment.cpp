@@ -19,6 +19,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabWidget>
+#include <QTest>
 
 using namespace dalvo;
 
@@ -296,6 +297,46 @@ TEST_P(EquipmentTab, BoxesAreSetUpForWhatTheyHold) {
         form->mskPostEquipPost[1]->setText(QString::fromLatin1(c.typed));
         EXPECT_EQ(form->ValidatePostEntry(5, 1), c.result) << c.typed;
         EXPECT_EQ(form->mskPostEquipPost[3]->text(), form->mskPostEquipPost[1]->text()) << c.typed;
+    }
+}
+
+// An impossible date typed into a date box of the entry and left is said, and the typing stays
+// for the user to mend; the date typed then stands.
+TEST_P(EquipmentTab, AnImpossibleDateIsSaidAndTheTypingKept) {
+    chooseContractor(1);
+    chooseEquipment(500);
+    struct Case {
+        const char* primary;
+        int option;
+        int box;
+    };
+    for (const Case c : {Case{"Hourly", 0, 0}, Case{"Daily", 0, 0}, Case{"Daily", 0, 1}, Case{"Hourly", 1, 4},
+                         Case{"Hourly", 1, 5}}) {
+        const std::string name = std::string(c.primary) + " box " + std::to_string(c.box);
+        lookupArray(LookupKind::PrimaryUOM).setValue(0, 1, QString::fromLatin1(c.primary));
+        form->fRebindUOM();
+        form->optDaily[c.option]->click();
+        forms::MaskedEdit* date = form->mskPostEquipPost[c.box];
+        ASSERT_TRUE(shown(date)) << name;
+        testsupport::TestDialogScript script;
+        script.answer(forms::Answer::OK);
+        date->setFocus();
+        date->clearText();
+        QTest::keyClick(date, Qt::Key_Home);
+        QTest::keyClicks(date, "13452026");
+        QTest::keyClick(date, Qt::Key_Tab);
+        ASSERT_EQ(script.shown().size(), 1u) << name;
+        EXPECT_EQ(script.last().text, "13/45/2026 is not a valid date. Type it as mm/dd/yyyy.") << name;
+        EXPECT_EQ(date->text(), "13/45/2026") << name;
+        QCoreApplication::processEvents(); // the focus comes back once the leaving is done
+        EXPECT_TRUE(date->hasFocus()) << name;
+        date->clearText();
+        QTest::keyClick(date, Qt::Key_Home);
+        QTest::keyClicks(date, "07042024");
+        QTest::keyClick(date, Qt::Key_Tab);
+        EXPECT_EQ(script.shown().size(), 1u) << name;
+        EXPECT_EQ(date->text(), "07/04/2024") << name;
+        form->fClearEquipmentPost();
     }
 }
 
