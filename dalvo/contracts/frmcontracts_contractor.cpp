@@ -59,6 +59,12 @@ void frmContracts::buildContractorPage(QWidget*) {
         const char* masks[] = {">", ">", ">", ">", "99999-9999", "(999) 999-9999"};
         const int rows[] = {0, 1, 2, 3, 5, 6};
         for (int f = 0; f < 6; ++f) {
+            // Made in the order shown, which is the order Tab takes: the state after the city.
+            if (f == 4) {
+                AddLabel(page, g, 4, 0, QStringLiteral("ST"));
+                dbcState[tab] = forms::named(new forms::DataCombo(page), "dbcState", tab);
+                g->addWidget(dbcState[tab], 4, 1);
+            }
             forms::MaskedEdit* box =
                 AddBox(page, g, rows[f], 0, QLatin1String(labels[f]), QStringLiteral("mskContractor"), b + f,
                        QLatin1String(masks[f]), f < 2 ? 100 : 50);
@@ -68,9 +74,6 @@ void frmContracts::buildContractorPage(QWidget*) {
         // The EIN or SSN never goes into a dump in clear.
         forms::setSensitive(
             forms::arrayMember<forms::MaskedEdit>(page, QStringLiteral("mskContractor"), b + 1));
-        AddLabel(page, g, 4, 0, QStringLiteral("ST"));
-        dbcState[tab] = forms::named(new forms::DataCombo(page), "dbcState", tab);
-        g->addWidget(dbcState[tab], 4, 1);
         lblIncidentMulti[tab] =
             AddLabel(page, g, 7, 0, QStringLiteral("* Incident"), QStringLiteral("lblIncidentMulti"), tab);
         dbcIncidentMulti[tab] = forms::named(new forms::DataCombo(page), "dbcIncidentMulti", tab);

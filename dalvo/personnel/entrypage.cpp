@@ -199,8 +199,9 @@ PersonEntryPage::PersonEntryPage(QWidget* page, QGridLayout* g, int row, const E
     auto* ag = new QGridLayout(addressPage);
     static const char* const captions[6] = {"Address 1", "Address 2", "City", "Zip", "Phone", "Fax"};
     static const int lengths[6] = {30, 30, 20, 10, 14, 14};
-    state = combo(addressPage, "dbcState", s ? 2 : 0);
     for (int i = 0; i < 6; ++i) {
+        // Made in the order shown, which is the order Tab takes: the state between city and zip.
+        if (i == 3) state = combo(addressPage, "dbcState", s ? 2 : 0);
         const QString mask = i == 3   ? QStringLiteral("99999-9999")
                              : i >= 4 ? QStringLiteral("(999) 999-9999")
                                       : QString();

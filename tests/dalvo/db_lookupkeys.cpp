@@ -2,8 +2,10 @@
 // to the longest match, Tab leaves with it and the next keys land in the next box; the office
 // save refuses an empty zip.
 
+#include "dalvo/contracts/frmcontracts.h"
 #include "dalvo/contracts/offices.h"
 #include "dalvo/personnel/entrypage.h"
+#include "dalvo/personnel/frmcrews.h"
 #include "dalvo/personnel/frmpersonnel.h"
 #include "dalvo/shell/lookups.h"
 #include "platform/forms/lists.h"
@@ -15,11 +17,14 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QGuiApplication>
+#include <QMap>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTest>
 
 #include <functional>
+#include <utility>
+#include <vector>
 
 using namespace dalvo;
 using testsupport::pressKey;
@@ -156,6 +161,71 @@ TEST_P(LookupKeys, OfficeSaveTakesTheStateTypedAndRefusesAnEmptyZip) {
         EXPECT_EQ(scalar("SELECT State FROM AdminOffice WHERE Name = 'BOISE OFFICE' AND City = 'BOISE'"),
                   "ID");
         EXPECT_TRUE(scalar("SELECT Zip FROM AdminOffice WHERE Name = 'BOISE OFFICE'").startsWith("83705"));
+    }
+}
+
+// An address typed box after box with Tab, as a clerk types it, lands each part in its own box:
+// the state after the city, the zip after the state, the phone after the zip.
+TEST_P(LookupKeys, AnAddressTypedWithTabLandsInTheBoxesInTheOrderShown) {
+    frmPersonnel personnel;
+    personnel.tbFormOpen();
+    frmCrews crews;
+    crews.tbFormOpen();
+    contracts::frmContracts contractsWindow;
+    contractsWindow.tbFormOpen();
+    const auto contractor = [&](int i) {
+        return contractsWindow.findChild<forms::MaskedEdit*>(QStringLiteral("mskContractor(%1)").arg(i));
+    };
+    struct Case {
+        const char* window;
+        std::function<QWidget*()> open; // shows the page and gives the first box
+        std::vector<std::pair<const char*, std::function<QString()>>> typed; // what, and where it shows
+    };
+    // The add page of the personnel screen and the crews' member-add page share their names.
+    const auto entryCase = [&](const char* window, QWidget* w, std::function<void()> show) {
+        const auto box = [w](int i) {
+            return w->findChild<forms::MaskedEdit*>(QStringLiteral("mskPersAddress(%1)").arg(i));
+        };
+        return Case{window,
+                    [=] {
+                        show();
+                        w->findChild<QTabWidget*>("tabPersDetail(0)")->setCurrentIndex(1);
+                        return static_cast<QWidget*>(box(0));
+                    },
+                    {{"1 MAIN ST", [=] { return box(0)->text(); }},
+                     {"", [=] { return box(1)->text(); }},
+                     {"SACRAMENTO", [=] { return box(2)->text(); }},
+                     {"CA", [=] { return w->findChild<forms::DataCombo*>("dbcState(0)")->text(); }},
+                     {"95814", [=] { return box(3)->text().left(5); }},
+                     {"9165551212", [=] { return box(4)->text(); }}}};
+    };
+    const Case cases[] = {
+        entryCase("personnel add", &personnel, [] {}),
+        entryCase("crew member add", &crews, [&] { crews.showEntryPage(1); }),
+        {"contractor add",
+         [&] { return static_cast<QWidget*>(contractor(0)); },
+         {{"ACME FIRE", [&] { return contractor(0)->text(); }},
+          {"123456789", [&] { return contractor(1)->text(); }},
+          {"9 OAK RD", [&] { return contractor(2)->text(); }},
+          {"REDDING", [&] { return contractor(3)->text(); }},
+          {"CA", [&] { return contractsWindow.findChild<forms::DataCombo*>("dbcState(0)")->text(); }},
+          {"96001", [&] { return contractor(4)->text().left(5); }},
+          {"5305551212", [&] { return contractor(5)->text(); }}}},
+    };
+    const QMap<QString, QString> shownAs{{"9165551212", "(916) 555-1212"}, {"5305551212", "(530) 555-1212"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.window);
+        QWidget* first = c.open();
+        showActive(first->window());
+        first->setFocus();
+        for (const auto& [text, shown] : c.typed) {
+            typeKeys(QString::fromLatin1(text));
+            pressKey(Qt::Key_Tab);
+        }
+        for (const auto& [text, shown] : c.typed)
+            EXPECT_EQ(shown().toStdString(),
+                      shownAs.value(QString::fromLatin1(text), QString::fromLatin1(text)).toStdString())
+                << text;
     }
 }
 
