@@ -814,6 +814,12 @@ bool frmCrews::saveCrew(int index) {
             mskCrewRequest[0]->setFocus();
         } else {
             EditCrew(e, crewID);
+            // The members took the crew's account with it, the one on the member page too; that
+            // is no typing of the user's.
+            const bool memberTyped = m_entry.changed(3);
+            member[1]->account->setText(crewAccount[1]->text());
+            m_account[3] = e.accountingID;
+            if (!memberTyped) m_entry.markSaved(3);
             fRebindIncident();
             dbcCrew->setBoundText(crewID);
             fRebindCurrentResource();

@@ -953,3 +953,40 @@ TEST_P(Windows, TheCrewsAgencyStaysWhenTabbingThroughTypeAndAgency) {
         EXPECT_EQ(agency->boundText(), "USFS");
     }
 }
+
+// A crew checked in without an account: the clerk gives the crew its account and saves it, then
+// saves the member shown on the member page, which takes the crew's account.
+TEST_P(Windows, AMemberSavesAfterItsCrewWasGivenAnAccount) {
+    exec("UPDATE Resources SET AccountingID = 0 WHERE ResourceID = 100");
+    exec("UPDATE Persons SET AccountingID = 0 WHERE ResourceID = 100");
+    frmCrews crews;
+    crews.resize(1000, 700);
+    crews.show();
+    QApplication::setActiveWindow(&crews);
+    crews.tbFormOpen();
+    ASSERT_TRUE(crews.ShowMemberEdit(100, 1001));
+    testsupport::TestDialogScript script;
+    script.answer(forms::Answer::OK);
+
+    crews.showEntryPage(2);
+    auto* account = crews.findChild<forms::DataCombo*>(QStringLiteral("dbcAcct(3)"));
+    ASSERT_TRUE(account->text().isEmpty());
+    account->setFocus();
+    QTest::keyClicks(account->lineEdit(), "P1AB12");
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QTest::mouseClick(crews.findChild<QPushButton*>(QStringLiteral("cmdSave(2)")), Qt::LeftButton);
+    EXPECT_TRUE(script.shown().empty()) << script.last().text.toStdString();
+    EXPECT_EQ(scalar("SELECT AccountingID FROM Resources WHERE ResourceID = 100"), "10");
+
+    crews.showEntryPage(3);
+    auto* type = crews.findChild<QComboBox*>(QStringLiteral("cboAD(1)"));
+    type->setFocus();
+    type->lineEdit()->selectAll();
+    QTest::keyClicks(type->lineEdit(), "F");
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QTest::mouseClick(crews.findChild<QPushButton*>(QStringLiteral("cmdSave(3)")), Qt::LeftButton);
+    ASSERT_EQ(script.shown().size(), 1u);
+    EXPECT_EQ(script.last().text, "Data Saved");
+    EXPECT_EQ(scalar("SELECT FedCode FROM Persons WHERE PersonID = 1001"), "FED");
+    EXPECT_EQ(scalar("SELECT AccountingID FROM Persons WHERE PersonID = 1001"), "10");
+}
