@@ -293,6 +293,8 @@ void frmTableView::buildCentre() {
         RefreshAllPersons(column >= 0 && column < 4 ? QString::fromLatin1(orders[column]) : QString());
     });
     connect(grd_allpersons, &forms::Grid::selChange, this, [this] { grd_allpersons->setFocus(); });
+    connect(dat_allpersons, &forms::DataControl::refreshed, grd_allpersons,
+            [this] { grd_allpersons->fitColumnsToContents(); });
     column->addWidget(grd_allpersons, 1);
 
     grd_fields = forms::named(new forms::Grid(VideoSoftElastic2), QStringLiteral("grd_fields"));

@@ -196,8 +196,8 @@ TEST_F(TableViewTest, EveryColumnShowsItsHeadingAndValuesWhole) {
 }
 
 // A name longer than the column's default width shows whole once the list is read again, as
-// the entry window does when it closes and the Refresh command does ("REDMOND ..." was cut
-// with the grid's width to spare).
+// the entry window does when it closes and the Refresh command does, and in the persons list
+// ("REDMOND ..." was cut with the grid's width to spare).
 TEST_F(TableViewTest, ALongNameShowsWholeWhenTheListIsReadAgain) {
     const struct {
         const char* how;
@@ -219,6 +219,16 @@ TEST_F(TableViewTest, ALongNameShowsWholeWhenTheListIsReadAgain) {
         // The filter box above it follows the widened column.
         EXPECT_EQ(view->grd_filter->columnWidth(1), grid->columnWidth(1)) << c.how;
     }
+    // The persons list: the crew's name and a long kind beside each person.
+    db.exec("UPDATE l_kind SET kinddesc = 'Firefighter Type 2 of the Longest Name' WHERE kindcode = "
+            "(SELECT kindcode FROM resources WHERE resourceid = 101)");
+    view->ToolbarClick(8); // "All Personnel"
+    QApplication::processEvents();
+    forms::Grid* persons = view->grd_allpersons;
+    ASSERT_GT(persons->rowCount(), 0);
+    for (int c = 0; c < 4; ++c)
+        EXPECT_GE(persons->columnWidth(c), persons->contentWidth(c))
+            << persons->column(c)->caption().toStdString();
 }
 
 TEST_F(TableViewTest, GridEditsReachTheResourceAndKeyColumnsStayLocked) {
