@@ -252,21 +252,6 @@ void frmCodeTable::showEvent(QShowEvent* event) {
     }
 }
 
-void frmCodeTable::FitColumns() {
-    // Each shown column as wide as its heading and its widest entry.
-    const QFontMetrics cells(msFlex->font());
-    const QFontMetrics heads(msFlex->horizontalHeader()->font());
-    const int pad = 2 * msFlex->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, msFlex) + 8;
-    for (int c = 0; c < msFlex->Cols(); ++c) {
-        if (msFlex->isColumnHidden(c) || msFlex->columnWidth(c) == 0) continue;
-        int widest = heads.horizontalAdvance(msFlex->TextMatrix(0, c));
-        for (int r = 1; r < msFlex->Rows(); ++r)
-            widest = std::max(widest, cells.horizontalAdvance(msFlex->TextMatrix(r, c)));
-        if (widest + pad > msFlex->columnWidth(c))
-            msFlex->setColWidth(c, forms::pixelsToTwipsX(widest + pad, msFlex) + 15);
-    }
-}
-
 void frmCodeTable::WidenToList() {
     int total = 0;
     for (int c = 0; c < msFlex->Cols(); ++c)
@@ -382,7 +367,7 @@ void frmCodeTable::FillGrid() {
     }
     if (mlRecordCount > 0) msFlex->RemoveItem(mlRecordCount + 1);
     CloseRecordset(rs);
-    FitColumns();
+    FitFlexColumns(msFlex);
 }
 
 void frmCodeTable::RefreshDisplay() {

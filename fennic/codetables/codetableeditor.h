@@ -98,9 +98,7 @@ public:
     long mlRecordCount = 0;
 
     void Form_Load();
-    // The list's columns show their headings and entries whole, and the window opens wide
-    // enough for them.
-    void FitColumns();
+    // The window opens wide enough for its list's columns.
     void WidenToList();
     void ClearControlsAndNew();
     void Set_Mode(bool bMode);

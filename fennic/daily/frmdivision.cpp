@@ -282,6 +282,7 @@ void frmDivision::LoadGrid() {
     }
     if (mlRecordCount > 0) msFlex->RemoveItem(mlRecordCount + 1);
     CloseRecordset(rs);
+    FitFlexColumns(msFlex);
 }
 
 QString frmDivision::listRow(qint32 id) const {
@@ -354,6 +355,7 @@ void frmDivision::cmdSave_Click() {
             return;
         }
         msFlex->AddItem(listRow(mclsDivision.DivisionId), std::max(1, msFlex->Row()));
+        FitFlexColumns(msFlex);
         ++mlRecordCount;
         if (!OfferCatchUpCopy()) return;
         ShowRecordCount();
@@ -367,6 +369,7 @@ void frmDivision::cmdSave_Click() {
     const QStringList cells = listRow(mclsDivision.DivisionId).split(QLatin1Char('\t'));
     for (int c = 1; c < 9; ++c)
         msFlex->setTextMatrix(msFlex->Row(), c, cells.at(c));
+    FitFlexColumns(msFlex);
     cmdNew_Click();
 }
 

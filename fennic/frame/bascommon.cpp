@@ -2,15 +2,19 @@
 
 #include "platform/ado/errors.h"
 #include "platform/forms/dialogs.h"
+#include "platform/forms/flexgrid.h"
 #include "platform/forms/mdi.h"
+#include "platform/forms/twips.h"
 
 #include <QComboBox>
 #include <QElapsedTimer>
 #include <QGuiApplication>
+#include <QHeaderView>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QRegularExpressionValidator>
 #include <QScreen>
+#include <QStyle>
 #include <QWidget>
 
 #include <cmath>
@@ -208,6 +212,20 @@ QString LaterDate(const QString& a, const QString& b) {
     if (!da.isValid()) return b;
     if (!db.isValid()) return a;
     return da > db ? a : b;
+}
+
+void FitFlexColumns(forms::FlexGrid* grid) {
+    const QFontMetrics cells(grid->font());
+    const QFontMetrics heads(grid->horizontalHeader()->font());
+    const int pad = 2 * grid->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, grid) + 8;
+    for (int c = 0; c < grid->Cols(); ++c) {
+        if (grid->isColumnHidden(c) || grid->columnWidth(c) == 0) continue;
+        int widest = heads.horizontalAdvance(grid->TextMatrix(0, c));
+        for (int r = 1; r < grid->Rows(); ++r)
+            widest = std::max(widest, cells.horizontalAdvance(grid->TextMatrix(r, c)));
+        if (widest + pad > grid->columnWidth(c))
+            grid->setColWidth(c, forms::pixelsToTwipsX(widest + pad, grid) + 15);
+    }
 }
 
 } // namespace fennic

@@ -15,6 +15,9 @@ class QWidget;
 namespace ado {
 class Errors;
 }
+namespace forms {
+class FlexGrid;
+}
 
 namespace fennic {
 
@@ -53,5 +56,7 @@ int FindListString(const QListWidget* list, const QString& text);
 // when one is, else the earlier (later); the second when they are equal.
 QString EarlierDate(const QString& a, const QString& b);
 QString LaterDate(const QString& a, const QString& b);
+// Widens each shown column of a list to its heading and its widest entry; none is narrowed.
+void FitFlexColumns(forms::FlexGrid* grid);
 
 } // namespace fennic

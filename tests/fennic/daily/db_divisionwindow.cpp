@@ -113,6 +113,24 @@ TEST_F(DivisionWindow, SaveChecksTheSharesAndTheChoices) {
     EXPECT_EQ(w.lblMode->text(), "New");
 }
 
+// Incident numbers longer than the column's designed width show whole, in the list as read and in
+// the row a save adds (they were cut to "OR-...").
+TEST_F(DivisionWindow, IncidentNumbersShowWhole) {
+    db.exec("update incidents set incidentnumber = 'OR-FEN-000042' where incidentid = 2;"
+            "insert into incidents (incidentid, incidentnumber, startdate) values (4, 'WA-NORTHEAST-0001', "
+            "'2024-06-01')");
+    fennic::frmDivision w;
+    w.show();
+    const QFontMetrics metrics(w.msFlex->font());
+    EXPECT_GT(w.msFlex->columnWidth(2), metrics.horizontalAdvance("OR-FEN-000042"));
+    fill(w, "G", w.cboIncident->findText("WA-NORTHEAST-0001"), "D", vb::Today().date(), "100", "0", "0");
+    testsupport::TestDialogScript script;
+    w.cmdSave->click();
+    EXPECT_TRUE(script.shown().empty());
+    EXPECT_EQ(w.lblNumRecords->text(), "3");
+    EXPECT_GT(w.msFlex->columnWidth(2), metrics.horizontalAdvance("WA-NORTHEAST-0001"));
+}
+
 TEST_F(DivisionWindow, CatchUpYesStoresAndListsADivisionForEachDayToToday) {
     fennic::frmDivision w;
     fill(w, "F", 0, "D", vb::Today().date().addDays(-3), "100", "0", "0");
