@@ -52,6 +52,27 @@ TEST_F(MaintenanceTest, DataControlsUseTheProgramsConnectionAndNeverOpenTheirOwn
     EXPECT_EQ(d->connection(), gCheckinConnection);
 }
 
+// A full incident number and a long name show whole in the incidents grid, when it opens and
+// after a save reads the rows again ("OR-WAL-000..." was cut with the grid's width to spare).
+TEST_F(MaintenanceTest, IncidentsShowTheirNumbersWhole) {
+    db.exec("UPDATE incidents SET incidentnumber = 'OR-WAL-000123', incidentname = 'THE LONGEST RIDGE "
+            "COMPLEX NORTH' WHERE incidentid = 7");
+    frmIncidents* w = ShowIncidents();
+    ASSERT_NE(w, nullptr);
+    forms::Grid* g = w->grd_incidents;
+    for (const char* step : {"opened", "saved"}) {
+        if (QString::fromLatin1(step) == "saved") {
+            db.exec("UPDATE incidents SET incidentnumber = 'WA-NES-0001234' WHERE incidentid = 7");
+            w->dat_incidents->refresh();
+        }
+        QCoreApplication::processEvents();
+        for (int c = 0; c < 5; ++c)
+            EXPECT_GE(g->columnWidth(c), g->contentWidth(c))
+                << step << " " << g->column(c)->caption().toStdString();
+    }
+    w->close();
+}
+
 TEST_F(MaintenanceTest, IncidentsTakeTheirKeyWhenBegunAndCheckTheirCells) {
     frmIncidents* w = ShowIncidents();
     ASSERT_NE(w, nullptr);
