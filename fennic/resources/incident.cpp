@@ -328,6 +328,8 @@ void frmIncident::FillGrid() {
     // An empty list keeps no blank row in the grid.
     if (m_listed == 0) IncidentArray.redim(0, -1, 0, 6);
     m_rows->reload();
+    // Numbers and names show whole; a wider column the user made stays.
+    tdbGrid->fitColumnsToContents();
     m_filling = wasFilling;
 }
 

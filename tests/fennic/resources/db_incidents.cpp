@@ -18,6 +18,7 @@
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QDir>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -98,6 +99,18 @@ TEST_F(Incidents, ListsEveryIncidentAndOpensInNewMode) {
     EXPECT_FALSE(states.contains("ZZ"));
     w->resize(640, 480);
     savePng(w.get(), "frmIncident");
+}
+
+// Every column of the list shows its heading and its entries whole (an incident number such as
+// OR-FEN-000042 was cut to "OR-FEN-000...").
+TEST_F(Incidents, TheListShowsItsEntriesWhole) {
+    db.exec("UPDATE incidents SET incidentnumber = 'OR-FEN-000042', incidentname = 'Long Ridge Complex' "
+            "WHERE incidentid = 2");
+    auto w = open();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(w.get()));
+    for (int c = 0; c < w->tdbGrid->columnCount(); ++c)
+        if (!w->tdbGrid->isColumnHidden(c))
+            EXPECT_GE(w->tdbGrid->horizontalHeader()->sectionSize(c), w->tdbGrid->contentWidth(c)) << c;
 }
 
 TEST_F(Incidents, EmptyTableSaysSoOnOpenAndRefresh) {
