@@ -532,6 +532,9 @@ void frmRestore::cmdOK_Click() {
     const QList<int> agreed = server::sessionsOn(c, name, &f);
     if (!agreeToEnd(agreed)) return;
     const bool taken = server::userDatabases(c, &f).contains(name);
+    // The database the user agrees to overwrite; another that takes the name meanwhile stays.
+    server::MadeDatabase agreedTo;
+    if (taken && !server::madeDatabase(c, name, &agreedTo, &f)) return ShowFailure(f);
     if (taken) {
         if (forms::msgBox(QStringLiteral("You are about to Overwrite the database '") + name +
                               QStringLiteral("'. \n Are you sure you want to do that?"),
@@ -582,12 +585,10 @@ void frmRestore::cmdOK_Click() {
     forms::setHourglass(false);
     if (!agreeToEnd(newer)) return;
     forms::setHourglass(true);
-    for (int pid : ending)
-        server::endProcess(c, pid, &f);
     f = {};
+    // Its sessions end with it, and only while the name still means the database agreed to.
     bool dropped = false;
-    bool done = !taken ||
-                (dropped = c.exec(QStringLiteral("DROP DATABASE %1").arg(server::quoteIdentifier(name)), &f));
+    bool done = !taken || (dropped = server::dropMade(c, agreedTo, &f));
     done = done && c.exec(QStringLiteral("ALTER DATABASE %1 RENAME TO %2")
                               .arg(server::quoteIdentifier(work.name()), server::quoteIdentifier(name)),
                           &f);

@@ -471,6 +471,8 @@ bool detachDatabase(AdminConnection& c, const QString& database, Failure* failur
         return fail(failure, adminerr::Failed,
                     QStringLiteral("The database %1 does not exist.").arg(database));
     const QString path = recordedFile(c, database);
+    MadeDatabase held;
+    if (!madeDatabase(c, database, &held, failure)) return false;
 
     // The database is written out under a name of its own: the rename is refused while any
     // session is on it, and no session, the owner's and the administrator's included, finds it
@@ -515,7 +517,7 @@ bool detachDatabase(AdminConnection& c, const QString& database, Failure* failur
         giveBack();
         return false;
     }
-    if (!c.exec(QStringLiteral("DROP DATABASE %1").arg(ident(aside)), failure)) {
+    if (!dropMade(c, MadeDatabase{aside, held.oid}, failure, false)) {
         if (hadFile)
             replaceFile(kept, path, nullptr);
         else

@@ -155,11 +155,15 @@ struct MadeDatabase {
     QString oid;
     bool isNull() const { return oid.isEmpty(); }
 };
-// Drops the database made while its name still means it; its sessions are ended first unless
-// `endSessions` is false (the drop then fails while one is on it).
+// Drops the database made (or agreed to) while its name still means it: when the name has come
+// to mean another database it fails with NameTaken and drops nothing; one already gone is no
+// failure. Its sessions are ended first unless `endSessions` is false (the drop then fails
+// while one is on it).
 bool dropMade(const AdminServer& admin, const MadeDatabase& made, Failure* failure = nullptr,
               bool endSessions = true);
-// The database just created under the name, for dropMade.
+bool dropMade(AdminConnection& c, const MadeDatabase& made, Failure* failure, bool endSessions = true);
+// The database under the name now (just created, or the one the user agrees to replace), for
+// dropMade.
 bool madeDatabase(AdminConnection& c, const QString& name, MadeDatabase* made, Failure* failure);
 
 // Makes a new database from a screened archive, owned by the rules' login and restored

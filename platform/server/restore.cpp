@@ -160,19 +160,27 @@ bool madeDatabase(AdminConnection& c, const QString& name, MadeDatabase* made, F
     return true;
 }
 
-bool dropMade(const AdminServer& admin, const MadeDatabase& made, Failure* failure, bool endSessions) {
+bool dropMade(AdminConnection& c, const MadeDatabase& made, Failure* failure, bool endSessions) {
     if (made.isNull()) return true;
-    AdminConnection a;
     QList<QStringList> rows;
-    if (!a.openAsAdministrator(admin, failure) ||
-        !a.query(QStringLiteral("SELECT 1 FROM pg_database WHERE datname = $1 AND oid = $2::oid"),
-                 {made.name, made.oid}, &rows, failure))
+    if (!c.query(QStringLiteral("SELECT oid::text FROM pg_database WHERE datname = $1"), {made.name}, &rows,
+                 failure))
         return false;
     if (rows.isEmpty()) return true;
-    return a.exec(
+    if (rows.value(0).value(0) != made.oid)
+        return refuse(failure, adminerr::NameTaken,
+                      QStringLiteral("%1 changed after you agreed to replace it. Nothing was replaced.")
+                          .arg(made.name));
+    return c.exec(
         QStringLiteral("DROP DATABASE %1%2")
             .arg(quoteIdentifier(made.name), endSessions ? QStringLiteral(" WITH (FORCE)") : QString()),
         failure);
+}
+
+bool dropMade(const AdminServer& admin, const MadeDatabase& made, Failure* failure, bool endSessions) {
+    if (made.isNull()) return true;
+    AdminConnection a;
+    return a.openAsAdministrator(admin, failure) && dropMade(a, made, failure, endSessions);
 }
 
 bool restoreNewDatabase(const LocalServer& admin, const QString& database, const QString& archive,

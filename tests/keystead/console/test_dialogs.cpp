@@ -26,7 +26,9 @@
 #include <libpq-fe.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <memory>
+#include <thread>
 
 using namespace keystead;
 
@@ -177,6 +179,39 @@ TEST_F(Dialogs, RestoreOverAnAttachedDatabaseAsksInOrderAndEndsNothingUntilDone)
     EXPECT_TRUE(QFileInfo(server::databaseFolder() + "/" + target + ".mdf").isFile());
 }
 
+// Another program puts its own database under the name while the backup is restored: the
+// restore overwrites only the database the user agreed to overwrite.
+TEST_F(Dialogs, RestoreOverwritesOnlyTheDatabaseTheUserAgreedTo) {
+    const QString target = incident("agreed", "Old Fire");
+    const QString theirs = incident("theirs", "Theirs");
+    const QString file = backupOf(incident("newer", "New Fire"));
+    const QString before = scalar("postgres", "SELECT max(oid::int)::text FROM pg_database");
+    // Once the restore has made its own database, the other program's database takes the name.
+    std::atomic<bool> swapped{false};
+    std::thread other([&] {
+        const QString restoring = QStringLiteral("SELECT count(*) FROM pg_database WHERE datname LIKE "
+                                                 "'restore\\_%' AND oid::int > %1")
+                                      .arg(before);
+        for (int i = 0; i < 3000 && scalar("postgres", restoring) == "0"; ++i)
+            usleep(2000);
+        swapped = testsupport::cluster().execute(
+                      "postgres", QStringLiteral("DROP DATABASE %1 WITH (FORCE)").arg(target)) &&
+                  testsupport::cluster().execute(
+                      "postgres", QStringLiteral("ALTER DATABASE %1 RENAME TO %2").arg(theirs, target));
+    });
+    script.answer(forms::Answer::Yes).answer(forms::Answer::Yes).answer(forms::Answer::OK);
+    frmRestore dialog;
+    dialog.txtRestore->setText(file);
+    dialog.txtRestoreAs->setText(target);
+    dialog.cmdOK_Click();
+    other.join();
+    ASSERT_TRUE(swapped);
+    EXPECT_TRUE(script.last().text.contains(target + " changed after you agreed to replace it"))
+        << script.last().text.toStdString();
+    EXPECT_EQ(scalar(target, "SELECT incidentname FROM incidents"), "Theirs");
+    EXPECT_EQ(scalar("postgres", "SELECT count(*) FROM pg_database WHERE datname LIKE 'restore\\_%'"), "0");
+}
+
 TEST_F(Dialogs, RestoreRefusesACorruptBackupAndADetachedFileOfTheName) {
     const QString target = incident("keep");
     Held other(target);
@@ -210,6 +245,22 @@ TEST_F(Dialogs, RestoreRefusesACorruptBackupAndADetachedFileOfTheName) {
     EXPECT_EQ(script.last().title, "Cannot OverWrite");
     EXPECT_FALSE(attached("lonely"));
     EXPECT_TRUE(dialog.isVisible() || dialog.result() != QDialog::Accepted);
+
+    // No file of the name, but another attached database records its path.
+    const QString holder = incident("holder");
+    const QString path = server::databaseFolder() + "/taken.mdf";
+    server::AdminConnection c;
+    server::Failure f;
+    ASSERT_TRUE(c.openAsAdministrator(testsupport::cluster(), &f) && server::recordFile(c, holder, path, &f))
+        << f.text.toStdString();
+    dialog.txtRestoreAs->setText("taken");
+    script.answer(forms::Answer::OK);
+    dialog.cmdOK_Click();
+    EXPECT_TRUE(script.last().text.startsWith(
+        QStringLiteral("The file %1 is in use by the database %2.").arg(path, holder)))
+        << script.last().text.toStdString();
+    EXPECT_FALSE(attached("taken"));
+    EXPECT_FALSE(QFileInfo::exists(path));
 }
 
 TEST_F(Dialogs, CopyFromTheSelectedDatabase) {
