@@ -227,6 +227,8 @@ void frmAttachDB::cmdOK_Click() {
         ShowFailure(f);
         return;
     }
+    // Closed before the main window lists the server's sessions again.
+    c.close();
     {
         forms::Hourglass hourglass;
         clsDbUtils utils(session().login());

@@ -22,6 +22,7 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTreeWidget>
 #include <gtest/gtest.h>
 #include <libpq-fe.h>
 #include <unistd.h>
@@ -389,6 +390,9 @@ TEST_F(Dialogs, AttachRefusesAndAttaches) {
     EXPECT_TRUE(attached(db));
     EXPECT_EQ(w->currentDatabase(), db);
     EXPECT_EQ(scalar(db, "SELECT has_table_privilege('ctspctsp', 'persons', 'UPDATE')"), "t");
+    // The process list shows the server after the attach, the dialog's own session gone.
+    for (int i = 0; i < w->lvwProcesses->topLevelItemCount(); ++i)
+        EXPECT_NE(w->lvwProcesses->topLevelItem(i)->text(4), "COMMENT") << i;
 
     // The same file again under another name: refused, the dialog stays.
     frmAttachDB again;
