@@ -81,6 +81,12 @@ Grid::Grid(QWidget* parent)
 }
 
 Grid::~Grid() {
+    // The headings, bars and selection still signal while the widgets below are torn down (a grid
+    // shown as a window is closed first): none of it may reach this grid once it is going.
+    for (QObject* sender :
+         std::initializer_list<QObject*>{horizontalHeader(), verticalHeader(), horizontalScrollBar(),
+                                         verticalScrollBar(), selectionModel(), m_model})
+        if (sender) QObject::disconnect(sender, nullptr, this, nullptr);
     // The boxes go first: the headings still report their geometry while the grid is torn down.
     delete m_filterLine;
     m_filterLine = nullptr;
