@@ -1,5 +1,6 @@
 #include "platform/forms/widgets.h"
 
+#include "platform/forms/dialogs.h"
 #include "platform/forms/entryvalues.h"
 
 #include "platform/forms/format.h"
@@ -16,10 +17,13 @@
 #include <QFocusEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QRegularExpression>
 #include <QSignalBlocker>
+#include <QStyle>
+#include <QStyleOptionComboBox>
 #include <QTextEdit>
 #include <QTimer>
 
@@ -397,12 +401,15 @@ void DatePicker::focusInEvent(QFocusEvent* event) {
 
 namespace {
 
-// A date as a user types it: month, day and year with "/", "-" or "." between; a two-digit
-// year is 2000-2029 below 30, else 1930-1999.
+// A date as a user types it: month, day and year with "/", "-" or "." between, or the digits
+// alone as the other programs' date boxes take them (mmddyyyy, mmddyy); a two-digit year is
+// 2000-2029 below 30, else 1930-1999.
 std::optional<QDate> typedDate(const QString& text) {
     static const QRegularExpression whole(
         QStringLiteral("^\\s*(\\d{1,2})[/.-](\\d{1,2})[/.-](\\d{4}|\\d{2})\\s*$"));
-    const QRegularExpressionMatch m = whole.match(text);
+    static const QRegularExpression digits(QStringLiteral("^\\s*(\\d{2})(\\d{2})(\\d{4}|\\d{2})\\s*$"));
+    QRegularExpressionMatch m = whole.match(text);
+    if (!m.hasMatch()) m = digits.match(text);
     if (!m.hasMatch()) return std::nullopt;
     int year = m.captured(3).toInt();
     if (m.captured(3).size() == 2) year += year < 30 ? 2000 : 1900;
@@ -417,7 +424,49 @@ bool partialDate(const QString& text) {
 
 } // namespace
 
+void DatePicker::openCalendar() {
+    // Pressed as a click on the drop-down arrow would be: the box has no call that opens it.
+    QStyleOptionComboBox arrow;
+    arrow.initFrom(this);
+    arrow.editable = true;
+    arrow.subControls = QStyle::SC_All;
+    const QRect at = style()->subControlRect(QStyle::CC_ComboBox, &arrow, QStyle::SC_ComboBoxArrow, this);
+    QMouseEvent press(QEvent::MouseButtonPress, QPointF(at.center()), mapToGlobal(QPointF(at.center())),
+                      Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    mousePressEvent(&press);
+}
+
+void DatePicker::focusOutEvent(QFocusEvent* event) {
+    const Qt::FocusReason reason = event->reason();
+    if (m_typing && reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason) {
+        const QString typed = text().trimmed();
+        QString copy = text();
+        int at = 0;
+        // The box's own reading moves a day past the month's end into the month ("2/30" as
+        // 02/28): only a text it takes as it stands is a date.
+        const bool ownDate =
+            QDateEdit::validate(copy, at) == QValidator::Acceptable && copy.trimmed() == typed;
+        if (!typed.isEmpty() && !typedDate(typed) && !ownDate) {
+            // Said and kept for mending, not put back to the date it held without a word.
+            QWidget::focusOutEvent(event);
+            msgBox(typed + QStringLiteral(" is not a valid date. Type it as mm/dd/yyyy."), Buttons::OK,
+                   Icon::Exclamation);
+            QPointer<DatePicker> self = this;
+            QTimer::singleShot(0, this, [self] {
+                if (self) self->setFocus(Qt::OtherFocusReason);
+            });
+            return;
+        }
+    }
+    QDateEdit::focusOutEvent(event);
+}
+
 void DatePicker::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_F4 ||
+        (event->key() == Qt::Key_Down && (event->modifiers() & Qt::AltModifier))) {
+        openCalendar();
+        return;
+    }
     // Digits and separators go into the text as typed; the sections of the box would take
     // them one field at a time and lose a date typed over a selection.
     const QString t = event->text();
@@ -440,8 +489,9 @@ QValidator::State DatePicker::validate(QString& input, int& pos) const {
     QString copy = input;
     int at = pos;
     const QValidator::State own = QDateEdit::validate(copy, at);
-    if (own == QValidator::Acceptable) {
-        input = copy;
+    // Taken only as typed: the box's own reading would move a day past the month's end into the
+    // month ("2/30" becomes 02/28) under the user's hands.
+    if (own == QValidator::Acceptable && copy == input) {
         pos = at;
         return own;
     }

@@ -141,8 +141,11 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     // A date typed whole ("7/2/2024", "07/02/24") is taken when the box is left or Enter is
     // pressed, beside the calendar and the arrow keys.
+    // F4 and Alt+Down open the calendar, as on a drop-down list.
     void keyPressEvent(QKeyEvent* event) override;
     void focusInEvent(QFocusEvent* event) override;
+    // A text typed that is no date is said, and the focus comes back to it.
+    void focusOutEvent(QFocusEvent* event) override;
     bool focusNextPrevChild(bool next) override;
     QValidator::State validate(QString& input, int& pos) const override;
     QDateTime dateTimeFromText(const QString& text) const override;
@@ -151,6 +154,7 @@ Q_SIGNALS:
     void changed();
 
 private:
+    void openCalendar();
     QDate m_proposed;
     bool m_typing = false; // a date is being typed since the box was entered
 };

@@ -1,5 +1,6 @@
 // The date box on a real X display: its calendar opens as a window of its own, on today's month
-// while the box is empty, and a date typed into a box that holds one replaces it.
+// while the box is empty, by a click on its arrow or by F4 and Alt+Down as on a drop-down list,
+// and a date typed into a box that holds one replaces it.
 
 #include "platform/forms/widgets.h"
 #include "platform/vb/datetime.h"
@@ -50,5 +51,35 @@ TEST(DateBoxOnScreen, EmptyBoxOpensItsCalendarOnTodayAndTakesTypedDates) {
         pressKey(Qt::Key_Tab);
         EXPECT_TRUE(next->hasFocus());
         EXPECT_EQ(date->value().toDate(), QDate::fromString(typed, "M/d/yyyy"));
+    }
+}
+
+TEST(DateBoxOnScreen, F4AndAltDownOpenTheCalendar) {
+    ASSERT_EQ(QGuiApplication::platformName(), "xcb") << "this test needs the test's own X display";
+    QWidget form;
+    form.resize(300, 120);
+    auto* date = new DatePicker(&form);
+    date->setGeometry(10, 10, 140, 24);
+    date->setValue(QDate(2026, 3, 9));
+    formstest::showActive(&form);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+    struct Case {
+        const char* name;
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+    };
+    for (const Case c :
+         {Case{"F4", Qt::Key_F4, Qt::NoModifier}, Case{"Alt+Down", Qt::Key_Down, Qt::AltModifier}}) {
+        SCOPED_TRACE(c.name);
+        date->setFocus();
+        pressKey(c.key, c.modifiers);
+        QWidget* popup = QApplication::activePopupWidget();
+        ASSERT_NE(popup, nullptr) << "the calendar did not open";
+        ASSERT_TRUE(popup->isAncestorOf(date->calendarWidget()));
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(popup));
+        EXPECT_EQ(date->calendarWidget()->monthShown(), 3);
+        pressKey(Qt::Key_Escape);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::activePopupWidget() == nullptr; }));
+        EXPECT_EQ(date->value().toDate(), QDate(2026, 3, 9));
     }
 }

@@ -7,6 +7,7 @@
 #include "platform/vb/datetime.h"
 
 #include "formstest.h"
+#include "tests/support/dialogscript.h"
 #include <QApplication>
 #include <QCalendarWidget>
 #include <QHeaderView>
@@ -880,6 +881,8 @@ TEST(Widgets, DatePickerTakesTypedDates) {
         {QDate(2023, 3, 5), "12/31/2024", QDate(2024, 12, 31)},
         {QDate(2023, 3, 5), "1/9/2025", QDate(2025, 1, 9)},
         {QVariant(), "7/2/24", QDate(2024, 7, 2)},
+        {QVariant(), "07022024", QDate(2024, 7, 2)},
+        {QDate(2023, 3, 5), "123124", QDate(2024, 12, 31)},
     };
     enum class Enter { Selected, Click, Tab };
     for (const Enter enter : {Enter::Selected, Enter::Click, Enter::Tab})
@@ -920,4 +923,34 @@ TEST(Widgets, DatePickerTakesTypedDates) {
                 }
                 EXPECT_EQ(date->value().toDate(), c.after);
             }
+}
+
+// A date typed that is no date is said when the box is left; the typing stays and the focus comes
+// back to it, and the date typed then is taken.
+TEST(Widgets, DatePickerSaysAnImpossibleDateAndKeepsTheTyping) {
+    for (const char* typed : {"13/45/2026", "13452026", "2/30/2026"}) {
+        SCOPED_TRACE(typed);
+        QWidget form;
+        auto* date = new DatePicker(&form);
+        auto* other = new QLineEdit(&form);
+        other->move(0, 40);
+        date->setValue(QDate(2026, 11, 2));
+        formstest::showActive(&form);
+        date->setFocus();
+        testsupport::TestDialogScript script;
+        script.answer(forms::Answer::OK);
+        QTest::keyClicks(date, typed);
+        QTest::keyClick(date, Qt::Key_Tab);
+        ASSERT_EQ(script.shown().size(), 1u);
+        EXPECT_EQ(script.last().text,
+                  QString::fromLatin1(typed) + " is not a valid date. Type it as mm/dd/yyyy.");
+        EXPECT_EQ(date->text(), typed);
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(date->hasFocus());
+        date->findChild<QLineEdit*>()->selectAll();
+        QTest::keyClicks(date, "11/30/2026");
+        QTest::keyClick(date, Qt::Key_Tab);
+        EXPECT_EQ(script.shown().size(), 1u);
+        EXPECT_EQ(date->value().toDate(), QDate(2026, 11, 30));
+    }
 }
