@@ -184,8 +184,8 @@ frmAccounts::frmAccounts(QWidget* parent)
     forms::onValidate(mskAcctCode, [this](bool&) { mskAcctCode->setText(mskAcctCode->text().toUpper()); });
     for (forms::DataCombo* c : {dbcIncident, dbcAgency})
         connect(c, &forms::DataCombo::notInList, this, [](const QString&, bool& keep) { keep = false; });
-    connect(dbcAgency, &forms::DataCombo::keyUp, this, [this](int key, int) {
-        ComboAutoComplete(dbcAgency, key, lookupArray(LookupKind::Agencies), 0);
+    connect(dbcAgency, &forms::DataCombo::keyUp, this, [this](int key, int shift) {
+        ComboAutoComplete(dbcAgency, key, lookupArray(LookupKind::Agencies), 0, shift);
     });
     // A number typed into the incident combo shows that incident's name.
     connect(dbcIncident, &forms::DataCombo::notInList, this, [this](const QString& text, bool& keep) {

@@ -163,14 +163,16 @@ void frmContracts::buildResourcePage(QWidget*) {
             connect(c, &forms::DataCombo::notInList, this, [](const QString&, bool& keep) { keep = false; });
         }
         forms::DataCombo* kind = dbcKind[i];
-        connect(kind, &forms::DataCombo::keyUp, this,
-                [kind](int key, int) { ComboAutoComplete(kind, key, lookupArray(LookupKind::Kinds), 0); });
+        connect(kind, &forms::DataCombo::keyUp, this, [kind](int key, int shift) {
+            ComboAutoComplete(kind, key, lookupArray(LookupKind::Kinds), 0, shift);
+        });
         forms::DataCombo* state = dbcState[i];
-        connect(state, &forms::DataCombo::keyUp, this,
-                [state](int key, int) { ComboAutoComplete(state, key, lookupArray(LookupKind::States), 0); });
+        connect(state, &forms::DataCombo::keyUp, this, [state](int key, int shift) {
+            ComboAutoComplete(state, key, lookupArray(LookupKind::States), 0, shift);
+        });
         forms::DataCombo* status = dbcStatus[i];
-        connect(status, &forms::DataCombo::keyUp, this, [status](int key, int) {
-            ComboAutoComplete(status, key, lookupArray(LookupKind::Statuses), 0);
+        connect(status, &forms::DataCombo::keyUp, this, [status](int key, int shift) {
+            ComboAutoComplete(status, key, lookupArray(LookupKind::Statuses), 0, shift);
         });
     }
     for (int i = 0; i < 4; ++i) {

@@ -241,8 +241,9 @@ frmIncidents::frmIncidents(QWidget* parent)
     }
     for (forms::DataCombo* c : dbcState) {
         connect(c, &forms::DataCombo::notInList, this, [](const QString&, bool& keep) { keep = false; });
-        connect(c, &forms::DataCombo::keyUp, this,
-                [c](int key, int) { ComboAutoComplete(c, key, lookupArray(LookupKind::States), 0); });
+        connect(c, &forms::DataCombo::keyUp, this, [c](int key, int shift) {
+            ComboAutoComplete(c, key, lookupArray(LookupKind::States), 0, shift);
+        });
     }
 }
 

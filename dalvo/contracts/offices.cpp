@@ -94,8 +94,8 @@ void OfficeBoxes::build(QWidget* parent) {
     QObject::connect(dbcState, &forms::DataCombo::notInList, parent,
                      [](const QString&, bool& keep) { keep = false; });
     forms::DataCombo* state = dbcState;
-    QObject::connect(dbcState, &forms::DataCombo::keyUp, parent, [state](int key, int) {
-        ComboAutoComplete(state, key, lookupArray(LookupKind::States), 0);
+    QObject::connect(dbcState, &forms::DataCombo::keyUp, parent, [state](int key, int shift) {
+        ComboAutoComplete(state, key, lookupArray(LookupKind::States), 0, shift);
     });
     SetupLookupCombo(dbcState, lookupArray(LookupKind::States), LookupKind::States, 0);
 }

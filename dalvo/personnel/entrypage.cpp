@@ -105,9 +105,9 @@ void UpperCaseOnLeave(forms::MaskedEdit* b) {
 }
 
 void SetupTypeAhead(forms::DataCombo* c) {
-    QObject::connect(c, &forms::DataCombo::keyUp, c, [c](int keyCode, int) {
+    QObject::connect(c, &forms::DataCombo::keyUp, c, [c](int keyCode, int shift) {
         if (auto* rows = qobject_cast<LookupRowSource*>(c->rowSource()); rows && rows->array())
-            ComboAutoComplete(c, keyCode, *rows->array(), 0);
+            ComboAutoComplete(c, keyCode, *rows->array(), 0, shift);
     });
     QObject::connect(c, &forms::DataCombo::notInList, c,
                      [](const QString&, bool& keepText) { keepText = false; });

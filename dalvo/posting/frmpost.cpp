@@ -769,8 +769,8 @@ void frmPost::wireEntryHandlers() {
     dbcAcct[2]->installEventFilter(this);
     for (int i = 0; i < 3; ++i) {
         connect(dbcAcct[i], &forms::DataCombo::itemChange, this, [this, i] { accountChanged(i); });
-        connect(dbcAcct[i], &forms::DataCombo::keyUp, this, [this, i](int keyCode, int) {
-            ComboAutoComplete(dbcAcct[i], keyCode, lookupArray(LookupKind::AccountingCodes), 0);
+        connect(dbcAcct[i], &forms::DataCombo::keyUp, this, [this, i](int keyCode, int shift) {
+            ComboAutoComplete(dbcAcct[i], keyCode, lookupArray(LookupKind::AccountingCodes), 0, shift);
         });
         connect(dbcAcct[i], &forms::DataCombo::notInList, this,
                 [](const QString&, bool& keepText) { keepText = false; });

@@ -241,8 +241,9 @@ void SetupLookupCombo(forms::GridDropDown* dropDown, const LookupArray& array, L
     dropDown->setRow(-1);
 }
 
-void ComboAutoComplete(QComboBox* combo, int keyCode, const LookupArray& array, int column) {
-    if (!combo || keyCode < 48) return;
+void ComboAutoComplete(QComboBox* combo, int keyCode, const LookupArray& array, int column, int shift) {
+    // A key with Ctrl or Alt is a command (Ctrl+A selects all for the next typing), no typing.
+    if (!combo || keyCode < 48 || (shift & 6) != 0) return;
     const QString typed = combo->currentText();
     if (typed.isEmpty()) return;
     const auto firstBeginning = [&](const QString& text) {

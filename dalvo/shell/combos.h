@@ -95,8 +95,9 @@ void SetupLookupCombo(forms::GridDropDown* dropDown, const LookupArray& array, L
 
 // On a key-up from code 48: the first row whose cell in the column begins with the typed text
 // (ignoring case) completes it, opens the list and selects the completed tail; with none the
-// last typed character is taken back and the rest completes again (its longest match).
-void ComboAutoComplete(QComboBox* combo, int keyCode, const LookupArray& array, int column);
+// last typed character is taken back and the rest completes again (its longest match). A key
+// released with Ctrl or Alt held (shift, the key's shift state) is a command and does nothing.
+void ComboAutoComplete(QComboBox* combo, int keyCode, const LookupArray& array, int column, int shift = 0);
 
 // Re-reads the control's rows keeping its column layout.
 void RebindCombo(forms::DataCombo* combo);

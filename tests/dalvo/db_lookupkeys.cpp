@@ -164,6 +164,35 @@ TEST_P(LookupKeys, OfficeSaveTakesTheStateTypedAndRefusesAnEmptyZip) {
     }
 }
 
+// Ctrl+A in a lookup box that holds an entry selects it, and what is typed next replaces it.
+TEST_P(LookupKeys, CtrlASelectsTheEntryForTheTypingThatReplacesIt) {
+    contracts::frmAdminOffice office;
+    office.tbFormOpen();
+    office.cmdAE_Click(0);
+    frmPersonnel personnel;
+    personnel.tbFormOpen();
+    struct Case {
+        QWidget* window;
+        forms::DataCombo* box;
+        const char *held, *typed, *kept;
+    };
+    const Case cases[] = {
+        {&office, office.findChild<forms::DataCombo*>("dbcState"), "CA", "ID", "ID"},
+        {&personnel, personnel.entry(0)->agency, "USFS", "BL", "BLM"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        showActive(c.window);
+        c.box->setText(QString::fromLatin1(c.held));
+        c.box->setFocus();
+        c.box->lineEdit()->setCursorPosition(1);
+        pressKey(Qt::Key_A, Qt::ControlModifier);
+        typeKeys(c.typed);
+        pressKey(Qt::Key_Tab);
+        EXPECT_EQ(c.box->text().toStdString(), c.kept);
+    }
+}
+
 // An address typed box after box with Tab, as a clerk types it, lands each part in its own box:
 // the state after the city, the zip after the state, the phone after the zip.
 TEST_P(LookupKeys, AnAddressTypedWithTabLandsInTheBoxesInTheOrderShown) {
