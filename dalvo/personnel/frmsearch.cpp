@@ -19,6 +19,7 @@
 #include "platform/forms/lists.h"
 #include "platform/forms/maskededit.h"
 #include "platform/forms/mdi.h"
+#include "platform/forms/twips.h"
 #include "platform/forms/widgets.h"
 #include "platform/vb/value.h"
 
@@ -95,6 +96,9 @@ frmCrewRoster::frmCrewRoster(QWidget* parent)
         connect(c, &forms::DataCombo::itemChange, this, [this, i] { crewChosen(i); });
         c->installEventFilter(this);
     }
+    // At least as wide as the layout draws them, so a request number such as C-1234.12 shows whole.
+    dbcResources[0]->setMinimumWidth(forms::twipsToPixelsX(1305, this));
+    dbcResources[1]->setMinimumWidth(forms::twipsToPixelsX(2505, this));
     top->addWidget(dbcResources[0], 1, 1);
     top->addWidget(forms::named(new QLabel(QStringLiteral("Crew Name/Equipment UniqueID"), this),
                                 QStringLiteral("lblCrewName")),

@@ -990,3 +990,21 @@ TEST_P(Windows, AMemberSavesAfterItsCrewWasGivenAnAccount) {
     EXPECT_EQ(scalar("SELECT FedCode FROM Persons WHERE PersonID = 1001"), "FED");
     EXPECT_EQ(scalar("SELECT AccountingID FROM Persons WHERE PersonID = 1001"), "10");
 }
+
+// The roster's request number box shows the request number of the crew chosen whole, as a clerk
+// reads it to be sure of the crew.
+TEST_P(Windows, TheRostersRequestNumberShowsWhole) {
+    exec("UPDATE Resources SET RequestNumber = 'C-1234.12' WHERE ResourceID = 100");
+    frmCrewRoster roster;
+    roster.resize(1000, 600);
+    roster.show();
+    roster.tbFormOpen();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&roster));
+    auto* number = roster.findChild<forms::DataCombo*>(QStringLiteral("dbcResources(0)"));
+    ASSERT_EQ(number->text(), "C-1234.12");
+    QLineEdit* text = number->lineEdit();
+    const QMargins margins = text->textMargins();
+    EXPECT_GE(text->width() - margins.left() - margins.right() - 4,
+              text->fontMetrics().horizontalAdvance(number->text()))
+        << text->width();
+}
