@@ -646,7 +646,7 @@ void FormEditor::showEvent(QShowEvent* event) {
 }
 
 void FormEditor::closeEvent(QCloseEvent* event) {
-    // The save works on the active window: the one closing.
+    // The user sees the window the close question is about.
     if (bFormChanged)
         if (QMdiSubWindow* frame = LiveFrame(this))
             if (QMdiArea* area = frame->mdiArea()) area->setActiveSubWindow(frame);

@@ -1,5 +1,6 @@
-// Closing editors with unsaved typing: the close question saves the editor that closes, in front
-// or not, and Close All Forms asks about each window in turn with it in front.
+// Closing editors with unsaved typing, on a real X display with the real question box: the close
+// question saves the editor that closes, in front or not, and Close All Forms asks about each
+// window in turn with it in front.
 #include "platform/forms/application.h"
 #include "platform/forms/mdi.h"
 #include "platform/forms/richtext.h"
@@ -8,10 +9,16 @@
 #include "rusko/shell/settings.h"
 #include "tests/rusko/editors/editorfixture.h"
 #include "tests/support/dialogscript.h"
+#include "tests/support/modal.h"
 
+#include <QAbstractButton>
 #include <QFile>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMessageBox>
+#include <QPointer>
+#include <QStyle>
+#include <QStyleOptionTitleBar>
 
 using namespace rusko;
 
@@ -39,7 +46,39 @@ protected:
     }
 };
 
+// Where a user clicks to close a child window: its title bar's close button.
+QPoint closeButtonOf(QMdiSubWindow* sub) {
+    QStyleOptionTitleBar option;
+    option.initFrom(sub);
+    option.subControls = QStyle::SC_All;
+    option.titleBarFlags = sub->windowFlags();
+    option.titleBarState = sub->windowState();
+    const int border = sub->style()->pixelMetric(QStyle::PM_MdiSubWindowFrameWidth, nullptr, sub);
+    const int height = sub->style()->pixelMetric(QStyle::PM_TitleBarHeight, &option, sub);
+    option.rect = QRect(border, border, sub->width() - 2 * border, height - border);
+    return sub->style()
+        ->subControlRect(QStyle::CC_TitleBar, &option, QStyle::SC_TitleBarCloseButton, sub)
+        .center();
+}
+
+// Clicks the button of the question box that opens next, and keeps its text.
+void clickInNextBox(const QString& button, QStringList* asked) {
+    testsupport::whenModal([button, asked](QDialog* dialog) {
+        auto* box = qobject_cast<QMessageBox*>(dialog);
+        ASSERT_NE(box, nullptr);
+        *asked << box->text();
+        for (QAbstractButton* b : box->buttons())
+            if (b->text().remove(QLatin1Char('&')) == button) {
+                QTest::mouseClick(b, Qt::LeftButton);
+                return;
+            }
+        ADD_FAILURE() << "no button " << button.toStdString();
+        box->reject();
+    });
+}
+
 TEST_F(ClosingTest, AnEditorClosedBehindAnotherSavesItsOwnTyping) {
+    ASSERT_EQ(QGuiApplication::platformName(), "xcb") << "this test needs a real X display";
     showActive(main.get());
     FormEditor* e203 = typed("203", "1300", "Pat Lee");
     ASSERT_NE(e203, nullptr);
@@ -47,12 +86,20 @@ TEST_F(ClosingTest, AnEditorClosedBehindAnotherSavesItsOwnTyping) {
     ASSERT_NE(e202, nullptr);
     ASSERT_EQ(main->activeEditor(), e202);
     ASSERT_TRUE(e203->bFormChanged);
+    // The 202 dragged down a little: the 203's title bar shows above it.
+    QMdiSubWindow* behind = LiveFrame(e203);
+    LiveFrame(e202)->move(0, 2 * behind->style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, behind));
+    QCoreApplication::processEvents();
 
-    testsupport::TestDialogScript script;
-    script.answer(forms::Answer::Yes);
-    LiveFrame(e203)->close();
-    ASSERT_EQ(script.shown().size(), 1u);
-    EXPECT_EQ(script.last().text, "Do you want to save form ICS203 before closing?");
+    testsupport::ModalGuard guard;
+    QStringList asked;
+    clickInNextBox("Yes", &asked);
+    QPointer<QMdiSubWindow> closing(behind);
+    // The title bar marks the button under the pointer; the click presses what is marked.
+    QTest::mouseMove(behind, closeButtonOf(behind));
+    QTest::mouseClick(behind, Qt::LeftButton, {}, closeButtonOf(behind));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !closing || !closing->isVisible(); }, 5000));
+    EXPECT_EQ(asked, QStringList{"Do you want to save form ICS203 before closing?"});
     EXPECT_EQ(stored("ics203", "Pat Lee"), 1);
     EXPECT_EQ(count("SELECT count(*) FROM ics202"), 0) << "the form in front is not saved for it";
     EXPECT_EQ(OpenEditors(), QList<IcsFormEditor*>{e202});
