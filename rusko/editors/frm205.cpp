@@ -493,8 +493,12 @@ void frm205::cmdRadio_Click(int index) {
     picPosition->raise();
     r.radio->hide();
     cboChannel->setFocus();
+    // An empty list would open as nothing at all: the box says why in its place.
+    const bool none = !cboChannel->rowSource() || cboChannel->rowSource()->rowCount() == 0;
+    cboChannel->lineEdit()->setPlaceholderText(
+        none ? QStringLiteral("No channel of the Master Frequency List is marked Show.") : QString());
     cboChannel->dropDown();
-    cboChannel->lineEdit()->setText(r.cache->text());
+    cboChannel->lineEdit()->setText(none ? QString() : r.cache->text());
 }
 
 void frm205::endPick(int n, QWidget* focus) {

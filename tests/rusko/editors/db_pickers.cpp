@@ -80,7 +80,8 @@ TEST_F(PickerTest, The205ArrowDropsTheListDownAndEscapeEndsThePick) {
     EXPECT_FALSE(band->isVisible());
     EXPECT_TRUE(arrow->isVisible());
 
-    // With no entry to list the box opens without a list: Escape on it ends the pick as well.
+    // With no entry to list the box opens without a list and says why in its place; Escape on it
+    // ends the pick as well.
     closeAll();
     db.exec("UPDATE masterfrequency SET show = 0");
     auto* bare = newEditor<frm205>("205");
@@ -89,6 +90,9 @@ TEST_F(PickerTest, The205ArrowDropsTheListDownAndEscapeEndsThePick) {
     click(bareArrow);
     ASSERT_TRUE(bare->channelList()->isVisible());
     EXPECT_FALSE(bare->channelList()->view()->isVisible());
+    EXPECT_EQ(bare->channelList()->lineEdit()->placeholderText(),
+              "No channel of the Master Frequency List is marked Show.");
+    EXPECT_EQ(bare->channelList()->currentText(), "");
     testsupport::pressKey(Qt::Key_Escape);
     EXPECT_FALSE(bare->channelList()->isVisible());
     EXPECT_FALSE(bare->findChild<QWidget*>("picPosition")->isVisible());
