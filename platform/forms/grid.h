@@ -493,6 +493,9 @@ private:
     int m_movingTo = -1;
     // A key a cell editor had routed, passed on to the grid when the editor leaves it.
     const QEvent* m_routedKey = nullptr;
+    // The menu or list the focus went to from a row being edited: once it closes, the row is
+    // left unless the focus came back.
+    QPointer<QWidget> m_leftForPopup;
     bool m_settingRow = false;
     QString m_printCaption;
     QString m_caption;

@@ -72,10 +72,16 @@ Grid::Grid(QWidget* parent)
     // A row left pending as the user goes to another control is written then, not only when
     // another row of the grid is chosen: the last or only row would otherwise never be.
     m_focusWatch.watch(this, [this](QWidget* old, QWidget* now) {
-        if (m_pendingRow < 0 || !now || !holds(old) || holds(now) || QApplication::activePopupWidget())
-            return;
+        if (m_pendingRow < 0 || !now || !holds(old) || holds(now)) return;
         // A box raised over the grid (a check's message) is no leaving.
         if (QWidget* modal = QApplication::activeModalWidget(); modal && modal != window()) return;
+        // A menu may run a command that opens another window: decided once it has closed.
+        if (QWidget* popup = QApplication::activePopupWidget()) {
+            if (m_leftForPopup) m_leftForPopup->removeEventFilter(this);
+            m_leftForPopup = popup;
+            popup->installEventFilter(this);
+            return;
+        }
         QMetaObject::invokeMethod(this, &Grid::commitOnLeave, Qt::QueuedConnection);
     });
 }

@@ -48,6 +48,15 @@ void Grid::keyPressEvent(QKeyEvent* e) {
         e->accept();
         return;
     }
+    // The new row has no row below to go to: Down stores it and goes on to the next new row.
+    if (e->key() == Qt::Key_Down && e->modifiers() == Qt::NoModifier && m_pendingRow >= 0 &&
+        m_model->isNewRow(m_pendingRow) && currentIndex().row() == m_pendingRow) {
+        const int column = currentIndex().column();
+        takeOpenEditor();
+        if (commitRow(true)) setCurrentIndex(m_model->index(m_model->sourceRows(), column));
+        e->accept();
+        return;
+    }
     // Escape out of the cell editor ends that cell's edit; on the row it drops the row's edits.
     if (e->key() == Qt::Key_Escape && m_pendingRow >= 0 && state() != QAbstractItemView::EditingState) {
         cancelUpdate();
@@ -75,6 +84,13 @@ void Grid::keyReleaseEvent(QKeyEvent* e) {
 }
 
 bool Grid::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == m_leftForPopup && event->type() == QEvent::Hide) {
+        m_leftForPopup->removeEventFilter(this);
+        m_leftForPopup = nullptr;
+        // After the menu's command: the focus is where the command put it.
+        QMetaObject::invokeMethod(this, &Grid::commitOnLeave, Qt::QueuedConnection);
+        return false;
+    }
     // Keys typed into a cell editor go through the same handlers as keys on the grid.
     if (event->type() == QEvent::KeyPress && watched != horizontalHeader()->viewport()) {
         auto* w = qobject_cast<QWidget*>(watched);

@@ -1,0 +1,90 @@
+// A row typed into the Master Frequency List of a new incident, on a real X display: it is stored
+// as the user leaves it, however the user leaves it, so that a plan opened meanwhile knows it.
+#include "platform/forms/grid.h"
+#include "rusko/editors/editors.h"
+#include "rusko/editors/masterfreq.h"
+#include "tests/rusko/editors/editorfixture.h"
+#include "tests/support/dialogscript.h"
+#include "tests/support/userkeys.h"
+
+#include <QApplication>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+
+#include <functional>
+
+using namespace rusko;
+
+namespace ruskotest {
+namespace {
+
+enum Col { ID, Show, System, Group, Channel, RFunction, RX, TX };
+
+class MasterRowsTest : public EditorTest {
+protected:
+    void SetUp() override {
+        EditorTest::SetUp();
+        ASSERT_EQ(QGuiApplication::platformName(), "xcb") << "these tests need a real X display";
+        showActive(main.get());
+    }
+    forms::Grid* openList() {
+        main->mnuMasterFreq_Click();
+        auto* w = dynamic_cast<frmMasterFreq*>(forms::activeChild(main->area()));
+        return w ? w->grid() : nullptr;
+    }
+    FormEditor* plan = nullptr;
+    int stored() {
+        return count("SELECT count(*) FROM masterfrequency WHERE system = 'Cache' AND rx = '155.205'");
+    }
+};
+
+TEST_F(MasterRowsTest, ANewRowIsStoredHoweverTheUserLeavesIt) {
+    struct Case {
+        const char* name;
+        std::function<void(FormEditor* plan)> leave;
+    };
+    const Case cases[] = {
+        {"Enter", [](FormEditor*) { testsupport::pressKey(Qt::Key_Return); }},
+        {"the arrow down", [](FormEditor*) { testsupport::pressKey(Qt::Key_Down); }},
+        {"a click into the plan behind",
+         [](FormEditor* plan) {
+             forms::RichTextBox* remarks = box(plan, "rtfRemarks", 0);
+             ASSERT_NE(remarks, nullptr);
+             QTest::mouseClick(remarks, Qt::LeftButton);
+         }},
+        {"a new form from the File menu",
+         [](FormEditor*) {
+             testsupport::pressKey(Qt::Key_F, Qt::AltModifier);
+             ASSERT_TRUE(QTest::qWaitFor([] { return QApplication::activePopupWidget() != nullptr; }, 2000));
+             testsupport::pressKey(Qt::Key_Right);
+             testsupport::pressKey(Qt::Key_Return);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        db.exec("DELETE FROM masterfrequency");
+        plan = newEditor("205");
+        ASSERT_NE(plan, nullptr);
+        forms::Grid* g = openList();
+        ASSERT_NE(g, nullptr);
+        LiveFrame(plan)->move(0, 400);
+        g->setFocus();
+        g->setCurrentIndex(g->model()->index(g->rowCount(), System));
+        testsupport::typeKeys("Cache");
+        testsupport::pressKey(Qt::Key_Tab);
+        testsupport::typeKeys("2");
+        testsupport::pressKey(Qt::Key_Tab);
+        testsupport::typeKeys("1");
+        testsupport::pressKey(Qt::Key_Tab);
+        testsupport::pressKey(Qt::Key_Tab);
+        testsupport::typeKeys("155.205");
+        testsupport::pressKey(Qt::Key_Tab);
+        ASSERT_EQ(stored(), 0) << "still being typed";
+        c.leave(plan);
+        EXPECT_TRUE(QTest::qWaitFor([this] { return stored() == 1; }, 2000));
+        closeAll();
+    }
+}
+
+} // namespace
+} // namespace ruskotest
