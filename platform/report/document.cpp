@@ -31,6 +31,8 @@ struct Engine {
     // A layout made in code, and the band's stretch [from, to) on each page.
     std::shared_ptr<const RuntimeLayout> runtime;
     std::vector<std::pair<int, int>> segments;
+    // The builder's cuts, ascending.
+    std::vector<int> cuts;
 
     template <typename F> void visitRuntime(int page, F&& f) const {
         const RuntimeLayout& l = *runtime;
@@ -41,8 +43,11 @@ struct Engine {
             v.o = &o;
             v.rect = QRect(l.left + o.x, l.top + o.y - from, o.width, o.height);
             if (o.kind == ReportObject::Kind::Line) {
-                // A line lying on a cut belongs to both pages.
-                if (std::max(o.y, o.y + o.height) < from || std::min(o.y, o.y + o.height) > to) continue;
+                // A line lying on a cut belongs to both pages, but for a form's next page.
+                const int top = std::min(o.y, o.y + o.height), bottom = std::max(o.y, o.y + o.height);
+                if (bottom < from || top > to) continue;
+                if (top >= to && l.cutsBeginPages && std::binary_search(cuts.begin(), cuts.end(), to))
+                    continue;
                 v.clip = band.adjusted(0, -o.lineWidth, 0, o.lineWidth);
             } else {
                 if (o.y >= to || o.y + o.height <= from || o.width <= 0 || o.height <= 0) continue;
@@ -138,6 +143,7 @@ std::shared_ptr<Document> Document::create(const RuntimeLayout& layout) {
         if (c > 0 && c < length) cuts.push_back(c);
     std::sort(cuts.begin(), cuts.end());
     cuts.erase(std::unique(cuts.begin(), cuts.end()), cuts.end());
+    e.cuts = cuts;
     cuts.push_back(length);
     int from = 0;
     for (int c : cuts) {

@@ -23,6 +23,10 @@ public:
     int detailHeight = 0;
     // Band positions where a new page begins, besides the cuts at each printable height.
     std::vector<int> cuts;
+    // Each cut begins the next page of a form: a line on a cut is that page's top border only.
+    // Otherwise a table runs on across the cut, its ruled line ending one page and opening the
+    // next.
+    bool cutsBeginPages = false;
 
     // Adds an item in front of those added so far, or behind all of them.
     ReportObject& add(ReportObject item, bool behind = false);

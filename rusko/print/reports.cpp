@@ -176,6 +176,7 @@ report::RuntimeLayout Layout220(IcsFormEditor& page) {
     if (second) {
         copyPage(b, *second, 210, false);
         l.cuts = {11700};
+        l.cutsBeginPages = true;
     } else {
         // One page alone fills one printed page, page 2 at the top of it as on the paper form.
         l.detailHeight = 11700;

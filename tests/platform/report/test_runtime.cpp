@@ -135,9 +135,19 @@ TEST(RuntimeReport, PagesBeginAtTheBuildersCutsAndTheLowestItemSetsTheLength) {
     RuntimeLayout l = landscape(100);
     l.cuts = {4000};
     l.add(RuntimeLayout::text(QRect(0, 4000, 1000, 200), QStringLiteral("row"), kArial10));
+    l.add(RuntimeLayout::line(4000, 4000, 9000, 4000));
     const auto d = Document::create(l);
     ASSERT_EQ(d->pageTexts(1).size(), 1u);
     EXPECT_EQ(d->pageTexts(1)[0].rect.top(), 360);
+    // A ruled line on the cut ends one page and opens the next; on a form's page cut it is the
+    // next page's top border only, none at the foot of the page before.
+    const QRect foot(360 + 4000, 360 + 4000 - 60, 5000, 120), head(360 + 4000, 360 - 30, 5000, 60);
+    EXPECT_NE(inkAround(render(*d, 0), foot).inside, 0);
+    EXPECT_NE(inkAround(render(*d, 1), head).inside, 0);
+    l.cutsBeginPages = true;
+    const auto form = Document::create(l);
+    EXPECT_EQ(inkAround(render(*form, 0), foot).inside, 0);
+    EXPECT_NE(inkAround(render(*form, 1), head).inside, 0);
 
     RuntimeLayout tight = landscape(100);
     tight.top = tight.bottom = 7000;

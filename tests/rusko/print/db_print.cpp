@@ -18,8 +18,10 @@
 
 #include <QCheckBox>
 #include <QFile>
+#include <QImage>
 #include <QLabel>
 #include <QMdiSubWindow>
+#include <QPainter>
 #include <QRegularExpression>
 #include <QTextDocument>
 #include <QToolButton>
@@ -352,6 +354,21 @@ TEST_F(PrintTest, BothPagesOfTheAirSummaryPrintOneBelowTheOtherWhicheverIsInFron
     }
     EXPECT_TRUE(pages[0].contains("Saturday"));
     EXPECT_TRUE(pages[1].contains("Saturday"));
+    // Page 2's top border opens page 2: page 1 ends above it, with nothing at its foot.
+    const QSize size = doc->pageSizeTwips();
+    QImage first(size.width() / 15, size.height() / 15, QImage::Format_RGB32);
+    first.fill(Qt::white);
+    {
+        QPainter p(&first);
+        p.scale(1 / 15.0, 1 / 15.0);
+        doc->renderPage(p, 0);
+    }
+    const int foot = (l.top + 11700) / 15;
+    int inked = 0;
+    for (int y = foot - 3; y < first.height(); ++y)
+        for (int x = 0; x < first.width(); ++x)
+            if (first.pixel(x, y) != qRgb(255, 255, 255)) ++inked;
+    EXPECT_EQ(inked, 0) << "ink at the foot of page 1";
     // PDF Export of the pair: Letter landscape, two pages.
     QTemporaryDir dir;
     const QString pdf = dir.filePath("220.pdf");
