@@ -68,8 +68,10 @@ bool Grid::editCell(int row, int column, const QVariant& value) {
     const QVariant old = cellValue(row, column);
     if (sameText(old, value)) return true;
     if (m_pendingRow >= 0 && m_pendingRow != row && !commitRow()) return false;
+    // The row being edited is the current one, also when a click ticked its box from another
+    // row (a tick moves no cursor): leaving it then writes it.
+    if (this->row() != row) moveCurrent(m_model->index(row, column));
     if (m_model->isNewRow(row) && m_pendingRow != row) {
-        if (this->row() != row) setRow(row);
         bool cancel = false;
         Q_EMIT onAddNew(cancel);
         if (cancel) {

@@ -86,5 +86,25 @@ TEST_F(MasterRowsTest, ANewRowIsStoredHoweverTheUserLeavesIt) {
     }
 }
 
+// Show ticked row after row by a click on each box, as a new incident's list is made ready
+// for the plan: each row is written as the next is ticked, the last as the user goes up.
+TEST_F(MasterRowsTest, ShowTickedOnRowAfterRowIsStoredForEach) {
+    db.exec("INSERT INTO masterfrequency (id, show, system, \"group\", channel, rx) VALUES "
+            "(12, 0, 'King', 1, 5, '168.050'), (14, 0, 'Cache', 2, 1, '155.205')");
+    forms::Grid* g = openList();
+    ASSERT_NE(g, nullptr);
+    ASSERT_EQ(g->rowCount(), 2);
+    for (int row = 0; row < 2; ++row) {
+        const QRect box = g->visualRect(g->model()->index(row, Show));
+        // The box is drawn at the cell's left.
+        QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, QPoint(box.left() + 9, box.center().y()));
+        QCoreApplication::processEvents();
+        EXPECT_EQ(g->row(), row) << "the ticked row is the current one";
+    }
+    testsupport::pressKey(Qt::Key_Up);
+    EXPECT_TRUE(QTest::qWaitFor(
+        [this] { return count("SELECT count(*) FROM masterfrequency WHERE show = 1") == 2; }, 2000));
+}
+
 } // namespace
 } // namespace ruskotest
