@@ -74,6 +74,12 @@ ServerPicker::ServerPicker(const QString& appCode, const QStringList& servers, D
     m_server->setCurrentIndex(-1);
 }
 
+ServerPicker::~ServerPicker() {
+    // Closing takes the focus off a typed server, which would list its databases for a box going.
+    m_server->disconnect(this);
+    m_server->lineEdit()->disconnect(this);
+}
+
 void ServerPicker::preset(const QString& server, const QString& database) {
     m_server->setCurrentText(server);
     m_database->setCurrentText(database);

@@ -21,6 +21,7 @@ public:
 
     ServerPicker(const QString& appCode, const QStringList& servers, DatabaseLister lister,
                  QWidget* parent = nullptr);
+    ~ServerPicker() override;
 
     // Why a server lists no database (no password kept for it, say); shown under the list.
     using EmptyListHint = std::function<QString(const QString& server)>;

@@ -224,6 +224,25 @@ TEST(ServerPicker, AHintThatComesWhileOpenShowsWhole) {
     EXPECT_EQ(picker.height(), plain);
 }
 
+// The box closes with a server typed and not yet listed: nothing is asked of a server then.
+TEST(ServerPicker, ClosingWithAServerTypedListsNothing) {
+    int listed = 0;
+    auto* picker = new corvane::ServerPicker("Dalvo", {"FIRE1"}, [&listed](const QString&) {
+        ++listed;
+        return QStringList{"incident"};
+    });
+    picker->show();
+    QApplication::setActiveWindow(picker);
+    auto* server = picker->findChild<QComboBox*>("cboServer");
+    server->setFocus();
+    QApplication::processEvents();
+    ASSERT_TRUE(server->lineEdit()->hasFocus());
+    QTest::keyClicks(server->lineEdit(), "CAMP2");
+    const int before = listed;
+    delete picker;
+    EXPECT_EQ(listed, before);
+}
+
 TEST(ServerPicker, PresetFillsBothFields) {
     corvane::ServerPicker picker("Tovan", {"A"}, [](const QString&) { return QStringList{"x", "y"}; });
     picker.preset("B", "y");
