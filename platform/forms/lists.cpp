@@ -516,7 +516,10 @@ bool DataCombo::eventFilter(QObject* watched, QEvent* event) {
     if (watched == lineEdit() || (watched == this && lineEdit())) {
         if (event->type() == QEvent::KeyPress) {
             auto* ke = static_cast<QKeyEvent*>(event);
-            if (!m_keysDown.contains(ke->key())) m_keysDown.append(ke->key());
+            if (!m_keysDown.contains(ke->key())) {
+                m_keysDown.append(ke->key());
+                m_keyModifiers.insert(ke->key(), ke->modifiers());
+            }
             m_lengthBeforeKey =
                 static_cast<int>(lineEdit()->text().size() - lineEdit()->selectedText().size());
             if (routeKeyEvent(
@@ -532,7 +535,9 @@ bool DataCombo::eventFilter(QObject* watched, QEvent* event) {
         } else if (event->type() == QEvent::KeyRelease) {
             auto* ke = static_cast<QKeyEvent*>(event);
             // A key goes up once: a list opened by its release may be handed the release again.
-            if (m_keysDown.removeOne(ke->key())) Q_EMIT keyUp(keyCode(ke), shiftState(ke->modifiers()));
+            // A key pressed with Ctrl or Alt goes up as that chord, though Ctrl went up first.
+            if (m_keysDown.removeOne(ke->key()))
+                Q_EMIT keyUp(keyCode(ke), shiftState(ke->modifiers() | m_keyModifiers.take(ke->key())));
         }
     }
     return QComboBox::eventFilter(watched, event);

@@ -10,6 +10,7 @@
 #include "platform/forms/grid.h"
 
 #include <QComboBox>
+#include <QHash>
 
 class QKeyEvent;
 
@@ -145,7 +146,8 @@ private:
     std::optional<QStringList> m_shownColumns;
     bool m_autoComplete = false;
     int m_lengthBeforeKey = 0;
-    QList<int> m_keysDown; // pressed on the box, not yet released
+    QList<int> m_keysDown;                            // pressed on the box, not yet released
+    QHash<int, Qt::KeyboardModifiers> m_keyModifiers; // held as each of them went down
 };
 
 // A plain combo box whose items stay in order of their text when sorted (as lists whose

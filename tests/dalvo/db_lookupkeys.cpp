@@ -180,17 +180,26 @@ TEST_P(LookupKeys, CtrlASelectsTheEntryForTheTypingThatReplacesIt) {
         {&office, office.findChild<forms::DataCombo*>("dbcState"), "CA", "ID", "ID"},
         {&personnel, personnel.entry(0)->agency, "USFS", "BL", "BLM"},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.typed);
-        showActive(c.window);
-        c.box->setText(QString::fromLatin1(c.held));
-        c.box->setFocus();
-        c.box->lineEdit()->setCursorPosition(1);
-        pressKey(Qt::Key_A, Qt::ControlModifier);
-        typeKeys(c.typed);
-        pressKey(Qt::Key_Tab);
-        EXPECT_EQ(c.box->text().toStdString(), c.kept);
-    }
+    for (const bool ctrlUpFirst : {false, true}) // a quick hand lets Ctrl go before the A
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.typed) + (ctrlUpFirst ? " Ctrl up first" : ""));
+            showActive(c.window);
+            c.box->setText(QString::fromLatin1(c.held));
+            c.box->setFocus();
+            c.box->lineEdit()->setCursorPosition(1);
+            if (ctrlUpFirst) {
+                QWindow* window = testsupport::keyboardWindow();
+                QTest::keyPress(window, Qt::Key_Control, Qt::ControlModifier);
+                QTest::keyPress(window, Qt::Key_A, Qt::ControlModifier);
+                QTest::keyRelease(window, Qt::Key_Control, Qt::NoModifier);
+                QTest::keyRelease(window, Qt::Key_A, Qt::NoModifier);
+            } else {
+                pressKey(Qt::Key_A, Qt::ControlModifier);
+            }
+            typeKeys(c.typed);
+            pressKey(Qt::Key_Tab);
+            EXPECT_EQ(c.box->text().toStdString(), c.kept);
+        }
 }
 
 // An address typed box after box with Tab, as a clerk types it, lands each part in its own box:
