@@ -96,6 +96,29 @@ bool tcpClientSetUp(const QString& home, int port, const QMap<QString, QString>&
 
 } // namespace
 
+QStringList WorkThatNeverWent(const std::vector<Figure>& figures) {
+    static const char* const kMain[] = {"person-post",    "crew-commit",    "equipment-post",
+                                        "debit-add",      "of288-original", "of286-original",
+                                        "checkin-person", "checkin-crew",   "cost-run"};
+    QStringList out;
+    for (const Figure& f : figures) {
+        if (f.count == 0 || std::find(std::begin(kMain), std::end(kMain), f.kind) == std::end(kMain))
+            continue;
+        int failed = 0;
+        QStringList causes;
+        for (auto it = f.failures.begin(); it != f.failures.end(); ++it) {
+            failed += it.value();
+            causes << QStringLiteral("%1 %2").arg(it.key()).arg(it.value());
+        }
+        if (failed >= f.count)
+            out << QStringLiteral("no %1 went through in %2 tries (%3)")
+                       .arg(f.kind)
+                       .arg(f.count)
+                       .arg(causes.join(QStringLiteral(", ")));
+    }
+    return out;
+}
+
 Result Run(const Options& o) {
     Result result;
     std::unique_ptr<QTemporaryDir> temporary;
@@ -391,6 +414,7 @@ Result Run(const Options& o) {
         }
     }
     collectFigures(result, entries);
+    result.violations << WorkThatNeverWent(result.figures);
     if (temporary && !result.violations.isEmpty()) {
         temporary->setAutoRemove(false);
         result.notes << QStringLiteral("logs kept in ") + work + QStringLiteral("/logs");

@@ -50,6 +50,10 @@ struct Result {
     bool serverStopped = false;
 };
 
+// The main kinds of work that were tried and never went through (every try refused or failed): a
+// soak in which they never ran proves nothing of them, whatever the invariants say.
+QStringList WorkThatNeverWent(const std::vector<Figure>& figures);
+
 // Runs the whole soak and checks the invariants.
 Result Run(const Options& options);
 

@@ -2,6 +2,7 @@
 // on a session the library opened again counts as having worked again.
 
 #include "bench/soak/client.h"
+#include "bench/soak/soak.h"
 #include "corvane/security.h"
 #include "tests/support/testsupport.h"
 
@@ -44,4 +45,32 @@ TEST(SoakClient, AnActionThatWorkedOnANewSessionIsARecovery) {
     for (const QByteArray& line : log.readAll().split('\n'))
         if (!line.isEmpty()) events << QString::fromUtf8(line.split(' ').first());
     EXPECT_EQ(events.join(QLatin1Char(' ')).toStdString(), "connected op op recovered connected op");
+}
+
+// A kind of work that was tried and never went through makes the soak fail, though no invariant
+// can then be broken by it; a kind never tried, or one outside the main work, does not.
+TEST(SoakReport, MainWorkThatNeverWentThroughIsAViolation) {
+    struct Case {
+        const char* kind;
+        int count;
+        QMap<QString, int> failures;
+        bool named;
+    };
+    const Case cases[] = {
+        {"of288-original", 12, {{"no report template", 12}}, true},
+        {"person-post", 9, {{"refused", 4}, {"08S01", 5}}, true},
+        {"person-post", 9, {{"refused", 8}}, false},
+        {"crew-commit", 0, {}, false},
+        {"of286-withdraw", 3, {{"refused", 3}}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.kind);
+        soak::Figure f;
+        f.kind = QString::fromLatin1(c.kind);
+        f.count = c.count;
+        f.failures = c.failures;
+        const QStringList said = soak::WorkThatNeverWent({f});
+        ASSERT_EQ(said.size(), c.named ? 1 : 0);
+        if (c.named) EXPECT_TRUE(said[0].startsWith(QStringLiteral("no ") + c.kind)) << said[0].toStdString();
+    }
 }
