@@ -492,6 +492,9 @@ void DataCombo::focusOutEvent(QFocusEvent* e) {
     // for the next key and the text is not taken as finished, which would choose its entry.
     if (e->reason() == Qt::PopupFocusReason || m_list->isVisible()) return;
     QComboBox::focusOutEvent(e);
+    // Switching windows is not leaving the box: the typing is not finished, and a beginning
+    // taken as its entry would be a choice the user never made.
+    if (e->reason() == Qt::ActiveWindowFocusReason) return;
     checkEntry();
 }
 

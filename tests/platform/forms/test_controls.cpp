@@ -568,6 +568,52 @@ TEST_F(People, DataComboEnterOrTabChoosesTheFirstEntryBeginningWithTheText) {
     }
 }
 
+// Another window taking the keyboard in the middle of the typing does not finish it: the box
+// neither takes the first entry beginning with the text nor refuses it, until the user leaves it.
+TEST_F(People, DataComboSwitchingWindowsWhileTypingChoosesNothing) {
+    struct Case {
+        const char* typed;
+        const char* afterTab;
+        int items;
+        QStringList rejected;
+    };
+    const Case cases[] = {{"baker", "BAKER, BOB", 1, {}}, {"zz", "", 0, {"zz"}}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        QWidget form;
+        auto* combo = new DataCombo(&form);
+        combo->setRowSource(&source);
+        combo->setListField("LnFn");
+        combo->setBoundColumn("PersonID");
+        combo->setLimitToList(true);
+        auto* next = new QLineEdit(&form);
+        auto* layout = new QVBoxLayout(&form);
+        layout->addWidget(combo);
+        layout->addWidget(next);
+        formstest::showActive(&form);
+        int items = 0;
+        QObject::connect(combo, &DataCombo::itemChange, [&] { ++items; });
+        QStringList rejected;
+        QObject::connect(combo, &DataCombo::notInList, [&](const QString& t, bool&) { rejected << t; });
+        combo->setFocus();
+        QTest::keyClicks(combo, c.typed);
+        QWidget other;
+        formstest::showActive(&other);
+        ASSERT_FALSE(combo->hasFocus()) << "the other window did not take the keyboard";
+        formstest::showActive(&form);
+        ASSERT_TRUE(combo->hasFocus());
+        EXPECT_EQ(combo->text(), QString(c.typed));
+        EXPECT_EQ(items, 0);
+        EXPECT_EQ(rejected, QStringList());
+        // Leaving the box finishes the typing as ever.
+        QTest::keyClick(combo, Qt::Key_Tab);
+        EXPECT_TRUE(next->hasFocus());
+        EXPECT_EQ(combo->text(), QString(c.afterTab));
+        EXPECT_EQ(items, c.items);
+        EXPECT_EQ(rejected, c.rejected);
+    }
+}
+
 TEST_F(People, DataComboKeysReachTheAutoCompleteHook) {
     DataCombo combo;
     combo.setRowSource(&source);
