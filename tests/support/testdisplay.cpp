@@ -3,6 +3,10 @@
 
 #include "tests/support/testdisplay.h"
 
+#include <QAbstractNativeEventFilter>
+#include <QApplication>
+#include <QByteArray>
+
 #include <xcb/xcb.h>
 
 #include <algorithm>
@@ -154,6 +158,38 @@ void startDisplayWhenAsked() {
     ::setenv("DISPLAY", display.c_str(), 1);
     startManager(display);
     ::setenv("QT_QPA_PLATFORM", "xcb", 1);
+}
+
+namespace {
+
+class GrabNews : public QAbstractNativeEventFilter {
+public:
+    int taken = 0;
+    int letGo = 0;
+
+    bool nativeEventFilter(const QByteArray& type, void* message, qintptr*) override {
+        if (type != "xcb_generic_event_t") return false;
+        const auto* e = static_cast<const xcb_generic_event_t*>(message);
+        const uint8_t kind = e->response_type & ~0x80;
+        if (kind != XCB_FOCUS_IN && kind != XCB_FOCUS_OUT) return false;
+        const auto* f = static_cast<const xcb_focus_in_event_t*>(message);
+        // As the window system sends them only because of the pointer, the toolkit ignores them.
+        if (f->detail == XCB_NOTIFY_DETAIL_POINTER) return false;
+        if (kind == XCB_FOCUS_OUT && f->mode == XCB_NOTIFY_MODE_GRAB) ++taken;
+        if (kind == XCB_FOCUS_IN && f->mode == XCB_NOTIFY_MODE_UNGRAB) ++letGo;
+        return false;
+    }
+};
+
+} // namespace
+
+bool grabNewsIn() {
+    static GrabNews* news = [] {
+        auto* n = new GrabNews;
+        QCoreApplication::instance()->installNativeEventFilter(n);
+        return n;
+    }();
+    return QApplication::activePopupWidget() || news->letGo >= news->taken;
 }
 
 } // namespace testsupport

@@ -10,4 +10,10 @@ namespace testsupport {
 // the program stops, saying why.
 void startDisplayWhenAsked();
 
+// Whether the window system has told of every keyboard grab let go that it told was taken (a
+// list opens with one and closes letting it go). Told late, the window is taken for one that lost
+// the keyboard for a moment: a key typed before it would land in a window thought inactive.
+// True while a list is open and where there is no X display.
+bool grabNewsIn();
+
 } // namespace testsupport

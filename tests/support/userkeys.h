@@ -1,7 +1,9 @@
 #pragma once
 // Keys as a keyboard sends them: to the window that has the keyboard, which hands them to an open
 // list or popup, else to its focus widget. A key typed after Tab lands where the focus went, and a
-// key typed while a list is open reaches the list, as on a user's screen. Header-only.
+// key typed while a list is open reaches the list, as on a user's screen.
+
+#include "tests/support/testdisplay.h"
 
 #include <QApplication>
 #include <QString>
@@ -22,15 +24,23 @@ inline QWindow* keyboardWindow() {
     return QGuiApplication::focusWindow();
 }
 
+// The window system tells of a closed list's keyboard grab let go only later, on a busy machine
+// so late that the window is first taken for one that lost the keyboard: the next key waits for
+// the news, and for the window to be back.
+inline QWindow* waitForKeyboardWindow() {
+    (void)QTest::qWaitFor([] { return grabNewsIn() && keyboardWindow() != nullptr; });
+    return keyboardWindow();
+}
+
 inline void pressKey(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
-    QWindow* window = keyboardWindow();
+    QWindow* window = waitForKeyboardWindow();
     ASSERT_NE(window, nullptr) << "no window has the keyboard";
     QTest::keyClick(window, key, modifiers);
 }
 
 inline void typeKeys(const QString& text) {
     for (const QChar c : text) {
-        QWindow* window = keyboardWindow();
+        QWindow* window = waitForKeyboardWindow();
         ASSERT_NE(window, nullptr) << "no window has the keyboard";
         QTest::keyClick(window, c.toLatin1());
     }

@@ -133,8 +133,9 @@ TEST_F(States, TypingGoesOnIntoTheBoxWhileTheListIsOpen) {
         SCOPED_TRACE(c.typed);
         combo->setText(QString());
         next->clear();
+        // The window may be told for a moment that it lost the keyboard as the last list closed.
         combo->setFocus();
-        ASSERT_TRUE(combo->hasFocus());
+        ASSERT_TRUE(QTest::qWaitFor([&] { return combo->hasFocus(); }));
         int chosen = 0;
         const auto counted = QObject::connect(combo, &DataCombo::itemChange, [&] { ++chosen; });
         typeKeys(c.typed);
@@ -142,7 +143,7 @@ TEST_F(States, TypingGoesOnIntoTheBoxWhileTheListIsOpen) {
         pressKey(c.leave);
         if (c.leave == Qt::Key_Tab) {
             EXPECT_TRUE(QTest::qWaitFor([&] { return openList() == nullptr; }));
-            EXPECT_TRUE(next->hasFocus()) << "Tab moves on to the next box";
+            EXPECT_TRUE(QTest::qWaitFor([&] { return next->hasFocus(); })) << "Tab moves on to the next box";
             typeKeys("83702");
         }
         QCoreApplication::processEvents();
