@@ -15,6 +15,7 @@
 #include <QScreen>
 #include <QStyle>
 #include <QStyleOptionFrame>
+#include <QTimer>
 
 #include <algorithm>
 
@@ -306,6 +307,16 @@ void DataCombo::showPopup() {
             edit->setSelection(selStart, selLength);
         else
             edit->setCursorPosition(cursor);
+    }
+    // A window activated just before (the list opened by the key that came back to it) has the
+    // line drop its selection on its next turn, the list having the focus by then: the tail
+    // goes on being selected, so the next key types over it.
+    if (selStart >= 0 && edit->text() == text) {
+        QTimer::singleShot(0, edit, [edit, text, selStart, selLength] {
+            if (edit->text() == text && !edit->hasSelectedText() &&
+                edit->cursorPosition() == selStart + selLength)
+                edit->setSelection(selStart, selLength);
+        });
     }
     followText(false);
     // Only now: the combo moving the list to its own row is no choice of the user's.

@@ -614,6 +614,30 @@ TEST_F(People, DataComboSwitchingWindowsWhileTypingChoosesNothing) {
     }
 }
 
+// The list opened by the key that brought the window back: its completed tail stays selected,
+// so the next key types over it.
+TEST_F(People, DataComboKeepsTheSelectedTailWhenItsWindowWasJustActivated) {
+    QWidget form;
+    auto* combo = new DataCombo(&form);
+    combo->setRowSource(&source);
+    combo->setListField("LnFn");
+    auto* layout = new QVBoxLayout(&form);
+    layout->addWidget(combo);
+    formstest::showActive(&form);
+    combo->setFocus();
+    QWidget other;
+    formstest::showActive(&other);
+    QApplication::setActiveWindow(&form);
+    ASSERT_TRUE(combo->hasFocus());
+    // The screens' type-ahead in the same turn: the text completed, its tail selected, the list open.
+    combo->setText("BAKER, BOB");
+    combo->setSelection(2, 8);
+    combo->dropDown();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(combo->lineEdit()->selectedText(), "KER, BOB");
+    combo->hidePopup();
+}
+
 TEST_F(People, DataComboKeysReachTheAutoCompleteHook) {
     DataCombo combo;
     combo.setRowSource(&source);
