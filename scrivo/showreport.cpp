@@ -25,6 +25,9 @@ struct Slot {
     std::shared_ptr<RunState> context;
 };
 
+// The window whose Print button is running: the print may close it, but it must outlive the click.
+QPointer<report::ViewerWindow> g_printing;
+
 Slot& slot(int viewer) {
     static Slot slots[2];
     return slots[viewer - 1];
@@ -46,9 +49,12 @@ report::ViewerWindow* makeWindow(int viewer, const QString& caption,
     window->resize(forms::twipsToPixelsX(viewer == 1 ? 12045 : 11880), forms::twipsToPixelsY(8595));
     // The second window's viewer starts a little below its top edge.
     if (viewer == 2) window->layout()->setContentsMargins(0, forms::twipsToPixelsY(360), 0, 0);
-    window->viewer()->setPrintButtonHandler([viewer, context]() {
+    window->viewer()->setPrintButtonHandler([viewer, context, window]() {
+        const QPointer<report::ViewerWindow> outer = g_printing;
+        g_printing = window;
         bool goOn = false;
         RunAction([&] { goOn = ProcessInvoicePrint(*context, viewer, true); });
+        g_printing = outer;
         return goOn;
     });
     return window;
@@ -85,7 +91,8 @@ void CloseViewerWindows(int viewer) {
         Slot& s = slot(n);
         if (s.window) {
             s.window->close();
-            delete s.window.data(); // at once, not at the next turn of the event loop
+            // At once, not at the next turn of the event loop; the one printing goes after its click.
+            if (s.window != g_printing) delete s.window.data();
         }
         s.window.clear();
         s.context.reset();

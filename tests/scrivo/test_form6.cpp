@@ -15,8 +15,11 @@
 #include "tests/support/dialogscript.h"
 
 #include <QCheckBox>
+#include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTest>
+#include <QToolButton>
 
 using namespace scrivo;
 using scrivotest::InvoiceTest;
@@ -107,6 +110,29 @@ TEST_F(Form6Test, OriginalPreviewRecordsOnlyWhenPrintedFromItsWindow) {
     EXPECT_EQ(ViewerWindow(1), nullptr);
     EXPECT_EQ(count("SELECT COUNT(*) FROM personsinvoices"), 2);
     EXPECT_EQ(printer->jobs().size(), 2);
+}
+
+// The preview's own Print button records the ORIGINAL and closes both report windows, the one
+// it sits in among them.
+TEST_F(Form6Test, AnOriginalPrintedWithThePreviewsButtonClosesItsWindows) {
+    open();
+    pick("dbcCrewNames", "CREW 7");
+    setEnd(QDate(2024, 7, 2));
+    printKind(2);
+    testsupport::TestDialogScript script;
+    press(0);
+    ASSERT_NE(ViewerWindow(2), nullptr);
+    QPointer<QWidget> shown = ViewerWindow(2);
+    auto* print = ViewerWindow(2)->findChild<QToolButton*>("tbPrint");
+    ASSERT_NE(print, nullptr);
+    script.answer(forms::Answer::OK).answer(forms::Answer::Yes);
+    QTest::mouseClick(print, Qt::LeftButton);
+    EXPECT_EQ(ViewerWindow(1), nullptr);
+    EXPECT_EQ(ViewerWindow(2), nullptr);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM personsinvoices"), 2);
+    EXPECT_EQ(printer->jobs().size(), 2);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(shown.isNull());
 }
 
 TEST_F(Form6Test, TheCommissaryDetailStillShowsAfterTheOf288IsBuilt) {
