@@ -188,11 +188,14 @@ int MaskedEdit::nextPlace(int from) const {
 void MaskedEdit::render() {
     m_rendering = true;
     const int cursor = cursorPosition();
-    if (!hasFocus() && !m_format.isEmpty())
-        QLineEdit::setText(formattedText());
-    else
-        QLineEdit::setText(hasPlaces() ? templateText() : m_free);
-    setCursorPosition(std::min(cursor, static_cast<int>(QLineEdit::text().size())));
+    QString shown = hasPlaces() ? templateText() : m_free;
+    if (!hasFocus() && !m_format.isEmpty()) shown = formattedText();
+    // The same text shown again keeps the selection: a box left for another window and entered
+    // again still has the text Tab selected, for the typing to replace.
+    if (shown != QLineEdit::text()) {
+        QLineEdit::setText(shown);
+        setCursorPosition(std::min(cursor, static_cast<int>(shown.size())));
+    }
     m_rendering = false;
 }
 
@@ -311,6 +314,10 @@ void MaskedEdit::focusInEvent(QFocusEvent* e) {
     const int length = static_cast<int>(QLineEdit::text().size());
     if (selStart >= 0 && selLength > 0 && selStart < length)
         setSelection(selStart, std::min(selLength, length - selStart));
+    else if (hasPlaces() && clipText().isEmpty())
+        // However the focus came (the window entered again, the program), typing into an empty
+        // box starts at its first place, as after a click: from the end it would take nothing.
+        setCursorPosition(std::max(0, nextPlace(0)));
     if (m_selectAllOnEntry) QTimer::singleShot(0, this, [this] { selectAll(); });
 }
 

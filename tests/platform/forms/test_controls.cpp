@@ -147,6 +147,37 @@ TEST(MaskedEdit, SelectsAllOnEntryWhenAsked) {
     EXPECT_EQ(box->selectedText(), "08:00");
 }
 
+// Tabbed into, then away to another window and back (the window system may do as much while a
+// list closes): typing still starts at the box's first place, and replaces a filled box's text.
+TEST(MaskedEdit, TypingAfterTheWindowWasLeftAndEnteredAgainFillsTheBox) {
+    struct Case {
+        const char* held;
+        const char* typed;
+        const char* text;
+    };
+    const Case cases[] = {
+        {"", "83702", "83702"},
+        {"96001", "83702", "83702"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.held);
+        QWidget form;
+        auto* start = new QLineEdit(&form);
+        auto* zip = new MaskedEdit("99999-9999", {}, &form);
+        zip->setText(c.held);
+        QWidget elsewhere;
+        formstest::showActive(&form);
+        start->setFocus();
+        QTest::keyClick(start, Qt::Key_Tab);
+        ASSERT_TRUE(zip->hasFocus());
+        formstest::showActive(&elsewhere);
+        formstest::showActive(&form);
+        ASSERT_TRUE(zip->hasFocus());
+        QTest::keyClicks(zip, c.typed);
+        EXPECT_EQ(zip->text(), QString(c.text));
+    }
+}
+
 // What a window does with its boxes as the focus comes in.
 struct SelectOnEntry : QObject {
     bool eventFilter(QObject* watched, QEvent* event) override {
