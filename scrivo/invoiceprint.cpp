@@ -43,10 +43,16 @@ bool confirmOriginal() {
                ProgramTitle() + QStringLiteral(": Final Warning 2 of 2")) == forms::Answer::Yes;
 }
 
+// The user cancelled a form's print: an invoice recorded and not printed would be lost to the user.
+class PrintCancelled : public std::exception {
+public:
+    const char* what() const noexcept override { return "print cancelled"; }
+};
+
 void prepareAndPrint(RunState& s, int reportNumber, int window) {
     s.gReportNumber = reportNumber;
     if (!GetSQL(s, s.gInvoiceID)) throw FormNotPrepared();
-    ShowReport(s, false, window);
+    if (!ShowReport(s, false, window)) throw PrintCancelled();
 }
 
 void printPersonnel(RunState& s, int window) {
@@ -113,6 +119,10 @@ bool printInvoice(RunState& s, int window, bool closeWindows) {
     } catch (const FormNotPrepared&) {
         s = before;
         failed(QStringLiteral("The invoice's forms could not be prepared."));
+        return false;
+    } catch (const PrintCancelled&) {
+        s = before;
+        failed(QStringLiteral("The print was cancelled."));
         return false;
     } catch (const std::exception& e) {
         s = before;

@@ -99,14 +99,11 @@ void CloseViewerWindows(int viewer) {
     }
 }
 
-void ShowReport(RunState& state, bool preview, int viewer) {
-    if (viewer != 1 && viewer != 2) return;
+bool ShowReport(RunState& state, bool preview, int viewer) {
+    if (viewer != 1 && viewer != 2) return true;
     CloseViewerWindows(viewer);
-    if (!state.gReport) return;
-    if (!preview) {
-        state.gReport->printOut();
-        return;
-    }
+    if (!state.gReport) return true;
+    if (!preview) return state.gReport->printOut();
     auto context = std::make_shared<RunState>(state);
     report::ViewerWindow* window =
         makeWindow(viewer, viewer == 1 ? state.gReportTitle : state.gReportTitle2, context);
@@ -124,6 +121,7 @@ void ShowReport(RunState& state, bool preview, int viewer) {
     centre(window);
     window->show();
     fitPageAcross(window);
+    return true;
 }
 
 } // namespace scrivo

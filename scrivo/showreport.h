@@ -16,9 +16,11 @@ namespace scrivo {
 
 // Preview in window 1 or 2, or print on the default printer without asking. Any other
 // window number shows and prints nothing. Report writer errors go to the caller.
-void ShowReport(RunState& state, bool preview, int viewer);
-inline void ShowReport(bool preview, int viewer) {
-    ShowReport(State(), preview, viewer);
+// False only when a print straight to the printer was cancelled by the user (the PDF file output's
+// file dialog).
+bool ShowReport(RunState& state, bool preview, int viewer);
+inline bool ShowReport(bool preview, int viewer) {
+    return ShowReport(State(), preview, viewer);
 }
 
 // The open report window of that number (1 or 2); null when none.

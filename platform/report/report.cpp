@@ -300,7 +300,7 @@ std::unique_ptr<QPrinter> defaultPrinter() {
     return name.isEmpty() ? nullptr : printers.open(name);
 }
 
-void printDocument(const Document& document, QPrinter& printer, const PrintOptions& options) {
+bool printDocument(const Document& document, QPrinter& printer, const PrintOptions& options) {
     printer.setFullPage(true);
     printer.setPageLayout(document.pageLayout());
     if (options.copies > 1) printer.setCopyCount(options.copies);
@@ -313,7 +313,7 @@ void printDocument(const Document& document, QPrinter& printer, const PrintOptio
     if (from < 1) from = 1;
     if (to < 1 || to > document.pageCount()) to = document.pageCount();
     // The PDF file output asks for its file; cancelled, nothing is printed.
-    if (!forms::askPdfFile(printer, printer.docName())) return;
+    if (!forms::askPdfFile(printer, printer.docName())) return false;
     QPainter painter;
     if (!painter.begin(&printer)) {
         // A PDF printer has no name: the user needs to know which file could not be written.
@@ -341,14 +341,15 @@ void printDocument(const Document& document, QPrinter& printer, const PrintOptio
     if (!painter.end() || printer.printerState() == QPrinter::Error)
         throw Error(ErrorCode::PrintFailed,
                     QStringLiteral("The printer %1 failed").arg(printer.printerName()));
+    return true;
 }
 
-void Report::printOut(const PrintOptions& options) const {
+bool Report::printOut(const PrintOptions& options) const {
     const auto doc = format();
     auto printer = defaultPrinter();
     if (!printer) throw Error(ErrorCode::PrintFailed, QStringLiteral("No printer is installed"));
     printer->setDocName(QFileInfo(m_def->origin()).completeBaseName());
-    printDocument(*doc, *printer, options);
+    return printDocument(*doc, *printer, options);
 }
 
 } // namespace report

@@ -81,8 +81,9 @@ public:
     // everything it needs, so later changes to this report leave it alone.
     std::shared_ptr<Document> format(Pagination pagination = Pagination::Whole) const;
 
-    // Prints on the default printer, without asking anything.
-    void printOut(const PrintOptions& options = {}) const;
+    // Prints on the default printer, without asking anything but the PDF file output's file.
+    // False when the user cancelled that; a failure to print throws.
+    bool printOut(const PrintOptions& options = {}) const;
     void exportTo(ExportFormat format, const QString& path) const;
 
 private:
@@ -106,7 +107,8 @@ using PrinterFactory = std::function<std::unique_ptr<QPrinter>()>;
 void setPrinterFactory(PrinterFactory factory);
 std::unique_ptr<QPrinter> defaultPrinter();
 // Prints a formatted report on a printer set up by the caller (page range and
-// copies from the printer's settings when options leave them open).
-void printDocument(const Document& document, QPrinter& printer, const PrintOptions& options = {});
+// copies from the printer's settings when options leave them open). False, with nothing printed,
+// when the user cancels the PDF file output's file dialog.
+bool printDocument(const Document& document, QPrinter& printer, const PrintOptions& options = {});
 
 } // namespace report

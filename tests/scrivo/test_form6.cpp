@@ -5,6 +5,7 @@
 #include "platform/forms/dialogs.h"
 #include "platform/forms/lists.h"
 #include "platform/forms/widgets.h"
+#include "platform/report/report.h"
 #include "platform/report/viewer.h"
 #include "scrivo/form6.h"
 #include "scrivo/personsinvoices.h"
@@ -16,8 +17,10 @@
 
 #include <QCheckBox>
 #include <QPointer>
+#include <QPrinter>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
 
@@ -110,6 +113,35 @@ TEST_F(Form6Test, OriginalPreviewRecordsOnlyWhenPrintedFromItsWindow) {
     EXPECT_EQ(ViewerWindow(1), nullptr);
     EXPECT_EQ(count("SELECT COUNT(*) FROM personsinvoices"), 2);
     EXPECT_EQ(printer->jobs().size(), 2);
+}
+
+// On the PDF file output, cancelling either form's file leaves nothing recorded and says so: an
+// invoice recorded with no form printed would be lost to the user.
+TEST_F(Form6Test, AnOriginalWhosePrintIsCancelledRecordsNothing) {
+    QTemporaryDir dir;
+    for (const bool firstPrinted : {false, true}) {
+        SCOPED_TRACE(firstPrinted);
+        report::setPrinterFactory([] {
+            auto p = std::make_unique<QPrinter>(QPrinter::HighResolution);
+            p->setOutputFormat(QPrinter::PdfFormat);
+            return p;
+        });
+        open();
+        pick("dbcCrewNames", "CREW 7");
+        setEnd(QDate(2024, 7, 2));
+        printKind(2);
+        testsupport::TestDialogScript script;
+        press(0);
+        ASSERT_NE(ViewerWindow(2), nullptr);
+        script.answer(forms::Answer::OK).answer(forms::Answer::Yes);
+        if (firstPrinted) script.file(dir.filePath("OF288.pdf"));
+        script.cancel().answer(forms::Answer::OK);
+        EXPECT_FALSE(ProcessInvoicePrint(*ViewerContext(2), 2, true));
+        EXPECT_EQ(count("SELECT COUNT(*) FROM personsinvoices"), 0);
+        ASSERT_FALSE(script.shown().empty());
+        EXPECT_TRUE(script.last().text.contains("The print was cancelled."))
+            << script.last().text.toStdString();
+    }
 }
 
 // The preview's own Print button records the ORIGINAL and closes both report windows, the one
