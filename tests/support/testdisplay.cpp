@@ -6,6 +6,10 @@
 #include <QAbstractNativeEventFilter>
 #include <QApplication>
 #include <QByteArray>
+#include <QImage>
+#include <QPixmap>
+#include <QScreen>
+#include <QWidget>
 
 #include <xcb/xcb.h>
 
@@ -190,6 +194,16 @@ bool grabNewsIn() {
         return n;
     }();
     return QApplication::activePopupWidget() || news->letGo >= news->taken;
+}
+
+double blackShareOnScreen(QWidget* window) {
+    const QImage shot = window->screen()->grabWindow(window->winId()).toImage();
+    if (shot.isNull() || shot.width() == 0) return 1.0;
+    qint64 black = 0;
+    for (int y = 0; y < shot.height(); ++y)
+        for (int x = 0; x < shot.width(); ++x)
+            if (qGray(shot.pixel(x, y)) < 16) ++black;
+    return double(black) / (qint64(shot.width()) * shot.height());
 }
 
 } // namespace testsupport

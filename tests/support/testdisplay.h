@@ -2,6 +2,8 @@
 // A private X display with a window manager for the tests that must see windows as a user does:
 // lists, popups and dialogs that really open, focus that a window manager gives.
 
+class QWidget;
+
 namespace testsupport {
 
 // When CORVANE_TEST_DISPLAY names a screen size ("1600x1200"), starts an Xvfb of that size and
@@ -15,5 +17,9 @@ void startDisplayWhenAsked();
 // the keyboard for a moment: a key typed before it would land in a window thought inactive.
 // True while a list is open and where there is no X display.
 bool grabNewsIn();
+
+// The share of a window's pixels on the screen that are black, as the screen shows it now (an
+// unpainted X window shows black); 1 when nothing can be grabbed. Turns no event loop.
+double blackShareOnScreen(QWidget* window);
 
 } // namespace testsupport

@@ -5,14 +5,12 @@
 #include "entrydb.h"
 
 #include "tests/support/modal.h"
+#include "tests/support/testdisplay.h"
 #include "tovan/entry/maintenance.h"
 
 #include <QElapsedTimer>
 #include <QGuiApplication>
-#include <QImage>
 #include <QMessageBox>
-#include <QPixmap>
-#include <QScreen>
 #include <QThread>
 #include <QWindow>
 
@@ -22,7 +20,7 @@ namespace {
 
 // The share of the window's pixels on the screen that are black, once the window manager has
 // shown it and the program has had its turns: an unpainted X window shows black.
-double blackShareOnScreen(QWidget* window) {
+double blackShareOnceShown(QWidget* window) {
     QElapsedTimer waited;
     waited.start();
     while (waited.elapsed() < 3000 && !(window->windowHandle() && window->windowHandle()->isExposed()))
@@ -31,13 +29,7 @@ double blackShareOnScreen(QWidget* window) {
         QApplication::processEvents(QEventLoop::AllEvents, 10);
         QThread::msleep(10);
     }
-    const QImage shot = window->screen()->grabWindow(window->winId()).toImage();
-    if (shot.isNull() || shot.width() == 0) return 1.0;
-    qint64 black = 0;
-    for (int y = 0; y < shot.height(); ++y)
-        for (int x = 0; x < shot.width(); ++x)
-            if (qGray(shot.pixel(x, y)) < 16) ++black;
-    return double(black) / (qint64(shot.width()) * shot.height());
+    return testsupport::blackShareOnScreen(window);
 }
 
 class StartPaintTest : public entrytest::EntryDbTest {
@@ -49,7 +41,7 @@ protected:
             db.exec(QStringLiteral("DELETE FROM %1").arg(QString::fromLatin1(table)));
         testsupport::whenModal([this](QDialog* d) {
             boxTitle = d->windowTitle();
-            boxBlack = blackShareOnScreen(d);
+            boxBlack = blackShareOnceShown(d);
             d->accept();
         });
         testsupport::whenModal([this](QDialog* d) {
@@ -58,7 +50,7 @@ protected:
                 d->reject();
                 return;
             }
-            incidentsBlack = blackShareOnScreen(w);
+            incidentsBlack = blackShareOnceShown(w);
             // An incident, so that the window may close.
             db.exec("INSERT INTO incidents (incidentid, incidentname, incidentnumber) VALUES "
                     "(9, 'WALK FIRE', 'OR-WAL-000123')");
