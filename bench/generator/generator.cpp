@@ -372,8 +372,9 @@ bool Generate(const QString& connInfo, const Options& o, Result* result, QString
                 .field(r.accountingId)
                 .field(r.requestNumber)
                 .field(day(r.checkin));
-            if (r.sort == Sort::Crew)
-                persons.field(isLeader ? 1 : 0).field(r.firstPerson);
+            // Only the leader points at the crew: the action plan's pickers join on it.
+            if (isLeader)
+                persons.field(1).field(r.id);
             else
                 persons.field(0).null();
             persons.end();

@@ -59,6 +59,10 @@ const Rule kRules[] = {
     {"persons belong to a resource and hold its status",
      "select count(*) from persons p left join resources r using (resourceid) where r.resourceid is null or "
      "p.pstatus <> r.status"},
+    {"each crew has one leader, and a leader points at its own crew",
+     "select (select count(*) from persons p where coalesce(p.leaderid, 0) <> 0 and (p.leader <> 1 or "
+     "p.leaderid <> p.resourceid)) + (select count(*) from resources r where r.collection = 1 and "
+     "(select count(*) from persons p where p.leaderid = r.resourceid) <> 1)"},
     {"equipment belongs to its resource and agreement",
      "select count(*) from equipment e join resources r using (resourceid) where r.equipmentid <> "
      "e.equipmentid "
