@@ -62,6 +62,13 @@ protected:
     }
     void setEnd(const QDate& d) { child<forms::DatePicker>("dtpEndDate")->setValue(d); }
     void press(int index) { child<QPushButton>(index ? "RunButton(1)" : "RunButton(0)")->click(); }
+    // The crew's ORIGINAL up to its second day, chosen as the user does, not yet previewed.
+    void chooseCrewOriginal() {
+        open();
+        pick("dbcCrewNames", "CREW 7");
+        setEnd(QDate(2024, 7, 2));
+        printKind(2);
+    }
     std::unique_ptr<Form6> window;
 };
 
@@ -98,10 +105,7 @@ TEST_F(Form6Test, DraftSentToThePrinterPrintsBothFormsAndRecordsNothing) {
 }
 
 TEST_F(Form6Test, OriginalPreviewRecordsOnlyWhenPrintedFromItsWindow) {
-    open();
-    pick("dbcCrewNames", "CREW 7");
-    setEnd(QDate(2024, 7, 2));
-    printKind(2);
+    chooseCrewOriginal();
     EXPECT_TRUE(child<QLabel>("lblDefPrinter")->isVisibleTo(window.get()));
     testsupport::TestDialogScript script;
     press(0);
@@ -126,10 +130,7 @@ TEST_F(Form6Test, AnOriginalWhosePrintIsCancelledRecordsNothing) {
             p->setOutputFormat(QPrinter::PdfFormat);
             return p;
         });
-        open();
-        pick("dbcCrewNames", "CREW 7");
-        setEnd(QDate(2024, 7, 2));
-        printKind(2);
+        chooseCrewOriginal();
         testsupport::TestDialogScript script;
         press(0);
         ASSERT_NE(ViewerWindow(2), nullptr);
@@ -147,10 +148,7 @@ TEST_F(Form6Test, AnOriginalWhosePrintIsCancelledRecordsNothing) {
 // The preview's own Print button records the ORIGINAL and closes both report windows, the one
 // it sits in among them.
 TEST_F(Form6Test, AnOriginalPrintedWithThePreviewsButtonClosesItsWindows) {
-    open();
-    pick("dbcCrewNames", "CREW 7");
-    setEnd(QDate(2024, 7, 2));
-    printKind(2);
+    chooseCrewOriginal();
     testsupport::TestDialogScript script;
     press(0);
     ASSERT_NE(ViewerWindow(2), nullptr);
