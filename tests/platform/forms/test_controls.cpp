@@ -225,6 +225,30 @@ struct People : ::testing::Test {
         source.setFieldNames({"PersonID", "LnFn", "PStatus"});
     }
 };
+
+// A person box that takes only its own entries, with the box after it, shown in its window; what
+// it chose and refused is counted.
+struct PersonBox {
+    explicit PersonBox(RowSource& source)
+        : combo(new DataCombo(&form))
+        , next(new QLineEdit(&form)) {
+        combo->setRowSource(&source);
+        combo->setListField("LnFn");
+        combo->setBoundColumn("PersonID");
+        combo->setLimitToList(true);
+        auto* layout = new QVBoxLayout(&form);
+        layout->addWidget(combo);
+        layout->addWidget(next);
+        formstest::showActive(&form);
+        QObject::connect(combo, &DataCombo::itemChange, [this] { ++items; });
+        QObject::connect(combo, &DataCombo::notInList, [this](const QString& t, bool&) { rejected << t; });
+    }
+    QWidget form;
+    DataCombo* combo;
+    QLineEdit* next;
+    int items = 0;
+    QStringList rejected;
+};
 } // namespace
 
 TEST_F(People, DataListBindsValuesAndSelectsManyRows) {
@@ -564,21 +588,11 @@ TEST_F(People, DataComboKeepsItsChoiceByKeyOverARereadOfItsRows) {
 TEST_F(People, DataComboEnterOrTabChoosesTheFirstEntryBeginningWithTheText) {
     for (const Qt::Key key : {Qt::Key_Return, Qt::Key_Tab}) {
         SCOPED_TRACE(key == Qt::Key_Tab ? "Tab" : "Return");
-        QWidget form;
-        auto* combo = new DataCombo(&form);
-        combo->setRowSource(&source);
-        combo->setListField("LnFn");
-        combo->setBoundColumn("PersonID");
-        combo->setLimitToList(true);
-        auto* next = new QLineEdit(&form);
-        auto* layout = new QVBoxLayout(&form);
-        layout->addWidget(combo);
-        layout->addWidget(next);
-        formstest::showActive(&form);
-        int items = 0;
-        QObject::connect(combo, &DataCombo::itemChange, [&] { ++items; });
-        QStringList rejected;
-        QObject::connect(combo, &DataCombo::notInList, [&](const QString& t, bool&) { rejected << t; });
+        PersonBox box(source);
+        DataCombo* combo = box.combo;
+        QLineEdit* next = box.next;
+        const int& items = box.items;
+        const QStringList& rejected = box.rejected;
         // Keys go where a keyboard sends them: to the box, which has the focus.
         combo->setFocus();
         QTest::keyClicks(combo, "baker");
@@ -611,21 +625,12 @@ TEST_F(People, DataComboSwitchingWindowsWhileTypingChoosesNothing) {
     const Case cases[] = {{"baker", "BAKER, BOB", 1, {}}, {"zz", "", 0, {"zz"}}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.typed);
-        QWidget form;
-        auto* combo = new DataCombo(&form);
-        combo->setRowSource(&source);
-        combo->setListField("LnFn");
-        combo->setBoundColumn("PersonID");
-        combo->setLimitToList(true);
-        auto* next = new QLineEdit(&form);
-        auto* layout = new QVBoxLayout(&form);
-        layout->addWidget(combo);
-        layout->addWidget(next);
-        formstest::showActive(&form);
-        int items = 0;
-        QObject::connect(combo, &DataCombo::itemChange, [&] { ++items; });
-        QStringList rejected;
-        QObject::connect(combo, &DataCombo::notInList, [&](const QString& t, bool&) { rejected << t; });
+        PersonBox box(source);
+        QWidget& form = box.form;
+        DataCombo* combo = box.combo;
+        QLineEdit* next = box.next;
+        const int& items = box.items;
+        const QStringList& rejected = box.rejected;
         combo->setFocus();
         QTest::keyClicks(combo, c.typed);
         QWidget other;
