@@ -6,7 +6,6 @@
 #include "scrivo/equipinvoices.h"
 #include "scrivo/getsql.h"
 #include "scrivo/invoicesql.h"
-#include "scrivo/personsinvoices.h"
 #include "scrivo/processinvoice.h"
 #include "scrivo/showreport.h"
 #include "tests/scrivo/invoicedata.h"
@@ -323,7 +322,9 @@ TEST_F(InvoiceTest, AnAdjustmentCommittedDuringTheRecordingRefusesIt) {
         "INSERT INTO contractoradjustments (contractoradjustmentid, contractorid, equipmentid, resourceid, "
         "activitydt, description, amt, invoiceid) VALUES (9, 7, 42, 300, '2024-07-04', 'LATE FUEL', 30, 0)");
     const QString said = scrivotest::RecordWhileOtherCommits(other);
-    EXPECT_TRUE(said.contains(InvoiceChangedText())) << said.toStdString();
+    EXPECT_TRUE(
+        said.contains("The postings of this invoice have changed since it was prepared. Run it again."))
+        << said.toStdString();
     EXPECT_EQ(count("SELECT COUNT(*) FROM equipinvoices"), 0);
     EXPECT_EQ(count("SELECT COUNT(*) FROM contractorpost WHERE COALESCE(invoiceid, 0) <> 0"), 0);
     EXPECT_EQ(count("SELECT COUNT(*) FROM contractoradjustments WHERE COALESCE(invoiceid, 0) <> 0"), 0);

@@ -354,7 +354,9 @@ TEST_F(InvoiceTest, TwoViewersRecordingThePersonMakeOneOriginal) {
                "UPDATE personspost SET invoiceid = 900 WHERE personid = 1000 AND COALESCE(invoiceid, 0) = 0");
     // This one waits for the lock, then finds its run changed and records nothing.
     const QString said = scrivotest::RecordWhileOtherCommits(other);
-    EXPECT_TRUE(said.contains(InvoiceChangedText())) << said.toStdString();
+    EXPECT_TRUE(
+        said.contains("The postings of this invoice have changed since it was prepared. Run it again."))
+        << said.toStdString();
     EXPECT_EQ(count("SELECT COUNT(*) FROM personsinvoices"), 1);
     EXPECT_EQ(count("SELECT COUNT(*) FROM personspost WHERE invoiceid NOT IN (0, 900)"), 0);
     EXPECT_EQ(count("SELECT COUNT(*) FROM personsdebit WHERE COALESCE(invoiceid, 0) <> 0"), 0);
@@ -445,7 +447,9 @@ TEST_F(InvoiceTest, APostingCommittedDuringTheRecordingRefusesIt) {
         "rate, accountingid, invoiceid) VALUES (9, 1001, '2024-07-03', '1899-12-30 07:00', "
         "'1899-12-30 12:00', 5, 'FFT1', 25, 10, 0)");
     const QString said = scrivotest::RecordWhileOtherCommits(other);
-    EXPECT_TRUE(said.contains(InvoiceChangedText())) << said.toStdString();
+    EXPECT_TRUE(
+        said.contains("The postings of this invoice have changed since it was prepared. Run it again."))
+        << said.toStdString();
     EXPECT_EQ(count("SELECT COUNT(*) FROM personsinvoices"), 0);
     EXPECT_EQ(count("SELECT COUNT(*) FROM personspost WHERE COALESCE(invoiceid, 0) <> 0"), 0);
 }
