@@ -1,12 +1,13 @@
-// The print of an ORIGINAL or DUPLICATE ORIGINAL invoice. Recording and print are one
+// The print or export of an ORIGINAL or DUPLICATE ORIGINAL invoice. Recording and output are one
 // transaction: the run's persons or equipment are locked, an ORIGINAL must still show exactly
-// the rows it marks, every form is prepared from the marked rows and printed, and only then
-// is the recording committed. A failure anywhere leaves no row or mark behind.
+// the rows it marks, every form is prepared from the marked rows and printed or written, and only
+// then is the recording committed. A failure anywhere leaves no row or mark behind, nor a file.
 
 #include "corvane/dberror.h"
 #include "platform/ado/transaction.h"
 #include "platform/forms/dialogs.h"
 #include "platform/report/report.h"
+#include "platform/report/viewer.h"
 
 #include "platform/vb/error.h"
 #include "scrivo/equipinvoices.h"
@@ -16,6 +17,7 @@
 #include "scrivo/personsinvoices.h"
 #include "scrivo/processinvoice.h"
 #include "scrivo/showreport.h"
+#include <QFile>
 #include <QPrinter>
 
 namespace scrivo {
@@ -43,25 +45,47 @@ bool confirmOriginal() {
                ProgramTitle() + QStringLiteral(": Final Warning 2 of 2")) == forms::Answer::Yes;
 }
 
-// The user cancelled a form's print: an invoice recorded and not printed would be lost to the user.
+// The user cancelled a form's print or file: an invoice recorded and not printed would be lost to
+// the user.
 class PrintCancelled : public std::exception {
 public:
     const char* what() const noexcept override { return "print cancelled"; }
 };
 
-void prepareAndPrint(RunState& s, int reportNumber, int window) {
+// One recording's forms on their way out; the files it wrote go again when the recording fails.
+struct Output {
+    InvoiceOutput to = InvoiceOutput::Printer;
+    QStringList written;
+
+    void removeWritten() {
+        for (const QString& path : written)
+            QFile::remove(path);
+        written.clear();
+    }
+};
+
+void prepareAndPrint(RunState& s, int reportNumber, int window, Output& out) {
     s.gReportNumber = reportNumber;
     if (!GetSQL(s, s.gInvoiceID)) throw FormNotPrepared();
-    if (!ShowReport(s, false, window)) throw PrintCancelled();
+    if (out.to == InvoiceOutput::Printer) {
+        if (!ShowReport(s, false, window)) throw PrintCancelled();
+        return;
+    }
+    // Named as its report window is captioned.
+    const bool companion = reportNumber == 13 || reportNumber == 14;
+    const QString path =
+        report::exportDocument(*s.gReport->format(), companion ? s.gReportTitle2 : s.gReportTitle);
+    if (path.isEmpty()) throw PrintCancelled();
+    out.written << path;
 }
 
-void printPersonnel(RunState& s, int window) {
+void printPersonnel(RunState& s, int window, Output& out) {
     // The forms of the recorded invoices: their rows are now found through "tmp".
     const int mode = s.gPrintMode;
     s.gPrintMode = 3;
     try {
-        prepareAndPrint(s, 6, window);
-        if (s.gOF288HasDebits) prepareAndPrint(s, 14, 2);
+        prepareAndPrint(s, 6, window, out);
+        if (s.gOF288HasDebits) prepareAndPrint(s, 14, 2, out);
     } catch (...) {
         s.gPrintMode = mode;
         throw;
@@ -69,29 +93,32 @@ void printPersonnel(RunState& s, int window) {
     s.gPrintMode = mode;
 }
 
-void printEquipment(RunState& s, int window) {
-    prepareAndPrint(s, 7, window);
+void printEquipment(RunState& s, int window, Output& out) {
+    prepareAndPrint(s, 7, window, out);
     s.gReportNumber = 13;
     // An original's itemized deductions are its first print.
     const int copy = s.gPrintMode == 2 ? 1 : s.gOriginalNumber;
     s.gOrigRpt += QString::number(copy).rightJustified(2, QLatin1Char('0'));
     if (!s.gAdditionTotal.isZero() || !s.gDebitTotal.isZero()) {
-        prepareAndPrint(s, 13, window == 1 ? 2 : window);
+        prepareAndPrint(s, 13, window == 1 ? 2 : window, out);
         s.gReportNumber = 7;
     }
 }
 
-void failed(const QString& why) {
-    forms::msgBox(why + QStringLiteral("\r\n\r\nNothing was recorded; any pages printed are void."),
+void failed(const QString& why, const Output& out) {
+    forms::msgBox(why + (out.to == InvoiceOutput::Printer
+                             ? QStringLiteral("\r\n\r\nNothing was recorded; any pages printed are void.")
+                             : QStringLiteral("\r\n\r\nNothing was recorded and no file was kept.")),
                   forms::Buttons::OK, forms::Icon::Critical, ProgramTitle() + QStringLiteral(": Error"));
 }
 
-bool printInvoice(RunState& s, int window, bool closeWindows) {
+bool printInvoice(RunState& s, int window, bool closeWindows, InvoiceOutput to) {
     if (closeWindows) CloseViewerWindows();
     if (s.gPrintMode == 2 && !confirmOriginal()) return false;
     // The companion's window records its run as the form's own does.
     const bool personnel = s.gReportNumber == 6 || s.gReportNumber == 14;
     const RunState before = s;
+    Output out{to, {}};
     try {
         const ado::ConnectionPtr c = s.connection();
         corvane::requireOpen(c);
@@ -110,23 +137,29 @@ bool printInvoice(RunState& s, int window, bool closeWindows) {
             else if (!RecordOf286Duplicate(s))
                 return false;
         }
-        if (!report::defaultPrinter()) throw vb::Error(482, QStringLiteral("There is no default printer."));
+        if (to == InvoiceOutput::Printer && !report::defaultPrinter())
+            throw vb::Error(482, QStringLiteral("There is no default printer."));
         if (personnel)
-            printPersonnel(s, window);
+            printPersonnel(s, window, out);
         else
-            printEquipment(s, window);
+            printEquipment(s, window, out);
         if (!tx.commit()) corvane::raiseDbError(c);
     } catch (const FormNotPrepared&) {
         s = before;
-        failed(QStringLiteral("The invoice's forms could not be prepared."));
+        out.removeWritten();
+        failed(QStringLiteral("The invoice's forms could not be prepared."), out);
         return false;
     } catch (const PrintCancelled&) {
         s = before;
-        failed(QStringLiteral("The print was cancelled."));
+        out.removeWritten();
+        failed(to == InvoiceOutput::Printer ? QStringLiteral("The print was cancelled.")
+                                            : QStringLiteral("The export was cancelled."),
+               out);
         return false;
     } catch (const std::exception& e) {
         s = before;
-        failed(ErrorText(e));
+        out.removeWritten();
+        failed(ErrorText(e), out);
         return false;
     }
     // The window that ran it keeps the new invoice: a reprint that follows takes it.

@@ -17,10 +17,10 @@ void RegisterInvoicePrinter(InvoicePrinter p) {
     printer() = std::move(p);
 }
 
-bool ProcessInvoicePrint(RunState& state, int window, bool closeWindows) {
+bool ProcessInvoicePrint(RunState& state, int window, bool closeWindows, InvoiceOutput output) {
     if (!IsInvoiceReport(state.gReportNumber) || state.gPrintMode == 1) return true;
     if (!printer()) return false;
-    return printer()(state, window, closeWindows);
+    return printer()(state, window, closeWindows, output);
 }
 
 } // namespace scrivo

@@ -49,14 +49,19 @@ report::ViewerWindow* makeWindow(int viewer, const QString& caption,
     window->resize(forms::twipsToPixelsX(viewer == 1 ? 12045 : 11880), forms::twipsToPixelsY(8595));
     // The second window's viewer starts a little below its top edge.
     if (viewer == 2) window->layout()->setContentsMargins(0, forms::twipsToPixelsY(360), 0, 0);
-    window->viewer()->setPrintButtonHandler([viewer, context, window]() {
-        const QPointer<report::ViewerWindow> outer = g_printing;
-        g_printing = window;
-        bool goOn = false;
-        RunAction([&] { goOn = ProcessInvoicePrint(*context, viewer, true); });
-        g_printing = outer;
-        return goOn;
-    });
+    // Print and Export both record an ORIGINAL or DUPLICATE ORIGINAL before anything leaves the window.
+    const auto recording = [viewer, context, window](InvoiceOutput output) {
+        return [viewer, context, window, output]() {
+            const QPointer<report::ViewerWindow> outer = g_printing;
+            g_printing = window;
+            bool goOn = false;
+            RunAction([&] { goOn = ProcessInvoicePrint(*context, viewer, true, output); });
+            g_printing = outer;
+            return goOn;
+        };
+    };
+    window->viewer()->setPrintButtonHandler(recording(InvoiceOutput::Printer));
+    window->viewer()->setExportButtonHandler(recording(InvoiceOutput::File));
     return window;
 }
 

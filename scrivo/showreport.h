@@ -2,7 +2,8 @@
 // Showing or printing what GetSQL prepared, and the viewer's two report windows: frmViewRpt
 // (CRViewer91) for the report asked for, frmViewRpt2 (CRViewer92) for an invoice's companion
 // beside it. Each call replaces the window of its number. A window keeps a copy of the run
-// state its report was made from; its print button hands that copy to ProcessInvoicePrint.
+// state its report was made from; its Print and Export buttons hand that copy to
+// ProcessInvoicePrint.
 
 #include "scrivo/runstate.h"
 

@@ -351,25 +351,31 @@ void ReportViewer::printReport() {
     }
 }
 
-void ReportViewer::exportReport() {
-    if (!m_doc) return;
+QString exportDocument(const Document& document, const QString& name) {
     forms::FileDialogOptions o;
-    o.title = tr("Export Report");
+    o.title = ReportViewer::tr("Export Report");
     o.filter = QStringLiteral("Portable Document Format (*.pdf)|*.pdf|Comma-separated values (*.csv)|*.csv|"
                               "Rich Text Format (*.rtf)|*.rtf");
-    QString base = window()->windowTitle();
+    QString base = name;
     base.replace(QRegularExpression(QStringLiteral("[\\\\/:*?\"<>|]")), QStringLiteral("_"));
     o.fileName = (base.isEmpty() ? QStringLiteral("report") : base) + QStringLiteral(".pdf");
     const QString path = forms::saveFileDialog(o);
-    if (path.isEmpty()) return;
+    if (path.isEmpty()) return {};
+    const QString ext = QFileInfo(path).suffix().toLower();
+    if (ext == QLatin1String("csv") || ext == QLatin1String("txt"))
+        document.exportDelimited(path);
+    else if (ext == QLatin1String("rtf"))
+        document.exportRichText(path);
+    else
+        document.exportPdf(path);
+    return path;
+}
+
+void ReportViewer::exportReport() {
+    if (!m_doc) return;
+    if (m_exportHandler && !m_exportHandler()) return;
     try {
-        const QString ext = QFileInfo(path).suffix().toLower();
-        if (ext == QLatin1String("csv") || ext == QLatin1String("txt"))
-            m_doc->exportDelimited(path);
-        else if (ext == QLatin1String("rtf"))
-            m_doc->exportRichText(path);
-        else
-            m_doc->exportPdf(path);
+        exportDocument(*m_doc, window()->windowTitle());
     } catch (const Error& e) {
         showError(e.description());
         Q_EMIT failed(e.description());

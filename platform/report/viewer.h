@@ -58,6 +58,8 @@ public:
     // The print button: asks the handler first when one is set; it answers
     // whether the viewer goes on with its own printing (print dialog, then print).
     void setPrintButtonHandler(std::function<bool()> handler) { m_printHandler = std::move(handler); }
+    // The Export button, likewise: the handler answers whether the viewer goes on with its own export.
+    void setExportButtonHandler(std::function<bool()> handler) { m_exportHandler = std::move(handler); }
     // As if the user pressed the buttons.
     void printReport();
     void exportReport();
@@ -91,6 +93,7 @@ private:
     int m_page = 0;
     int m_zoom = 100;
     std::function<bool()> m_printHandler;
+    std::function<bool()> m_exportHandler;
     QTimer* m_counter;
     int m_paintWaits = 0;
     QWidget* m_bar;
@@ -101,6 +104,11 @@ private:
     QScrollArea* m_scroll;
     PageView* m_view;
 };
+
+// The Export button's file dialog, then the document written in the format of the file's extension
+// (PDF, CSV, RTF); `name` is the file name offered. Empty when the user cancelled the dialog,
+// otherwise the file written; a failure to write throws report::Error.
+QString exportDocument(const Document& document, const QString& name);
 
 // A window holding one viewer: the program's report viewer window, shown as a
 // child of the main window's document area or on its own.

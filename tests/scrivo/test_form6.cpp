@@ -8,7 +8,6 @@
 #include "platform/report/report.h"
 #include "platform/report/viewer.h"
 #include "scrivo/form6.h"
-#include "scrivo/personsinvoices.h"
 #include "scrivo/processinvoice.h"
 #include "scrivo/showreport.h"
 #include "tests/scrivo/invoicedata.h"
@@ -16,6 +15,7 @@
 #include "tests/support/dialogscript.h"
 
 #include <QCheckBox>
+#include <QDir>
 #include <QPointer>
 #include <QPrinter>
 #include <QPushButton>
@@ -71,6 +71,12 @@ protected:
     }
     std::unique_ptr<Form6> window;
 };
+
+void exportFrom(int viewer) {
+    auto* button = ViewerWindow(viewer)->viewer()->findChild<QToolButton*>(QStringLiteral("tbExport"));
+    ASSERT_NE(button, nullptr);
+    QTest::mouseClick(button, Qt::LeftButton);
+}
 
 } // namespace
 
@@ -163,6 +169,67 @@ TEST_F(Form6Test, AnOriginalPrintedWithThePreviewsButtonClosesItsWindows) {
     EXPECT_EQ(printer->jobs().size(), 2);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(shown.isNull());
+}
+
+// A clerk without a printer exports the ORIGINAL from its preview: Export records it as Print does
+// and writes each form to the file named, once; a cancelled file keeps no file and records nothing.
+// A DRAFT exports as it shows.
+TEST_F(Form6Test, AnOriginalExportedFromItsPreviewIsRecordedOnce) {
+    QTemporaryDir dir;
+    const auto files = [&] { return QDir(dir.path()).entryList(QDir::Files); };
+    open();
+    pick("dbcCrewNames", "CREW 7");
+    setEnd(QDate(2024, 7, 2));
+    {
+        testsupport::TestDialogScript script;
+        press(0);
+        ASSERT_NE(ViewerWindow(1), nullptr);
+        script.file(dir.filePath("draft.pdf"));
+        exportFrom(1);
+        EXPECT_NE(ViewerWindow(1), nullptr);
+    }
+    EXPECT_TRUE(scrivotest::printedText(dir.filePath("draft.pdf")).contains("DRAFT"));
+    EXPECT_EQ(count("SELECT COUNT(*) FROM personsinvoices"), 0);
+    QFile::remove(dir.filePath("draft.pdf"));
+
+    printKind(2);
+    {
+        testsupport::TestDialogScript script;
+        press(0);
+        ASSERT_NE(ViewerWindow(1), nullptr);
+        script.answer(forms::Answer::OK).answer(forms::Answer::Yes);
+        script.file(dir.filePath("of288.pdf")).cancel().answer(forms::Answer::OK);
+        exportFrom(1);
+        EXPECT_EQ(script.last().text,
+                  "The export was cancelled.\r\n\r\nNothing was recorded and no file was kept.");
+    }
+    EXPECT_EQ(count("SELECT COUNT(*) FROM personsinvoices"), 0);
+    EXPECT_TRUE(files().isEmpty()) << files().join(' ').toStdString();
+
+    {
+        testsupport::TestDialogScript script;
+        press(0);
+        ASSERT_NE(ViewerWindow(1), nullptr);
+        script.answer(forms::Answer::OK).answer(forms::Answer::Yes);
+        script.file(dir.filePath("of288.pdf")).file(dir.filePath("detail.pdf"));
+        exportFrom(1);
+    }
+    EXPECT_EQ(ViewerWindow(1), nullptr);
+    EXPECT_EQ(ViewerWindow(2), nullptr);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM personsinvoices"), 2);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM personspost WHERE invoiceid <> 0"), 3);
+    const QString form = scrivotest::printedText(dir.filePath("of288.pdf"));
+    EXPECT_TRUE(form.contains("ORIGINAL")) << form.toStdString();
+    EXPECT_TRUE(form.contains("2005-OR-DEF-000001-001000A")) << form.toStdString();
+    EXPECT_TRUE(scrivotest::printedText(dir.filePath("detail.pdf")).contains("BOOTS"));
+    EXPECT_TRUE(printer->jobs().isEmpty());
+    {
+        testsupport::TestDialogScript script;
+        script.answer(forms::Answer::OK);
+        press(0);
+        EXPECT_EQ(script.last().text, "No Non-Invoiced Data in this Selection. ");
+    }
+    EXPECT_EQ(count("SELECT COUNT(*) FROM personsinvoices"), 2);
 }
 
 TEST_F(Form6Test, TheCommissaryDetailStillShowsAfterTheOf288IsBuilt) {
@@ -331,7 +398,9 @@ TEST_F(Form6Test, ACrewWithdrawalRefusesWhenAnotherViewerChangedAMembersLastInvo
         child<QPushButton>("cmdReset")->click();
         other.done();
         EXPECT_TRUE(other.sawWait());
-        EXPECT_EQ(script.last().text, LastInvoiceChangedText());
+        EXPECT_EQ(script.last().text,
+                  "The last invoice has changed since you were asked: another user has deleted it "
+                  "or recorded a newer one.\r\n\r\nNothing was deleted.");
         EXPECT_EQ(count("SELECT COUNT(*) FROM personsinvoicesreason WHERE reason = 'MINE'"), 0);
         EXPECT_EQ(count("SELECT COUNT(*) FROM personsinvoices WHERE del = 1"), c.otherWithdrawals);
         EXPECT_EQ(count("SELECT COUNT(*) FROM personspost WHERE invoiceid = 500"), 1);

@@ -13,9 +13,13 @@
 #include "tests/scrivo/otherviewer.h"
 #include "tests/support/dialogscript.h"
 
+#include <QDir>
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QToolButton>
 
 using namespace scrivo;
 using scrivotest::InvoiceTest;
@@ -46,6 +50,12 @@ protected:
     void click(const QString& name) { child<QAbstractButton>(name)->click(); }
     std::unique_ptr<Form7> window;
 };
+
+void exportFrom(int viewer) {
+    auto* button = ViewerWindow(viewer)->viewer()->findChild<QToolButton*>(QStringLiteral("tbExport"));
+    ASSERT_NE(button, nullptr);
+    QTest::mouseClick(button, Qt::LeftButton);
+}
 
 } // namespace
 
@@ -160,6 +170,75 @@ TEST_F(Form7Test, RunsPreviewDraftsAndRecordAnOriginalSentToThePrinter) {
         click("cmdDelete");
         EXPECT_EQ(script.last().text, "No invoices for selected resource");
     }
+}
+
+// Export from either preview window of an ORIGINAL records it as Print does and writes the OF-286
+// and its deductions form to the files named; a cancelled file keeps nothing. A reprint exported
+// is counted as a print; a DRAFT exports as it shows.
+TEST_F(Form7Test, AnOriginalExportedFromItsPreviewIsRecordedOnce) {
+    QTemporaryDir dir;
+    const auto files = [&] { return QDir(dir.path()).entryList(QDir::Files); };
+    open();
+    pickEquipment();
+    child<forms::MaskedEdit>("mskLastDate")->setText("07/05/2024");
+    {
+        testsupport::TestDialogScript script;
+        click("RunButton(0)");
+        ASSERT_NE(ViewerWindow(1), nullptr);
+        script.file(dir.filePath("draft.pdf"));
+        exportFrom(1);
+    }
+    EXPECT_TRUE(scrivotest::printedText(dir.filePath("draft.pdf")).contains("DRAFT"));
+    EXPECT_EQ(count("SELECT COUNT(*) FROM equipinvoices"), 0);
+    QFile::remove(dir.filePath("draft.pdf"));
+
+    click("optPrint(2)");
+    {
+        testsupport::TestDialogScript script;
+        click("RunButton(0)");
+        ASSERT_NE(ViewerWindow(2), nullptr);
+        script.answer(forms::Answer::OK).answer(forms::Answer::Yes);
+        script.file(dir.filePath("of286.pdf")).cancel().answer(forms::Answer::OK);
+        exportFrom(2);
+        EXPECT_EQ(script.last().text,
+                  "The export was cancelled.\r\n\r\nNothing was recorded and no file was kept.");
+    }
+    EXPECT_EQ(count("SELECT COUNT(*) FROM equipinvoices"), 0);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM contractorpost WHERE invoiceid <> 0"), 0);
+    EXPECT_TRUE(files().isEmpty()) << files().join(' ').toStdString();
+
+    {
+        testsupport::TestDialogScript script;
+        click("RunButton(0)");
+        ASSERT_NE(ViewerWindow(2), nullptr);
+        script.answer(forms::Answer::OK).answer(forms::Answer::Yes);
+        script.file(dir.filePath("of286.pdf")).file(dir.filePath("deductions.pdf"));
+        exportFrom(2);
+    }
+    EXPECT_EQ(ViewerWindow(1), nullptr);
+    EXPECT_EQ(ViewerWindow(2), nullptr);
+    EXPECT_EQ(scalar("SELECT invoicenumber || invoicesuffix FROM equipinvoices"),
+              "2005-OR-DEF-000001-000042A");
+    EXPECT_EQ(count("SELECT COUNT(*) FROM contractorpost WHERE invoiceid <> 0"), 3);
+    const QString form = scrivotest::printedText(dir.filePath("of286.pdf"));
+    EXPECT_TRUE(form.contains("ORIGINAL")) << form.toStdString();
+    EXPECT_TRUE(form.contains("2005-OR-DEF-000001-000042A")) << form.toStdString();
+    EXPECT_TRUE(scrivotest::printedText(dir.filePath("deductions.pdf")).contains("FUEL"));
+
+    click("optPrint(3)");
+    {
+        testsupport::TestDialogScript script;
+        script.input("LOST");
+        click("RunButton(0)");
+        ASSERT_NE(ViewerWindow(1), nullptr);
+        script.file(dir.filePath("copy286.pdf")).file(dir.filePath("copydeductions.pdf"));
+        exportFrom(1);
+    }
+    EXPECT_EQ(count("SELECT COUNT(*) FROM equipinvoices"), 1);
+    EXPECT_EQ(scalar("SELECT string_agg(original || reason, ',' ORDER BY original) FROM equipinvoicesreason"),
+              "1Original,2LOST");
+    EXPECT_TRUE(QFile::exists(dir.filePath("copy286.pdf")));
+    EXPECT_TRUE(printer->jobs().isEmpty());
 }
 
 TEST_F(Form7Test, DeductionsOnlyWithoutTotalsShowsNothing) {

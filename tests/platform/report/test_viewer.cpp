@@ -187,7 +187,7 @@ TEST(Viewer, PrintButtonAsksTheHandlerThenPrintsTheChosenPages) {
     EXPECT_FALSE(QFile::exists(printer.path));
 }
 
-TEST(Viewer, ExportButtonWritesTheChosenFormat) {
+TEST(Viewer, ExportButtonAsksTheHandlerThenWritesTheChosenFormat) {
     report::ReportViewer v;
     v.setReportSource(*manyPages());
     v.viewReport();
@@ -206,6 +206,15 @@ TEST(Viewer, ExportButtonWritesTheChosenFormat) {
     script.cancel();
     child<QToolButton>(&v, "tbExport")->click();
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files).size(), 3);
+    // A handler that takes the export over: no dialog, no file.
+    int asked = 0;
+    v.setExportButtonHandler([&] {
+        ++asked;
+        return false;
+    });
+    child<QToolButton>(&v, "tbExport")->click();
+    EXPECT_EQ(asked, 1);
+    EXPECT_EQ(script.shown().size(), 4u);
     EXPECT_EQ(script.shown()[0].filter.toStdString(),
               "Portable Document Format (*.pdf)|*.pdf|Comma-separated values (*.csv)|*.csv|Rich Text Format "
               "(*.rtf)|*.rtf");
