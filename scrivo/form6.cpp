@@ -132,6 +132,8 @@ Form6::Form6(QWidget* parent)
 
     tdblInvoices = forms::named(new forms::DataList(this), QStringLiteral("tdblInvoices"));
     tdblInvoices->hide();
+    KeepRoomWhenHidden(lblDefPrinter);
+    KeepRoomWhenHidden(tdblInvoices);
     layout->addWidget(tdblInvoices, row++, 0, 1, 3);
 
     cmdReset = forms::named(

@@ -147,6 +147,8 @@ Form7::Form7(QWidget* parent)
     layout->addWidget(lblDefPrinter, row++, 0, 1, 4);
     tdblInvoices = forms::named(new forms::DataList(this), QStringLiteral("tdblInvoices"));
     tdblInvoices->hide();
+    KeepRoomWhenHidden(lblDefPrinter);
+    KeepRoomWhenHidden(tdblInvoices);
     layout->addWidget(tdblInvoices, row++, 0, 1, 4);
     cmdDelete =
         forms::named(new QPushButton(QStringLiteral("Delete Last Invoice For Selected Resource"), this),

@@ -37,6 +37,12 @@ QRadioButton* InvoiceOption(QWidget* parent, const QString& name, const QString&
     return b;
 }
 
+void KeepRoomWhenHidden(QWidget* box) {
+    QSizePolicy policy = box->sizePolicy();
+    policy.setRetainSizeWhenHidden(true);
+    box->setSizePolicy(policy);
+}
+
 QString AskReason(const QString& prompt, const QString& title, int limit, const QString& tooLong,
                   const QString& errorTitle) {
     for (;;) {

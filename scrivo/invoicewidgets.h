@@ -25,6 +25,10 @@ void FillList(forms::DataControl* control, forms::DataList* list, const QString&
 
 QRadioButton* InvoiceOption(QWidget* parent, const QString& name, const QString& caption);
 
+// A box the print kind shows and hides keeps its room while hidden, so that no button of the
+// window moves under the pointer when it appears.
+void KeepRoomWhenHidden(QWidget* box);
+
 // Asks for a reason of at most `limit` characters until one is given: an empty text or a
 // cancel after a problem box's Cancel. `title` heads the input box, `errorTitle` the problem
 // box; the too-long text is the caller's.

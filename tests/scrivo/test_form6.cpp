@@ -14,6 +14,7 @@
 #include "tests/scrivo/otherviewer.h"
 #include "tests/support/dialogscript.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QDir>
 #include <QPointer>
@@ -68,6 +69,16 @@ protected:
         pick("dbcCrewNames", "CREW 7");
         setEnd(QDate(2024, 7, 2));
         printKind(2);
+    }
+    // The window's size and where its buttons stand on the screen.
+    std::string buttonPlaces() {
+        QApplication::processEvents();
+        QStringList out{QStringLiteral("%1x%2").arg(window->width()).arg(window->height())};
+        for (const char* name : {"cmdReset", "RunButton(0)", "RunButton(1)"}) {
+            const QPoint at = child<QPushButton>(name)->mapToGlobal(QPoint(0, 0));
+            out << QStringLiteral("%1 at %2,%3").arg(QLatin1String(name)).arg(at.x()).arg(at.y());
+        }
+        return out.join(QStringLiteral("; ")).toStdString();
     }
     std::unique_ptr<Form6> window;
 };
@@ -230,6 +241,34 @@ TEST_F(Form6Test, AnOriginalExportedFromItsPreviewIsRecordedOnce) {
         EXPECT_EQ(script.last().text, "No Non-Invoiced Data in this Selection. ");
     }
     EXPECT_EQ(count("SELECT COUNT(*) FROM personsinvoices"), 2);
+}
+
+// The printer note and the invoice list appear and go with the print kind; no button moves.
+TEST_F(Form6Test, TheButtonsStayPutForEveryPrintKindAndSelection) {
+    exec("INSERT INTO personsinvoices (personsinvoiceid, personid, firstdate, lastdate, invoicesuffix, "
+         "original, del) VALUES (500, 1000, '2024-07-01', '2024-07-01', 'A', 1, 0)");
+    open();
+    window->show();
+    const std::string first = buttonPlaces();
+    const struct {
+        const char* combo;
+        const char* text;
+    } selections[] = {{nullptr, "all personnel"},
+                      {"dbcRequestNums", "C-7"},
+                      {"dbcCrewNames", "CREW 7"},
+                      {"dbcPersons", "ABLE, ANN"}};
+    for (const auto& sel : selections) {
+        if (sel.combo)
+            pick(sel.combo, sel.text);
+        else
+            child<QRadioButton>("AllOption")->click();
+        for (int kind : {1, 2, 3}) {
+            printKind(kind);
+            EXPECT_EQ(buttonPlaces(), first) << sel.text << ", print kind " << kind;
+        }
+    }
+    EXPECT_TRUE(child<forms::DataList>("tdblInvoices")->isVisible());
+    EXPECT_TRUE(child<QLabel>("lblDefPrinter")->isVisible());
 }
 
 TEST_F(Form6Test, TheCommissaryDetailStillShowsAfterTheOf288IsBuilt) {

@@ -13,6 +13,7 @@
 #include "tests/scrivo/otherviewer.h"
 #include "tests/support/dialogscript.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QLabel>
 #include <QPushButton>
@@ -48,6 +49,16 @@ protected:
         window->dbcEquipments_ItemChange();
     }
     void click(const QString& name) { child<QAbstractButton>(name)->click(); }
+    // The window's size and where its buttons stand on the screen.
+    std::string buttonPlaces() {
+        QApplication::processEvents();
+        QStringList out{QStringLiteral("%1x%2").arg(window->width()).arg(window->height())};
+        for (const char* name : {"cmdDelete", "RunButton(0)", "RunButton(1)"}) {
+            const QPoint at = child<QPushButton>(QLatin1String(name))->mapToGlobal(QPoint(0, 0));
+            out << QStringLiteral("%1 at %2,%3").arg(QLatin1String(name)).arg(at.x()).arg(at.y());
+        }
+        return out.join(QStringLiteral("; ")).toStdString();
+    }
     std::unique_ptr<Form7> window;
 };
 
@@ -239,6 +250,27 @@ TEST_F(Form7Test, AnOriginalExportedFromItsPreviewIsRecordedOnce) {
               "1Original,2LOST");
     EXPECT_TRUE(QFile::exists(dir.filePath("copy286.pdf")));
     EXPECT_TRUE(printer->jobs().isEmpty());
+}
+
+// Choosing the equipment, the contract type or the print kind moves no button of the window.
+TEST_F(Form7Test, TheButtonsStayPutForEveryPrintKindAndSelection) {
+    open();
+    window->show();
+    const std::string first = buttonPlaces();
+    for (const char* step : {"optType(1)", "optType(2)", "optType(0)", "equipment"}) {
+        if (std::string(step) == "equipment")
+            pickEquipment();
+        else
+            click(QLatin1String(step));
+        for (int kind : {1, 2, 3}) {
+            testsupport::TestDialogScript script;
+            // A reprint without equipment asks for it.
+            if (kind == 3 && std::string(step) != "equipment") script.answer(forms::Answer::OK);
+            click(QStringLiteral("optPrint(%1)").arg(kind));
+            EXPECT_EQ(buttonPlaces(), first) << step << ", print kind " << kind;
+        }
+    }
+    EXPECT_TRUE(child<forms::DataList>("tdblInvoices")->isVisible());
 }
 
 TEST_F(Form7Test, DeductionsOnlyWithoutTotalsShowsNothing) {
