@@ -119,6 +119,11 @@ bool printInvoice(RunState& s, int window, bool closeWindows, InvoiceOutput to) 
     const bool personnel = s.gReportNumber == 6 || s.gReportNumber == 14;
     const RunState before = s;
     Output out{to, {}};
+    const auto undo = [&](const QString& why) {
+        s = before;
+        out.removeWritten();
+        failed(why, out);
+    };
     try {
         const ado::ConnectionPtr c = s.connection();
         corvane::requireOpen(c);
@@ -145,21 +150,14 @@ bool printInvoice(RunState& s, int window, bool closeWindows, InvoiceOutput to) 
             printEquipment(s, window, out);
         if (!tx.commit()) corvane::raiseDbError(c);
     } catch (const FormNotPrepared&) {
-        s = before;
-        out.removeWritten();
-        failed(QStringLiteral("The invoice's forms could not be prepared."), out);
+        undo(QStringLiteral("The invoice's forms could not be prepared."));
         return false;
     } catch (const PrintCancelled&) {
-        s = before;
-        out.removeWritten();
-        failed(to == InvoiceOutput::Printer ? QStringLiteral("The print was cancelled.")
-                                            : QStringLiteral("The export was cancelled."),
-               out);
+        undo(to == InvoiceOutput::Printer ? QStringLiteral("The print was cancelled.")
+                                          : QStringLiteral("The export was cancelled."));
         return false;
     } catch (const std::exception& e) {
-        s = before;
-        out.removeWritten();
-        failed(ErrorText(e), out);
+        undo(ErrorText(e));
         return false;
     }
     // The window that ran it keeps the new invoice: a reprint that follows takes it.
