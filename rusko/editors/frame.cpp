@@ -14,6 +14,7 @@
 #include "platform/vb/datetime.h"
 #include "platform/vb/format.h"
 #include "platform/vb/value.h"
+#include "rusko/editors/cellfit.h"
 #include "rusko/shell/mainwindow.h"
 #include "rusko/shell/routines.h"
 #include "rusko/shell/state.h"
@@ -128,6 +129,7 @@ forms::RichTextBox* FormEditor::richBox(const QString& name, int left, int top, 
     // A one-line field passes Tab on; a multi-line one keeps it (focusFamily).
     box->setTabChangesFocus(true);
     forms::placeTwips(box, left, top, width, height);
+    FitToCell(box);
     return box;
 }
 

@@ -3,10 +3,14 @@
 #include "platform/forms/line.h"
 #include "platform/forms/richtext.h"
 #include "platform/report/painter.h"
+#include "rusko/shell/fittext.h"
 
 #include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QTextDocument>
+
+Q_GUI_EXPORT int qt_defaultDpiY();
 
 namespace rusko {
 
@@ -63,6 +67,38 @@ QString insertBeforeLastPar(const QString& rtf, const QString& rtfText) {
     return rtf.left(at) + rtfText + rtf.mid(at);
 }
 
+// Rich text that keeps its box on the page: laid out as the painter lays it out (at the
+// screen's resolution, no margin), set smaller or cut with an ellipsis where it runs over.
+QString fittedRtf(const QString& rtf, const QRect& box) {
+    const double k = 1440.0 / std::max(1, qt_defaultDpiY());
+    QTextDocument doc;
+    forms::readRtf(rtf, doc);
+    doc.setDocumentMargin(0);
+    doc.setTextWidth(box.width() / k);
+    const FittedText fit = FitDocument(doc, box.height() / k);
+    return fit.document ? forms::writeRtf(*fit.document) : rtf;
+}
+
+// One line of a field that keeps its width: smaller type down to the least size, then cut with
+// an ellipsis.
+void fitLine(QString& text, report::FontSpec& font, int width) {
+    if (text.isEmpty() || width <= 0 || report::detail::lineWidth(font, text) <= width) return;
+    const double least = std::min(kLeastPoints, font.size);
+    report::FontSpec trial = font;
+    for (double p = font.size - 0.5; p >= least - 1e-9; p -= 0.5) {
+        trial.size = p;
+        if (report::detail::lineWidth(trial, text) <= width) {
+            font = trial;
+            return;
+        }
+    }
+    font = trial;
+    qsizetype keep = text.size();
+    while (keep > 0 && report::detail::lineWidth(font, text.left(keep).trimmed() + kEllipsis) > width)
+        --keep;
+    text = text.left(keep).trimmed() + kEllipsis;
+}
+
 } // namespace
 
 PrintError controlNotFound(const QString& name) {
@@ -101,7 +137,10 @@ void ReportBlocks::AddCheckBoxControl(const forms::ControlInfo& c) {
 
 void ReportBlocks::AddTextBoxControl(const forms::ControlInfo& c) {
     auto* box = as<QLineEdit>(c, "Text");
-    m_layout.add(report::RuntimeLayout::text(c.twips.translated(0, m_dy), box->text(), fontOf(box->font()),
+    QString text = box->text();
+    report::FontSpec font = fontOf(box->font());
+    fitLine(text, font, c.twips.width());
+    m_layout.add(report::RuntimeLayout::text(c.twips.translated(0, m_dy), text, font,
                                              alignOfLabel(box->alignment()), false,
                                              controlColour(box, QPalette::Base)));
 }
@@ -171,8 +210,8 @@ void ReportBlocks::AddField(int left, int height, int top, int width, const QStr
 }
 
 void ReportBlocks::AddRichEdit(int left, int height, int top, int width, const QString& rtf) {
-    m_layout.add(report::RuntimeLayout::richText(QRect(left + m_dx, top + m_dy, width, height), rtf,
-                                                 report::Align::Center));
+    const QRect box(left + m_dx, top + m_dy, width, height);
+    m_layout.add(report::RuntimeLayout::richText(box, fittedRtf(rtf, box), report::Align::Center));
 }
 
 void ReportBlocks::AddRichTextControl(const forms::ControlInfo& c) {
@@ -185,8 +224,9 @@ void ReportBlocks::AddRichTextControl(const forms::ControlInfo& c) {
                                 : (*a & Qt::AlignJustify) ? report::Align::Justify
                                                           : report::Align::Left;
     const QColor back = controlColour(box, QPalette::Base);
-    m_layout.add(report::RuntimeLayout::richText(c.twips.translated(m_dx, m_dy), rtf, align,
-                                                 back == kBandGrey ? back : QColor()));
+    const QRect at = c.twips.translated(m_dx, m_dy);
+    m_layout.add(
+        report::RuntimeLayout::richText(at, fittedRtf(rtf, at), align, back == kBandGrey ? back : QColor()));
 }
 
 QString OpPeriodRTF(const QString& opDateRtf, const QString& day, const QString& period) {

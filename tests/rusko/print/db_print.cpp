@@ -7,6 +7,7 @@
 #include "platform/forms/richtext.h"
 #include "platform/forms/twips.h"
 #include "platform/report/document.h"
+#include "platform/report/painter.h"
 #include "platform/report/viewer.h"
 #include "rusko/editors/editors.h"
 #include "rusko/editors/frm202.h"
@@ -14,12 +15,14 @@
 #include "rusko/print/commands.h"
 #include "rusko/print/reports.h"
 #include "tests/platform/report/reporttest.h"
+#include "tests/rusko/print/fitcheck.h"
 #include "tests/rusko/store/storefixture.h"
 
 #include <QCheckBox>
 #include <QFile>
 #include <QImage>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMdiSubWindow>
 #include <QPainter>
 #include <QRegularExpression>
@@ -409,6 +412,86 @@ TEST_F(PrintTest, OnePageOfTheAirSummaryWithoutTheOtherPrintsOnOnePageAtItsTop) 
             }
         EXPECT_EQ(cells, 1) << "nothing twice";
         frame->show();
+    }
+}
+
+TEST_F(PrintTest, ALongEntryInEveryOneLineCellPrintsWholeOrEndsInAnEllipsis) {
+    const QChar ellipsis(0x2026);
+    QTemporaryDir dir;
+    for (const char* type : {"202", "203", "204", "205", "206", "220"}) {
+        main->NewForm(type);
+        IcsFormEditor* e = main->activeEditor();
+        ASSERT_NE(e, nullptr) << type;
+        QList<IcsFormEditor*> pages = {e};
+        if (QLatin1String(type) == QLatin1String("220")) pages << PartnerPage(e);
+        // Each cell's entry begins and ends with a word of its own, so the page shows which
+        // cell lost its end.
+        struct Entry {
+            QWidget* cell;
+            QRect at; // where it prints
+            QString text;
+        };
+        std::vector<Entry> entries;
+        for (IcsFormEditor* page : pages)
+            for (const forms::ControlInfo& c : forms::walkControls(page->picInside())) {
+                const bool printed = !c.name.contains("hidden", Qt::CaseInsensitive) &&
+                                     c.name != "txtOpDay" && c.name.compare("rtfOpDate", Qt::CaseInsensitive);
+                if (!printed || c.twips.height() > 450) continue;
+                const QString n = QString::number(entries.size());
+                const QString entry =
+                    "Q" + n + "start Alexandra Konstantinopoulou of the Northern Q" + n + "end";
+                QRect at = c.twips.translated(0, page->typeKey() == "220B" ? 11700 : 0);
+                if (auto* box = qobject_cast<forms::RichTextBox*>(c.control)) {
+                    box->setText(entry);
+                    if (QLatin1String(type) == QLatin1String("204")) at.translate(-105, 0);
+                } else if (auto* edit = qobject_cast<QLineEdit*>(c.control)) {
+                    edit->setText(entry);
+                } else {
+                    continue;
+                }
+                entries.push_back({c.control, at, {}});
+            }
+        ASSERT_GT(entries.size(), 5u) << type;
+        // What each cell holds now: the ICS 220's pages share their header fields.
+        for (Entry& entry : entries)
+            entry.text = qobject_cast<forms::RichTextBox*>(entry.cell)
+                             ? qobject_cast<forms::RichTextBox*>(entry.cell)->text()
+                             : qobject_cast<QLineEdit*>(entry.cell)->text();
+        const report::RuntimeLayout l = pages.size() == 2 ? Layout220(*e) : PortraitLayout(*e);
+        QStringList whole, cut;
+        for (const Entry& entry : entries) {
+            const QString start = entry.text.section(' ', 0, 0);
+            const auto item = std::find_if(l.items().begin(), l.items().end(), [&](const ReportObject& o) {
+                return rectOf(o) == entry.at && o.kind != ReportObject::Kind::Box && !o.text.isEmpty();
+            });
+            ASSERT_NE(item, l.items().end()) << type << " " << start.toStdString();
+            if (item->kind == ReportObject::Kind::RichText) {
+                EXPECT_TRUE(endsInsideItsBox(*item)) << type << " " << start.toStdString();
+            } else {
+                EXPECT_LE(report::detail::lineWidth(item->font, item->text), item->width)
+                    << start.toStdString();
+            }
+            if (item->text == entry.text) {
+                whole << entry.text.section(' ', -1);
+            } else {
+                EXPECT_TRUE(item->text.endsWith(ellipsis)) << item->text.toStdString();
+                EXPECT_TRUE(entry.text.startsWith(item->text.chopped(1))) << item->text.toStdString();
+                cut << entry.text.section(' ', -1);
+            }
+        }
+        // The PDF reads back the ends that print and none that were cut.
+        const QString pdf = dir.filePath(QStringLiteral("%1.pdf").arg(type));
+        script.file(pdf);
+        mnuPDFExport_Click();
+        const QString text = reporttest::pdfText(pdf);
+        for (const QString& end : whole)
+            EXPECT_TRUE(text.contains(end)) << type << " " << end.toStdString();
+        for (const QString& end : cut)
+            EXPECT_FALSE(text.contains(end)) << type << " " << end.toStdString();
+        EXPECT_EQ(text.count(ellipsis), cut.size()) << type;
+        for (IcsFormEditor* page : pages)
+            page->bFormChanged = false;
+        main->activeFrame()->close();
     }
 }
 

@@ -9,6 +9,7 @@
 #include "platform/report/document.h"
 #include "platform/report/painter.h"
 #include "rusko/print/blocks.h"
+#include "tests/rusko/print/fitcheck.h"
 
 #include <QCheckBox>
 #include <QLabel>
@@ -19,6 +20,7 @@
 using namespace rusko;
 using report::ReportObject;
 using report::RuntimeLayout;
+using ruskotest::endsInsideItsBox;
 
 namespace {
 
@@ -46,6 +48,83 @@ QString plain(const QString& rtf) {
 }
 
 } // namespace
+
+TEST(Blocks, ALongEntryPrintsSmallerOrCutWithAnEllipsisInsideItsCell) {
+    enum Expect { AsTyped, Smaller, Cut };
+    struct Case {
+        QSize cell; // twips
+        QString text;
+        Expect expect;
+    };
+    const QString name60 = "Alexandra Konstantinopoulou-Vanderbilt of the Northern Range";
+    const QString remark = "Repeater on Mount Ellis; relay through Command when the valley shuts it out";
+    const std::vector<Case> cases = {
+        {{1350, 315}, "Bell 205", AsTyped},
+        {{1350, 315}, "Bell 205 \"Huey\"", Smaller},
+        {{2310, 315}, name60, Smaller},
+        {{1350, 315}, name60, Cut},
+        {{3000, 315}, "", AsTyped},
+        {{2850, 885}, remark, AsTyped},
+        {{2850, 885}, remark + ' ' + remark, Smaller},
+        {{2850, 885}, QString(remark + ' ').repeated(6).trimmed(), Cut},
+    };
+    for (const Case& c : cases) {
+        const std::string what = c.text.left(30).toStdString();
+        Editor e("frm220_1");
+        auto* box = forms::named(new forms::RichTextBox(e.canvas), "rtfCell");
+        box->setFont(QFont("Arial", 10));
+        forms::placeTwips(box, 1000, 2000, c.cell.width(), c.cell.height());
+        box->setText(c.text);
+        RuntimeLayout l;
+        ReportBlocks b(l);
+        b.setSource(&e.window);
+        b.AddRichTextControl(e.info("rtfCell"));
+        const ReportObject& o = l.items().front();
+        EXPECT_EQ(QSize(o.width, o.height), c.cell) << what << ": the cell keeps its size";
+        EXPECT_TRUE(endsInsideItsBox(o)) << what;
+        const QString printed = plain(o.rtf);
+        EXPECT_EQ(o.text, printed) << what;
+        switch (c.expect) {
+        case AsTyped:
+            EXPECT_EQ(o.rtf, box->textRTF()) << what;
+            break;
+        case Smaller:
+            EXPECT_NE(o.rtf, box->textRTF()) << what;
+            EXPECT_EQ(printed, c.text) << what;
+            break;
+        case Cut:
+            ASSERT_TRUE(printed.endsWith(QChar(0x2026))) << what << ": " << printed.toStdString();
+            EXPECT_TRUE(c.text.startsWith(printed.chopped(1))) << printed.toStdString();
+            EXPECT_GT(printed.size(), c.text.size() / 3) << "set smaller before it is cut";
+            break;
+        }
+    }
+
+    // A text box's one line: smaller, then cut, never wider than its box.
+    Editor e("frm203");
+    struct Line {
+        const char* text;
+        bool cut;
+    };
+    for (const Line& c : {Line{"Operations", false}, Line{"Operations Section West Branch", false},
+                          Line{"Operations Section West Branch and the Northern Divisions", true}}) {
+        auto* edit = forms::named(new QLineEdit(c.text, e.canvas), "txtBranch");
+        edit->setFont(QFont("Arial", 10));
+        forms::placeTwips(edit, 100, 100, 2400, 300);
+        RuntimeLayout l;
+        ReportBlocks b(l);
+        b.setSource(&e.window);
+        b.AddTextBoxControl(e.info("txtBranch"));
+        const ReportObject& o = l.items().front();
+        EXPECT_LE(report::detail::lineWidth(o.font, o.text), 2400) << c.text;
+        EXPECT_GE(o.font.size, 6) << c.text;
+        EXPECT_EQ(o.text.endsWith(QChar(0x2026)), c.cut) << o.text.toStdString();
+        if (!c.cut) {
+            EXPECT_EQ(o.text, c.text);
+        }
+        delete edit;
+    }
+}
 
 TEST(Blocks, EachEditorsItemsLandWhereItsNameSays) {
     struct Case {

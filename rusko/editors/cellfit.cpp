@@ -1,0 +1,103 @@
+#include "rusko/editors/cellfit.h"
+
+#include "platform/forms/richtext.h"
+#include "rusko/shell/fittext.h"
+
+#include <QAbstractTextDocumentLayout>
+#include <QEvent>
+#include <QPainter>
+#include <QScrollBar>
+
+namespace rusko {
+
+namespace {
+
+class CellFit : public QObject {
+public:
+    explicit CellFit(forms::RichTextBox* box)
+        : QObject(box)
+        , m_box(box) {
+        setObjectName(QStringLiteral("cellFit"));
+        box->installEventFilter(this);
+        box->viewport()->installEventFilter(this);
+        connect(box, &QTextEdit::textChanged, this, [this] {
+            if (m_box->hasFocus())
+                m_fitted.reset();
+            else
+                refit();
+        });
+    }
+
+    const QTextDocument* shows() const { return m_fitted ? m_fitted.get() : m_box->document(); }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (watched == m_box->viewport()) {
+            if (event->type() == QEvent::Paint && m_fitted && !m_box->hasFocus()) {
+                paint();
+                return true;
+            }
+            return false;
+        }
+        switch (event->type()) {
+        case QEvent::FocusIn:
+            m_box->viewport()->update();
+            break;
+        case QEvent::FocusOut:
+            // The entry shows from its first line again, not from the line last typed on.
+            m_box->verticalScrollBar()->setValue(0);
+            refit();
+            break;
+        case QEvent::Resize:
+            if (!m_box->hasFocus()) refit();
+            break;
+        default:
+            break;
+        }
+        return false;
+    }
+
+private:
+    void refit() {
+        // The scroll bars are off and the frame none: the text has the whole box.
+        const QRect area = m_box->contentsRect();
+        std::unique_ptr<QTextDocument> copy(m_box->document()->clone());
+        copy->setDocumentMargin(m_box->document()->documentMargin());
+        copy->setTextWidth(area.width());
+        FittedText fit = FitDocument(*copy, area.height());
+        m_fitted = std::move(fit.document);
+        const QString tip = fit.cut ? m_box->toPlainText() : QString();
+        // A tooltip the editor gave the cell stays.
+        if (m_box->toolTip() == m_tip) m_box->setToolTip(tip);
+        m_tip = tip;
+        m_box->viewport()->update();
+    }
+
+    void paint() {
+        QWidget* view = m_box->viewport();
+        QPainter p(view);
+        p.setClipRect(view->rect());
+        QAbstractTextDocumentLayout::PaintContext context;
+        context.palette = m_box->palette();
+        context.clip = view->rect();
+        m_fitted->documentLayout()->draw(&p, context);
+    }
+
+    forms::RichTextBox* m_box;
+    std::unique_ptr<QTextDocument> m_fitted;
+    QString m_tip;
+};
+
+} // namespace
+
+void FitToCell(forms::RichTextBox* box) {
+    new CellFit(box);
+}
+
+const QTextDocument* CellShows(const forms::RichTextBox* box) {
+    for (QObject* child : box->children())
+        if (auto* fit = dynamic_cast<CellFit*>(child)) return fit->shows();
+    return box->document();
+}
+
+} // namespace rusko

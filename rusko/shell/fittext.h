@@ -1,0 +1,32 @@
+#pragma once
+// A text that must keep the size of its cell: set smaller, down to a least legible size, and
+// where even that cannot hold it, cut with an ellipsis, so nothing is lost without a sign.
+// The same rule serves the editors' cells on screen and the printed form.
+
+#include <QString>
+#include <QTextDocument>
+#include <memory>
+
+namespace rusko {
+
+// The smallest type a fitted text is set in, in points.
+inline constexpr double kLeastPoints = 6.0;
+inline const QString kEllipsis = QStringLiteral("\u2026");
+
+// Whether the document's lines, laid out at its text width, end within the height. The first
+// line always fits: a one-line cell may be a little lower than its type.
+bool FitsHeight(const QTextDocument& document, double height);
+
+struct FittedText {
+    // Null when the text fits as it stands.
+    std::unique_ptr<QTextDocument> document;
+    double scale = 1; // of the largest type
+    bool cut = false; // an ellipsis replaces the end
+};
+
+// The document, laid out at its text width, in type small enough to end within the height, in
+// half-point steps down to leastPoints; what still does not fit is cut at the last character
+// that leaves room for the ellipsis.
+FittedText FitDocument(const QTextDocument& document, double height, double leastPoints = kLeastPoints);
+
+} // namespace rusko
