@@ -1,0 +1,100 @@
+// A long entry typed into a cell of fixed size, on a real X display: once the cell is left it
+// shows from its first line, in smaller type where that holds it, and cut with an ellipsis and
+// the whole text as its tooltip where nothing can.
+#include "platform/forms/richtext.h"
+#include "rusko/editors/cellfit.h"
+#include "tests/rusko/editors/editorfixture.h"
+
+#include <QAbstractTextDocumentLayout>
+#include <QMdiSubWindow>
+#include <QScrollBar>
+#include <QTextBlock>
+#include <QTextLayout>
+
+using namespace rusko;
+
+namespace ruskotest {
+namespace {
+
+class CellFitTest : public EditorTest {
+protected:
+    // Whether what the cell shows ends inside it: a single line always does.
+    static bool endsInside(const forms::RichTextBox* box) {
+        const QTextDocument* d = CellShows(box);
+        int lines = 0;
+        for (QTextBlock b = d->begin(); b.isValid(); b = b.next())
+            lines += b.layout()->lineCount();
+        const double bottom = d->documentLayout()->documentSize().height() - d->documentMargin();
+        return lines == 1 || bottom <= box->contentsRect().height() + 0.5;
+    }
+};
+
+TEST_F(CellFitTest, ALongEntryShowsFromItsFirstLineSmallerOrCutWithTheWholeTextAsItsTooltip) {
+    enum Expect { AsTyped, Smaller, Cut };
+    struct Case {
+        const char* type;
+        const char* cell;
+        int index;
+        QString text;
+        Expect expect;
+    };
+    const QString remark = "Repeater on Mount Ellis; relay through Command when the valley shuts it out";
+    const std::vector<Case> cases = {
+        {"203", "rtfName", 3, "Alexandra Konstantinopoulou-Vanderbilt of the Northern Range", Cut},
+        {"203", "rtfName", 4, "Ann Smith", AsTyped},
+        {"220", "rtfMake", 0, "Bell 205 \"Huey\"", Smaller},
+        {"205", "rtfRemarks", 1, QString(remark + ' ').repeated(4).trimmed(), Cut},
+    };
+    showActive(main.get());
+    for (const Case& c : cases) {
+        const std::string what = std::string(c.type) + " " + c.cell;
+        FormEditor* e = newEditor(c.type);
+        ASSERT_NE(e, nullptr) << what;
+        forms::RichTextBox* cell = box(e, c.cell, c.index);
+        ASSERT_NE(cell, nullptr) << what;
+        QTest::mouseClick(cell, Qt::LeftButton);
+        ASSERT_TRUE(cell->hasFocus()) << what;
+        QTest::keyClicks(cell, c.text);
+        ASSERT_EQ(cell->toPlainText(), c.text) << what;
+        // Leaving the cell as a user does: a click on the date prepared.
+        QTest::mouseClick(e->rtfDateP(), Qt::LeftButton);
+        ASSERT_FALSE(cell->hasFocus()) << what;
+
+        EXPECT_EQ(cell->verticalScrollBar()->value(), 0) << what << ": the first line on top";
+        EXPECT_TRUE(endsInside(cell)) << what;
+        const QString shown = CellShows(cell)->toPlainText();
+        switch (c.expect) {
+        case AsTyped:
+            EXPECT_EQ(CellShows(cell), cell->document()) << what;
+            EXPECT_TRUE(cell->toolTip().isEmpty()) << what;
+            break;
+        case Smaller:
+            EXPECT_NE(CellShows(cell), cell->document()) << what;
+            EXPECT_EQ(shown, c.text) << what << ": whole";
+            EXPECT_TRUE(cell->toolTip().isEmpty()) << what;
+            break;
+        case Cut:
+            ASSERT_TRUE(shown.endsWith(QChar(0x2026))) << what << ": " << shown.toStdString();
+            EXPECT_TRUE(c.text.startsWith(shown.chopped(1))) << shown.toStdString();
+            EXPECT_EQ(cell->toolTip(), c.text) << what;
+            break;
+        }
+        // The cell still holds what was typed: the fitting is the cell's look only.
+        EXPECT_EQ(cell->text(), c.text) << what;
+
+        // Typed short again, it shows as typed and the tooltip goes.
+        QTest::mouseClick(cell, Qt::LeftButton);
+        cell->selectAll();
+        QTest::keyClicks(cell, "Ann");
+        QTest::mouseClick(e->rtfDateP(), Qt::LeftButton);
+        EXPECT_EQ(CellShows(cell), cell->document()) << what;
+        EXPECT_TRUE(cell->toolTip().isEmpty()) << what;
+
+        e->bFormChanged = false;
+        if (IcsFormEditor* other = PartnerPage(e)) other->bFormChanged = false;
+        main->activeFrame()->close();
+    }
+}
+
+} // namespace
+} // namespace ruskotest
