@@ -166,15 +166,15 @@ void DeleteRosterPersons() {
     frmDataEntry* f = gEntryForm;
     if (!f) return;
     const QVariantList persons = selectedValues(f->grd_persons, QStringLiteral("PersonID"));
+    bool deleted = !persons.isEmpty();
     for (const QVariant& person : persons)
-        corvane::Delete().Resource(gCheckinConnection, QString::number(IdOfText(f->txt_resourceid->text())),
-                                   vb::CLng(vb::Nz(person)), QStringLiteral(","));
-    if (f->chkPerson->isChecked() && persons.size() == 1) {
-        // The one person of a one-person resource went: so did what the window showed.
-        f->changes.clean();
-        f->close();
-        return;
-    }
+        deleted = corvane::Delete().Resource(gCheckinConnection,
+                                             QString::number(IdOfText(f->txt_resourceid->text())),
+                                             vb::CLng(vb::Nz(person)), QStringLiteral(",")) &&
+                  deleted;
+    // The one person of a one-person resource went: the window goes too, by its ordinary close,
+    // which asks about what was typed. A declined or refused delete keeps the window and its typing.
+    if (f->chkPerson->isChecked() && persons.size() == 1 && deleted && f->close()) return;
     f->PopulatePersonsGrid();
     const bool wasChanged = f->changes.bFormChanged;
     auto rs = gCheckinConnection->Execute(

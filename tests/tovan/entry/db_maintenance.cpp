@@ -4,10 +4,15 @@
 #include "entrydb.h"
 
 #include "platform/forms/datacontrol.h"
+#include "platform/forms/widgets.h"
 #include "tests/support/dialogscript.h"
 #include "tests/support/modal.h"
 #include "tovan/entry/maintenance.h"
 #include "tovan/frame/lookups.h"
+#include "tovan/frame/mainwindow.h"
+
+#include <QPointer>
+#include <QTest>
 
 #include <QListWidget>
 
@@ -301,4 +306,91 @@ TEST_F(MaintenanceTest, DeleteRecordsActsOnTheGridActivatedLast) {
     g->selectBookmark(g->rowBookmark(0));
     DeleteRecords();
     EXPECT_EQ(db.scalar("SELECT count(*) FROM persons WHERE resourceid = 101"), "1");
+}
+
+// One person deleted from the roster with the toolbar's Delete Records while the window holds a
+// one-person resource (Person ticked, not yet saved) and typing: the window closes only when the
+// person went, by its ordinary close, which asks about the typing; a declined or refused delete
+// keeps the window, its typing and the person.
+TEST_F(MaintenanceTest, ARosterDeleteClosesTheEntryWindowOnlyWhenThePersonWent) {
+    struct Case {
+        const char* name;
+        bool invoiced;                      // the person has an invoice: the delete is refused
+        bool noKind;                        // the clerk emptied the kind, so a save cannot be made
+        std::vector<forms::Answer> answers; // the boxes, in the order they come
+        bool gone;                          // the person was deleted
+        bool closed;                        // the entry window went
+    };
+    const Case cases[] = {
+        {"declined", false, false, {forms::Answer::No}, false, false},
+        {"refused", true, false, {forms::Answer::OK}, false, false},
+        {"done, typing dropped", false, false, {forms::Answer::Yes, forms::Answer::No}, true, true},
+        {"done, save refused",
+         false,
+         true,
+         {forms::Answer::Yes, forms::Answer::Yes, forms::Answer::OK},
+         true,
+         false},
+    };
+    db.exec("UPDATE resources SET remarks = NULL, configuration = 'S' WHERE resourceid = 101");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        db.exec("DELETE FROM personsinvoices");
+        db.exec(
+            "INSERT INTO persons (personid, resourceid, lastname, firstname, ssn, pstatus, leader) VALUES "
+            "(202, 101, 'BROWN', 'ANN', '987654321', 'P', 0) ON CONFLICT DO NOTHING");
+        if (c.invoiced)
+            db.exec("INSERT INTO personsinvoices (personsinvoiceid, personid, del) VALUES (900, 202, 0)");
+        view->dat_tableview->refresh();
+        frmDataEntry* f = edit(101);
+        ASSERT_NE(f, nullptr);
+        f->show();
+        QApplication::setActiveWindow(f);
+        QCoreApplication::processEvents();
+        {
+            testsupport::TestDialogScript save;
+            save.allowUnused();
+            save.answer(forms::Answer::Yes); // "To roster a person, the resource must be saved."
+            QTest::mouseClick(f->cmd_details, Qt::LeftButton);
+        }
+        ASSERT_TRUE(f->fra_details->isVisibleTo(f));
+        f->chkPerson->setFocus();
+        QTest::keyClick(f->chkPerson, Qt::Key_Space);
+        ASSERT_TRUE(f->chkPerson->isChecked());
+        QTest::keyClicks(f->txt_Remarks, "BRING A COAT");
+        if (c.noKind) f->txt_Kind->setEditText(QString());
+        ASSERT_TRUE(f->changes.bFormChanged);
+        forms::Grid* g = f->grd_persons;
+        int row = -1;
+        for (int r = 0; r < g->rowCount(); ++r)
+            if (g->cellValue(r, 4).toInt() == 202) row = r;
+        ASSERT_GE(row, 0);
+        QTest::mouseClick(g->viewport(), Qt::LeftButton, {},
+                          g->visualRect(g->model()->index(row, 1)).center());
+        g->clearSelectedRows();
+        g->selectBookmark(g->rowBookmark(row));
+        f->Activate();
+        testsupport::TestDialogScript script;
+        for (forms::Answer a : c.answers)
+            script.answer(a);
+        QPointer<frmDataEntry> window(f);
+        QWidget* button = MainForm()->Toolbar1->widgetForAction(MainForm()->Toolbar1->button(6));
+        ASSERT_NE(button, nullptr);
+        QTest::mouseClick(button, Qt::LeftButton);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_EQ(db.scalar("SELECT count(*) FROM persons WHERE personid = 202"), c.gone ? "0" : "1");
+        EXPECT_EQ(db.scalar("SELECT count(*) FROM persons WHERE personid = 201"), "1");
+        EXPECT_EQ(window.isNull() || !window->isVisible(), c.closed);
+        // Nothing typed was stored behind the clerk's back.
+        EXPECT_EQ(db.scalar("SELECT coalesce(remarks, '') FROM resources WHERE resourceid = 101"), "");
+        if (!c.closed) {
+            ASSERT_FALSE(window.isNull());
+            EXPECT_EQ(window->txt_Remarks->text(), "BRING A COAT");
+            EXPECT_TRUE(window->changes.bFormChanged);
+            EXPECT_EQ(window->grd_persons->rowCount(), c.gone ? 1 : 2);
+            window->changes.clean();
+            window->close();
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        }
+    }
 }
