@@ -28,6 +28,8 @@
 
 #include <functional>
 
+#include <gmock/gmock.h>
+
 using namespace tovan;
 
 namespace {
@@ -283,6 +285,32 @@ TEST_F(TableViewTest, StatusEditsChangeThePersonsOnlyWhenTheRowIsWritten) {
     EXPECT_EQ(scalar("SELECT string_agg(pstatus, ',' ORDER BY personid) FROM persons WHERE resourceid = 101"),
               "C,P");
     EXPECT_EQ(scalar("SELECT status FROM resources WHERE resourceid = 101"), "C");
+    // A row the server itself refuses, typed and left as a clerk does: no person changed, and the
+    // server's reason is shown.
+    db.exec("CREATE FUNCTION refuse_demob() RETURNS trigger LANGUAGE plpgsql AS "
+            "$$BEGIN RAISE EXCEPTION 'demobilization is closed'; END$$");
+    db.exec("CREATE TRIGGER refuse_demob BEFORE UPDATE ON resources FOR EACH ROW "
+            "WHEN (NEW.status = 'D') EXECUTE FUNCTION refuse_demob()");
+    script.clearShown();
+    script.answer(forms::Answer::OK);
+    grid->setFocus();
+    grid->setCurrentIndex(grid->model()->index(row, 2));
+    QTest::keyClick(grid, Qt::Key_F2);
+    QTest::keyClicks(QApplication::focusWidget(), "7/3/2024");
+    grid->setCurrentIndex(grid->model()->index(row, 1));
+    QTest::keyClick(grid, Qt::Key_F2);
+    QTest::keyClicks(QApplication::focusWidget(), "D");
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+    QCoreApplication::processEvents();
+    ASSERT_EQ(script.shown().size(), 1u);
+    EXPECT_THAT(script.last().text.toStdString(), ::testing::HasSubstr("demobilization is closed"));
+    EXPECT_EQ(scalar("SELECT string_agg(pstatus, ',' ORDER BY personid) FROM persons WHERE resourceid = 101"),
+              "C,P");
+    EXPECT_EQ(
+        scalar("SELECT concat_ws('|', status, checkindate::date) FROM resources WHERE resourceid = 101"),
+        "C|2024-07-02");
+    grid->cancelUpdate();
+    db.exec("DROP TRIGGER refuse_demob ON resources");
     // Written: every person of the resource takes the status, whatever they had.
     ASSERT_TRUE(edit(101, 1, "D"));
     EXPECT_EQ(scalar("SELECT string_agg(pstatus, ',' ORDER BY personid) FROM persons WHERE resourceid = 101"),
