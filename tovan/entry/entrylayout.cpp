@@ -126,6 +126,13 @@ void frmDataEntry::build() {
 
     bindCombos();
     wireHandlers();
+    // A text the window puts into a box that is too narrow for it shows from its start, as the
+    // clerk reads it, not scrolled to its end ("ENERATED 1").
+    for (QLineEdit* e : findChildren<QLineEdit*>())
+        connect(e, &QLineEdit::textChanged, e, [e] {
+            // Typing (modified) keeps its cursor where the keys put it.
+            if (!e->hasFocus() && !e->isModified()) e->setCursorPosition(0);
+        });
 
     // Key preview: typed letters arrive as capitals.
     auto* preview = new forms::KeyPreview(this);
@@ -304,7 +311,8 @@ void frmDataEntry::buildResourcePanel() {
     pair(1, QStringLiteral("Release Time:"), txt_ReleaseTime);
     ++row;
     txt_original = box(Frame1, QStringLiteral("txt_original"), 34);
-    pair(0, QStringLiteral("Original Order/Request Number:"), txt_original);
+    // On two lines, as the caption was drawn: on one it took the width of the boxes beside it.
+    pair(0, QStringLiteral("Original Order/Request\nNumber:"), txt_original);
     txt_Remarks = box(Frame1, QStringLiteral("txt_Remarks"), 50);
     pair(1, QStringLiteral("Remarks:"), txt_Remarks);
     ++row;

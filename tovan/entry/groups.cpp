@@ -16,9 +16,11 @@
 
 #include <QCloseEvent>
 #include <QGridLayout>
+#include <QHeaderView>
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
+#include <QStyle>
 
 namespace tovan {
 
@@ -116,10 +118,21 @@ frmGroups::frmGroups(QWidget* parent)
     grd_resources->setAllowAddNew(false);
     grd_resources->setMultiSelect(true);
     g->addWidget(grd_resources, 3, 1);
-    // A long name or kind widens its column rather than being cut.
-    grd_resources->fitColumnsToContents();
-    connect(dat_resources, &forms::DataControl::refreshed, grd_resources,
-            [this] { grd_resources->fitColumnsToContents(); });
+    // A long name or kind widens its column rather than being cut, and the list is as wide as
+    // its columns: the window grows past its first width rather than hide the Kind column.
+    auto fit = [this] {
+        grd_resources->fitColumnsToContents();
+        // The headers' and columns' width, with the frame and the vertical bar beside them.
+        const QHeaderView* rows = grd_resources->verticalHeader();
+        int width = (rows->isHidden() ? 0 : std::max(rows->width(), rows->sizeHint().width())) +
+                    2 * grd_resources->frameWidth() +
+                    style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, this);
+        for (int c = 0; c < grd_resources->model()->columnCount(); ++c)
+            if (!grd_resources->isColumnHidden(c)) width += grd_resources->columnWidth(c);
+        grd_resources->setMinimumWidth(width);
+    };
+    fit();
+    connect(dat_resources, &forms::DataControl::refreshed, grd_resources, fit);
     cmd[0] = forms::named(new QPushButton(QStringLiteral("Add Component"), this), QStringLiteral("cmd"), 0);
     g->addWidget(cmd[0], 4, 1);
     for (int i = 0; i < 2; ++i)

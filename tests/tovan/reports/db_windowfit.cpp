@@ -7,6 +7,7 @@
 #include "tests/support/windowwalk.h"
 #include "tests/tovan/entry/entrydb.h"
 #include "tovan/entry/maintenance.h"
+#include "tovan/frame/lookups.h"
 #include "tovan/frame/options.h"
 #include "tovan/frame/smallwindows.h"
 #include "tovan/reports/checkout.h"
@@ -15,6 +16,9 @@
 #include "tovan/reports/runreports.h"
 
 #include <QDir>
+#include <QLineEdit>
+#include <QScrollBar>
+#include <QStyle>
 #include <QTemporaryDir>
 
 using namespace tovan;
@@ -84,5 +88,46 @@ TEST_F(WindowFit, EveryWindowShowsItsTextsWholeOnTheScreen) {
     select({101});
     gDeleteContext = QStringLiteral("tableview");
     walkModal(DeleteRecords, "frmDeleteRec");
+    EXPECT_TRUE(offenders.isEmpty()) << offenders.join(QLatin1Char('\n')).toStdString();
+}
+
+// What the windows put into their boxes and lists shows whole where it fits, and from its start
+// where it cannot: the incident's name in the entry window, the original order with the roster
+// panel open and shut, and the Strike Teams window's Kind column.
+TEST_F(WindowFit, BoxesAndListsShowWhatTheyHoldFromItsStart) {
+    db.exec("UPDATE incidents SET incidentname = 'GENERATED 1' WHERE incidentid = 7");
+    db.exec("UPDATE resources SET configuration = 'S', "
+            "originalorderrequest = 'OR-DEF-007 C-2 FROM THE 1ST ORDER' WHERE resourceid = 101");
+    db.exec("UPDATE l_kind SET kinddesc = 'Engine Strike Team Type 3 Wildland' WHERE kindcode = 'ES3'");
+    LoadIncidentList();
+    view->dat_tableview->refresh();
+    // Room for the text inside the box's frame and margins.
+    auto room = [](const QLineEdit* e) {
+        const QMargins m = e->textMargins();
+        const int frame = e->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, e);
+        return e->contentsRect().width() - m.left() - m.right() - 2 * frame - 4;
+    };
+    frmDataEntry* f = edit(101);
+    f->show();
+    QApplication::processEvents();
+    for (bool roster : {false, true}) {
+        SCOPED_TRACE(roster ? "roster open" : "roster shut");
+        if (roster) f->cmd_details_Click();
+        QApplication::processEvents();
+        ASSERT_EQ(f->fra_details->isVisible(), roster);
+        QLineEdit* incident = f->txt_IncidentName->lineEdit();
+        EXPECT_EQ(incident->text(), "GENERATED 1");
+        EXPECT_LE(incident->fontMetrics().horizontalAdvance(incident->text()), room(incident));
+        EXPECT_EQ(incident->cursorPosition(), 0);
+        EXPECT_EQ(f->txt_original->text(), "OR-DEF-007 C-2 FROM THE 1ST ORDER");
+        EXPECT_EQ(f->txt_original->cursorPosition(), 0) << "the order shows from its start";
+    }
+    frmGroups* groups = ShowGroups();
+    groups->show();
+    QApplication::processEvents();
+    forms::Grid* list = groups->grd_resources;
+    ASSERT_GT(list->rowCount(), 0);
+    EXPECT_EQ(list->horizontalScrollBar()->maximum(), 0) << "the Kind column is cut at the list's right edge";
+    offenders << testsupport::windowOffenders(groups, "frmGroups");
     EXPECT_TRUE(offenders.isEmpty()) << offenders.join(QLatin1Char('\n')).toStdString();
 }
