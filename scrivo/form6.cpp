@@ -134,6 +134,7 @@ Form6::Form6(QWidget* parent)
     tdblInvoices->hide();
     KeepRoomWhenHidden(lblDefPrinter);
     KeepRoomWhenHidden(tdblInvoices);
+    AddInvoiceColumns(tdblInvoices);
     layout->addWidget(tdblInvoices, row++, 0, 1, 3);
 
     cmdReset = forms::named(

@@ -149,6 +149,7 @@ Form7::Form7(QWidget* parent)
     tdblInvoices->hide();
     KeepRoomWhenHidden(lblDefPrinter);
     KeepRoomWhenHidden(tdblInvoices);
+    AddInvoiceColumns(tdblInvoices);
     layout->addWidget(tdblInvoices, row++, 0, 1, 4);
     cmdDelete =
         forms::named(new QPushButton(QStringLiteral("Delete Last Invoice For Selected Resource"), this),

@@ -23,6 +23,11 @@ void FillCombo(forms::DataControl* control, forms::DataCombo* combo, const QStri
     combo->setText(QString());
 }
 
+void AddInvoiceColumns(forms::DataList* list) {
+    for (const char* caption : {"Invoice Number", "First Date", "Last Date", "Amount"})
+        list->addColumn(QString::fromLatin1(caption), QString::fromLatin1(caption));
+}
+
 void FillList(forms::DataControl* control, forms::DataList* list, const QString& sql,
               const QVariantList& params, const QString& boundColumn) {
     control->setConnection(State().connection());

@@ -327,6 +327,10 @@ TEST_F(Form6Test, RunRefusals) {
          "WHERE "
          "personspostid = 1");
     printKind(3);
+    // The person's invoices in the list's columns, to choose the one to reprint.
+    const auto* list = child<forms::DataList>("tdblInvoices");
+    EXPECT_EQ(list->columnCount(), 4);
+    EXPECT_EQ(list->cellText(0, 0).toStdString(), "2005-OR-DEF-000001-001000A");
     State().gInvoiceID = 0;
     {
         testsupport::TestDialogScript script;

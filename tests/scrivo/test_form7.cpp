@@ -158,6 +158,9 @@ TEST_F(Form7Test, RunsPreviewDraftsAndRecordAnOriginalSentToThePrinter) {
     EXPECT_EQ(printer->jobs().size(), 2);
     // The reprint takes the new invoice without a row chosen, and asks for its reason.
     click("optPrint(3)");
+    const auto* list = child<forms::DataList>("tdblInvoices");
+    EXPECT_EQ(list->columnCount(), 4);
+    EXPECT_EQ(list->cellText(0, 0).toStdString(), "2005-OR-DEF-000001-000042A");
     {
         testsupport::TestDialogScript script;
         script.input("LOST");
