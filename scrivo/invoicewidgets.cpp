@@ -34,6 +34,8 @@ void FillList(forms::DataControl* control, forms::DataList* list, const QString&
     control->setRecordset(invoicesql::Rows(sql, params));
     list->setRowSource(control->rows());
     list->setBoundColumn(boundColumn);
+    // An invoice number is read whole.
+    list->fitColumnsToContents();
 }
 
 QRadioButton* InvoiceOption(QWidget* parent, const QString& name, const QString& caption) {

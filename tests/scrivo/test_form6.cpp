@@ -4,6 +4,7 @@
 #include "platform/forms/datacontrol.h"
 #include "platform/forms/dialogs.h"
 #include "platform/forms/lists.h"
+#include "platform/forms/twips.h"
 #include "platform/forms/widgets.h"
 #include "platform/report/report.h"
 #include "platform/report/viewer.h"
@@ -331,6 +332,7 @@ TEST_F(Form6Test, RunRefusals) {
     const auto* list = child<forms::DataList>("tdblInvoices");
     EXPECT_EQ(list->columnCount(), 4);
     EXPECT_EQ(list->cellText(0, 0).toStdString(), "2005-OR-DEF-000001-001000A");
+    EXPECT_GE(forms::twipsToPixelsX(list->column(0)->width()) + 1, list->contentWidth(0)) << "cut";
     State().gInvoiceID = 0;
     {
         testsupport::TestDialogScript script;

@@ -4,6 +4,7 @@
 #include "platform/forms/dialogs.h"
 #include "platform/forms/lists.h"
 #include "platform/forms/maskededit.h"
+#include "platform/forms/twips.h"
 #include "platform/report/viewer.h"
 #include "scrivo/equipinvoices.h"
 #include "scrivo/form7.h"
@@ -161,6 +162,7 @@ TEST_F(Form7Test, RunsPreviewDraftsAndRecordAnOriginalSentToThePrinter) {
     const auto* list = child<forms::DataList>("tdblInvoices");
     EXPECT_EQ(list->columnCount(), 4);
     EXPECT_EQ(list->cellText(0, 0).toStdString(), "2005-OR-DEF-000001-000042A");
+    EXPECT_GE(forms::twipsToPixelsX(list->column(0)->width()) + 1, list->contentWidth(0)) << "cut";
     {
         testsupport::TestDialogScript script;
         script.input("LOST");
