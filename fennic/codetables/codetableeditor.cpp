@@ -300,17 +300,6 @@ bool frmCodeTable::typingChanged() const {
     return false;
 }
 
-bool MayCloseUnsaved(const std::function<void()>& save, const std::function<bool()>& unsaved) {
-    const forms::Answer answer =
-        forms::msgBox(QStringLiteral("Do you want to save the changes you made before closing?"),
-                      forms::Buttons::YesNoCancel, forms::Icon::Question);
-    if (answer == forms::Answer::No) return true;
-    if (answer != forms::Answer::Yes) return false;
-    save();
-    // A refused save has said why; the typing stays on screen.
-    return !unsaved();
-}
-
 bool frmCodeTable::typingKept() {
     if (!m_loaded || !typingChanged()) return true;
     return MayCloseUnsaved([this] { cmdSave_Click(); }, [this] { return typingChanged(); });

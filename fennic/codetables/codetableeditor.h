@@ -188,10 +188,6 @@ private:
     QStringList m_shownValues;
 };
 
-// Closing a code-table window on typing not saved: No closes, Yes runs save and closes when
-// saved shows nothing left unsaved, Cancel keeps the window. True when the window may close.
-bool MayCloseUnsaved(const std::function<void()>& save, const std::function<bool()>& unsaved);
-
 // An integer typed into a box: empty gives 0; false when it does not fit the range.
 bool numberInRange(const QString& text, qint64 low, qint64 high, qint64& value);
 

@@ -7,16 +7,17 @@
 #include "fennic/frame/clswindow.h"
 #include "fennic/frame/sortfilter.h"
 #include "platform/ado/ado.h"
+#include "platform/forms/entryvalues.h"
 #include "platform/forms/flexgrid.h"
 #include "platform/forms/forms.h"
 #include "platform/vb/datetime.h"
 
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QShortcut>
 
 namespace fennic {
 
@@ -133,9 +134,6 @@ void frmDivision::build() {
     cmdSave = button("cmdSave", QStringLiteral("&Save"), 4050);
     cmdRefresh = button("cmdRefresh", QStringLiteral("&Refresh"), 5040);
     cmdSortFilter = button("cmdSortFilter", QStringLiteral("Sort/&Filter"), 6030);
-    auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
-    connect(escape, &QShortcut::activated, this, [this] { close(); });
-
     connect(cmdExit, &QPushButton::clicked, this, [this] { close(); });
     connect(cmdNew, &QPushButton::clicked, this, [this] { cmdNew_Click(); });
     connect(cmdDelete, &QPushButton::clicked, this, [this] { cmdDelete_Click(); });
@@ -312,12 +310,14 @@ void frmDivision::msFlex_Click() {
     const std::optional<QDate> day = ReadDate(mclsDivision.DivisionDate());
     ssdtcboDivisionDate->setValue(day ? QVariant(*day) : QVariant());
     Set_Mode(false);
+    keepShownValues();
 }
 
 void frmDivision::cmdNew_Click() {
     ClearControls();
     Set_Mode(true);
     cboShift->setCurrentIndex(cboShift->findText(QStringLiteral("D")));
+    keepShownValues();
 }
 
 bool frmDivision::OfferCatchUpCopy() {
@@ -401,6 +401,7 @@ void frmDivision::cmdDelete_Click() {
 void frmDivision::ReloadLists() {
     // Incidents and shifts added meanwhile (a shift through the Shift caption) come in too,
     // keeping what the panel shows.
+    const bool unchanged = !typingChanged();
     const QVariant incident = cboIncident->currentData();
     const QVariant shift = cboShift->currentData();
     LoadLists();
@@ -408,6 +409,7 @@ void frmDivision::ReloadLists() {
     cboShift->setCurrentIndex(shift.isValid() ? cboShift->findData(shift) : -1);
     if (cboShift->currentIndex() < 0 && mbNew)
         cboShift->setCurrentIndex(cboShift->findText(QStringLiteral("D")));
+    if (unchanged) keepShownValues();
 }
 
 void frmDivision::cmdRefresh_Click() {
@@ -425,6 +427,15 @@ bool frmDivision::event(QEvent* event) {
     return QWidget::event(event);
 }
 
+void frmDivision::keyPressEvent(QKeyEvent* event) {
+    // Only a key no box took: Escape on an open list closes the list alone.
+    if (event->key() == Qt::Key_Escape) {
+        close();
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
+
 bool frmDivision::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::MouseButtonRelease) {
         if (watched == lblType) clsWindow::instance().ShowTag(QStringLiteral("Incident"));
@@ -436,7 +447,20 @@ bool frmDivision::eventFilter(QObject* watched, QEvent* event) {
     return QWidget::eventFilter(watched, event);
 }
 
+bool frmDivision::typingChanged() const {
+    return forms::entryValues(picForm) != m_shownValues;
+}
+
+void frmDivision::keepShownValues() {
+    m_shownValues = forms::entryValues(picForm);
+}
+
 void frmDivision::closeEvent(QCloseEvent* event) {
+    if (typingChanged() &&
+        !MayCloseUnsaved([this] { cmdSave_Click(); }, [this] { return typingChanged(); })) {
+        event->ignore();
+        return;
+    }
     clsWindow::instance().HideWindow(this);
     QWidget::closeEvent(event);
 }

@@ -6,6 +6,7 @@
 #include "fennic/daily/clsdivision.h"
 #include "fennic/frame/clssort.h"
 
+#include <QStringList>
 #include <QVariantList>
 #include <QWidget>
 
@@ -63,6 +64,7 @@ protected:
     bool event(QEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
 
 private:
@@ -77,6 +79,9 @@ private:
     // False when the date does not read as one: the save then stops where it is.
     bool OfferCatchUpCopy();
     QString listRow(qint32 id) const;
+    // Whether the panel differs from what it showed when last emptied, picked or saved.
+    bool typingChanged() const;
+    void keepShownValues();
 
     clsDivision mclsDivision;
     clsSort mclsSort;
@@ -86,6 +91,7 @@ private:
     QString msOrderBy;
     QString msWhere;
     QVariantList msWhereParameters;
+    QStringList m_shownValues;
 };
 
 } // namespace fennic

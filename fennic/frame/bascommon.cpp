@@ -184,6 +184,17 @@ void ShowAppError(const AppError& error) {
                   QStringLiteral("Fennic"));
 }
 
+bool MayCloseUnsaved(const std::function<void()>& save, const std::function<bool()>& unsaved) {
+    const forms::Answer answer =
+        forms::msgBox(QStringLiteral("Do you want to save the changes you made before closing?"),
+                      forms::Buttons::YesNoCancel, forms::Icon::Question);
+    if (answer == forms::Answer::No) return true;
+    if (answer != forms::Answer::Yes) return false;
+    save();
+    // A refused save has said why; the typing stays on screen.
+    return !unsaved();
+}
+
 int FindComboString(const QComboBox* combo, const QString& text) {
     if (!combo) return -1;
     for (int i = 0; i < combo->count(); ++i)

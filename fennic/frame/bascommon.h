@@ -5,6 +5,7 @@
 #include <QDate>
 #include <QString>
 
+#include <functional>
 #include <optional>
 
 class QComboBox;
@@ -48,6 +49,9 @@ std::optional<QDate> ReadDate(const QString& text);
 // "mm/dd/yyyy"; empty stays empty, a text that is no date is given back as it is.
 QString FormatDate(const QString& text);
 void ShowAppError(const AppError& error);
+// Closing a window on typing not saved: No closes, Yes runs save and closes when saved shows
+// nothing left unsaved, Cancel keeps the window. True when the window may close.
+bool MayCloseUnsaved(const std::function<void()>& save, const std::function<bool()>& unsaved);
 QString AppErrorText(const AppError& error);
 // The first item whose text begins with the text, without regard to case; -1 when none.
 int FindComboString(const QComboBox* combo, const QString& text);

@@ -46,15 +46,20 @@ public:
             // The main window's activation reaches every child window: only the active one counts.
             if (sub && sub->mdiArea() && sub->mdiArea()->activeSubWindow() != sub) return true;
         }
-        if (event->type() != QEvent::Close) return QObject::eventFilter(watched, event);
+        if (event->type() != QEvent::Close || m_inside) return QObject::eventFilter(watched, event);
         if (m_closed) {
             // The frame closing after its window closed itself: that close has run already.
             event->accept();
             return true;
         }
+        // The window's own close handler first: it may refuse (a question answered Cancel), and a
+        // question it asks runs its own event loop, so only its answer tells whether it closes.
+        m_inside = true;
+        QCoreApplication::sendEvent(m_window, event);
+        m_inside = false;
+        if (!m_window || !event->isAccepted()) return true;
         clsWindow::instance().HideWindow(m_window);
         if (auto* sub = qobject_cast<QMdiSubWindow*>(m_window->parentWidget())) {
-            // After the window's own close handler: it may refuse (a question answered Cancel).
             QMetaObject::invokeMethod(
                 this,
                 [this, frame = QPointer<QMdiSubWindow>(sub)] {
@@ -64,12 +69,13 @@ public:
                 },
                 Qt::QueuedConnection);
         }
-        return QObject::eventFilter(watched, event);
+        return true;
     }
 
 private:
     QPointer<QWidget> m_window;
     bool m_closed = false;
+    bool m_inside = false;
 };
 
 } // namespace

@@ -12,6 +12,7 @@
 #include "platform/ado/transaction.h"
 #include "platform/forms/controls.h"
 #include "platform/forms/dialogs.h"
+#include "platform/forms/entryvalues.h"
 #include "platform/forms/mdi.h"
 #include "platform/forms/twips.h"
 #include "platform/forms/widgets.h"
@@ -247,7 +248,20 @@ bool frmIncident::event(QEvent* event) {
     return QWidget::event(event);
 }
 
+bool frmIncident::typingChanged() const {
+    return forms::entryValues(picForm) != m_shownValues;
+}
+
+void frmIncident::keepShownValues() {
+    m_shownValues = forms::entryValues(picForm);
+}
+
 void frmIncident::closeEvent(QCloseEvent* event) {
+    if (m_loaded && typingChanged() &&
+        !MayCloseUnsaved([this] { cmdSave_Click(); }, [this] { return typingChanged(); })) {
+        event->ignore();
+        return;
+    }
     clsTrueGrid::instance().SaveProperties(this);
     QWidget::closeEvent(event);
 }
@@ -280,6 +294,7 @@ void frmIncident::Form_Load() {
     FillStateList();
     FillGrid();
     ShowRecordCount();
+    keepShownValues();
 }
 
 void frmIncident::FillStateList() {
@@ -389,6 +404,7 @@ void frmIncident::ShowRow() {
     const QString state = incidentText(tdbGrid->cellValue(row, 6)).trimmed();
     cboState->setCurrentIndex(state.isEmpty() ? 0 : FindComboString(cboState, state));
     if (mlCurrentId > 0) Set_Mode(false);
+    keepShownValues();
 }
 
 void frmIncident::ProposeEndDate() {
@@ -428,6 +444,7 @@ void frmIncident::Set_Fields() {
 void frmIncident::cmdNew_Click() {
     ClearControls();
     Set_Mode(true);
+    keepShownValues();
 }
 
 void frmIncident::cmdSave_Click() {

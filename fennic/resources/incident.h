@@ -8,6 +8,7 @@
 #include "platform/forms/grid.h"
 #include "platform/forms/rowsource.h"
 
+#include <QStringList>
 #include <QWidget>
 
 #include <optional>
@@ -105,6 +106,10 @@ protected:
 private:
     void FillStateList();
     void ProposeEndDate();
+    // Whether the panel differs from what it showed when last emptied, picked or saved.
+    bool typingChanged() const;
+    void keepShownValues();
+    QStringList m_shownValues;
     forms::ArrayRowSource* m_rows = nullptr;
     long m_listed = 0;
     bool m_loaded = false;

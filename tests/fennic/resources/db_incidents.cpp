@@ -108,9 +108,11 @@ TEST_F(Incidents, TheListShowsItsEntriesWhole) {
             "WHERE incidentid = 2");
     auto w = open();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(w.get()));
-    for (int c = 0; c < w->tdbGrid->columnCount(); ++c)
-        if (!w->tdbGrid->isColumnHidden(c))
+    for (int c = 0; c < w->tdbGrid->columnCount(); ++c) {
+        if (!w->tdbGrid->isColumnHidden(c)) {
             EXPECT_GE(w->tdbGrid->horizontalHeader()->sectionSize(c), w->tdbGrid->contentWidth(c)) << c;
+        }
+    }
 }
 
 TEST_F(Incidents, EmptyTableSaysSoOnOpenAndRefresh) {

@@ -1,0 +1,208 @@
+// Typing not saved in the cost windows, on a real display under a window manager: Escape on an
+// open list closes the list alone, Escape on the window asks before the typing goes, and each
+// answer leaves the window and the database as the user chose. The question is a real box,
+// answered by its keys, so that its own event loop runs as on a user's screen.
+
+#define FENNIC_NO_MAIN
+#include "fennic/main.cpp"
+
+#include "fennic/codetables/listeditors.h"
+#include "fennic/daily/frmdivision.h"
+#include "fennic/frame/clswindow.h"
+#include "fennic/frame/mainwindow.h"
+#include "fennic/resources/frmresource.h"
+#include "fennic/resources/incident.h"
+#include "platform/forms/dialogs.h"
+#include "tests/fennic/programwindows.h"
+#include "tests/support/modal.h"
+#include "tests/support/userkeys.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QDialog>
+#include <QGuiApplication>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPointer>
+#include <QPushButton>
+#include <QTest>
+
+#include <memory>
+
+using namespace fennic;
+using testsupport::pressKey;
+using testsupport::typeKeys;
+
+namespace {
+
+class UnsavedTyping : public fennictest::ProgramWindowsDb {
+protected:
+    void SetUp() override {
+        ProgramWindowsDb::SetUp();
+        ASSERT_EQ(QGuiApplication::platformName(), "xcb") << "this test needs the test's own X display";
+        main = std::make_unique<frmMDIFennic>();
+        main->showMaximized();
+        main->EnableMenus(true);
+        ASSERT_TRUE(QTest::qWaitForWindowActive(main.get()));
+        area = main->findChild<QMdiArea*>();
+        ASSERT_NE(area, nullptr);
+    }
+    void TearDown() override {
+        // What a test left typed is dropped without a box.
+        forms::DialogScript quiet([](const QString&) {});
+        quiet.allowUnused();
+        main.reset();
+        ProgramWindowsDb::TearDown();
+    }
+
+    template <class Window> Window* open(const char* item, const char* tag) {
+        QAction* action = main->menuItem(QString::fromLatin1(item));
+        EXPECT_NE(action, nullptr) << item;
+        if (!action) return nullptr;
+        action->trigger();
+        auto* w = dynamic_cast<Window*>(clsWindow::instance().OpenWindow(QString::fromLatin1(tag)));
+        EXPECT_NE(w, nullptr) << tag;
+        if (w) {
+            EXPECT_TRUE(QTest::qWaitForWindowExposed(w));
+        }
+        return w;
+    }
+    // The frames the area shows, each named by its window's title; an empty frame is "(empty)".
+    QStringList frames() const {
+        QApplication::processEvents();
+        QStringList out;
+        for (QMdiSubWindow* sub : area->subWindowList())
+            if (sub->isVisible())
+                out << (sub->widget() && sub->widget()->isVisible() ? sub->widget()->windowTitle()
+                                                                    : QStringLiteral("(empty)"));
+        out.sort();
+        return out;
+    }
+    // The question box, answered by a key as the user presses it.
+    static void answerWith(Qt::Key key) {
+        testsupport::whenModal([key](QDialog* box) { QTest::keyClick(box, key); });
+    }
+    static void click(QWidget* w) { QTest::mouseClick(w, Qt::LeftButton, {}, w->rect().center()); }
+    static QWidget* openList() {
+        QWidget* popup = QApplication::activePopupWidget();
+        return popup && popup->isVisible() ? popup : nullptr;
+    }
+
+    std::unique_ptr<frmMDIFennic> main;
+    QMdiArea* area = nullptr;
+};
+
+// A new division typed into the panel in front of the Resources window, then Escape: on an open
+// Incident list it closes the list alone and asks nothing; on the window it asks, and Cancel keeps
+// the window with the keys after it, No drops the typing, Yes stores the division.
+TEST_F(UnsavedTyping, EscapeInDivisionsAsksAndClosesAnOpenListAlone) {
+    const struct {
+        const char* name;
+        bool listOpen;
+        Qt::Key answer;
+        bool stored;
+        bool stays;
+    } cases[] = {
+        {"Cancel", true, Qt::Key_Escape, false, true},
+        {"No", true, Qt::Key_N, false, false},
+        {"Yes", false, Qt::Key_Y, true, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        testsupport::ModalGuard guard;
+        auto* resources = open<frmResource>("mnuEResources", "Resource");
+        ASSERT_NE(resources, nullptr);
+        const QString names = scalar("select string_agg(name, ',' order by resourceid) from resources");
+        const QPointer<frmDivision> w = open<frmDivision>("mnuEDivisions", "Division");
+        ASSERT_NE(w, nullptr);
+        click(w->txtDivisionCode);
+        typeKeys("ZQ");
+        pressKey(Qt::Key_Tab);
+        ASSERT_TRUE(w->cboIncident->hasFocus());
+        pressKey(Qt::Key_Down);
+        pressKey(Qt::Key_Tab);
+        pressKey(Qt::Key_Tab);
+        typeKeys(reportfixture::today().toString("MM/dd/yyyy"));
+        pressKey(Qt::Key_Tab);
+        typeKeys("100");
+        pressKey(Qt::Key_Tab);
+        EXPECT_FALSE(w->cboIncident->currentText().isEmpty());
+        if (c.listOpen) {
+            click(w->cboIncident);
+            ASSERT_TRUE(QTest::qWaitFor([] { return openList() != nullptr; })) << "the list did not open";
+            pressKey(Qt::Key_Escape);
+            ASSERT_TRUE(QTest::qWaitFor([] { return openList() == nullptr; }));
+            QApplication::processEvents();
+            ASSERT_EQ(clsWindow::instance().OpenWindow("Division"), w.data()) << "the window closed";
+            EXPECT_TRUE(w->isVisible());
+        }
+        answerWith(c.answer);
+        pressKey(Qt::Key_Escape);
+        EXPECT_EQ(testsupport::ModalDriver::instance().pending(), 0) << "no question was asked";
+        EXPECT_EQ(scalar("select count(*) from division where divisioncode = 'ZQ'"), c.stored ? "1" : "0");
+        if (c.stays) {
+            ASSERT_EQ(clsWindow::instance().OpenWindow("Division"), w.data()) << "the window closed";
+            EXPECT_EQ(frames(), QStringList({"Divisions", "Resources"}));
+            EXPECT_EQ(w->txtDivisionCode->text(), "ZQ");
+            // The keys after the question go on into the window, not into the grid behind it.
+            click(w->txtDescription);
+            typeKeys("K");
+            EXPECT_EQ(w->txtDescription->text(), "K");
+            EXPECT_TRUE(w->isAncestorOf(QApplication::focusWidget()));
+            w->cmdNew->click();
+            pressKey(Qt::Key_Escape);
+            EXPECT_TRUE(
+                QTest::qWaitFor([] { return clsWindow::instance().OpenWindow("Division") == nullptr; }));
+        }
+        EXPECT_EQ(frames(), QStringList({"Resources"}));
+        EXPECT_EQ(scalar("select string_agg(name, ',' order by resourceid) from resources"), names);
+        resources->close();
+        ASSERT_TRUE(QTest::qWaitFor([] { return clsWindow::instance().OpenWindow("Resource") == nullptr; }));
+        db.exec("delete from division where divisioncode = 'ZQ'");
+    }
+}
+
+// A new incident typed, then Escape: Cancel keeps the window and the typing, No closes it
+// storing nothing.
+TEST_F(UnsavedTyping, EscapeInIncidentsAsks) {
+    testsupport::ModalGuard guard;
+    const QPointer<frmIncident> w = open<frmIncident>("mnuEIncidents", "Incident");
+    ASSERT_NE(w, nullptr);
+    w->cmdNew->click();
+    // New puts the keyboard in the number box, which selects its text once entered.
+    ASSERT_TRUE(QTest::qWaitFor([w] { return w->txtIncidentNum->hasFocus(); }));
+    QApplication::processEvents();
+    typeKeys("ZZ-NEW");
+    answerWith(Qt::Key_Escape);
+    pressKey(Qt::Key_Escape);
+    EXPECT_EQ(testsupport::ModalDriver::instance().pending(), 0) << "no question was asked";
+    ASSERT_EQ(clsWindow::instance().OpenWindow("Incident"), w.data()) << "the window closed";
+    EXPECT_EQ(frames(), QStringList({w->windowTitle()}));
+    EXPECT_EQ(w->txtIncidentNum->text(), "ZZ-NEW");
+    answerWith(Qt::Key_N);
+    pressKey(Qt::Key_Escape);
+    EXPECT_TRUE(QTest::qWaitFor([] { return clsWindow::instance().OpenWindow("Incident") == nullptr; }));
+    EXPECT_EQ(frames(), QStringList());
+    EXPECT_EQ(scalar("select count(*) from incidents where incidentnumber = 'ZZ-NEW'"), "0");
+}
+
+// Kinds of Resources, New, FFT9 typed, Escape, No: nothing stored and the window goes whole,
+// leaving no empty frame on the screen or in the Window List.
+TEST_F(UnsavedTyping, NoToTheKindQuestionClosesTheWindowWhole) {
+    testsupport::ModalGuard guard;
+    auto* w = open<frmKind>("mnuEKKinds", "Kind");
+    ASSERT_NE(w, nullptr);
+    w->cmdNew->click();
+    click(w->txtKindCode);
+    typeKeys("FFT9");
+    answerWith(Qt::Key_N);
+    pressKey(Qt::Key_Escape);
+    EXPECT_EQ(testsupport::ModalDriver::instance().pending(), 0) << "no question was asked";
+    EXPECT_TRUE(QTest::qWaitFor([] { return clsWindow::instance().OpenWindow("Kind") == nullptr; }));
+    EXPECT_EQ(frames(), QStringList());
+    EXPECT_TRUE(area->subWindowList().isEmpty());
+    EXPECT_EQ(scalar("select count(*) from l_kind where kindcode = 'FFT9'"), "0");
+}
+
+} // namespace
