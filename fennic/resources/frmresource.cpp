@@ -11,6 +11,7 @@
 #include "fennic/resources/clsresource.h"
 #include "platform/forms/controls.h"
 #include "platform/forms/datacontrol.h"
+#include "platform/forms/dialogs.h"
 #include "platform/forms/grid.h"
 #include "platform/forms/twips.h"
 #include "platform/vb/datetime.h"
@@ -472,11 +473,15 @@ void frmResource::Form_Load() {
     LoadObligationDropDown();
     // The list is read once, by the last filter change of the lookups.
     mbLoading = false;
-    Refresh_Lookup_Data();
+    const std::optional<AppError> failed = Refresh_Lookup_Data();
 
     mvCopyBuffer.redim(0, -1, 0, 11);
     NewRowCount = 0;
     QApplication::restoreOverrideCursor();
+    if (failed)
+        forms::msgBox(QStringLiteral("The following error occured while load the Resource screen. ") +
+                          failed->description,
+                      forms::Buttons::OK, forms::Icon::Information, QStringLiteral("Fennic Resources"));
 }
 
 void frmResource::FillRateAreaCombo() {

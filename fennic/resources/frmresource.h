@@ -4,6 +4,7 @@
 // resource behind a splitter; an add-new grid over a buffer of pending resources; and the runs
 // that build the daily rows and bring in the time postings.
 
+#include "fennic/frame/bascommon.h"
 #include "fennic/frame/clssort.h"
 #include "fennic/frame/mainwindow.h"
 #include "platform/ado/recordset.h"
@@ -116,10 +117,11 @@ public:
     void Refresh_Daily();
     void Refresh_AirDaily(const QString& dailyForm);
     void Refresh_Division(const QString& divisionDate);
-    void Refresh_Lookup_Data();
+    // The read's error when the incident list could not be read: the load stops on it.
+    std::optional<AppError> Refresh_Lookup_Data();
     // Widens the Incident column of both lists to the widest incident number.
     void FitIncidentColumns();
-    void LoadIncidentList();
+    std::optional<AppError> LoadIncidentList();
     bool LoadAccountingDropDown();
     bool LoadAgencyDropDown();
     bool LoadContAgencyDropDown();

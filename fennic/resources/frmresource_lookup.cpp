@@ -107,12 +107,10 @@ void frmResource::setupLookups() {
     columns(tdbDropKind, QStringLiteral("kindcode"), {}, {{"Kind", "kindcode"}, {"Description", "kinddesc"}});
 }
 
-void frmResource::LoadIncidentList() {
+std::optional<AppError> frmResource::LoadIncidentList() {
     ado::RecordsetPtr rs = OpenRecordset(QStringLiteral("SELECT incidentnumber, incidentid FROM incidents"));
-    if (!rs) {
-        ShowAppError(appErrorOf(DbConnection()->Errors()));
-        return;
-    }
+    // The window's load says what failed; an unread list says nothing about incidents.
+    if (!rs) return appErrorOf(DbConnection()->Errors());
     const QSignalBlocker block(cboIncident);
     cboIncident->clear();
     addSorted(cboIncident, QStringLiteral("All Incidents"), 0);
@@ -128,15 +126,16 @@ void frmResource::LoadIncidentList() {
         g->column(1)->setValueItems(items);
         g->column(1)->setTranslate(true);
     }
+    return std::nullopt;
 }
 
-void frmResource::Refresh_Lookup_Data() {
-    LoadIncidentList();
+std::optional<AppError> frmResource::Refresh_Lookup_Data() {
+    if (std::optional<AppError> failed = LoadIncidentList()) return failed;
     if (cboIncident->count() <= 1) {
         forms::msgBox(QStringLiteral("You must create an Incident before assigning resources!"),
                       forms::Buttons::OK, forms::Icon::Information, QStringLiteral("Fennic Resources"));
         setCloseFlag();
-        return;
+        return std::nullopt;
     }
     // Its change applies the filters, which connects the resource list.
     cboIncident->setCurrentIndex(0);
@@ -146,6 +145,7 @@ void frmResource::Refresh_Lookup_Data() {
     cboRequest->setCurrentIndex(0);
     ToggleSubGrids(false);
     FitIncidentColumns();
+    return std::nullopt;
 }
 
 void frmResource::FitIncidentColumns() {

@@ -153,6 +153,27 @@ TEST_F(ResourceWindow, WithoutIncidentsSaysSoAndIsMarkedToClose) {
     EXPECT_TRUE(w.closeFlag());
 }
 
+// The incident list cannot be read (the other lookups can): the load says so once with the
+// server's reason, stops there, and claims nothing about incidents.
+TEST_F(ResourceWindow, AFailedIncidentReadIsSaidOnceAsALoadError) {
+    db.exec("alter table incidents rename to incidents_kept;"
+            "create function refuse_incident_list(t text) returns text language plpgsql stable as "
+            "$$ begin raise exception 'incident list refused'; end $$;"
+            "create view incidents as select incidentid, refuse_incident_list(incidentnumber) as "
+            "incidentnumber from incidents_kept");
+    testsupport::TestDialogScript script;
+    script.answer(forms::Answer::OK);
+    fennic::frmResource w;
+    ASSERT_EQ(script.shown().size(), 1u);
+    EXPECT_TRUE(script.last().text.startsWith("The following error occured while load the Resource screen. "))
+        << script.last().text.toStdString();
+    EXPECT_TRUE(script.last().text.contains("incident list refused")) << script.last().text.toStdString();
+    EXPECT_EQ(script.last().title, "Fennic Resources");
+    EXPECT_EQ(script.last().icon, forms::Icon::Information);
+    EXPECT_FALSE(w.closeFlag());
+    EXPECT_EQ(w.tdbGridResource->rowCount(), 0);
+}
+
 TEST_F(ResourceWindow, WithoutIncidentsClosesWhenNextActivated) {
     db.exec("delete from resources; delete from incidents");
     fennic::frmMDIFennic main;
