@@ -194,6 +194,14 @@ frmOptions::frmOptions(QWidget* parent)
     placeIn(new QLabel(QStringLiteral("Command Line Options:"), picOpt[3]), 90, 2340, 4000, 240);
     txtEncryptorCommands = forms::named(new QLineEdit(picOpt[3]), QStringLiteral("txtEncryptorCommands"));
     placeIn(txtEncryptorCommands, 90, 2550, 4545, 285);
+    // Without a recipient the encryptor refuses every export.
+    auto* commandsNote = forms::named(
+        new QLabel(QStringLiteral("The options must name the receiving office's key: --recipient and "
+                                  "its key id or e-mail address."),
+                   picOpt[3]),
+        QStringLiteral("lblEncryptorNote"));
+    commandsNote->setWordWrap(true);
+    placeIn(commandsNote, 90, 2880, 4545, 480);
 
     cmdOk = forms::named(new QPushButton(QStringLiteral("&Ok"), this), QStringLiteral("cmdOk"));
     placeIn(cmdOk, 2460, 4080, 885, 375);

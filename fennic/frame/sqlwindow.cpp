@@ -220,11 +220,12 @@ void frmSQL::ExecuteSQL() {
         lblNumRecords->setText(QStringLiteral("0"));
         return;
     } else if (kind == QLatin1String("UPDATE")) {
+        // A refusal says why, not a count of 0 that reads as nothing matched.
         word = QStringLiteral("Update");
-        affected = fennic::ExecuteSQL(sql);
+        affected = ExecuteSQLWithError(sql);
     } else if (kind == QLatin1String("DELETE")) {
         word = QStringLiteral("Delete");
-        affected = ExecuteCommand(sql);
+        affected = ExecuteSQLWithError(sql);
     } else if (kind == QLatin1String("INSERT")) {
         word = QStringLiteral("Insert");
         affected = ExecuteSQLWithError(sql);

@@ -507,14 +507,17 @@ bool frmObligation::RunExport(const QDateTime& captureDate, const QString& path)
         return false;
     }
     if (!WriteAccrualExportFile(path, *lines)) return false;
-    const qint32 code = ShellAndWait(msEncryptorPath, QStringList(msEncryptorCommands)
-                                                          << QStringLiteral("--output") << encrypted << path);
+    QString encryptorSaid;
+    const qint32 code = ShellAndWait(
+        msEncryptorPath, QStringList(msEncryptorCommands) << QStringLiteral("--output") << encrypted << path,
+        &encryptorSaid);
     // A run that failed may still have left part of its output: only a clean end with output
     // counts, and otherwise the plain file stays for the next try.
     if (code != 0 || QFileInfo(encrypted).size() <= 0) {
         QFile::remove(encrypted);
         msExportFailure = code != 0 ? QStringLiteral("The encryptor ended with code %1.").arg(code)
                                     : QStringLiteral("The encryptor wrote no encrypted file.");
+        if (!encryptorSaid.isEmpty()) msExportFailure += kAccrualCrLf + encryptorSaid;
         return false;
     }
     // Dated only now: a failed encryption leaves the capture to be exported again. A failed

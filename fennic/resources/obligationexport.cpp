@@ -105,19 +105,27 @@ QString EncryptedFilePath(const QString& plainPath) {
     return plainPath.left(plainPath.size() - 3) + QStringLiteral("asc");
 }
 
-qint32 ShellAndWait(const QString& program, const QStringList& arguments) {
+qint32 ShellAndWait(const QString& program, const QStringList& arguments, QString* errorLine) {
     QProcess process;
-    // Nothing to read from the user, nothing shown: the result is the file it leaves.
+    // Nothing to read from the user, nothing shown: the result is the file it leaves, and its
+    // error output says why when there is none.
     process.setStandardInputFile(QProcess::nullDevice());
     process.setStandardOutputFile(QProcess::nullDevice());
-    process.setStandardErrorFile(QProcess::nullDevice());
+    if (!errorLine) process.setStandardErrorFile(QProcess::nullDevice());
     QEventLoop wait;
     QObject::connect(&process, &QProcess::finished, &wait, &QEventLoop::quit);
     QObject::connect(&process, &QProcess::errorOccurred, &wait, [&wait](QProcess::ProcessError e) {
         if (e == QProcess::FailedToStart) wait.quit();
     });
-    process.start(program, arguments, QIODevice::NotOpen);
+    process.start(program, arguments, errorLine ? QIODevice::ReadOnly : QIODevice::NotOpen);
     if (process.state() != QProcess::NotRunning) wait.exec();
+    if (errorLine) {
+        const QStringList lines = QString::fromLocal8Bit(process.readAllStandardError())
+                                      .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+        errorLine->clear();
+        for (auto line = lines.crbegin(); line != lines.crend() && errorLine->isEmpty(); ++line)
+            *errorLine = line->trimmed();
+    }
     if (process.error() == QProcess::FailedToStart)
         return kExportStartFailed +
                (QFileInfo::exists(program) ? kExportPermissionDenied : kExportFileNotFound);

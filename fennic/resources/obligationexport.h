@@ -36,6 +36,7 @@ QString EncryptedFilePath(const QString& plainPath);
 
 // Starts the program with the arguments, no shell between, and waits for its end while window
 // events run. Answers its exit code, or -2147221504 plus an error number when it did not start.
-qint32 ShellAndWait(const QString& program, const QStringList& arguments);
+// errorLine, when given, gets the last line the program wrote to its error output.
+qint32 ShellAndWait(const QString& program, const QStringList& arguments, QString* errorLine = nullptr);
 
 } // namespace fennic

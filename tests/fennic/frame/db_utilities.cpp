@@ -183,6 +183,42 @@ TEST_F(SqlWindow, QueryModeReadsOnlyAndF3SwitchesModes) {
     EXPECT_FALSE(window.cmdExecuteScript->isVisible());
 }
 
+// Typed in Edit Mode and run with the button: a statement the server refuses shows its error,
+// whatever its kind, and leaves the count at 0; one that runs keeps its count.
+TEST_F(SqlWindow, EditModeShowsWhyAStatementWasRefused) {
+    QTest::keyClick(&window, Qt::Key_F3);
+    ASSERT_EQ(window.lblMode->text(), "Edit Mode");
+    const struct {
+        const char* sql;
+        const char* box; // the box's opening, or null for none
+        const char* count;
+    } cases[] = {
+        {"UPDATE resources SET name = 'y' WHERE resourceid = 10", "Update Complete Records Effected (1)",
+         "1"},
+        {"UPDATE resources SET resourceid = 11", "An Application Error Has Occured In Fennic", "0"},
+        {"DELETE FROM nothing", "An Application Error Has Occured In Fennic", "0"},
+        {"INSERT INTO resources (resourceid, incidentid) VALUES (10, 1)",
+         "An Application Error Has Occured In Fennic", "0"},
+        {"DELETE FROM resources WHERE resourceid = 99", nullptr, "0"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.sql);
+        testsupport::TestDialogScript script;
+        if (c.box) script.answer(forms::Answer::OK);
+        window.txtSQL->clear();
+        window.txtSQL->setFocus();
+        QTest::keyClicks(window.txtSQL, c.sql);
+        QTest::mouseClick(window.cmdSQL, Qt::LeftButton);
+        ASSERT_EQ(script.shown().size(), c.box ? 1u : 0u);
+        if (c.box) {
+            EXPECT_TRUE(script.last().text.startsWith(c.box)) << script.last().text.toStdString();
+        }
+        EXPECT_EQ(window.lblNumRecords->text(), c.count);
+    }
+    EXPECT_EQ(scalar("SELECT string_agg(name, ',' ORDER BY resourceid) FROM resources"),
+              "y,Line one\nline two");
+}
+
 TEST_F(SqlWindow, EditModeWritesAJoinedRowToItsTable) {
     window.ToggleMode();
     run("SELECT r.resourceid, r.name, i.incidentid, i.incidentname FROM resources r JOIN incidents i ON "
