@@ -180,6 +180,10 @@ TEST_F(Export, AFailedEncryptionLeavesThePlainFileAndTheCaptureToExportAgain) {
     EXPECT_TRUE(script.last().text.startsWith("An Error Occured During Export For Day " + kCapture + kCrLf +
                                               "The encryptor ended with code "))
         << script.last().text.toStdString();
+    // Under the code, gpg's own last word on it.
+    EXPECT_EQ(script.last().text.split(kCrLf).size(), 3) << script.last().text.toStdString();
+    EXPECT_TRUE(script.last().text.split(kCrLf).last().startsWith("gpg: "))
+        << script.last().text.toStdString();
     EXPECT_EQ(script.last().title, "Obligation Export");
     EXPECT_FALSE(QFileInfo::exists(asc));
     const QString dat = staged("X-051214-P5AB12.dat");
@@ -266,6 +270,9 @@ TEST_F(ExportChecks, AnEncryptorThatFailsOrWritesNothingLeavesTheCaptureUnexport
          "The encryptor ended with code 1."},
         {"exit 0 with an empty output", ": > \"$2\"\nexit 0\n", "The encryptor wrote no encrypted file."},
         {"exit 0 with no output", "exit 0\n", "The encryptor wrote no encrypted file."},
+        {"its reason on the error output, then exit 2",
+         "echo 'encryptor: reading keys' >&2\necho 'encryptor: no valid addressees' >&2\necho >&2\nexit 2\n",
+         "The encryptor ended with code 2.\r\nencryptor: no valid addressees"},
     };
     QTemporaryDir tools;
     for (const auto& c : cases) {
