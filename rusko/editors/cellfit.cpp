@@ -5,12 +5,19 @@
 
 #include <QAbstractTextDocumentLayout>
 #include <QEvent>
+#include <QLineEdit>
 #include <QPainter>
 #include <QScrollBar>
 
 namespace rusko {
 
 namespace {
+
+// The cell's tooltip is the given text; a tooltip the editor gave the cell stays.
+void showTip(QWidget* cell, QString& ours, const QString& tip) {
+    if (cell->toolTip() == ours) cell->setToolTip(tip);
+    ours = tip;
+}
 
 class CellFit : public QObject {
 public:
@@ -59,6 +66,12 @@ protected:
 
 private:
     void refit() {
+        if (m_box->document()->isEmpty()) {
+            m_fitted.reset();
+            showTip(m_box, m_tip, QString());
+            m_box->viewport()->update();
+            return;
+        }
         // The scroll bars are off and the frame none: the text has the whole box.
         const QRect area = m_box->contentsRect();
         std::unique_ptr<QTextDocument> copy(m_box->document()->clone());
@@ -66,10 +79,7 @@ private:
         copy->setTextWidth(area.width());
         FittedText fit = FitDocument(*copy, area.height());
         m_fitted = std::move(fit.document);
-        const QString tip = fit.cut ? m_box->toPlainText() : QString();
-        // A tooltip the editor gave the cell stays.
-        if (m_box->toolTip() == m_tip) m_box->setToolTip(tip);
-        m_tip = tip;
+        showTip(m_box, m_tip, fit.cut ? m_box->toPlainText() : QString());
         m_box->viewport()->update();
     }
 
@@ -88,10 +98,45 @@ private:
     QString m_tip;
 };
 
+class LineFit : public QObject {
+public:
+    explicit LineFit(QLineEdit* box)
+        : QObject(box)
+        , m_box(box) {
+        box->installEventFilter(this);
+        connect(box, &QLineEdit::textChanged, this, [this] {
+            if (!m_box->hasFocus()) refit();
+        });
+        refit();
+    }
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::FocusOut || event->type() == QEvent::Resize) refit();
+        return false;
+    }
+
+private:
+    void refit() {
+        // Text set from code leaves the caret at its end, which would show the end.
+        m_box->setCursorPosition(0);
+        const bool cut =
+            m_box->fontMetrics().horizontalAdvance(m_box->text()) > m_box->contentsRect().width();
+        showTip(m_box, m_tip, cut ? m_box->text() : QString());
+    }
+
+    QLineEdit* m_box;
+    QString m_tip;
+};
+
 } // namespace
 
 void FitToCell(forms::RichTextBox* box) {
     new CellFit(box);
+}
+
+void FitToCell(QLineEdit* box) {
+    new LineFit(box);
 }
 
 const QTextDocument* CellShows(const forms::RichTextBox* box) {

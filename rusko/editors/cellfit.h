@@ -4,6 +4,7 @@
 // even the least size cannot hold it the end gives way to an ellipsis and the whole text is
 // the cell's tooltip. Editing shows the entry as typed, at its own size.
 
+class QLineEdit;
 class QTextDocument;
 
 namespace forms {
@@ -13,6 +14,9 @@ class RichTextBox;
 namespace rusko {
 
 void FitToCell(forms::RichTextBox* box);
+// A one-line box shows its text from the start once left, with the whole text as its tooltip
+// where the box is too narrow for it.
+void FitToCell(QLineEdit* box);
 
 // What the cell shows while not edited: the fitted text, or the box's own document.
 const QTextDocument* CellShows(const forms::RichTextBox* box);

@@ -1,4 +1,5 @@
 #include "rusko/editors/frm203.h"
+#include "rusko/editors/cellfit.h"
 
 #include "platform/ado/connection.h"
 #include "platform/ado/recordset.h"
@@ -10,6 +11,7 @@
 #include "platform/forms/richtext.h"
 #include "platform/forms/twips.h"
 #include "platform/vb/value.h"
+#include "rusko/editors/cellfit.h"
 #include "rusko/shell/columns.h"
 #include "rusko/shell/kindfilters.h"
 #include "rusko/shell/mainwindow.h"
@@ -189,6 +191,7 @@ void frm203::build() {
         b->setFont(f);
         fill203(b, kGrey203);
         forms::placeTwips(b, 5415, branchTops[i], 5505, 330);
+        FitToCell(b);
         m_txtBranch[i] = b;
     }
     band203("lblD", heading203(" d.", 25, "Air Operations Branch"), 5400, 9300, 5520);

@@ -6,6 +6,7 @@
 #include "tests/rusko/editors/editorfixture.h"
 
 #include <QAbstractTextDocumentLayout>
+#include <QLineEdit>
 #include <QMdiSubWindow>
 #include <QScrollBar>
 #include <QTextBlock>
@@ -94,6 +95,31 @@ TEST_F(CellFitTest, ALongEntryShowsFromItsFirstLineSmallerOrCutWithTheWholeTextA
         if (IcsFormEditor* other = PartnerPage(e)) other->bFormChanged = false;
         main->activeFrame()->close();
     }
+}
+
+TEST_F(CellFitTest, ALongBranchHeadingShowsFromItsStartWithTheWholeHeadingAsItsTooltip) {
+    showActive(main.get());
+    FormEditor* e = newEditor("203");
+    ASSERT_NE(e, nullptr);
+    auto* heading = forms::arrayMember<QLineEdit>(e, "txtBranch", 1);
+    ASSERT_NE(heading, nullptr);
+    struct Case {
+        QString text;
+        bool tip;
+    };
+    for (const Case& c :
+         {Case{"b.  Branch II - North of the river, the Ellis valley and the fairgrounds road", true},
+          Case{"b.  Branch II", false}}) {
+        QTest::mouseClick(heading, Qt::LeftButton);
+        heading->selectAll();
+        QTest::keyClicks(heading, c.text);
+        ASSERT_EQ(heading->text(), c.text);
+        QTest::mouseClick(e->rtfDateP(), Qt::LeftButton);
+        ASSERT_FALSE(heading->hasFocus());
+        EXPECT_EQ(heading->cursorPosition(), 0) << "the heading's start in view";
+        EXPECT_EQ(heading->toolTip(), c.tip ? c.text : QString());
+    }
+    e->bFormChanged = false;
 }
 
 } // namespace
