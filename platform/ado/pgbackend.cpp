@@ -213,7 +213,8 @@ public:
 
     bool execute(const QString& sql, const QVariantList* params, bool forUpdate, int maxRows,
                  ExecResult& out) override {
-        return run(sql, params, forUpdate, maxRows, isWrite(sql), out);
+        return run(sql, params, forUpdate, maxRows,
+                   isWrite(sql) || (outsideTransaction() && callsProcedure(sql)), out);
     }
 
     bool callProcedure(const QString& sql, const QVariantList& params, ExecResult& out) override {
@@ -482,6 +483,47 @@ private:
         static const QRegularExpression write(QStringLiteral("^\\s*(insert|update|delete|merge)\\b"),
                                               QRegularExpression::CaseInsensitiveOption);
         return write.match(sql).hasMatch();
+    }
+
+    // Whether a text calls a function of the database's own that may change rows: one the
+    // catalogue does not mark stable or immutable (the suite's procedures), or a CALL. Read
+    // functions are marked, so a read that loses the link is still a plain failure.
+    bool callsProcedure(const QString& sql) {
+        static const QRegularExpression call(QStringLiteral("^\\s*call\\b"),
+                                             QRegularExpression::CaseInsensitiveOption);
+        if (call.match(sql).hasMatch()) return true;
+        static const QRegularExpression named(QStringLiteral("([A-Za-z_][A-Za-z0-9_$]*)\\s*\\("));
+        QStringList unknown;
+        bool writes = false;
+        for (auto it = named.globalMatch(sql); it.hasNext();) {
+            const QString name = it.next().captured(1).toLower();
+            const auto known = m_mayWrite.constFind(name);
+            if (known == m_mayWrite.constEnd()) {
+                if (!unknown.contains(name)) unknown << name;
+            } else {
+                writes |= *known;
+            }
+        }
+        if (writes || unknown.isEmpty()) return writes;
+        const QByteArray list = "{" + unknown.join(QLatin1Char(',')).toUtf8() + "}";
+        const char* values[] = {list.constData()};
+        PGresult* res = PQexecParams(
+            m_conn,
+            "SELECT DISTINCT p.proname FROM pg_proc p JOIN pg_namespace n ON n.oid = p.pronamespace "
+            "WHERE p.proname = ANY($1::name[]) AND p.provolatile = 'v' AND p.prokind IN ('f', 'p') "
+            "AND n.nspname NOT IN ('pg_catalog', 'information_schema')",
+            1, nullptr, values, nullptr, nullptr, 0);
+        // Unanswered, nothing is learnt: the statement itself meets what stopped the question.
+        if (PQresultStatus(res) == PGRES_TUPLES_OK) {
+            for (const QString& name : unknown)
+                m_mayWrite.insert(name, false);
+            for (int r = 0; r < PQntuples(res); ++r) {
+                m_mayWrite.insert(QString::fromUtf8(PQgetvalue(res, r, 0)), true);
+                writes = true;
+            }
+        }
+        PQclear(res);
+        return writes;
     }
 
     // Drops the server's prepared statements; no caller sees the result, so a session found
@@ -800,6 +842,7 @@ private:
         m_domains.clear();
         m_domainsLoaded = false;
         m_procedures.clear();
+        m_mayWrite.clear();
         if (!m_prepared.isEmpty() && !transactionFailed()) {
             forgetOnServer();
             m_prepared.clear();
@@ -981,6 +1024,7 @@ private:
     QHash<QString, QByteArray> m_prepared; // write-back statement -> prepared name
     int m_statements = 0;
     QHash<QString, bool> m_procedures;
+    QHash<QString, bool> m_mayWrite; // function name -> may change rows
 };
 
 } // namespace

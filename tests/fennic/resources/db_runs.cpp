@@ -4,6 +4,7 @@
 #include "corvane/waitbox.h"
 #include "fennic/frame/basfennic.h"
 #include "fennic/resources/resourceruns.h"
+#include "platform/ado/connection.h"
 #include "platform/forms/mdi.h"
 #include "tests/fennic/frame/framedb.h"
 #include "tests/support/dialogscript.h"
@@ -226,6 +227,41 @@ TEST_F(Runs, AFailedStepEndsTheRunAndClosesTheWaitBox) {
     EXPECT_FALSE(runs.CreateDailyForResource(5));
     EXPECT_TRUE(runs.LastError().description.contains("step refused"));
     EXPECT_EQ(boxes.shown().size(), 2u) << "its caller reports it";
+}
+
+// A step whose link goes while its procedure runs may have stored its work: the box says so
+// rather than that it failed, and the run ends there.
+TEST_F(Runs, AStepCutByALostLinkSaysItsWorkMayHaveBeenStored) {
+    stubProcedures();
+    struct Case {
+        const char* procedure;
+        const char* returns;
+        const char* steps;
+    };
+    const Case cases[] = {
+        {kCreateDaily, "void", "rerate, division, accounting"},
+        {"usp_dalvotodaily(presourceid integer default -1, pactivitydate text default null, out ppersonnel "
+         "integer, out pcontractor integer, out pflowdown integer)",
+         nullptr, "rerate, division, accounting, build -1 3, clear, refresh"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.procedure);
+        db.exec("delete from runlog");
+        stubs();
+        db.exec(QStringLiteral("create or replace function %1 %2 language plpgsql as $$ begin perform "
+                               "pg_terminate_backend(pg_backend_pid()); end $$")
+                    .arg(QLatin1String(c.procedure),
+                         c.returns ? QStringLiteral("returns ") + QLatin1String(c.returns) : QString()));
+        boxes.clearShown();
+        boxes.answer(forms::Answer::OK);
+        ado::beginAction();
+        runs.Run(fennic::ResourceRuns::RunItems().at(0));
+        EXPECT_EQ(log(), c.steps);
+        ASSERT_EQ(boxes.shown().size(), 1u);
+        EXPECT_TRUE(boxes.last().text.contains("may have been stored")) << boxes.last().text.toStdString();
+        EXPECT_EQ(corvane::waitBox(), nullptr);
+        ado::beginAction(); // the next action opens the connection again
+    }
 }
 
 // On a new database the shipped contract rate group holds the HC3 hourly rate the re-rate reads.

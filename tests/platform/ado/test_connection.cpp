@@ -231,7 +231,12 @@ TEST_F(ConnectionTest, ALinkLostUnderACommitSaysTheChangesMayHaveBeenStored) {
     exec("CREATE FUNCTION cut_session() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN "
          "PERFORM pg_terminate_backend(pg_backend_pid()); RETURN NEW; END $$");
     exec("CREATE TRIGGER cut_now BEFORE INSERT ON cut FOR EACH ROW EXECUTE FUNCTION cut_session()");
-    exec("CREATE FUNCTION cut_proc() RETURNS integer LANGUAGE plpgsql AS $$ BEGIN "
+    exec("CREATE FUNCTION cut_proc(presourceid integer DEFAULT -1) RETURNS integer LANGUAGE plpgsql AS $$ "
+         "BEGIN PERFORM pg_terminate_backend(pg_backend_pid()); RETURN 1; END $$");
+    exec("CREATE PROCEDURE cut_call() LANGUAGE plpgsql AS $$ BEGIN "
+         "PERFORM pg_terminate_backend(pg_backend_pid()); END $$");
+    // A function the catalogue marks as a read changes nothing.
+    exec("CREATE FUNCTION cut_read() RETURNS integer LANGUAGE plpgsql STABLE AS $$ BEGIN "
          "PERFORM pg_terminate_backend(pg_backend_pid()); RETURN 1; END $$");
     exec("CREATE TABLE cut_at_commit (n integer)");
     exec("CREATE CONSTRAINT TRIGGER cut_later AFTER INSERT ON cut_at_commit DEFERRABLE INITIALLY DEFERRED "
@@ -262,6 +267,48 @@ TEST_F(ConnectionTest, ALinkLostUnderACommitSaysTheChangesMayHaveBeenStored) {
         {"a procedure outside a transaction",
          [](ado::Connection& c) { return bool(c.Execute("cut_proc", nullptr, CommandType::StoredProc)); },
          "08007"},
+        // Every other road to a procedure, as the programs take them.
+        {"a procedure command with its values",
+         [this](ado::Connection&) {
+             Command command;
+             command.SetActiveConnection(conn);
+             command.SetCommandType(CommandType::StoredProc);
+             command.SetCommandText("cut_proc");
+             command.Parameters().Append(
+                 command.CreateParameter("pResourceid", DataType::Integer, ParameterDirection::Input, 0, 7));
+             return bool(command.Execute());
+         },
+         "08007"},
+        {"a recordset opened on a procedure",
+         [this](ado::Connection&) {
+             auto rs = Recordset::create();
+             return rs->Open("cut_proc", conn, CursorType::ForwardOnly, LockType::ReadOnly,
+                             CommandType::StoredProc);
+         },
+         "08007"},
+        {"a procedure called in a statement",
+         [](ado::Connection& c) { return bool(c.Execute("SELECT dbo.Cut_Proc (1)")); }, "08007"},
+        {"a procedure called in a statement with values",
+         [](ado::Connection& c) { return bool(c.Execute("SELECT n FROM cut_proc(?) n", {1})); }, "08007"},
+        {"a procedure's row opened as a recordset",
+         [this](ado::Connection&) {
+             auto rs = Recordset::create();
+             return rs->Open("SELECT * FROM cut_proc(?)", conn, {1}, CursorType::ForwardOnly,
+                             LockType::ReadOnly);
+         },
+         "08007"},
+        {"a procedure command by its text",
+         [this](ado::Connection&) {
+             Command command;
+             command.SetActiveConnection(conn);
+             command.SetCommandText("SELECT cut_proc(?)");
+             return bool(command.Execute(nullptr, {1}));
+         },
+         "08007"},
+        {"a CALL", [](ado::Connection& c) { return bool(c.Execute("CALL cut_call()")); }, "08007"},
+        {"a read function", [](ado::Connection& c) { return bool(c.Execute("SELECT cut_read()")); }, "08S01"},
+        {"a procedure called in a statement inside a transaction",
+         [](ado::Connection& c) { return c.BeginTrans() && c.Execute("SELECT cut_proc(1)"); }, "08S01"},
         // Nothing can have been kept: the transaction had not reached its commit.
         {"a write inside a transaction",
          [](ado::Connection& c) { return c.BeginTrans() && c.Execute("INSERT INTO cut VALUES (1)"); },
