@@ -9,11 +9,86 @@
 #include "corvane/security.h"
 
 #include <QDir>
+#include <QStandardPaths>
 
 #include <algorithm>
+#include <csignal>
+#include <cstring>
+#include <execinfo.h>
 #include <stdexcept>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace soak {
+
+namespace {
+
+// Set before any crash: a signal handler may not allocate.
+char g_gdb[1024];
+char g_pid[24];
+
+void writeText(const char* text) {
+    for (size_t done = 0, n = std::strlen(text); done < n;) {
+        const ssize_t w = ::write(STDERR_FILENO, text + done, n - done);
+        if (w <= 0) return;
+        done += size_t(w);
+    }
+}
+
+// The crashed client's stacks go to its output, which the soak keeps with its log: the
+// frames it can name itself, then, where a debugger is at hand, every thread's with lines.
+void onCrash(int signal) {
+    char line[64] = "client crashed with signal ";
+    char number[8];
+    int n = 0;
+    for (int s = signal; s > 0 && n < 7; s /= 10)
+        number[n++] = char('0' + s % 10);
+    size_t at = std::strlen(line);
+    while (n > 0)
+        line[at++] = number[--n];
+    line[at++] = '\n';
+    line[at] = 0;
+    writeText(line);
+    void* frames[64];
+    backtrace_symbols_fd(frames, backtrace(frames, 64), STDERR_FILENO);
+    if (g_gdb[0]) {
+        const pid_t child = fork();
+        if (child == 0) {
+            dup2(STDERR_FILENO, STDOUT_FILENO);
+            const char* argv[] = {g_gdb,  "-nx", "-batch", "-p", g_pid, "-ex", "thread apply all bt 40",
+                                  nullptr};
+            execv(g_gdb, const_cast<char* const*>(argv));
+            _exit(127);
+        }
+        if (child > 0) waitpid(child, nullptr, 0);
+    }
+    ::signal(signal, SIG_DFL);
+    ::raise(signal);
+}
+
+void keepCrashTrace() {
+    const QByteArray gdb = QStandardPaths::findExecutable(QStringLiteral("gdb")).toLocal8Bit();
+    if (size_t(gdb.size()) < sizeof g_gdb) std::memcpy(g_gdb, gdb.constData(), size_t(gdb.size()) + 1);
+    const QByteArray pid = QByteArray::number(qint64(getpid()));
+    std::memcpy(g_pid, pid.constData(), size_t(pid.size()) + 1);
+    // The first backtrace loads what it needs; later, in the handler, it must not.
+    void* frames[4];
+    backtrace(frames, 4);
+    // A stack overflow still has a stack to report on.
+    static char altStack[1 << 16];
+    stack_t ss{};
+    ss.ss_sp = altStack;
+    ss.ss_size = sizeof altStack;
+    sigaltstack(&ss, nullptr);
+    struct sigaction sa {};
+    sa.sa_handler = onCrash;
+    sa.sa_flags = SA_ONSTACK | SA_RESETHAND;
+    sigemptyset(&sa.sa_mask);
+    for (int s : {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGPIPE})
+        sigaction(s, &sa, nullptr);
+}
+
+} // namespace
 
 Args parse(const QStringList& a) {
     Args r;
@@ -237,6 +312,7 @@ bool Boxes::said(const QString& words) const {
 
 int RunClient(const QStringList& arguments) {
     const Args a = parse(arguments);
+    keepCrashTrace();
     if (a.role == QLatin1String("time")) return RunTimeClient(a);
     if (a.role == QLatin1String("viewer")) return RunViewerClient(a);
     if (a.role == QLatin1String("checkin")) return RunCheckinClient(a);

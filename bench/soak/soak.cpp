@@ -94,6 +94,22 @@ bool tcpClientSetUp(const QString& home, int port, const QMap<QString, QString>&
     return true;
 }
 
+// The stacks a crashed client wrote to its output, for the report.
+QString crashTrace(const QString& log) {
+    QFile out(log + QStringLiteral(".out"));
+    if (!out.open(QIODevice::ReadOnly | QIODevice::Text)) return {};
+    QStringList lines;
+    bool crashed = false;
+    while (!out.atEnd() && lines.size() < 60) {
+        const QString line = QString::fromUtf8(out.readLine()).trimmed();
+        if (line.startsWith(QLatin1String("client crashed"))) crashed = true;
+        if (crashed && (line.startsWith(QLatin1String("client crashed")) ||
+                        line.startsWith(QLatin1Char('#')) || line.startsWith(QLatin1String("Thread"))))
+            lines << line.left(220);
+    }
+    return lines.isEmpty() ? QString() : QLatin1Char('\n') + lines.join(QLatin1Char('\n'));
+}
+
 } // namespace
 
 QStringList WorkThatNeverWent(const std::vector<Figure>& figures) {
@@ -383,7 +399,8 @@ Result Run(const Options& o) {
         for (Entry& e : readLog(name, c.log))
             entries.push_back(std::move(e));
         if (c.process->exitStatus() != QProcess::NormalExit && !(result.killed && &c == &children.front()))
-            result.violations << QStringLiteral("%1 crashed (see %2.out)").arg(name, c.log);
+            result.violations
+                << QStringLiteral("%1 crashed (see %2.out)%3").arg(name, c.log, crashTrace(c.log));
         else if (c.process->exitStatus() == QProcess::NormalExit && c.process->exitCode() != 0)
             result.violations << QStringLiteral("%1 ended with %2 (see %3.out)")
                                      .arg(name)
