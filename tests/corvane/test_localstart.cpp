@@ -10,6 +10,7 @@
 #include "platform/server/localserver.h"
 #include "tests/support/dialogscript.h"
 #include "tests/support/modal.h"
+#include "tests/support/ownlocalinstance.h"
 
 #include <QComboBox>
 #include <QFile>
@@ -32,28 +33,11 @@ namespace {
 class LocalStart : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
-        for (const char* name : kVariables)
-            saved().push_back(qEnvironmentVariableIsSet(name) ? std::optional<QByteArray>(qgetenv(name))
-                                                              : std::nullopt);
-        place = new QTemporaryDir(QStringLiteral("/tmp/cvl-XXXXXX"));
-        // Socket paths are short, and the folder must be open to the server's account.
-        QFile::setPermissions(place->path(),
-                              QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ExeOther);
-        qputenv("CORVANE_CLUSTER_DIR", QFile::encodeName(place->path() + "/d"));
-        qputenv("CORVANE_CLUSTER_CREDENTIALS", QFile::encodeName(place->path() + "/s.ini"));
+        instance = new testsupport::OwnLocalInstance(QStringLiteral("/tmp/cvl-XXXXXX"));
         server::LocalServer local;
         made = local.ensureRunning(&madeError) && suitedb::createSuiteDatabase(local, "only", &madeError);
     }
-    static void TearDownTestSuite() {
-        server::LocalServer().destroy();
-        delete place;
-        for (size_t i = 0; i < saved().size(); ++i) {
-            if (saved().at(i))
-                qputenv(kVariables[i], *saved().at(i));
-            else
-                qunsetenv(kVariables[i]);
-        }
-    }
+    static void TearDownTestSuite() { delete instance; }
     void SetUp() override {
         ASSERT_TRUE(made) << madeError.toStdString();
         QString error;
@@ -62,12 +46,7 @@ protected:
     }
     void TearDown() override { corvane::Security().CloseDBConn(); }
 
-    static constexpr const char* kVariables[] = {"CORVANE_CLUSTER_DIR", "CORVANE_CLUSTER_CREDENTIALS"};
-    static std::vector<std::optional<QByteArray>>& saved() {
-        static std::vector<std::optional<QByteArray>> values;
-        return values;
-    }
-    static inline QTemporaryDir* place = nullptr;
+    static inline testsupport::OwnLocalInstance* instance = nullptr;
     static inline bool made = false;
     static inline QString madeError;
 

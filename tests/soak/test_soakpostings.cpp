@@ -15,9 +15,9 @@
 #include "database/suitedb.h"
 #include "platform/server/localserver.h"
 #include "platform/vb/value.h"
+#include "tests/support/ownlocalinstance.h"
 
 #include <QDir>
-#include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -35,15 +35,7 @@ const QString kDatabase = QStringLiteral("stops");
 class PostingStops : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
-        for (const char* name : kVariables)
-            saved().push_back(qEnvironmentVariableIsSet(name) ? std::optional<QByteArray>(qgetenv(name))
-                                                              : std::nullopt);
-        place = new QTemporaryDir(QStringLiteral("/tmp/cvp-XXXXXX"));
-        // Socket paths are short, and the folder must be open to the server's account.
-        QFile::setPermissions(place->path(),
-                              QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ExeOther);
-        qputenv("CORVANE_CLUSTER_DIR", QFile::encodeName(place->path() + "/d"));
-        qputenv("CORVANE_CLUSTER_CREDENTIALS", QFile::encodeName(place->path() + "/s.ini"));
+        instance = new testsupport::OwnLocalInstance(QStringLiteral("/tmp/cvp-XXXXXX"));
         server::LocalServer local;
         generator::Options g;
         g.resources = 24;
@@ -62,16 +54,7 @@ protected:
                                             "pg_sleep(600); RETURN NULL; END $$"),
                              &madeError);
     }
-    static void TearDownTestSuite() {
-        server::LocalServer().destroy();
-        delete place;
-        for (size_t i = 0; i < saved().size(); ++i) {
-            if (saved().at(i))
-                qputenv(kVariables[i], *saved().at(i));
-            else
-                qunsetenv(kVariables[i]);
-        }
-    }
+    static void TearDownTestSuite() { delete instance; }
     void SetUp() override {
         ASSERT_TRUE(made) << madeError.toStdString();
         QDir::setCurrent(dir.path());
@@ -113,12 +96,7 @@ protected:
         ASSERT_TRUE(server::LocalServer().execute(kDatabase, sql, &error)) << error.toStdString();
     }
 
-    static constexpr const char* kVariables[] = {"CORVANE_CLUSTER_DIR", "CORVANE_CLUSTER_CREDENTIALS"};
-    static std::vector<std::optional<QByteArray>>& saved() {
-        static std::vector<std::optional<QByteArray>> values;
-        return values;
-    }
-    static inline QTemporaryDir* place = nullptr;
+    static inline testsupport::OwnLocalInstance* instance = nullptr;
     static inline bool made = false;
     static inline QString madeError;
     static inline generator::Result incident;
