@@ -83,7 +83,7 @@ bool Split::execute(const QList<qint64>& kept) {
     m_context.logSplit(QStringLiteral("Completed the split process."));
     m_connection->Close();
     m_connection.reset();
-    newDatabaseName = databaseNameOf(targetDBPath.trimmed());
+    newDatabaseName = resultDatabaseName(targetDBPath.trimmed());
     server::Failure f;
     if ((injectFailure && injectFailure(QStringLiteral("switch"))) ||
         !m_server.copyAndAttach(work, targetDBPath, newDatabaseName, agreedTarget, &f)) {

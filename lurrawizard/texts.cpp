@@ -71,6 +71,10 @@ QString databaseNameOf(const QString& path) {
     return name.left(std::max<qsizetype>(0, name.size() - 4));
 }
 
+QString resultDatabaseName(const QString& path) {
+    return databaseNameOf(path).toLower();
+}
+
 namespace {
 
 // Leading digits after blanks; none reads 0.

@@ -30,6 +30,9 @@ QString withMdf(const QString& text);
 QString fileNameOf(const QString& path);
 // The database name a data file gives: its file name without its last four characters.
 QString databaseNameOf(const QString& path);
+// The name a result is attached under: that name folded to lower case, as the programs' data
+// layer opens every database name; made as typed ("Merged"), no program could open it.
+QString resultDatabaseName(const QString& path);
 
 // The request number in the ordering system's form: O-12.3 from o-0012.003.
 QString formatRequestNumber(const QString& text);

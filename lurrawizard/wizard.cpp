@@ -809,7 +809,7 @@ bool Wizard::validateMergeDatabases() {
     newDatabasePath = newPathWithFolder(newDatabasePath);
     if (server::sameFile(database1Path, database2Path) || db1 == db2)
         return fail(QStringLiteral("Error, Database 1 and Database 2 are the same."));
-    newDatabaseName = databaseNameOf(newDatabasePath);
+    newDatabaseName = resultDatabaseName(newDatabasePath);
     if (server::sameFile(newDatabasePath, database1Path) ||
         server::sameFile(newDatabasePath, database2Path) ||
         newDatabaseName.compare(db1, Qt::CaseInsensitive) == 0 ||
@@ -851,7 +851,7 @@ bool Wizard::validateSplitDatabases(int direction) {
             return fail(QStringLiteral("Error, the Database to Split is not attached to the server."));
         if (result.isEmpty()) return fail(QStringLiteral("Error, Resulting Database not specified"));
         result = newPathWithFolder(result);
-        const QString name = databaseNameOf(result);
+        const QString name = resultDatabaseName(result);
         if (server::sameFile(source, result) || name.compare(db, Qt::CaseInsensitive) == 0)
             return fail(QStringLiteral("Error, databases are the same name."));
         if (!newDatabaseUsable(result, name))

@@ -1,5 +1,7 @@
 #include "lurrawizard/report.h"
+#include "lurrawizard/texts.h"
 #include "lurrawizard/wizard.h"
+#include "platform/ado/connection.h"
 #include "platform/forms/dialogs.h"
 #include "tests/lurrawizard/windowfixture.h"
 #include "tests/support/qstringprint.h"
@@ -8,10 +10,13 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPrinter>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <tuple>
 
 using namespace lurra;
 using namespace lurratest;
@@ -257,6 +262,84 @@ TEST_F(WindowTest, ASplitWalkedPageByPage) {
     w->close();
     // The split's result stays attached.
     EXPECT_TRUE(attached(newName));
+}
+
+// Result files named with capitals, typed as a user types them: the merge's fold lists and
+// folds the result's incidents, and a split's result is a database the programs can open and
+// split again.
+TEST_F(WindowTest, ResultsNamedWithCapitalsOpenAfterwards) {
+    auto type = [](QLineEdit* box, const QString& text) {
+        box->clear();
+        QTest::keyClicks(box, text);
+    };
+    auto clickNext = [](Wizard& w) { QTest::mouseClick(w.cmdNav[3], Qt::LeftButton); };
+    testsupport::TestDatabase a, b;
+    generate(a, 21, 4, 8);
+    generate(b, 22, 4, 8);
+    // Codes of their own, so that the fold can join the incidents.
+    b.exec("UPDATE accountingcodes SET accountingcode = 'B' || accountingcode");
+    const QString merged = work.filePath("Merged_" + suffix + ".mdf");
+    {
+        auto w = open();
+        login(*w);
+        type(w->txtDataBasePath[0], dataPath(a));
+        type(w->txtDataBasePath[1], dataPath(b));
+        type(w->txtDataBasePath[2], merged);
+        clickNext(*w);
+        ASSERT_EQ(w->stepIndex(), 3) << w->lblIDMessage->text().toStdString();
+        QTest::mouseClick(w->cmdCheckDB, Qt::LeftButton);
+        clickNext(*w);
+        w->view->hide();
+        ASSERT_EQ(w->stepIndex(), 5);
+        QTest::mouseClick(w->cmdMerge, Qt::LeftButton);
+        ASSERT_TRUE(w->mergeCompleted) << lines(w->lstProgress[2]).join("\n").toStdString();
+        forms::DialogScript script;
+        script.answer(forms::Answer::Yes);
+        clickNext(*w);
+        ASSERT_EQ(w->stepIndex(), 11);
+        EXPECT_EQ(script.shown().size(), 1u) << script.last().text.toStdString();
+        ASSERT_EQ(w->lstMergeInc->topLevelItemCount(), 2);
+        w->lstMergeInc->topLevelItem(1)->setCheckState(0, Qt::Checked);
+        clickNext(*w);
+        ASSERT_EQ(w->stepIndex(), 6) << lines(w->lstProgress[2]).join("\n").toStdString();
+        EXPECT_EQ(lines(w->lstProgress[2]).last(), "Merge Completed");
+        EXPECT_EQ(scalarIn(newName, "SELECT count(*) FROM incidents"), "1");
+        w->close();
+    }
+
+    // A split from a lower-case file onto "Split_...", then of that result onto "Kept_...".
+    testsupport::TestDatabase source;
+    for (quint32 seed : {23u, 24u, 25u})
+        generate(source, seed, 4, 8);
+    const QString split = work.filePath("Split_" + suffix + ".mdf");
+    const QString kept = work.filePath("Kept_" + suffix + ".mdf");
+    for (const auto& [from, to, tick] :
+         {std::tuple{dataPath(source), split, 2}, std::tuple{split, kept, 1}}) {
+        SCOPED_TRACE(to.toStdString());
+        auto w = open();
+        login(*w, true);
+        type(w->txtDataBasePath[3], from);
+        type(w->txtDataBasePath[4], to);
+        clickNext(*w);
+        ASSERT_EQ(w->stepIndex(), 8) << w->lblSplitIDmsg->text().toStdString();
+        for (int i = 0; i < tick; ++i)
+            w->lstIncidents->topLevelItem(i)->setCheckState(0, Qt::Checked);
+        clickNext(*w);
+        QTest::mouseClick(w->cmdSplit, Qt::LeftButton);
+        ASSERT_EQ(lines(w->lstProgress[1]).last(), "Done. Press Next to finish.");
+        forms::DialogScript script;
+        w->close();
+        // Opened by its name as typed, as the other programs open it.
+        QString error;
+        const auto conn = server.openData(databaseNameOf(to), &error);
+        ASSERT_TRUE(conn) << error.toStdString();
+        conn->Close();
+        EXPECT_EQ(scalarIn(resultDatabaseName(to), "SELECT count(*) FROM incidents"), QString::number(tick));
+    }
+    for (const QString& name : {resultDatabaseName(split), resultDatabaseName(kept)})
+        testsupport::cluster().execute(
+            "postgres",
+            QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(server::quoteIdentifier(name)));
 }
 
 // Whole split runs beside a user's database named as the wizard once named its work copies:
