@@ -9,6 +9,9 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <fcntl.h>
+#include <pwd.h>
+#include <unistd.h>
 
 namespace server {
 
@@ -22,18 +25,19 @@ const QString kLoginsSection = QStringLiteral("Logins");
 class SecretIni {
 public:
     // A missing file is empty. False, with the reason, when the file is open to others
-    // or cannot be read.
-    bool load(const QString& path, QString* refusal, bool groupMayRead = false) {
+    // or cannot be read. `group`: the group that reads the file too, or none.
+    bool load(const QString& path, QString* refusal, const QString& group = {}) {
         m_lines.clear();
         QFile f(path);
         if (!f.exists()) return true;
-        if (openToOthers(path, groupMayRead)) {
-            setError(refusal, openToOthersText(path, groupMayRead));
+        if (openToOthers(path, !group.isEmpty())) {
+            setError(refusal, openToOthersText(path, !group.isEmpty()));
             return false;
         }
         if (!f.open(QIODevice::ReadOnly | QIODevice::Text)) {
-            setError(refusal,
-                     QStringLiteral("Cannot read the password file %1: %2").arg(path, f.errorString()));
+            QString text = QStringLiteral("Cannot read the password file %1: %2").arg(path, f.errorString());
+            if (!group.isEmpty() && !readable(path)) text += notInGroupText(group);
+            setError(refusal, text);
             return false;
         }
         const QString text = QString::fromUtf8(f.readAll());
@@ -80,6 +84,21 @@ public:
     }
 
 private:
+    // Read with the rights of this process, as the open is.
+    static bool readable(const QString& path) {
+        return ::faccessat(AT_FDCWD, QFile::encodeName(path).constData(), R_OK, AT_EACCESS) == 0 ||
+               errno != EACCES;
+    }
+    // A clerk's account outside the group, or in it since this log-in only.
+    static QString notInGroupText(const QString& group) {
+        const passwd* pw = ::getpwuid(::geteuid());
+        const QString user = pw ? QString::fromLocal8Bit(pw->pw_name) : QStringLiteral("USER");
+        return QStringLiteral(
+                   ".\n\nOnly members of the group %1 may read it. As root, add this user to the group "
+                   "(usermod -aG %1 %2), then log out and in again: a new membership counts from the "
+                   "next log-in.")
+            .arg(group, user);
+    }
     static bool isAnyHeader(const QString& line) {
         const QString t = line.trimmed();
         return t.startsWith(QLatin1Char('[')) && t.endsWith(QLatin1Char(']'));
@@ -212,7 +231,8 @@ std::optional<Login> Credentials::login(const QString& serverName, const QString
     // The user's own file first, then the machine's.
     for (const Scope scope : {Scope::User, Scope::Machine}) {
         SecretIni ini;
-        if (!ini.load(file(scope), refusal, scope == Scope::Machine)) return std::nullopt;
+        if (!ini.load(file(scope), refusal, scope == Scope::Machine ? m_files.group : QString()))
+            return std::nullopt;
         const QString password = ini.value(section, login);
         if (password.isEmpty()) continue;
         QString role = ini.value(section, login + QStringLiteral(".Role"));
@@ -252,7 +272,7 @@ bool Credentials::enter(const QString& serverName, const QString& login, const Q
         return false;
     }
     SecretIni ini;
-    if (!ini.load(file(scope), error, shared)) return false;
+    if (!ini.load(file(scope), error, shared ? m_files.group : QString())) return false;
     const QString section = serverName.trimmed();
     ini.set(section, login.toUpper(), password);
     if (!role.trimmed().isEmpty())
@@ -271,7 +291,7 @@ bool Credentials::ensureServerPasswords(const QString& serverName, Scope scope,
     }
     const bool shared = scope == Scope::Machine;
     SecretIni ini;
-    if (!ini.load(file(scope), error, shared)) return false;
+    if (!ini.load(file(scope), error, shared ? m_files.group : QString())) return false;
     const QString section = serverName.trimmed();
     QMap<QString, QString> values;
     QStringList added;

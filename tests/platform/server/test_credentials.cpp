@@ -11,8 +11,10 @@
 #include <gtest/gtest.h>
 
 #include <grp.h>
+#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -186,6 +188,48 @@ TEST_F(CredentialsTest, TheMachinesPasswordsServeEveryUserAndAUsersOwnWin) {
     EXPECT_FALSE(
         server::Credentials(lost).enter("FIRELINE\\CORVANE", "QELMS", "X1", {}, &error, Scope::Machine));
     EXPECT_TRUE(error.contains("groupadd --system no-such-group-cv")) << error.toStdString();
+}
+
+// A clerk whose account may not read the machine's file (outside the group, or in it only since
+// this log-in) is told how to join it; root stands in for such a clerk as the account nobody.
+TEST_F(CredentialsTest, AClerkWhoMayNotReadTheMachinesFileIsToldToJoinTheGroup) {
+    const server::Credentials c(files);
+    QString error;
+    ASSERT_TRUE(c.enter("FIRELINE\\CORVANE", "QELMS", "MACHINEQELMS", {}, &error,
+                        server::Credentials::Scope::Machine))
+        << error.toStdString();
+    const passwd* nobody = ::getpwnam("nobody");
+    const bool asNobody = ::geteuid() == 0 && nobody;
+    QString refusal;
+    if (asNobody) {
+        // Its folders may be passed through, as /etc/xdg is.
+        for (const QString& folder : {dir.path(), dir.filePath("machine")})
+            ASSERT_EQ(::chmod(QFile::encodeName(folder).constData(), 0711), 0);
+        const uid_t uid = nobody->pw_uid;
+        const gid_t gid = nobody->pw_gid, ownGid = ::getegid();
+        std::vector<gid_t> groups(::getgroups(0, nullptr));
+        ASSERT_EQ(::getgroups(static_cast<int>(groups.size()), groups.data()),
+                  static_cast<int>(groups.size()));
+        ASSERT_EQ(::setgroups(0, nullptr), 0);
+        ASSERT_EQ(::setegid(gid), 0);
+        ASSERT_EQ(::seteuid(uid), 0);
+        EXPECT_FALSE(c.login("FIRELINE\\CORVANE", "QELMS", &refusal));
+        ASSERT_EQ(::seteuid(0), 0);
+        ASSERT_EQ(::setegid(ownGid), 0);
+        ASSERT_EQ(::setgroups(groups.size(), groups.data()), 0);
+    } else {
+        ASSERT_TRUE(QFile::setPermissions(files.machine, QFile::WriteOwner));
+        EXPECT_FALSE(c.login("FIRELINE\\CORVANE", "QELMS", &refusal));
+        ASSERT_TRUE(QFile::setPermissions(files.machine, kOwnerOnly | QFile::ReadGroup));
+    }
+    EXPECT_TRUE(refusal.startsWith("Cannot read the password file " + files.machine))
+        << refusal.toStdString();
+    EXPECT_TRUE(refusal.contains("Only members of the group " + files.group + " may read it"))
+        << refusal.toStdString();
+    EXPECT_TRUE(refusal.contains("usermod -aG " + files.group + " ")) << refusal.toStdString();
+    EXPECT_TRUE(refusal.contains("log out and in again")) << refusal.toStdString();
+    // The account that may read it reads it.
+    EXPECT_EQ(c.password("FIRELINE\\CORVANE", "QELMS"), "MACHINEQELMS");
 }
 
 TEST_F(CredentialsTest, APreparedServersPasswordsAreMadeOnceAndKept) {
