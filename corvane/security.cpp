@@ -57,10 +57,29 @@ QString noPasswordText(const QString& login, const QString& server) {
         .arg(login.toUpper(), server);
 }
 
+// A network server refused the password kept here: who keeps the right one, and in which file.
+QString refusedPasswordText(const QString& login, const QString& server) {
+    const server::Credentials credentials;
+    QString text =
+        QStringLiteral(" The password kept for it on this computer is not the server's. The technician "
+                       "keeps the right one for every user of this computer with:\n"
+                       "corvane-server set-password --machine '%1' %2")
+            .arg(server, login.toUpper());
+    if (credentials.heldIn(server, login) == server::Credentials::Scope::User)
+        text += QStringLiteral("\n\nThe password in use is the one in your own file %1, which wins over "
+                               "the machine's: correct it with corvane-server set-password '%2' %3, or "
+                               "delete its line there.")
+                    .arg(credentials.files().servers, server, login.toUpper());
+    return text;
+}
+
 QString loginFailedText(const QString& login, const QString& server, bool passwordKept) {
-    return QStringLiteral("Login failed for user.\n\n") +
-           (passwordKept ? QStringLiteral("The server %1 refused the login %2.").arg(server, login.toUpper())
-                         : noPasswordText(login, server));
+    if (!passwordKept) return QStringLiteral("Login failed for user.\n\n") + noPasswordText(login, server);
+    QString text = QStringLiteral("Login failed for user.\n\nThe server %1 refused the login %2.")
+                       .arg(server, login.toUpper());
+    if (!login.isEmpty() && !server::Credentials().isLocal(server))
+        text += refusedPasswordText(login, server);
+    return text;
 }
 
 // Why an open failed, in the words the users know. A server that is known by its name

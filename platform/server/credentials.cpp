@@ -242,6 +242,17 @@ std::optional<Login> Credentials::login(const QString& serverName, const QString
     return std::nullopt;
 }
 
+std::optional<Credentials::Scope> Credentials::heldIn(const QString& serverName, const QString& login) const {
+    if (!isLogin(login) || isLocal(serverName) || !catalogueHolds(serverName)) return std::nullopt;
+    for (const Scope scope : {Scope::User, Scope::Machine}) {
+        SecretIni ini;
+        if (!ini.load(file(scope), nullptr, scope == Scope::Machine ? m_files.group : QString()))
+            return std::nullopt;
+        if (!ini.value(serverName.trimmed(), login).isEmpty()) return scope;
+    }
+    return std::nullopt;
+}
+
 QString Credentials::password(const QString& serverName, const QString& login, QString* refusal) const {
     const auto found = this->login(serverName, login, refusal);
     return found ? found->password : QString();

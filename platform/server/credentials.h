@@ -71,6 +71,8 @@ public:
     // says why when a password file could not be used (empty when simply none was entered).
     std::optional<Login> login(const QString& serverName, const QString& login,
                                QString* refusal = nullptr) const;
+    // The file that holds the password in use for a login on a server of the catalogue.
+    std::optional<Scope> heldIn(const QString& serverName, const QString& login) const;
     // The password alone; empty when none is held.
     QString password(const QString& serverName, const QString& login, QString* refusal = nullptr) const;
 

@@ -24,6 +24,9 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <grp.h>
+#include <unistd.h>
+
 using testsupport::whenModal;
 
 namespace {
@@ -361,6 +364,43 @@ TEST_F(SecurityTest, APasswordFileOthersMayReadIsRefusedAndSaysSo) {
     server = own.name();
     database = "fireside";
     EXPECT_FALSE(security.dbConnStrMSDE("Tovan", ini, server, database, false, "", "", "").isEmpty());
+}
+
+// A network server that refuses the password kept here: the box says who keeps the right one,
+// and names the user's own file when that is the one in use.
+TEST_F(SecurityTest, AWrongPasswordSaysWhoKeepsTheRightOneAndWhichFileIsInUse) {
+    corvanetest::PrivateServer own("FIRESTONE\\CORVANE", "firestone", {"QELMS"});
+    ASSERT_TRUE(own.ok());
+    const group* g = ::getgrgid(::getegid());
+    ASSERT_TRUE(g);
+    qputenv("CORVANE_SUITE_GROUP", g->gr_name);
+    const server::Credentials credentials;
+    const QString machineWay = "corvane-server set-password --machine 'FIRESTONE\\CORVANE' QDALVAPP";
+    const struct {
+        server::Credentials::Scope scope;
+        bool namesOwnFile;
+    } cases[] = {{server::Credentials::Scope::Machine, false}, {server::Credentials::Scope::User, true}};
+    for (const auto& k : cases) {
+        SCOPED_TRACE(credentials.file(k.scope).toStdString());
+        QString error;
+        ASSERT_TRUE(credentials.enter(own.name(), "QDALVAPP", "WRONG", "qdalvapp", &error, k.scope))
+            << error.toStdString();
+        testsupport::TestDialogScript script;
+        script.answer(forms::Answer::OK);
+        pickerCancels();
+        corvane::Security security;
+        QString server = own.name(), database = "firestone";
+        EXPECT_TRUE(security.dbConnStrMSDE("Dalvo", ini, server, database, false, "", "", "").isEmpty());
+        ASSERT_EQ(script.shown().size(), 1u);
+        const QString text = script.shown()[0].text;
+        EXPECT_TRUE(text.startsWith("Login failed for user.\n\nThe server FIRESTONE\\CORVANE refused the "
+                                    "login QDALVAPP. "))
+            << text;
+        EXPECT_TRUE(text.contains(machineWay)) << text;
+        EXPECT_EQ(text.contains("your own file " + credentials.files().servers), k.namesOwnFile) << text;
+    }
+    QFile::remove(credentials.files().machine);
+    qunsetenv("CORVANE_SUITE_GROUP");
 }
 
 TEST_F(SecurityTest, LoginHistoryIsWrittenAndRewritten) {
