@@ -7,11 +7,12 @@
 //                                        that started this one), and the clusters of runs
 //                                        that have ended are removed
 //   corvane-server test-stop DIR
-//   corvane-server set-password [--machine] SERVER LOGIN [ROLE]
+//   corvane-server set-password [--machine] [--keep-refused] SERVER LOGIN [ROLE]
 //                                        keep the password of a login on a server of the
 //                                        catalogue, read from the terminal (not shown) or
 //                                        as one line of standard input, never from the
-//                                        command line, and try it on the server;
+//                                        command line, and try it on the server; one the
+//                                        server refuses is not kept unless --keep-refused;
 //                                        --machine: for every user of this computer
 //   corvane-server prepare [--machine] SERVER [DATABASE]
 //                                        make the suite's logins (fresh passwords, kept as
@@ -29,9 +30,11 @@
 #include "platform/server/credentials.h"
 #include "platform/server/localserver.h"
 #include "platform/server/networkserver.h"
+#include "platform/server/secretfile.h"
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
@@ -83,12 +86,34 @@ server::Credentials::Scope takeScope(QStringList* args) {
                                                             : server::Credentials::Scope::User;
 }
 
+// What a password file held before a password was entered into it: put back when the server
+// refuses that password.
+struct Previous {
+    bool existed = false;
+    QByteArray text;
+};
+
+Previous readPrevious(const QString& file) {
+    QFile f(file);
+    Previous p;
+    p.existed = f.exists();
+    if (p.existed && f.open(QIODevice::ReadOnly)) p.text = f.readAll();
+    return p;
+}
+
+bool putBack(const QString& file, const Previous& p, const QString& group, QString* error) {
+    if (!p.existed) return QFile::remove(file) || !QFile::exists(file);
+    return group.isEmpty() ? server::writeSecretFile(file, p.text, error)
+                           : server::writeGroupSecretFile(file, p.text, group, error);
+}
+
 int setPassword(QStringList args) {
     const auto scope = takeScope(&args);
+    const bool keepRefused = args.removeAll(QStringLiteral("--keep-refused")) > 0;
     if (args.size() < 3 || args.size() > 4)
         return fail(
-            QStringLiteral("usage: set-password [--machine] SERVER LOGIN [ROLE] (the password is read "
-                           "from the terminal or standard input)"));
+            QStringLiteral("usage: set-password [--machine] [--keep-refused] SERVER LOGIN [ROLE] (the "
+                           "password is read from the terminal or standard input)"));
     const QString serverName = args.at(1);
     const QString login = args.at(2).toUpper();
     QByteArray password;
@@ -104,10 +129,13 @@ int setPassword(QStringList args) {
     if (password.endsWith('\r')) password.chop(1);
     QString error;
     const server::Credentials credentials;
+    const Previous previous = readPrevious(credentials.file(scope));
     if (!credentials.enter(serverName, login, QString::fromUtf8(password), args.value(3), &error, scope))
         return fail(error);
-    std::printf("password of %s on %s kept in %s\n", qPrintable(login), qPrintable(serverName),
-                qPrintable(credentials.file(scope)));
+    const auto keptIn = [&] {
+        std::printf("password of %s on %s kept in %s\n", qPrintable(login), qPrintable(serverName),
+                    qPrintable(credentials.file(scope)));
+    };
     // Tried at once, so that a mistyped password shows here rather than as a clerk's failed log-in.
     const auto kept = credentials.login(serverName, login);
     const auto endpoint = server::ServerCatalogue(credentials.files().catalogue).resolve(serverName, &error);
@@ -115,14 +143,31 @@ int setPassword(QStringList args) {
         return fail(error.isEmpty() ? QStringLiteral("the password kept is not read back") : error);
     switch (server::checkLogin(*endpoint, *kept, &error)) {
     case server::LoginCheck::Accepted:
+        keptIn();
         std::printf("%s accepted it\n", qPrintable(serverName));
         return 0;
-    case server::LoginCheck::Refused:
-        return fail(QStringLiteral("%1 refused it (login %2, server role %3): %4")
-                        .arg(serverName, login, kept->user, error));
+    case server::LoginCheck::Refused: {
+        const QString refused = QStringLiteral("%1 refused it (login %2, server role %3): %4")
+                                    .arg(serverName, login, kept->user, error);
+        if (keepRefused) {
+            keptIn();
+            return fail(refused + QStringLiteral("; kept all the same (--keep-refused)"));
+        }
+        QString why;
+        if (!putBack(credentials.file(scope), previous,
+                     scope == server::Credentials::Scope::Machine ? credentials.files().group : QString(),
+                     &why))
+            return fail(refused + QStringLiteral("; it stays in %1, which could not be put back: %2")
+                                      .arg(credentials.file(scope), why));
+        return fail(refused +
+                    QStringLiteral("\nNothing is kept: %1 holds what it held before. Type the password "
+                                   "again, or add --keep-refused to keep one the server refuses.")
+                        .arg(credentials.file(scope)));
+    }
     case server::LoginCheck::Unreachable:
         break;
     }
+    keptIn();
     return fail(QStringLiteral("it could not be tried: %1").arg(error));
 }
 
@@ -198,9 +243,10 @@ void removeEndedRuns(const QString& dir) {
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     const QStringList args = app.arguments().mid(1);
-    const QString usage = QStringLiteral(
-        "usage: start | stop | status | ensure-db NAME | test-start DIR | test-stop DIR | "
-        "set-password [--machine] SERVER LOGIN [ROLE] | prepare [--machine] SERVER [DATABASE] | chosen");
+    const QString usage =
+        QStringLiteral("usage: start | stop | status | ensure-db NAME | test-start DIR | test-stop DIR | "
+                       "set-password [--machine] [--keep-refused] SERVER LOGIN [ROLE] | prepare [--machine] "
+                       "SERVER [DATABASE] | chosen");
     if (args.isEmpty()) return fail(usage);
     const QString verb = args.first();
     if (verb == QLatin1String("--help") || verb == QLatin1String("-h") || verb == QLatin1String("help")) {

@@ -161,6 +161,18 @@ TEST(NetworkServer, TheReadmeStepsPrepareAServerTheProgramsThenUse) {
     Outcome r = tool({"set-password", kServer, "SA", kAdminRole}, kAdminPassword + '\n');
     ASSERT_EQ(r.exitCode, 0) << r.output.toStdString();
     EXPECT_TRUE(r.output.contains("accepted it")) << r.output.toStdString();
+    // A mistyped password the server refuses is not kept, unless the technician says so.
+    r = tool({"set-password", kServer, "SA", kAdminRole}, "Mistyped 1\n");
+    EXPECT_EQ(r.exitCode, 1) << r.output.toStdString();
+    EXPECT_TRUE(r.output.contains("refused it")) << r.output.toStdString();
+    EXPECT_TRUE(r.output.contains("Nothing is kept")) << r.output.toStdString();
+    EXPECT_EQ(server::Credentials().password(kServer, "SA"), QString::fromUtf8(kAdminPassword));
+    r = tool({"set-password", "--keep-refused", kServer, "SA", kAdminRole}, "Mistyped 1\n");
+    EXPECT_EQ(r.exitCode, 1) << r.output.toStdString();
+    EXPECT_TRUE(r.output.contains("kept all the same")) << r.output.toStdString();
+    EXPECT_EQ(server::Credentials().password(kServer, "SA"), "Mistyped 1");
+    r = tool({"set-password", kServer, "SA", kAdminRole}, kAdminPassword + '\n');
+    ASSERT_EQ(r.exitCode, 0) << r.output.toStdString();
     r = tool({"prepare", "--machine", kServer, "incident"});
     ASSERT_EQ(r.exitCode, 0) << r.output.toStdString();
     EXPECT_TRUE(r.output.contains(line)) << r.output.toStdString();
