@@ -495,8 +495,13 @@ frmRestore::frmRestore(QWidget* parent)
     auto* form = new QFormLayout;
     form->addRow(QStringLiteral("Restore as database:"), txtRestoreAs);
     form->addRow(QStringLiteral("Restore from:"), withButton(txtRestore, cmdDialog));
+    // A restore takes seconds: this line says it is under way.
+    lblWorking = forms::named(new QLabel(this), QStringLiteral("lblWorking"));
+    lblWorking->setWordWrap(true);
+    lblWorking->hide();
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(form);
+    layout->addWidget(lblWorking);
     layout->addLayout(okCancelRow(this, [this] { cmdOK_Click(); }));
     txtRestore->setText(server::backupFolder());
     connect(cmdDialog, &QPushButton::clicked, this, [this] { cmdDialog_Click(); });
@@ -521,6 +526,15 @@ void frmRestore::fileChanged() {
         forms::msgBox(QStringLiteral("Please select a valid file to restore from."));
         txtRestore->setFocus();
     }
+}
+
+// Painted at once: the restore holds the window's thread until it ends.
+void frmRestore::showWorking(const QString& text) {
+    lblWorking->setText(text);
+    lblWorking->setVisible(!text.isEmpty());
+    if (text.isEmpty()) return;
+    layout()->activate();
+    lblWorking->repaint();
 }
 
 void frmRestore::cmdOK_Click() {
@@ -574,11 +588,15 @@ void frmRestore::cmdOK_Click() {
                             QStringLiteral("The file %1 is in use by the database %2.").arg(target, holder)});
 
     forms::Hourglass hourglass;
+    showWorking(
+        QStringLiteral("Restoring %1 as the database %2. This takes a few seconds...").arg(file, name));
     server::TemporaryDatabase work(server::LocalServer(), QStringLiteral("restore"));
     if (!server::verifyArchive(file, &f) || !work.restore(file, SuiteRestore(session().login()), &f)) {
+        showWorking({});
         forms::setHourglass(false);
         return ShowFailure(f);
     }
+    showWorking({});
     // A session that came on meanwhile is asked about too.
     QList<int> ending = server::sessionsOn(c, name, &f);
     QList<int> newer;

@@ -62,9 +62,11 @@ public:
     void cmdOK_Click();
     QLineEdit* txtRestoreAs;
     QLineEdit* txtRestore;
+    QLabel* lblWorking;
 
 private:
     void fileChanged();
+    void showWorking(const QString& text);
 };
 
 } // namespace keystead

@@ -408,14 +408,19 @@ bool dataFileExists(AdminConnection& c, const QString& path) {
 
 // --- archives -------------------------------------------------------------------------
 
+QString notWholeBackupText(const QString& path) {
+    return QStringLiteral("The file %1 is not a whole backup of a suite database: it is another kind of "
+                          "file, or one cut short (a copy that stopped part way).")
+        .arg(path);
+}
+
 bool verifyArchive(const QString& path, Failure* failure) {
     if (!QFileInfo(path).isFile())
         return fail(failure, adminerr::FileFailed, QStringLiteral("The file %1 does not exist.").arg(path));
     Failure why;
     if (!runClient(QStringLiteral("pg_restore"), {QStringLiteral("--file=/dev/null"), path}, {}, &why,
                    adminerr::Failed))
-        return fail(failure, adminerr::NotArchive,
-                    QStringLiteral("The file %1 is not a valid database file. %2").arg(path, why.text));
+        return fail(failure, adminerr::NotArchive, notWholeBackupText(path));
     return true;
 }
 

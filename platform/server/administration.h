@@ -118,7 +118,9 @@ QString databaseUsingFile(AdminConnection& c, const QString& path);
 // Whether a data file exists: a file there, or a path an attached database records.
 bool dataFileExists(AdminConnection& c, const QString& path);
 
-// Reads a whole archive, data included.
+// The refusal of a file that is no archive, or a truncated one, in the users' words.
+QString notWholeBackupText(const QString& path);
+// Reads a whole archive, data included; NotArchive with notWholeBackupText when it cannot.
 bool verifyArchive(const QString& path, Failure* failure);
 // Dumps a database to a temporary file beside the path, verifies it and renames it there.
 bool dumpDatabase(AdminConnection& c, const QString& database, const QString& path, Failure* failure);

@@ -98,8 +98,7 @@ bool screenArchive(const QString& archive, const RestoreRules& rules, const QStr
     Failure why;
     if (!runClient(QStringLiteral("pg_restore"), {QStringLiteral("--list"), archive}, {}, &why,
                    adminerr::NotArchive, &listed))
-        return refuse(failure, adminerr::NotArchive,
-                      QStringLiteral("The file %1 is not a valid database file. %2").arg(archive, why.text));
+        return refuse(failure, adminerr::NotArchive, notWholeBackupText(archive));
     const QStringList owners = QStringList{rules.role, administrator} + rules.owners;
     QByteArray routines;
     QByteArray restored;
@@ -126,9 +125,7 @@ bool screenArchive(const QString& archive, const RestoreRules& rules, const QStr
         if (!runClient(QStringLiteral("pg_restore"),
                        {QStringLiteral("--use-list=") + only.fileName(), QStringLiteral("--file=-"), archive},
                        {}, &why, adminerr::NotArchive, &text))
-            return refuse(
-                failure, adminerr::NotArchive,
-                QStringLiteral("The file %1 is not a valid database file. %2").arg(archive, why.text));
+            return refuse(failure, adminerr::NotArchive, notWholeBackupText(archive));
         static const QRegularExpression definer(QStringLiteral("\\bSECURITY\\s+DEFINER\\b"),
                                                 QRegularExpression::CaseInsensitiveOption);
         const QString sql = QString::fromUtf8(text);

@@ -213,6 +213,26 @@ TEST_F(Dialogs, RestoreOverwritesOnlyTheDatabaseTheUserAgreedTo) {
     EXPECT_EQ(scalar("postgres", "SELECT count(*) FROM pg_database WHERE datname LIKE 'restore\\_%'"), "0");
 }
 
+// The texts a label paints, as the user sees them while the window's thread is busy.
+class PaintedTexts : public QObject {
+public:
+    explicit PaintedTexts(QLabel* label)
+        : m_label(label) {
+        label->installEventFilter(this);
+    }
+    QStringList texts;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (watched == m_label && event->type() == QEvent::Paint && m_label->isVisible())
+            texts << m_label->text();
+        return false;
+    }
+
+private:
+    QLabel* m_label;
+};
+
 TEST_F(Dialogs, RestoreRefusesACorruptBackupAndADetachedFileOfTheName) {
     const QString target = incident("keep");
     Held other(target);
@@ -221,19 +241,45 @@ TEST_F(Dialogs, RestoreRefusesACorruptBackupAndADetachedFileOfTheName) {
     out.open(QIODevice::WriteOnly);
     out.write("not an archive");
     out.close();
+    // A backup cut short, as a copy that stopped part way leaves it.
+    const QString whole = backupOf(target);
+    const QString cut = m_dir.path() + "/cut_070426_100000.BAK";
+    {
+        QFile in(whole), part(cut);
+        ASSERT_TRUE(in.open(QIODevice::ReadOnly) && part.open(QIODevice::WriteOnly));
+        part.write(in.read(in.size() / 2));
+    }
     frmRestore dialog;
-    script.answer(forms::Answer::OK);
-    dialog.txtRestore->setText(junk);
-    EXPECT_EQ(script.last().text, "Please select a valid file to restore from.");
-    dialog.txtRestoreAs->setText(target);
-    script.answer(forms::Answer::OK)
-        .answer(forms::Answer::Yes)
-        .answer(forms::Answer::Yes)
-        .answer(forms::Answer::OK);
-    dialog.cmdOK_Click();
-    EXPECT_TRUE(script.last().text.contains("not a valid database file")) << script.last().text.toStdString();
-    EXPECT_TRUE(other.alive());
-    EXPECT_EQ(scalar(target, "SELECT count(*) FROM persons"), "1");
+    dialog.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+    PaintedTexts painted(dialog.lblWorking);
+    for (const QString& file : {junk, cut}) {
+        SCOPED_TRACE(file.toStdString());
+        painted.texts.clear();
+        script.answer(forms::Answer::OK);
+        dialog.txtRestore->setText(file);
+        if (file == junk) {
+            EXPECT_EQ(script.last().text, "Please select a valid file to restore from.");
+        }
+        dialog.txtRestoreAs->setText(target);
+        script.answer(forms::Answer::OK)
+            .answer(forms::Answer::Yes)
+            .answer(forms::Answer::Yes)
+            .answer(forms::Answer::OK);
+        QTest::mouseClick(dialog.findChild<QPushButton*>("cmdOK"), Qt::LeftButton);
+        EXPECT_EQ(
+            script.last().text,
+            QStringLiteral("The file %1 is not a whole backup of a suite database: it is another kind of "
+                           "file, or one cut short (a copy that stopped part way). %2")
+                .arg(file)
+                .arg(server::adminerr::NotArchive));
+        // While it ran the dialog said so; afterwards the line is gone.
+        EXPECT_FALSE(painted.texts.filter("Restoring " + file + " as the database " + target).isEmpty())
+            << painted.texts.join('|').toStdString();
+        EXPECT_FALSE(dialog.lblWorking->isVisible());
+        EXPECT_TRUE(other.alive());
+        EXPECT_EQ(scalar(target, "SELECT count(*) FROM persons"), "1");
+    }
 
     // Not attached, but a detached file of the name (another case) lies in the database folder.
     QFile detached(server::databaseFolder() + "/Lonely.MDF");
