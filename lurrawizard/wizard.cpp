@@ -307,6 +307,10 @@ Wizard::Wizard(Options options, QWidget* parent)
         addPathBoxes(p, {QStringLiteral("Database to Split"), QStringLiteral("Resulting Database")}, 3);
         lblSplitIDmsg = messageLine(p, "lblSplitIDmsg");
         l->addWidget(lblSplitIDmsg);
+        // Next makes the working copy, which takes seconds: this line says so meanwhile.
+        lblSplitWorking = wrapped(QString(), p, "lblSplitWorking");
+        lblSplitWorking->hide();
+        l->addWidget(lblSplitWorking);
         l->addStretch();
     }
     // Page 8: the incidents to keep.
@@ -762,6 +766,11 @@ bool Wizard::noOtherConnections(const QStringList& paths, QLabel* message) {
     return false;
 }
 
+// The result's file name without ".mdf" is its database name.
+const QString kBadResultNameText = QStringLiteral(
+    "Error, the new database name cannot be used: a name may hold only letters, digits, '_' "
+    "and '-' (no spaces, quotes or other signs), up to 63 of them, and may not begin with '-'.");
+
 bool Wizard::newDatabaseUsable(const QString& path, const QString& name) {
     // A database holding the name is only taken when it is the one that uses the file.
     const QString holder = m_server.databaseUsingFile(path);
@@ -815,6 +824,7 @@ bool Wizard::validateMergeDatabases() {
         newDatabaseName.compare(db1, Qt::CaseInsensitive) == 0 ||
         newDatabaseName.compare(db2, Qt::CaseInsensitive) == 0)
         return fail(QStringLiteral("Error, Database 1 or Database 2 are the same as the new database."));
+    if (!server::isDatabaseName(newDatabaseName)) return fail(kBadResultNameText);
     if (!newDatabaseUsable(newDatabasePath, newDatabaseName))
         return fail(QStringLiteral("Error, the new database name or folder cannot be used."));
     if (!noOtherConnections(QStringList{database1Path, database2Path, newDatabasePath,
@@ -854,6 +864,7 @@ bool Wizard::validateSplitDatabases(int direction) {
         const QString name = resultDatabaseName(result);
         if (server::sameFile(source, result) || name.compare(db, Qt::CaseInsensitive) == 0)
             return fail(QStringLiteral("Error, databases are the same name."));
+        if (!server::isDatabaseName(name)) return fail(kBadResultNameText);
         if (!newDatabaseUsable(result, name))
             return fail(QStringLiteral("Error, the new database name or folder cannot be used."));
         if (currentSplit) currentSplit.reset();
@@ -894,7 +905,14 @@ bool Wizard::validateSplitDatabases(int direction) {
         currentSplit->injectFailure = injectFailure;
         currentSplit->sourcePath = txtDataBasePath[3]->text().trimmed();
         setBusy(true);
+        // Painted at once: the copy holds the window's thread until it ends.
+        lblSplitWorking->setText(
+            QStringLiteral("Making a working copy of the database to split and reading its incidents..."));
+        lblSplitWorking->show();
+        pages->currentWidget()->layout()->activate();
+        lblSplitWorking->repaint();
         const bool ok = currentSplit->initialize();
+        lblSplitWorking->hide();
         setBusy(false);
         if (ok) {
             for (const IncidentItem& it : currentSplit->incidents) {

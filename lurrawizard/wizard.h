@@ -71,6 +71,7 @@ public:
     QLabel* lblStatusMerge = nullptr;
     QLabel* lblComplete = nullptr;
     QLabel* lblSplitIDmsg = nullptr;
+    QLabel* lblSplitWorking = nullptr;
     QLabel* lblIncSelected = nullptr;
     QTreeWidget* lstIncidents = nullptr;
     QCheckBox* chkSplitDetails = nullptr;

@@ -4,6 +4,7 @@
 #include "platform/ado/connection.h"
 #include "platform/forms/dialogs.h"
 #include "tests/lurrawizard/windowfixture.h"
+#include "tests/support/paintedtexts.h"
 #include "tests/support/qstringprint.h"
 
 #include <QApplication>
@@ -65,6 +66,9 @@ TEST_F(WindowTest, MergePathMessages) {
     ASSERT_TRUE(QFile::link(pa, linkA));
     ASSERT_TRUE(QFile::link(pb, linkB));
     const QString relativeA = QDir::current().relativeFilePath(pa);
+    const QString kBadName =
+        "Error, the new database name cannot be used: a name may hold only letters, digits, '_' and '-' (no "
+        "spaces, quotes or other signs), up to 63 of them, and may not begin with '-'.";
     const struct {
         QString d1, d2, n;
         QString message;
@@ -82,7 +86,9 @@ TEST_F(WindowTest, MergePathMessages) {
         {pa, pb, b.name(), "Error, Database 1 or Database 2 are the same as the new database."},
         {pa, pb, work.filePath(a.name().toUpper()),
          "Error, Database 1 or Database 2 are the same as the new database."},
-        {pa, pb, "bad name!", "Error, the new database name or folder cannot be used."},
+        {pa, pb, "O'Hara", kBadName},
+        {pa, pb, "-fire", kBadName},
+        {pa, pb, "bad name!", kBadName},
     };
     for (const auto& c : cases) {
         w->txtDataBasePath[0]->setText(c.d1);
@@ -233,11 +239,22 @@ TEST_F(WindowTest, ASplitWalkedPageByPage) {
     for (quint32 seed : {11u, 12u, 13u})
         generate(source, seed, 4, 8);
     auto w = open();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(w.get()));
     login(*w, true);
     w->txtDataBasePath[3]->setText(dataPath(source));
     w->txtDataBasePath[4]->setText(QStringLiteral("  ") + target + QStringLiteral("  "));
+    // The copy behind Next takes seconds: the page says it is working meanwhile.
+    testsupport::PaintedTexts painted(w->lblSplitWorking);
+    QStringList shownAtTheCopy;
+    w->injectFailure = [&](const QString& step) {
+        if (step == QLatin1String("copy")) shownAtTheCopy = painted.texts;
+        return false;
+    };
     w->next();
     ASSERT_EQ(w->stepIndex(), 8) << w->lblSplitIDmsg->text().toStdString();
+    EXPECT_FALSE(shownAtTheCopy.filter("Making a working copy of the database to split").isEmpty())
+        << painted.texts.join('|').toStdString();
+    EXPECT_FALSE(w->lblSplitWorking->isVisible());
     ASSERT_EQ(w->lstIncidents->topLevelItemCount(), 3);
     EXPECT_EQ(w->lblIncSelected->text(), QStringLiteral("Incidents checked to split: 0"));
     EXPECT_FALSE(w->cmdNav[3]->isEnabled());

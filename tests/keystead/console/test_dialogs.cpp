@@ -10,6 +10,7 @@
 #include "platform/server/credentials.h"
 #include "tests/keystead/console/consoletest.h"
 #include "tests/support/dialogscript.h"
+#include "tests/support/paintedtexts.h"
 #include "tests/support/qstringprint.h"
 #include "tests/support/testsupport.h"
 
@@ -213,26 +214,6 @@ TEST_F(Dialogs, RestoreOverwritesOnlyTheDatabaseTheUserAgreedTo) {
     EXPECT_EQ(scalar("postgres", "SELECT count(*) FROM pg_database WHERE datname LIKE 'restore\\_%'"), "0");
 }
 
-// The texts a label paints, as the user sees them while the window's thread is busy.
-class PaintedTexts : public QObject {
-public:
-    explicit PaintedTexts(QLabel* label)
-        : m_label(label) {
-        label->installEventFilter(this);
-    }
-    QStringList texts;
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override {
-        if (watched == m_label && event->type() == QEvent::Paint && m_label->isVisible())
-            texts << m_label->text();
-        return false;
-    }
-
-private:
-    QLabel* m_label;
-};
-
 TEST_F(Dialogs, RestoreRefusesACorruptBackupAndADetachedFileOfTheName) {
     const QString target = incident("keep");
     Held other(target);
@@ -252,7 +233,7 @@ TEST_F(Dialogs, RestoreRefusesACorruptBackupAndADetachedFileOfTheName) {
     frmRestore dialog;
     dialog.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
-    PaintedTexts painted(dialog.lblWorking);
+    testsupport::PaintedTexts painted(dialog.lblWorking);
     for (const QString& file : {junk, cut}) {
         SCOPED_TRACE(file.toStdString());
         painted.texts.clear();
@@ -274,7 +255,7 @@ TEST_F(Dialogs, RestoreRefusesACorruptBackupAndADetachedFileOfTheName) {
                 .arg(file)
                 .arg(server::adminerr::NotArchive));
         // While it ran the dialog said so; afterwards the line is gone.
-        EXPECT_FALSE(painted.texts.filter("Restoring " + file + " as the database " + target).isEmpty())
+        EXPECT_TRUE(painted.painted("Restoring " + file + " as the database " + target))
             << painted.texts.join('|').toStdString();
         EXPECT_FALSE(dialog.lblWorking->isVisible());
         EXPECT_TRUE(other.alive());
