@@ -8,6 +8,7 @@
 #include <QBarSet>
 #include <QChart>
 #include <QChartView>
+#include <QGraphicsLineItem>
 #include <QGraphicsScene>
 #include <QGraphicsTextItem>
 #include <QLegend>
@@ -21,7 +22,12 @@
 #include <QVBoxLayout>
 #include <QValueAxis>
 
+#include <QtMath>
+
+#include <algorithm>
 #include <cmath>
+#include <memory>
+#include <vector>
 
 namespace fennic {
 
@@ -60,6 +66,82 @@ void placeLegend(QChart* chart) {
     const qreal room = chart->size().width() - chart->margins().left() - chart->margins().right();
     const Qt::Alignment side = row > room ? Qt::AlignRight : Qt::AlignBottom;
     if (legend->alignment() != side) legend->setAlignment(side);
+}
+
+// The slices' labels, placed beside the pie: each side's labels stacked top to bottom in the
+// order of their slices, none over another, each joined to its slice by a short line. The chart's
+// own slice labels lie over each other where small slices sit side by side.
+void placePieLabels(QChart* chart, QPieSeries* pie, const QFont& font) {
+    struct Label {
+        QPieSlice* slice;
+        QGraphicsTextItem* text;
+        QGraphicsLineItem* line;
+    };
+    auto labels = std::make_shared<std::vector<Label>>();
+    for (QPieSlice* slice : pie->slices()) {
+        auto* text = new QGraphicsTextItem(chart);
+        text->setHtml(slice->label());
+        text->setFont(font);
+        text->setData(0, QStringLiteral("pieLabel"));
+        text->setZValue(10);
+        auto* line = new QGraphicsLineItem(chart);
+        line->setPen(QPen(slice->labelColor(), 1));
+        line->setZValue(10);
+        labels->push_back({slice, text, line});
+    }
+    auto place = [chart, pie, labels] {
+        const QRectF area = chart->plotArea();
+        if (area.isEmpty()) return;
+        const QPointF centre(area.left() + area.width() * pie->horizontalPosition(),
+                             area.top() + area.height() * pie->verticalPosition());
+        const qreal radius = pie->pieSize() * std::min(area.width(), area.height()) / 2;
+        const qreal gap = 2;
+        const qreal top = 0, bottom = chart->size().height();
+        for (const bool right : {true, false}) {
+            struct Placed {
+                Label* label;
+                QPointF rim;
+                qreal y;
+            };
+            std::vector<Placed> side;
+            for (Label& l : *labels) {
+                const qreal mid = qDegreesToRadians(l.slice->startAngle() + l.slice->angleSpan() / 2);
+                if ((std::sin(mid) >= 0) != right) continue;
+                const QPointF rim(centre.x() + radius * std::sin(mid), centre.y() - radius * std::cos(mid));
+                const qreal h = l.text->boundingRect().height();
+                side.push_back({&l, rim, centre.y() - radius * 1.15 * std::cos(mid) - h / 2});
+            }
+            // Upper slices first on both sides, so neighbours stay neighbours.
+            std::sort(side.begin(), side.end(), [](const Placed& a, const Placed& b) { return a.y < b.y; });
+            qreal next = top;
+            for (Placed& p : side) {
+                p.y = std::max(p.y, next);
+                next = p.y + p.label->text->boundingRect().height() + gap;
+            }
+            // Pushed past the bottom: back up from there.
+            qreal limit = bottom;
+            for (auto p = side.rbegin(); p != side.rend(); ++p) {
+                const qreal h = p->label->text->boundingRect().height();
+                p->y = std::max(top, std::min(p->y, limit - h));
+                limit = p->y - gap;
+            }
+            for (const Placed& p : side) {
+                const QRectF box = p.label->text->boundingRect();
+                // Clear of the pie at the height it stands.
+                const qreal dy = std::abs(p.y + box.height() / 2 - centre.y());
+                const qreal reach = radius * 1.1;
+                const qreal clear = dy < reach ? std::sqrt(reach * reach - dy * dy) : 0;
+                const qreal x = right ? std::max(p.rim.x() + 6, centre.x() + clear)
+                                      : std::min(p.rim.x() - 6, centre.x() - clear) - box.width();
+                p.label->text->setPos(x, p.y);
+                const QPointF end(right ? x : x + box.width(), p.y + box.height() / 2);
+                p.label->line->setLine(QLineF(p.rim, end));
+            }
+        }
+    };
+    QObject::connect(chart, &QChart::plotAreaChanged, chart, place);
+    QObject::connect(chart, &QChart::geometryChanged, chart, place);
+    place();
 }
 
 bool monochrome(int printStyle) {
@@ -135,7 +217,6 @@ QChart* Graph::build(int printStyle, bool forPrint) const {
             const float v = set ? m.Value(set, p) : 0.0f;
             // A slice cannot be negative; its label still tells the value.
             auto* slice = pie->append(ChartText(m.LabelText(p)), std::max(0.0, static_cast<double>(v)));
-            slice->setLabelVisible(true);
             slice->setLabelFont(slotFont(m, 2));
             slice->setExploded(m.ExtraData(p) != 0);
             if (mono) {
@@ -146,6 +227,7 @@ QChart* Graph::build(int printStyle, bool forPrint) const {
                              [self, p] { Q_EMIT self->pointClicked(1, p); });
         }
         chart->addSeries(pie);
+        placePieLabels(chart, pie, slotFont(m, 2));
         // The legend names each point by its set's legend where the window writes one.
         const auto markers = chart->legend()->markers(pie);
         for (int i = 0; i < markers.size(); ++i) {

@@ -102,7 +102,8 @@ qint64 AddToTotal(qint64 total, double cost) {
 QString TotalCostLabel(const QString& group, double cost, qint64 total) {
     if (total == 0) return group;
     const auto share = static_cast<qint64>(std::trunc(cost / static_cast<double>(total) * 100.0));
-    return group + QStringLiteral(" (") + vb::Format(QVariant(cost), QStringLiteral("$#,###,###")) +
+    // A share under a dollar still shows its figure, "$0".
+    return group + QStringLiteral(" (") + vb::Format(QVariant(cost), QStringLiteral("$#,###,##0")) +
            QStringLiteral(") ") + QString::number(share) + QLatin1Char('%');
 }
 

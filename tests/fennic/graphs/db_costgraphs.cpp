@@ -51,7 +51,7 @@ TEST_F(CostGraphs, TotalCostLabelsShowAmountAndTruncatedShare) {
     TotalCostLoadGraphData(m, 31);
     EXPECT_EQ(labels(m),
               (QStringList{QStringLiteral("Crews ($1,000) 33%"), QStringLiteral("Engines ($2,000) 66%"),
-                           QStringLiteral("Misc ($) 0%")}));
+                           QStringLiteral("Misc ($0) 0%")}));
     EXPECT_NEAR(m.Value(1, 2), 2000.40f, 0.01);
 }
 

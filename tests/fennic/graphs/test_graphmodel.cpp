@@ -5,10 +5,13 @@
 #include "fennic/graphs/graphdata.h"
 #include "fennic/graphs/graphmodel.h"
 
+#include <QApplication>
 #include <QChart>
+#include <QGraphicsTextItem>
 #include <QLegendMarker>
 #include <QPieSeries>
 #include <QPieSlice>
+#include <QTest>
 #include <gtest/gtest.h>
 
 using namespace fennic;
@@ -118,6 +121,42 @@ TEST(Graph, PieShowsWholeTextsAndPullsOutTheMarkedPoint) {
     EXPECT_EQ(m.GraphTitle, QStringLiteral("Fire\n Total Cost Graph"));
 }
 
+// Small slices side by side, as an incident's water tenders, vehicles and helicopters beside its
+// crews: every slice's label shows, inside the chart, over no other label.
+TEST(Graph, PieLabelsDoNotOverlap) {
+    Graph g(GraphType::Pie);
+    GraphModel& m = g.model();
+    const std::pair<const char*, float> slices[] = {
+        {"Crews ($52,000) 81%", 52000}, {"Water Tenders ($900) 1%", 900}, {"Vehicles ($700) 1%", 700},
+        {"Helicopters ($0) 0%", 0},     {"Engines ($9,000) 14%", 9000},   {"Overhead ($600) 0%", 600},
+        {"Supplies ($300) 0%", 300},    {"Aircraft ($0) 0%", 0.4f},
+    };
+    m.SetNumPoints(static_cast<int>(std::size(slices)));
+    for (int p = 1; p <= m.NumPoints(); ++p) {
+        m.SetLabelText(p, QString::fromLatin1(slices[p - 1].first));
+        m.SetGraphData(p, slices[p - 1].second);
+    }
+    g.SetDrawMode(2);
+    g.resize(900, 560);
+    g.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&g));
+    QApplication::processEvents();
+    QChart* chart = g.chart();
+    std::vector<std::pair<QString, QRectF>> shown;
+    for (QGraphicsItem* item : chart->childItems())
+        if (item->data(0).toString() == "pieLabel" && item->isVisible())
+            shown.emplace_back(static_cast<QGraphicsTextItem*>(item)->toPlainText(),
+                               item->sceneBoundingRect());
+    ASSERT_EQ(shown.size(), std::size(slices));
+    const QRectF whole = chart->sceneBoundingRect();
+    for (size_t i = 0; i < shown.size(); ++i) {
+        EXPECT_TRUE(whole.contains(shown[i].second)) << shown[i].first.toStdString();
+        for (size_t j = i + 1; j < shown.size(); ++j)
+            EXPECT_FALSE(shown[i].second.intersects(shown[j].second))
+                << shown[i].first.toStdString() << " over " << shown[j].first.toStdString();
+    }
+}
+
 TEST(Graph, LinesCoverOnlyTheShownPoints) {
     Graph g(GraphType::Lines);
     GraphModel& m = g.model();
@@ -170,7 +209,10 @@ TEST(TotalCost, SharesAreTruncatedAndTheTotalRoundedAfterEachAddition) {
     EXPECT_EQ(total, 3000);
     EXPECT_EQ(TotalCostLabel(QStringLiteral("Crews"), 1000.40, total), QStringLiteral("Crews ($1,000) 33%"));
     EXPECT_EQ(TotalCostLabel(QStringLiteral("Air"), 2000.40, total), QStringLiteral("Air ($2,000) 66%"));
-    EXPECT_EQ(TotalCostLabel(QStringLiteral("Misc"), 0, total), QStringLiteral("Misc ($) 0%"));
+    // A zero or tiny share still shows its figure.
+    EXPECT_EQ(TotalCostLabel(QStringLiteral("Misc"), 0, total), QStringLiteral("Misc ($0) 0%"));
+    EXPECT_EQ(TotalCostLabel(QStringLiteral("Helicopters"), 0.4, total),
+              QStringLiteral("Helicopters ($0) 0%"));
     EXPECT_EQ(TotalCostLabel(QStringLiteral("Misc"), 10, 0), QStringLiteral("Misc")) << "no total, no share";
     // Beyond 32 bits the total still holds.
     const qint64 big = AddToTotal(AddToTotal(0, 3e9), 1e9);
