@@ -426,12 +426,16 @@ void frmProjection::CreateProjectionRows() {
     const qint32 id = mlNewProjectionGroupId;
     {
         forms::Hourglass wait;
+        // The rows take a while: the status line says so before the procedure starts.
+        SetStatus(QStringLiteral("Saving Projection..."));
+        if (forms::StatusBar* bar = StatusBarOf()) bar->repaint();
         RunProjectionManager(id, QStringLiteral("INSERT"));
+        // Shows the new projection: its kinds and the first kind's days.
+        mlProjectionGroupId = id;
+        ReloadGroups();
+        ShowCurrentProjection();
     }
-    // Shows the new projection: its kinds and the first kind's days.
-    mlProjectionGroupId = id;
-    ReloadGroups();
-    ShowCurrentProjection();
+    SetStatus(windowTitle());
 }
 
 bool frmProjection::RunProjectionManager(qint32 projectionGroupId, const QString& type) {

@@ -3,11 +3,13 @@
 // buttons; opened from the main window's menu.
 
 #include "fennic/daily/frmprojection.h"
+#include "fennic/frame/basfennic.h"
 #include "fennic/frame/clswindow.h"
 #include "fennic/frame/mainwindow.h"
 #include "fennic/frame/sortfilter.h"
 #include "platform/forms/datacontrol.h"
 #include "platform/forms/forms.h"
+#include "platform/forms/widgets.h"
 #include "platform/vb/datetime.h"
 #include "tests/fennic/frame/framedb.h"
 #include "tests/support/dialogscript.h"
@@ -92,6 +94,50 @@ protected:
         return path;
     }
 };
+
+namespace {
+// The texts a label showed on the screen, each time it was painted.
+class PaintedTexts : public QObject {
+public:
+    explicit PaintedTexts(QLabel* label)
+        : m_label(label) {
+        label->installEventFilter(this);
+    }
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (watched == m_label && event->type() == QEvent::Paint) painted << m_label->text();
+        return false;
+    }
+    QStringList painted;
+
+private:
+    QLabel* m_label;
+};
+} // namespace
+
+// Saving a new projection runs long: the status line says it is working, on the screen before
+// the rows are made, and names the window again after, the pointer normal.
+TEST_F(ProjectionWindow, SavingANewProjectionShowsItIsWorking) {
+    fennic::frmMDIFennic main;
+    main.resize(1200, 900);
+    main.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&main));
+    main.EnableMenus(true);
+    main.menuItem("mnuPCreate")->trigger();
+    auto* w = dynamic_cast<frmProjection*>(fennic::clsWindow::instance().OpenWindow("Projection"));
+    ASSERT_NE(w, nullptr);
+    QLabel* status = fennic::StatusBarOf()->panel(1);
+    ASSERT_NE(status, nullptr);
+    PaintedTexts seen(status);
+    forms::Grid* g = w->tdbGridProjectionGroup;
+    const int added = g->rowCount();
+    ASSERT_TRUE(type(g, added, frmProjection::kGroupName, "Next days"));
+    ASSERT_TRUE(type(g, added, frmProjection::kGroupIncident, "1"));
+    ASSERT_TRUE(type(g, added, frmProjection::kGroupDays, "3"));
+    ASSERT_TRUE(g->update());
+    EXPECT_TRUE(seen.painted.contains("Saving Projection...")) << seen.painted.join(" | ").toStdString();
+    EXPECT_EQ(fennic::StatusText(), "Projections");
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+}
 
 TEST_F(ProjectionWindow, OpensFromTheProjectionsMenuOnTheFirstProjection) {
     // The settings a new program writes: grid colours and the splitter positions.
