@@ -580,6 +580,9 @@ void frmResource::Resize() {
     const auto py = [this](int twips) { return forms::twipsToPixelsY(twips, this); };
     // The tool strip is aligned to the bottom.
     picForm->setGeometry(0, height() - py(kPicFormHeight), width(), py(kPicFormHeight));
+    // The Rate Area box ends inside the strip, its arrow shown, however narrow the window.
+    cboArea->resize(std::max(px(1200), std::min(px(2910), picForm->width() - px(60) - cboArea->x())),
+                    cboArea->height());
     const int w = width() - px(100);
     fraResourceEdit->resize(w, fraResourceEdit->height());
     tdbGridResourceEdit->resize(std::max(0, w - px(300)), tdbGridResourceEdit->height());

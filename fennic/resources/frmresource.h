@@ -119,7 +119,8 @@ public:
     void Refresh_Division(const QString& divisionDate);
     // The read's error when the incident list could not be read: the load stops on it.
     std::optional<AppError> Refresh_Lookup_Data();
-    // Widens the Incident column of both lists to the widest incident number.
+    // Widens the Incident column of both lists to the widest incident number, and the S/T column to
+    // its texts.
     void FitIncidentColumns();
     std::optional<AppError> LoadIncidentList();
     bool LoadAccountingDropDown();

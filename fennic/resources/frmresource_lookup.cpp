@@ -157,6 +157,11 @@ void frmResource::FitIncidentColumns() {
             need = std::max(need, metrics.horizontalAdvance(cboIncident->itemText(i)) + 12);
     for (forms::Grid* g : {tdbGridResource, tdbGridResourceEdit})
         if (g->horizontalHeader()->sectionSize(1) < need) g->horizontalHeader()->resizeSection(1, need);
+    // So does a strike team's "P-" and id.
+    QHeaderView* header = tdbGridResource->horizontalHeader();
+    const int strikeTeam = std::max(tdbGridResource->contentWidth(13),
+                                    metrics.horizontalAdvance(QStringLiteral("P-00000")) + 12);
+    if (header->sectionSize(13) < strikeTeam) header->resizeSection(13, strikeTeam);
 }
 
 bool frmResource::LoadAccountingDropDown() {

@@ -8,6 +8,7 @@
 #include "fennic/resources/frmresource.h"
 #include "platform/forms/datacontrol.h"
 #include "platform/forms/grid.h"
+#include "platform/forms/twips.h"
 #include "tests/fennic/frame/framedb.h"
 #include "tests/support/dialogscript.h"
 #include "tests/support/qstringprint.h"
@@ -116,6 +117,37 @@ TEST_F(ResourceWindow, IncidentNumbersShowWhole) {
     EXPECT_GE(w.tdbGridResource->horizontalHeader()->sectionSize(1), w.tdbGridResource->contentWidth(1));
     EXPECT_GE(w.tdbGridResourceEdit->horizontalHeader()->sectionSize(1),
               w.tdbGridResource->horizontalHeader()->sectionSize(1));
+}
+
+// Opened from the main window with a new installation's settings: the Rate Area box ends inside
+// the window, its arrow shown, and a strike team's S/T text shows whole (it read "P-…").
+TEST_F(ResourceWindow, TheRateAreaBoxAndTheStrikeTeamColumnAreNotCut) {
+    fennic::CreateDefaultIni();
+    db.exec("update resources set parentid = -1, resourceid = 10345 where resourceid = 101");
+    fennic::frmMDIFennic main;
+    main.resize(1280, 800);
+    main.show();
+    main.EnableMenus(true);
+    main.menuItem("mnuEResources")->trigger();
+    auto* w = dynamic_cast<fennic::frmResource*>(fennic::clsWindow::instance().OpenWindow("Resource"));
+    ASSERT_NE(w, nullptr);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(w));
+    // At its designed width, where the box reached the window's edge, and a little narrower.
+    const int designed = forms::twipsToPixelsX(15090, w);
+    for (const int width : {designed, designed - 40}) {
+        w->parentWidget()->resize(w->parentWidget()->size() + QSize(width - w->width(), 0));
+        QApplication::processEvents();
+        ASSERT_EQ(w->width(), width);
+        const QRect box = w->cboArea->geometry();
+        EXPECT_LE(box.right(), w->picForm->width() - 1) << width;
+        EXPECT_GE(box.width(), QFontMetrics(w->cboArea->font()).horizontalAdvance(w->cboArea->currentText()))
+            << width;
+    }
+    int row = -1;
+    for (int r = 0; r < w->tdbGridResource->rowCount(); ++r)
+        if (w->tdbGridResource->cellText(r, 13) == "P-10345") row = r;
+    ASSERT_GE(row, 0);
+    EXPECT_GE(w->tdbGridResource->horizontalHeader()->sectionSize(13), w->tdbGridResource->contentWidth(13));
 }
 
 TEST_F(ResourceWindow, OpensFromTheEditMenu) {
