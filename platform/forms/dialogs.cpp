@@ -1,4 +1,5 @@
 #include "platform/forms/dialogs.h"
+#include "platform/forms/dismiss.h"
 #include "platform/forms/printers.h"
 
 #include <QApplication>
@@ -259,7 +260,33 @@ std::optional<DialogScript::Entry> DialogScript::take(const ShownDialog& box) {
 
 // ---- message box ----
 
-Answer msgBox(const QString& text, Buttons buttons, Icon icon, const QString& title, int defaultButton) {
+namespace {
+
+// Escape and the box's own close, taken before the box turns them into its escape button.
+class Dismissal : public QObject {
+public:
+    explicit Dismissal(QDialog* box)
+        : m_box(box) {
+        if (box) box->installEventFilter(this);
+    }
+    bool dismissed = false;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        const bool escape = event->type() == QEvent::KeyPress &&
+                            static_cast<QKeyEvent*>(event)->matches(QKeySequence::Cancel);
+        if (watched != m_box || (!escape && event->type() != QEvent::Close)) return false;
+        dismissed = true;
+        m_box->done(QDialog::Rejected);
+        return true;
+    }
+
+private:
+    QDialog* m_box;
+};
+
+Answer showMessage(const QString& text, Buttons buttons, Icon icon, const QString& title, int defaultButton,
+                   bool dismissable) {
     const std::vector<Answer> answers = answersOf(buttons);
     ShownDialog box;
     box.kind = DialogKind::Message;
@@ -272,10 +299,13 @@ Answer msgBox(const QString& text, Buttons buttons, Icon icon, const QString& ti
         (defaultButton >= 0 && defaultButton < static_cast<int>(answers.size())) ? defaultButton : 0;
 
     if (DialogScript* s = DialogScript::current()) {
-        Answer result = escapeAnswer(buttons);
+        const Answer escape = dismissable ? Answer::None : escapeAnswer(buttons);
+        Answer result = escape;
         if (auto e = s->take(box)) {
             const auto a = static_cast<Answer>(e->value.toInt());
-            if (std::find(answers.begin(), answers.end(), a) != answers.end())
+            if (a == Answer::None)
+                result = escape;
+            else if (std::find(answers.begin(), answers.end(), a) != answers.end())
                 result = a;
             else
                 s->fail(QStringLiteral("scripted answer ") % answerName(a) %
@@ -313,10 +343,23 @@ Answer msgBox(const QString& text, Buttons buttons, Icon icon, const QString& ti
     }
     for (auto& [button, a] : map)
         if (a == escapeAnswer(buttons)) mb.setEscapeButton(button);
+    Dismissal dismissal(dismissable ? &mb : nullptr);
     mb.exec();
+    if (dismissal.dismissed) return Answer::None;
     for (auto& [button, a] : map)
         if (mb.clickedButton() == button) return a;
     return escapeAnswer(buttons);
+}
+
+} // namespace
+
+Answer msgBox(const QString& text, Buttons buttons, Icon icon, const QString& title, int defaultButton) {
+    return showMessage(text, buttons, icon, title, defaultButton, false);
+}
+
+Answer msgBoxOrDismiss(const QString& text, Buttons buttons, Icon icon, const QString& title,
+                       int defaultButton) {
+    return showMessage(text, buttons, icon, title, defaultButton, true);
 }
 
 // ---- input box ----

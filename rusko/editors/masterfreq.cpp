@@ -335,14 +335,14 @@ void frmMasterFreq::cmdPropogateChanges_Click() {
     forms::Hourglass wait;
     // The edit in progress goes out too; one that cannot be stored stops here (it was said).
     if (!commitRow()) return;
-    QString error;
-    if (!PropagateFrequencyChanges(State().gDbConnection, State().gCurIncidentID, &error)) {
+    ChangeRowsOfOpenDrafts([] {
+        QString error;
+        if (PropagateFrequencyChanges(State().gDbConnection, State().gCurIncidentID, &error)) return true;
         forms::setHourglass(false);
         forms::msgBox(error, forms::Buttons::OK, forms::Icon::Exclamation,
                       QStringLiteral("Propagate Changes"));
-        return;
-    }
-    RefreshOpenForms();
+        return false;
+    });
 }
 
 void frmMasterFreq::cmdHelp_Click() {

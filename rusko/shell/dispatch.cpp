@@ -558,19 +558,62 @@ void mdiMain::ScrollIntoView(QWidget* field, bool textBox) {
         sub->move(forms::twipsToPixelsX(r.windowLeft, sub), sub->y());
 }
 
-bool MayReload(IcsFormEditor& editor) {
-    const FormType* type = FormTypeOf(editor.typeKey());
-    const QString name = type ? type->prompt : editor.typeKey();
-    // The user sees the form the question is about.
-    if (QMdiSubWindow* sub = LiveFrame(editor.window())) MainForm()->area()->setActiveSubWindow(sub);
+namespace {
+
+// The question before a changed window's rows are replaced; the user sees the window it is
+// about.
+forms::Answer askToSave(QWidget* window, const QString& subject, const QString& when, const QString& cancel) {
+    if (QMdiSubWindow* sub = LiveFrame(window)) MainForm()->area()->setActiveSubWindow(sub);
     forms::setHourglass(false);
-    const forms::Answer answer = forms::msgBox(
-        QStringLiteral("Do you want to save form ") + name +
-            QStringLiteral(
-                " before it is refreshed?\r\n\r\nYes saves it, No drops your changes, Cancel leaves "
-                "it as it is without refreshing it."),
-        forms::Buttons::YesNoCancel, forms::Icon::Question);
+    return forms::msgBox(QStringLiteral("Do you want to save ") + subject + when +
+                             QStringLiteral("?\r\n\r\nYes saves it, No drops your changes, Cancel ") + cancel,
+                         forms::Buttons::YesNoCancel, forms::Icon::Question);
+}
+
+QString subjectOf(IcsFormEditor& editor) {
+    const FormType* type = FormTypeOf(editor.typeKey());
+    return QStringLiteral("form ") + (type ? type->prompt : editor.typeKey());
+}
+
+const QString kBeforeRefresh = QStringLiteral(" before it is refreshed");
+const QString kCancelRefresh = QStringLiteral("leaves it as it is without refreshing it.");
+
+// A changed open draft a reload would replace: the page the user changed (page 1 when both
+// were) and the other page of an ICS 220. A form never saved keeps what it shows on a reload.
+struct ChangedDraft {
+    IcsFormEditor* page;
+    IcsFormEditor* partner;
+};
+
+QList<ChangedDraft> changedDrafts() {
+    QList<ChangedDraft> drafts;
+    QList<IcsFormEditor*> seen;
+    for (IcsFormEditor* e : OpenEditors()) {
+        if (seen.contains(e) || e->isFinal() || IsUnsavedFormID(e->formID())) continue;
+        IcsFormEditor* partner = PartnerPage(e);
+        seen << e << partner;
+        if (e->bFormChanged)
+            drafts << ChangedDraft{e, partner};
+        else if (partner && partner->bFormChanged)
+            drafts << ChangedDraft{partner, e};
+    }
+    return drafts;
+}
+
+} // namespace
+
+bool MayReload(IcsFormEditor& editor) {
+    const forms::Answer answer =
+        askToSave(editor.window(), subjectOf(editor), kBeforeRefresh, kCancelRefresh);
     if (answer == forms::Answer::Yes) return SaveForm(&editor);
+    return answer == forms::Answer::No;
+}
+
+bool MayReload(ShellWindow& window) {
+    // "203Template" as "the 203 Template".
+    const QString subject = QStringLiteral("the ") + window.typeKey().left(3) + QStringLiteral(" Template");
+    const forms::Answer answer = askToSave(window.window(), subject, kBeforeRefresh, kCancelRefresh);
+    if (answer == forms::Answer::Yes) return window.save();
     return answer == forms::Answer::No;
 }
 
@@ -584,24 +627,22 @@ void RefreshOpenForms() {
     const QString type = s.gFormType;
     const QString key = s.gFormKey;
     const qint32 id = s.gFormID;
-    // The pages of an ICS 220 the user kept as they are: its partner stays too.
+    // Asked before anything is reloaded; an ICS 220 the user keeps keeps both pages.
     QList<IcsFormEditor*> kept;
+    for (const ChangedDraft& d : changedDrafts())
+        if (!MayReload(*d.page)) kept << d.page << d.partner;
     for (QWidget* form : forms::childForms(area)) {
         if (!LiveFrame(form)) continue;
         if (IcsFormEditor* e = EditorOf(form)) {
             // A final form is read-only and is not reloaded.
-            if (e->isFinal() || kept.contains(PartnerPage(e))) continue;
-            // A form never saved keeps what it shows on a reload: only a stored one can lose it.
-            if (e->bFormChanged && !IsUnsavedFormID(e->formID()) && !MayReload(*e)) {
-                kept << e;
-                continue;
-            }
+            if (e->isFinal() || kept.contains(e)) continue;
             s.gFormKey = e->formKey();
             s.gFormID = e->formID();
             s.gFormType = BaseType(e->typeKey());
             // A failing reload has told the user.
             e->dbformopen();
         } else if (ShellWindow* w = ShellWindowOf(form)) {
+            if (w->isChanged() && !MayReload(*w)) continue;
             w->commitPendingEdit();
             w->reload();
         }
@@ -610,6 +651,29 @@ void RefreshOpenForms() {
     s.gFormType = type;
     s.gFormKey = key;
     s.gFormID = id;
+}
+
+bool ChangeRowsOfOpenDrafts(const std::function<bool()>& change) {
+    // Saved over the new rows later, or replaced by them unasked, the typing would undo the
+    // change or be lost: each changed draft is settled first.
+    QList<ChangedDraft> dropped;
+    for (const ChangedDraft& d : changedDrafts()) {
+        const forms::Answer answer = askToSave(d.page->window(), subjectOf(*d.page),
+                                               QStringLiteral(" before the changes are propagated"),
+                                               QStringLiteral("stops the propagation."));
+        if (answer == forms::Answer::Cancel) return false;
+        if (answer == forms::Answer::No)
+            dropped << d;
+        else if (!SaveForm(d.page))
+            return false;
+    }
+    if (!change()) return false;
+    for (const ChangedDraft& d : dropped) {
+        d.page->bFormChanged = false;
+        if (d.partner) d.partner->bFormChanged = false;
+    }
+    RefreshOpenForms();
+    return true;
 }
 
 } // namespace rusko

@@ -1,6 +1,7 @@
 #include "rusko/shell/editor.h"
 
 #include "platform/forms/dialogs.h"
+#include "platform/forms/dismiss.h"
 #include "platform/forms/mdi.h"
 #include "platform/forms/richtext.h"
 #include "rusko/shell/mainwindow.h"
@@ -179,9 +180,12 @@ bool EditorMayClose(IcsFormEditor& editor) {
     if (changed) {
         const FormType* type = FormTypeOf(editor.typeKey());
         const QString name = type ? type->prompt : editor.typeKey();
-        if (forms::msgBox(QStringLiteral("Do you want to save form ") + name +
-                              QStringLiteral(" before closing?"),
-                          forms::Buttons::YesNo) == forms::Answer::Yes) {
+        const forms::Answer answer = forms::msgBoxOrDismiss(QStringLiteral("Do you want to save form ") +
+                                                                name + QStringLiteral(" before closing?"),
+                                                            forms::Buttons::YesNo);
+        // Escape is "never mind": the editor stays with its typing.
+        if (answer == forms::Answer::None) return false;
+        if (answer == forms::Answer::Yes) {
             bool saved = false;
             try {
                 saved = SaveForm(&editor);

@@ -130,6 +130,8 @@ public:
     // Reloads the window's record or list; false when the read failed (the user was told).
     virtual bool reload() = 0;
     virtual bool isChanged() const { return false; }
+    // Stores what the window shows; false when it was not stored (the user was told).
+    virtual bool save() { return true; }
     // Commits a grid edit in progress.
     virtual void commitPendingEdit() {}
     // What a Delete of the current grid row came to. Gone: the row is no longer in the table
@@ -186,8 +188,8 @@ bool SaveForm(IcsFormEditor* editor = nullptr);
 
 // The close prompt of an editor: when changed, "Do you want to save form ICS202 before
 // closing?"; Yes saves this editor, whichever window is in front (a failed save keeps the
-// editor: false). An ICS 220 page then closes its partner, clearing the partner's mark only
-// when its own was set.
+// editor: false); Escape keeps it too. An ICS 220 page then closes its partner, clearing the
+// partner's mark only when its own was set.
 bool EditorMayClose(IcsFormEditor& editor);
 
 } // namespace rusko

@@ -28,6 +28,7 @@ class TreeView;
 namespace rusko {
 
 class IcsFormEditor;
+class ShellWindow;
 
 class mdiMain : public forms::MdiWindow {
     Q_OBJECT
@@ -178,11 +179,17 @@ mdiMain* MainForm();
 // save. False when one stays open (Window > Close All Forms is then enabled).
 bool CloseAllForms();
 // Reloads every child window that offers a reload, then brings back the window in front and
-// the active form's type, key and id. A changed editor asks first (MayReload).
+// the active form's type, key and id. A changed editor or template asks first (MayReload).
 void RefreshOpenForms();
-// Whether a changed editor may be reloaded: the user saves it (Yes; a failed save keeps it),
-// drops the changes (No) or keeps it unreloaded (Cancel).
+// Whether a changed editor (an ICS 220 for both pages) or template may be reloaded: the user
+// saves it (Yes; a failed save keeps it), drops the changes (No) or keeps it unreloaded (Cancel).
 bool MayReload(IcsFormEditor& editor);
+bool MayReload(ShellWindow& window);
+// Before the stored rows of the open drafts change under them (Propagate Changes): asks about
+// each changed one (Yes saves it, No drops its changes, Cancel stops), then runs change and,
+// when it succeeded, reloads the open windows. False when the user stopped, a save failed or
+// change did (it said why); the drafts then keep what they show.
+bool ChangeRowsOfOpenDrafts(const std::function<bool()>& change);
 // Closes the program's connection and the library's.
 void CloseConnection();
 

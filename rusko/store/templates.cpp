@@ -3,6 +3,7 @@
 #include "platform/forms/controls.h"
 #include "platform/forms/datacontrol.h"
 #include "platform/forms/dialogs.h"
+#include "platform/forms/dismiss.h"
 #include "platform/forms/lists.h"
 #include "platform/forms/mdi.h"
 #include "platform/forms/richtext.h"
@@ -329,13 +330,19 @@ TemplateRead TemplateForm::readStored(forms::DataControl* control, forms::DataCo
     return result;
 }
 
+bool TemplateForm::save() {
+    return SaveTemplate(*this);
+}
+
 void TemplateForm::wheelEvent(QWheelEvent* event) {
     if (mdiMain* main = MainForm()) main->WheelOverCanvas(event);
 }
 
 void TemplateForm::closeEvent(QCloseEvent* event) {
     if (bFormChanged) {
-        if (forms::msgBox(m_prompt, forms::Buttons::YesNo) == forms::Answer::Yes && !SaveTemplate(*this)) {
+        // Escape keeps the window with its typing, as a failed save does.
+        const forms::Answer answer = forms::msgBoxOrDismiss(m_prompt, forms::Buttons::YesNo);
+        if (answer == forms::Answer::None || (answer == forms::Answer::Yes && !SaveTemplate(*this))) {
             event->ignore();
             return;
         }

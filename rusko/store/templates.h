@@ -66,6 +66,7 @@ public:
     QString typeKey() const override { return m_type; }
     bool reload() override { return dbformopen(); }
     bool isChanged() const override { return bFormChanged; }
+    bool save() override;
     void markSaved() override { bFormChanged = false; }
     virtual bool dbformopen() = 0;
     // The opening size: the child window takes it.

@@ -1,6 +1,6 @@
 // Closing editors with unsaved typing, on a real X display with the real question box: the close
-// question saves the editor that closes, in front or not, and Close All Forms asks about each
-// window in turn with it in front.
+// question saves the editor that closes, in front or not, Escape at it keeps the editor, and
+// Close All Forms asks about each window in turn with it in front.
 #include "platform/forms/application.h"
 #include "platform/forms/mdi.h"
 #include "platform/forms/richtext.h"
@@ -19,6 +19,8 @@
 #include <QPointer>
 #include <QStyle>
 #include <QStyleOptionTitleBar>
+
+#include <functional>
 
 using namespace rusko;
 
@@ -40,6 +42,12 @@ protected:
         ClosingTest::type(e->rtfTimeP(), time);
         ClosingTest::type(e->rtfPreparedBy(), preparedBy);
         return e;
+    }
+    // A 203 typed into, then a 202 typed into in front of it; null for the 202 when either failed.
+    std::pair<FormEditor*, FormEditor*> typedBehind() {
+        FormEditor* e203 = typed("203", "1300", "Pat Lee");
+        FormEditor* e202 = e203 ? typed("202", "1400", "Kim Ode") : nullptr;
+        return {e203, e202 && main->activeEditor() == e202 ? e202 : nullptr};
     }
     int stored(const QString& table, const QString& text) const {
         return count("SELECT count(*) FROM " + table + " WHERE preparedby LIKE '%" + text + "%'");
@@ -80,11 +88,8 @@ void clickInNextBox(const QString& button, QStringList* asked) {
 TEST_F(ClosingTest, AnEditorClosedBehindAnotherSavesItsOwnTyping) {
     ASSERT_EQ(QGuiApplication::platformName(), "xcb") << "this test needs a real X display";
     showActive(main.get());
-    FormEditor* e203 = typed("203", "1300", "Pat Lee");
-    ASSERT_NE(e203, nullptr);
-    FormEditor* e202 = typed("202", "1400", "Kim Ode");
+    auto [e203, e202] = typedBehind();
     ASSERT_NE(e202, nullptr);
-    ASSERT_EQ(main->activeEditor(), e202);
     ASSERT_TRUE(e203->bFormChanged);
     // The 202 dragged down a little: the 203's title bar shows above it.
     QMdiSubWindow* behind = LiveFrame(e203);
@@ -104,6 +109,65 @@ TEST_F(ClosingTest, AnEditorClosedBehindAnotherSavesItsOwnTyping) {
     EXPECT_EQ(count("SELECT count(*) FROM ics202"), 0) << "the form in front is not saved for it";
     EXPECT_EQ(OpenEditors(), QList<IcsFormEditor*>{e202});
     EXPECT_TRUE(e202->bFormChanged);
+}
+
+// Asked about an editor behind a changed one, with nothing brought to the front first: Yes
+// stores the editor asked about, not the one in front.
+TEST_F(ClosingTest, TheCloseQuestionOfAnEditorBehindSavesThatEditor) {
+    showActive(main.get());
+    auto [e203, e202] = typedBehind();
+    ASSERT_NE(e202, nullptr);
+    testsupport::TestDialogScript script;
+    script.answer(forms::Answer::Yes);
+    EXPECT_TRUE(EditorMayClose(*e203));
+    EXPECT_EQ(script.last().text, "Do you want to save form ICS203 before closing?");
+    EXPECT_EQ(stored("ics203", "Pat Lee"), 1);
+    EXPECT_EQ(count("SELECT count(*) FROM ics202"), 0);
+    EXPECT_TRUE(e202->bFormChanged);
+}
+
+// Escape at the close question, or the box's own close, is "never mind": the box keeps its two
+// buttons, and the editor stays open with its typing, stored nowhere.
+TEST_F(ClosingTest, EscapeAtTheCloseQuestionKeepsTheEditorAndItsTyping) {
+    showActive(main.get());
+    const struct {
+        const char* name;
+        std::function<void(QMessageBox*)> dismiss;
+    } ways[] = {
+        // The key reaches the button that has the box's focus first.
+        {"Escape",
+         [](QMessageBox* box) {
+             QTest::keyClick(box->focusWidget() ? box->focusWidget() : static_cast<QWidget*>(box),
+                             Qt::Key_Escape);
+         }},
+        {"the box's own close", [](QMessageBox* box) { box->close(); }},
+    };
+    for (const auto& way : ways) {
+        SCOPED_TRACE(way.name);
+        FormEditor* e = typed("202", "1400", "Kim Ode");
+        ASSERT_NE(e, nullptr);
+        testsupport::ModalGuard guard;
+        QStringList asked, buttons;
+        testsupport::whenModal([&](QDialog* dialog) {
+            auto* box = qobject_cast<QMessageBox*>(dialog);
+            ASSERT_NE(box, nullptr);
+            asked << box->text();
+            for (QAbstractButton* b : box->buttons())
+                buttons << b->text().remove(QLatin1Char('&'));
+            way.dismiss(box);
+        });
+        QPointer<QMdiSubWindow> frame(LiveFrame(e));
+        EXPECT_FALSE(frame->close());
+        EXPECT_EQ(asked, QStringList{"Do you want to save form ICS202 before closing?"});
+        buttons.sort();
+        EXPECT_EQ(buttons, (QStringList{"No", "Yes"}));
+        ASSERT_TRUE(frame && frame->isVisible());
+        EXPECT_EQ(OpenEditors(), QList<IcsFormEditor*>{e});
+        EXPECT_EQ(e->rtfPreparedBy()->text(), "Kim Ode");
+        EXPECT_TRUE(e->bFormChanged);
+        EXPECT_EQ(stored("ics202", "Kim Ode"), 0);
+        closeAll();
+    }
 }
 
 TEST_F(ClosingTest, CloseAllFormsWithNoWindowInFrontAsksAndSavesEach) {

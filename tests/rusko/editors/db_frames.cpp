@@ -5,6 +5,7 @@
 #include "platform/forms/twips.h"
 #include "rusko/print/reports.h"
 #include "tests/rusko/editors/editorfixture.h"
+#include "tests/rusko/support/drawnfields.h"
 #include "tests/support/dialogscript.h"
 
 #include <QCheckBox>
@@ -345,18 +346,26 @@ TEST_F(FramesTest, RendersEachCanvasNewAndFilled) {
         const QImage blank = e->picInside()->grab().toImage();
         EXPECT_FALSE(blank.isNull());
         blank.save(QStringLiteral("%1/frm%2-new.png").arg(folder, c.type));
-        box(e, c.field)->setText("Filled by hand");
-        e->rtfPreparedBy()->setText("J. Planner");
+        QList<QWidget*> filled;
+        const auto fill = [&](forms::RichTextBox* b, const QString& text) {
+            b->setText(text);
+            filled << b;
+        };
+        fill(box(e, c.field), "Filled by hand");
+        fill(e->rtfPreparedBy(), "J. Planner");
         if (QString(c.type) == "203") {
-            box(e, "rtfName", 0)->setText("Smith, Ann");
-            box(e, "rtfName", 40)->setText("Jones, Bo; Lee, Cy (t)");
+            fill(box(e, "rtfName", 0), "Smith, Ann");
+            fill(box(e, "rtfName", 40), "Jones, Bo; Lee, Cy (t)");
         }
         if (QString(c.type) == "206") {
-            box(e, "rtfMedStations", 0)->setText("Camp aid");
+            fill(box(e, "rtfMedStations", 0), "Camp aid");
             child<QCheckBox>(e, "chkParaYes(0)")->setChecked(true);
-            box(e, "rtfMedEmerProc")->setText("Call the Medical Unit Leader on Command.");
+            filled << child<QCheckBox>(e, "chkParaYes(0)");
+            fill(box(e, "rtfMedEmerProc"), "Call the Medical Unit Leader on Command.");
         }
-        e->picInside()->grab().toImage().save(QStringLiteral("%1/frm%2-filled.png").arg(folder, c.type));
+        const QImage drawn = e->picInside()->grab().toImage();
+        drawn.save(QStringLiteral("%1/frm%2-filled.png").arg(folder, c.type));
+        EXPECT_EQ(undrawnFields(blank, drawn, e->picInside(), filled), QStringList{}) << c.type;
         closeAll();
     }
 }

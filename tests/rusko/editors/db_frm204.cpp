@@ -12,6 +12,7 @@
 #include "rusko/shell/mainwindow.h"
 #include "tests/rusko/editors/editorfixture.h"
 #include "tests/rusko/store/storefixture.h"
+#include "tests/rusko/support/drawnfields.h"
 #include "tests/rusko/support/editorcontract.h"
 #include "tests/support/dialogscript.h"
 
@@ -1038,21 +1039,29 @@ TEST_F(Frm204Test, RendersTheCanvas) {
     frm204* e = new204();
     ASSERT_NE(e, nullptr);
     const QString folder = qEnvironmentVariable("CORVANE_RENDER_DIR", QDir::tempPath());
-    e->picInside()->grab().toImage().save(folder + "/frm204-new.png");
-    e->findChild<forms::RichTextBox*>("rtfBranch")->setText("II");
-    e->findChild<forms::RichTextBox*>("rtfDiv")->setText("A");
-    cell(e, "rtfName", 0)->setText("Kim Lee");
+    const QImage blank = e->picInside()->grab().toImage();
+    blank.save(folder + "/frm204-new.png");
+    QList<QWidget*> filled;
+    const auto fill = [&](forms::RichTextBox* box, const QString& text) {
+        box->setText(text);
+        filled << box;
+    };
+    fill(e->findChild<forms::RichTextBox*>("rtfBranch"), "II");
+    fill(e->findChild<forms::RichTextBox*>("rtfDiv"), "A");
+    fill(cell(e, "rtfName", 0), "Kim Lee");
     for (int r = 0; r < 5; ++r) {
-        cell(e, "rtfStrike", r)->setText(QStringLiteral("Crew %1").arg(r + 1));
-        cell(e, "rtfLeader", r)->setText("Smith, John");
-        cell(e, "rtfNumP", r)->setText("20");
-        cell(e, "rtfTrans", r)->setText("N");
-        cell(e, "rtfDropOff", r)->setText("DP 4 0600");
-        cell(e, "rtfPickUp", r)->setText("DP 4 1900");
+        fill(cell(e, "rtfStrike", r), QStringLiteral("Crew %1").arg(r + 1));
+        fill(cell(e, "rtfLeader", r), "Smith, John");
+        fill(cell(e, "rtfNumP", r), "20");
+        fill(cell(e, "rtfTrans", r), "N");
+        fill(cell(e, "rtfDropOff", r), "DP 4 0600");
+        fill(cell(e, "rtfPickUp", r), "DP 4 1900");
     }
-    cell(e, "rtfRX", 0)->setText("151.1234");
-    cell(e, "rtfTX", 0)->setText("159.1234");
-    e->picInside()->grab().toImage().save(folder + "/frm204-filled.png");
+    fill(cell(e, "rtfRX", 0), "151.1234");
+    fill(cell(e, "rtfTX", 0), "159.1234");
+    const QImage drawn = e->picInside()->grab().toImage();
+    drawn.save(folder + "/frm204-filled.png");
+    EXPECT_EQ(undrawnFields(blank, drawn, e->picInside(), filled), QStringList{});
 }
 
 } // namespace

@@ -10,6 +10,7 @@
 #include "rusko/editors/radioplan.h"
 #include "rusko/shell/mainwindow.h"
 #include "tests/rusko/store/storefixture.h"
+#include "tests/rusko/support/drawnfields.h"
 #include "tests/rusko/support/editorcontract.h"
 
 #include <QAbstractItemView>
@@ -579,13 +580,23 @@ TEST_F(Frm205Test, RendersTheCanvas) {
     frm205* e = new205();
     ASSERT_NE(e, nullptr);
     const QString folder = qEnvironmentVariable("CORVANE_RENDER_DIR", QDir::tempPath());
-    e->picInside()->grab().toImage().save(folder + "/frm205-new.png");
+    const QImage blank = e->picInside()->grab().toImage();
+    blank.save(folder + "/frm205-new.png");
     showActive205(main.get());
     pick(e, 0, 12);
     pick(e, 1, 14);
     e->row(2).assign->setText("Div Z");
     e->rtfPreparedBy()->setText("COML Smith");
-    e->picInside()->grab().toImage().save(folder + "/frm205-filled.png");
+    const QImage drawn = e->picInside()->grab().toImage();
+    drawn.save(folder + "/frm205-filled.png");
+    // The cells the picks filled (an entry may leave one empty).
+    QList<QWidget*> filled{e->row(2).assign, e->rtfPreparedBy()};
+    for (int n : {0, 1})
+        for (forms::RichTextBox* b : {e->row(n).cache, e->row(n).channel, e->row(n).function, e->row(n).rx,
+                                      e->row(n).tx, e->row(n).assign, e->row(n).remarks})
+            if (!b->text().isEmpty()) filled << b;
+    EXPECT_GE(filled.size(), 12);
+    EXPECT_EQ(undrawnFields(blank, drawn, e->picInside(), filled), QStringList{});
 }
 
 } // namespace

@@ -10,6 +10,7 @@
 #include "rusko/shell/mainwindow.h"
 #include "tests/rusko/editors/editorfixture.h"
 #include "tests/rusko/store/storefixture.h"
+#include "tests/rusko/support/drawnfields.h"
 #include "tests/rusko/support/editorcontract.h"
 #include "tests/support/dialogscript.h"
 
@@ -389,6 +390,52 @@ TEST_F(Frm220Test, ReloadReplacesAStoredPairAndKeepsAnUnsavedOne) {
     EXPECT_EQ(n2->cboOpPeriod()->currentIndex(), 2);
 }
 
+// Refresh with typing on page 2 only asks once for the pair, and the answer holds for both
+// pages: Cancel reloads neither, Yes stores the pair, No reloads both.
+TEST_F(Frm220Test, RefreshAsksOnceForAPairTypedOnPage2) {
+    const struct {
+        forms::Answer answer;
+        bool reloaded, stored;
+    } cases[] = {{forms::Answer::Cancel, false, false},
+                 {forms::Answer::Yes, true, true},
+                 {forms::Answer::No, true, false}};
+    int id = 75;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(forms::answerName(c.answer).toStdString());
+        store220(id);
+        personnel(id * 10, id, 2, "Del Me");
+        auto [one, two] = open220(id);
+        ASSERT_NE(two, nullptr);
+        forms::RichTextBox* task = two->cell("rtfType", 0);
+        Q_EMIT task->GotFocus();
+        task->setText("edited");
+        ASSERT_TRUE(two->bFormChanged);
+        ASSERT_FALSE(one->bFormChanged);
+        // Another user removes page 1's row meanwhile.
+        db.exec(QStringLiteral("DELETE FROM \"220_persfreq\" WHERE formid = %1").arg(id));
+        {
+            testsupport::TestDialogScript script;
+            script.answer(c.answer);
+            main->mnuFileRefresh_Click();
+            ASSERT_EQ(script.shown().size(), 1u);
+            EXPECT_TRUE(
+                script.shown()[0].text.startsWith("Do you want to save form ICS220 before it is refreshed?"));
+        }
+        EXPECT_EQ(value(QStringLiteral(
+                            "SELECT count(*) FROM \"220_task\" WHERE formid = %1 AND type LIKE '%edited%'")
+                            .arg(id)),
+                  c.stored ? "1" : "0");
+        const bool typingShown = c.answer != forms::Answer::No;
+        EXPECT_EQ(task->text(), typingShown ? "edited" : "");
+        // Yes stores page 1 as it showed, its row included.
+        EXPECT_EQ(one->cell("rtfName", 2)->text(), c.reloaded && !c.stored ? "" : "Del Me");
+        EXPECT_EQ(two->bFormChanged, !c.reloaded);
+        EXPECT_FALSE(one->bFormChanged);
+        closeAll();
+        ++id;
+    }
+}
+
 class Frequency220Test : public Frm220Test {
 protected:
     void SetUp() override {
@@ -511,16 +558,27 @@ TEST_F(Frm220Test, RendersBothPages) {
     auto [one, two] = new220();
     ASSERT_NE(two, nullptr);
     const QString folder = qEnvironmentVariable("CORVANE_RENDER_DIR", QDir::tempPath());
-    box(one, "rtfRemarks")->setText("Winds gusting 30 in the afternoon. TFR 5 nm around the fire.");
-    one->cell("rtfKC", 0)->setText("ASGS");
-    one->cell("rtfName", 0)->setText("Pat Air");
-    one->cell("rtfAM", 0)->setText("151.1");
-    one->cell("rtfFM", 0)->setText("159.1");
-    one->cell("rtfFAA", 0)->setText("N123");
-    two->cell("rtfType", 0)->setText("Recon");
-    two->cell("rtfName", 0)->setText("Division A perimeter flight");
-    one->picInside()->grab().toImage().save(folder + "/frm220-page1.png");
-    two->picInside()->grab().toImage().save(folder + "/frm220-page2.png");
+    const QImage blank1 = one->picInside()->grab().toImage();
+    const QImage blank2 = two->picInside()->grab().toImage();
+    QList<QWidget*> filled1, filled2;
+    const auto fill = [](QList<QWidget*>& filled, forms::RichTextBox* b, const QString& text) {
+        b->setText(text);
+        filled << b;
+    };
+    fill(filled1, box(one, "rtfRemarks"), "Winds gusting 30 in the afternoon. TFR 5 nm around the fire.");
+    fill(filled1, one->cell("rtfKC", 0), "ASGS");
+    fill(filled1, one->cell("rtfName", 0), "Pat Air");
+    fill(filled1, one->cell("rtfAM", 0), "151.1");
+    fill(filled1, one->cell("rtfFM", 0), "159.1");
+    fill(filled1, one->cell("rtfFAA", 0), "N123");
+    fill(filled2, two->cell("rtfType", 0), "Recon");
+    fill(filled2, two->cell("rtfName", 0), "Division A perimeter flight");
+    const QImage drawn1 = one->picInside()->grab().toImage();
+    const QImage drawn2 = two->picInside()->grab().toImage();
+    drawn1.save(folder + "/frm220-page1.png");
+    drawn2.save(folder + "/frm220-page2.png");
+    EXPECT_EQ(undrawnFields(blank1, drawn1, one->picInside(), filled1), QStringList{});
+    EXPECT_EQ(undrawnFields(blank2, drawn2, two->picInside(), filled2), QStringList{});
 }
 
 } // namespace

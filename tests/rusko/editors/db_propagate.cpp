@@ -1,8 +1,9 @@
-// Propagate Changes on a real suite database: which rows take the list's values, and that a
-// failure leaves every row as it was.
+// Propagate Changes on a real suite database: which rows take the list's values, that a
+// failure leaves every row as it was, and what becomes of the typing in an open draft.
 #include "platform/forms/mdi.h"
 #include "platform/forms/richtext.h"
 #include "rusko/editors/editors.h"
+#include "rusko/editors/frame.h"
 #include "rusko/editors/propagate.h"
 #include "rusko/shell/mainwindow.h"
 #include "tests/rusko/store/storefixture.h"
@@ -35,6 +36,11 @@ protected:
         channel(103, 1, 13, "RX 151.100");
         channel(104, 2, 12, "RX 1");
         channel(105, 3, 12, "RX 1");
+        // Dated as a save wants them.
+        for (const char* table : {"ics205", "ics204", "ics220"})
+            db.exec(QStringLiteral("UPDATE %1 SET rtfopdate = '07/04/26', rtfdateprepared = '07/03/26', "
+                                   "rtftimeprepared = '1300'")
+                        .arg(QLatin1String(table)));
         db.exec(
             "INSERT INTO \"204_com\" (id, formid, \"row\", rx, tx, tone, system, channel, mastfreqid) VALUES "
             "(201, 4, 0, 'old', 'old', 'old', 'old', 'old', 12)");
@@ -44,11 +50,12 @@ protected:
     void channel(int id, int formID, int key, const QString& rx) {
         db.exec(QStringLiteral("INSERT INTO \"205_channels\" (id, formid, \"row\", masterfrequencyid, cache, "
                                "channel, \"function\", tone, rx, rtfrx, tx, assignment, remarks) VALUES "
-                               "(%1, %2, 0, %3, 'c', 'ch', 'fn', 'Tone 1', '%4', '%4', 'TX 2', 'as', 're')")
+                               "(%1, %2, %5, %3, 'c', 'ch', 'fn', 'Tone 1', '%4', '%4', 'TX 2', 'as', 're')")
                     .arg(id)
                     .arg(formID)
                     .arg(key)
-                    .arg(rx));
+                    .arg(rx)
+                    .arg(id % 100 - 1)); // a row of its own on the form
     }
     QString row205(int id) {
         return value(
@@ -87,7 +94,7 @@ TEST_F(PropagateTest, AFailureInTheLastTableLeavesEveryRowAsItWas) {
     EXPECT_EQ(value("SELECT rx FROM \"204_com\""), "old");
 }
 
-// Propagate Changes from the list's button, with a stored ICS 205 open and typed into.
+// Propagate Changes from the list's button, with a stored draft open and typed into.
 class PropagateWindowTest : public PropagateTest {
 protected:
     void SetUp() override {
@@ -96,58 +103,110 @@ protected:
         main->show();
         QApplication::setActiveWindow(main.get());
         (void)QTest::qWaitForWindowActive(main.get());
-        State().gFormType = "205";
-        State().gFormID = 1;
-        editor = main->DisplayForm();
-        ASSERT_NE(editor, nullptr);
-        remarks = editor->findChild<forms::RichTextBox*>("rtfRemarks(0)");
-        ASSERT_NE(remarks, nullptr);
-        remarks->setFocus();
-        remarks->moveCursor(QTextCursor::End);
-        QTest::keyClicks(remarks, " typed");
-        ASSERT_TRUE(EditorOf(editor)->bFormChanged);
+    }
+    // The stored form with " typed" after its prepared-by; the list then in front.
+    FormEditor* openTyped(const QString& type, int formID) {
+        State().gFormType = type;
+        State().gFormID = formID;
+        auto* e = dynamic_cast<FormEditor*>(main->DisplayForm());
+        if (!e) return nullptr;
+        forms::RichTextBox* by = e->rtfPreparedBy();
+        by->setFocus();
+        by->moveCursor(QTextCursor::End);
+        QTest::keyClicks(by, " typed");
         main->mnuMasterFreq_Click();
         button = main->activeFrame()->widget()->findChild<QPushButton*>("cmdPropogateChanges");
-        ASSERT_NE(button, nullptr);
+        return e;
     }
-    QWidget* editor = nullptr;
-    forms::RichTextBox* remarks = nullptr;
+    // The receive frequency of entry 12's row in each of the three forms.
+    QStringList tiedRows() const {
+        return {value("SELECT rx FROM \"205_channels\" WHERE formid = 1 AND masterfrequencyid = 12"),
+                value("SELECT rx FROM \"204_com\""), value("SELECT am FROM \"220_persfreq\"")};
+    }
     QPushButton* button = nullptr;
 };
 
 TEST_F(PropagateWindowTest, AFailedPropagationSaysWhyAndReloadsNothing) {
+    FormEditor* e = openTyped("205", 1);
+    ASSERT_NE(e, nullptr);
+    ASSERT_NE(button, nullptr);
     db.exec("ALTER TABLE \"220_persfreq\" RENAME COLUMN fm TO fm_away");
     testsupport::TestDialogScript script;
-    script.answer(forms::Answer::Yes).answer(forms::Answer::OK);
+    script.answer(forms::Answer::Yes).answer(forms::Answer::No).answer(forms::Answer::OK);
     QTest::mouseClick(button, Qt::LeftButton);
     db.exec("ALTER TABLE \"220_persfreq\" RENAME COLUMN fm_away TO fm");
-    ASSERT_EQ(script.shown().size(), 2u);
+    ASSERT_EQ(script.shown().size(), 3u);
     EXPECT_TRUE(script.last().text.contains("fm", Qt::CaseInsensitive)) << script.last().text.toStdString();
     EXPECT_EQ(script.last().title, "Propagate Changes");
     EXPECT_FALSE(forms::hourglassShown()) << "the pointer is back";
-    EXPECT_TRUE(remarks->text().endsWith(" typed")) << "nothing reloaded";
-    EXPECT_TRUE(EditorOf(editor)->bFormChanged);
+    EXPECT_TRUE(e->rtfPreparedBy()->text().endsWith(" typed")) << "nothing reloaded, nothing dropped";
+    EXPECT_TRUE(e->bFormChanged);
 }
 
-// The reload after a propagation asks about a form with typing: Cancel keeps it as it is, No
-// drops the typing for what is stored now.
-TEST_F(PropagateWindowTest, TheReloadAsksBeforeItDropsTyping) {
-    {
-        testsupport::TestDialogScript script;
-        script.answer(forms::Answer::Yes).answer(forms::Answer::Cancel);
-        QTest::mouseClick(button, Qt::LeftButton);
-        ASSERT_EQ(script.shown().size(), 2u);
-        EXPECT_TRUE(script.last().text.startsWith("Do you want to save form ICS205 before it is refreshed?"));
-        EXPECT_TRUE(remarks->text().endsWith(" typed"));
-        EXPECT_TRUE(EditorOf(editor)->bFormChanged);
-    }
-    testsupport::TestDialogScript script;
-    script.answer(forms::Answer::Yes).answer(forms::Answer::No);
-    main->mnuMasterFreq_Click();
-    QTest::mouseClick(button, Qt::LeftButton);
-    ASSERT_EQ(script.shown().size(), 2u);
-    EXPECT_EQ(remarks->text(), "spare") << "the remark the propagation stored";
-    EXPECT_FALSE(EditorOf(editor)->bFormChanged);
+// Each changed draft is asked about before the rows change: Yes stores the typing first, No
+// drops it, Cancel stops. What the list says stands in every stored row, whatever was typed.
+TEST_F(PropagateWindowTest, AChangedDraftIsSettledBeforeTheRowsChange) {
+    const QStringList before = tiedRows();
+    const QStringList propagated{"168.050", "168.050", "168.050"};
+    const struct {
+        const char* type;
+        int formID;
+        const char* table;
+        const char* shown; // the fields that show the receive frequencies
+    } forms[] = {
+        {"205", 1, "ics205", "rtfRX("}, {"204", 4, "ics204", "rtfRX("}, {"220", 5, "ics220", "rtfAM("}};
+    const struct {
+        forms::Answer answer;
+        bool stored, kept;
+    } answers[] = {{forms::Answer::Yes, true, false},
+                   {forms::Answer::No, false, false},
+                   {forms::Answer::Cancel, false, true}};
+    for (const auto& f : forms)
+        for (const auto& a : answers) {
+            SCOPED_TRACE(QString(QLatin1String(f.type) + " " + forms::answerName(a.answer)).toStdString());
+            db.exec(
+                "UPDATE \"205_channels\" SET rx = 'RX 160.000' WHERE formid = 1 AND masterfrequencyid = 12");
+            db.exec("UPDATE \"204_com\" SET rx = 'old'");
+            db.exec("UPDATE \"220_persfreq\" SET am = 'old'");
+            const QString table = QLatin1String(f.table), id = QString::number(f.formID);
+            db.exec(QStringLiteral("UPDATE %1 SET preparedby = 'Kim' WHERE formid = %2").arg(table, id));
+            FormEditor* e = openTyped(f.type, f.formID);
+            ASSERT_NE(e, nullptr);
+            ASSERT_NE(button, nullptr);
+            {
+                testsupport::TestDialogScript script;
+                script.answer(forms::Answer::Yes).answer(a.answer);
+                QTest::mouseClick(button, Qt::LeftButton);
+                ASSERT_EQ(script.shown().size(), 2u) << "no question after the reload";
+                const QString name = QStringLiteral("ICS") + QLatin1String(f.type);
+                EXPECT_TRUE(script.last().text.startsWith("Do you want to save form " + name +
+                                                          " before the changes are propagated?"))
+                    << script.last().text.toStdString();
+            }
+            EXPECT_EQ(value(QStringLiteral(
+                                "SELECT count(*) FROM %1 WHERE formid = %2 AND preparedby LIKE '%typed%'")
+                                .arg(table, id)),
+                      a.stored ? "1" : "0");
+            EXPECT_EQ(e->rtfPreparedBy()->text(), a.kept || a.stored ? "Kim typed" : "Kim");
+            EXPECT_EQ(e->bFormChanged, a.kept);
+            EXPECT_EQ(tiedRows(), a.kept ? before : propagated);
+            // Reloaded, and saved later, the form keeps the list's values.
+            if (!a.kept) {
+                QStringList shown;
+                for (const forms::RichTextBox* b : e->findChildren<forms::RichTextBox*>())
+                    if (b->objectName().startsWith(QLatin1String(f.shown))) shown << b->text();
+                EXPECT_TRUE(shown.contains("168.050")) << shown.join('|');
+                e->bFormChanged = true;
+                main->TakeStateFromActiveEditor();
+                ASSERT_TRUE(SaveForm(e));
+                // The editor stores its cells as rich text.
+                for (const QString& stored : tiedRows())
+                    EXPECT_TRUE(stored.contains("168.050")) << stored;
+            }
+            for (IcsFormEditor* open : OpenEditors())
+                open->bFormChanged = false;
+            CloseAllForms();
+        }
 }
 
 } // namespace

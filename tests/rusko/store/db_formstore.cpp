@@ -434,12 +434,14 @@ TEST_F(StoreTest, TwoMachinesSavingOneFormRunOneAfterTheOther) {
     auto tx = std::make_unique<ado::Transaction>(second);
     Update203(theirs, context, id, other);
     fill203(*e, range(20, 5));
+    // Widgets are read on the thread that owns them.
+    const Ics203Content shown = *e->content203();
     auto mine = std::async(std::launch::async, [&] {
         auto first = ado::Connection::create();
         if (!first->Open(db.adoConnectionString())) return false;
         Writer w(first);
         ado::Transaction t(first);
-        Update203(w, context, id, *e->content203());
+        Update203(w, context, id, shown);
         return t.commit();
     });
     // This machine's save waits on the other's lock of the form.

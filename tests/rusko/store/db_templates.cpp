@@ -105,7 +105,12 @@ TEST_F(StoreTest, The203TemplateReloadsByTheRuleAndInsertsAMissingRow) {
     ASSERT_NE(t, nullptr);
     t->txtPosition[2]->setText("Typed here");
     db.exec("UPDATE \"203_template\" SET position2 = 'Changed elsewhere'");
-    EXPECT_TRUE(t->reload());
+    {
+        // The typing goes only when the user drops it.
+        testsupport::TestDialogScript script;
+        script.answer(forms::Answer::No);
+        main->mnuFileRefresh_Click();
+    }
     EXPECT_EQ(t->txtPosition[2]->text(), "Changed elsewhere");
     EXPECT_FALSE(t->bFormChanged);
 
@@ -126,6 +131,60 @@ TEST_F(StoreTest, The203TemplateReloadsByTheRuleAndInsertsAMissingRow) {
     ASSERT_TRUE(save());
     EXPECT_EQ(value("SELECT templateid || '/' || position2 || '/' || name0 FROM \"203_template\""),
               "1/Kept/ICT1;ICT2;ICT3;ICT4;ICT5;DPIC");
+}
+
+// File > Refresh with typing in a template: Yes stores it first, No takes what another user
+// stored, Cancel keeps the typing and the window unreloaded.
+TEST_F(StoreTest, RefreshAsksBeforeATemplatesTypingIsReplaced) {
+    main->show();
+    QApplication::setActiveWindow(main.get());
+    ASSERT_TRUE(QTest::qWaitForWindowActive(main.get()));
+    const struct {
+        const char* item;
+        const char* table;
+        const char* column;
+        const char* subject;
+    } windows[] = {{"mnu203Template", "203_template", "position2", "the 203 Template"},
+                   {"mnu204Template", "204_template", "opchiefkc", "the 204 Template"}};
+    const struct {
+        forms::Answer answer;
+        const char *stored, *shown;
+        bool changed;
+    } answers[] = {{forms::Answer::Yes, "Mine", "Mine", false},
+                   {forms::Answer::No, "Theirs", "Theirs", false},
+                   {forms::Answer::Cancel, "Theirs", "Mine", true}};
+    for (const auto& w : windows)
+        for (const auto& a : answers) {
+            SCOPED_TRACE(QString(QLatin1String(w.item) + " " + forms::answerName(a.answer)).toStdString());
+            main->menuItem(QLatin1String(w.item))->trigger();
+            auto* t = dynamic_cast<TemplateForm*>(forms::activeChild(main->area()));
+            ASSERT_NE(t, nullptr);
+            auto* t203 = dynamic_cast<frm203Template*>(t);
+            auto* t204 = dynamic_cast<frm204Template*>(t);
+            QWidget* field = t203 ? static_cast<QWidget*>(t203->txtPosition[2]) : t204->rtf204[0];
+            const auto shown = [&] { return t203 ? t203->txtPosition[2]->text() : t204->rtf204[0]->text(); };
+            field->setFocus();
+            QTest::keyClick(field, Qt::Key_A, Qt::ControlModifier);
+            QTest::keyClicks(field, "Mine");
+            ASSERT_TRUE(t->bFormChanged);
+            const QString column = QLatin1String(w.column), table = QLatin1String(w.table);
+            db.exec(QStringLiteral("UPDATE \"%1\" SET %2 = 'Theirs'").arg(table, column));
+            {
+                testsupport::TestDialogScript script;
+                script.answer(a.answer);
+                main->mnuFileRefresh_Click();
+                ASSERT_EQ(script.shown().size(), 1u);
+                EXPECT_EQ(script.shown()[0].text,
+                          "Do you want to save " + QLatin1String(w.subject) +
+                              " before it is refreshed?\r\n\r\nYes saves it, No drops your changes, Cancel "
+                              "leaves it as it is without refreshing it.");
+            }
+            EXPECT_EQ(value(QStringLiteral("SELECT %2 FROM \"%1\"").arg(table, column)), a.stored);
+            EXPECT_EQ(shown(), a.shown);
+            EXPECT_EQ(t->bFormChanged, a.changed);
+            t->bFormChanged = false;
+            EXPECT_TRUE(closeWindow(t));
+        }
 }
 
 TEST_F(StoreTest, The203TemplatePickerAndRelays) {
