@@ -1,5 +1,7 @@
 #include "dalvo/contracts/accounts.h"
 
+#include "corvane/accountuses.h"
+
 #include "dalvo/contracts/dbops.h"
 #include "dalvo/contracts/entry.h"
 #include "dalvo/contracts/formparts.h"
@@ -87,30 +89,23 @@ void SaveAccountCode(AccountSave& save) {
 }
 
 QStringList AccountCodeUses(qint32 accountingID) {
-    const std::pair<const char*, const char*> tables[] = {
-        {"Select PersonID from PersonsPost where AccountingID = ?", "PersonsPost "},
-        {"Select PersonID from PersonsDebit where AccountingID = ?", "PersonsDebit "},
-        {"Select PersonID from Persons where AccountingID = ?", "Persons "},
-        {"Select ResourceID from Equipment where AccountingID = ?", "Equpment "},
-        {"Select ResourceID from ContractorAdjustments where AccountingID = ?", "ContractorAdjustments "},
-        {"Select ResourceID from ContractorPost where AccountingID = ?", "ContractorPost "},
-        {"Select ResourceID from Resources where AccountingID = ?", "Resources "},
-    };
-    QStringList words;
-    for (const auto& [sql, word] : tables)
-        if (Exists(QStringLiteral("SELECT 1 WHERE EXISTS (") + QLatin1String(sql) + QLatin1Char(')'),
-                   {accountingID}))
-            words << QLatin1String(word);
-    return words;
+    const std::optional<QStringList> uses = corvane::AccountCodeUses(gConnection, accountingID, gMSDE);
+    if (!uses) raiseFromConnection();
+    return *uses;
 }
 
-void DeleteAccountCode(qint32 accountingID, qint32 newDefault) {
+QStringList DeleteAccountCode(qint32 accountingID, qint32 newDefault) {
+    QStringList uses;
     InTransaction([&] {
+        // Asked again here: a row may have taken the code since the window asked.
+        uses = AccountCodeUses(accountingID);
+        if (!uses.isEmpty()) return;
         if (newDefault >= 0)
             Exec(QStringLiteral("UPDATE AccountingCodes SET IncidentDefault = ? WHERE AccountingID = ?"),
                  {Truth(true), newDefault});
         Exec(QStringLiteral("delete from AccountingCodes where AccountingID = ?"), {accountingID});
     });
+    return uses;
 }
 
 // ---- the window ----
@@ -400,14 +395,15 @@ void frmAccounts::tbDelete() {
                           Titled(QStringLiteral("Account Code Not Found")));
             return;
         }
-        const QStringList uses = AccountCodeUses(id);
-        if (!uses.isEmpty()) {
+        const auto refuseInUse = [](const QStringList& uses) {
+            if (uses.isEmpty()) return false;
             forms::msgBox(QStringLiteral("Selected Accounting Code in use in... ") + CrLf() +
                               uses.join(QString()) + CrLf(),
                           forms::Buttons::OK, forms::Icon::Critical,
                           Titled(QStringLiteral(": Cannot Delete Accounting Code")));
-            return;
-        }
+            return true;
+        };
+        if (refuseInUse(AccountCodeUses(id))) return;
         qint32 newDefault = -1;
         if (FlagSet(rows.first().value(2))) {
             const QList<QVariantList> others = Rows(
@@ -435,7 +431,7 @@ void frmAccounts::tbDelete() {
             if (answer != forms::Answer::Yes) return;
             newDefault = vb::CLng(others.first().value(0));
         }
-        DeleteAccountCode(id, newDefault);
+        if (refuseInUse(DeleteAccountCode(id, newDefault))) return;
         deleted = true;
     } catch (const std::exception& e) {
         const DbError error = asDbError(e);

@@ -50,10 +50,12 @@ struct AccountSave {
 // Writes the save in one transaction. Raises DbError (a duplicate code: duplicateKey()).
 void SaveAccountCode(AccountSave& save);
 
-// The words of the tables that refer to the code, in the order they are asked.
+// The words of the tables whose rows use the code, in the order they are asked; on the server
+// the cost program's rows too. Raises DbError.
 QStringList AccountCodeUses(qint32 accountingID);
-// Deletes the code in one transaction, first making newDefault (when not -1) the default.
-void DeleteAccountCode(qint32 accountingID, qint32 newDefault);
+// Deletes the code in one transaction, first making newDefault (when not -1) the default, unless
+// a row uses it by then: answers those uses, and nothing is changed. Raises DbError.
+QStringList DeleteAccountCode(qint32 accountingID, qint32 newDefault);
 
 class frmAccounts : public QWidget {
     Q_OBJECT

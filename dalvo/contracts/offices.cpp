@@ -115,6 +115,15 @@ bool OfficeBoxes::refuseWithoutZip() const {
     return true;
 }
 
+bool OfficeBoxes::refuseOnLegacyFile() const {
+    if (gMSDE) return false;
+    forms::msgBox(QStringLiteral("Payment offices are kept only on a server database. This database is a "
+                                 "single file: the office was not saved."),
+                  forms::Buttons::OK, forms::Icon::Information, Titled(QStringLiteral(": Office Not Saved")));
+    box[0]->setFocus(Qt::OtherFocusReason);
+    return true;
+}
+
 void OfficeBoxes::clear() {
     for (forms::MaskedEdit* b : box)
         b->clearText();
@@ -232,17 +241,15 @@ void frmAdminOffice::closeEvent(QCloseEvent* event) {
 }
 
 void frmAdminOffice::cmdSave_Click() {
-    if (m_boxes.refuseWithoutZip()) return;
-    if (gMSDE) {
-        try {
-            if (lblAE->text().contains(QLatin1String("Add")))
-                mAdminOfficeID = AddOffice(m_boxes.entry());
-            else
-                EditOffice(mAdminOfficeID, m_boxes.entry());
-        } catch (const std::exception& e) {
-            showDbError(asDbError(e));
-            return;
-        }
+    if (m_boxes.refuseOnLegacyFile() || m_boxes.refuseWithoutZip()) return;
+    try {
+        if (lblAE->text().contains(QLatin1String("Add")))
+            mAdminOfficeID = AddOffice(m_boxes.entry());
+        else
+            EditOffice(mAdminOfficeID, m_boxes.entry());
+    } catch (const std::exception& e) {
+        showDbError(asDbError(e));
+        return;
     }
     requery();
     forms::doEvents();
@@ -302,21 +309,24 @@ void frmOfficePopup::cmdSave_Click(int index) {
         close();
         return;
     }
+    if (m_boxes.refuseOnLegacyFile()) {
+        // Nothing is written: the selectors end with no office chosen.
+        Q_EMIT officeAdded(0);
+        return;
+    }
+    const OfficeEntry office = m_boxes.entry();
+    if (office.name.isEmpty()) {
+        close();
+        return;
+    }
+    if (m_boxes.refuseWithoutZip()) return;
     qint32 key = 0;
-    if (gMSDE) {
-        const OfficeEntry office = m_boxes.entry();
-        if (office.name.isEmpty()) {
-            close();
-            return;
-        }
-        if (m_boxes.refuseWithoutZip()) return;
-        try {
-            key = AddOffice(office);
-        } catch (const std::exception& e) {
-            showDbError(asDbError(e));
-            close();
-            return;
-        }
+    try {
+        key = AddOffice(office);
+    } catch (const std::exception& e) {
+        showDbError(asDbError(e));
+        close();
+        return;
     }
     Q_EMIT officeAdded(key);
     close();

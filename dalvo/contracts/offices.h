@@ -46,6 +46,9 @@ struct OfficeBoxes {
     OfficeEntry entry() const;
     // Says that the zip is required and puts the focus on it when it is empty.
     bool refuseWithoutZip() const;
+    // Says that payment offices are kept only on a server database when this is the legacy
+    // file, where a save writes nothing; the typing stays.
+    bool refuseOnLegacyFile() const;
     void clear();
 };
 
@@ -87,7 +90,8 @@ public:
     void cmdSave_Click(int index);
 
 Q_SIGNALS:
-    // An office was saved: its key (0 on the legacy file, where nothing is written).
+    // An office was saved: its key (0 on the legacy file, where nothing is written and the
+    // pop-up stays open with its typing).
     void officeAdded(qint32 officeID);
 
 private:

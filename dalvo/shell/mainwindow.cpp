@@ -1,4 +1,5 @@
 #include "dalvo/shell/mainwindow.h"
+#include "corvane/dberror.h"
 
 #include "dalvo/shell/about.h"
 #include "dalvo/shell/combos.h"
@@ -11,6 +12,7 @@
 #include "dalvo/shell/screenkeys.h"
 #include "dalvo/shell/settings.h"
 #include "dalvo/shell/startup.h"
+#include "platform/ado/connection.h"
 #include "platform/forms/controls.h"
 #include "platform/forms/dialogs.h"
 #include "platform/forms/dump.h"
@@ -245,6 +247,23 @@ frmMain::frmMain(QWidget* parent)
     // have the room their fields and captions need.
     const QRect area = forms::availableArea(this);
     resize(area.width() >= 1024 && area.height() >= 720 ? area.size() : QSize(1024, 720));
+    qApp->installEventFilter(this);
+}
+
+bool frmMain::eventFilter(QObject* watched, QEvent* event) {
+    const QEvent::Type type = event->type();
+    if (type != QEvent::MouseButtonPress && type != QEvent::MouseButtonDblClick && type != QEvent::KeyPress)
+        return false;
+    if (!gConnection || !gConnection->LinkLost() || gRefreshing || Working || m_exiting) return false;
+    // A message box's own buttons are no next action.
+    if (QApplication::activeModalWidget() || QApplication::activePopupWidget()) return false;
+    const auto* widget = qobject_cast<const QWidget*>(watched);
+    if (!widget || widget->window() != this || !isVisible()) return false;
+    // Whatever a screen would read now it could not: every screen is bound again, or the
+    // box of the refresh says why not.
+    DebugLog(QStringLiteral("the connection was lost: the next action opens it again"));
+    mnuFileRefresh_Click();
+    return gConnection && gConnection->LinkLost();
 }
 
 frmMain::~frmMain() {
@@ -406,6 +425,20 @@ QWidget* frmMain::loadForm(const QString& name) {
 }
 
 void frmMain::OpenForm(const QString& key, bool closeOthers, int tab) {
+    const bool lostBefore = gConnection && gConnection->LinkLost();
+    const quint64 toldBefore = forms::messageBoxesShown();
+    openScreen(key, closeOthers, tab);
+    // A screen that could not read its rows and said nothing would stand there empty.
+    if (!lostBefore && gConnection && gConnection->LinkLost() && forms::messageBoxesShown() == toldBefore) {
+        try {
+            corvane::raiseDbError(gConnection);
+        } catch (const std::exception& e) {
+            TellError(e);
+        }
+    }
+}
+
+void frmMain::openScreen(const QString& key, bool closeOthers, int tab) {
     forms::setHourglass(true);
     DebugLog(QStringLiteral("OpenForm %1 close=%2 tab=%3").arg(key).arg(closeOthers).arg(tab));
     if (closeOthers) {

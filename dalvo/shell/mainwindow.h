@@ -79,6 +79,9 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    // A press of a key or a mouse button on this window after the connection was lost opens
+    // it again first, as Refresh does; while it stays lost, the press goes no further.
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void buildMenus();
@@ -89,6 +92,8 @@ private:
     void showIncidentInSelectors();
     void showStatus();
     QWidget* loadForm(const QString& name);
+    // OpenForm's steps.
+    void openScreen(const QString& key, bool closeOthers, int tab);
 
     forms::Toolbar* m_toolbar = nullptr;
     forms::StatusBar* m_status = nullptr;

@@ -1,9 +1,12 @@
 #include "fennic/resources/accounting.h"
 
+#include "corvane/accountuses.h"
+
 #include "fennic/frame/basdatabase.h"
 #include "fennic/frame/basfennic.h"
 #include "fennic/frame/mainwindow.h"
 #include "platform/ado/ado.h"
+#include "platform/ado/transaction.h"
 #include "platform/forms/controls.h"
 #include "platform/forms/dialogs.h"
 #include "platform/forms/flexgrid.h"
@@ -18,6 +21,8 @@
 namespace fennic {
 
 namespace {
+
+const QString kInUse = QStringLiteral("The Accounting Code Is In Use And Cannot Be Deleted");
 
 QString codeText(const QVariant& v) {
     return v.isNull() ? QString() : v.toString();
@@ -84,8 +89,26 @@ bool clsAccounting::UpdateRecord() {
 
 bool clsAccounting::DeleteRecord(qint32 lAccountingId) {
     mclsError = {};
-    return exec(Run::Command, QStringLiteral("DELETE FROM accountingcodes WHERE accountingid = ?"),
-                {lAccountingId == 0 ? m_id : lAccountingId});
+    const qint32 id = lAccountingId == 0 ? m_id : lAccountingId;
+    ado::Transaction tx(DbConnection());
+    if (!tx.ok()) {
+        noteError();
+        return false;
+    }
+    // Asked again inside the delete: a row may have taken the code since the editor asked.
+    const long used = RowsUsing(id);
+    if (used != 0) {
+        if (used < 0)
+            noteError();
+        else
+            mclsError.description = kInUse;
+        return false;
+    }
+    if (!exec(Run::Command, QStringLiteral("DELETE FROM accountingcodes WHERE accountingid = ?"), {id}))
+        return false;
+    if (tx.commit()) return true;
+    noteError();
+    return false;
 }
 
 bool clsAccounting::RetriveRecord(qint32 lAccountingId) {
@@ -108,22 +131,8 @@ bool clsAccounting::RetriveRecord(qint32 lAccountingId) {
 }
 
 long clsAccounting::RowsUsing(qint32 lAccountingId) {
-    QStringList counts;
-    for (const char* table : {"resources", "persons", "equipment", "personspost", "contractorpost",
-                              "personsdebit", "contractoradjustments", "daily", "airday"})
-        counts << QStringLiteral("(SELECT COUNT(*) FROM %1 WHERE accountingid = ?)")
-                      .arg(QString::fromLatin1(table));
-    counts << QStringLiteral(
-        "(SELECT COUNT(*) FROM accountingcodes o, accountingcodes c WHERE c.accountingid = ? "
-        "AND o.accountingid <> c.accountingid AND o.accrualaccountingcode = c.accountingcode)");
-    QVariantList params;
-    for (int i = 0; i < counts.size(); ++i)
-        params << lAccountingId;
-    ado::RecordsetPtr rs =
-        OpenRecordset(QStringLiteral("SELECT ") + counts.join(QStringLiteral(" + ")), params);
-    const long used = rs && !rs->Eof() ? static_cast<long>(rs->Value(0).toLongLong()) : -1;
-    CloseRecordset(rs);
-    return used;
+    const std::optional<QStringList> uses = corvane::AccountCodeUses(DbConnection(), lAccountingId, true);
+    return uses ? static_cast<long>(uses->size()) : -1;
 }
 
 // ---- the editor ----
@@ -250,7 +259,7 @@ QString frmAccounting::DeleteRefusal() {
     if (used == 0) return {};
     if (used < 0)
         return QStringLiteral("Unable To Delete Accounting Code: ") + DbConnection()->Errors().Description();
-    return QStringLiteral("The Accounting Code Is In Use And Cannot Be Deleted");
+    return kInUse;
 }
 
 void frmAccounting::ShowRecord() {

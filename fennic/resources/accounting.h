@@ -15,11 +15,12 @@ class clsAccounting : public clsRecord {
 public:
     bool InsertRecord();
     bool UpdateRecord();
-    // 0: the row the object holds.
+    // 0: the row the object holds. Refused, with the in-use text as the error, when a row
+    // uses the code by the time of the delete.
     bool DeleteRecord(qint32 lAccountingId = 0);
     bool RetriveRecord(qint32 lAccountingId);
-    // How many rows of resources, persons, equipment, postings, daily cost and aircraft days
-    // charge the code, and how many codes name it as their override; -1 when it cannot be read.
+    // How many kinds of row use the code (resources, persons, equipment, postings, debits,
+    // daily cost, aircraft days, another code's override); -1 when it cannot be read.
     long RowsUsing(qint32 lAccountingId);
 
     qint32 AccountingId() const { return m_id; }

@@ -285,8 +285,11 @@ private:
     QDialog* m_box;
 };
 
+quint64 g_messageBoxes = 0;
+
 Answer showMessage(const QString& text, Buttons buttons, Icon icon, const QString& title, int defaultButton,
                    bool dismissable) {
+    ++g_messageBoxes;
     const std::vector<Answer> answers = answersOf(buttons);
     ShownDialog box;
     box.kind = DialogKind::Message;
@@ -352,6 +355,10 @@ Answer showMessage(const QString& text, Buttons buttons, Icon icon, const QStrin
 }
 
 } // namespace
+
+quint64 messageBoxesShown() {
+    return g_messageBoxes;
+}
 
 Answer msgBox(const QString& text, Buttons buttons, Icon icon, const QString& title, int defaultButton) {
     return showMessage(text, buttons, icon, title, defaultButton, false);

@@ -41,6 +41,9 @@ QString answerName(Answer answer); // "OK", "Cancel", "Yes", ...
 // An empty title shows the application's name.
 Answer msgBox(const QString& text, Buttons buttons = Buttons::OK, Icon icon = Icon::None,
               const QString& title = {}, int defaultButton = 0);
+// How many message boxes have been shown so far (scripted ones too): whether a step told the
+// user anything.
+quint64 messageBoxesShown();
 
 // The input box: the typed text, or an empty text when cancelled.
 QString inputBox(const QString& prompt, const QString& title = {}, const QString& defaultText = {});

@@ -3,15 +3,20 @@
 
 #include "corvane/security.h"
 #include "corvane/serverpicker.h"
+#include "dalvo/contracts/register.h"
 #include "dalvo/personnel/frmpersonnel.h"
 #include "dalvo/personnel/personnelforms.h"
+#include "dalvo/posting/frmdeductions.h"
+#include "dalvo/posting/frmpost.h"
 #include "dalvo/shell/globals.h"
 #include "dalvo/shell/mainwindow.h"
+#include "dalvo/shell/screenkeys.h"
 #include "dalvo/shell/settings.h"
 #include "dalvo/shell/startup.h"
 #include "platform/ado/ado.h"
 #include "platform/forms/dialogs.h"
 #include "platform/forms/lists.h"
+#include "platform/forms/mdi.h"
 #include "platform/profile/profile.h"
 #include "tests/corvane/privateserver.h"
 #include "tests/support/dialogscript.h"
@@ -22,7 +27,12 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QMdiSubWindow>
 #include <QPushButton>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QTest>
+#include <QToolButton>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -65,6 +75,17 @@ private:
     QTemporaryDir m_home;
     QByteArray m_saved;
 };
+
+// Incident 2 with one person on it.
+const QString kOnePerson = QStringLiteral(
+    "INSERT INTO incidents (incidentid, incidentname, incidentnumber) VALUES (2, 'Alder Creek', "
+    "'CA-KNF-002'); "
+    "INSERT INTO l_kind (kindcode, kinddesc, requestcat) VALUES ('OVHD', 'Overhead', 'O') "
+    "ON CONFLICT DO NOTHING; "
+    "INSERT INTO resources (resourceid, incidentid, name, requestnumber, kindcode, status, collection, "
+    "parentid, numberpersonnel) VALUES (200, 2, 'ABLE,BAKER', 'O-1', 'OVHD', 'C', 0, 0, 1); "
+    "INSERT INTO persons (personid, resourceid, firstname, lastname, pstatus, kindcode) VALUES "
+    "(2000, 200, 'BAKER', 'ABLE', 'C', 'OVHD')");
 
 class Trouble : public ::testing::Test {
 protected:
@@ -164,16 +185,7 @@ TEST_F(Trouble, APersonnelListThatCannotBeReadSaysSo) {
     RegisterPersonnelForms();
     corvanetest::PrivateServer own("EMBERS\\CORVANE", "embers");
     testsupport::TestDialogScript script;
-    ASSERT_NO_FATAL_FAILURE(startOn(
-        own,
-        "INSERT INTO incidents (incidentid, incidentname, incidentnumber) VALUES (2, 'Alder Creek', "
-        "'CA-KNF-002'); "
-        "INSERT INTO l_kind (kindcode, kinddesc, requestcat) VALUES ('OVHD', 'Overhead', 'O') "
-        "ON CONFLICT DO NOTHING; "
-        "INSERT INTO resources (resourceid, incidentid, name, requestnumber, kindcode, status, collection, "
-        "parentid, numberpersonnel) VALUES (200, 2, 'ABLE,BAKER', 'O-1', 'OVHD', 'C', 0, 0, 1); "
-        "INSERT INTO persons (personid, resourceid, firstname, lastname, pstatus, kindcode) VALUES "
-        "(2000, 200, 'BAKER', 'ABLE', 'C', 'OVHD')"));
+    ASSERT_NO_FATAL_FAILURE(startOn(own, kOnePerson));
     QString error;
 
     ASSERT_TRUE(own.server().stop(&error)) << error.toStdString();
@@ -193,6 +205,100 @@ TEST_F(Trouble, APersonnelListThatCannotBeReadSaysSo) {
     ASSERT_NE(list, nullptr);
     EXPECT_EQ(list->list()->rowCount(), 1);
     EXPECT_TRUE(list->text().contains("ABLE")) << list->text();
+}
+
+// Personnel clicked with the server stopped: the box says the connection opens again with the
+// next action. That action (a click on Edit / Lookup) either says that the server is still not
+// reachable or, with the server back, fills the list without a Refresh.
+TEST_F(Trouble, TheNextActionAfterALostServerOpensItAgainAndFillsTheScreen) {
+    OwnSettingsFolder folder;
+    RegisterPersonnelForms();
+    corvanetest::PrivateServer own("EMBERS\\CORVANE", "embers");
+    testsupport::TestDialogScript script;
+    ASSERT_NO_FATAL_FAILURE(startOn(own, kOnePerson));
+    main->show();
+    QString error;
+
+    ASSERT_TRUE(own.server().stop(&error)) << error.toStdString();
+    script.answer(forms::Answer::OK);
+    QTest::mouseClick(main->iconBarButton(ibPersonnel), Qt::LeftButton);
+    ASSERT_EQ(script.shown().size(), 1u);
+    EXPECT_TRUE(script.last().text.contains("opened again with your next action")) << script.last().text;
+    auto* personnel = main->findChild<frmPersonnel*>();
+    ASSERT_NE(personnel, nullptr);
+    auto* list = personnel->findChild<forms::DataCombo*>("dbcPersonnel");
+    ASSERT_NE(list, nullptr);
+    const auto clickEditLookup = [&] {
+        QTabBar* tabs = personnel->findChild<QTabWidget*>("tabAE")->tabBar();
+        QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(1).center());
+    };
+
+    // Still down: the next action says so rather than showing an empty list.
+    script.answer(forms::Answer::OK);
+    clickEditLookup();
+    ASSERT_EQ(script.shown().size(), 2u);
+    EXPECT_TRUE(script.last().text.contains("does not answer")) << script.last().text;
+    EXPECT_EQ(list->list()->rowCount(), 0);
+    EXPECT_EQ(personnel->findChild<QTabWidget*>("tabAE")->currentIndex(), 0);
+
+    // Back: the next action opens the connection again and the list shows the person.
+    ASSERT_TRUE(own.server().ensureRunning(&error)) << error.toStdString();
+    clickEditLookup();
+    EXPECT_EQ(script.shown().size(), 2u) << script.last().text;
+    EXPECT_EQ(gConnection->State(), ado::ObjectState::Open);
+    EXPECT_EQ(list->list()->rowCount(), 1);
+    EXPECT_EQ(personnel->findChild<QTabWidget*>("tabAE")->currentIndex(), 1);
+    EXPECT_EQ(main->findChild<frmPersonnel*>(), personnel);
+}
+
+// Every screen opened in the action that finds the server gone says so; the next action after
+// the server is back binds it without a word.
+TEST_F(Trouble, EveryScreenOpenedOnALostServerSaysSo) {
+    OwnSettingsFolder folder;
+    RegisterDebitForms();
+    RegisterContractForms();
+    RegisterPostForms();
+    RegisterPersonnelForms();
+    corvanetest::PrivateServer own("EMBERS\\CORVANE", "embers");
+    ASSERT_NO_FATAL_FAILURE(startOn(own, kOnePerson));
+    main->show();
+    QString error;
+    struct Screen {
+        int iconBar; // -1: by the menu item
+        const char* menuItem;
+    };
+    const Screen screens[] = {
+        {ibPersonnel, ""},       {ibCrews, ""},           {ibContracts, ""},
+        {ibDebits, ""},          {ibPostTime, ""},        {ibPersonnelSearch, ""},
+        {ibEquipmentSearch, ""}, {-1, "mnuIncidentAddEdit"}, {-1, "mnuAdminOffice"},
+        {-1, "mnuIncidentAccounts"},
+    };
+    for (const Screen& screen : screens) {
+        SCOPED_TRACE(screen.iconBar >= 0 ? IconBarOptionEntry(screen.iconBar).key.toStdString()
+                                         : std::string(screen.menuItem));
+        ASSERT_TRUE(own.server().stop(&error)) << error.toStdString();
+        // Some screens tell each list that failed.
+        testsupport::TestDialogScript script;
+        for (int i = 0; i < 8; ++i)
+            script.answer(forms::Answer::OK);
+        script.allowUnused();
+        if (screen.iconBar >= 0)
+            QTest::mouseClick(main->iconBarButton(screen.iconBar), Qt::LeftButton);
+        else
+            main->menuItem(QLatin1String(screen.menuItem))->trigger();
+        const size_t told = script.shown().size();
+        ASSERT_GE(told, 1u);
+        for (const auto& box : script.shown())
+            EXPECT_TRUE(box.text.contains("was lost")) << box.text;
+
+        ASSERT_TRUE(own.server().ensureRunning(&error)) << error.toStdString();
+        QWidget* screenWindow = forms::activeChild(main->area());
+        ASSERT_NE(screenWindow, nullptr);
+        QTest::mouseClick(screenWindow, Qt::LeftButton, {}, QPoint(2, 2));
+        EXPECT_EQ(gConnection->State(), ado::ObjectState::Open);
+        EXPECT_FALSE(gConnection->LinkLost());
+        EXPECT_EQ(script.shown().size(), told) << script.last().text;
+    }
 }
 
 // dalvo.ini as a folder, or as garbage around its settings: one box names the file and the
