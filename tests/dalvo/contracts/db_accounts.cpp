@@ -211,6 +211,67 @@ TEST_P(AccountsWindow, DeleteRefusesCodesInUseAndMovesTheDefault) {
     EXPECT_EQ(codesOf(1), (QStringList{"P1AB13*"}));
 }
 
+// Each kind of row that charges P1AB13 (id 11) keeps it: the box names the table. The cost
+// program's rows and another code's accrual code are kept on the server only.
+TEST_P(AccountsWindow, DeleteIsRefusedForEveryKindOfUse) {
+    struct Use {
+        const char* row;
+        const char* word;
+        bool serverOnly;
+    };
+    const Use uses[] = {
+        {"INSERT INTO PersonsPost (PersonsPostID, PersonID, AccountingID) VALUES (300, 1, 11)", "PersonsPost ",
+         false},
+        {"INSERT INTO PersonsDebit (PersonsDebitID, PersonID, AccountingID) VALUES (301, 1, 11)",
+         "PersonsDebit ", false},
+        {"INSERT INTO Persons (PersonID, ResourceID, AccountingID) VALUES (302, 100, 11)", "Persons ", false},
+        {"INSERT INTO Equipment (EquipmentID, ResourceID, AccountingID) VALUES (303, 100, 11)", "Equpment ",
+         false},
+        {"INSERT INTO ContractorAdjustments (ContractorAdjustmentID, ResourceID, AccountingID) VALUES (304, "
+         "100, 11)",
+         "ContractorAdjustments ", false},
+        {"INSERT INTO ContractorPost (ContractorPostID, ResourceID, AccountingID) VALUES (305, 100, 11)",
+         "ContractorPost ", false},
+        {"INSERT INTO Resources (ResourceID, IncidentID, AccountingID) VALUES (306, 1, 11)", "Resources ",
+         false},
+        {"INSERT INTO daily (dailyid, resourceid, accountingid) VALUES (307, 100, 11)", "daily ", true},
+        {"INSERT INTO airday (airdayid, resourceid, accountingid) VALUES (308, 100, 11)", "airday ", true},
+        {"INSERT INTO AccountingCodes (AccountingID, IncidentID, AccountingCode, IncidentDefault, "
+         "AccrualAccountingCode) VALUES (21, 2, 'P2CD99', 0, 'P1AB13')",
+         "AccountingCodes ", true},
+    };
+    const QString clean[] = {"DELETE FROM PersonsPost", "DELETE FROM PersonsDebit", "DELETE FROM Persons",
+                             "DELETE FROM Equipment", "DELETE FROM ContractorAdjustments",
+                             "DELETE FROM ContractorPost", "DELETE FROM Resources"};
+    for (const Use& use : uses) {
+        if (use.serverOnly && legacy()) continue;
+        SCOPED_TRACE(use.word);
+        exec(use.row);
+        testsupport::TestDialogScript script;
+        script.answer(forms::Answer::OK);
+        open("P1AB13");
+        form->tbDelete();
+        EXPECT_EQ(script.last().text,
+                  QStringLiteral("Selected Accounting Code in use in... \r\n") + use.word + "\r\n");
+        EXPECT_EQ(script.last().title, "Dalvo: Cannot Delete Accounting Code");
+        EXPECT_EQ(codesOf(1), (QStringList{"P1AB12*", "P1AB13"}));
+        for (const QString& sql : clean)
+            exec(sql);
+        if (!legacy()) {
+            exec("DELETE FROM daily");
+            exec("DELETE FROM airday");
+            exec("DELETE FROM AccountingCodes WHERE AccountingID = 21");
+        }
+    }
+    // A row that takes the code after the window asked still keeps it: the delete asks again.
+    exec("INSERT INTO PersonsPost (PersonsPostID, PersonID, AccountingID) VALUES (300, 1, 11)");
+    EXPECT_EQ(DeleteAccountCode(11, -1), QStringList{"PersonsPost "});
+    EXPECT_EQ(codesOf(1), (QStringList{"P1AB12*", "P1AB13"}));
+    exec("DELETE FROM PersonsPost");
+    EXPECT_EQ(DeleteAccountCode(11, -1), QStringList{});
+    EXPECT_EQ(codesOf(1), (QStringList{"P1AB12*"}));
+}
+
 CORVANE_BOTH_DIALECTS(AccountsWindow);
 
 } // namespace

@@ -437,16 +437,25 @@ TEST_P(ContractsWindow, NewOfficeOfThePopupIsChosenInBothSelectors) {
     choose("dbcSelect", 0, 1);
     choose("dbcSelect", 1, 5);
     form->cmdAddOffice_Click();
-    frmOfficePopup* popup = form->officePopup();
+    QPointer<frmOfficePopup> popup = form->officePopup();
     ASSERT_TRUE(popup);
-    member(popup, "mskOffice", 0)->setText("new office");
-    member(popup, "mskOffice", 4)->setText("97301");
-    popup->cmdSave_Click(1);
+    QTest::keyClicks(member(popup, "mskOffice", 0), "new office");
+    QTest::keyClicks(member(popup, "mskOffice", 4), "97301");
+    // On the legacy file nothing is stored: said, and the pop-up keeps the typing.
+    if (legacy()) script.answer(forms::Answer::OK);
+    QTest::mouseClick(forms::arrayMember<QPushButton>(popup, QStringLiteral("cmdSave"), 1), Qt::LeftButton);
     for (int i = 0; i < 2; ++i)
         EXPECT_EQ(combo("dbcOffice", i)->text(), legacy() ? "" : "NEW OFFICE") << i;
     // The agreement keeps its office until its own save.
     EXPECT_EQ(scalar("SELECT count(*) FROM Agreement WHERE AgreementID = 5 AND AdminOfficeID IS NULL"), "1");
-    EXPECT_TRUE(script.shown().empty());
+    EXPECT_EQ(script.shown().size(), legacy() ? 1u : 0u);
+    if (legacy()) {
+        EXPECT_EQ(script.last().title, "Dalvo: Office Not Saved");
+        ASSERT_TRUE(popup);
+        EXPECT_TRUE(popup->isVisible());
+        EXPECT_EQ(member(popup, "mskOffice", 0)->text(), "NEW OFFICE");
+        popup->close();
+    }
 }
 
 TEST_P(ContractsWindow, DeletesRefusedForDependencies) {

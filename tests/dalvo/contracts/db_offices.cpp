@@ -6,6 +6,8 @@
 
 #include <QGroupBox>
 #include <QLabel>
+#include <QPushButton>
+#include <QTest>
 
 using namespace dalvo;
 using namespace dalvo::contracts;
@@ -35,26 +37,52 @@ protected:
     forms::Grid* grid = nullptr;
 };
 
+// On the legacy file nothing is written: the save says that offices are kept only on a server
+// database, and the frame keeps what was typed.
 TEST_P(OfficesWindow, AddAndEditStoreApostrophesOnTheServerOnly) {
     testsupport::TestDialogScript script;
-    form->cmdAE_Click(0);
+    const auto click = [&](const char* name, int index) {
+        QTest::mouseClick(forms::arrayMember<QPushButton>(form.get(), QLatin1String(name), index),
+                          Qt::LeftButton);
+    };
+    const auto type = [&](int box, const char* text) {
+        member(form.get(), "mskOffice", box)->clearText();
+        QTest::keyClicks(member(form.get(), "mskOffice", box), QLatin1String(text));
+    };
+    const auto save = [&] {
+        if (legacy()) script.answer(forms::Answer::OK);
+        QTest::mouseClick(form->findChild<QPushButton*>("cmdSave"), Qt::LeftButton);
+        if (!legacy()) return;
+        EXPECT_EQ(script.last().text, "Payment offices are kept only on a server database. This database is a "
+                                      "single file: the office was not saved.");
+        EXPECT_EQ(script.last().title, "Dalvo: Office Not Saved");
+    };
+    form->show();
+    click("cmdAE", 0);
     EXPECT_EQ(form->findChild<QLabel*>("lblAE")->text(), "  Add Office Information");
-    member(form.get(), "mskOffice", 0)->setText("o'brien office");
-    member(form.get(), "mskOffice", 3)->setText("d'arcy");
-    member(form.get(), "mskOffice", 4)->setText("96001");
-    form->cmdSave_Click();
-    EXPECT_FALSE(form->findChild<QGroupBox*>("fraAE")->isVisible());
+    type(0, "o'brien office");
+    type(3, "d'arcy");
+    type(4, "96001");
+    save();
+    EXPECT_EQ(form->findChild<QGroupBox*>("fraAE")->isVisible(), legacy());
+    if (legacy()) {
+        EXPECT_EQ(member(form.get(), "mskOffice", 0)->text(), "O'BRIEN OFFICE");
+        EXPECT_EQ(member(form.get(), "mskOffice", 3)->text(), "D'ARCY");
+    }
     EXPECT_EQ(scalar("SELECT count(*) FROM AdminOffice WHERE Name = 'O''BRIEN OFFICE' AND City = 'D''ARCY'"),
               legacy() ? "0" : "1");
     choose("BOISE OFFICE");
-    form->cmdAE_Click(1);
+    click("cmdAE", 1);
     EXPECT_EQ(member(form.get(), "mskOffice", 0)->text(), "BOISE OFFICE");
-    member(form.get(), "mskOffice", 0)->setText("BOISE'S OFFICE");
-    member(form.get(), "mskOffice", 4)->setText("83705");
-    form->cmdSave_Click();
+    type(0, "boise's office");
+    type(4, "83705");
+    save();
     EXPECT_EQ(scalar("SELECT Name FROM AdminOffice WHERE AdminOfficeID = 1"),
               legacy() ? "BOISE OFFICE" : "BOISE'S OFFICE");
-    EXPECT_TRUE(script.shown().empty());
+    if (legacy()) {
+        EXPECT_EQ(member(form.get(), "mskOffice", 0)->text(), "BOISE'S OFFICE");
+    }
+    EXPECT_EQ(script.shown().size(), legacy() ? 2u : 0u);
 }
 
 TEST_P(OfficesWindow, DeleteRefusals) {
@@ -102,22 +130,34 @@ TEST_P(OfficesWindow, PopupAddsAnOfficeAndHandsBackItsKey) {
     testsupport::TestDialogScript script;
     qint32 added = -1;
     frmOfficePopup popup;
+    popup.show();
     QObject::connect(&popup, &frmOfficePopup::officeAdded, [&](qint32 key) { added = key; });
-    // An empty name on the server closes without a word.
-    popup.cmdSave_Click(1);
-    EXPECT_EQ(added, legacy() ? 0 : -1);
-    added = -1;
-    member(&popup, "mskOffice", 0)->setText("new office");
-    member(&popup, "mskOffice", 4)->setText("97701");
-    popup.cmdSave_Click(1);
+    auto* save = forms::arrayMember<QPushButton>(&popup, QStringLiteral("cmdSave"), 1);
+    if (!legacy()) {
+        // An empty name on the server closes without a word.
+        QTest::mouseClick(save, Qt::LeftButton);
+        EXPECT_EQ(added, -1);
+        EXPECT_FALSE(popup.isVisible());
+        popup.show();
+    }
+    QTest::keyClicks(member(&popup, "mskOffice", 0), "new office");
+    QTest::keyClicks(member(&popup, "mskOffice", 4), "97701");
+    if (legacy()) script.answer(forms::Answer::OK);
+    QTest::mouseClick(save, Qt::LeftButton);
     if (legacy()) {
+        // Nothing is written and the pop-up keeps the typing.
         EXPECT_EQ(added, 0);
+        EXPECT_EQ(script.last().title, "Dalvo: Office Not Saved");
+        EXPECT_TRUE(script.last().text.startsWith("Payment offices are kept only on a server database."));
+        EXPECT_TRUE(popup.isVisible());
+        EXPECT_EQ(member(&popup, "mskOffice", 0)->text(), "NEW OFFICE");
         EXPECT_EQ(scalar("SELECT count(*) FROM AdminOffice"), "2");
     } else {
         EXPECT_GT(added, 0);
+        EXPECT_FALSE(popup.isVisible());
         EXPECT_EQ(scalar("SELECT Name FROM AdminOffice WHERE AdminOfficeID = ?", {added}), "NEW OFFICE");
+        EXPECT_TRUE(script.shown().empty());
     }
-    EXPECT_TRUE(script.shown().empty());
 }
 
 CORVANE_BOTH_DIALECTS(OfficesWindow);

@@ -207,36 +207,48 @@ TEST_F(AccountingCodes, WithoutIncidentsNothingIsWrittenOrShown) {
     EXPECT_TRUE(stored().isEmpty());
 }
 
-// The hidden Delete refuses a code that rows still charge or name as their override.
+// The hidden Delete refuses a code that rows of either program still charge or that another
+// code names as its override.
 TEST_F(AccountingCodes, DeleteRefusesACodeInUse) {
     db.exec("INSERT INTO accountingcodes (accountingid, incidentid, accountingcode, incidentdefault, "
             "accrualaccountingcode) VALUES (10, 2, 'USED', 1, NULL), (11, 2, 'FREE', 0, NULL), "
-            "(12, 2, 'OVER', 0, NULL), (13, 2, 'NAMER', 0, 'OVER')");
+            "(12, 2, 'OVER', 0, NULL), (13, 2, 'NAMER', 0, 'OVER'), (14, 2, 'AIR', 0, NULL), "
+            "(15, 2, 'DEBIT', 0, NULL)");
     db.exec("INSERT INTO daily (dailyid, resourceid, accountingid) VALUES (1, 1, 10)");
+    db.exec("INSERT INTO airday (airdayid, resourceid, accountingid) VALUES (1, 1, 14)");
+    db.exec("INSERT INTO personsdebit (personsdebitid, personid, accountingid) VALUES (1, 1, 15)");
     auto w = open();
-    struct Case {
-        int row;
-        const char* message;
-        bool deleted;
-    } const cases[] = {
-        {1, "The Accounting Code Is In Use And Cannot Be Deleted", false},
-        {3, "The Accounting Code Is In Use And Cannot Be Deleted", false},
-        {2, "", true},
+    const auto rowOf = [&](const QString& code) {
+        for (int r = 1; r < w->msFlex->Rows(); ++r)
+            if (w->msFlex->TextMatrix(r, 2) == code) return r;
+        return -1;
     };
+    const QString inUse = "The Accounting Code Is In Use And Cannot Be Deleted";
+    struct Case {
+        const char* code;
+        bool deleted;
+    } const cases[] = {{"USED", false}, {"OVER", false}, {"AIR", false}, {"DEBIT", false}, {"FREE", true}};
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.row);
-        const QString code = w->msFlex->TextMatrix(c.row, 2);
-        w->msFlex->clickCell(c.row, 1);
+        SCOPED_TRACE(c.code);
+        const int row = rowOf(c.code);
+        ASSERT_GT(row, 0);
+        w->msFlex->clickCell(row, 1);
         Script script;
-        if (*c.message) script.answer(Answer::OK);
+        if (!c.deleted) script.answer(Answer::OK);
         w->cmdDelete->click();
-        if (*c.message) {
-            EXPECT_EQ(script.last().text, c.message);
+        if (!c.deleted) {
+            EXPECT_EQ(script.last().text, inUse);
         }
-        EXPECT_EQ(scalar("SELECT count(*) FROM accountingcodes WHERE accountingcode = '" + code + "'"),
+        EXPECT_EQ(scalar(QString("SELECT count(*) FROM accountingcodes WHERE accountingcode = '%1'").arg(c.code)),
                   c.deleted ? "0" : "1");
     }
-    EXPECT_EQ(w->lblNumRecords->text(), "3");
+    EXPECT_EQ(w->lblNumRecords->text(), "5");
+    // A row that takes the code after the editor asked still keeps it: the delete asks again.
+    db.exec("INSERT INTO resources (resourceid, incidentid, accountingid) VALUES (50, 2, 13)");
+    clsAccounting record;
+    EXPECT_FALSE(record.DeleteRecord(13));
+    EXPECT_EQ(record.mclsError.description, inUse);
+    EXPECT_EQ(scalar("SELECT count(*) FROM accountingcodes WHERE accountingid = 13"), "1");
     w->resize(520, 400);
     EXPECT_TRUE(w->grab().save(QDir(QCoreApplication::applicationDirPath()).filePath("frmAccounting.png")));
 }
