@@ -45,7 +45,8 @@ std::optional<QStringList> AccountCodeUses(const ado::ConnectionPtr& connection,
         columns << QStringLiteral("CASE WHEN EXISTS (%1) THEN 1 ELSE 0 END").arg(QLatin1String(use.rows));
         params << accountingID;
     }
-    const ado::RecordsetPtr rs = connection->Execute(QStringLiteral("SELECT ") + columns.join(QStringLiteral(", ")), params);
+    const ado::RecordsetPtr rs =
+        connection->Execute(QStringLiteral("SELECT ") + columns.join(QStringLiteral(", ")), params);
     if (!rs || rs->State() != ado::ObjectState::Open || rs->Eof()) return std::nullopt;
     QStringList words;
     for (int i = 0; i < static_cast<int>(uses.size()); ++i)

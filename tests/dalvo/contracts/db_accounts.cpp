@@ -220,8 +220,8 @@ TEST_P(AccountsWindow, DeleteIsRefusedForEveryKindOfUse) {
         bool serverOnly;
     };
     const Use uses[] = {
-        {"INSERT INTO PersonsPost (PersonsPostID, PersonID, AccountingID) VALUES (300, 1, 11)", "PersonsPost ",
-         false},
+        {"INSERT INTO PersonsPost (PersonsPostID, PersonID, AccountingID) VALUES (300, 1, 11)",
+         "PersonsPost ", false},
         {"INSERT INTO PersonsDebit (PersonsDebitID, PersonID, AccountingID) VALUES (301, 1, 11)",
          "PersonsDebit ", false},
         {"INSERT INTO Persons (PersonID, ResourceID, AccountingID) VALUES (302, 100, 11)", "Persons ", false},
@@ -240,9 +240,10 @@ TEST_P(AccountsWindow, DeleteIsRefusedForEveryKindOfUse) {
          "AccrualAccountingCode) VALUES (21, 2, 'P2CD99', 0, 'P1AB13')",
          "AccountingCodes ", true},
     };
-    const QString clean[] = {"DELETE FROM PersonsPost", "DELETE FROM PersonsDebit", "DELETE FROM Persons",
-                             "DELETE FROM Equipment", "DELETE FROM ContractorAdjustments",
-                             "DELETE FROM ContractorPost", "DELETE FROM Resources"};
+    const QString clean[] = {
+        "DELETE FROM PersonsPost", "DELETE FROM PersonsDebit",          "DELETE FROM Persons",
+        "DELETE FROM Equipment",   "DELETE FROM ContractorAdjustments", "DELETE FROM ContractorPost",
+        "DELETE FROM Resources"};
     for (const Use& use : uses) {
         if (use.serverOnly && legacy()) continue;
         SCOPED_TRACE(use.word);

@@ -53,8 +53,9 @@ TEST_P(OfficesWindow, AddAndEditStoreApostrophesOnTheServerOnly) {
         if (legacy()) script.answer(forms::Answer::OK);
         QTest::mouseClick(form->findChild<QPushButton*>("cmdSave"), Qt::LeftButton);
         if (!legacy()) return;
-        EXPECT_EQ(script.last().text, "Payment offices are kept only on a server database. This database is a "
-                                      "single file: the office was not saved.");
+        EXPECT_EQ(script.last().text,
+                  "Payment offices are kept only on a server database. This database is a "
+                  "single file: the office was not saved.");
         EXPECT_EQ(script.last().title, "Dalvo: Office Not Saved");
     };
     form->show();

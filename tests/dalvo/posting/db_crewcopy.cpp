@@ -5,8 +5,8 @@
 #include "platform/ado/ado.h"
 #include "platform/vb/value.h"
 #include "postingdb.h"
-#include "tests/support/qstringprint.h"
 #include "tests/support/dialogscript.h"
+#include "tests/support/qstringprint.h"
 
 #include <QDir>
 #include <QHeaderView>
@@ -135,6 +135,36 @@ TEST_P(CrewCopyDb, PasteAsksAfreshAndKeepsReturnTravel) {
     EXPECT_EQ(script.shown()[2].text,
               QStringLiteral("Posting 7/11/2024, 7:00:00 AM - , \r\n\r\n\r\nAmes, Ann\t Post Succeeded"));
     EXPECT_EQ(rows(1), QStringList({"1 07:00-- 0 [ ] CREW 77", "0 09:00-10:00 1 [ ] CRW1 5"}));
+}
+
+// The database refuses Bob's row: his failure is shown and listed, and the members before and
+// after him are posted all the same.
+TEST_P(CrewCopyDb, OneMemberWhoseInsertFailsLeavesTheOthersPosted) {
+    exec("INSERT INTO Persons (PersonID, FirstName, LastName, Class, Rate) VALUES (4, 'Di', 'Dunn', 'GS-5', "
+         "20)");
+    if (legacy()) {
+        exec("CREATE TRIGGER refuse_bob BEFORE INSERT ON PersonsPost WHEN NEW.PersonID = 2 BEGIN SELECT "
+             "RAISE(ABORT, 'no row for Bob'); END");
+    } else {
+        exec("CREATE FUNCTION refuse_bob() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN IF NEW.personid = 2 "
+             "THEN RAISE EXCEPTION 'no row for Bob'; END IF; RETURN NEW; END $$");
+        exec("CREATE TRIGGER refuse_bob BEFORE INSERT ON personspost FOR EACH ROW EXECUTE FUNCTION "
+             "refuse_bob()");
+    }
+    testsupport::TestDialogScript script;
+    script.answer(forms::Answer::OK).answer(forms::Answer::OK);
+    AddPostings({{kCopyDay, QTime(8, 0), QTime(12, 0), 77, QString()}},
+                {member(1, "C", "Ames, Ann"), member(2, "C", "Baker, Bob"), member(4, "C", "Dunn, Di")});
+    ASSERT_EQ(script.shown().size(), 2u);
+    EXPECT_EQ(script.shown()[0].title, QStringLiteral("Dalvo: Error AddPostings"));
+    EXPECT_TRUE(script.shown()[0].text.contains(QStringLiteral("no row for Bob")))
+        << script.shown()[0].text.toStdString();
+    EXPECT_EQ(script.shown()[1].text,
+              QStringLiteral("Posting 7/10/2024, 8:00:00 AM - 12:00:00 PM, \r\n\r\n\r\nAmes, Ann\t Post "
+                             "Succeeded\r\nBaker, Bob\t Post Failed\r\nDunn, Di\t Post Succeeded"));
+    EXPECT_EQ(rows(1), QStringList({"0 08:00-12:00 4 [ ] CRW1 77"}));
+    EXPECT_TRUE(rows(2).isEmpty());
+    EXPECT_EQ(rows(4), QStringList({"0 08:00-12:00 4 [ ] CRW1 77"}));
 }
 
 CORVANE_BOTH_DIALECTS(CrewCopyDb);

@@ -31,9 +31,9 @@
 #include <QPushButton>
 #include <QTabBar>
 #include <QTabWidget>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
-#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -268,10 +268,11 @@ TEST_F(Trouble, EveryScreenOpenedOnALostServerSaysSo) {
         const char* menuItem;
     };
     const Screen screens[] = {
-        {ibPersonnel, ""},       {ibCrews, ""},           {ibContracts, ""},
-        {ibDebits, ""},          {ibPostTime, ""},        {ibPersonnelSearch, ""},
-        {ibEquipmentSearch, ""}, {-1, "mnuIncidentAddEdit"}, {-1, "mnuAdminOffice"},
-        {-1, "mnuIncidentAccounts"},
+        {ibPersonnel, ""},       {ibCrews, ""},
+        {ibContracts, ""},       {ibDebits, ""},
+        {ibPostTime, ""},        {ibPersonnelSearch, ""},
+        {ibEquipmentSearch, ""}, {-1, "mnuIncidentAddEdit"},
+        {-1, "mnuAdminOffice"},  {-1, "mnuIncidentAccounts"},
     };
     for (const Screen& screen : screens) {
         SCOPED_TRACE(screen.iconBar >= 0 ? IconBarOptionEntry(screen.iconBar).key.toStdString()

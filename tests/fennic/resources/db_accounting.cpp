@@ -239,8 +239,9 @@ TEST_F(AccountingCodes, DeleteRefusesACodeInUse) {
         if (!c.deleted) {
             EXPECT_EQ(script.last().text, inUse);
         }
-        EXPECT_EQ(scalar(QString("SELECT count(*) FROM accountingcodes WHERE accountingcode = '%1'").arg(c.code)),
-                  c.deleted ? "0" : "1");
+        EXPECT_EQ(
+            scalar(QString("SELECT count(*) FROM accountingcodes WHERE accountingcode = '%1'").arg(c.code)),
+            c.deleted ? "0" : "1");
     }
     EXPECT_EQ(w->lblNumRecords->text(), "5");
     // A row that takes the code after the editor asked still keeps it: the delete asks again.
