@@ -125,7 +125,8 @@ TEST_P(LookupKeys, TypingNarrowsToTheLongestMatchAndTabMovesOn) {
 }
 
 // The office typed as a user types it is saved with the state typed; with the zip left empty
-// the save says so, keeps the typing and puts the focus on the zip.
+// the save says so, keeps the typing and puts the focus on the zip. The legacy file keeps no
+// offices: its save says so first.
 TEST_P(LookupKeys, OfficeSaveTakesTheStateTypedAndRefusesAnEmptyZip) {
     contracts::frmAdminOffice office;
     office.tbFormOpen();
@@ -147,6 +148,13 @@ TEST_P(LookupKeys, OfficeSaveTakesTheStateTypedAndRefusesAnEmptyZip) {
     script.answer(forms::Answer::OK);
     QTest::mouseClick(save, Qt::LeftButton);
     ASSERT_EQ(script.shown().size(), 1u);
+    if (legacy()) {
+        // Nothing can be stored there: said first, the typing kept.
+        EXPECT_TRUE(script.last().text.startsWith("Payment offices are kept only on a server database."));
+        EXPECT_EQ(scalar("SELECT count(*) FROM AdminOffice"), "0");
+        EXPECT_EQ(office.findChild<forms::DataCombo*>("dbcState")->text(), "ID");
+        return;
+    }
     EXPECT_EQ(script.last().text, "Please enter the Zip.");
     EXPECT_EQ(QApplication::focusWidget(), zip);
     EXPECT_EQ(scalar("SELECT count(*) FROM AdminOffice"), "0");
@@ -155,13 +163,8 @@ TEST_P(LookupKeys, OfficeSaveTakesTheStateTypedAndRefusesAnEmptyZip) {
     typeKeys("83705");
     QTest::mouseClick(save, Qt::LeftButton);
     EXPECT_EQ(script.shown().size(), 1u);
-    if (legacy()) {
-        EXPECT_EQ(scalar("SELECT count(*) FROM AdminOffice"), "0");
-    } else {
-        EXPECT_EQ(scalar("SELECT State FROM AdminOffice WHERE Name = 'BOISE OFFICE' AND City = 'BOISE'"),
-                  "ID");
-        EXPECT_TRUE(scalar("SELECT Zip FROM AdminOffice WHERE Name = 'BOISE OFFICE'").startsWith("83705"));
-    }
+    EXPECT_EQ(scalar("SELECT State FROM AdminOffice WHERE Name = 'BOISE OFFICE' AND City = 'BOISE'"), "ID");
+    EXPECT_TRUE(scalar("SELECT Zip FROM AdminOffice WHERE Name = 'BOISE OFFICE'").startsWith("83705"));
 }
 
 // Ctrl+A in a lookup box that holds an entry selects it, and what is typed next replaces it.

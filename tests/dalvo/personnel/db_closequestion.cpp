@@ -126,6 +126,9 @@ TEST_P(CloseQuestion, EveryEditingScreenAsksBeforeTypingIsLost) {
                 script.answer(answer);
                 for (int i = 0; answer == forms::Answer::Yes && i < screen.savedBoxes; ++i)
                     script.answer(forms::Answer::OK);
+                // A save the legacy file cannot store says so and keeps the screen and its typing.
+                const bool refused = answer == forms::Answer::Yes && screen.serverOnly && legacy();
+                if (refused) script.answer(forms::Answer::OK);
                 if (byMenu)
                     main.OpenForm(QStringLiteral("Filter"), true, 0);
                 else
@@ -135,7 +138,7 @@ TEST_P(CloseQuestion, EveryEditingScreenAsksBeforeTypingIsLost) {
                 EXPECT_EQ(script.shown().front().text,
                           "Do you want to save the changes you made before closing?");
                 const bool open = FindLoadedForm(QLatin1String(screen.form)) != nullptr;
-                EXPECT_EQ(open, answer == forms::Answer::Cancel);
+                EXPECT_EQ(open, answer == forms::Answer::Cancel || refused);
                 const bool stores = answer == forms::Answer::Yes && !(screen.serverOnly && legacy());
                 EXPECT_EQ(scalar(QLatin1String(screen.query)),
                           stores ? QLatin1String(screen.saved) : before[s]);
