@@ -111,6 +111,17 @@ protected:
         ASSERT_NE(main, nullptr);
     }
 
+    // The program started on a server of its own that holds one person, with a settings folder
+    // of its own and the personnel screens known.
+    void startWithOnePerson() {
+        m_folder = std::make_unique<OwnSettingsFolder>();
+        RegisterPersonnelForms();
+        m_own = std::make_unique<corvanetest::PrivateServer>("EMBERS\\CORVANE", "embers");
+        ASSERT_NO_FATAL_FAILURE(startOn(*m_own, kOnePerson));
+    }
+
+    std::unique_ptr<OwnSettingsFolder> m_folder;
+    std::unique_ptr<corvanetest::PrivateServer> m_own;
     testsupport::ModalGuard guard;
     std::unique_ptr<frmMain> main;
 };
@@ -181,14 +192,11 @@ TEST_F(Trouble, ALostServerIsToldTheIncidentKeptAndTheConnectionOpenedAgain) {
 // The personnel screen opened while the server is down says that its list could not be read,
 // rather than showing it empty; the Refresh after the server is back fills it.
 TEST_F(Trouble, APersonnelListThatCannotBeReadSaysSo) {
-    OwnSettingsFolder folder;
-    RegisterPersonnelForms();
-    corvanetest::PrivateServer own("EMBERS\\CORVANE", "embers");
     testsupport::TestDialogScript script;
-    ASSERT_NO_FATAL_FAILURE(startOn(own, kOnePerson));
+    ASSERT_NO_FATAL_FAILURE(startWithOnePerson());
     QString error;
 
-    ASSERT_TRUE(own.server().stop(&error)) << error.toStdString();
+    ASSERT_TRUE(m_own->server().stop(&error)) << error.toStdString();
     script.answer(forms::Answer::OK);
     main->OpenForm("Per", false, 1);
     ASSERT_EQ(script.shown().size(), 1u);
@@ -197,7 +205,7 @@ TEST_F(Trouble, APersonnelListThatCannotBeReadSaysSo) {
     auto* personnel = main->findChild<frmPersonnel*>();
     ASSERT_NE(personnel, nullptr);
 
-    ASSERT_TRUE(own.server().ensureRunning(&error)) << error.toStdString();
+    ASSERT_TRUE(m_own->server().ensureRunning(&error)) << error.toStdString();
     main->menuItem("mnuFileRefresh")->trigger();
     EXPECT_EQ(script.shown().size(), 1u);
     EXPECT_EQ(main->findChild<frmPersonnel*>(), personnel);
@@ -211,15 +219,12 @@ TEST_F(Trouble, APersonnelListThatCannotBeReadSaysSo) {
 // next action. That action (a click on Edit / Lookup) either says that the server is still not
 // reachable or, with the server back, fills the list without a Refresh.
 TEST_F(Trouble, TheNextActionAfterALostServerOpensItAgainAndFillsTheScreen) {
-    OwnSettingsFolder folder;
-    RegisterPersonnelForms();
-    corvanetest::PrivateServer own("EMBERS\\CORVANE", "embers");
     testsupport::TestDialogScript script;
-    ASSERT_NO_FATAL_FAILURE(startOn(own, kOnePerson));
+    ASSERT_NO_FATAL_FAILURE(startWithOnePerson());
     main->show();
     QString error;
 
-    ASSERT_TRUE(own.server().stop(&error)) << error.toStdString();
+    ASSERT_TRUE(m_own->server().stop(&error)) << error.toStdString();
     script.answer(forms::Answer::OK);
     QTest::mouseClick(main->iconBarButton(ibPersonnel), Qt::LeftButton);
     ASSERT_EQ(script.shown().size(), 1u);
@@ -242,7 +247,7 @@ TEST_F(Trouble, TheNextActionAfterALostServerOpensItAgainAndFillsTheScreen) {
     EXPECT_EQ(personnel->findChild<QTabWidget*>("tabAE")->currentIndex(), 0);
 
     // Back: the next action opens the connection again and the list shows the person.
-    ASSERT_TRUE(own.server().ensureRunning(&error)) << error.toStdString();
+    ASSERT_TRUE(m_own->server().ensureRunning(&error)) << error.toStdString();
     clickEditLookup();
     EXPECT_EQ(script.shown().size(), 2u) << script.last().text;
     EXPECT_EQ(gConnection->State(), ado::ObjectState::Open);
@@ -254,13 +259,10 @@ TEST_F(Trouble, TheNextActionAfterALostServerOpensItAgainAndFillsTheScreen) {
 // Every screen opened in the action that finds the server gone says so; the next action after
 // the server is back binds it without a word.
 TEST_F(Trouble, EveryScreenOpenedOnALostServerSaysSo) {
-    OwnSettingsFolder folder;
     RegisterDebitForms();
     RegisterContractForms();
     RegisterPostForms();
-    RegisterPersonnelForms();
-    corvanetest::PrivateServer own("EMBERS\\CORVANE", "embers");
-    ASSERT_NO_FATAL_FAILURE(startOn(own, kOnePerson));
+    ASSERT_NO_FATAL_FAILURE(startWithOnePerson());
     main->show();
     QString error;
     struct Screen {
@@ -277,7 +279,7 @@ TEST_F(Trouble, EveryScreenOpenedOnALostServerSaysSo) {
     for (const Screen& screen : screens) {
         SCOPED_TRACE(screen.iconBar >= 0 ? IconBarOptionEntry(screen.iconBar).key.toStdString()
                                          : std::string(screen.menuItem));
-        ASSERT_TRUE(own.server().stop(&error)) << error.toStdString();
+        ASSERT_TRUE(m_own->server().stop(&error)) << error.toStdString();
         // Some screens tell each list that failed.
         testsupport::TestDialogScript script;
         for (int i = 0; i < 8; ++i)
@@ -292,7 +294,7 @@ TEST_F(Trouble, EveryScreenOpenedOnALostServerSaysSo) {
         for (const auto& box : script.shown())
             EXPECT_TRUE(box.text.contains("was lost")) << box.text;
 
-        ASSERT_TRUE(own.server().ensureRunning(&error)) << error.toStdString();
+        ASSERT_TRUE(m_own->server().ensureRunning(&error)) << error.toStdString();
         QWidget* screenWindow = forms::activeChild(main->area());
         ASSERT_NE(screenWindow, nullptr);
         QTest::mouseClick(screenWindow, Qt::LeftButton, {}, QPoint(2, 2));
