@@ -18,6 +18,7 @@
 #include "rusko/shell/mainwindow.h"
 #include "rusko/shell/state.h"
 
+#include <QAbstractItemDelegate>
 #include <QCloseEvent>
 #include <QFrame>
 #include <QHeaderView>
@@ -158,6 +159,24 @@ void frmMasterFreq::build() {
             cancel = true;
         }
     });
+
+    // The new row has no cell after its last: Tab out of it (the cell editor's "next cell")
+    // stores the row and goes on to the next new row, as Enter and Down do. Queued: the view
+    // is done with the editor first.
+    connect(tdbMasterFreq->itemDelegate(), &QAbstractItemDelegate::closeEditor, this,
+            [this](QWidget*, QAbstractItemDelegate::EndEditHint hint) {
+                if (hint != QAbstractItemDelegate::EditNextItem || tdbMasterFreq->col() != Remarks) return;
+                if (tdbMasterFreq->row() != tdbMasterFreq->rowCount() || !tdbMasterFreq->hasPendingChanges())
+                    return;
+                QMetaObject::invokeMethod(
+                    this,
+                    [this] {
+                        if (!tdbMasterFreq->update()) return;
+                        tdbMasterFreq->setCurrentIndex(
+                            tdbMasterFreq->model()->index(tdbMasterFreq->rowCount(), Show));
+                    },
+                    Qt::QueuedConnection);
+            });
 
     connect(tdbMasterFreq, &forms::Grid::beforeColUpdate, this, [this](forms::ColumnUpdate& u) {
         const QString text = cellTextOf(u.newValue);

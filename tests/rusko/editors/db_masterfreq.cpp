@@ -286,6 +286,27 @@ TEST_F(MasterFreqTest, DeleteTakesEveryRowMarkedByItsRecordSelectorWithoutAQuest
     EXPECT_EQ(g->rowCount(), 1);
 }
 
+// Edit > Delete Form on a row the database refuses to delete: its text is shown, the row stays.
+TEST_F(MasterFreqTest, ADeleteTheDatabaseRefusesShowsItsText) {
+    db.exec("CREATE FUNCTION refuse_delete() RETURNS trigger AS $$ BEGIN RAISE EXCEPTION 'channel in use by "
+            "dispatch'; END $$ LANGUAGE plpgsql");
+    db.exec("CREATE TRIGGER refuse BEFORE DELETE ON masterfrequency FOR EACH ROW EXECUTE FUNCTION "
+            "refuse_delete()");
+    frmMasterFreq* w = open();
+    forms::Grid* g = grid(w);
+    const QStringList before = ids();
+    g->setRow(0);
+    testsupport::TestDialogScript script;
+    script.answer(forms::Answer::OK);
+    main->menuItem("mnuDelete")->trigger();
+    ASSERT_EQ(script.shown().size(), 1u);
+    EXPECT_TRUE(script.last().text.contains("channel in use by dispatch"))
+        << script.last().text.toStdString();
+    EXPECT_EQ(script.last().icon, forms::Icon::Exclamation);
+    EXPECT_EQ(ids(), before);
+    EXPECT_EQ(g->rowCount(), before.size());
+}
+
 TEST_F(MasterFreqTest, ClosingWithARowThatCannotBeWrittenSaysSoAndCloses) {
     QPointer<frmMasterFreq> w = open();
     forms::Grid* g = grid(w);

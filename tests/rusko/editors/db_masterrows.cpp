@@ -46,6 +46,12 @@ TEST_F(MasterRowsTest, ANewRowIsStoredHoweverTheUserLeavesIt) {
     const Case cases[] = {
         {"Enter", [](FormEditor*) { testsupport::pressKey(Qt::Key_Return); }},
         {"the arrow down", [](FormEditor*) { testsupport::pressKey(Qt::Key_Down); }},
+        // From the transmit cell past tone and assignment to the last, remarks, and on.
+        {"Tab on the last cell",
+         [](FormEditor*) {
+             for (int i = 0; i < 4; ++i)
+                 testsupport::pressKey(Qt::Key_Tab);
+         }},
         {"a click into the plan behind",
          [](FormEditor* plan) {
              forms::RichTextBox* remarks = box(plan, "rtfRemarks", 0);

@@ -99,6 +99,25 @@ TEST_F(PickerTest, The205ArrowDropsTheListDownAndEscapeEndsThePick) {
     EXPECT_TRUE(bareArrow->isVisible());
 }
 
+// The list opened and escaped on a stored 205 changes nothing: Exit has nothing to ask, on a
+// row filled from the list (its values bare, as a propagation stores them) or an empty one.
+TEST_F(PickerTest, The205ListOpenedAndEscapedLeavesTheFormUnchanged) {
+    plan({{12, "168.050", "170.000"}});
+    db.exec("UPDATE \"205_channels\" SET cache = 'King', rtfrx = rx, rtftx = tx WHERE formid = 80");
+    auto* e = openForm<frm205>("205", 80);
+    ASSERT_NE(e, nullptr);
+    ASSERT_FALSE(e->bFormChanged);
+    forms::DataCombo* combo = e->channelList();
+    for (int row : {0, 1}) {
+        SCOPED_TRACE(row);
+        click(e->findChild<QToolButton*>(QStringLiteral("cmdRadio(%1)").arg(row)));
+        ASSERT_TRUE(listOpen(combo));
+        testsupport::pressKey(Qt::Key_Escape);
+        EXPECT_TRUE(QTest::qWaitFor([combo] { return !combo->isVisible(); }, 2000));
+        EXPECT_FALSE(e->bFormChanged);
+    }
+}
+
 TEST_F(PickerTest, The204CommandRowButtonDropsThePeriodsChannelsDown) {
     plan({{12, "RX 168.050", "TX 170.000"}});
     frm204* e = dated204();
