@@ -71,7 +71,9 @@ QGroupBox* optionFrame(QWidget* parent, const QString& caption, const QString& b
     return frame;
 }
 
+// No date when a key typed into the box was refused: what is left is not the date meant.
 QDate typedDate(const forms::MaskedEdit* box) {
+    if (box->refusedTyping()) return {};
     return QDate::fromString(box->text(), QStringLiteral("MM/dd/yyyy"));
 }
 
@@ -373,7 +375,9 @@ void Form7::cmdSave_Click() {
     // Every release date entered is checked, with or without a time.
     if (!mskDate->isEmpty()) {
         corvane::Functions functions;
-        if (!functions.IsReleaseDateOkay(State().connection(), resourceID, dateText)) {
+        // A date that is none is quoted as the user typed it.
+        const QString said = typedDate(mskDate).isValid() ? dateText : mskDate->quotedText();
+        if (!functions.IsReleaseDateOkay(State().connection(), resourceID, said)) {
             mskDate->clearText();
             dbcTime->setText(QString());
             return;

@@ -46,6 +46,7 @@ void MaskedEdit::setMask(const QString& mask) {
     }
     m_values.assign(m_places.size(), QChar());
     m_free.clear();
+    forgetTyping();
     QLineEdit::setMaxLength(hasPlaces() ? static_cast<int>(m_places.size()) : 32767);
     render();
     Q_EMIT changed();
@@ -144,6 +145,7 @@ bool MaskedEdit::setText(const QString& text) {
         if (m_freeCase > 0) t = t.toUpper();
         if (m_freeCase < 0) t = t.toLower();
         m_free = t.left(maxLength());
+        forgetTyping();
         render();
         Q_EMIT changed();
         return true;
@@ -167,14 +169,24 @@ bool MaskedEdit::setText(const QString& text) {
         values[place++] = converted(p, c);
     }
     m_values = std::move(values);
+    forgetTyping();
     render();
     Q_EMIT changed();
     return true;
 }
 
+QString MaskedEdit::quotedText() const {
+    const QString typed = typedText();
+    if (!m_typedKept || m_typedRefused) return typed;
+    for (const Place& p : m_places)
+        if (!p.literal.isNull() && typed.contains(p.literal)) return typed;
+    return formattedText();
+}
+
 void MaskedEdit::clearText() {
     m_values.assign(m_places.size(), QChar());
     m_free.clear();
+    forgetTyping();
     render();
     Q_EMIT changed();
 }
@@ -217,23 +229,86 @@ void MaskedEdit::clearRange(int from, int to) {
         m_values[static_cast<size_t>(i)] = QChar();
 }
 
+void MaskedEdit::forgetTyping() {
+    m_typed.clear();
+    m_typedKept = false;
+    m_typedRefused = false;
+}
+
+bool MaskedEdit::padGroupBefore(int literal) {
+    int start = literal;
+    while (start > 0 && m_places[static_cast<size_t>(start - 1)].literal.isNull())
+        --start;
+    int filled = 0;
+    while (start + filled < literal && !m_values[static_cast<size_t>(start + filled)].isNull())
+        ++filled;
+    if (filled == 0 || start + filled == literal) return false;
+    for (int i = start; i < literal; ++i) {
+        const Place& p = m_places[static_cast<size_t>(i)];
+        if (p.kind != QLatin1Char('#') && p.kind != QLatin1Char('9')) return false;
+        if (i >= start + filled && !m_values[static_cast<size_t>(i)].isNull()) return false;
+    }
+    const int shift = literal - start - filled;
+    for (int i = literal - 1; i >= start; --i)
+        m_values[static_cast<size_t>(i)] =
+            i - shift >= start ? m_values[static_cast<size_t>(i - shift)] : QLatin1Char('0');
+    return true;
+}
+
 void MaskedEdit::typeText(const QString& typed) {
     int pos = cursorPosition();
-    if (hasSelectedText()) {
+    const bool overSelection = hasSelectedText();
+    if (overSelection) {
         pos = selectionStart();
         clearRange(pos, pos + static_cast<int>(selectedText().size()));
     }
+    // Typing into an empty box is kept as typed, for a message to quote; typing that goes back
+    // into what was typed is no longer the same text.
+    int end = 0;
+    for (int i = 0; i < static_cast<int>(m_places.size()); ++i)
+        if (!m_values[static_cast<size_t>(i)].isNull()) end = i + 1;
+    if (end == 0 && (overSelection || !m_typedKept)) {
+        forgetTyping();
+        m_typedKept = true;
+    }
+    if (end == 0) {
+        // An empty box takes the typing from its first place, wherever the cursor was left
+        // (the box emptied by the program while it had the focus).
+        pos = std::max(0, nextPlace(0));
+    } else if (pos < end) {
+        forgetTyping();
+    }
     bool any = false;
     for (QChar c : typed) {
+        if (m_typedKept) m_typed += c;
         // A typed literal moves past the same literal.
         if (pos < static_cast<int>(m_places.size()) && m_places[static_cast<size_t>(pos)].literal == c) {
             ++pos;
             continue;
         }
+        // A one-digit month, day or hour closed by its separator: "2/" is "02/".
+        if (c == QLatin1Char('/') || c == QLatin1Char(':')) {
+            int literal = pos;
+            while (literal < static_cast<int>(m_places.size()) &&
+                   m_places[static_cast<size_t>(literal)].literal.isNull())
+                ++literal;
+            if (literal < static_cast<int>(m_places.size()) &&
+                m_places[static_cast<size_t>(literal)].literal == c && padGroupBefore(literal)) {
+                any = true;
+                pos = literal + 1;
+                continue;
+            }
+        }
         const int place = nextPlace(pos);
-        if (place < 0) break;
+        const bool literal =
+            std::any_of(m_places.begin(), m_places.end(), [c](const Place& p) { return p.literal == c; });
+        if (place < 0 || !accepts(m_places[static_cast<size_t>(place)], c)) {
+            // A separator out of place, or a digit past the last place, is passed over; any
+            // other key the mask refuses is noted.
+            if (!literal && (place >= 0 || !c.isDigit())) m_typedRefused = true;
+            break;
+        }
         const Place& p = m_places[static_cast<size_t>(place)];
-        if (!accepts(p, c)) break;
         m_values[static_cast<size_t>(place)] = converted(p, c);
         any = true;
         pos = place + 1;
@@ -247,6 +322,10 @@ void MaskedEdit::typeText(const QString& typed) {
 }
 
 void MaskedEdit::keyPressEvent(QKeyEvent* e) {
+    if (m_selectPending) {
+        m_selectPending = false;
+        selectAll();
+    }
     if (!hasPlaces() || isReadOnly()) {
         QLineEdit::keyPressEvent(e);
         return;
@@ -259,6 +338,7 @@ void MaskedEdit::keyPressEvent(QKeyEvent* e) {
         return;
     switch (e->key()) {
     case Qt::Key_Backspace: {
+        forgetTyping();
         if (hasSelectedText()) {
             const int from = selectionStart();
             clearRange(from, from + static_cast<int>(selectedText().size()));
@@ -277,6 +357,7 @@ void MaskedEdit::keyPressEvent(QKeyEvent* e) {
         return;
     }
     case Qt::Key_Delete: {
+        forgetTyping();
         const int from = hasSelectedText() ? selectionStart() : cursorPosition();
         const int to = hasSelectedText() ? from + static_cast<int>(selectedText().size()) : from + 1;
         clearRange(from, to);
@@ -318,7 +399,14 @@ void MaskedEdit::focusInEvent(QFocusEvent* e) {
         // However the focus came (the window entered again, the program), typing into an empty
         // box starts at its first place, as after a click: from the end it would take nothing.
         setCursorPosition(std::max(0, nextPlace(0)));
-    if (m_selectAllOnEntry) QTimer::singleShot(0, this, [this] { selectAll(); });
+    // Selected once the entry is done; a key typed ahead of that selects first, so that it
+    // replaces the text rather than being selected over by it.
+    m_selectPending = m_selectAllOnEntry;
+    if (m_selectAllOnEntry)
+        QTimer::singleShot(0, this, [this] {
+            if (m_selectPending) selectAll();
+            m_selectPending = false;
+        });
 }
 
 void MaskedEdit::focusOutEvent(QFocusEvent* e) {

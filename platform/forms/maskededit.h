@@ -48,6 +48,15 @@ public:
     // Every place empty (the mask stays).
     void clearText();
     bool isEmpty() const { return clipText().isEmpty(); }
+    // The keys as the user typed them since the box was last emptied or filled, those the mask
+    // refused included ("2/3O/2026"): what a message about the box quotes. The text() once the
+    // typing was edited other than at its end.
+    QString typedText() const { return m_typedKept ? m_typed : text(); }
+    // A key of that typing was refused by the mask (a letter in a date).
+    bool refusedTyping() const { return m_typedKept && m_typedRefused; }
+    // The box's text as a message quotes it: as typed when the user typed separators of their
+    // own ("2/30/2026") or a key the mask refused, else as the box shows it ("13/45/2026").
+    QString quotedText() const;
 
     // Selects the whole content whenever the box gets the focus.
     void setSelectAllOnEntry(bool on) { m_selectAllOnEntry = on; }
@@ -77,6 +86,8 @@ private:
     QString templateText() const;
     int nextPlace(int from) const; // first placeholder at or after from; -1 none
     void freeTextEdited(const QString& t);
+    bool padGroupBefore(int literal); // "2/" as "02/"
+    void forgetTyping();
 
     QString m_mask;
     QString m_format;
@@ -86,7 +97,11 @@ private:
     std::vector<QChar> m_values; // per place; null when empty
     QString m_free;              // content when the mask has no placeholders
     bool m_selectAllOnEntry = false;
+    bool m_selectPending = false;
     bool m_rendering = false;
+    QString m_typed;
+    bool m_typedKept = false;
+    bool m_typedRefused = false;
 };
 
 } // namespace forms

@@ -36,6 +36,12 @@ TEST(MaskedEdit, TypingFillsThePlacesAndSkipsLiterals) {
         {"99:99", "0745", "07:45", "0745"},
         {"##:##", "7a45", "74:5_", "745"},    // a letter is refused, typing goes on
         {"##:##", "-07+45", "07:45", "0745"}, // so is a sign
+        // A one-digit month, day or hour closed by its separator is that number.
+        {"99/99/9999", "2/30/2026", "02/30/2026", "02302026"},
+        {"99/99/9999", "12/5/2026", "12/05/2026", "12052026"},
+        {"99/99/9999", "1/2/2026", "01/02/2026", "01022026"},
+        {"##:##", "7:45", "07:45", "0745"},
+        {"99/99/9999", "/3", "3_/__/____", "3"}, // a separator before any digit is passed over
         {"###-##-####", "123456789", "123-45-6789", "123456789"},
         {"(999) 999-9999", "5551234567", "(555) 123-4567", "5551234567"},
         {">", "o-12", "O-12", "O-12"},
@@ -49,6 +55,47 @@ TEST(MaskedEdit, TypingFillsThePlacesAndSkipsLiterals) {
         EXPECT_EQ(box.text(), c.text) << c.mask << " " << c.typed;
         EXPECT_EQ(box.clipText(), c.clip) << c.mask << " " << c.typed;
     }
+}
+
+TEST(MaskedEdit, KeepsTheKeysAsTypedAndWhetherTheMaskRefusedOne) {
+    struct Case {
+        const char* typed;
+        const char* text;
+        const char* typedText;
+        bool refused;
+    };
+    const Case cases[] = {
+        {"2/30/2026", "02/30/2026", "2/30/2026", false},
+        {"2/3O/2026", "02/03/2026", "2/3O/2026", true}, // the letter O for a zero
+        {"ab", "", "ab", true},
+        {"02/28/20266", "02/28/2026", "02/28/20266", false}, // a digit past the end is dropped
+    };
+    for (const Case& c : cases) {
+        MaskedEdit box("99/99/9999", {});
+        formstest::showActive(&box);
+        box.setFocus();
+        QTest::keyClicks(&box, c.typed);
+        EXPECT_EQ(box.text(), c.text) << c.typed;
+        EXPECT_EQ(box.typedText(), c.typedText) << c.typed;
+        EXPECT_EQ(box.refusedTyping(), c.refused) << c.typed;
+    }
+    // Filled by code, or the typing mended, the box quotes its own text.
+    MaskedEdit box("99/99/9999", {});
+    formstest::showActive(&box);
+    box.setFocus();
+    QTest::keyClicks(&box, "2/3O");
+    QTest::keyClick(&box, Qt::Key_Backspace);
+    EXPECT_FALSE(box.refusedTyping());
+    EXPECT_EQ(box.typedText(), "02/__/____");
+    QTest::keyClicks(&box, "a");
+    EXPECT_FALSE(box.refusedTyping());
+    box.setText("03/01/2026");
+    EXPECT_EQ(box.typedText(), "03/01/2026");
+    // Typing over the whole text starts a new typing.
+    box.selectAll();
+    QTest::keyClicks(&box, "4/1x");
+    EXPECT_EQ(box.typedText(), "4/1x");
+    EXPECT_TRUE(box.refusedTyping());
 }
 
 TEST(MaskedEdit, SetTextClearAndBackspace) {
