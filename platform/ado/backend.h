@@ -188,8 +188,8 @@ bool coerce(const QVariant& in, Kind kind, QVariant* out);
 // number or truth value as the language's conversions read it; false when the text is none.
 bool readsText(Kind kind);
 bool readText(const QString& text, Kind kind, QVariant* out);
-// "date or time", "whole number", ... for messages.
-QString kindName(Kind kind);
+// The refusal of a text that a column of the kind cannot hold; see ado::ConversionRefusal.
+QString conversionRefusal(const QString& text, Kind kind, const QString& caption);
 Kind kindOf(DataType type);
 
 } // namespace ado::detail

@@ -550,8 +550,7 @@ bool Recordset::setValueAt(int column, const QVariant& value) {
         const QString text = value.toString();
         QString refusal;
         if (!detail::readText(text, col.kind, &converted))
-            refusal = QStringLiteral("The text \"%1\" is no %2 for field %3.")
-                          .arg(text, detail::kindName(col.kind), col.name);
+            refusal = detail::conversionRefusal(text, col.kind, col.name);
         else if (converted.isNull() && !(col.attributes & FieldIsNullable))
             refusal = QStringLiteral("Field %1 cannot be empty.").arg(col.name);
         if (!refusal.isEmpty()) {

@@ -1,7 +1,10 @@
 #include "platform/ado/backend.h"
+#include "platform/ado/recordset.h"
 #include "platform/vb/currency.h"
 #include "platform/vb/value.h"
 #include "platform/vb/vbdate.h"
+
+#include <QRegularExpression>
 
 #include <charconv>
 #include <cmath>
@@ -476,25 +479,42 @@ bool readText(const QString& text, Kind kind, QVariant* out) {
     return false;
 }
 
-QString kindName(Kind kind) {
+namespace {
+
+// What a column of the kind takes, as a message says it.
+QString takes(Kind kind) {
     switch (kind) {
     case Kind::Date:
-        return QStringLiteral("date");
+        return QStringLiteral("a date");
     case Kind::DateTime:
     case Kind::Time:
-        return QStringLiteral("date or time");
+        return QStringLiteral("a date or time");
     case Kind::Int16:
+        return QStringLiteral("a whole number from -32,768 to 32,767");
     case Kind::Int32:
+        return QStringLiteral("a whole number from -2,147,483,648 to 2,147,483,647");
     case Kind::Int64:
-        return QStringLiteral("whole number in range");
+        return QStringLiteral("a whole number from -9,223,372,036,854,775,808 to 9,223,372,036,854,775,807");
     case Kind::Currency:
+        return QStringLiteral("a number from -922,337,203,685,477.5808 to 922,337,203,685,477.5807");
     case Kind::Double:
-        return QStringLiteral("number");
+        return QStringLiteral("a number");
     case Kind::Bool:
-        return QStringLiteral("truth value");
+        return QStringLiteral("True or False");
     default:
-        return QStringLiteral("value");
+        return QStringLiteral("a value of its kind");
     }
+}
+
+} // namespace
+
+QString conversionRefusal(const QString& text, Kind kind, const QString& caption) {
+    // A caption as a label shows it: "* Purchase Amount", "&Quantity:".
+    QString name = caption.trimmed();
+    if (name.startsWith(QLatin1String("* "))) name = name.mid(2);
+    name.remove(QRegularExpression(QStringLiteral("&(?!&)")));
+    if (name.endsWith(QLatin1Char(':'))) name.chop(1);
+    return QStringLiteral("%1 takes %2, not \"%3\".").arg(name.trimmed(), takes(kind), text);
 }
 
 void appendCopyField(QByteArray& out, const QVariant& value) {
@@ -544,3 +564,11 @@ bool placeholdersMatch(Connection& owner, int found, qsizetype given, const QStr
 }
 
 } // namespace ado::detail
+
+namespace ado {
+
+QString ConversionRefusal(const QString& text, DataType type, const QString& caption) {
+    return detail::conversionRefusal(text, detail::kindOf(type), caption);
+}
+
+} // namespace ado

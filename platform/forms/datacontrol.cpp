@@ -17,7 +17,8 @@ constexpr int kCacheRows = 4096;
 void sameView(ado::Recordset& from, ado::Recordset& to) {
     if (!from.Filter().isEmpty()) to.SetFilter(from.Filter());
     if (!from.prefixFilter().empty()) to.SetPrefixFilter(from.prefixFilter(), from.prefixFormats());
-    if (!from.valueFilterField().isEmpty()) to.SetValueFilter(from.valueFilterField(), from.valueFilterValues());
+    if (!from.valueFilterField().isEmpty())
+        to.SetValueFilter(from.valueFilterField(), from.valueFilterValues());
     if (!from.Sort().isEmpty()) to.SetSort(from.Sort());
 }
 } // namespace
@@ -148,15 +149,29 @@ void RecordsetRowSource::cancelKeepingErrors() {
     m_rs->Errors() = kept;
 }
 
+bool RecordsetRowSource::setField(int field, const QVariant& value, QString* error) {
+    m_refusedField = -1;
+    if (m_rs->Fields().Item(field).SetValue(value)) return true;
+    if (m_rs->Errors().Number() == ado::err::DataConversion && value.userType() == QMetaType::QString) {
+        m_refusedField = field;
+        m_refusedText = value.toString();
+        m_refusedType = m_rs->Fields().Item(field).Type();
+    }
+    if (error) *error = lastError();
+    cancelKeepingErrors();
+    return false;
+}
+
+QString RecordsetRowSource::conversionRefusal(const QString& caption) const {
+    return m_refusedField < 0 ? QString() : ado::ConversionRefusal(m_refusedText, m_refusedType, caption);
+}
+
 bool RecordsetRowSource::writeRow(int row, const RowValues& values, QString* error) {
+    m_refusedField = -1;
     if (refused(1, error)) return false;
     if (!positionMain(row, error)) return false;
     for (const auto& [field, v] : values) {
-        if (!m_rs->Fields().Item(field).SetValue(v)) {
-            if (error) *error = lastError();
-            cancelKeepingErrors();
-            return false;
-        }
+        if (!setField(field, v, error)) return false;
     }
     if (!m_rs->Update()) {
         if (error) *error = lastError();
@@ -171,17 +186,14 @@ bool RecordsetRowSource::writeRow(int row, const RowValues& values, QString* err
 }
 
 int RecordsetRowSource::insertRow(const RowValues& values, QString* error) {
+    m_refusedField = -1;
     if (refused(2, error)) return -1;
     if (!m_rs || !m_rs->AddNew()) {
         if (error) *error = lastError();
         return -1;
     }
     for (const auto& [field, v] : values) {
-        if (!m_rs->Fields().Item(field).SetValue(v)) {
-            if (error) *error = lastError();
-            cancelKeepingErrors();
-            return -1;
-        }
+        if (!setField(field, v, error)) return -1;
     }
     if (!m_rs->Update()) {
         if (error) *error = lastError();

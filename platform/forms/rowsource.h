@@ -39,6 +39,10 @@ public:
     // Appends a row; answers its index, -1 with the reason in error.
     virtual int insertRow(const RowValues& values, QString* error) = 0;
     virtual bool deleteRow(int row, QString* error) = 0;
+    // After a write refused a text that its field cannot hold: that field (-1 otherwise), and
+    // the refusal again naming the field by the caption the user sees.
+    virtual int refusedField() const { return -1; }
+    virtual QString conversionRefusal(const QString&) const { return {}; }
 
     // The source's own current row (a bound recordset's position); -1 when it has none.
     virtual int currentRow() const { return -1; }

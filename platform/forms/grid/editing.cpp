@@ -134,6 +134,13 @@ bool Grid::commitRow(bool keepRefused) {
         ok = m_source->writeRow(row, values, &error);
     }
     if (!ok) {
+        // A text its field cannot hold is said naming the column as the user sees it.
+        if (const int field = m_source->refusedField(); field >= 0)
+            for (const auto& c : m_columns)
+                if (c->fieldIndex() == field) {
+                    error = m_source->conversionRefusal(c->caption());
+                    break;
+                }
         bool cancelDisplay = false;
         Q_EMIT writeError(error, cancelDisplay);
         if (!cancelDisplay) msgBox(error, Buttons::OK, Icon::Exclamation, window()->windowTitle());

@@ -284,6 +284,11 @@ TEST_P(DebitsWindow, BadCellsAndRowsAreRefused) {
     const Case cases[] = {
         {"abc", "Error: Purchase Amount Must be Numeric", forms::Answer::OK},
         {"", "Error: Purchase Amount Must be Numeric", forms::Answer::Cancel},
+        // A number too large for an amount: the column by its caption, and what it takes.
+        {"999999999999999",
+         "Purchase Amount takes a number from -922,337,203,685,477.5808 to 922,337,203,685,477.5807, not "
+         "\"999999999999999\".",
+         forms::Answer::OK},
     };
     for (const Case& c : cases) {
         testsupport::TestDialogScript script;

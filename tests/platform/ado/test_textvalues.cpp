@@ -81,6 +81,30 @@ TEST_P(TextIntoColumns, IsReadAsTheLanguageReadsIt) {
     }
 }
 
+// One wording for a text a field cannot hold: the field as its caption shows it, what it takes.
+TEST(ConversionRefusal, NamesTheFieldAsShownAndSaysWhatItTakes) {
+    struct Case {
+        ado::DataType type;
+        const char* caption;
+        const char* text;
+        const char* said;
+    };
+    const Case cases[] = {
+        {ado::DataType::Currency, "* Purchase Amount", "999999999999999",
+         "Purchase Amount takes a number from -922,337,203,685,477.5808 to 922,337,203,685,477.5807, not "
+         "\"999999999999999\"."},
+        {ado::DataType::Single, "Quantity", "abc", "Quantity takes a number, not \"abc\"."},
+        {ado::DataType::SmallInt, "&Trips:", "40000",
+         "Trips takes a whole number from -32,768 to 32,767, not \"40000\"."},
+        {ado::DataType::Integer, "quantity", "1e12",
+         "quantity takes a whole number from -2,147,483,648 to 2,147,483,647, not \"1e12\"."},
+        {ado::DataType::Date, "Activity Date", "13/45", "Activity Date takes a date, not \"13/45\"."},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(ado::ConversionRefusal(QString::fromLatin1(c.text), c.type, QString::fromLatin1(c.caption)),
+                  c.said);
+}
+
 TEST_P(TextIntoColumns, AnythingElseIsRefusedAndTheRowNotWritten) {
     struct Case {
         const char* column;
