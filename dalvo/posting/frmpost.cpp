@@ -244,6 +244,12 @@ void frmPost::buildPersonTab() {
     g->setRowStretch(3, 1);
     g->setColumnStretch(6, 1);
     setUpPostGrid(dbgPersonnelPost, false);
+    // The account follows the person picked: Tab goes from the person to the date and the times,
+    // and reaches the account only before the commit.
+    QWidget* const order[] = {dbcPersonnel, mskPost[0], cboTime[0], cboTime[1], cbPost[0],
+                              mskPost[1],   chkLastDay, dbcAcct[0], cmdSave[0], dbgPersonnelPost};
+    for (size_t i = 1; i < std::size(order); ++i)
+        QWidget::setTabOrder(order[i - 1], order[i]);
 
     dbcPersonnel->setRowSource(AdoSelect1->rows());
     const std::pair<const char*, const char*> personColumns[] = {{"PID", "PersonID"},
@@ -729,14 +735,16 @@ void frmPost::windowKeyPress(int& ascii) {
 }
 
 bool TellImpossibleDate(forms::MaskedEdit* box) {
-    if (box->isEmpty()) return false;
-    const QString shown = box->formattedText();
-    if (vb::IsDate(shown)) return false;
-    QString text = box->text();
-    if (!vb::IsNull(MaskToDateValue(text, false))) return false;
+    // A letter the box refused may have left a date, but not the one meant.
+    if (!box->refusedTyping()) {
+        if (box->isEmpty()) return false;
+        if (vb::IsDate(box->formattedText())) return false;
+        QString text = box->text();
+        if (!vb::IsNull(MaskToDateValue(text, false))) return false;
+    }
     // Said, and kept for the user to mend.
-    forms::msgBox(shown + QStringLiteral(" is not a valid date. Type it as mm/dd/yyyy."), forms::Buttons::OK,
-                  forms::Icon::Exclamation, ProgramTitle());
+    forms::msgBox(box->quotedText() + QStringLiteral(" is not a valid date. Type it as mm/dd/yyyy."),
+                  forms::Buttons::OK, forms::Icon::Exclamation, ProgramTitle());
     return true;
 }
 
@@ -836,8 +844,11 @@ bool frmPost::eventFilter(QObject* watched, QEvent* event) {
                 accountChanged(i);
                 if (i == 2 && optDaily[0]->isVisible()) optDaily[0]->setFocus();
             }
-        if (watched == cmdSave[0]) mskPost[0]->setFocus();
-        if (watched == cmdSave[2]) {
+        // Tabbing out of the commit starts the next entry; a box the commit refused keeps the focus.
+        const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
+        const bool tabbedOut = reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason;
+        if (watched == cmdSave[0] && tabbedOut) mskPost[0]->setFocus();
+        if (watched == cmdSave[2] && tabbedOut) {
             QRadioButton* target = optDaily[0];
             if (!gSpecialRateType.isEmpty()) {
                 if (mvarPostOption == QLatin1String("Special"))

@@ -582,6 +582,32 @@ void showCommitErrors(const QString& errors) {
                   ProgramTitle() + QStringLiteral(": Error Adding Post"));
 }
 
+// The commit's checks, each noting the box it refused: the focus goes back to the first of them.
+struct CommitErrors {
+    QString text;
+    QWidget* first = nullptr;
+    // Whatever the step added to the text is the box's.
+    template <class Step> void check(QWidget* box, Step step) {
+        const qsizetype before = text.size();
+        step(text);
+        if (!first && text.size() > before) first = box;
+    }
+    bool refused() const {
+        if (text.isEmpty()) return false;
+        showCommitErrors(text);
+        if (first && first->isEnabled()) first->setFocus();
+        return true;
+    }
+};
+
+// Hours are worked out from the times; typed text that is no number is said, not put over.
+void checkTypedHours(QString& errors, const forms::MaskedEdit* hours) {
+    const QString typed = hours->text().trimmed();
+    if (!typed.isEmpty() && !vb::IsNumeric(typed))
+        errors += QStringLiteral("\r\nHours \"%1\" is no number; the hours are worked out from the times.")
+                      .arg(typed);
+}
+
 } // namespace
 
 void frmPost::personCommit() {
@@ -598,26 +624,35 @@ void frmPost::personCommit() {
         mskPost[0]->setFocus();
         return;
     }
-    QString errors;
-    if (personID == 0) errors += QStringLiteral("\r\nYou must select a person first.");
-    if (dbcAcct[0]->text().isEmpty() || m_accountingID[0] < 1)
-        errors += QStringLiteral("\r\nYou must include an Account Code.");
-    if (ValidatePostEntry(2, 0) == 4)
-        errors += QStringLiteral("\r\nYou must include an Activity Date for posting.");
-    const int start = ValidatePostEntry(1, 0);
-    AppendStartTimeChecks(errors, cboTime[0]->currentText(), start);
-    if (!chkLastDay->isChecked()) {
-        const int stop = ValidatePostEntry(1, 1);
-        AppendStopTimeChecks(errors, cboTime[1]->currentText(), stop);
-        if (mskPost[1]->isEmpty()) errors += QStringLiteral("\r\nHours Not Calculated...Try Again.");
-    }
+    CommitErrors errors;
+    errors.check(dbcPersonnel, [&](QString& e) {
+        if (personID == 0) e += QStringLiteral("\r\nYou must select a person first.");
+    });
+    errors.check(dbcAcct[0], [&](QString& e) {
+        if (dbcAcct[0]->text().isEmpty() || m_accountingID[0] < 1)
+            e += QStringLiteral("\r\nYou must include an Account Code.");
+    });
+    errors.check(mskPost[0], [&](QString& e) {
+        if (ValidatePostEntry(2, 0) == 4)
+            e += QStringLiteral("\r\nYou must include an Activity Date for posting.");
+    });
+    errors.check(mskPost[1], [&](QString& e) { checkTypedHours(e, mskPost[1]); });
+    errors.check(cboTime[0], [&](QString& e) {
+        const int start = ValidatePostEntry(1, 0);
+        AppendStartTimeChecks(e, cboTime[0]->currentText(), start);
+    });
+    if (!chkLastDay->isChecked())
+        errors.check(cboTime[1], [&](QString& e) {
+            const int stop = ValidatePostEntry(1, 1);
+            AppendStopTimeChecks(e, cboTime[1]->currentText(), stop);
+            if (mskPost[1]->isEmpty()) e += QStringLiteral("\r\nHours Not Calculated...Try Again.");
+        });
     const QDate day = boxDate(mskPost[0]);
-    if (day.isValid() && !m_business.CompareInvoiceDate(day, m_lastInvoiceDate))
-        errors += InvoicedDateMessage(mskPost[0]->text(), m_lastInvoiceDate);
-    if (!errors.isEmpty()) {
-        showCommitErrors(errors);
-        return;
-    }
+    errors.check(mskPost[0], [&](QString& e) {
+        if (day.isValid() && !m_business.CompareInvoiceDate(day, m_lastInvoiceDate))
+            e += InvoicedDateMessage(mskPost[0]->text(), m_lastInvoiceDate);
+    });
+    if (errors.refused()) return;
     const QString startText = cboTime[0]->currentText();
     const QString stopText =
         chkLastDay->isChecked() ? ReturnTravelStopText(startText) : cboTime[1]->currentText();
@@ -650,22 +685,32 @@ void frmPost::crewCommit() {
         (mskPost[2]->isEnabled() ? static_cast<QWidget*>(mskPost[2]) : dblCrewMembers)->setFocus();
         return;
     }
-    QString errors;
-    if (dbcAcct[1]->text().isEmpty() || m_accountingID[1] < 1)
-        errors += QStringLiteral("\r\nYou must include an Account Code.");
-    if (ValidatePostEntry(2, 2) == 4)
-        errors += QStringLiteral("\r\nYou must include an Activity Date for posting.");
-    AppendStartTimeChecks(errors, cboTime[2]->currentText(), ValidatePostEntry(1, 2));
+    CommitErrors errors;
+    errors.check(dbcAcct[1], [&](QString& e) {
+        if (dbcAcct[1]->text().isEmpty() || m_accountingID[1] < 1)
+            e += QStringLiteral("\r\nYou must include an Account Code.");
+    });
+    errors.check(mskPost[2], [&](QString& e) {
+        if (ValidatePostEntry(2, 2) == 4)
+            e += QStringLiteral("\r\nYou must include an Activity Date for posting.");
+    });
+    errors.check(mskPost[3], [&](QString& e) { checkTypedHours(e, mskPost[3]); });
+    errors.check(cboTime[2], [&](QString& e) {
+        AppendStartTimeChecks(e, cboTime[2]->currentText(), ValidatePostEntry(1, 2));
+    });
     const QVariantList members = dblCrewMembers->selectedBookmarks();
     if (!chkCrewLastDay->isChecked()) {
-        AppendStopTimeChecks(errors, cboTime[3]->currentText(), ValidatePostEntry(1, 3));
-        if (members.isEmpty()) errors += QStringLiteral("\r\nYou must select crew member(s) first.");
-        if (mskPost[3]->isEmpty()) errors += QStringLiteral("\r\nHours Not Calculated...Try Again.");
+        errors.check(cboTime[3], [&](QString& e) {
+            AppendStopTimeChecks(e, cboTime[3]->currentText(), ValidatePostEntry(1, 3));
+        });
+        errors.check(dblCrewMembers, [&](QString& e) {
+            if (members.isEmpty()) e += QStringLiteral("\r\nYou must select crew member(s) first.");
+        });
+        errors.check(cboTime[3], [&](QString& e) {
+            if (mskPost[3]->isEmpty()) e += QStringLiteral("\r\nHours Not Calculated...Try Again.");
+        });
     }
-    if (!errors.isEmpty()) {
-        showCommitErrors(errors);
-        return;
-    }
+    if (errors.refused()) return;
     vYNMS = 0;
     m_crewPostResults.clear();
     bool failed = false;
