@@ -2,6 +2,7 @@
 
 #include "platform/forms/datacontrol.h"
 #include "platform/forms/lists.h"
+#include "platform/forms/screen.h"
 #include "platform/forms/twips.h"
 #include "scrivo/formkit.h"
 #include "scrivo/guard.h"
@@ -14,6 +15,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
+#include <algorithm>
 
 namespace scrivo {
 
@@ -23,7 +25,9 @@ void setUp(QWidget* w, const char* name, const QString& caption, int widthTwips,
     w->setObjectName(QString::fromLatin1(name));
     w->setAttribute(Qt::WA_DeleteOnClose);
     w->setWindowTitle(caption);
-    w->resize(forms::twipsToPixelsX(widthTwips), forms::twipsToPixelsY(heightTwips));
+    // Wide enough for the title bar to show the report's name whole.
+    w->resize(std::max(forms::twipsToPixelsX(widthTwips), forms::titleBarWidth(caption)),
+              forms::twipsToPixelsY(heightTwips));
 }
 
 template <typename T> T* named(QWidget* parent, const QString& name) {

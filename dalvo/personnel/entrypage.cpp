@@ -181,8 +181,12 @@ PersonEntryPage::PersonEntryPage(QWidget* page, QGridLayout* g, int row, const E
     currentRate = box(payPage, "mskPayInfo", s ? 5 : 2, 64);
     currentRate->setFormat(kMoney);
     currentRate->setEnabled(false);
+    // A stop for the focus between the pages, not a box to type into: nothing of it shows.
     passFocus = forms::named(new QLineEdit(payPage), QStringLiteral("txtPassFocus"), s ? 2 : 0);
     passFocus->setFixedWidth(6);
+    passFocus->setFrame(false);
+    passFocus->setReadOnly(true);
+    passFocus->setStyleSheet(QStringLiteral("QLineEdit { background: transparent; border: none; }"));
     pg->addWidget(initialEmployment, 0, 0, 1, 2);
     pg->addWidget(returnTravel, 1, 0, 1, 2);
     pg->addWidget(label(payPage, QStringLiteral("Point Of Hire"), pointOfHire), 2, 0);

@@ -887,6 +887,11 @@ bool frmCrews::saveMember(int index) {
             fRebindIncident();
             dbcResources->setBoundText(crewID);
             fClearPersonnelAdd();
+            // The crew stays chosen, and so does its request number for the next member; the
+            // emptied page alone would not tell the member was stored.
+            m->requestNumber->setText(StoredText(dbcResources->columnValue(QStringLiteral("RequestNumber"))));
+            forms::msgBox(QStringLiteral("Data Saved"), forms::Buttons::OK, forms::Icon::Information,
+                          ProgramTitle() + QStringLiteral(" Message"));
             m->lastName->setFocus();
         } else {
             if (personID == 0) {

@@ -241,11 +241,46 @@ void SetupLookupCombo(forms::GridDropDown* dropDown, const LookupArray& array, L
     dropDown->setRow(-1);
 }
 
+namespace {
+
+// The text a typing was left at when a character of it matched nothing; what is typed after it
+// matches nothing either, until the box is entered again or the typing edited.
+const char* const kUnmatchedAt = "corvaneUnmatchedAt";
+
+class UnmatchedReset : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::FocusIn) watched->setProperty(kUnmatchedAt, QVariant());
+        return false;
+    }
+};
+
+void noteUnmatched(QComboBox* combo, const QString& kept) {
+    if (!combo->findChild<UnmatchedReset*>(QString(), Qt::FindDirectChildrenOnly))
+        combo->installEventFilter(new UnmatchedReset(combo));
+    combo->setProperty(kUnmatchedAt, kept);
+}
+
+} // namespace
+
 void ComboAutoComplete(QComboBox* combo, int keyCode, const LookupArray& array, int column, int shift) {
     // A key with Ctrl or Alt is a command (Ctrl+A selects all for the next typing), no typing.
-    if (!combo || keyCode < 48 || (shift & 6) != 0) return;
+    if (!combo) return;
+    if (keyCode < 48 || (shift & 6) != 0) {
+        // Backspace, Delete and commands edit the typing; Shift and the arrows leave it.
+        if (keyCode == 8 || keyCode == 46 || (shift & 6) != 0) combo->setProperty(kUnmatchedAt, QVariant());
+        return;
+    }
     const QString typed = combo->currentText();
     if (typed.isEmpty()) return;
+    // Typed on after a character that matched nothing ("OTHER" after its "O"), the typing still
+    // matches nothing: its last letter alone chooses no row.
+    const QVariant unmatchedAt = combo->property(kUnmatchedAt);
+    const bool unmatched = unmatchedAt.isValid() && typed.chopped(1) == unmatchedAt.toString();
+    combo->setProperty(kUnmatchedAt, QVariant());
     const auto firstBeginning = [&](const QString& text) {
         for (int row = 0; row < array.rowCount(); ++row)
             if (vb::Text(array.value(row, column)).startsWith(text, Qt::CaseInsensitive)) return row;
@@ -254,9 +289,10 @@ void ComboAutoComplete(QComboBox* combo, int keyCode, const LookupArray& array, 
     // Nothing begins so: the last character typed goes again, and what stays completes to the
     // entry it begins, so that leaving the box keeps the longest match of what was typed.
     QString kept = typed;
-    int row = firstBeginning(kept);
+    int row = unmatched ? -1 : firstBeginning(kept);
     if (row < 0) {
         kept.chop(1);
+        noteUnmatched(combo, kept);
         row = kept.isEmpty() ? -1 : firstBeginning(kept);
     }
     QLineEdit* edit = combo->lineEdit();

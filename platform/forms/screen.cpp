@@ -44,17 +44,6 @@ QSize contentsShortfall(const QMdiSubWindow* sub) {
     return {std::max(0, extent.right() + 1 - room.width()), std::max(0, extent.bottom() + 1 - room.height())};
 }
 
-// The width a window needs for its title to show whole in the title bar, as message boxes
-// are widened: the window manager's title font is not known, so the application's font a size
-// larger and bold, with room for the title bar's icon and buttons.
-int titleBarWidth(const QString& title) {
-    if (title.isEmpty()) return 0;
-    QFont font = QApplication::font();
-    font.setPointSizeF(font.pointSizeF() * 1.25);
-    font.setBold(true);
-    return QFontMetrics(font).horizontalAdvance(title) + 140;
-}
-
 bool placedByUser(const QWidget* w) {
     return w->windowState() & (Qt::WindowMaximized | Qt::WindowMinimized | Qt::WindowFullScreen);
 }
@@ -72,6 +61,17 @@ public:
 };
 
 } // namespace
+
+// The width a window needs for its title to show whole in the title bar, as message boxes
+// are widened: the window manager's title font is not known, so the application's font a size
+// larger and bold, with room for the title bar's icon and buttons.
+int titleBarWidth(const QString& title) {
+    if (title.isEmpty()) return 0;
+    QFont font = QApplication::font();
+    font.setPointSizeF(font.pointSizeF() * 1.25);
+    font.setBold(true);
+    return QFontMetrics(font).horizontalAdvance(title) + 140;
+}
 
 QRect availableArea(const QWidget* window) {
     const QScreen* screen = window ? window->screen() : nullptr;

@@ -6,6 +6,7 @@
 
 #include <QRect>
 
+class QString;
 class QWidget;
 
 namespace forms {
@@ -18,6 +19,8 @@ QRect fitInto(const QRect& rect, const QRect& area);
 // available area, or a multi-document child into its area. Maximised, minimised and
 // full-screen windows are left.
 void keepOnScreen(QWidget* window);
+// The width a window needs for its title to show whole in the title bar (0 without a title).
+int titleBarWidth(const QString& title);
 // From now on, keepOnScreen for every window as it is shown.
 void keepWindowsOnScreen();
 

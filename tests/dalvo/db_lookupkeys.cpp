@@ -97,6 +97,11 @@ TEST_P(LookupKeys, TypingNarrowsToTheLongestMatchAndTabMovesOn) {
          [&] { return add->status; }},
         {"personnel", [&] { return add->account; }, [&] { return add->kind; }, "ov", "OVHD",
          [&] { return add->status; }},
+        // No letter of a typing that matches nothing chooses a row: not the "R" of "OTHER".
+        {"personnel", [&] { return add->kind; }, [&] { return add->status; }, "OTHER", "",
+         [&] { return add->type; }},
+        {"personnel", [&] { return add->kind; }, [&] { return add->status; }, "dx", "Demobed",
+         [&] { return add->type; }},
         {"personnel", beforeAgency, [&] { return add->agency; }, "BL", "BLM", [&] { return add->remarks; }},
         {"personnel", beforeAgency, [&] { return add->agency; }, "BI", "BIA", [&] { return add->remarks; }},
     };
@@ -267,6 +272,41 @@ TEST_P(LookupKeys, AnAddressTypedWithTabLandsInTheBoxesInTheOrderShown) {
             EXPECT_EQ(shown().toStdString(),
                       shownAs.value(QString::fromLatin1(text), QString::fromLatin1(text)).toStdString())
                 << text;
+    }
+}
+
+// Members added to a crew one after the other by keys alone: each save says the member was
+// stored, and the next member is entered under the crew's request number without retyping it.
+TEST_P(LookupKeys, CrewMembersAddedOneAfterTheOtherKeepTheCrewsRequestNumber) {
+    frmCrews crews;
+    crews.tbFormOpen();
+    crews.showEntryPage(1);
+    showActive(&crews);
+    const auto box = [&crews](const char* name) { return crews.findChild<forms::MaskedEdit*>(name); };
+    forms::MaskedEdit* lastName = box("mskPersonnel(2)");
+    forms::MaskedEdit* requestNumber = box("mskCrew(4)");
+    ASSERT_EQ(requestNumber->text(), "C-7");
+    auto* save = crews.findChild<QPushButton*>(QStringLiteral("cmdSave(1)"));
+    auto* type = crews.findChild<QComboBox*>(QStringLiteral("cboAD(0)"));
+    for (const char* last : {"CARTER", "DIAZ"}) {
+        SCOPED_TRACE(last);
+        lastName->setFocus();
+        typeKeys(QString::fromLatin1(last));
+        box("mskPersonnel(0)")->setFocus();
+        typeKeys("DAN");
+        type->setFocus();
+        type->setCurrentText(QStringLiteral("FED"));
+        testsupport::TestDialogScript script;
+        script.answer(forms::Answer::OK);
+        save->setFocus();
+        pressKey(Qt::Key_Space);
+        ASSERT_EQ(script.shown().size(), 1u);
+        EXPECT_EQ(script.last().text, "Data Saved");
+        EXPECT_EQ(scalar("SELECT RequestNumber FROM Persons WHERE LastName = ?", {QString::fromLatin1(last)}),
+                  "C-7");
+        EXPECT_EQ(lastName->text(), "");
+        EXPECT_EQ(requestNumber->text(), "C-7");
+        EXPECT_EQ(QApplication::focusWidget(), lastName);
     }
 }
 

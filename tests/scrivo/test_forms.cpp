@@ -13,7 +13,9 @@
 #include "tests/scrivo/formsdata.h"
 #include "tests/support/dialogscript.h"
 
+#include <QApplication>
 #include <QCoreApplication>
+#include <QFontMetrics>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -106,6 +108,10 @@ TEST_F(FormsTest, SummaryOfHoursAndPaymentSummaryReturnToAll) {
     Form4* summary = open<Form4>(4);
     ASSERT_NE(summary, nullptr);
     EXPECT_EQ(State().gContractorID, 0); // opens on all contractors
+    // Wide enough for its title bar to show the title whole, the bar's buttons beside it.
+    QFont bold = QApplication::font();
+    bold.setBold(true);
+    EXPECT_GT(summary->width(), QFontMetrics(bold).horizontalAdvance(summary->windowTitle()) + 100);
     choose(summary->dbcContractor, 50);
     EXPECT_EQ(State().gContractorID, 50);
     summary->dbcContractor->setText(QString());

@@ -30,6 +30,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -173,19 +174,44 @@ TEST_P(Windows, TheCrewShownAtOpeningIsTakenAsChosen) {
     crews.findChild<QComboBox*>(QStringLiteral("cboAD(0)"))->setEditText("FED");
     testsupport::TestDialogScript script;
     script.allowUnused();
+    script.answer(forms::Answer::OK);
     crews.cmdSave_Click(1);
     EXPECT_EQ(
         scalar("SELECT RequestNumber || ' ' || PStatus || ' ' || AgencyCode || ' ' || KindCode || ' ' || "
                "AccountingID FROM Persons WHERE LastName = 'CARTER'"),
         "C-7 C USFS CRWX 10");
-    // The page is ready for the crew's next member.
+    ASSERT_FALSE(script.shown().empty());
+    EXPECT_EQ(script.last().text, "Data Saved");
+    // The page is ready for the crew's next member, under the crew's request number.
     EXPECT_EQ(box("mskPersonnel(2)")->text(), "");
+    EXPECT_EQ(box("mskCrew(4)")->text(), "C-7");
     EXPECT_EQ(crews.findChild<forms::DataCombo*>(QStringLiteral("dbcKind(1)"))->text(), "CRWX");
 
     EXPECT_FALSE(crews.findChild<QLabel*>(QStringLiteral("Label6"))->isVisible());
     EXPECT_FALSE(crews.findChild<QLabel*>(QStringLiteral("Label4"))->isVisibleTo(&crews));
     crews.showEntryPage(0);
     EXPECT_TRUE(crews.findChild<QLabel*>(QStringLiteral("Label5"))->isVisible());
+}
+
+// The focus stop right of the Current Rate shows nothing of a box: every pixel of it is the
+// page's own background.
+TEST_P(Windows, TheFocusStopBesideTheCurrentRateShowsNothing) {
+    frmPersonnel personnel;
+    personnel.resize(1000, 700);
+    personnel.show();
+    personnel.tbFormOpen();
+    auto* trap = personnel.findChild<QLineEdit*>(QStringLiteral("txtPassFocus(0)"));
+    ASSERT_NE(trap, nullptr);
+    ASSERT_TRUE(trap->isVisible());
+    QWidget* page = trap->parentWidget();
+    const QImage shown = page->grab().toImage();
+    const QRect at = trap->geometry();
+    const QRgb background = shown.pixel(at.right() + 2, at.center().y());
+    int other = 0;
+    for (int y = at.top(); y <= at.bottom(); ++y)
+        for (int x = at.left(); x <= at.right(); ++x)
+            other += shown.pixel(x, y) != background;
+    EXPECT_EQ(other, 0) << "of " << at.width() * at.height() << " pixels";
 }
 
 TEST_P(Windows, SaveBoxesListEveryMissingField) {
