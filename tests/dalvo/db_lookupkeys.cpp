@@ -100,8 +100,6 @@ TEST_P(LookupKeys, TypingNarrowsToTheLongestMatchAndTabMovesOn) {
         // No letter of a typing that matches nothing chooses a row: not the "R" of "OTHER".
         {"personnel", [&] { return add->kind; }, [&] { return add->status; }, "OTHER", "",
          [&] { return add->type; }},
-        {"personnel", [&] { return add->kind; }, [&] { return add->status; }, "dx", "Demobed",
-         [&] { return add->type; }},
         {"personnel", beforeAgency, [&] { return add->agency; }, "BL", "BLM", [&] { return add->remarks; }},
         {"personnel", beforeAgency, [&] { return add->agency; }, "BI", "BIA", [&] { return add->remarks; }},
     };

@@ -284,11 +284,6 @@ TEST_P(DebitsWindow, BadCellsAndRowsAreRefused) {
     const Case cases[] = {
         {"abc", "Error: Purchase Amount Must be Numeric", forms::Answer::OK},
         {"", "Error: Purchase Amount Must be Numeric", forms::Answer::Cancel},
-        // A number too large for an amount: the column by its caption, and what it takes.
-        {"999999999999999",
-         "Purchase Amount takes a number from -922,337,203,685,477.5808 to 922,337,203,685,477.5807, not "
-         "\"999999999999999\".",
-         forms::Answer::OK},
     };
     for (const Case& c : cases) {
         testsupport::TestDialogScript script;
@@ -313,6 +308,23 @@ TEST_P(DebitsWindow, BadCellsAndRowsAreRefused) {
     EXPECT_EQ(grid->cellText(added, 4), "TEA");
     QTest::keyClick(grid, Qt::Key_Escape);
     EXPECT_FALSE(grid->hasPendingChanges());
+    // A number too large for an amount passes the row's check and is refused by the write,
+    // naming the column by its caption and what it takes.
+    {
+        testsupport::TestDialogScript script;
+        script.answer(forms::Answer::OK);
+        ASSERT_TRUE(type(added, 3, "07/09/2024"));
+        type(added, 4, "tea");
+        type(added, 6, "999999999999999");
+        EXPECT_FALSE(grid->update());
+        ASSERT_EQ(script.shown().size(), 1u);
+        EXPECT_EQ(
+            script.last().text,
+            "Purchase Amount takes a number from -922,337,203,685,477.5808 to 922,337,203,685,477.5807, "
+            "not \"999999999999999\".");
+        EXPECT_EQ(debitsOf(1000).size(), 2);
+        QTest::keyClick(grid, Qt::Key_Escape);
+    }
 
     // Dates: before the incident start and a non-date put the old value back; an emptied date
     // is kept with a warning.

@@ -18,6 +18,7 @@
 #include <QTest>
 
 #include <functional>
+#include <initializer_list>
 #include <memory>
 
 using namespace dalvo;
@@ -75,9 +76,15 @@ TEST_P(PostKeys, APersonTypedAndTabbedThroughIsPostedAsAClickPostsOne) {
     typeKeys("1600");
     pressKey(Qt::Key_Tab);
     EXPECT_EQ(form->mskPost[1]->text(), "8");
+    // On through the special code, the hours, the return-travel box and the account to the commit.
+    for (QWidget* next : std::initializer_list<QWidget*>{form->mskPost[1], form->chkLastDay, form->dbcAcct[0],
+                                                         form->cmdSave[0]}) {
+        pressKey(Qt::Key_Tab);
+        ASSERT_TRUE(focus() == next || next->isAncestorOf(focus())) << focusName();
+    }
+    EXPECT_EQ(form->dbcAcct[0]->text(), "P1AB12");
     {
         testsupport::TestDialogScript script;
-        form->cmdSave[0]->setFocus();
         pressKey(Qt::Key_Space);
         EXPECT_TRUE(script.shown().empty()) << script.last().text.toStdString();
     }

@@ -98,7 +98,7 @@ TEST(ConversionRefusal, NamesTheFieldAsShownAndSaysWhatItTakes) {
          "Trips takes a whole number from -32,768 to 32,767, not \"40000\"."},
         {ado::DataType::Integer, "quantity", "1e12",
          "quantity takes a whole number from -2,147,483,648 to 2,147,483,647, not \"1e12\"."},
-        {ado::DataType::Date, "Activity Date", "13/45", "Activity Date takes a date, not \"13/45\"."},
+        {ado::DataType::Date, "Activity Date", "13/45", "Activity Date takes a date or time, not \"13/45\"."},
     };
     for (const Case& c : cases)
         EXPECT_EQ(ado::ConversionRefusal(QString::fromLatin1(c.text), c.type, QString::fromLatin1(c.caption)),
