@@ -171,6 +171,28 @@ QWidget* clsWindow::ShowTag(const QString& tag) {
     return w;
 }
 
+namespace {
+
+// The keyboard goes to the box the window chose (its first, or the one last used), as a window
+// opened from the menu takes the typing at once; the window itself takes no keys.
+void takeKeyboard(QWidget* window) {
+    auto usable = [window](QWidget* w) {
+        return w && w != window && window->isAncestorOf(w) && w->isVisible() && w->isEnabled();
+    };
+    QWidget* target = window->focusWidget();
+    if (!usable(target)) {
+        target = nullptr;
+        for (QWidget* w = window->nextInFocusChain(); w && w != window; w = w->nextInFocusChain())
+            if (usable(w) && (w->focusPolicy() & Qt::TabFocus)) {
+                target = w;
+                break;
+            }
+    }
+    (target ? target : window)->setFocus();
+}
+
+} // namespace
+
 void clsWindow::ShowWindow(QWidget* window) {
     if (!window) return;
     const QString tag = forms::tag(window);
@@ -179,7 +201,7 @@ void clsWindow::ShowWindow(QWidget* window) {
         if (m_area && !qobject_cast<QMdiSubWindow*>(window->parentWidget())) m_area->addSubWindow(window);
         window->installEventFilter(new CloseWatch(window, window));
         window->show();
-        window->setFocus();
+        takeKeyboard(window);
         return;
     }
     if (OpenWindow(tag) != window) {
@@ -209,7 +231,7 @@ void clsWindow::ShowWindow(QWidget* window) {
     window->show();
     if (auto* sub = qobject_cast<QMdiSubWindow*>(frame); sub && m_area) m_area->setActiveSubWindow(sub);
     frame->raise();
-    window->setFocus();
+    takeKeyboard(window);
 }
 
 void clsWindow::restorePlacement(QWidget* window) {

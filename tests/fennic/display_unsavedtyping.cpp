@@ -205,4 +205,24 @@ TEST_F(UnsavedTyping, NoToTheKindQuestionClosesTheWindowWhole) {
     EXPECT_EQ(scalar("select count(*) from l_kind where kindcode = 'FFT9'"), "0");
 }
 
+// Divisions opened from the menu in front of the Resources window takes the keys at once, in its
+// Division box: nothing typed is lost, and nothing reaches the grid behind it.
+TEST_F(UnsavedTyping, AWindowOpenedFromTheMenuTakesTheKeysInItsFirstBox) {
+    testsupport::ModalGuard guard;
+    auto* resources = open<frmResource>("mnuEResources", "Resource");
+    ASSERT_NE(resources, nullptr);
+    const QString names = scalar("select string_agg(name, ',' order by resourceid) from resources");
+    const QPointer<frmDivision> w = open<frmDivision>("mnuEDivisions", "Division");
+    ASSERT_NE(w, nullptr);
+    typeKeys("ZQ");
+    EXPECT_EQ(w->txtDivisionCode->text(), "ZQ");
+    EXPECT_TRUE(w->txtDivisionCode->hasFocus());
+    // Opened again from the menu, it comes to the front with the keyboard where it was left.
+    open<frmResource>("mnuEResources", "Resource");
+    open<frmDivision>("mnuEDivisions", "Division");
+    EXPECT_TRUE(w->txtDivisionCode->hasFocus());
+    EXPECT_EQ(w->txtDivisionCode->text(), "ZQ");
+    EXPECT_EQ(scalar("select string_agg(name, ',' order by resourceid) from resources"), names);
+}
+
 } // namespace
