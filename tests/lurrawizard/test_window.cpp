@@ -295,6 +295,8 @@ TEST_F(WindowTest, ResultsNamedWithCapitalsOpenAfterwards) {
     generate(b, 22, 4, 8);
     // Codes of their own, so that the fold can join the incidents.
     b.exec("UPDATE accountingcodes SET accountingcode = 'B' || accountingcode");
+    for (const QString& name : {a.name(), b.name()})
+        waitUntilNoSessions(name);
     const QString merged = work.filePath("Merged_" + suffix + ".mdf");
     {
         auto w = open();
@@ -333,6 +335,7 @@ TEST_F(WindowTest, ResultsNamedWithCapitalsOpenAfterwards) {
     for (const auto& [from, to, tick] :
          {std::tuple{dataPath(source), split, 2}, std::tuple{split, kept, 1}}) {
         SCOPED_TRACE(to.toStdString());
+        waitUntilNoSessions(resultDatabaseName(from));
         auto w = open();
         login(*w, true);
         type(w->txtDataBasePath[3], from);

@@ -12,6 +12,7 @@
 
 #include <QDir>
 #include <QTemporaryDir>
+#include <QTest>
 #include <gtest/gtest.h>
 #include <libpq-fe.h>
 #include <unistd.h>
@@ -77,6 +78,16 @@ inline void makeUsersDatabase(const QString& name) {
             "INSERT INTO incidents (incidentid, incidentnumber, incidentname) VALUES (1, 'AZ-1', 'Mine')"),
         &error))
         << error.toStdString();
+}
+
+// Waits until the sessions a test closed on a database have ended at the server too: a backend
+// outlives its client's close for a moment, and the wizard refuses a database with sessions on it.
+inline void waitUntilNoSessions(const QString& database) {
+    const QString sql =
+        QStringLiteral("SELECT count(*) FROM pg_stat_activity WHERE datname = '%1'").arg(database);
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] { return scalarIn(QStringLiteral("postgres"), sql) == QLatin1String("0"); }, 10000))
+        << "sessions stay on " << database.toStdString();
 }
 
 inline void generate(const testsupport::TestDatabase& db, quint32 seed, int resources = 12,
