@@ -61,6 +61,9 @@ DataList::DataList(QWidget* parent)
     setRecordSelectors(false);
     setMarqueeStyle(Marquee::HighlightRow);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
+    // A list is one stop of the window's tab order: Tab goes on to the next box, as in any list,
+    // instead of walking its rows (a crew's member list kept the keyboard for good).
+    setTabKeyNavigation(false);
     setShowGrid(false);
     setProperty("dumpProperty", QStringLiteral("Row"));
     connect(this, &Grid::rowColChange, this, [this](int lastRow, int) {

@@ -71,6 +71,8 @@ TEST(SoakReport, MainWorkThatNeverWentThroughIsAViolation) {
         f.failures = c.failures;
         const QStringList said = soak::WorkThatNeverWent({f});
         ASSERT_EQ(said.size(), c.named ? 1 : 0);
-        if (c.named) EXPECT_TRUE(said[0].startsWith(QStringLiteral("no ") + c.kind)) << said[0].toStdString();
+        if (c.named) {
+            EXPECT_TRUE(said[0].startsWith(QStringLiteral("no ") + c.kind)) << said[0].toStdString();
+        }
     }
 }

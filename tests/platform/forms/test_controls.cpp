@@ -324,6 +324,35 @@ TEST_F(People, DataListBindsValuesAndSelectsManyRows) {
     EXPECT_EQ(list.selectedBookmarks(), (QVariantList{1, 2}));
 }
 
+// Tab from a list goes on to the next box of the window, and leaves the list's rows and
+// selection as they were; Shift+Tab goes back.
+TEST_F(People, TabLeavesADataListForTheNextBox) {
+    QWidget window;
+    auto* layout = new QVBoxLayout(&window);
+    auto* before = new QLineEdit(&window);
+    auto* list = new DataList(&window);
+    auto* after = new QLineEdit(&window);
+    for (QWidget* w :
+         {static_cast<QWidget*>(before), static_cast<QWidget*>(list), static_cast<QWidget*>(after)})
+        layout->addWidget(w);
+    list->addColumn("Name", "LnFn");
+    list->setRowSource(&source);
+    list->setMultiSelect(true);
+    window.show();
+    QApplication::setActiveWindow(&window);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    list->setFocus();
+    list->setRow(0);
+    list->selectBookmark(0);
+    QTest::keyClick(list, Qt::Key_Tab);
+    EXPECT_TRUE(after->hasFocus());
+    EXPECT_EQ(list->row(), 0);
+    EXPECT_EQ(list->selectedBookmarks(), (QVariantList{0}));
+    list->setFocus();
+    QTest::keyClick(list, Qt::Key_Backtab, Qt::ShiftModifier);
+    EXPECT_TRUE(before->hasFocus());
+}
+
 TEST_F(People, DataComboTellsTypedFromChosenAndRejectsTextNotInTheList) {
     QWidget form;
     auto* combo = new DataCombo(&form);
