@@ -161,12 +161,15 @@ void frmMasterFreq::build() {
     });
 
     // The new row has no cell after its last: Tab out of it (the cell editor's "next cell")
-    // stores the row and goes on to the next new row, as Enter and Down do. Queued: the view
+    // stores the row and goes on to the next new row, as Enter and Down do. The view has
+    // already moved on when this runs, so the cell left is the editor's own. Queued: the view
     // is done with the editor first.
     connect(tdbMasterFreq->itemDelegate(), &QAbstractItemDelegate::closeEditor, this,
-            [this](QWidget*, QAbstractItemDelegate::EndEditHint hint) {
-                if (hint != QAbstractItemDelegate::EditNextItem || tdbMasterFreq->col() != Remarks) return;
-                if (tdbMasterFreq->row() != tdbMasterFreq->rowCount() || !tdbMasterFreq->hasPendingChanges())
+            [this](QWidget* editor, QAbstractItemDelegate::EndEditHint hint) {
+                if (hint != QAbstractItemDelegate::EditNextItem || !editor) return;
+                const QModelIndex left = tdbMasterFreq->indexAt(editor->geometry().center());
+                if (left.column() != Remarks || left.row() != tdbMasterFreq->rowCount() ||
+                    !tdbMasterFreq->hasPendingChanges())
                     return;
                 QMetaObject::invokeMethod(
                     this,

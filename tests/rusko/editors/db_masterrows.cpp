@@ -18,7 +18,7 @@ using namespace rusko;
 namespace ruskotest {
 namespace {
 
-enum Col { ID, Show, System, Group, Channel, RFunction, RX, TX };
+enum Col { ID, Show, System, Group, Channel, RFunction, RX, TX, Tone, Assignment, Remarks };
 
 class MasterRowsTest : public EditorTest {
 protected:
@@ -34,7 +34,8 @@ protected:
     }
     FormEditor* plan = nullptr;
     int stored() {
-        return count("SELECT count(*) FROM masterfrequency WHERE system = 'Cache' AND rx = '155.205'");
+        return count("SELECT count(*) FROM masterfrequency WHERE system = 'Cache' AND rx = '155.205' "
+                     "AND remarks = 'Spare'");
     }
 };
 
@@ -46,12 +47,7 @@ TEST_F(MasterRowsTest, ANewRowIsStoredHoweverTheUserLeavesIt) {
     const Case cases[] = {
         {"Enter", [](FormEditor*) { testsupport::pressKey(Qt::Key_Return); }},
         {"the arrow down", [](FormEditor*) { testsupport::pressKey(Qt::Key_Down); }},
-        // From the transmit cell past tone and assignment to the last, remarks, and on.
-        {"Tab on the last cell",
-         [](FormEditor*) {
-             for (int i = 0; i < 4; ++i)
-                 testsupport::pressKey(Qt::Key_Tab);
-         }},
+        {"Tab on the last cell", [](FormEditor*) { testsupport::pressKey(Qt::Key_Tab); }},
         {"a click into the plan behind",
          [](FormEditor* plan) {
              forms::RichTextBox* remarks = box(plan, "rtfRemarks", 0);
@@ -84,7 +80,12 @@ TEST_F(MasterRowsTest, ANewRowIsStoredHoweverTheUserLeavesIt) {
         testsupport::pressKey(Qt::Key_Tab);
         testsupport::pressKey(Qt::Key_Tab);
         testsupport::typeKeys("155.205");
-        testsupport::pressKey(Qt::Key_Tab);
+        // Past receive, transmit, tone and assignment to the last cell, remarks: one cell a Tab.
+        for (int i = 0; i < 4; ++i)
+            testsupport::pressKey(Qt::Key_Tab);
+        ASSERT_EQ(g->col(), Remarks);
+        ASSERT_EQ(g->row(), g->rowCount()) << "still on the new row";
+        testsupport::typeKeys("Spare");
         ASSERT_EQ(stored(), 0) << "still being typed";
         c.leave(plan);
         EXPECT_TRUE(QTest::qWaitFor([this] { return stored() == 1; }, 2000));
