@@ -8,6 +8,11 @@
 #include <QLineEdit>
 #include <QPainter>
 #include <QScrollBar>
+#include <QTextBlock>
+#include <QTextLayout>
+
+#include <algorithm>
+#include <cmath>
 
 namespace rusko {
 
@@ -51,8 +56,6 @@ protected:
             m_box->viewport()->update();
             break;
         case QEvent::FocusOut:
-            // The entry shows from its first line again, not from the line last typed on.
-            m_box->verticalScrollBar()->setValue(0);
             refit();
             break;
         case QEvent::Resize:
@@ -69,7 +72,7 @@ private:
         if (m_box->document()->isEmpty()) {
             m_fitted.reset();
             showTip(m_box, m_tip, QString());
-            m_box->viewport()->update();
+            showFirstLine();
             return;
         }
         // The scroll bars are off and the frame none: the text has the whole box.
@@ -80,6 +83,24 @@ private:
         FittedText fit = FitDocument(*copy, area.height());
         m_fitted = std::move(fit.document);
         showTip(m_box, m_tip, fit.cut ? m_box->toPlainText() : QString());
+        showFirstLine();
+    }
+
+    // The entry shows from its first line again, not from the line last typed on. A cell lower
+    // than its line and the margins shows the whole line, not the top margin and half the line.
+    void showFirstLine() {
+        const QTextDocument* d = shows();
+        const QTextBlock b = d->begin();
+        int from = 0;
+        // The block's rectangle first: it lays the block out.
+        const double blockTop = b.isValid() ? d->documentLayout()->blockBoundingRect(b).top() : 0;
+        if (b.isValid() && b.layout()->lineCount() > 0) {
+            const QTextLine line = b.layout()->lineAt(0);
+            const double top = blockTop + line.y();
+            const int bottom = static_cast<int>(std::ceil(top + line.height()));
+            from = std::clamp(bottom - m_box->viewport()->height(), 0, static_cast<int>(top));
+        }
+        m_box->verticalScrollBar()->setValue(from);
         m_box->viewport()->update();
     }
 
@@ -87,9 +108,12 @@ private:
         QWidget* view = m_box->viewport();
         QPainter p(view);
         p.setClipRect(view->rect());
+        // Drawn from where the box itself is scrolled to.
+        const int from = m_box->verticalScrollBar()->value();
+        p.translate(0, -from);
         QAbstractTextDocumentLayout::PaintContext context;
         context.palette = m_box->palette();
-        context.clip = view->rect();
+        context.clip = view->rect().translated(0, from);
         m_fitted->documentLayout()->draw(&p, context);
     }
 

@@ -28,6 +28,18 @@ protected:
         const double bottom = d->documentLayout()->documentSize().height() - d->documentMargin();
         return lines == 1 || bottom <= box->contentsRect().height() + 0.5;
     }
+    // Whether the first line of what the cell shows is all in view, not its head's margin
+    // and half the line.
+    static bool firstLineWhole(const forms::RichTextBox* box) {
+        const QTextDocument* d = CellShows(box);
+        const QTextBlock b = d->begin();
+        // The block's rectangle first: it lays the block out.
+        const double blockTop = d->documentLayout()->blockBoundingRect(b).top();
+        if (b.layout()->lineCount() == 0) return false;
+        const QTextLine line = b.layout()->lineAt(0);
+        const double top = blockTop + line.y() - box->verticalScrollBar()->value();
+        return top >= 0 && top + line.height() <= box->viewport()->height() + 0.5;
+    }
 };
 
 TEST_F(CellFitTest, ALongEntryShowsFromItsFirstLineSmallerOrCutWithTheWholeTextAsItsTooltip) {
@@ -45,13 +57,19 @@ TEST_F(CellFitTest, ALongEntryShowsFromItsFirstLineSmallerOrCutWithTheWholeTextA
         {"203", "rtfName", 4, "Ann Smith", AsTyped},
         {"220", "rtfMake", 0, "Bell 205 \"Huey\"", Smaller},
         {"205", "rtfRemarks", 1, QString(remark + ' ').repeated(4).trimmed(), Cut},
+        // One-line cells lower than a line and its margins.
+        {"205", "rtfPreparedBy", -1, "Kim Lee, COML", AsTyped},
+        {"206", "rtfReviewedby", -1,
+         "Dr. Maria Esperanza Gutierrez-Olmsted, Medical Unit Leader, "
+         "reviewed with the Safety Officer at the morning briefing",
+         Cut},
     };
     showActive(main.get());
     for (const Case& c : cases) {
         const std::string what = std::string(c.type) + " " + c.cell;
         FormEditor* e = newEditor(c.type);
         ASSERT_NE(e, nullptr) << what;
-        forms::RichTextBox* cell = box(e, c.cell, c.index);
+        forms::RichTextBox* cell = c.index < 0 ? box(e, c.cell) : box(e, c.cell, c.index);
         ASSERT_NE(cell, nullptr) << what;
         QTest::mouseClick(cell, Qt::LeftButton);
         ASSERT_TRUE(cell->hasFocus()) << what;
@@ -61,7 +79,7 @@ TEST_F(CellFitTest, ALongEntryShowsFromItsFirstLineSmallerOrCutWithTheWholeTextA
         QTest::mouseClick(e->rtfDateP(), Qt::LeftButton);
         ASSERT_FALSE(cell->hasFocus()) << what;
 
-        EXPECT_EQ(cell->verticalScrollBar()->value(), 0) << what << ": the first line on top";
+        EXPECT_TRUE(firstLineWhole(cell)) << what << ": the first line on top";
         EXPECT_TRUE(endsInside(cell)) << what;
         const QString shown = CellShows(cell)->toPlainText();
         switch (c.expect) {
