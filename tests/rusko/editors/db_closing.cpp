@@ -12,6 +12,7 @@
 #include "tests/support/modal.h"
 
 #include <QAbstractButton>
+#include <QCursor>
 #include <QFile>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -69,6 +70,27 @@ QPoint closeButtonOf(QMdiSubWindow* sub) {
         .center();
 }
 
+// Moves the pointer over the point of the window as a user does, and waits until the window has
+// seen it there: the server reports a moved pointer in its own time, under load after a click
+// sent at once, and a title bar marks the button under the pointer only when it sees it.
+void pointAt(QWidget* window, QPoint pos) {
+    struct Seen : QObject {
+        QPoint at;
+        bool there = false;
+        bool eventFilter(QObject*, QEvent* event) override {
+            if (event->type() == QEvent::MouseMove || event->type() == QEvent::HoverMove ||
+                event->type() == QEvent::HoverEnter)
+                there = there || static_cast<QSinglePointEvent*>(event)->position().toPoint() == at;
+            return false;
+        }
+    } seen;
+    seen.at = pos;
+    window->installEventFilter(&seen);
+    QCursor::setPos(window->mapToGlobal(pos));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return seen.there; }, 5000)) << "the pointer never came";
+    window->removeEventFilter(&seen);
+}
+
 // Clicks the button of the question box that opens next, and keeps its text.
 void clickInNextBox(const QString& button, QStringList* asked) {
     testsupport::whenModal([button, asked](QDialog* dialog) {
@@ -101,7 +123,7 @@ TEST_F(ClosingTest, AnEditorClosedBehindAnotherSavesItsOwnTyping) {
     clickInNextBox("Yes", &asked);
     QPointer<QMdiSubWindow> closing(behind);
     // The title bar marks the button under the pointer; the click presses what is marked.
-    QTest::mouseMove(behind, closeButtonOf(behind));
+    pointAt(behind, closeButtonOf(behind));
     QTest::mouseClick(behind, Qt::LeftButton, {}, closeButtonOf(behind));
     ASSERT_TRUE(QTest::qWaitFor([&] { return !closing || !closing->isVisible(); }, 5000));
     EXPECT_EQ(asked, QStringList{"Do you want to save form ICS203 before closing?"});
