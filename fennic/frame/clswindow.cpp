@@ -60,11 +60,13 @@ public:
         if (!m_window || !event->isAccepted()) return true;
         clsWindow::instance().HideWindow(m_window);
         if (auto* sub = qobject_cast<QMdiSubWindow*>(m_window->parentWidget())) {
+            // Run by the frame: a window closed with delete may be gone first, its frame still shown.
             QMetaObject::invokeMethod(
-                this,
-                [this, frame = QPointer<QMdiSubWindow>(sub)] {
-                    if (!m_window || !frame || m_window->isVisible() || !frame->isVisible()) return;
-                    m_closed = true;
+                sub,
+                [watch = QPointer<CloseWatch>(this), window = m_window,
+                 frame = QPointer<QMdiSubWindow>(sub)] {
+                    if (!frame || !frame->isVisible() || (window && window->isVisible())) return;
+                    if (watch) watch->m_closed = true;
                     frame->close();
                 },
                 Qt::QueuedConnection);

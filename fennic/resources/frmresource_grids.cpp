@@ -414,6 +414,9 @@ void frmResource::cmdAdd_Click() {
     mCopySource->reload();
     fraResourceEdit->show();
     fraResourceEdit->raise();
+    // The clerk types the new row next: its Incident cell takes the keys.
+    tdbGridResourceEdit->setCol(1);
+    tdbGridResourceEdit->setFocus(Qt::OtherFocusReason);
 }
 
 void frmResource::cmdSave_Click() {

@@ -17,6 +17,7 @@
 #include "tests/support/modal.h"
 #include "tests/support/userkeys.h"
 
+#include <QAbstractButton>
 #include <QAction>
 #include <QComboBox>
 #include <QDialog>
@@ -223,6 +224,57 @@ TEST_F(UnsavedTyping, AWindowOpenedFromTheMenuTakesTheKeysInItsFirstBox) {
     EXPECT_TRUE(w->txtDivisionCode->hasFocus());
     EXPECT_EQ(w->txtDivisionCode->text(), "ZQ");
     EXPECT_EQ(scalar("select string_agg(name, ',' order by resourceid) from resources"), names);
+}
+
+// Alt and a button's letter presses that button of the window in front, though the menu bar has
+// the same letter (Exit and Edit, Add and Accrual); of two buttons with one letter, the one in the
+// frame being typed into (Save of Add New Resource, not Search beside it).
+TEST_F(UnsavedTyping, AltAndAButtonsLetterPressesItInsteadOfOpeningTheMenu) {
+    testsupport::ModalGuard guard;
+    const struct {
+        const char* name;
+        const char* item;
+        const char* tag;
+        Qt::Key key;
+        const char* first;   // the button it presses
+        const char* typedIn; // the box that then takes the keys, if the window stays
+        Qt::Key then;        // a second key after it, or 0
+        const char* second;  // the button that one presses
+    } cases[] = {
+        {"Exit of Incidents", "mnuEIncidents", "Incident", Qt::Key_E, "cmdExit", "", Qt::Key(0), ""},
+        {"Add, then Save", "mnuEResources", "Resource", Qt::Key_A, "cmdAdd", "tdbGridResourceEdit", Qt::Key_S,
+         "cmdSave"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QAction* action = main->menuItem(QString::fromLatin1(c.item));
+        ASSERT_NE(action, nullptr);
+        action->trigger();
+        const QPointer<QWidget> w = clsWindow::instance().OpenWindow(QString::fromLatin1(c.tag));
+        ASSERT_NE(w, nullptr);
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(w));
+        QStringList pressed;
+        for (QAbstractButton* b : w->findChildren<QAbstractButton*>())
+            QObject::connect(b, &QAbstractButton::clicked, w, [&pressed, b] { pressed << b->objectName(); });
+        pressKey(c.key, Qt::AltModifier);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !pressed.isEmpty(); })) << "no button was pressed";
+        EXPECT_EQ(QApplication::activePopupWidget(), nullptr) << "a menu opened";
+        EXPECT_EQ(pressed, QStringList{QString::fromLatin1(c.first)});
+        if (c.then) {
+            ASSERT_FALSE(w.isNull());
+            // Add opens the new row with the keyboard in it, not on the button.
+            auto* box = w->findChild<QWidget*>(QString::fromLatin1(c.typedIn));
+            ASSERT_NE(box, nullptr);
+            EXPECT_TRUE(box == QApplication::focusWidget() || box->isAncestorOf(QApplication::focusWidget()));
+            pressed.clear();
+            pressKey(c.then, Qt::AltModifier);
+            EXPECT_TRUE(QTest::qWaitFor([&] { return !pressed.isEmpty(); })) << "no button was pressed";
+            EXPECT_EQ(pressed, QStringList{QString::fromLatin1(c.second)});
+            pressKey(Qt::Key_E, Qt::AltModifier); // Exit
+        }
+        EXPECT_TRUE(QTest::qWaitFor([this] { return frames().isEmpty(); }))
+            << frames().join(", ").toStdString();
+    }
 }
 
 } // namespace
