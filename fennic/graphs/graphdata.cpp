@@ -107,6 +107,12 @@ QString TotalCostLabel(const QString& group, double cost, qint64 total) {
            QStringLiteral(") ") + QString::number(share) + QLatin1Char('%');
 }
 
+QString CostByDateLegend(const QString& group, double cost) {
+    // As the pie's labels: a group under a dollar still shows its figure, "$0".
+    return group + QStringLiteral(" (") + vb::Format(QVariant(cost), QStringLiteral("$#,###,##0")) +
+           QLatin1Char(')');
+}
+
 namespace {
 
 // The groups' costs of daily and aircraft-day rows, kept apart by UNION ALL so that equal
@@ -196,10 +202,7 @@ void CostByDateLoadLegends(GraphModel& graph, qint32 incidentId) {
     if (!eachRow(s, [&](ado::Recordset& rs) {
             ++n;
             const QString group = rs.Value(0).toString();
-            graph.SetLegendText(n, group + QStringLiteral(" (") +
-                                       vb::Format(QVariant(numberOf(rs.Value(QStringLiteral("Cost")))),
-                                                  QStringLiteral("$#,###,###")) +
-                                       QLatin1Char(')'));
+            graph.SetLegendText(n, CostByDateLegend(group, numberOf(rs.Value(QStringLiteral("Cost")))));
             graph.SetLegendGroup(n, group);
         }))
         return;
@@ -245,9 +248,7 @@ void CostByDateLoadLegendsAndData(GraphModel& graph, qint32 incidentId) {
         int n = 0;
         for (const auto& [group, total] : groups) {
             ++n;
-            graph.SetLegendText(n, group + QStringLiteral(" (") +
-                                       vb::Format(QVariant(total), QStringLiteral("$#,###,###")) +
-                                       QLatin1Char(')'));
+            graph.SetLegendText(n, CostByDateLegend(group, total));
             graph.SetLegendGroup(n, group);
         }
         graph.SetNumSets(n);

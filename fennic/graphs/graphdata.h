@@ -30,6 +30,8 @@ void CostByDateLoadGraphData(GraphModel& graph, qint32 incidentId);
 // Legends and values from one reading of the groups' costs per date: what the two above give,
 // with the cost rows read once instead of twice.
 void CostByDateLoadLegendsAndData(GraphModel& graph, qint32 incidentId);
+// A group's legend: "group ($1,000)".
+QString CostByDateLegend(const QString& group, double cost);
 
 // Division cost: as cost by date within one division code (every coded division when empty).
 // ok is false after a failing code query.

@@ -17,6 +17,8 @@
 #include <QDir>
 #include <QGraphicsTextItem>
 #include <QLabel>
+#include <QLegend>
+#include <QLegendMarker>
 #include <QMdiArea>
 #include <QPlainTextEdit>
 #include <QPrinter>
@@ -157,6 +159,24 @@ TEST_F(GraphWindows, IncidentChoiceTitlesTheGraphAndFiltersIt) {
     w->grphGraph->SetDrawMode(2);
     EXPECT_EQ(w->grphGraph->chart()->title(), QStringLiteral("Two Fire<br> Total Cost Graph"));
     savePng(w);
+}
+
+// A group whose costs come to nothing yet still shows its figure in the Cost By Date legend, as
+// the pie's label does: "Helicopters ($0)", not a bare "($)".
+TEST_F(GraphWindows, CostByDateLegendShowsAZeroGroupsFigure) {
+    group(903, QStringLiteral("Helicopters"));
+    kind(QStringLiteral("ZH9"), QStringLiteral("Helicopter, Type 9"), 903);
+    resource(13, 31, QStringLiteral("ZH9"), QStringLiteral("Heli 9"));
+    daily(13, QStringLiteral("2004-06-15"), 0, 505);
+    frmGraph* w = open(QStringLiteral("CostByDate"));
+    w->cboIncident->setCurrentIndex(w->cboIncident->findData(31));
+    w->grphGraph->SetDrawMode(2);
+    QStringList shown;
+    for (const QLegendMarker* marker : w->grphGraph->chart()->legend()->markers())
+        shown << marker->label();
+    EXPECT_EQ(shown, (QStringList{QStringLiteral("R&amp;D &lt;Type 1&gt; ($13,500)"),
+                                  QStringLiteral("Helicopters ($0)"), QStringLiteral("Crews ($3,750)")}));
+    savePng(w, QStringLiteral("-zerogroup"));
 }
 
 TEST_F(GraphWindows, ClickInTotalCostMarksOnlyThatPoint) {
