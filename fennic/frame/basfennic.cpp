@@ -162,6 +162,14 @@ void CreateDefaultIni() {
         Settings().WriteString(QLatin1String(k.section), QLatin1String(k.key), QLatin1String(k.value));
 }
 
+QString DefaultEncryptorPath() {
+    return QStringLiteral("/usr/bin/gpg");
+}
+
+QString DefaultEncryptorCommands() {
+    return QStringLiteral("--batch --yes --armor --encrypt");
+}
+
 void SetStatusBar(forms::StatusBar* bar) {
     g_statusBar = bar;
 }

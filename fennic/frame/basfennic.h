@@ -37,6 +37,9 @@ struct DefaultKey {
 const std::vector<DefaultKey>& DefaultIniKeys();
 // Writes the defaults when no settings file exists; a file that exists is left as it is.
 void CreateDefaultIni();
+// The accrual export's encryptor when the settings name none, or no options for it.
+QString DefaultEncryptorPath();
+QString DefaultEncryptorCommands();
 
 // The status line the program writes to (the main window's).
 void SetStatusBar(forms::StatusBar* bar);

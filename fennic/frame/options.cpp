@@ -193,6 +193,8 @@ frmOptions::frmOptions(QWidget* parent)
     placeIn(cmdBrowse, 4770, 1920, 345, 285);
     placeIn(new QLabel(QStringLiteral("Command Line Options:"), picOpt[3]), 90, 2340, 4000, 240);
     txtEncryptorCommands = forms::named(new QLineEdit(picOpt[3]), QStringLiteral("txtEncryptorCommands"));
+    // Left empty the export uses these; shown, not stored, so an empty setting stays empty.
+    txtEncryptorCommands->setPlaceholderText(DefaultEncryptorCommands());
     placeIn(txtEncryptorCommands, 90, 2550, 4545, 285);
     // Without a recipient the encryptor refuses every export.
     auto* commandsNote = forms::named(

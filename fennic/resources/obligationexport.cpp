@@ -32,14 +32,6 @@ bool exportOwnerOnlyFolder(const QString& path) {
 
 } // namespace
 
-QString DefaultEncryptorPath() {
-    return QStringLiteral("/usr/bin/gpg");
-}
-
-QString DefaultEncryptorCommands() {
-    return QStringLiteral("--batch --yes --armor --encrypt");
-}
-
 bool IsEncryptorProgram(const QString& path) {
     if (path.isEmpty()) return false;
     const QFileInfo info(path);

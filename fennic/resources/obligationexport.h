@@ -3,16 +3,14 @@
 // plain file, and the outside program that encrypts it, started without a shell and waited for
 // with the windows responsive.
 
+#include "fennic/frame/basfennic.h"
+
 #include <QString>
 #include <QStringList>
 
 #include <optional>
 
 namespace fennic {
-
-// Used when the settings name no encryptor, or no options for it.
-QString DefaultEncryptorPath();
-QString DefaultEncryptorCommands();
 
 // A full path to an existing regular file that may be run.
 bool IsEncryptorProgram(const QString& path);

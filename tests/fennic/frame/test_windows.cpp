@@ -490,6 +490,29 @@ TEST_F(OptionsTest, TheLoginHistoryIsPrunedAndRenumberedAndTheExportKeysKept) {
     EXPECT_EQ(LoginCount(), 0);
 }
 
+// An empty Command Line Options setting shows, whole and greyed, the options the accrual export
+// then uses; Ok keeps the setting empty, and what is typed is stored as typed.
+TEST_F(OptionsTest, TheEncryptorOptionsBoxShowsTheOptionsInUse) {
+    for (const QString& typed :
+         {QString(), QStringLiteral("--batch --encrypt --recipient office@example.org")}) {
+        SCOPED_TRACE(typed.toStdString());
+        Settings().WriteString("SETTINGS", "ENCRYPTORCOMMANDS", "");
+        frmOptions options;
+        options.show();
+        options.ShowTab(2);
+        QLineEdit* box = options.txtEncryptorCommands;
+        EXPECT_EQ(box->text(), "");
+        EXPECT_EQ(box->placeholderText(), "--batch --yes --armor --encrypt");
+        EXPECT_LE(box->fontMetrics().horizontalAdvance(box->placeholderText()),
+                  box->contentsRect().width() - 4)
+            << "cut";
+        box->setFocus();
+        QTest::keyClicks(box, typed);
+        options.cmdOk->click();
+        EXPECT_EQ(get("SETTINGS", "ENCRYPTORCOMMANDS"), typed);
+    }
+}
+
 TEST_F(OptionsTest, TheEncryptorBrowserOpensOnAllFiles) {
     frmOptions options;
     testsupport::TestDialogScript script;
