@@ -18,6 +18,7 @@
 #include "scrivo/processinvoice.h"
 #include "scrivo/showreport.h"
 #include <QFile>
+#include <QMap>
 #include <QPrinter>
 
 namespace scrivo {
@@ -55,6 +56,8 @@ public:
 // One recording's forms on their way out; the files it wrote go again when the recording fails.
 struct Output {
     InvoiceOutput to = InvoiceOutput::Printer;
+    // The file of each form, chosen before anything is locked.
+    QMap<int, QString> chosen;
     QStringList written;
 
     void removeWritten() {
@@ -64,6 +67,30 @@ struct Output {
     }
 };
 
+// A form's file is offered under its report window's caption.
+QString formTitle(const RunState& s, int reportNumber) {
+    const ReportSpec* spec = FindReport(reportNumber);
+    if (!spec) return {};
+    const int type = spec->titles.size() > 1 ? s.gContractType.toInt() : 0;
+    return spec->titles.value(type, spec->titles.value(0));
+}
+
+// The files of the forms the recording will write, asked for before its transaction begins: a
+// dialog left open must hold no lock on the persons or the equipment. False when one was cancelled.
+bool chooseFiles(const RunState& s, bool personnel, Output& out) {
+    QList<int> forms;
+    if (personnel)
+        forms = s.gOF288HasDebits ? QList<int>{6, 14} : QList<int>{6};
+    else
+        forms = s.gAdditionTotal.isZero() && s.gDebitTotal.isZero() ? QList<int>{7} : QList<int>{7, 13};
+    for (const int form : forms) {
+        const QString path = report::chooseExportFile(formTitle(s, form));
+        if (path.isEmpty()) return false;
+        out.chosen.insert(form, path);
+    }
+    return true;
+}
+
 void prepareAndPrint(RunState& s, int reportNumber, int window, Output& out) {
     s.gReportNumber = reportNumber;
     if (!GetSQL(s, s.gInvoiceID)) throw FormNotPrepared();
@@ -71,11 +98,11 @@ void prepareAndPrint(RunState& s, int reportNumber, int window, Output& out) {
         if (!ShowReport(s, false, window)) throw PrintCancelled();
         return;
     }
-    // Named as its report window is captioned.
-    const bool companion = reportNumber == 13 || reportNumber == 14;
-    const QString path =
-        report::exportDocument(*s.gReport->format(), companion ? s.gReportTitle2 : s.gReportTitle);
+    QString path = out.chosen.value(reportNumber);
+    // A form not foreseen when the files were chosen.
+    if (path.isEmpty()) path = report::chooseExportFile(formTitle(s, reportNumber));
     if (path.isEmpty()) throw PrintCancelled();
+    report::writeDocument(*s.gReport->format(), path);
     out.written << path;
 }
 
@@ -124,6 +151,10 @@ bool printInvoice(RunState& s, int window, bool closeWindows, InvoiceOutput to) 
         out.removeWritten();
         failed(why, out);
     };
+    if (to == InvoiceOutput::File && !chooseFiles(s, personnel, out)) {
+        failed(QStringLiteral("The export was cancelled."), out);
+        return false;
+    }
     try {
         const ado::ConnectionPtr c = s.connection();
         corvane::requireOpen(c);

@@ -23,6 +23,8 @@ namespace {
 struct Slot {
     QPointer<report::ViewerWindow> window;
     std::shared_ptr<RunState> context;
+    // The window the run was started from: it takes the keyboard back when the report windows close.
+    QPointer<QWidget> opener;
 };
 
 // The window whose Print button is running: the print may close it, but it must outlive the click.
@@ -90,10 +92,23 @@ std::shared_ptr<RunState> ViewerContext(int viewer) {
     return slot(viewer).context;
 }
 
+// The window active now, or the one a report window now active was opened from.
+QWidget* runWindow() {
+    QWidget* active = QApplication::activeWindow();
+    for (int n = 1; n <= 2; ++n)
+        if (active && active == slot(n).window) return slot(n).opener;
+    return active;
+}
+
 void CloseViewerWindows(int viewer) {
+    QPointer<QWidget> back;
     for (int n = 1; n <= 2; ++n) {
         if (viewer != 0 && viewer != n) continue;
         Slot& s = slot(n);
+        // Closing the window in use would leave the keyboard and the boxes that follow (an invoice's
+        // confirmations) to whichever window comes first, the report menu as likely as any.
+        const QWidget* active = QApplication::activeWindow();
+        if (s.window && s.opener && (!active || active == s.window)) back = s.opener;
         if (s.window) {
             s.window->close();
             // At once, not at the next turn of the event loop; the one printing goes after its click.
@@ -101,11 +116,18 @@ void CloseViewerWindows(int viewer) {
         }
         s.window.clear();
         s.context.reset();
+        s.opener.clear();
+    }
+    if (back && back->isVisible()) {
+        back->raise();
+        back->activateWindow();
+        QApplication::setActiveWindow(back);
     }
 }
 
 bool ShowReport(RunState& state, bool preview, int viewer) {
     if (viewer != 1 && viewer != 2) return true;
+    const QPointer<QWidget> opener = runWindow();
     CloseViewerWindows(viewer);
     if (!state.gReport) return true;
     if (!preview) return state.gReport->printOut();
@@ -122,7 +144,7 @@ bool ShowReport(RunState& state, bool preview, int viewer) {
         delete window;
         throw;
     }
-    slot(viewer) = {window, context};
+    slot(viewer) = {window, context, opener};
     centre(window);
     window->show();
     fitPageAcross(window);

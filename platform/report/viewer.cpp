@@ -351,7 +351,7 @@ void ReportViewer::printReport() {
     }
 }
 
-QString exportDocument(const Document& document, const QString& name) {
+QString chooseExportFile(const QString& name) {
     forms::FileDialogOptions o;
     o.title = ReportViewer::tr("Export Report");
     o.filter = QStringLiteral("Portable Document Format (*.pdf)|*.pdf|Comma-separated values (*.csv)|*.csv|"
@@ -359,8 +359,10 @@ QString exportDocument(const Document& document, const QString& name) {
     QString base = name;
     base.replace(QRegularExpression(QStringLiteral("[\\\\/:*?\"<>|]")), QStringLiteral("_"));
     o.fileName = (base.isEmpty() ? QStringLiteral("report") : base) + QStringLiteral(".pdf");
-    const QString path = forms::saveFileDialog(o);
-    if (path.isEmpty()) return {};
+    return forms::saveFileDialog(o);
+}
+
+void writeDocument(const Document& document, const QString& path) {
     const QString ext = QFileInfo(path).suffix().toLower();
     if (ext == QLatin1String("csv") || ext == QLatin1String("txt"))
         document.exportDelimited(path);
@@ -368,6 +370,11 @@ QString exportDocument(const Document& document, const QString& name) {
         document.exportRichText(path);
     else
         document.exportPdf(path);
+}
+
+QString exportDocument(const Document& document, const QString& name) {
+    const QString path = chooseExportFile(name);
+    if (!path.isEmpty()) writeDocument(document, path);
     return path;
 }
 

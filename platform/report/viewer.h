@@ -109,6 +109,9 @@ private:
 // (PDF, CSV, RTF); `name` is the file name offered. Empty when the user cancelled the dialog,
 // otherwise the file written; a failure to write throws report::Error.
 QString exportDocument(const Document& document, const QString& name);
+// Its two halves: the file dialog alone (empty when cancelled), and the write alone.
+QString chooseExportFile(const QString& name);
+void writeDocument(const Document& document, const QString& path);
 
 // A window holding one viewer: the program's report viewer window, shown as a
 // child of the main window's document area or on its own.

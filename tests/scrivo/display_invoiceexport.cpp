@@ -1,0 +1,120 @@
+// An ORIGINAL exported from its preview on a real X display, the report menu open beside the
+// OF-288 window as in the program: the real boxes and file dialogs answered by clicks and keys.
+
+#include "platform/forms/datacontrol.h"
+#include "platform/forms/lists.h"
+#include "platform/forms/widgets.h"
+#include "platform/report/viewer.h"
+#include "scrivo/form0.h"
+#include "scrivo/form6.h"
+#include "scrivo/showreport.h"
+#include "tests/scrivo/invoicedata.h"
+#include "tests/support/modal.h"
+
+#include <QApplication>
+#include <QDialog>
+#include <QDir>
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QToolButton>
+
+using namespace scrivo;
+
+namespace {
+
+class InvoiceExportOnScreen : public scrivotest::InvoiceTest {
+protected:
+    void TearDown() override {
+        CloseViewerWindows();
+        form.reset();
+        menu.reset();
+        InvoiceTest::TearDown();
+    }
+    // The sessions of the suite database inside a transaction (the test's own is not).
+    int openTransactions() const {
+        return count("SELECT COUNT(*) FROM pg_stat_activity WHERE datname = current_database() AND state "
+                     "LIKE 'idle in transaction%'");
+    }
+    static void clickButton(QDialog* box, const QString& caption) {
+        for (auto* b : box->findChildren<QPushButton*>())
+            if (b->text().remove(QLatin1Char('&')) == caption) {
+                QTest::mouseClick(b, Qt::LeftButton);
+                return;
+            }
+        ADD_FAILURE() << "no button " << caption.toStdString() << " on " << box->windowTitle().toStdString();
+        box->reject();
+    }
+    std::unique_ptr<Form0> menu;
+    std::unique_ptr<Form6> form;
+};
+
+} // namespace
+
+// No file dialog waits with the persons' rows locked (another clerk's posting would hang behind
+// it); once the invoice is recorded the keyboard is back in the OF-288 window, not in the menu.
+TEST_F(InvoiceExportOnScreen, TheFilesAreChosenBeforeAnythingIsLockedAndTheKeyboardReturnsToTheWindow) {
+    ASSERT_EQ(QGuiApplication::platformName(), "xcb") << "this test needs the test's own X display";
+    QTemporaryDir dir;
+    menu = std::make_unique<Form0>();
+    menu->setAttribute(Qt::WA_DeleteOnClose, false);
+    menu->move(0, 0);
+    menu->show();
+    State().gIncidentYear = "2005";
+    State().gIncidentNumber = "OR-DEF-000001";
+    State().gSelectedID = "0";
+    form = std::make_unique<Form6>();
+    form->setAttribute(Qt::WA_DeleteOnClose, false);
+    form->move(500, 400);
+    form->show();
+    form->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+
+    auto* crews = form->findChild<forms::DataCombo*>("dbcCrewNames");
+    crews->setText("CREW 7");
+    form->dbcCrewNames_ItemChange();
+    form->findChild<forms::DatePicker*>("dtpEndDate")->setValue(QDate(2024, 7, 2));
+    QTest::mouseClick(form->findChild<QRadioButton*>("optPrint(2)"), Qt::LeftButton);
+    QTest::mouseClick(form->findChild<QPushButton*>("RunButton(0)"), Qt::LeftButton);
+    report::ViewerWindow* preview = ViewerWindow(1);
+    ASSERT_NE(preview, nullptr);
+    preview->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(preview));
+
+    testsupport::ModalGuard guard;
+    QStringList boxesOver;
+    const auto answer = [&](const QString& caption) {
+        return [&, caption](QDialog* box) {
+            boxesOver << (box->parentWidget() ? box->parentWidget()->window()->windowTitle()
+                                              : QString("none"));
+            clickButton(box, caption);
+        };
+    };
+    std::vector<int> lockedWhileChoosing;
+    const auto name = [&](const QString& file) {
+        return [&, file](QDialog* dialog) {
+            lockedWhileChoosing.push_back(openTransactions());
+            auto* edit = dialog->findChild<QLineEdit*>("fileNameEdit");
+            ASSERT_NE(edit, nullptr);
+            // Typed whole, the name's completer stays shut.
+            edit->setText(dir.filePath(file));
+            clickButton(dialog, "Save");
+        };
+    };
+    testsupport::whenModal(answer("OK"));
+    testsupport::whenModal(answer("Yes"));
+    testsupport::whenModal(name("of288.pdf"));
+    testsupport::whenModal(name("detail.pdf"));
+    QTest::mouseClick(preview->findChild<QToolButton*>("tbExport"), Qt::LeftButton);
+
+    EXPECT_EQ(count("SELECT COUNT(*) FROM personsinvoices"), 2);
+    EXPECT_TRUE(QFile::exists(dir.filePath("of288.pdf")));
+    EXPECT_TRUE(QFile::exists(dir.filePath("detail.pdf")));
+    EXPECT_EQ(lockedWhileChoosing, (std::vector<int>{0, 0}));
+    EXPECT_EQ(boxesOver, (QStringList{"OF-288", "OF-288"}));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return QApplication::activeWindow() == form.get(); }, 5000))
+        << (QApplication::activeWindow() ? QApplication::activeWindow()->windowTitle() : QString("none"));
+}
