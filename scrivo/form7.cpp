@@ -161,6 +161,7 @@ Form7::Form7(QWidget* parent)
     RunButton[1] = forms::named(new QPushButton(QStringLiteral("Send Invoice Directly To Printer"), this),
                                 QStringLiteral("RunButton"), 1);
     RunButton[1]->setDefault(true);
+    PressDefaultOnEnter(this);
     layout->addWidget(cmdDelete, row, 0, 1, 2);
     layout->addWidget(RunButton[0], row, 2);
     layout->addWidget(RunButton[1], row, 3);

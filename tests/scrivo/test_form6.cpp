@@ -244,6 +244,31 @@ TEST_F(Form6Test, AnOriginalExportedFromItsPreviewIsRecordedOnce) {
     EXPECT_EQ(count("SELECT COUNT(*) FROM personsinvoices"), 2);
 }
 
+// Enter, as in a dialog: on a button it presses that button, anywhere else the window's default
+// button, "Send Invoice Directly to Printer". A DRAFT's direct print gives both forms to the printer.
+TEST_F(Form6Test, EnterPressesTheFocusedButtonOrElseTheDefaultOne) {
+    const struct {
+        const char* focus;
+        bool printed;
+    } cases[] = {
+        {"dtpEndDate", true}, {"optPrint(1)", true}, {"RunButton(1)", true}, {"RunButton(0)", false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.focus);
+        CloseViewerWindows();
+        const auto before = printer->jobs().size();
+        open();
+        pick("dbcPersons", "ABLE, ANN");
+        setEnd(QDate(2024, 7, 2));
+        auto* focus = child<QWidget>(c.focus);
+        ASSERT_NE(focus, nullptr);
+        focus->setFocus();
+        testsupport::TestDialogScript script;
+        QTest::keyClick(focus, Qt::Key_Return);
+        EXPECT_EQ(printer->jobs().size() - before, c.printed ? 2u : 0u);
+        EXPECT_EQ(ViewerWindow(1) != nullptr, !c.printed);
+    }
+}
+
 // The printer note and the invoice list appear and go with the print kind; no button moves.
 TEST_F(Form6Test, TheButtonsStayPutForEveryPrintKindAndSelection) {
     exec("INSERT INTO personsinvoices (personsinvoiceid, personid, firstdate, lastdate, invoicesuffix, "
