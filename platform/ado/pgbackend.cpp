@@ -523,21 +523,36 @@ private:
             }
         }
         PQclear(res);
+        markIfGone();
         return writes;
     }
 
-    // Drops the server's prepared statements; no caller sees the result, so a session found
-    // gone here is marked lost here.
-    void forgetOnServer() {
-        PQclear(PQexec(m_conn, "DEALLOCATE ALL"));
+    // After a statement the layer runs for itself: no caller sees its result, so a session found
+    // gone there is marked lost in the action that met it. Left unmarked, the next action would
+    // take the break for its own and refuse instead of opening the connection again.
+    void markIfGone() {
         if (!m_lost && PQstatus(m_conn) != CONNECTION_OK) {
             m_lost = true;
             m_owner.linkLost();
         }
     }
 
+    // Drops the server's prepared statements.
+    void forgetOnServer() {
+        PQclear(PQexec(m_conn, "DEALLOCATE ALL"));
+        markIfGone();
+    }
+
     bool checkOpen() {
         if (isOpen()) return true;
+        if (linkBroken()) {
+            // Found gone by a question the layer asked first (a function's kind, say): the statement
+            // was never sent, and the caller is told the link went, not that the object is closed.
+            m_owner.addError(err::ProviderFailed, lostLinkText(m_owner, false), native::CommunicationLink,
+                             QStringLiteral("08S01"), source());
+            markIfGone();
+            return false;
+        }
         m_owner.addError(err::InvalidConnection,
                          QStringLiteral("Operation is not allowed when the object is closed."), 0, {},
                          source());
@@ -782,6 +797,7 @@ private:
                 }
             }
             PQclear(res);
+            markIfGone();
             // A domain over a domain reads as the type at the bottom.
             for (Domain& d : m_domains) {
                 for (int hops = 0; hops < 8 && m_domains.contains(d.base); ++hops) {
@@ -1006,6 +1022,7 @@ private:
             }
         }
         PQclear(res);
+        markIfGone();
     }
 
 public:

@@ -307,6 +307,15 @@ TEST_F(ConnectionTest, ALinkLostUnderACommitSaysTheChangesMayHaveBeenStored) {
          "08007"},
         {"a CALL", [](ado::Connection& c) { return bool(c.Execute("CALL cut_call()")); }, "08007"},
         {"a read function", [](ado::Connection& c) { return bool(c.Execute("SELECT cut_read()")); }, "08S01"},
+        // Ended from outside while idle: the layer's own question about the function finds it gone,
+        // and the call itself is never sent.
+        {"a procedure named on a session ended while idle",
+         [this](ado::Connection& c) {
+             const RecordsetPtr pid = c.Execute("SELECT pg_backend_pid()");
+             db.exec(QStringLiteral("SELECT pg_terminate_backend(%1, 10000)").arg(pid->Value(0).toInt()));
+             return bool(c.Execute("SELECT cut_proc(1)"));
+         },
+         "08S01"},
         {"a procedure called in a statement inside a transaction",
          [](ado::Connection& c) { return c.BeginTrans() && c.Execute("SELECT cut_proc(1)"); }, "08S01"},
         // Nothing can have been kept: the transaction had not reached its commit.
