@@ -1,6 +1,7 @@
 // Each kind of posting the time clerk makes, with the local server stopped at once in the middle
-// of it as the soak stops it: the program goes on, the posting is not reported stored, and the
-// next action, which starts the server again, stores it.
+// of it as the soak stops it, or gone (the server, or the session alone) while the clerk was idle:
+// the program goes on, the posting is not reported stored, and the next action, which starts the
+// server again, stores it.
 
 #include "bench/generator/generator.h"
 #include "bench/soak/client.h"
@@ -174,14 +175,20 @@ TEST_F(PostingStops, APostingCutByTheStoppedServerIsNotToldStoredAndTheNextActio
 
     struct Case {
         const char* kind;
-        const char* table; // where the server stops
-        const char* step;  // the statement it stops in, or the commit
+        const char* table; // where the server stops; none: it went while the clerk was idle
+        const char* step;  // the statement it stops in, or the commit; idle: "stopped" or "ended"
         std::function<bool(soak::Boxes&)> post;
         const char* stored; // its rows on its day
         QVariant owner;
         int rows;
     };
     const Case cases[] = {
+        {"person, the server stopped before it", nullptr, "stopped", personPost(QTime(6, 0), QTime(13, 0)),
+         personRows, single, 1},
+        // Its first read, outside a transaction, names functions this session has not met yet: the
+        // layer's own question about them is what finds the link gone.
+        {"crew, its session ended before it", nullptr, "ended", crewCommit, crewRows, crew.front().personID,
+         1},
         {"person, the key drawn", "nextnumber", "UPDATE", personPost(QTime(6, 0), QTime(13, 0)), personRows,
          single, 1},
         {"person", "personspost", "INSERT", personPost(QTime(6, 0), QTime(13, 0)), personRows, single, 1},
@@ -202,35 +209,47 @@ TEST_F(PostingStops, APostingCutByTheStoppedServerIsNotToldStoredAndTheNextActio
         SCOPED_TRACE(c.kind);
         day = day.addDays(2); // a posting over midnight takes the next day too
         const QString step = QLatin1String(c.step);
-        admin(step == QLatin1String("commit")
-                  ? QStringLiteral(
-                        "CREATE CONSTRAINT TRIGGER stop_here AFTER INSERT OR UPDATE ON %1 DEFERRABLE "
-                        "INITIALLY DEFERRED FOR EACH ROW EXECUTE FUNCTION stop_server()")
-                        .arg(QLatin1String(c.table))
-                  : QStringLiteral("CREATE TRIGGER stop_here BEFORE %1 ON %2 FOR EACH ROW EXECUTE FUNCTION "
-                                   "stop_server()")
-                        .arg(step, QLatin1String(c.table)));
+        if (!c.table && step == QLatin1String("stopped")) {
+            QString error;
+            ASSERT_TRUE(server::LocalServer().stop(&error, server::LocalServer::StopMode::Immediate))
+                << error.toStdString();
+        } else if (!c.table) {
+            // The session alone, from outside; the server stays up.
+            admin(QStringLiteral("SELECT pg_terminate_backend(%1, 10000)")
+                      .arg(value("SELECT pg_backend_pid()").toInt()));
+        } else {
+            admin(step == QLatin1String("commit")
+                      ? QStringLiteral(
+                            "CREATE CONSTRAINT TRIGGER stop_here AFTER INSERT OR UPDATE ON %1 DEFERRABLE "
+                            "INITIALLY DEFERRED FOR EACH ROW EXECUTE FUNCTION stop_server()")
+                            .arg(QLatin1String(c.table))
+                      : QStringLiteral("CREATE TRIGGER stop_here BEFORE %1 ON %2 FOR EACH ROW EXECUTE "
+                                       "FUNCTION stop_server()")
+                            .arg(step, QLatin1String(c.table)));
+        }
         ado::beginAction();
         bool told = false;
-        QStringList said;
+        QStringList failures; // raised, or shown in the posting's error boxes
         {
             soak::Boxes boxes;
             try {
                 told = c.post(boxes);
             } catch (const std::exception& failure) {
-                said << QString::fromUtf8(failure.what());
+                failures << QString::fromUtf8(failure.what());
             }
             for (const forms::ShownDialog& box : boxes.shown())
-                said << box.text;
+                if (box.title.contains(QLatin1String(": Error "))) failures << box.text;
         }
         EXPECT_FALSE(told);
-        EXPECT_TRUE(said.join(QLatin1Char('\n')).contains(QLatin1String("was lost")))
-            << said.join("\n").toStdString();
-        EXPECT_FALSE(server::LocalServer().isRunning());
+        // Each failure the clerk is told of names the lost link: none claims the program closed it.
+        EXPECT_FALSE(failures.isEmpty());
+        for (const QString& failure : failures)
+            EXPECT_TRUE(failure.contains(QLatin1String("was lost"))) << failure.toStdString();
+        EXPECT_EQ(server::LocalServer().isRunning(), step == QLatin1String("ended"));
 
         // The next action starts the server and opens the connection again.
         EXPECT_EQ(value("SELECT 1").toInt(), 1) << dalvo::gConnection->Errors().Description().toStdString();
-        admin(QStringLiteral("DROP TRIGGER stop_here ON %1").arg(QLatin1String(c.table)));
+        if (c.table) admin(QStringLiteral("DROP TRIGGER stop_here ON %1").arg(QLatin1String(c.table)));
         EXPECT_EQ(value(c.stored, {c.owner, QDateTime(day, QTime(0, 0))}).toInt(), 0);
         ado::beginAction();
         {
