@@ -12,6 +12,7 @@
 #include "platform/forms/controls.h"
 #include "platform/forms/datacontrol.h"
 #include "platform/forms/dialogs.h"
+#include "platform/forms/dismiss.h"
 #include "platform/forms/grid.h"
 #include "platform/forms/keys.h"
 #include "platform/forms/lists.h"
@@ -118,9 +119,14 @@ void frmDataEntry::closeEvent(QCloseEvent* event) {
 
 bool frmDataEntry::Unload() {
     bool cancel = false;
-    if (changes.bFormChanged &&
-        forms::msgBox(QStringLiteral("Do you want to save the changes you made before closing?"),
-                      forms::Buttons::YesNo, forms::Icon::Question, ProgramTitle()) == forms::Answer::Yes) {
+    const forms::Answer answer =
+        changes.bFormChanged ? forms::msgBoxOrDismiss(
+                                   QStringLiteral("Do you want to save the changes you made before closing?"),
+                                   forms::Buttons::YesNo, forms::Icon::Question, ProgramTitle())
+                             : forms::Answer::No;
+    // Escape or the box's own close answers neither: the window stays with its typing.
+    if (answer == forms::Answer::None) return false;
+    if (answer == forms::Answer::Yes) {
         if (!RequiredItemsForSave(this)) {
             entrySay(QStringLiteral("In order to save, required items must be completed."));
             changes.change();
