@@ -753,6 +753,15 @@ QString Wizard::newPathWithFolder(const QString& typed) const {
     return QDir(server::databaseFolder()).absoluteFilePath(typed);
 }
 
+QString Wizard::sourceInDatabaseFolder(const QString& typed) const {
+    // An attached database has no file of its own to browse to, so the clerk types the name the
+    // console lists; like a new database's, a name without a folder is the database folder's.
+    const QString trimmed = typed.trimmed();
+    if (trimmed.isEmpty() || trimmed.contains(QLatin1Char('/')) || trimmed.contains(QLatin1Char('\\')))
+        return typed;
+    return newPathWithFolder(trimmed);
+}
+
 bool Wizard::noOtherConnections(const QStringList& paths, QLabel* message) {
     QString names;
     for (const QString& path : paths) {
@@ -793,7 +802,8 @@ bool Wizard::validateMergeDatabases() {
     if (checkCompleted) return true;
     if (currentMerge) currentMerge->closeConnections();
     for (int i = 0; i < 3; ++i) {
-        const QString with = withMdf(txtDataBasePath[i]->text());
+        QString with = withMdf(txtDataBasePath[i]->text());
+        if (i < 2) with = sourceInDatabaseFolder(with);
         if (with != txtDataBasePath[i]->text()) txtDataBasePath[i]->setText(with);
     }
     database1Path = txtDataBasePath[0]->text().trimmed();
@@ -844,7 +854,8 @@ bool Wizard::validateMergeDatabases() {
 bool Wizard::validateSplitDatabases(int direction) {
     if (direction == 2) {
         for (int i = 3; i < 5; ++i) {
-            const QString with = withMdf(txtDataBasePath[i]->text());
+            QString with = withMdf(txtDataBasePath[i]->text());
+            if (i == 3) with = sourceInDatabaseFolder(with);
             if (with != txtDataBasePath[i]->text()) txtDataBasePath[i]->setText(with);
         }
         const QString source = txtDataBasePath[3]->text().trimmed();

@@ -127,6 +127,7 @@ private:
     void setBusy(bool on);
     void cleanUp();
     QString newPathWithFolder(const QString& typed) const;
+    QString sourceInDatabaseFolder(const QString& typed) const;
     QWidget* makePage(int index, const QString& name, const QString& title, double titlePoints = 0,
                       bool titleBold = true);
     // Labelled path boxes txtDataBasePath(first) on, each with its Browse button.

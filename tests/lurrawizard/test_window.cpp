@@ -114,6 +114,38 @@ TEST_F(WindowTest, MergePathMessages) {
     QFile::remove(pb);
 }
 
+// An attached database has no file to browse to: the name the console lists, typed alone, is
+// the database folder's, on the merge page and on the split page.
+TEST_F(WindowTest, ASourceTypedByItsNameAloneIsTheDatabaseFolders) {
+    auto type = [](QLineEdit* box, const QString& text) {
+        box->clear();
+        QTest::keyClicks(box, text);
+    };
+    testsupport::TestDatabase a, b;
+    {
+        auto w = open();
+        login(*w);
+        type(w->txtDataBasePath[0], a.name());
+        type(w->txtDataBasePath[1], b.name() + ".mdf");
+        type(w->txtDataBasePath[2], target);
+        QTest::mouseClick(w->cmdNav[3], Qt::LeftButton);
+        EXPECT_EQ(w->stepIndex(), 3) << w->lblIDMessage->text().toStdString();
+        EXPECT_EQ(w->txtDataBasePath[0]->text(), dataPath(a));
+        EXPECT_EQ(w->txtDataBasePath[1]->text(), dataPath(b));
+        forms::DialogScript script;
+        w->close();
+    }
+    auto w = open();
+    login(*w, true);
+    type(w->txtDataBasePath[3], a.name());
+    type(w->txtDataBasePath[4], newName);
+    QTest::mouseClick(w->cmdNav[3], Qt::LeftButton);
+    EXPECT_EQ(w->stepIndex(), 8) << w->lblSplitIDmsg->text().toStdString();
+    EXPECT_EQ(w->txtDataBasePath[3]->text(), dataPath(a));
+    forms::DialogScript script;
+    w->close();
+}
+
 TEST_F(WindowTest, VersionsTheCheckAndTheSplitRefuse) {
     testsupport::TestDatabase a, b;
     auto w = open();
