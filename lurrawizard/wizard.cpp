@@ -22,6 +22,7 @@
 #include <QScreen>
 #include <QScrollBar>
 #include <QStandardPaths>
+#include <QStyledItemDelegate>
 #include <QVBoxLayout>
 
 namespace lurra {
@@ -45,6 +46,19 @@ QLabel* messageLine(QWidget* parent, const char* name) {
     l->setFont(f);
     return l;
 }
+
+// The tree view sizes every row for one line; these rows are as tall as their text wrapped to
+// the column.
+class WrappedLines : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+        QStyleOptionViewItem o(option);
+        if (const auto* view = qobject_cast<const QTreeView*>(option.widget))
+            o.rect = QRect(0, 0, view->columnWidth(index.column()), o.fontMetrics.height());
+        return QStyledItemDelegate::sizeHint(o, index);
+    }
+};
 
 QTreeWidget* listView(QWidget* parent, const QString& name, const QStringList& columns, bool checks) {
     auto* t = new QTreeWidget(parent);
@@ -93,6 +107,13 @@ WorkPage workPage(QWidget* p, const char* detailName, const QString& caption, co
         l->addWidget(new QLabel(QStringLiteral("Progress"), p));
     }
     w.list = listView(p, QStringLiteral("lstProgress(%1)").arg(list), {QStringLiteral("Message")}, false);
+    // An error line ends in what to do next: it wraps rather than being cut off at the edge.
+    w.list->setWordWrap(true);
+    w.list->setUniformRowHeights(false);
+    w.list->setItemDelegate(new WrappedLines(w.list));
+    QObject::connect(w.list->header(), &QHeaderView::sectionResized, w.list, [list = w.list] {
+        QMetaObject::invokeMethod(list, &QTreeView::doItemsLayout, Qt::QueuedConnection);
+    });
     l->addWidget(w.list, 1);
     return w;
 }

@@ -16,6 +16,7 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTreeWidget>
 
 #include <tuple>
 
@@ -142,6 +143,32 @@ TEST_F(WindowTest, ASourceTypedByItsNameAloneIsTheDatabaseFolders) {
     QTest::mouseClick(w->cmdNav[3], Qt::LeftButton);
     EXPECT_EQ(w->stepIndex(), 8) << w->lblSplitIDmsg->text().toStdString();
     EXPECT_EQ(w->txtDataBasePath[3]->text(), dataPath(a));
+    forms::DialogScript script;
+    w->close();
+}
+
+// A long error line of a progress list ends in what to do next: it shows whole, wrapped.
+TEST_F(WindowTest, ALongProgressLineShowsWhole) {
+    const QString line = QStringLiteral(
+        "Error is -2147467259 - The connection to the server VM\\CORVANE was lost. It is opened again with "
+        "your next action; nothing was saved from the last one.");
+    auto w = open();
+    w->show();
+    for (const auto& [kind, page] :
+         {std::pair{ListKind::Check, 3}, {ListKind::Merge, 5}, {ListKind::Split, 9}}) {
+        SCOPED_TRACE(page);
+        QTreeWidget* list = w->lstProgress[static_cast<int>(kind)];
+        w->pages->setCurrentIndex(page);
+        QApplication::processEvents();
+        w->log(kind, line, false);
+        QApplication::processEvents();
+        QTreeWidgetItem* item = list->topLevelItem(list->topLevelItemCount() - 1);
+        const QRect shown = list->visualItemRect(item);
+        const QFontMetrics metrics(item->font(0));
+        ASSERT_GT(metrics.horizontalAdvance(line), shown.width()) << "the line fits on one line anyway";
+        EXPECT_GE(shown.height(),
+                  metrics.boundingRect(QRect(0, 0, shown.width(), 10000), Qt::TextWordWrap, line).height());
+    }
     forms::DialogScript script;
     w->close();
 }
