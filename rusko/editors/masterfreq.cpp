@@ -229,6 +229,10 @@ void frmMasterFreq::build() {
                 cancelDisplay = true;
                 const ado::RecordsetPtr rs = adoMasterFreq->recordset();
                 const bool gone = rs && rs->Errors().Number() == ado::err::RowChangedSinceRead;
+                // A write the lost connection stopped keeps the row's typing: the user's next
+                // action opens the connection again and writes it then.
+                const ado::ConnectionPtr db = State().gDbConnection;
+                tdbMasterFreq->setKeepRefusedRow(!m_deleting && db && db->LinkLost());
                 if (m_deleting) {
                     // The main window's Delete says it.
                     *m_deleting = {gone ? RowDeletion::Gone : RowDeletion::Refused, message};

@@ -1,8 +1,10 @@
 // A row typed into the Master Frequency List of a new incident, on a real X display: it is stored
 // as the user leaves it, however the user leaves it, so that a plan opened meanwhile knows it.
+#include "platform/ado/connection.h"
 #include "platform/forms/grid.h"
 #include "rusko/editors/editors.h"
 #include "rusko/editors/masterfreq.h"
+#include "rusko/shell/state.h"
 #include "tests/rusko/editors/editorfixture.h"
 #include "tests/support/dialogscript.h"
 #include "tests/support/userkeys.h"
@@ -111,6 +113,42 @@ TEST_F(MasterRowsTest, ShowTickedOnRowAfterRowIsStoredForEach) {
     testsupport::pressKey(Qt::Key_Up);
     EXPECT_TRUE(QTest::qWaitFor(
         [this] { return count("SELECT count(*) FROM masterfrequency WHERE show = 1") == 2; }, 2000));
+}
+
+// The connection is lost while a row is being typed (the server went away): leaving the row says
+// so once and keeps the typing on the row; the next try, the connection opened again, stores it.
+TEST_F(MasterRowsTest, ARowLeftWhileTheConnectionIsLostKeepsItsTypingForTheNextTry) {
+    db.exec("INSERT INTO masterfrequency (id, show, system, \"group\", channel, rx, remarks) VALUES "
+            "(14, 1, 'Cache', 2, 1, '155.205', 'AM'), (15, 1, 'Cache', 2, 2, '155.220', NULL)");
+    forms::Grid* g = openList();
+    ASSERT_NE(g, nullptr);
+    g->setFocus();
+    g->setCurrentIndex(g->model()->index(0, Remarks));
+    testsupport::typeKeys("Spare");
+    const auto remarks = [this] {
+        return count("SELECT count(*) FROM masterfrequency WHERE id = 14 AND remarks = 'Spare'");
+    };
+    // The server ends the program's session, unknown to the program until it next writes.
+    const QString others =
+        "FROM pg_stat_activity WHERE datname = current_database() AND pid <> pg_backend_pid()";
+    db.exec("SELECT pg_terminate_backend(pid) " + others);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return count("SELECT count(*) " + others) == 0; }, 5000));
+
+    testsupport::TestDialogScript boxes;
+    boxes.answer(forms::Answer::OK);
+    ado::beginAction();
+    testsupport::pressKey(Qt::Key_Down);
+    ASSERT_EQ(boxes.shown().size(), 1u);
+    EXPECT_TRUE(boxes.last().text.contains("was lost")) << boxes.last().text.toStdString();
+    EXPECT_EQ(g->row(), 0) << "the row stays for the next try";
+    EXPECT_EQ(g->cellText(0, Remarks), "Spare");
+    EXPECT_EQ(remarks(), 0);
+
+    ado::beginAction();
+    testsupport::pressKey(Qt::Key_Down);
+    EXPECT_EQ(boxes.shown().size(), 1u) << boxes.last().text.toStdString();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return remarks() == 1; }, 2000));
+    EXPECT_EQ(g->row(), 1);
 }
 
 } // namespace
