@@ -133,6 +133,34 @@ TEST_F(ClosingTest, AnEditorClosedBehindAnotherSavesItsOwnTyping) {
     EXPECT_TRUE(e202->bFormChanged);
 }
 
+// Escape at the close question, then a second click on the close button with the pointer where
+// it was: the question comes again (the title bar had forgotten the button under the pointer).
+TEST_F(ClosingTest, TheCloseButtonClickedAgainAfterEscapeAsksAgain) {
+    ASSERT_EQ(QGuiApplication::platformName(), "xcb") << "this test needs a real X display";
+    showActive(main.get());
+    FormEditor* e = typed("202", "1400", "Kim Ode");
+    ASSERT_NE(e, nullptr);
+    QPointer<QMdiSubWindow> frame(LiveFrame(e));
+    testsupport::ModalGuard guard;
+    QStringList asked;
+    const auto escape = [&asked](QDialog* dialog) {
+        asked << static_cast<QMessageBox*>(dialog)->text();
+        QTest::keyClick(dialog->focusWidget() ? dialog->focusWidget() : dialog, Qt::Key_Escape);
+    };
+    testsupport::whenModal(escape);
+    testsupport::whenModal(escape);
+    pointAt(frame, closeButtonOf(frame));
+    for (int click = 1; click <= 2; ++click) {
+        SCOPED_TRACE(click);
+        QTest::mouseClick(frame, Qt::LeftButton, {}, closeButtonOf(frame));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return asked.size() == click; }, 2000));
+        QCoreApplication::processEvents();
+        ASSERT_TRUE(frame && frame->isVisible());
+    }
+    EXPECT_EQ(e->rtfPreparedBy()->text(), "Kim Ode");
+    e->bFormChanged = false;
+}
+
 // Asked about an editor behind a changed one, with nothing brought to the front first: Yes
 // stores the editor asked about, not the one in front.
 TEST_F(ClosingTest, TheCloseQuestionOfAnEditorBehindSavesThatEditor) {
