@@ -84,7 +84,10 @@ void keepCrashTrace() {
     sa.sa_handler = onCrash;
     sa.sa_flags = SA_ONSTACK | SA_RESETHAND;
     sigemptyset(&sa.sa_mask);
-    for (int s : {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGPIPE})
+    // The faults, and the signals that end a process unasked (a stray kill, a limit reached); not the
+    // terminal's interrupt, which a developer sends to the whole soak.
+    for (int s : {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGPIPE, SIGQUIT, SIGTRAP, SIGSYS, SIGXCPU,
+                  SIGXFSZ, SIGTERM, SIGHUP})
         sigaction(s, &sa, nullptr);
 }
 

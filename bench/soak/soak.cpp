@@ -21,6 +21,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <map>
 #include <memory>
 #include <set>
@@ -111,6 +112,19 @@ QString crashTrace(const QString& log) {
 }
 
 } // namespace
+
+QString CrashViolation(const QString& client, int signal, const QString& log) {
+    QString text = QStringLiteral("%1 crashed with signal %2 (%3) (see %4.out)")
+                       .arg(client)
+                       .arg(signal)
+                       .arg(QString::fromLocal8Bit(strsignal(signal)), log);
+    const QString trace = crashTrace(log);
+    if (trace.isEmpty() && signal == SIGKILL)
+        text +=
+            QStringLiteral(": killed from outside, it could write no stack (the kernel's log says whether "
+                           "its out-of-memory killer chose it)");
+    return text + trace;
+}
 
 QStringList WorkThatNeverWent(const std::vector<Figure>& figures) {
     static const char* const kMain[] = {"person-post",    "crew-commit",    "equipment-post",
@@ -399,8 +413,7 @@ Result Run(const Options& o) {
         for (Entry& e : readLog(name, c.log))
             entries.push_back(std::move(e));
         if (c.process->exitStatus() != QProcess::NormalExit && !(result.killed && &c == &children.front()))
-            result.violations
-                << QStringLiteral("%1 crashed (see %2.out)%3").arg(name, c.log, crashTrace(c.log));
+            result.violations << CrashViolation(name, c.process->exitCode(), c.log);
         else if (c.process->exitStatus() == QProcess::NormalExit && c.process->exitCode() != 0)
             result.violations << QStringLiteral("%1 ended with %2 (see %3.out)")
                                      .arg(name)

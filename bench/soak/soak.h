@@ -50,6 +50,10 @@ struct Result {
     bool serverStopped = false;
 };
 
+// The violation of a client that died of a signal: which, and the stacks it wrote to the output
+// kept beside its log; a kill from outside (SIGKILL) leaves none.
+QString CrashViolation(const QString& client, int signal, const QString& log);
+
 // The main kinds of work that were tried and never went through (every try refused or failed): a
 // soak in which they never ran proves nothing of them, whatever the invariants say.
 QStringList WorkThatNeverWent(const std::vector<Figure>& figures);

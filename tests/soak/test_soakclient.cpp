@@ -11,6 +11,8 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <csignal>
+
 TEST(SoakClient, AnActionThatWorkedOnANewSessionIsARecovery) {
     testsupport::TestDatabase db;
     QTemporaryDir work;
@@ -74,5 +76,36 @@ TEST(SoakReport, MainWorkThatNeverWentThroughIsAViolation) {
         if (c.named) {
             EXPECT_TRUE(said[0].startsWith(QStringLiteral("no ") + c.kind)) << said[0].toStdString();
         }
+    }
+}
+
+// A client that died of a signal is named with it: the stacks its handler wrote, or, for a kill
+// no process can catch, that none could be written.
+TEST(SoakReport, ACrashedClientIsNamedWithItsSignalAndItsStacks) {
+    QTemporaryDir work;
+    ASSERT_TRUE(work.isValid());
+    const struct {
+        int signal;
+        const char* output; // the client's output kept beside its log
+        const char* said;
+    } cases[] = {
+        {SIGSEGV,
+         "the link to the server was lost\nclient crashed with signal 11\n#0  soak::Client::pause ()\n",
+         "time0 crashed with signal 11 (Segmentation fault)"},
+        {SIGKILL, "the link to the server was lost\n", "time0 crashed with signal 9 (Killed)"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.signal);
+        const QString log = work.filePath(QStringLiteral("time0.log"));
+        QFile out(log + QStringLiteral(".out"));
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        out.write(c.output);
+        out.close();
+        const QString said = soak::CrashViolation(QStringLiteral("time0"), c.signal, log);
+        EXPECT_TRUE(said.startsWith(QLatin1String(c.said))) << said.toStdString();
+        EXPECT_EQ(said.contains(QLatin1String("#0  soak::Client::pause ()")), c.signal == SIGSEGV)
+            << said.toStdString();
+        EXPECT_EQ(said.contains(QLatin1String("could write no stack")), c.signal == SIGKILL)
+            << said.toStdString();
     }
 }
