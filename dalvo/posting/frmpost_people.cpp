@@ -608,6 +608,33 @@ void checkTypedHours(QString& errors, const forms::MaskedEdit* hours) {
                       .arg(typed);
 }
 
+// The boxes of one tab's entry row; first is the index of its date box and start-time list.
+struct EntryBoxes {
+    forms::DataCombo* account;
+    qint32 accountID;
+    forms::MaskedEdit* date;
+    forms::MaskedEdit* hours;
+    QComboBox* start;
+    int first;
+};
+
+// Account, date, hours and start time are checked alike on the person and the crew tab.
+void checkEntryBoxes(CommitErrors& errors, frmPost& form, const EntryBoxes& boxes) {
+    errors.check(boxes.account, [&](QString& e) {
+        if (boxes.account->text().isEmpty() || boxes.accountID < 1)
+            e += QStringLiteral("\r\nYou must include an Account Code.");
+    });
+    errors.check(boxes.date, [&](QString& e) {
+        if (form.ValidatePostEntry(2, boxes.first) == 4)
+            e += QStringLiteral("\r\nYou must include an Activity Date for posting.");
+    });
+    errors.check(boxes.hours, [&](QString& e) { checkTypedHours(e, boxes.hours); });
+    errors.check(boxes.start, [&](QString& e) {
+        const int start = form.ValidatePostEntry(1, boxes.first);
+        AppendStartTimeChecks(e, boxes.start->currentText(), start);
+    });
+}
+
 } // namespace
 
 void frmPost::personCommit() {
@@ -628,19 +655,7 @@ void frmPost::personCommit() {
     errors.check(dbcPersonnel, [&](QString& e) {
         if (personID == 0) e += QStringLiteral("\r\nYou must select a person first.");
     });
-    errors.check(dbcAcct[0], [&](QString& e) {
-        if (dbcAcct[0]->text().isEmpty() || m_accountingID[0] < 1)
-            e += QStringLiteral("\r\nYou must include an Account Code.");
-    });
-    errors.check(mskPost[0], [&](QString& e) {
-        if (ValidatePostEntry(2, 0) == 4)
-            e += QStringLiteral("\r\nYou must include an Activity Date for posting.");
-    });
-    errors.check(mskPost[1], [&](QString& e) { checkTypedHours(e, mskPost[1]); });
-    errors.check(cboTime[0], [&](QString& e) {
-        const int start = ValidatePostEntry(1, 0);
-        AppendStartTimeChecks(e, cboTime[0]->currentText(), start);
-    });
+    checkEntryBoxes(errors, *this, {dbcAcct[0], m_accountingID[0], mskPost[0], mskPost[1], cboTime[0], 0});
     if (!chkLastDay->isChecked())
         errors.check(cboTime[1], [&](QString& e) {
             const int stop = ValidatePostEntry(1, 1);
@@ -686,18 +701,7 @@ void frmPost::crewCommit() {
         return;
     }
     CommitErrors errors;
-    errors.check(dbcAcct[1], [&](QString& e) {
-        if (dbcAcct[1]->text().isEmpty() || m_accountingID[1] < 1)
-            e += QStringLiteral("\r\nYou must include an Account Code.");
-    });
-    errors.check(mskPost[2], [&](QString& e) {
-        if (ValidatePostEntry(2, 2) == 4)
-            e += QStringLiteral("\r\nYou must include an Activity Date for posting.");
-    });
-    errors.check(mskPost[3], [&](QString& e) { checkTypedHours(e, mskPost[3]); });
-    errors.check(cboTime[2], [&](QString& e) {
-        AppendStartTimeChecks(e, cboTime[2]->currentText(), ValidatePostEntry(1, 2));
-    });
+    checkEntryBoxes(errors, *this, {dbcAcct[1], m_accountingID[1], mskPost[2], mskPost[3], cboTime[2], 2});
     const QVariantList members = dblCrewMembers->selectedBookmarks();
     if (!chkCrewLastDay->isChecked()) {
         errors.check(cboTime[3], [&](QString& e) {
