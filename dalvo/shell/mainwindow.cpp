@@ -425,11 +425,18 @@ QWidget* frmMain::loadForm(const QString& name) {
 }
 
 void frmMain::OpenForm(const QString& key, bool closeOthers, int tab) {
-    const bool lostBefore = gConnection && gConnection->LinkLost();
+    const auto lost = [] { return gConnection && gConnection->LinkLost(); };
+    const bool lostBefore = lost();
     const quint64 toldBefore = forms::messageBoxesShown();
-    openScreen(key, closeOthers, tab);
+    int held = 0;
+    {
+        // Once the link is lost every list of the screen fails alike: the loss is said once.
+        forms::HeldBoxes hold(lost);
+        openScreen(key, closeOthers, tab);
+        held = hold.held();
+    }
     // A screen that could not read its rows and said nothing would stand there empty.
-    if (!lostBefore && gConnection && gConnection->LinkLost() && forms::messageBoxesShown() == toldBefore) {
+    if (lost() && (held > 0 || (!lostBefore && forms::messageBoxesShown() == toldBefore))) {
         try {
             corvane::raiseDbError(gConnection);
         } catch (const std::exception& e) {

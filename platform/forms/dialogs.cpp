@@ -260,6 +260,9 @@ std::optional<DialogScript::Entry> DialogScript::take(const ShownDialog& box) {
 
 // ---- message box ----
 
+// Whether a HeldBoxes holds this box; counts it when it does.
+bool holdBox(Buttons buttons);
+
 namespace {
 
 // Escape and the box's own close, taken before the box turns them into its escape button.
@@ -286,9 +289,11 @@ private:
 };
 
 quint64 g_messageBoxes = 0;
+HeldBoxes* g_heldBoxes = nullptr;
 
 Answer showMessage(const QString& text, Buttons buttons, Icon icon, const QString& title, int defaultButton,
                    bool dismissable) {
+    if (holdBox(buttons)) return Answer::OK;
     ++g_messageBoxes;
     const std::vector<Answer> answers = answersOf(buttons);
     ShownDialog box;
@@ -355,6 +360,23 @@ Answer showMessage(const QString& text, Buttons buttons, Icon icon, const QStrin
 }
 
 } // namespace
+
+HeldBoxes::HeldBoxes(std::function<bool()> hold)
+    : m_hold(std::move(hold))
+    , m_outer(g_heldBoxes) {
+    g_heldBoxes = this;
+}
+
+HeldBoxes::~HeldBoxes() {
+    g_heldBoxes = m_outer;
+}
+
+bool holdBox(Buttons buttons) {
+    HeldBoxes* held = g_heldBoxes;
+    if (!held || buttons != Buttons::OK || !held->m_hold()) return false;
+    ++held->m_held;
+    return true;
+}
 
 quint64 messageBoxesShown() {
     return g_messageBoxes;

@@ -45,6 +45,25 @@ Answer msgBox(const QString& text, Buttons buttons = Buttons::OK, Icon icon = Ic
 // user anything.
 quint64 messageBoxesShown();
 
+// While one lives, a box with the OK button alone is not shown when hold() answers true at the
+// time it comes: a step whose every part fails for one cause says it once, after it. The
+// innermost one holds.
+class HeldBoxes {
+public:
+    explicit HeldBoxes(std::function<bool()> hold);
+    ~HeldBoxes();
+    HeldBoxes(const HeldBoxes&) = delete;
+    HeldBoxes& operator=(const HeldBoxes&) = delete;
+    // How many boxes were held.
+    int held() const { return m_held; }
+
+private:
+    friend bool holdBox(Buttons buttons);
+    std::function<bool()> m_hold;
+    HeldBoxes* m_outer;
+    int m_held = 0;
+};
+
 // The input box: the typed text, or an empty text when cancelled.
 QString inputBox(const QString& prompt, const QString& title = {}, const QString& defaultText = {});
 // The same, telling a cancel apart from an empty entry.

@@ -15,6 +15,7 @@
 #include "dalvo/shell/startup.h"
 #include "platform/ado/ado.h"
 #include "platform/forms/dialogs.h"
+#include "platform/forms/grid.h"
 #include "platform/forms/lists.h"
 #include "platform/forms/mdi.h"
 #include "platform/profile/profile.h"
@@ -256,8 +257,8 @@ TEST_F(Trouble, TheNextActionAfterALostServerOpensItAgainAndFillsTheScreen) {
     EXPECT_EQ(main->findChild<frmPersonnel*>(), personnel);
 }
 
-// Every screen opened in the action that finds the server gone says so; the next action after
-// the server is back binds it without a word.
+// Every screen opened in the action that finds the server gone says so in one box, however many
+// of its lists failed; the next action after the server is back binds it without a word.
 TEST_F(Trouble, EveryScreenOpenedOnALostServerSaysSo) {
     RegisterDebitForms();
     RegisterContractForms();
@@ -268,19 +269,30 @@ TEST_F(Trouble, EveryScreenOpenedOnALostServerSaysSo) {
     struct Screen {
         int iconBar; // -1: by the menu item
         const char* menuItem;
+        // A list of the screen that shows the one person once it is bound again.
+        const char* personList = nullptr;
     };
     const Screen screens[] = {
-        {ibPersonnel, ""},       {ibCrews, ""},
-        {ibContracts, ""},       {ibDebits, ""},
-        {ibPostTime, ""},        {ibPersonnelSearch, ""},
-        {ibEquipmentSearch, ""}, {-1, "mnuIncidentAddEdit"},
-        {-1, "mnuAdminOffice"},  {-1, "mnuIncidentAccounts"},
+        {ibPersonnel, ""},
+        {ibCrews, ""},
+        {ibContracts, ""},
+        {ibDebits, ""},
+        {ibPostTime, "", "dbcPersonnel"},
+        {ibPersonnelSearch, "", "dbgPersonnel"},
+        {ibEquipmentSearch, ""},
+        {-1, "mnuIncidentAddEdit"},
+        {-1, "mnuAdminOffice"},
+        {-1, "mnuIncidentAccounts"},
+    };
+    const auto personRows = [](QWidget* screen, const char* name) {
+        if (auto* combo = screen->findChild<forms::DataCombo*>(name)) return combo->list()->rowCount();
+        auto* grid = screen->findChild<forms::Grid*>(name);
+        return grid ? grid->rowCount() : -1;
     };
     for (const Screen& screen : screens) {
         SCOPED_TRACE(screen.iconBar >= 0 ? IconBarOptionEntry(screen.iconBar).key.toStdString()
                                          : std::string(screen.menuItem));
         ASSERT_TRUE(m_own->server().stop(&error)) << error.toStdString();
-        // Some screens tell each list that failed.
         testsupport::TestDialogScript script;
         for (int i = 0; i < 8; ++i)
             script.answer(forms::Answer::OK);
@@ -289,18 +301,22 @@ TEST_F(Trouble, EveryScreenOpenedOnALostServerSaysSo) {
             QTest::mouseClick(main->iconBarButton(screen.iconBar), Qt::LeftButton);
         else
             main->menuItem(QLatin1String(screen.menuItem))->trigger();
-        const size_t told = script.shown().size();
-        ASSERT_GE(told, 1u);
-        for (const auto& box : script.shown())
-            EXPECT_TRUE(box.text.contains("was lost")) << box.text;
-
-        ASSERT_TRUE(m_own->server().ensureRunning(&error)) << error.toStdString();
+        ASSERT_EQ(script.shown().size(), 1u);
+        EXPECT_TRUE(script.last().text.contains("was lost")) << script.last().text;
         QWidget* screenWindow = forms::activeChild(main->area());
         ASSERT_NE(screenWindow, nullptr);
+        if (screen.personList) {
+            EXPECT_EQ(personRows(screenWindow, screen.personList), 0);
+        }
+
+        ASSERT_TRUE(m_own->server().ensureRunning(&error)) << error.toStdString();
         QTest::mouseClick(screenWindow, Qt::LeftButton, {}, QPoint(2, 2));
         EXPECT_EQ(gConnection->State(), ado::ObjectState::Open);
         EXPECT_FALSE(gConnection->LinkLost());
-        EXPECT_EQ(script.shown().size(), told) << script.last().text;
+        EXPECT_EQ(script.shown().size(), 1u) << script.last().text;
+        if (screen.personList) {
+            EXPECT_EQ(personRows(screenWindow, screen.personList), 1);
+        }
     }
 }
 
