@@ -31,7 +31,9 @@
 #include <QLabel>
 #include <QMdiSubWindow>
 #include <QMenuBar>
+#include <QPushButton>
 #include <QStyle>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTimer>
 #include <QToolButton>
@@ -59,13 +61,18 @@ void setPage(QWidget* form, const char* name, int page) {
     if (QTabWidget* t = tabsOf(form, name); t && page >= 0 && page < t->count()) t->setCurrentIndex(page);
 }
 
+// Page tabs and buttons take no typing: the keys a clerk types first belong in a box.
+bool isBox(const QWidget* w) {
+    return !qobject_cast<const QTabBar*>(w) && !qobject_cast<const QTabWidget*>(w) &&
+           !qobject_cast<const QPushButton*>(w) && !qobject_cast<const QToolButton*>(w);
+}
+
 // The first box of a screen that takes the focus (its first search or filter box).
 void focusFirstBox(QWidget* form) {
     if (!form) return;
     for (QWidget* w = form->nextInFocusChain(); w && w != form; w = w->nextInFocusChain()) {
-        if (!form->isAncestorOf(w)) break;
-        if (w->isVisibleTo(form) && w->isEnabled() && (w->focusPolicy() & Qt::TabFocus) &&
-            !qobject_cast<QTabBar*>(w)) {
+        if (form->isAncestorOf(w) && w->isVisibleTo(form) && w->isEnabled() &&
+            (w->focusPolicy() & Qt::TabFocus) && isBox(w)) {
             w->setFocus();
             return;
         }
@@ -475,7 +482,9 @@ void frmMain::openScreen(const QString& key, bool closeOthers, int tab) {
     case Screen::Post:
         formOpen();
         setPage(form, "tabPosting", tab);
+        // The keys go where a clerk starts on the tab: whose time, or which crew's.
         if (tab == 0) focusNamed(form, QStringLiteral("dbcPersonnel"));
+        if (tab == 1) focusNamed(form, forms::arrayName(QStringLiteral("dbcCrew"), 0));
         break;
     case Screen::Deductions:
         formOpen();
@@ -517,6 +526,10 @@ void frmMain::openScreen(const QString& key, bool closeOthers, int tab) {
         setPage(form, "tabAE(0)", 0);
         break;
     }
+    // A screen shown takes the keys in its first box unless its opening put them in another box:
+    // on a page tab, or outside the screen, what a clerk types goes nowhere.
+    if (QWidget* focus = QApplication::focusWidget(); !form->isAncestorOf(focus) || !isBox(focus))
+        focusFirstBox(form);
     forms::setHourglass(false);
 }
 

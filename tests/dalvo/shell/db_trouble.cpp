@@ -310,7 +310,10 @@ TEST_F(Trouble, EveryScreenOpenedOnALostServerSaysSo) {
         }
 
         ASSERT_TRUE(m_own->server().ensureRunning(&error)) << error.toStdString();
-        QTest::mouseClick(screenWindow, Qt::LeftButton, {}, QPoint(2, 2));
+        // Through the window, as the window system sends it: the press begins the next action
+        // before the focus leaves the box that had it, whose leave handler reads.
+        QTest::mouseClick(main->windowHandle(), Qt::LeftButton, {},
+                          screenWindow->mapTo(main.get(), QPoint(2, 2)));
         EXPECT_EQ(gConnection->State(), ado::ObjectState::Open);
         EXPECT_FALSE(gConnection->LinkLost());
         EXPECT_EQ(script.shown().size(), 1u) << script.last().text;

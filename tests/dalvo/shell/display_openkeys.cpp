@@ -1,0 +1,81 @@
+// Screens opened from the main window's menus by the keyboard alone, on the test's own X display:
+// each takes the keys in the box a clerk starts in, not left on the main window where they go
+// nowhere.
+
+#include "dalvo/contracts/register.h"
+#include "dalvo/personnel/personnelforms.h"
+#include "dalvo/posting/frmdeductions.h"
+#include "dalvo/posting/frmpost.h"
+#include "dalvo/shell/mainwindow.h"
+#include "tests/dalvo/personnel/personneldb.h"
+#include "tests/support/userkeys.h"
+
+#include <QApplication>
+#include <QGuiApplication>
+#include <QMdiArea>
+#include <QTest>
+
+using namespace dalvo;
+using testsupport::pressKey;
+
+namespace {
+
+class OpenKeys : public dalvo::test::PersonnelDb {
+protected:
+    void SetUp() override {
+        ASSERT_EQ(QGuiApplication::platformName(), "xcb") << "these tests need the test's own X display";
+        dalvo::test::PersonnelDb::SetUp();
+        if (HasFatalFailure()) return;
+        for (LookupKind kind :
+             {LookupKind::Incidents, LookupKind::Statuses, LookupKind::Kinds, LookupKind::AccountingCodes})
+            LoadLookupArray(kind, lookupArray(kind), true);
+        gIncidentRow = FindInLookupArray(lookupArray(LookupKind::Incidents), incIncidentID, 1);
+        RegisterPersonnelForms();
+        RegisterPostForms();
+        RegisterDebitForms();
+        RegisterContractForms();
+    }
+
+    // The focus widget's name, or its nearest named parent's.
+    static std::string focusName() {
+        const QWidget* w = QApplication::focusWidget();
+        for (; w && w->objectName().isEmpty(); w = w->parentWidget()) {
+        }
+        return w ? w->objectName().toStdString() : "none";
+    }
+};
+
+TEST_P(OpenKeys, AScreenOpenedFromTheMenuTakesTheKeysInItsFirstBox) {
+    struct Case {
+        Qt::Key menu; // with Alt
+        Qt::Key item;
+        const char* box;
+    };
+    const Case cases[] = {
+        {Qt::Key_P, Qt::Key_P, "mskCrew(0)"},      // Personnel Add/Edit: Request Number
+        {Qt::Key_P, Qt::Key_C, "mskCrew(0)"},      // Crews/ Operators Add/Edit: Request Number
+        {Qt::Key_P, Qt::Key_S, "mskPersonnel(0)"}, // Personnel Search: Request#, not Clear
+        {Qt::Key_O, Qt::Key_P, "dbcPersonnel"},    // Personnel Time: Select Personnel
+        {Qt::Key_O, Qt::Key_C, "dbcCrew(0)"},      // Crews and Operators Time: Req #
+        {Qt::Key_I, Qt::Key_A, "mskIncident(0)"},  // Incident Add/Edit: Incident Name
+    };
+    frmMain main;
+    main.show();
+    QApplication::setActiveWindow(&main);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&main));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.box);
+        pressKey(c.menu, Qt::AltModifier);
+        ASSERT_TRUE(QTest::qWaitFor([] { return QApplication::activePopupWidget() != nullptr; }));
+        pressKey(c.item);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !main.area()->subWindowList().isEmpty(); }));
+        QCoreApplication::processEvents();
+        EXPECT_EQ(focusName(), c.box);
+        main.CloseChildForms();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+}
+
+} // namespace
+
+CORVANE_BOTH_DIALECTS(OpenKeys);
