@@ -310,10 +310,13 @@ TEST_F(Trouble, EveryScreenOpenedOnALostServerSaysSo) {
         }
 
         ASSERT_TRUE(m_own->server().ensureRunning(&error)) << error.toStdString();
-        // Through the window, as the window system sends it: the press begins the next action
-        // before the focus leaves the box that had it, whose leave handler reads.
-        QTest::mouseClick(main->windowHandle(), Qt::LeftButton, {},
-                          screenWindow->mapTo(main.get(), QPoint(2, 2)));
+        // Through the window, as the window system sends it, into the screen's list where it has
+        // one: the list the user goes to next shows the rows read again.
+        QWidget* target =
+            screen.personList ? screenWindow->findChild<QWidget*>(screen.personList) : screenWindow;
+        ASSERT_NE(target, nullptr);
+        const QPoint at = screen.personList ? QPoint(10, 5) : QPoint(2, 2);
+        QTest::mouseClick(main->windowHandle(), Qt::LeftButton, {}, target->mapTo(main.get(), at));
         EXPECT_EQ(gConnection->State(), ado::ObjectState::Open);
         EXPECT_FALSE(gConnection->LinkLost());
         EXPECT_EQ(script.shown().size(), 1u) << script.last().text;
