@@ -6,6 +6,7 @@
 #include "corvane/dberror.h"
 #include "platform/ado/transaction.h"
 #include "platform/forms/dialogs.h"
+#include "platform/forms/printers.h"
 #include "platform/report/report.h"
 #include "platform/report/viewer.h"
 
@@ -75,8 +76,21 @@ QString formTitle(const RunState& s, int reportNumber) {
     return spec->titles.value(type, spec->titles.value(0));
 }
 
-// The files of the forms the recording will write, asked for before its transaction begins: a
-// dialog left open must hold no lock on the persons or the equipment. False when one was cancelled.
+// The name a printed form is given, as the report machinery names its print job.
+QString formFile(int reportNumber) {
+    const ReportSpec* spec = FindReport(reportNumber);
+    return spec ? spec->file : QString();
+}
+
+// Without a printer the default printer writes PDF files that the user names.
+bool printsToNamedFiles() {
+    const auto printer = report::defaultPrinter();
+    return printer && printer->outputFormat() == QPrinter::PdfFormat && printer->outputFileName().isEmpty();
+}
+
+// The files of the forms the recording will write (exported, or printed without a printer), asked
+// for before its transaction begins: a dialog left open must hold no lock on the persons or the
+// equipment. False when one was cancelled.
 bool chooseFiles(const RunState& s, bool personnel, Output& out) {
     QList<int> forms;
     if (personnel)
@@ -84,7 +98,14 @@ bool chooseFiles(const RunState& s, bool personnel, Output& out) {
     else
         forms = s.gAdditionTotal.isZero() && s.gDebitTotal.isZero() ? QList<int>{7} : QList<int>{7, 13};
     for (const int form : forms) {
-        const QString path = report::chooseExportFile(formTitle(s, form));
+        QString path;
+        if (out.to == InvoiceOutput::File) {
+            path = report::chooseExportFile(formTitle(s, form));
+        } else {
+            QPrinter probe(QPrinter::HighResolution);
+            probe.setOutputFormat(QPrinter::PdfFormat);
+            if (forms::askPdfFile(probe, formFile(form))) path = probe.outputFileName();
+        }
         if (path.isEmpty()) return false;
         out.chosen.insert(form, path);
     }
@@ -94,11 +115,20 @@ bool chooseFiles(const RunState& s, bool personnel, Output& out) {
 void prepareAndPrint(RunState& s, int reportNumber, int window, Output& out) {
     s.gReportNumber = reportNumber;
     if (!GetSQL(s, s.gInvoiceID)) throw FormNotPrepared();
+    QString path = out.chosen.value(reportNumber);
     if (out.to == InvoiceOutput::Printer) {
-        if (!ShowReport(s, false, window)) throw PrintCancelled();
+        if (path.isEmpty()) {
+            if (!ShowReport(s, false, window)) throw PrintCancelled();
+            return;
+        }
+        const auto printer = report::defaultPrinter();
+        if (!printer) throw vb::Error(482, QStringLiteral("There is no default printer."));
+        printer->setDocName(formFile(reportNumber));
+        printer->setOutputFileName(path);
+        if (!report::printDocument(*s.gReport->format(), *printer)) throw PrintCancelled();
+        out.written << path;
         return;
     }
-    QString path = out.chosen.value(reportNumber);
     // A form not foreseen when the files were chosen.
     if (path.isEmpty()) path = report::chooseExportFile(formTitle(s, reportNumber));
     if (path.isEmpty()) throw PrintCancelled();
@@ -151,8 +181,10 @@ bool printInvoice(RunState& s, int window, bool closeWindows, InvoiceOutput to) 
         out.removeWritten();
         failed(why, out);
     };
-    if (to == InvoiceOutput::File && !chooseFiles(s, personnel, out)) {
-        failed(QStringLiteral("The export was cancelled."), out);
+    if ((to == InvoiceOutput::File || printsToNamedFiles()) && !chooseFiles(s, personnel, out)) {
+        failed(to == InvoiceOutput::File ? QStringLiteral("The export was cancelled.")
+                                         : QStringLiteral("The print was cancelled."),
+               out);
         return false;
     }
     try {

@@ -4,6 +4,7 @@
 #include "platform/forms/datacontrol.h"
 #include "platform/forms/lists.h"
 #include "platform/forms/widgets.h"
+#include "platform/report/report.h"
 #include "platform/report/viewer.h"
 #include "scrivo/form0.h"
 #include "scrivo/form6.h"
@@ -16,6 +17,7 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QLineEdit>
+#include <QPrinter>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTemporaryDir>
@@ -117,4 +119,51 @@ TEST_F(InvoiceExportOnScreen, TheFilesAreChosenBeforeAnythingIsLockedAndTheKeybo
     EXPECT_EQ(boxesOver, (QStringList{"OF-288", "OF-288"}));
     EXPECT_TRUE(QTest::qWaitFor([&] { return QApplication::activeWindow() == form.get(); }, 5000))
         << (QApplication::activeWindow() ? QApplication::activeWindow()->windowTitle() : QString("none"));
+}
+
+// Without a printer, Print writes the PDF file the user names: that file too is asked for before
+// anything is locked.
+TEST_F(InvoiceExportOnScreen, ThePrintersFileIsChosenBeforeAnythingIsLocked) {
+    ASSERT_EQ(QGuiApplication::platformName(), "xcb") << "this test needs the test's own X display";
+    QTemporaryDir dir;
+    report::setPrinterFactory([] {
+        auto p = std::make_unique<QPrinter>(QPrinter::HighResolution);
+        p->setOutputFormat(QPrinter::PdfFormat);
+        return p;
+    });
+    State().gSelectedID = "0";
+    form = std::make_unique<Form6>();
+    form->setAttribute(Qt::WA_DeleteOnClose, false);
+    form->show();
+    form->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+    form->findChild<forms::DataCombo*>("dbcPersons")->setText("ABLE, ANN");
+    form->dbcPersons_ItemChange();
+    form->findChild<forms::DatePicker*>("dtpEndDate")->setValue(QDate(2024, 7, 2));
+    QTest::mouseClick(form->findChild<QRadioButton*>("optPrint(2)"), Qt::LeftButton);
+    QTest::mouseClick(form->findChild<QPushButton*>("RunButton(0)"), Qt::LeftButton);
+    report::ViewerWindow* preview = ViewerWindow(1);
+    ASSERT_NE(preview, nullptr);
+
+    testsupport::ModalGuard guard;
+    std::vector<int> lockedWhileChoosing;
+    const auto name = [&](const QString& file) {
+        return [&, file](QDialog* dialog) {
+            lockedWhileChoosing.push_back(openTransactions());
+            auto* edit = dialog->findChild<QLineEdit*>("fileNameEdit");
+            ASSERT_NE(edit, nullptr);
+            edit->setText(dir.filePath(file));
+            clickButton(dialog, "Save");
+        };
+    };
+    testsupport::whenModal([&](QDialog* box) { clickButton(box, "OK"); });
+    testsupport::whenModal([&](QDialog* box) { clickButton(box, "Yes"); });
+    testsupport::whenModal(name("of288.pdf"));
+    testsupport::whenModal(name("detail.pdf"));
+    QTest::mouseClick(preview->findChild<QToolButton*>("tbPrint"), Qt::LeftButton);
+
+    EXPECT_EQ(count("SELECT COUNT(*) FROM personsinvoices"), 1);
+    EXPECT_TRUE(scrivotest::printedText(dir.filePath("of288.pdf")).contains("ORIGINAL"));
+    EXPECT_TRUE(scrivotest::printedText(dir.filePath("detail.pdf")).contains("BOOTS"));
+    EXPECT_EQ(lockedWhileChoosing, (std::vector<int>{0, 0}));
 }

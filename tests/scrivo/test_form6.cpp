@@ -160,6 +160,9 @@ TEST_F(Form6Test, AnOriginalWhosePrintIsCancelledRecordsNothing) {
         ASSERT_FALSE(script.shown().empty());
         EXPECT_TRUE(script.last().text.contains("The print was cancelled."))
             << script.last().text.toStdString();
+        // No page headed ORIGINAL is left on the disk for an invoice that was not recorded.
+        EXPECT_TRUE(QDir(dir.path()).entryList(QDir::Files).isEmpty())
+            << QDir(dir.path()).entryList(QDir::Files).join(' ').toStdString();
     }
 }
 
