@@ -19,6 +19,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
@@ -253,7 +254,12 @@ TEST_F(Form7Test, AnOriginalExportedFromItsPreviewIsRecordedOnce) {
     EXPECT_EQ(count("SELECT COUNT(*) FROM equipinvoices"), 1);
     EXPECT_EQ(scalar("SELECT string_agg(original || reason, ',' ORDER BY original) FROM equipinvoicesreason"),
               "1Original,2LOST");
-    EXPECT_TRUE(QFile::exists(dir.filePath("copy286.pdf")));
+    // The reprint is headed with its reason as typed, on both forms.
+    for (const char* file : {"copy286.pdf", "copydeductions.pdf"}) {
+        const QString copy = scrivotest::printedText(dir.filePath(file));
+        EXPECT_TRUE(copy.contains(QRegularExpression("DUPLICATE ORIGINAL - LOST\\s")))
+            << file << copy.toStdString();
+    }
     EXPECT_TRUE(printer->jobs().isEmpty());
 }
 
