@@ -181,15 +181,19 @@ bool printInvoice(RunState& s, int window, bool closeWindows, InvoiceOutput to) 
         out.removeWritten();
         failed(why, out);
     };
-    if ((to == InvoiceOutput::File || printsToNamedFiles()) && !chooseFiles(s, personnel, out)) {
-        failed(to == InvoiceOutput::File ? QStringLiteral("The export was cancelled.")
-                                         : QStringLiteral("The print was cancelled."),
-               out);
-        return false;
-    }
     try {
         const ado::ConnectionPtr c = s.connection();
         corvane::requireOpen(c);
+        if (to == InvoiceOutput::File || printsToNamedFiles()) {
+            // A server lost since the preview is told before the clerk names any file.
+            if (!c->Execute(QStringLiteral("SELECT 1"))) corvane::raiseDbError(c);
+            if (!chooseFiles(s, personnel, out)) {
+                failed(to == InvoiceOutput::File ? QStringLiteral("The export was cancelled.")
+                                                 : QStringLiteral("The print was cancelled."),
+                       out);
+                return false;
+            }
+        }
         ado::Transaction tx(c);
         if (!tx.ok()) corvane::raiseDbError(c);
         if (personnel) {

@@ -247,6 +247,32 @@ TEST_F(Form6Test, AnOriginalExportedFromItsPreviewIsRecordedOnce) {
     EXPECT_EQ(count("SELECT COUNT(*) FROM personsinvoices"), 2);
 }
 
+// The server's link lost after the preview: Export and Print say so once the ORIGINAL is
+// confirmed, before the clerk names a file, and record nothing.
+TEST_F(Form6Test, AnOriginalOnALostLinkSaysSoBeforeAnyFileIsNamed) {
+    report::setPrinterFactory([] {
+        auto p = std::make_unique<QPrinter>(QPrinter::HighResolution);
+        p->setOutputFormat(QPrinter::PdfFormat);
+        return p;
+    });
+    chooseCrewOriginal();
+    for (const char* button : {"tbExport", "tbPrint"}) {
+        SCOPED_TRACE(button);
+        if (State().connection()->LinkLost()) {
+            ASSERT_TRUE(State().connection()->Reopen());
+        }
+        testsupport::TestDialogScript script;
+        press(0);
+        ASSERT_NE(ViewerWindow(1), nullptr);
+        exec("SELECT pg_terminate_backend(pid) FROM pg_stat_activity WHERE datname = current_database() AND "
+             "pid <> pg_backend_pid()");
+        script.answer(forms::Answer::OK).answer(forms::Answer::Yes).answer(forms::Answer::OK);
+        QTest::mouseClick(ViewerWindow(1)->viewer()->findChild<QToolButton*>(button), Qt::LeftButton);
+        EXPECT_TRUE(script.last().text.contains("was lost")) << script.last().text.toStdString();
+        EXPECT_EQ(count("SELECT COUNT(*) FROM personsinvoices"), 0);
+    }
+}
+
 // Enter, as in a dialog: on a button it presses that button, anywhere else the window's default
 // button, "Send Invoice Directly to Printer". A DRAFT's direct print gives both forms to the printer.
 TEST_F(Form6Test, EnterPressesTheFocusedButtonOrElseTheDefaultOne) {
