@@ -24,6 +24,8 @@
 #include <QTest>
 #include <QToolButton>
 
+#include <functional>
+
 using namespace scrivo;
 
 namespace {
@@ -50,8 +52,42 @@ protected:
         ADD_FAILURE() << "no button " << caption.toStdString() << " on " << box->windowTitle().toStdString();
         box->reject();
     }
+    // The OF-288 window active on the screen, an ORIGINAL of the pick up to 07/02 previewed.
+    report::ViewerWindow* previewOriginal(const char* combo, const QString& pick) {
+        State().gIncidentYear = "2005";
+        State().gIncidentNumber = "OR-DEF-000001";
+        State().gSelectedID = "0";
+        form = std::make_unique<Form6>();
+        form->setAttribute(Qt::WA_DeleteOnClose, false);
+        form->move(500, 400);
+        form->show();
+        form->activateWindow();
+        if (!QTest::qWaitForWindowActive(form.get())) return nullptr;
+        form->findChild<forms::DataCombo*>(combo)->setText(pick);
+        if (QLatin1String(combo) == QLatin1String("dbcCrewNames"))
+            form->dbcCrewNames_ItemChange();
+        else
+            form->dbcPersons_ItemChange();
+        form->findChild<forms::DatePicker*>("dtpEndDate")->setValue(QDate(2024, 7, 2));
+        QTest::mouseClick(form->findChild<QRadioButton*>("optPrint(2)"), Qt::LeftButton);
+        QTest::mouseClick(form->findChild<QPushButton*>("RunButton(0)"), Qt::LeftButton);
+        return ViewerWindow(1);
+    }
+    // A file dialog answered with the whole name typed and Save clicked; notes the sessions that
+    // were inside a transaction while it stood open.
+    std::function<void(QDialog*)> nameFile(const QString& path) {
+        return [this, path](QDialog* dialog) {
+            lockedWhileChoosing.push_back(openTransactions());
+            auto* edit = dialog->findChild<QLineEdit*>("fileNameEdit");
+            ASSERT_NE(edit, nullptr);
+            // Typed whole, the name's completer stays shut.
+            edit->setText(path);
+            clickButton(dialog, "Save");
+        };
+    }
     std::unique_ptr<Form0> menu;
     std::unique_ptr<Form6> form;
+    std::vector<int> lockedWhileChoosing;
 };
 
 } // namespace
@@ -65,23 +101,7 @@ TEST_F(InvoiceExportOnScreen, TheFilesAreChosenBeforeAnythingIsLockedAndTheKeybo
     menu->setAttribute(Qt::WA_DeleteOnClose, false);
     menu->move(0, 0);
     menu->show();
-    State().gIncidentYear = "2005";
-    State().gIncidentNumber = "OR-DEF-000001";
-    State().gSelectedID = "0";
-    form = std::make_unique<Form6>();
-    form->setAttribute(Qt::WA_DeleteOnClose, false);
-    form->move(500, 400);
-    form->show();
-    form->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
-
-    auto* crews = form->findChild<forms::DataCombo*>("dbcCrewNames");
-    crews->setText("CREW 7");
-    form->dbcCrewNames_ItemChange();
-    form->findChild<forms::DatePicker*>("dtpEndDate")->setValue(QDate(2024, 7, 2));
-    QTest::mouseClick(form->findChild<QRadioButton*>("optPrint(2)"), Qt::LeftButton);
-    QTest::mouseClick(form->findChild<QPushButton*>("RunButton(0)"), Qt::LeftButton);
-    report::ViewerWindow* preview = ViewerWindow(1);
+    report::ViewerWindow* preview = previewOriginal("dbcCrewNames", "CREW 7");
     ASSERT_NE(preview, nullptr);
     preview->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(preview));
@@ -95,21 +115,10 @@ TEST_F(InvoiceExportOnScreen, TheFilesAreChosenBeforeAnythingIsLockedAndTheKeybo
             clickButton(box, caption);
         };
     };
-    std::vector<int> lockedWhileChoosing;
-    const auto name = [&](const QString& file) {
-        return [&, file](QDialog* dialog) {
-            lockedWhileChoosing.push_back(openTransactions());
-            auto* edit = dialog->findChild<QLineEdit*>("fileNameEdit");
-            ASSERT_NE(edit, nullptr);
-            // Typed whole, the name's completer stays shut.
-            edit->setText(dir.filePath(file));
-            clickButton(dialog, "Save");
-        };
-    };
     testsupport::whenModal(answer("OK"));
     testsupport::whenModal(answer("Yes"));
-    testsupport::whenModal(name("of288.pdf"));
-    testsupport::whenModal(name("detail.pdf"));
+    testsupport::whenModal(nameFile(dir.filePath("of288.pdf")));
+    testsupport::whenModal(nameFile(dir.filePath("detail.pdf")));
     QTest::mouseClick(preview->findChild<QToolButton*>("tbExport"), Qt::LeftButton);
 
     EXPECT_EQ(count("SELECT COUNT(*) FROM personsinvoices"), 2);
@@ -131,35 +140,14 @@ TEST_F(InvoiceExportOnScreen, ThePrintersFileIsChosenBeforeAnythingIsLocked) {
         p->setOutputFormat(QPrinter::PdfFormat);
         return p;
     });
-    State().gSelectedID = "0";
-    form = std::make_unique<Form6>();
-    form->setAttribute(Qt::WA_DeleteOnClose, false);
-    form->show();
-    form->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
-    form->findChild<forms::DataCombo*>("dbcPersons")->setText("ABLE, ANN");
-    form->dbcPersons_ItemChange();
-    form->findChild<forms::DatePicker*>("dtpEndDate")->setValue(QDate(2024, 7, 2));
-    QTest::mouseClick(form->findChild<QRadioButton*>("optPrint(2)"), Qt::LeftButton);
-    QTest::mouseClick(form->findChild<QPushButton*>("RunButton(0)"), Qt::LeftButton);
-    report::ViewerWindow* preview = ViewerWindow(1);
+    report::ViewerWindow* preview = previewOriginal("dbcPersons", "ABLE, ANN");
     ASSERT_NE(preview, nullptr);
 
     testsupport::ModalGuard guard;
-    std::vector<int> lockedWhileChoosing;
-    const auto name = [&](const QString& file) {
-        return [&, file](QDialog* dialog) {
-            lockedWhileChoosing.push_back(openTransactions());
-            auto* edit = dialog->findChild<QLineEdit*>("fileNameEdit");
-            ASSERT_NE(edit, nullptr);
-            edit->setText(dir.filePath(file));
-            clickButton(dialog, "Save");
-        };
-    };
     testsupport::whenModal([&](QDialog* box) { clickButton(box, "OK"); });
     testsupport::whenModal([&](QDialog* box) { clickButton(box, "Yes"); });
-    testsupport::whenModal(name("of288.pdf"));
-    testsupport::whenModal(name("detail.pdf"));
+    testsupport::whenModal(nameFile(dir.filePath("of288.pdf")));
+    testsupport::whenModal(nameFile(dir.filePath("detail.pdf")));
     QTest::mouseClick(preview->findChild<QToolButton*>("tbPrint"), Qt::LeftButton);
 
     EXPECT_EQ(count("SELECT COUNT(*) FROM personsinvoices"), 1);
