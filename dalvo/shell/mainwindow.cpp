@@ -61,10 +61,13 @@ void setPage(QWidget* form, const char* name, int page) {
     if (QTabWidget* t = tabsOf(form, name); t && page >= 0 && page < t->count()) t->setCurrentIndex(page);
 }
 
+bool isPageTab(const QWidget* w) {
+    return qobject_cast<const QTabBar*>(w) || qobject_cast<const QTabWidget*>(w);
+}
+
 // Page tabs and buttons take no typing: the keys a clerk types first belong in a box.
 bool isBox(const QWidget* w) {
-    return !qobject_cast<const QTabBar*>(w) && !qobject_cast<const QTabWidget*>(w) &&
-           !qobject_cast<const QPushButton*>(w) && !qobject_cast<const QToolButton*>(w);
+    return !isPageTab(w) && !qobject_cast<const QPushButton*>(w) && !qobject_cast<const QToolButton*>(w);
 }
 
 // The first box of a screen that takes the focus (its first search or filter box).
@@ -526,9 +529,9 @@ void frmMain::openScreen(const QString& key, bool closeOthers, int tab) {
         setPage(form, "tabAE(0)", 0);
         break;
     }
-    // A screen shown takes the keys in its first box unless its opening put them in another box:
-    // on a page tab, or outside the screen, what a clerk types goes nowhere.
-    if (QWidget* focus = QApplication::focusWidget(); !form->isAncestorOf(focus) || !isBox(focus))
+    // A screen shown takes the keys in its first box when they were left on a page tab or outside
+    // it, where what a clerk types goes nowhere; a first button (Add) keeps them.
+    if (QWidget* focus = QApplication::focusWidget(); !form->isAncestorOf(focus) || isPageTab(focus))
         focusFirstBox(form);
     forms::setHourglass(false);
 }

@@ -15,6 +15,8 @@
 #include <QMdiArea>
 #include <QTest>
 
+#include <vector>
+
 using namespace dalvo;
 using testsupport::pressKey;
 
@@ -47,17 +49,19 @@ protected:
 
 TEST_P(OpenKeys, AScreenOpenedFromTheMenuTakesTheKeysInItsFirstBox) {
     struct Case {
-        Qt::Key menu; // with Alt
-        Qt::Key item;
+        Qt::Key menu;              // with Alt
+        std::vector<Qt::Key> item; // the keys that choose the item
         const char* box;
     };
     const Case cases[] = {
-        {Qt::Key_P, Qt::Key_P, "mskCrew(0)"},      // Personnel Add/Edit: Request Number
-        {Qt::Key_P, Qt::Key_C, "mskCrew(0)"},      // Crews/ Operators Add/Edit: Request Number
-        {Qt::Key_P, Qt::Key_S, "mskPersonnel(0)"}, // Personnel Search: Request#, not Clear
-        {Qt::Key_O, Qt::Key_P, "dbcPersonnel"},    // Personnel Time: Select Personnel
-        {Qt::Key_O, Qt::Key_C, "dbcCrew(0)"},      // Crews and Operators Time: Req #
-        {Qt::Key_I, Qt::Key_A, "mskIncident(0)"},  // Incident Add/Edit: Incident Name
+        {Qt::Key_P, {Qt::Key_P}, "mskCrew(0)"},      // Personnel Add/Edit: Request Number
+        {Qt::Key_P, {Qt::Key_C}, "mskCrew(0)"},      // Crews/ Operators Add/Edit: Request Number
+        {Qt::Key_P, {Qt::Key_S}, "mskPersonnel(0)"}, // Personnel Search: Request#, not Clear
+        {Qt::Key_O, {Qt::Key_P}, "dbcPersonnel"},    // Personnel Time: Select Personnel
+        {Qt::Key_O, {Qt::Key_C}, "dbcCrew(0)"},      // Crews and Operators Time: Req #
+        {Qt::Key_I, {Qt::Key_A}, "mskIncident(0)"},  // Incident Add/Edit: Incident Name
+        // Incident Accounts, which has no letter: its Add button keeps the keys, Space adds.
+        {Qt::Key_I, {Qt::Key_Up, Qt::Key_Return}, "cmdAE(0)"},
     };
     frmMain main;
     main.show();
@@ -67,7 +71,8 @@ TEST_P(OpenKeys, AScreenOpenedFromTheMenuTakesTheKeysInItsFirstBox) {
         SCOPED_TRACE(c.box);
         pressKey(c.menu, Qt::AltModifier);
         ASSERT_TRUE(QTest::qWaitFor([] { return QApplication::activePopupWidget() != nullptr; }));
-        pressKey(c.item);
+        for (Qt::Key key : c.item)
+            pressKey(key);
         ASSERT_TRUE(QTest::qWaitFor([&] { return !main.area()->subWindowList().isEmpty(); }));
         QCoreApplication::processEvents();
         EXPECT_EQ(focusName(), c.box);
