@@ -259,7 +259,10 @@ void frm205::buildRow(int n) {
     r.remarks = richBox(QStringLiteral("rtfRemarks"), 8640, t, 2850, h, nullptr, n);
     r.radio = forms::named(new QToolButton(m_picInside), QStringLiteral("cmdRadio"), n);
     r.radio->setIcon(style()->standardIcon(QStyle::SP_ArrowDown));
-    r.radio->setFocusPolicy(Qt::NoFocus);
+    // A stop of its own after the row's first field: Space drops the list down, so a row is
+    // picked from the list by keyboard too.
+    r.radio->setFocusPolicy(Qt::TabFocus);
+    QWidget::setTabOrder(r.cache, r.radio);
     forms::placeTwips(r.radio, 1230, kRadio[n].top, 255, kRadio[n].height);
     // Behind the fields, never seen.
     r.hidden->lower();

@@ -99,6 +99,34 @@ TEST_F(PickerTest, The205ArrowDropsTheListDownAndEscapeEndsThePick) {
     EXPECT_TRUE(bareArrow->isVisible());
 }
 
+// By keyboard alone: Tab from a row's Radio Type/Cache goes to its arrow, Space drops the list
+// down, Down and Enter pick the first entry, and the focus goes on to the next row.
+TEST_F(PickerTest, The205ArrowIsReachedAndPressedByKeyboard) {
+    auto* e = newEditor<frm205>("205");
+    ASSERT_NE(e, nullptr);
+    auto* arrow = e->findChild<QToolButton*>("cmdRadio(0)");
+    ASSERT_NE(arrow, nullptr);
+    click(box(e, "rtfCache", 0));
+    testsupport::pressKey(Qt::Key_Tab);
+    ASSERT_TRUE(arrow->hasFocus()) << (QApplication::focusWidget()
+                                           ? QApplication::focusWidget()->objectName().toStdString()
+                                           : "");
+    testsupport::pressKey(Qt::Key_Space);
+    ASSERT_TRUE(listOpen(e->channelList())) << "Space drops the list down";
+    testsupport::pressKey(Qt::Key_Down);
+    testsupport::pressKey(Qt::Key_Return);
+    EXPECT_TRUE(QTest::qWaitFor([e] { return box(e, "rtfCache", 0)->text() == "King"; }, 2000));
+    EXPECT_EQ(box(e, "rtfRX", 0)->text(), "RX 168.050");
+    EXPECT_TRUE(QTest::qWaitFor([e] { return box(e, "rtfCache", 1)->hasFocus(); }, 2000));
+    // Back from the channel to the arrow and the first field.
+    click(box(e, "rtfChannel", 1));
+    testsupport::pressKey(Qt::Key_Backtab);
+    EXPECT_TRUE(e->findChild<QToolButton*>("cmdRadio(1)")->hasFocus());
+    testsupport::pressKey(Qt::Key_Backtab);
+    EXPECT_TRUE(box(e, "rtfCache", 1)->hasFocus());
+    e->bFormChanged = false;
+}
+
 // The list opened and escaped on a stored 205 changes nothing: Exit has nothing to ask, on a
 // row filled from the list (its values bare, as a propagation stores them) or an empty one.
 TEST_F(PickerTest, The205ListOpenedAndEscapedLeavesTheFormUnchanged) {
