@@ -1,6 +1,7 @@
 #include "fennic/graphs/graph.h"
 
 #include "fennic/frame/about.h"
+#include "platform/forms/printers.h"
 
 #include <QApplication>
 #include <QBarCategoryAxis>
@@ -176,8 +177,14 @@ void Graph::SetPrinterSource(PrinterSource source) {
     printerSource() = source ? std::move(source) : PrinterSource([] { return OpenCurrentPrinter(); });
 }
 
-std::unique_ptr<QPrinter> Graph::OpenPrinter() {
-    return printerSource()();
+std::unique_ptr<QPrinter> Graph::OpenPrinter(const QString& documentName, bool* cancelled) {
+    std::unique_ptr<QPrinter> printer = printerSource()();
+    if (cancelled) *cancelled = false;
+    if (printer && !forms::askPdfFile(*printer, documentName)) {
+        if (cancelled) *cancelled = true;
+        return nullptr;
+    }
+    return printer;
 }
 
 QChart* Graph::chart() const {
@@ -380,7 +387,7 @@ void Graph::Paint(QPainter& painter, const QRectF& target, int printStyle) const
 }
 
 bool Graph::PrintOwn() {
-    std::unique_ptr<QPrinter> printer = OpenPrinter();
+    std::unique_ptr<QPrinter> printer = OpenPrinter(m_model.Tag, &m_printCancelled);
     if (!printer) return false;
     printer->setPageOrientation(m_model.PrintInfo(11).toInt() == 1 ? QPageLayout::Landscape
                                                                    : QPageLayout::Portrait);
@@ -407,6 +414,7 @@ void Graph::printMode() {
         return;
     }
     m_printOk = true;
+    m_printCancelled = false;
     const QPaintDevice* device = painter->device();
     const double dx = device->logicalDpiX(), dy = device->logicalDpiY();
     const double scaleLeft = m_model.PrintInfo(6).toDouble(), scaleTop = m_model.PrintInfo(7).toDouble();

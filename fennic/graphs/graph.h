@@ -47,11 +47,15 @@ public:
     bool PrintOwn();
     // Whether the last print (draw mode 5) found a printer and finished.
     bool lastPrintOk() const { return m_printOk; }
+    // Whether the user cancelled the last print's PDF file question.
+    bool lastPrintCancelled() const { return m_printCancelled; }
 
     // Where the graph prints on its own; the program's current printer unless replaced.
     using PrinterSource = std::function<std::unique_ptr<QPrinter>()>;
     static void SetPrinterSource(PrinterSource source);
-    static std::unique_ptr<QPrinter> OpenPrinter();
+    // A printer that writes a PDF file (no printer installed) asks where first; null when there
+    // is no printer, or the user cancelled that question (then cancelled is set).
+    static std::unique_ptr<QPrinter> OpenPrinter(const QString& documentName = {}, bool* cancelled = nullptr);
 
 Q_SIGNALS:
     // The clicked set and point, both from 1.
@@ -66,6 +70,7 @@ private:
     GraphModel m_model;
     int m_drawMode = 0;
     bool m_printOk = true;
+    bool m_printCancelled = false;
     QChartView* m_view = nullptr;
 };
 

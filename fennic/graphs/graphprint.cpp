@@ -176,6 +176,8 @@ void frmGraphPrint::print() {
             printed = PrintCustom();
         else
             printed = PrintFullPage();
+        // No file named for the PDF: nothing printed, the dialog stays.
+        if (!printed && m_cancelled) return;
         if (!printed) {
             // Only the first copy can find no printer; the dialog stays for another try.
             forms::msgBox(kNoPrinter, forms::Buttons::OK, forms::Icon::Exclamation, windowTitle());
@@ -194,6 +196,7 @@ bool frmGraphPrint::printOwn(int fit) {
     m.SetPrintInfo(11, optLayout[1]->isChecked() ? 1 : 0);
     m.SetPrintInfo(1, QVariant());
     CurrentGraph->SetDrawMode(5);
+    m_cancelled = CurrentGraph->lastPrintCancelled();
     return CurrentGraph->lastPrintOk();
 }
 
@@ -207,7 +210,7 @@ bool frmGraphPrint::PrintScreenSize() {
 
 bool frmGraphPrint::printInRectangle(double left, double top, double width, double height) {
     if (!CurrentGraph) return true;
-    std::unique_ptr<QPrinter> printer = Graph::OpenPrinter();
+    std::unique_ptr<QPrinter> printer = Graph::OpenPrinter(CurrentGraph->model().Tag, &m_cancelled);
     if (!printer) return false;
     printer->setPageOrientation(optLayout[0]->isChecked() ? QPageLayout::Portrait : QPageLayout::Landscape);
     QPainter painter;

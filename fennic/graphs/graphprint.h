@@ -47,6 +47,7 @@ private:
     int styleIndex() const;
     bool printOwn(int fit);
     bool printInRectangle(double left, double top, double width, double height);
+    bool m_cancelled = false; // the last print's PDF file question was cancelled
 };
 
 } // namespace fennic

@@ -1,15 +1,18 @@
 // Font sizes in section GRAPH, the options dialog and the print setup dialog on a graph of their
 // own; printing goes to PDF files, one per print job.
+#include "fennic/frame/about.h"
 #include "fennic/frame/basfennic.h"
 #include "fennic/graphs/basgraph.h"
 #include "fennic/graphs/graph.h"
 #include "fennic/graphs/graphoptions.h"
 #include "fennic/graphs/graphprint.h"
+#include "platform/forms/printers.h"
 #include "tests/support/dialogscript.h"
 
 #include <QApplication>
 #include <QComboBox>
 #include <QFile>
+#include <QFileInfo>
 #include <QFocusEvent>
 #include <QGroupBox>
 #include <QLineEdit>
@@ -279,6 +282,41 @@ TEST_F(GraphDialogs, NoPrinterPrintsNothing) {
         EXPECT_EQ(dialog.result(), 0);
     }
     EXPECT_EQ(jobs, 0);
+}
+
+// On a machine without a printer the graph prints to a PDF file the user names, as the reports
+// do; cancelling that question prints nothing, says nothing and keeps the dialog.
+TEST_F(GraphDialogs, WithoutAPrinterTheGraphPrintsToAPdfFileTheUserNames) {
+    const forms::FixedPrinters none({forms::kPdfFilePrinter}, forms::kPdfFilePrinter);
+    ResetPrinters();
+    Graph::SetPrinterSource({});
+    for (int option : {0, 3}) {
+        SCOPED_TRACE(option);
+        const QString pdf = dir.filePath(QStringLiteral("graph%1.pdf").arg(option));
+        {
+            testsupport::TestDialogScript script;
+            script.file(pdf);
+            frmGraphPrint dialog;
+            dialog.optGraph[option]->click();
+            dialog.cmdPrint->click();
+            ASSERT_EQ(script.shown().size(), 1u) << "a box besides the file question";
+            EXPECT_EQ(script.last().title.toStdString(), forms::kPdfFilePrinter.toStdString());
+            EXPECT_EQ(QFileInfo(script.last().defaultText).fileName().toStdString(), "TotalCost.pdf");
+            EXPECT_EQ(dialog.result(), QDialog::Accepted);
+        }
+        QProcess text;
+        text.start(QStringLiteral("pdftotext"), {pdf, QStringLiteral("-")});
+        ASSERT_TRUE(text.waitForFinished());
+        EXPECT_TRUE(QString::fromUtf8(text.readAllStandardOutput()).contains(QStringLiteral("Crews")));
+
+        testsupport::TestDialogScript script;
+        script.file(QString());
+        frmGraphPrint dialog;
+        dialog.optGraph[option]->click();
+        dialog.cmdPrint->click();
+        EXPECT_EQ(script.shown().size(), 1u) << "only the file question";
+        EXPECT_EQ(dialog.result(), 0) << "the dialog stays open";
+    }
 }
 
 TEST(CopiesOf, RoundsHalvesToEven) {
