@@ -33,6 +33,9 @@ const QString kAccrualProgram = QStringLiteral("Fennic");
 const QString kFinalizeTitle = QStringLiteral("Accrual Finalize");
 const QString kExportTitle = QStringLiteral("Obligation Export");
 const QString kAccrualSettings = QStringLiteral("SETTINGS");
+const QString kEncryptorAdvice =
+    QStringLiteral("Check the encryptor on the Accrual page of File > Options: its Command Line Options must "
+                   "name the receiving office's key (--recipient and its key id or e-mail address).");
 const QString kAccrualCrLf = QStringLiteral("\r\n");
 const QString kAccrual = QStringLiteral("Accrual");
 const QString kAccrualDetail = QStringLiteral("Accural Detail");
@@ -518,6 +521,8 @@ bool frmObligation::RunExport(const QDateTime& captureDate, const QString& path)
         msExportFailure = code != 0 ? QStringLiteral("The encryptor ended with code %1.").arg(code)
                                     : QStringLiteral("The encryptor wrote no encrypted file.");
         if (!encryptorSaid.isEmpty()) msExportFailure += kAccrualCrLf + encryptorSaid;
+        // The usual cause is options that name no key, as the program's own defaults do.
+        msExportFailure += kAccrualCrLf + kEncryptorAdvice;
         return false;
     }
     // Dated only now: a failed encryption leaves the capture to be exported again. A failed

@@ -21,6 +21,11 @@ namespace {
 const QString kGpg = QStringLiteral("/usr/bin/gpg");
 const QString kRecipient = QStringLiteral("accrual@test.invalid");
 const QString kCapture = QStringLiteral("12/14/2005 10:30:00 AM");
+// What the failure box then tells the user to do.
+const QString kAdvice =
+    QStringLiteral("Check the encryptor on the Accrual page of File > Options: its Command "
+                   "Line Options must name the receiving office's key (--recipient and its "
+                   "key id or e-mail address).");
 
 constexpr QFileDevice::Permissions kRights =
     QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner | QFileDevice::ReadGroup |
@@ -180,10 +185,11 @@ TEST_F(Export, AFailedEncryptionLeavesThePlainFileAndTheCaptureToExportAgain) {
     EXPECT_TRUE(script.last().text.startsWith("An Error Occured During Export For Day " + kCapture + kCrLf +
                                               "The encryptor ended with code "))
         << script.last().text.toStdString();
-    // Under the code, gpg's own last word on it.
-    EXPECT_EQ(script.last().text.split(kCrLf).size(), 3) << script.last().text.toStdString();
-    EXPECT_TRUE(script.last().text.split(kCrLf).last().startsWith("gpg: "))
-        << script.last().text.toStdString();
+    // Under the code, gpg's own last word on it, then what to do.
+    const QStringList lines = script.last().text.split(kCrLf);
+    ASSERT_EQ(lines.size(), 4) << script.last().text.toStdString();
+    EXPECT_TRUE(lines[2].startsWith("gpg: ")) << script.last().text.toStdString();
+    EXPECT_EQ(lines[3], kAdvice);
     EXPECT_EQ(script.last().title, "Obligation Export");
     EXPECT_FALSE(QFileInfo::exists(asc));
     const QString dat = staged("X-051214-P5AB12.dat");
@@ -293,7 +299,8 @@ TEST_F(ExportChecks, AnEncryptorThatFailsOrWritesNothingLeavesTheCaptureUnexport
         script.answer(forms::Answer::OK).answer(forms::Answer::OK);
         window->cmdExport->click();
         ASSERT_EQ(script.shown().size(), 2u);
-        EXPECT_EQ(script.last().text, "An Error Occured During Export For Day " + kCapture + kCrLf + c.why);
+        EXPECT_EQ(script.last().text,
+                  "An Error Occured During Export For Day " + kCapture + kCrLf + c.why + kCrLf + kAdvice);
         EXPECT_FALSE(QFileInfo::exists(staged("X-051214-P5AB12.asc")));
         EXPECT_EQ(readAll(staged("X-051214-P5AB12.dat")), expectedFile());
         EXPECT_EQ(exported(), "-");
