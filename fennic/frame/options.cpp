@@ -167,6 +167,9 @@ frmOptions::frmOptions(QWidget* parent)
     loginText->setWordWrap(true);
     placeIn(loginText, 60, 90, 5145, 420);
     tdbGridLogin = forms::named(new forms::Grid(picOpt[1]), QStringLiteral("tdbGridLogin"));
+    // Neither grid is typed into: Tab goes on to the next box instead of round their cells for ever.
+    TDBGrid1->setTabKeyNavigation(false);
+    tdbGridLogin->setTabKeyNavigation(false);
     forms::setTag(tdbGridLogin, QStringLiteral("GridLogin"));
     placeIn(tdbGridLogin, 60, 540, 5145, 2745);
 

@@ -513,6 +513,28 @@ TEST_F(OptionsTest, TheEncryptorOptionsBoxShowsTheOptionsInUse) {
     }
 }
 
+// The keyboard leaves the log-in list with Tab, as from any box; its cells once took every Tab,
+// round and round. (The colour sample grid beside it is set the same way.)
+TEST_F(OptionsTest, TabLeavesTheLoginListForTheNextBox) {
+    Settings().WriteString("SETTINGS", "Login", "2");
+    for (const char* section : {"LOGIN1", "LOGIN2"}) {
+        Settings().WriteString(section, "SERVER", "VM\\CORVANE");
+        Settings().WriteString(section, "CATALOG", section);
+    }
+    frmOptions options;
+    options.show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&options));
+    options.ShowTab(1);
+    forms::Grid* grid = options.tdbGridLogin;
+    ASSERT_EQ(options.loginRows().size(), 2u);
+    grid->setFocus();
+    ASSERT_TRUE(grid->hasFocus());
+    for (int i = 0; i < 3 && grid->hasFocus(); ++i)
+        QTest::keyClick(grid, Qt::Key_Tab);
+    EXPECT_FALSE(grid->hasFocus()) << "Tab stayed in the list";
+    EXPECT_TRUE(options.isAncestorOf(QApplication::focusWidget()));
+}
+
 TEST_F(OptionsTest, TheEncryptorBrowserOpensOnAllFiles) {
     frmOptions options;
     testsupport::TestDialogScript script;
