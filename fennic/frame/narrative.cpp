@@ -2,6 +2,7 @@
 
 #include "corvane/supportbox.h"
 #include "fennic/frame/about.h"
+#include "fennic/frame/bascommon.h"
 #include "fennic/frame/basfennic.h"
 #include "fennic/frame/commondialog.h"
 #include "platform/forms/controls.h"
@@ -12,6 +13,7 @@
 #include "platform/forms/twips.h"
 #include "platform/vb/codepage.h"
 
+#include <QCloseEvent>
 #include <QFile>
 #include <QHBoxLayout>
 #include <QPainter>
@@ -172,6 +174,7 @@ bool frmNarrative::Open_File() {
     }
     m_file = t;
     txtNarrative->setPlainText(t.text);
+    txtNarrative->document()->setModified(false);
     return true;
 }
 
@@ -184,7 +187,20 @@ bool frmNarrative::Save_File() {
                       forms::Buttons::OK);
         return false;
     }
+    txtNarrative->document()->setModified(false);
     return true;
+}
+
+void frmNarrative::closeEvent(QCloseEvent* event) {
+    // The editor's typing is in no file until saved; the help modes hold none.
+    const auto unsaved = [this] {
+        return !txtNarrative->isReadOnly() && txtNarrative->document()->isModified();
+    };
+    if (unsaved() && !MayCloseUnsaved([this] { Save(); }, unsaved)) {
+        event->ignore();
+        return;
+    }
+    QWidget::closeEvent(event);
 }
 
 void frmNarrative::Open() {

@@ -225,6 +225,56 @@ TEST(NarrativeFiles, SaveAsThenSaveWritesTheTextAsItIs) {
     EXPECT_EQ(f.readAll(), QByteArray("Day 1\r\nDay 2")); // no line break added per save
 }
 
+// Closing the narrative with typing in no file asks first: Cancel keeps the window and the text,
+// No drops it, Yes saves it (Save As for a new narrative) and closes. Nothing typed, or all
+// saved, closes without a question.
+TEST(NarrativeFiles, ClosingWithTypingNotSavedAsksFirst) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath("night.txt");
+    const struct {
+        const char* name;
+        forms::Answer answer;
+        bool closes;
+        const char* stored; // the file's text afterwards, or null for no file
+    } cases[] = {
+        {"Cancel", forms::Answer::Cancel, false, nullptr},
+        {"No", forms::Answer::No, true, nullptr},
+        {"Yes", forms::Answer::Yes, true, "Fire grew overnight"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QFile::remove(path);
+        frmNarrative window;
+        window.show();
+        testsupport::TestDialogScript script;
+        EXPECT_TRUE(window.close()) << "nothing typed: no question";
+        window.show();
+        window.txtNarrative->setFocus();
+        QTest::keyClicks(window.txtNarrative, "Fire grew overnight");
+        script.answer(c.answer);
+        if (c.answer == forms::Answer::Yes) script.file(path).answer(forms::Answer::OK);
+        EXPECT_EQ(window.close(), c.closes);
+        ASSERT_FALSE(script.shown().empty());
+        EXPECT_EQ(script.shown().front().text, "Do you want to save the changes you made before closing?");
+        EXPECT_EQ(window.txtNarrative->toPlainText(), "Fire grew overnight");
+        QFile f(path);
+        if (c.stored) {
+            ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+            EXPECT_EQ(f.readAll(), QByteArray(c.stored));
+            f.close();
+            // Saved: the next close asks nothing.
+            window.show();
+            EXPECT_TRUE(window.close());
+        } else {
+            EXPECT_FALSE(f.exists());
+        }
+        if (!c.closes) {
+            script.answer(forms::Answer::No);
+            EXPECT_TRUE(window.close());
+        }
+    }
+}
+
 TEST(NarrativePrint, EveryLinePrintedWrappedAndCountedAfterWrapping) {
     auto lines = [](int n) {
         QStringList l;
