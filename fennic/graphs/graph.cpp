@@ -316,7 +316,7 @@ QChart* Graph::build(int printStyle, bool forPrint) const {
     }
     // What a legend still cannot show whole, its tooltip does.
     chart->legend()->setShowToolTips(true);
-    if (!HasData()) {
+    if (!HasData() && m_noDataNote) {
         // Zeros or nothing at all draw an empty frame; say why instead of leaving it blank.
         auto* note = new QGraphicsTextItem(chart);
         note->setPlainText(NoDataText());

@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cmath>
 #include <map>
+#include <utility>
 
 namespace fennic {
 
@@ -44,9 +45,18 @@ double numberOf(const QVariant& v) {
     }
 }
 
+std::optional<AppError>& readFailure() {
+    static std::optional<AppError> failure;
+    return failure;
+}
+
 template <typename RowFn> bool eachRow(const Statement& s, RowFn row) {
     ado::RecordsetPtr rs = OpenRecordset(s.sql, s.params);
-    if (!rs) return false;
+    if (!rs) {
+        if (!readFailure())
+            readFailure() = DbConnection() ? appErrorOf(DbConnection()->Errors()) : AppError{};
+        return false;
+    }
     try {
         for (; !rs->Eof(); rs->MoveNext())
             row(*rs);
@@ -97,6 +107,10 @@ void ZeroValues(GraphModel& graph) {
 
 qint64 AddToTotal(qint64 total, double cost) {
     return static_cast<qint64>(vb::Round(static_cast<double>(total) + cost));
+}
+
+std::optional<AppError> TakeGraphReadFailure() {
+    return std::exchange(readFailure(), std::nullopt);
 }
 
 QString TotalCostLabel(const QString& group, double cost, qint64 total) {

@@ -5,12 +5,19 @@
 // never old values under new labels. The date routines answer the date lists' entries after
 // "All Dates", entry k being point k.
 
+#include "fennic/frame/bascommon.h"
+
 #include <QString>
 #include <QStringList>
+
+#include <optional>
 
 namespace fennic {
 
 class GraphModel;
+
+// The first read of the routines below that failed since the last call: its error, taken.
+std::optional<AppError> TakeGraphReadFailure();
 
 // Every value of every set to 0; the last set stays current.
 void ZeroValues(GraphModel& graph);

@@ -153,7 +153,15 @@ void frmGraph::Refresh() {
     GraphModel& m = grphGraph->model();
     m.Clear(9);
     m.DisplayStyle = 0;
+    TakeGraphReadFailure();
+    grphGraph->ShowNoDataNote(true);
     FillGraph();
+    // A graph whose data could not be read says why, once, and claims no "no data".
+    if (const std::optional<AppError> failed = TakeGraphReadFailure()) {
+        grphGraph->ShowNoDataNote(false);
+        grphGraph->SetDrawMode(2);
+        ShowAppError(*failed);
+    }
 }
 
 void frmGraph::FillDateLists(const QStringList& entries) {

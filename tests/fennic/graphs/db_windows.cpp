@@ -23,6 +23,7 @@
 #include <QPlainTextEdit>
 #include <QPrinter>
 #include <QPushButton>
+#include <QTest>
 #include <QTimer>
 
 #include <memory>
@@ -301,6 +302,32 @@ TEST_F(GraphWindows, TheGraphsMenuTagsOpenTheirWindows) {
         EXPECT_EQ(w->objectName(), GraphDesign(tag).name);
         w->close();
         delete w;
+    }
+}
+
+// A graph whose data cannot be read says why, once, and does not claim "No Data Found For Graph";
+// once the data can be read again Refresh draws it.
+TEST_F(GraphWindows, AGraphWhoseDataCannotBeReadSaysWhyAndClaimsNoData) {
+    for (const QString& tag : {QStringLiteral("TotalCost"), QStringLiteral("CostByDate")}) {
+        SCOPED_TRACE(tag.toStdString());
+        frmGraph* w = open(tag);
+        ASSERT_TRUE(w->grphGraph->HasData());
+        db.exec(QStringLiteral("ALTER TABLE daily RENAME TO daily_away"));
+        {
+            testsupport::TestDialogScript script;
+            script.answer(forms::Answer::OK);
+            QTest::mouseClick(w->cmdRefresh, Qt::LeftButton);
+            ASSERT_EQ(script.shown().size(), 1u);
+            EXPECT_TRUE(
+                script.last().text.startsWith(QStringLiteral("An Application Error Has Occured In Fennic")))
+                << script.last().text.toStdString();
+            EXPECT_FALSE(showsNoDataNote(*w->grphGraph));
+        }
+        db.exec(QStringLiteral("ALTER TABLE daily_away RENAME TO daily"));
+        testsupport::TestDialogScript quiet;
+        QTest::mouseClick(w->cmdRefresh, Qt::LeftButton);
+        EXPECT_TRUE(quiet.shown().empty());
+        EXPECT_TRUE(w->grphGraph->HasData());
     }
 }
 
