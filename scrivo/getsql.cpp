@@ -187,6 +187,9 @@ bool GetSQL(RunState& s, qint32 invoiceID) {
             s.gReportRS1 = openRows(connection, s.gSQL, s.gSQLParams);
             rpt->setDataSource(report::recordsetRows(s.gReportRS1));
         }
+        // The Commissary Detail lists the debits the OF-288's subreport sums: its window, shown
+        // before the OF-288 is prepared, knows as well whether the persons have debits.
+        if (s.gReportNumber == 14 && s.gReportRS1) s.gOF288HasDebits = s.gReportRS1->RecordCount() > 0;
         if (spec->recordSets == 2) {
             s.gReportRS2 = openRows(connection, s.gSQL2, s.gSQL2Params);
             if (s.gReportNumber == 6) s.gOF288HasDebits = s.gReportRS2->RecordCount() > 0;

@@ -130,6 +130,27 @@ TEST_F(InvoiceExportOnScreen, TheFilesAreChosenBeforeAnythingIsLockedAndTheKeybo
         << (QApplication::activeWindow() ? QApplication::activeWindow()->windowTitle() : QString("none"));
 }
 
+// Exported from the Commissary Detail's window of a first run, the two files are asked for before
+// anything is locked as well.
+TEST_F(InvoiceExportOnScreen, FromTheCompanionsWindowBothFilesAreChosenFirst) {
+    ASSERT_EQ(QGuiApplication::platformName(), "xcb") << "this test needs the test's own X display";
+    QTemporaryDir dir;
+    ASSERT_NE(previewOriginal("dbcCrewNames", "CREW 7"), nullptr);
+    report::ViewerWindow* companion = ViewerWindow(2);
+    ASSERT_NE(companion, nullptr);
+
+    testsupport::ModalGuard guard;
+    testsupport::whenModal([&](QDialog* box) { clickButton(box, "OK"); });
+    testsupport::whenModal([&](QDialog* box) { clickButton(box, "Yes"); });
+    testsupport::whenModal(nameFile(dir.filePath("of288.pdf")));
+    testsupport::whenModal(nameFile(dir.filePath("detail.pdf")));
+    QTest::mouseClick(companion->findChild<QToolButton*>("tbExport"), Qt::LeftButton);
+
+    EXPECT_EQ(count("SELECT COUNT(*) FROM personsinvoices"), 2);
+    EXPECT_TRUE(scrivotest::printedText(dir.filePath("detail.pdf")).contains("BOOTS"));
+    EXPECT_EQ(lockedWhileChoosing, (std::vector<int>{0, 0}));
+}
+
 // Without a printer, Print writes the PDF file the user names: that file too is asked for before
 // anything is locked.
 TEST_F(InvoiceExportOnScreen, ThePrintersFileIsChosenBeforeAnythingIsLocked) {
