@@ -430,9 +430,19 @@ bool dumpDatabase(AdminConnection& c, const QString& database, const QString& pa
     if (!createOwnerFile(part, failure)) return false;
     QStringList args{QStringLiteral("--format=custom"), QStringLiteral("--file=") + part};
     args += connectionArgs(c.endpoint(), c.login().user.toLower(), database);
-    if (runClient(QStringLiteral("pg_dump"), args, c.login().password, failure, adminerr::Failed) &&
-        verifyArchive(part, failure) && replaceFile(part, path, failure))
-        return true;
+    if (!runClient(QStringLiteral("pg_dump"), args, c.login().password, failure, adminerr::Failed)) {
+        QFile::remove(part);
+        // The tool's own account of a server that went away gives the user nothing to go on.
+        Failure probe;
+        if (failure && !c.exec(QStringLiteral("SELECT 1"), &probe))
+            *failure = Failure{adminerr::NoServer,
+                               QStringLiteral("The connection to the server %1 was lost while a database was "
+                                              "being copied: no copy was made. Once the server runs again, "
+                                              "try once more.")
+                                   .arg(c.serverName())};
+        return false;
+    }
+    if (verifyArchive(part, failure) && replaceFile(part, path, failure)) return true;
     QFile::remove(part);
     return false;
 }

@@ -1,3 +1,4 @@
+#include "platform/server/administration.h"
 #include "platform/server/localserver.h"
 #include "platform/server/servercatalogue.h"
 #include "tests/support/qstringprint.h"
@@ -46,6 +47,32 @@ TEST(LocalServer, CreatesStartsStopsAndRestartsACluster) {
     EXPECT_TRUE(again.databaseExists("postgres"));
     EXPECT_FALSE(again.databaseExists("no_such_db"));
     EXPECT_TRUE(again.destroy(&error)) << error.toStdString();
+}
+
+// A copy asked for after the server stopped says in words that the link was lost; a copy the
+// running server refuses keeps the server's own reason.
+TEST(LocalServer, ACopyAfterTheServerStoppedSaysTheConnectionWasLost) {
+    QTemporaryDir dir = shortTempDir();
+    server::LocalServer s({dir.path() + "/data", dir.path() + "/cfg/server.ini", true});
+    QString error;
+    ASSERT_TRUE(s.ensureRunning(&error)) << error.toStdString();
+    server::AdminConnection c;
+    server::Failure f;
+    ASSERT_TRUE(c.openAsAdministrator(s, &f)) << f.text.toStdString();
+    const QString copy = dir.path() + "/copy.BAK";
+    EXPECT_FALSE(server::dumpDatabase(c, "no_such_db", copy, &f));
+    EXPECT_TRUE(f.text.contains("no_such_db")) << f.text.toStdString();
+
+    ASSERT_TRUE(s.stop(&error)) << error.toStdString();
+    EXPECT_FALSE(server::dumpDatabase(c, "postgres", copy, &f));
+    EXPECT_EQ(f.number, server::adminerr::NoServer);
+    EXPECT_EQ(f.text,
+              "The connection to the server " + server::LocalServer::instanceName() +
+                  " was lost while a database was being copied: no copy was made. Once the server runs "
+                  "again, try once more.");
+    EXPECT_TRUE(QDir(dir.path()).entryList({"copy*"}, QDir::Files).isEmpty());
+    c.close();
+    EXPECT_TRUE(s.destroy(&error)) << error.toStdString();
 }
 
 // Folders beside the cluster's place, by name.
