@@ -63,29 +63,47 @@ DefaultCode IncidentDefaultCode(qint32 incidentID) {
     return {vb::CLng(rows.first().value(0)), TextOf(rows.first().value(1))};
 }
 
-void SaveAccountCode(AccountSave& save) {
-    InTransaction([&] {
-        if (save.clearDefaultOf >= 0)
-            Exec(QStringLiteral("UPDATE AccountingCodes SET IncidentDefault = ? WHERE AccountingID = ?"),
-                 {Truth(false), save.clearDefaultOf});
-        if (!save.add) {
+namespace {
+
+void writeAccountCode(AccountSave& save) {
+    if (save.clearDefaultOf >= 0)
+        Exec(QStringLiteral("UPDATE AccountingCodes SET IncidentDefault = ? WHERE AccountingID = ?"),
+             {Truth(false), save.clearDefaultOf});
+    if (!save.add) {
+        const long changed =
             Exec(QStringLiteral(
                      "UPDATE AccountingCodes SET AccountingCode = ?, AgencyCode = ?, IncidentDefault = ? "
                      "WHERE IncidentID = ? AND AccountingID = ?"),
                  {save.code, save.agency, Truth(save.isDefault), save.incidentID, save.accountingID});
-            return;
+        if (changed == 0) {
+            // Deleted since the panel opened.
+            save.found = false;
+            throw std::runtime_error("the edited accounting code is gone");
         }
-        save.accountingID = GetNextNumber(QStringLiteral("AccountingCodes"));
-        const QVariantList values{save.accountingID, save.incidentID, save.code, save.agency,
-                                  Truth(save.isDefault)};
-        if (gMSDE)
-            Exec(QStringLiteral(
-                     "INSERT INTO AccountingCodes (AccountingID, IncidentID, AccountingCode, AgencyCode, "
-                     "IncidentDefault) VALUES (?, ?, ?, ?, ?)"),
-                 values);
-        else
-            Exec(QStringLiteral("INSERT INTO AccountingCodes VALUES (?, ?, ?, ?, ?)"), values);
-    });
+        return;
+    }
+    save.accountingID = GetNextNumber(QStringLiteral("AccountingCodes"));
+    const QVariantList values{save.accountingID, save.incidentID, save.code, save.agency,
+                              Truth(save.isDefault)};
+    if (gMSDE)
+        Exec(QStringLiteral(
+                 "INSERT INTO AccountingCodes (AccountingID, IncidentID, AccountingCode, AgencyCode, "
+                 "IncidentDefault) VALUES (?, ?, ?, ?, ?)"),
+             values);
+    else
+        Exec(QStringLiteral("INSERT INTO AccountingCodes VALUES (?, ?, ?, ?, ?)"), values);
+}
+
+} // namespace
+
+void SaveAccountCode(AccountSave& save) {
+    save.found = true;
+    try {
+        InTransaction([&] { writeAccountCode(save); });
+    } catch (const std::exception&) {
+        if (!save.found) return; // rolled back: not even another code's default mark was taken
+        throw;
+    }
 }
 
 QStringList AccountCodeUses(qint32 accountingID) {
@@ -362,6 +380,12 @@ void frmAccounts::cmdSave_Click() {
         showError(asDbError(e));
         return;
     }
+    if (!save.found) {
+        forms::msgBox(QStringLiteral("Could not find selected Account Code.  Try again."), forms::Buttons::OK,
+                      forms::Icon::Information, Titled(QStringLiteral("Account Code Not Found")));
+        requery();
+        return;
+    }
     mAccountingID = save.accountingID;
     requery();
     fClearAE();
@@ -441,6 +465,12 @@ void frmAccounts::tbDelete() {
                           forms::Buttons::OK, forms::Icon::None, ProgramTitle());
     }
     if (!deleted) return;
+    // The panel no longer edits the code it shows.
+    if (fraAE->isVisible() && !lblAE->text().contains(QLatin1String("Add")) && mAccountingID == id) {
+        fClearAE();
+        mAccountingID = -1;
+        m_entry.markSaved(0);
+    }
     requery();
     try {
         LoadLookupArray(LookupKind::AccountingCodes, lookupArray(LookupKind::AccountingCodes), true);

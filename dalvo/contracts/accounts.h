@@ -46,6 +46,7 @@ struct AccountSave {
     QString code, agency;
     bool isDefault = false;
     qint32 clearDefaultOf = -1; // the row that loses the default mark first, -1 none
+    bool found = true;          // set false when the edited row is gone: then nothing is written
 };
 // Writes the save in one transaction. Raises DbError (a duplicate code: duplicateKey()).
 void SaveAccountCode(AccountSave& save);

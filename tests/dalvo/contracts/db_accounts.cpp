@@ -5,8 +5,11 @@
 #include "platform/forms/lists.h"
 
 #include <QCheckBox>
+#include <QCoreApplication>
 #include <QGroupBox>
 #include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
 
 using namespace dalvo;
 using namespace dalvo::contracts;
@@ -271,6 +274,38 @@ TEST_P(AccountsWindow, DeleteIsRefusedForEveryKindOfUse) {
     exec("DELETE FROM PersonsPost");
     EXPECT_EQ(DeleteAccountCode(11, -1), QStringList{});
     EXPECT_EQ(codesOf(1), (QStringList{"P1AB12*"}));
+}
+
+// A code deleted while its Edit panel is open: the panel no longer shows it, and a Save there says
+// the code is gone instead of emptying the panel as if it had saved.
+TEST_P(AccountsWindow, ASaveOnACodeDeletedMeanwhileSaysItIsGone) {
+    form->show();
+    testsupport::TestDialogScript script;
+    int row = -1;
+    for (int r = 0; r < grid->rowCount(); ++r)
+        if (grid->cellText(r, 5) == QLatin1String("P1AB13")) row = r;
+    ASSERT_GE(row, 0);
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {},
+                      grid->visualRect(grid->model()->index(row, 5)).center());
+    QCoreApplication::processEvents();
+    auto* code = form->findChild<QLineEdit*>("mskAcctCode");
+    ASSERT_EQ(code->text(), "P1AB13");
+
+    form->tbDelete(); // the toolbar's Delete
+    EXPECT_EQ(codesOf(1), (QStringList{"P1AB12*"}));
+    EXPECT_EQ(code->text(), QString());
+
+    // Typed again and saved in the Edit panel: nothing is stored and the clerk is told.
+    code->setFocus();
+    QTest::keyClicks(code, "P1AB19");
+    script.answer(forms::Answer::OK);
+    QTest::mouseClick(form->findChild<QPushButton*>("cmdSave"), Qt::LeftButton);
+    ASSERT_FALSE(script.shown().empty());
+    EXPECT_EQ(script.last().text, "Could not find selected Account Code.  Try again.");
+    EXPECT_EQ(script.last().title, "DalvoAccount Code Not Found");
+    EXPECT_EQ(code->text(), "P1AB19");
+    EXPECT_EQ(codesOf(1), (QStringList{"P1AB12*"}));
+    expectOneDefaultEach();
 }
 
 CORVANE_BOTH_DIALECTS(AccountsWindow);
