@@ -10,6 +10,7 @@
 #include "platform/forms/twips.h"
 #include "scrivo/getsql.h"
 #include "scrivo/guard.h"
+#include "scrivo/invoicewidgets.h"
 #include "scrivo/parts.h"
 #include "scrivo/runstate.h"
 #include "scrivo/showreport.h"
@@ -83,6 +84,8 @@ Form0::Form0(QWidget* parent)
     }
     cmdSelect = new QPushButton(QStringLiteral("Select"), this);
     cmdSelect->setObjectName(QStringLiteral("cmdSelect"));
+    // Enter on Select opens the checked report, as Space does.
+    PressDefaultOnEnter(this);
     const QStringList version = corvane::suiteRelease().split(QLatin1Char('.'));
     QStringList parts;
     for (const QString& p : version)

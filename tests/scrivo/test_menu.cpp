@@ -15,6 +15,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTest>
 
 using namespace scrivo;
 using scrivotest::ViewerTest;
@@ -93,6 +94,28 @@ TEST_F(MenuTest, EachItemHasItsCaptionReportNumberAndWindow) {
         if (opened && opened->objectName() == items[i].opens) opened->close();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
+}
+
+// By keyboard alone: an item checked by Space, Tab to Select, Enter opens its window.
+TEST_F(MenuTest, EnterOnSelectOpensTheCheckedItem) {
+    choose("1");
+    menu->show();
+    QApplication::setActiveWindow(menu);
+    menu->Option[5]->setFocus();
+    QTest::keyClick(menu->Option[5], Qt::Key_Space);
+    EXPECT_TRUE(menu->Option[5]->isChecked());
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    ASSERT_EQ(QApplication::focusWidget(), menu->cmdSelect);
+    testsupport::TestDialogScript script;
+    script.allowUnused();
+    QTest::keyClick(menu->cmdSelect, Qt::Key_Return);
+    EXPECT_EQ(State().gReportNumber, 6);
+    QWidget* opened = nullptr;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w != menu && w->isVisible() && w->objectName() == QLatin1String("Form6")) opened = w;
+    EXPECT_NE(opened, nullptr);
+    if (opened) opened->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
 TEST_F(MenuTest, OpensWithTheDataPathAndTimingCleared) {
