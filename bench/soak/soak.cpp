@@ -20,6 +20,7 @@
 #include <QThread>
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <cstring>
 #include <map>
@@ -112,6 +113,34 @@ QString crashTrace(const QString& log) {
 }
 
 } // namespace
+
+bool StopAtOnce(const QString& cluster, QString* error) {
+    const auto postmaster = [&] {
+        QFile lock(cluster + QStringLiteral("/postmaster.pid"));
+        return lock.open(QIODevice::ReadOnly) ? lock.readLine().trimmed().toLongLong() : 0;
+    };
+    const qint64 pid = postmaster();
+    if (pid <= 0) return true;
+    // What pg_ctl's immediate mode sends.
+    if (::kill(pid_t(pid), SIGQUIT) != 0) {
+        *error = QStringLiteral("The server's process %1 could not be told to quit: %2")
+                     .arg(pid)
+                     .arg(QString::fromLocal8Bit(strerror(errno)));
+        return false;
+    }
+    // Gone once its lock file is, or names another: a client may start the server again at once,
+    // and pg_ctl, waiting for the file itself to go, then waited on that new server until it gave up.
+    QElapsedTimer waited;
+    waited.start();
+    while (postmaster() == pid) {
+        if (waited.elapsed() > 60000) {
+            *error = QStringLiteral("The server's process %1 did not end within a minute").arg(pid);
+            return false;
+        }
+        QThread::msleep(10);
+    }
+    return true;
+}
 
 QString CrashViolation(const QString& client, int signal, const QString& log) {
     QString text = QStringLiteral("%1 crashed with signal %2 (%3) (see %4.out)")
@@ -345,7 +374,7 @@ Result Run(const Options& o) {
         QElapsedTimer down;
         down.start();
         // No checkpoint, every session cut: as a power cut or a killed service leaves it.
-        if (!local.stop(&error, server::LocalServer::StopMode::Immediate)) {
+        if (!StopAtOnce(cluster, &error)) {
             result.error = QStringLiteral("The server could not be stopped: ") + error;
         } else {
             result.serverStopped = true;

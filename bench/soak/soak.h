@@ -50,6 +50,10 @@ struct Result {
     bool serverStopped = false;
 };
 
+// Stops the server of the cluster at once, as a power cut stops it, and waits until the process
+// it stopped is gone; true when it was not running.
+bool StopAtOnce(const QString& cluster, QString* error);
+
 // The violation of a client that died of a signal: which, and the stacks it wrote to the output
 // kept beside its log; a kill from outside (SIGKILL) leaves none.
 QString CrashViolation(const QString& client, int signal, const QString& log);

@@ -8,7 +8,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QFile>
+#include <QProcess>
 #include <QTemporaryDir>
 
 #include <csignal>
@@ -108,4 +110,29 @@ TEST(SoakReport, ACrashedClientIsNamedWithItsSignalAndItsStacks) {
         EXPECT_EQ(said.contains(QLatin1String("could write no stack")), c.signal == SIGKILL)
             << said.toStdString();
     }
+}
+
+// The soak's stop of its server ends with the process it stopped, though a client has started the
+// server again at once: a stand-in server that, told to quit, leaves its lock file naming another
+// live process, as the new server's does.
+TEST(SoakServer, TheStopEndsWithTheServerItStoppedThoughAClientStartedAnotherAtOnce) {
+    QTemporaryDir cluster;
+    ASSERT_TRUE(cluster.isValid());
+    const QString lock = cluster.filePath(QStringLiteral("postmaster.pid"));
+    QString error;
+    EXPECT_TRUE(soak::StopAtOnce(cluster.path(), &error)) << "no server running";
+
+    QProcess server;
+    server.start(
+        QStringLiteral("bash"),
+        {QStringLiteral("-c"), QStringLiteral("trap 'echo %1 > %2; exit 0' QUIT; echo $$ > %2; echo up; "
+                                              "while :; do sleep 0.05; done")
+                                   .arg(QCoreApplication::applicationPid())
+                                   .arg(lock)});
+    ASSERT_TRUE(server.waitForReadyRead(10000));
+    ASSERT_TRUE(soak::StopAtOnce(cluster.path(), &error)) << error.toStdString();
+    EXPECT_TRUE(server.waitForFinished(10000));
+    QFile file(lock);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readLine().trimmed().toLongLong(), QCoreApplication::applicationPid());
 }
