@@ -8,6 +8,8 @@
 #include <QLineEdit>
 #include <QPainter>
 #include <QScrollBar>
+#include <QStyle>
+#include <QStyleOptionFrame>
 #include <QTextBlock>
 #include <QTextLayout>
 
@@ -144,9 +146,24 @@ private:
     void refit() {
         // Text set from code leaves the caret at its end, which would show the end.
         m_box->setCursorPosition(0);
-        const bool cut =
-            m_box->fontMetrics().horizontalAdvance(m_box->text()) > m_box->contentsRect().width();
+        const bool cut = m_box->fontMetrics().horizontalAdvance(m_box->text()) > shownWidth();
         showTip(m_box, m_tip, cut ? m_box->text() : QString());
+    }
+
+    // The width the box draws its text in: inside its frame and text margins, and the two
+    // pixels it keeps clear at each side.
+    int shownWidth() const {
+        QStyleOptionFrame option;
+        option.initFrom(m_box);
+        option.rect = m_box->contentsRect();
+        option.lineWidth =
+            m_box->hasFrame() ? m_box->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &option, m_box) : 0;
+        option.midLineWidth = 0;
+        option.state |= QStyle::State_Sunken;
+        const QRect text = m_box->style()
+                               ->subElementRect(QStyle::SE_LineEditContents, &option, m_box)
+                               .marginsRemoved(m_box->textMargins());
+        return text.width() - 4;
     }
 
     QLineEdit* m_box;

@@ -140,5 +140,38 @@ TEST_F(CellFitTest, ALongBranchHeadingShowsFromItsStartWithTheWholeHeadingAsItsT
     e->bFormChanged = false;
 }
 
+// A heading a few pixels wider than what its box shows is cut on screen as surely as a long one:
+// the tooltip comes exactly when the box has to scroll to show the heading's end.
+TEST_F(CellFitTest, ABranchHeadingHasItsTooltipExactlyWhenItsEndIsOutOfSight) {
+    showActive(main.get());
+    FormEditor* e = newEditor("203");
+    ASSERT_NE(e, nullptr);
+    auto* heading = forms::arrayMember<QLineEdit>(e, "txtBranch", 1);
+    ASSERT_NE(heading, nullptr);
+    // Whether the box scrolls to show the end: the caret at the end then stands left of where the
+    // heading's end is drawn unscrolled.
+    const auto endHidden = [heading] {
+        heading->setCursorPosition(0);
+        heading->grab();
+        const int start = heading->inputMethodQuery(Qt::ImCursorRectangle).toRect().center().x();
+        heading->setCursorPosition(static_cast<int>(heading->text().size()));
+        heading->grab();
+        const int end = heading->inputMethodQuery(Qt::ImCursorRectangle).toRect().center().x();
+        heading->setCursorPosition(0);
+        heading->grab();
+        return end - start < heading->fontMetrics().horizontalAdvance(heading->text()) - 1;
+    };
+    QString text = "b.  Branch II";
+    bool sawHidden = false;
+    for (int i = 0; i < 400 && !sawHidden; ++i) {
+        text += 'i';
+        heading->setText(text);
+        sawHidden = endHidden();
+        EXPECT_EQ(heading->toolTip(), sawHidden ? text : QString()) << text.size() << " characters";
+    }
+    EXPECT_TRUE(sawHidden);
+    e->bFormChanged = false;
+}
+
 } // namespace
 } // namespace ruskotest
