@@ -28,6 +28,12 @@ protected:
         const double bottom = d->documentLayout()->documentSize().height() - d->documentMargin();
         return lines == 1 || bottom <= box->contentsRect().height() + 0.5;
     }
+    // A new 203 in front and its second branch heading.
+    QLineEdit* branchHeading(FormEditor** editor) {
+        showActive(main.get());
+        *editor = newEditor("203");
+        return *editor ? forms::arrayMember<QLineEdit>(*editor, "txtBranch", 1) : nullptr;
+    }
     // Whether the first line of what the cell shows is all in view, not its head's margin
     // and half the line.
     static bool firstLineWhole(const forms::RichTextBox* box) {
@@ -116,10 +122,8 @@ TEST_F(CellFitTest, ALongEntryShowsFromItsFirstLineSmallerOrCutWithTheWholeTextA
 }
 
 TEST_F(CellFitTest, ALongBranchHeadingShowsFromItsStartWithTheWholeHeadingAsItsTooltip) {
-    showActive(main.get());
-    FormEditor* e = newEditor("203");
-    ASSERT_NE(e, nullptr);
-    auto* heading = forms::arrayMember<QLineEdit>(e, "txtBranch", 1);
+    FormEditor* e = nullptr;
+    QLineEdit* heading = branchHeading(&e);
     ASSERT_NE(heading, nullptr);
     struct Case {
         QString text;
@@ -143,10 +147,8 @@ TEST_F(CellFitTest, ALongBranchHeadingShowsFromItsStartWithTheWholeHeadingAsItsT
 // A heading a few pixels wider than what its box shows is cut on screen as surely as a long one:
 // the tooltip comes exactly when the box has to scroll to show the heading's end.
 TEST_F(CellFitTest, ABranchHeadingHasItsTooltipExactlyWhenItsEndIsOutOfSight) {
-    showActive(main.get());
-    FormEditor* e = newEditor("203");
-    ASSERT_NE(e, nullptr);
-    auto* heading = forms::arrayMember<QLineEdit>(e, "txtBranch", 1);
+    FormEditor* e = nullptr;
+    QLineEdit* heading = branchHeading(&e);
     ASSERT_NE(heading, nullptr);
     // Whether the box scrolls to show the end: the caret at the end then stands left of where the
     // heading's end is drawn unscrolled.
