@@ -63,47 +63,33 @@ DefaultCode IncidentDefaultCode(qint32 incidentID) {
     return {vb::CLng(rows.first().value(0)), TextOf(rows.first().value(1))};
 }
 
-namespace {
-
-void writeAccountCode(AccountSave& save) {
-    if (save.clearDefaultOf >= 0)
-        Exec(QStringLiteral("UPDATE AccountingCodes SET IncidentDefault = ? WHERE AccountingID = ?"),
-             {Truth(false), save.clearDefaultOf});
-    if (!save.add) {
-        const long changed =
-            Exec(QStringLiteral(
-                     "UPDATE AccountingCodes SET AccountingCode = ?, AgencyCode = ?, IncidentDefault = ? "
-                     "WHERE IncidentID = ? AND AccountingID = ?"),
-                 {save.code, save.agency, Truth(save.isDefault), save.incidentID, save.accountingID});
-        if (changed == 0) {
-            // Deleted since the panel opened.
-            save.found = false;
-            throw std::runtime_error("the edited accounting code is gone");
-        }
-        return;
-    }
-    save.accountingID = GetNextNumber(QStringLiteral("AccountingCodes"));
-    const QVariantList values{save.accountingID, save.incidentID, save.code, save.agency,
-                              Truth(save.isDefault)};
-    if (gMSDE)
-        Exec(QStringLiteral(
-                 "INSERT INTO AccountingCodes (AccountingID, IncidentID, AccountingCode, AgencyCode, "
-                 "IncidentDefault) VALUES (?, ?, ?, ?, ?)"),
-             values);
-    else
-        Exec(QStringLiteral("INSERT INTO AccountingCodes VALUES (?, ?, ?, ?, ?)"), values);
-}
-
-} // namespace
-
 void SaveAccountCode(AccountSave& save) {
-    save.found = true;
-    try {
-        InTransaction([&] { writeAccountCode(save); });
-    } catch (const std::exception&) {
-        if (!save.found) return; // rolled back: not even another code's default mark was taken
-        throw;
-    }
+    InTransaction([&] {
+        if (!save.add) {
+            // The edited row first: one deleted since the panel opened takes nothing else along,
+            // not even another code's default mark.
+            save.found =
+                Exec(QStringLiteral(
+                         "UPDATE AccountingCodes SET AccountingCode = ?, AgencyCode = ?, IncidentDefault = ? "
+                         "WHERE IncidentID = ? AND AccountingID = ?"),
+                     {save.code, save.agency, Truth(save.isDefault), save.incidentID, save.accountingID}) > 0;
+            if (!save.found) return;
+        }
+        if (save.clearDefaultOf >= 0)
+            Exec(QStringLiteral("UPDATE AccountingCodes SET IncidentDefault = ? WHERE AccountingID = ?"),
+                 {Truth(false), save.clearDefaultOf});
+        if (!save.add) return;
+        save.accountingID = GetNextNumber(QStringLiteral("AccountingCodes"));
+        const QVariantList values{save.accountingID, save.incidentID, save.code, save.agency,
+                                  Truth(save.isDefault)};
+        if (gMSDE)
+            Exec(QStringLiteral(
+                     "INSERT INTO AccountingCodes (AccountingID, IncidentID, AccountingCode, AgencyCode, "
+                     "IncidentDefault) VALUES (?, ?, ?, ?, ?)"),
+                 values);
+        else
+            Exec(QStringLiteral("INSERT INTO AccountingCodes VALUES (?, ?, ?, ?, ?)"), values);
+    });
 }
 
 QStringList AccountCodeUses(qint32 accountingID) {
