@@ -9,6 +9,7 @@
 #include "platform/forms/maskededit.h"
 #include "platform/vb/value.h"
 #include "postingdb.h"
+#include "postscreendb.h"
 #include "tests/support/dialogscript.h"
 
 #include <QCheckBox>
@@ -70,10 +71,7 @@ protected:
         LoadLookupArray(LookupKind::Incidents, lookupArray(LookupKind::Incidents));
         gIncidentRow = FindInLookupArray(lookupArray(LookupKind::Incidents), incIncidentID, 1);
         LoadLookupArray(LookupKind::PostableStatuses, lookupArray(LookupKind::PostableStatuses));
-        form = std::make_unique<frmPost>();
-        form->resize(1100, 620);
-        form->show();
-        form->tbFormOpen();
+        form = dalvo::test::openPostWindow();
         form->activateWindow();
         form->tabPosting->setCurrentIndex(2);
     }

@@ -117,10 +117,7 @@ protected:
     void SetUp() override {
         PostScreenDb::SetUp();
         if (HasFatalFailure()) return;
-        form = std::make_unique<frmPost>();
-        form->resize(1100, 620);
-        form->show();
-        form->tbFormOpen();
+        form = dalvo::test::openPostWindow();
         form->activateWindow();
     }
     void TearDown() override {

@@ -33,10 +33,7 @@ protected:
         ASSERT_EQ(QGuiApplication::platformName(), "xcb") << "these tests need the test's own X display";
         PostScreenDb::SetUp();
         if (HasFatalFailure()) return;
-        form = std::make_unique<frmPost>();
-        form->resize(1100, 620);
-        form->show();
-        form->tbFormOpen();
+        form = dalvo::test::openPostWindow();
         QApplication::setActiveWindow(form.get());
         ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
     }

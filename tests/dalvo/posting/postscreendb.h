@@ -5,6 +5,7 @@
 // C-10 and O-1X for the order, a demobed crew C-3 and a strike team header C-4. Incident 2
 // holds crew C-9 with Fay Fox.
 
+#include "dalvo/posting/frmpost.h"
 #include "dalvo/posting/postentry.h"
 #include "dalvo/shell/lookups.h"
 #include "platform/ado/ado.h"
@@ -14,7 +15,18 @@
 
 #include <QStringList>
 
+#include <memory>
+
 namespace dalvo::test {
+
+// The posting window opened on the incident as the menu opens it, at a size that shows every box.
+inline std::unique_ptr<frmPost> openPostWindow() {
+    auto form = std::make_unique<frmPost>();
+    form->resize(1100, 620);
+    form->show();
+    form->tbFormOpen();
+    return form;
+}
 
 class PostScreenDb : public dalvo::test::PostingDialects {
 protected:
@@ -53,11 +65,9 @@ protected:
              "(1, 1003, ?, 0), (2, 1004, ?, 1)",
              {QDate(2024, 6, 10), QDate(2024, 6, 20)});
         gIncidentID = 1;
-        gIncidentRow = -1;
         gIncidentStartDate = QDateTime(QDate(2024, 6, 1), QTime(0, 0));
         LoadLookupArray(LookupKind::Incidents, lookupArray(LookupKind::Incidents));
-        for (int r = 0; r < lookupArray(LookupKind::Incidents).rowCount(); ++r)
-            if (vb::CLng(lookupArray(LookupKind::Incidents).value(r, incIncidentID)) == 1) gIncidentRow = r;
+        gIncidentRow = FindInLookupArray(lookupArray(LookupKind::Incidents), incIncidentID, 1);
         LoadLookupArray(LookupKind::PostableStatuses, lookupArray(LookupKind::PostableStatuses));
     }
     void TearDown() override {
