@@ -13,6 +13,8 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 namespace testsupport {
 
 // The window system tells the application of a focus change only later; the window of the
@@ -30,6 +32,15 @@ inline QWindow* keyboardWindow() {
 inline QWindow* waitForKeyboardWindow() {
     (void)QTest::qWaitFor([] { return grabNewsIn() && keyboardWindow() != nullptr; });
     return keyboardWindow();
+}
+
+// The focus widget's name, or its nearest named parent's, so that a failure says where the
+// keys would go.
+inline std::string focusName() {
+    const QWidget* w = QApplication::focusWidget();
+    for (; w && w->objectName().isEmpty(); w = w->parentWidget()) {
+    }
+    return w ? w->objectName().toStdString() : "none";
 }
 
 inline void pressKey(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {

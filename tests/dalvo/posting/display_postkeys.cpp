@@ -22,6 +22,7 @@
 #include <memory>
 
 using namespace dalvo;
+using testsupport::focusName;
 using testsupport::pressKey;
 using testsupport::typeKeys;
 
@@ -40,13 +41,6 @@ protected:
     void TearDown() override {
         form.reset();
         PostScreenDb::TearDown();
-    }
-    // The focus widget's name, so that a failure says where the focus went.
-    static std::string focusName() {
-        const QWidget* w = QApplication::focusWidget();
-        for (; w && w->objectName().isEmpty(); w = w->parentWidget()) {
-        }
-        return w ? w->objectName().toStdString() : "none";
     }
     QWidget* focus() const { return QApplication::focusWidget(); }
     std::unique_ptr<frmPost> form;

@@ -18,6 +18,7 @@
 #include <vector>
 
 using namespace dalvo;
+using testsupport::focusName;
 using testsupport::pressKey;
 
 namespace {
@@ -36,14 +37,6 @@ protected:
         RegisterPostForms();
         RegisterDebitForms();
         RegisterContractForms();
-    }
-
-    // The focus widget's name, or its nearest named parent's.
-    static std::string focusName() {
-        const QWidget* w = QApplication::focusWidget();
-        for (; w && w->objectName().isEmpty(); w = w->parentWidget()) {
-        }
-        return w ? w->objectName().toStdString() : "none";
     }
 };
 
