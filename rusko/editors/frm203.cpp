@@ -1,5 +1,4 @@
 #include "rusko/editors/frm203.h"
-#include "rusko/editors/cellfit.h"
 
 #include "platform/ado/connection.h"
 #include "platform/ado/recordset.h"
