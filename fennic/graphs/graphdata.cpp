@@ -116,9 +116,7 @@ std::optional<AppError> TakeGraphReadFailure() {
 QString TotalCostLabel(const QString& group, double cost, qint64 total) {
     if (total == 0) return group;
     const auto share = static_cast<qint64>(std::trunc(cost / static_cast<double>(total) * 100.0));
-    // A share under a dollar still shows its figure, "$0".
-    return group + QStringLiteral(" (") + vb::Format(QVariant(cost), QStringLiteral("$#,###,##0")) +
-           QStringLiteral(") ") + QString::number(share) + QLatin1Char('%');
+    return CostByDateLegend(group, cost) + QLatin1Char(' ') + QString::number(share) + QLatin1Char('%');
 }
 
 QString CostByDateLegend(const QString& group, double cost) {
