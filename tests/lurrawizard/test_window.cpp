@@ -118,10 +118,6 @@ TEST_F(WindowTest, MergePathMessages) {
 // An attached database has no file to browse to: the name the console lists, typed alone, is
 // the database folder's, on the merge page and on the split page.
 TEST_F(WindowTest, ASourceTypedByItsNameAloneIsTheDatabaseFolders) {
-    auto type = [](QLineEdit* box, const QString& text) {
-        box->clear();
-        QTest::keyClicks(box, text);
-    };
     testsupport::TestDatabase a, b;
     {
         auto w = open();
@@ -344,10 +340,6 @@ TEST_F(WindowTest, ASplitWalkedPageByPage) {
 // folds the result's incidents, and a split's result is a database the programs can open and
 // split again.
 TEST_F(WindowTest, ResultsNamedWithCapitalsOpenAfterwards) {
-    auto type = [](QLineEdit* box, const QString& text) {
-        box->clear();
-        QTest::keyClicks(box, text);
-    };
     auto clickNext = [](Wizard& w) { QTest::mouseClick(w.cmdNav[3], Qt::LeftButton); };
     testsupport::TestDatabase a, b;
     generate(a, 21, 4, 8);

@@ -4,6 +4,8 @@
 #include "lurrawizard/wizard.h"
 #include "tests/lurrawizard/wizardfixture.h"
 
+#include <QLineEdit>
+#include <QTest>
 #include <QTreeWidget>
 
 namespace lurratest {
@@ -30,6 +32,11 @@ protected:
         w.txtPassword->setText(context.loginPassword);
         w.next();
         ASSERT_EQ(w.stepIndex(), split ? 7 : 2) << w.lblMessage->text().toStdString();
+    }
+    // What a box held replaced by keys, as a user retypes it.
+    static void type(QLineEdit* box, const QString& text) {
+        box->clear();
+        QTest::keyClicks(box, text);
     }
     static QStringList lines(QTreeWidget* list) {
         QStringList out;
