@@ -214,7 +214,7 @@ public:
     bool execute(const QString& sql, const QVariantList* params, bool forUpdate, int maxRows,
                  ExecResult& out) override {
         return run(sql, params, forUpdate, maxRows,
-                   isWrite(sql) || (outsideTransaction() && callsProcedure(sql)), out);
+                   isWrite(sql) || (outsideTransaction() && callsFunctionThatWrites(sql)), out);
     }
 
     bool callProcedure(const QString& sql, const QVariantList& params, ExecResult& out) override {
@@ -480,18 +480,15 @@ private:
 
     bool outsideTransaction() const { return m_conn && PQtransactionStatus(m_conn) == PQTRANS_IDLE; }
     static bool isWrite(const QString& sql) {
-        static const QRegularExpression write(QStringLiteral("^\\s*(insert|update|delete|merge)\\b"),
+        static const QRegularExpression write(QStringLiteral("^\\s*(insert|update|delete|merge|call)\\b"),
                                               QRegularExpression::CaseInsensitiveOption);
         return write.match(sql).hasMatch();
     }
 
     // Whether a text calls a function of the database's own that may change rows: one the
-    // catalogue does not mark stable or immutable (the suite's procedures), or a CALL. Read
-    // functions are marked, so a read that loses the link is still a plain failure.
-    bool callsProcedure(const QString& sql) {
-        static const QRegularExpression call(QStringLiteral("^\\s*call\\b"),
-                                             QRegularExpression::CaseInsensitiveOption);
-        if (call.match(sql).hasMatch()) return true;
+    // catalogue does not mark stable or immutable (the suite's procedures). Read functions are
+    // marked, so a read that loses the link is still a plain failure.
+    bool callsFunctionThatWrites(const QString& sql) {
         static const QRegularExpression named(QStringLiteral("([A-Za-z_][A-Za-z0-9_$]*)\\s*\\("));
         QStringList unknown;
         bool writes = false;
