@@ -112,6 +112,11 @@ const ReportSpec* FindReport(int number) {
     return nullptr;
 }
 
+QString ReportTitle(const RunState& state, const ReportSpec& spec) {
+    const int type = spec.titles.size() > 1 ? state.gContractType.toInt() : 0;
+    return spec.titles.value(type, spec.titles.value(0));
+}
+
 void RegisterQuery(int reportNumber, QueryBuilder builder) {
     builders()[reportNumber] = std::move(builder);
 }
@@ -167,9 +172,7 @@ bool GetSQL(RunState& s, qint32 invoiceID) {
                       forms::Icon::Critical, kGetSQLTitle);
         return false;
     }
-    const int typeIndex = spec->titles.size() > 1 ? s.gContractType.toInt() : 0;
-    const QString title = spec->titles.value(typeIndex, spec->titles.value(0));
-    (spec->window == 2 ? s.gReportTitle2 : s.gReportTitle) = title;
+    (spec->window == 2 ? s.gReportTitle2 : s.gReportTitle) = ReportTitle(s, *spec);
 
     try {
         auto rpt = std::shared_ptr<report::Report>(

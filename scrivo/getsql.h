@@ -32,6 +32,8 @@ struct ReportSpec {
 // The fixed report table; null for a number it lacks.
 const ReportSpec* FindReport(int number);
 const std::vector<ReportSpec>& ReportTable();
+// The caption of a report's window: its one title, or the one of the run's contract type.
+QString ReportTitle(const RunState& state, const ReportSpec& spec);
 
 // The statements of one report, with the values bound to their "?" in order.
 struct ReportQuery {

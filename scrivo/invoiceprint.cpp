@@ -71,9 +71,7 @@ struct Output {
 // A form's file is offered under its report window's caption.
 QString formTitle(const RunState& s, int reportNumber) {
     const ReportSpec* spec = FindReport(reportNumber);
-    if (!spec) return {};
-    const int type = spec->titles.size() > 1 ? s.gContractType.toInt() : 0;
-    return spec->titles.value(type, spec->titles.value(0));
+    return spec ? ReportTitle(s, *spec) : QString();
 }
 
 // The name a printed form is given, as the report machinery names its print job.
