@@ -8,9 +8,9 @@
 #include "platform/forms/lists.h"
 #include "platform/forms/mdi.h"
 #include "platform/forms/twips.h"
+#include "platform/forms/widgets.h"
 #include "scrivo/getsql.h"
 #include "scrivo/guard.h"
-#include "scrivo/invoicewidgets.h"
 #include "scrivo/parts.h"
 #include "scrivo/runstate.h"
 #include "scrivo/showreport.h"
@@ -85,7 +85,7 @@ Form0::Form0(QWidget* parent)
     cmdSelect = new QPushButton(QStringLiteral("Select"), this);
     cmdSelect->setObjectName(QStringLiteral("cmdSelect"));
     // Enter on Select opens the checked report, as Space does.
-    PressDefaultOnEnter(this);
+    forms::pressDefaultOnEnter(this);
     const QStringList version = corvane::suiteRelease().split(QLatin1Char('.'));
     QStringList parts;
     for (const QString& p : version)

@@ -144,7 +144,7 @@ Form6::Form6(QWidget* parent)
     RunButton[1] = forms::named(new QPushButton(QStringLiteral("Send Invoice Directly to Printer"), this),
                                 QStringLiteral("RunButton"), 1);
     RunButton[1]->setDefault(true);
-    PressDefaultOnEnter(this);
+    forms::pressDefaultOnEnter(this);
     layout->addWidget(cmdReset, row, 0);
     layout->addWidget(RunButton[0], row, 1);
     layout->addWidget(RunButton[1], row, 2);

@@ -12,6 +12,7 @@
 #include "platform/forms/lists.h"
 #include "platform/forms/maskededit.h"
 #include "platform/forms/mdi.h"
+#include "platform/forms/widgets.h"
 #include "platform/vb/datetime.h"
 #include "platform/vb/error.h"
 #include "scrivo/equipinvoices.h"
@@ -161,7 +162,7 @@ Form7::Form7(QWidget* parent)
     RunButton[1] = forms::named(new QPushButton(QStringLiteral("Send Invoice Directly To Printer"), this),
                                 QStringLiteral("RunButton"), 1);
     RunButton[1]->setDefault(true);
-    PressDefaultOnEnter(this);
+    forms::pressDefaultOnEnter(this);
     layout->addWidget(cmdDelete, row, 0, 1, 2);
     layout->addWidget(RunButton[0], row, 2);
     layout->addWidget(RunButton[1], row, 3);

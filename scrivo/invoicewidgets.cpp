@@ -8,9 +8,6 @@
 #include "scrivo/invoicesql.h"
 #include "scrivo/runstate.h"
 
-#include <QApplication>
-#include <QKeyEvent>
-#include <QPushButton>
 #include <QRadioButton>
 
 namespace scrivo {
@@ -45,40 +42,6 @@ QRadioButton* InvoiceOption(QWidget* parent, const QString& name, const QString&
     auto* b = new QRadioButton(caption, parent);
     b->setObjectName(name);
     return b;
-}
-
-namespace {
-
-// Enter presses the button with the focus, anywhere else the window's default button: a window
-// that is no dialog does neither by itself.
-class EnterPressesDefault : public QObject {
-public:
-    using QObject::QObject;
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override {
-        if (event->type() != QEvent::KeyPress || watched != parent()) return false;
-        const auto* key = static_cast<const QKeyEvent*>(event);
-        if (key->key() != Qt::Key_Return && key->key() != Qt::Key_Enter) return false;
-        if (key->modifiers() & ~Qt::KeypadModifier) return false;
-        auto* window = static_cast<QWidget*>(parent());
-        auto* button = qobject_cast<QPushButton*>(window->focusWidget());
-        if (!button)
-            for (QPushButton* b : window->findChildren<QPushButton*>())
-                if (b->isDefault() && b->isVisibleTo(window)) {
-                    button = b;
-                    break;
-                }
-        if (!button || !button->isEnabled()) return false;
-        button->click();
-        return true;
-    }
-};
-
-} // namespace
-
-void PressDefaultOnEnter(QWidget* window) {
-    window->installEventFilter(new EnterPressesDefault(window));
 }
 
 void KeepRoomWhenHidden(QWidget* box) {

@@ -27,9 +27,6 @@ void FillList(forms::DataControl* control, forms::DataList* list, const QString&
 
 QRadioButton* InvoiceOption(QWidget* parent, const QString& name, const QString& caption);
 
-// Enter in the window presses the focused button, or else its default button.
-void PressDefaultOnEnter(QWidget* window);
-
 // A box the print kind shows and hides keeps its room while hidden, so that no button of the
 // window moves under the pointer when it appears.
 void KeepRoomWhenHidden(QWidget* box);

@@ -20,6 +20,7 @@
 #include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QPointer>
+#include <QPushButton>
 #include <QRegularExpression>
 #include <QSignalBlocker>
 #include <QStyle>
@@ -106,6 +107,40 @@ private:
 
 void onValidate(QWidget* control, std::function<void(bool& cancel)> check) {
     control->installEventFilter(new ValidateFilter(control, std::move(check)));
+}
+
+namespace {
+
+// Enter presses the button with the focus, anywhere else the window's default button: a window
+// that is no dialog does neither by itself.
+class EnterPressesDefault : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() != QEvent::KeyPress || watched != parent()) return false;
+        const auto* key = static_cast<const QKeyEvent*>(event);
+        if (key->key() != Qt::Key_Return && key->key() != Qt::Key_Enter) return false;
+        if (key->modifiers() & ~Qt::KeypadModifier) return false;
+        auto* window = static_cast<QWidget*>(parent());
+        auto* button = qobject_cast<QPushButton*>(window->focusWidget());
+        if (!button)
+            for (QPushButton* b : window->findChildren<QPushButton*>())
+                if (b->isDefault() && b->isVisibleTo(window)) {
+                    button = b;
+                    break;
+                }
+        if (!button || !button->isEnabled()) return false;
+        button->click();
+        return true;
+    }
+};
+
+} // namespace
+
+void pressDefaultOnEnter(QWidget* window) {
+    window->installEventFilter(new EnterPressesDefault(window));
 }
 
 // ---- toolbar ----

@@ -28,6 +28,9 @@ void setTabCaptions(QTabWidget* tabs, const QString& captions);
 // that sets cancel keeps the focus in the control.
 void onValidate(QWidget* control, std::function<void(bool& cancel)> check);
 
+// Enter in the window presses the focused button, or else its default button.
+void pressDefaultOnEnter(QWidget* window);
+
 class Toolbar : public QToolBar {
     Q_OBJECT
 public:
