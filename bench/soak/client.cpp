@@ -151,7 +151,8 @@ Client::Client(const Args& args)
 }
 
 void Client::write(const QString& line) {
-    m_log.write((line + QStringLiteral(" .\n")).toUtf8());
+    // The wall clock of each line: a client that dies is placed in the soak's time by its last one.
+    m_log.write((line + QStringLiteral(" at=%1 .\n").arg(QDateTime::currentMSecsSinceEpoch())).toUtf8());
     m_log.flush();
 }
 

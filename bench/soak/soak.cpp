@@ -14,6 +14,7 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTextStream>
@@ -112,6 +113,21 @@ QString crashTrace(const QString& log) {
     return lines.isEmpty() ? QString() : QLatin1Char('\n') + lines.join(QLatin1Char('\n'));
 }
 
+// The client's last whole line, and when it wrote it, in seconds of the soak.
+QString lastLine(const QString& log, qint64 began) {
+    const std::vector<Entry> entries = readLog(QString(), log);
+    if (entries.empty()) return QStringLiteral("; it logged nothing");
+    QFile file(log);
+    QString last;
+    if (file.open(QIODevice::ReadOnly | QIODevice::Text))
+        for (const QString& line : QString::fromUtf8(file.readAll()).split(QLatin1Char('\n')))
+            if (line.endsWith(QLatin1String(" ."))) last = line;
+    last.remove(QRegularExpression(QStringLiteral(" at=\\d+ \\.$")));
+    const qint64 at = entries.back().value(QStringLiteral("at")).toLongLong();
+    return QStringLiteral("; its last line, at %1 s: %2")
+        .arg(at > 0 ? QString::number((at - began) / 1000.0, 'f', 1) : QStringLiteral("?"), last.left(160));
+}
+
 } // namespace
 
 bool StopAtOnce(const QString& cluster, QString* error) {
@@ -142,7 +158,7 @@ bool StopAtOnce(const QString& cluster, QString* error) {
     return true;
 }
 
-QString CrashViolation(const QString& client, int signal, const QString& log) {
+QString CrashViolation(const QString& client, int signal, const QString& log, qint64 began) {
     QString text = QStringLiteral("%1 crashed with signal %2 (%3) (see %4.out)")
                        .arg(client)
                        .arg(signal)
@@ -152,7 +168,7 @@ QString CrashViolation(const QString& client, int signal, const QString& log) {
         text +=
             QStringLiteral(": killed from outside, it could write no stack (the kernel's log says whether "
                            "its out-of-memory killer chose it)");
-    return text + trace;
+    return text + lastLine(log, began) + trace;
 }
 
 QStringList WorkThatNeverWent(const std::vector<Figure>& figures) {
@@ -300,6 +316,7 @@ Result Run(const Options& o) {
         }
     QElapsedTimer clock;
     clock.start();
+    const qint64 began = QDateTime::currentMSecsSinceEpoch();
     const qint64 total = qint64(o.seconds) * 1000;
 
     // Kill a time client inside a posting transaction: its backend has begun writing and waits
@@ -442,7 +459,7 @@ Result Run(const Options& o) {
         for (Entry& e : readLog(name, c.log))
             entries.push_back(std::move(e));
         if (c.process->exitStatus() != QProcess::NormalExit && !(result.killed && &c == &children.front()))
-            result.violations << CrashViolation(name, c.process->exitCode(), c.log);
+            result.violations << CrashViolation(name, c.process->exitCode(), c.log, began);
         else if (c.process->exitStatus() == QProcess::NormalExit && c.process->exitCode() != 0)
             result.violations << QStringLiteral("%1 ended with %2 (see %3.out)")
                                      .arg(name)

@@ -54,9 +54,10 @@ struct Result {
 // it stopped is gone; true when it was not running.
 bool StopAtOnce(const QString& cluster, QString* error);
 
-// The violation of a client that died of a signal: which, and the stacks it wrote to the output
-// kept beside its log; a kill from outside (SIGKILL) leaves none.
-QString CrashViolation(const QString& client, int signal, const QString& log);
+// The violation of a client that died of a signal: which, its last line and when it wrote it in
+// the soak's time (began: the soak's start, ms since the epoch), and the stacks it wrote to the
+// output kept beside its log; a kill from outside (SIGKILL) leaves none.
+QString CrashViolation(const QString& client, int signal, const QString& log, qint64 began);
 
 // The main kinds of work that were tried and never went through (every try refused or failed): a
 // soak in which they never ran proves nothing of them, whatever the invariants say.

@@ -81,11 +81,21 @@ TEST(SoakReport, MainWorkThatNeverWentThroughIsAViolation) {
     }
 }
 
-// A client that died of a signal is named with it: the stacks its handler wrote, or, for a kill
-// no process can catch, that none could be written.
+// A client that died of a signal is named with it and with its last line and when, in the soak's
+// time, it wrote it (before the server failure or in it): the stacks its handler wrote, or, for a
+// kill no process can catch, that none could be written.
 TEST(SoakReport, ACrashedClientIsNamedWithItsSignalAndItsStacks) {
     QTemporaryDir work;
     ASSERT_TRUE(work.isValid());
+    const qint64 began = 1'800'000'000'000;
+    QFile lines(work.filePath(QStringLiteral("time0.log")));
+    ASSERT_TRUE(lines.open(QIODevice::WriteOnly));
+    lines.write(
+        QStringLiteral("op kind=debit-add ok=1 at=%1 .\nbegin key=personspost:personid=7 at=%2 .\nop kind=")
+            .arg(began + 1200)
+            .arg(began + 2400)
+            .toUtf8());
+    lines.close();
     const struct {
         int signal;
         const char* output; // the client's output kept beside its log
@@ -103,8 +113,12 @@ TEST(SoakReport, ACrashedClientIsNamedWithItsSignalAndItsStacks) {
         ASSERT_TRUE(out.open(QIODevice::WriteOnly | QIODevice::Truncate));
         out.write(c.output);
         out.close();
-        const QString said = soak::CrashViolation(QStringLiteral("time0"), c.signal, log);
+        const QString said = soak::CrashViolation(QStringLiteral("time0"), c.signal, log, began);
         EXPECT_TRUE(said.startsWith(QLatin1String(c.said))) << said.toStdString();
+        EXPECT_TRUE(
+            said.contains(QLatin1String("its last line, at 2.4 s: begin key=personspost:personid=7\n")) ||
+            said.endsWith(QLatin1String("its last line, at 2.4 s: begin key=personspost:personid=7")))
+            << said.toStdString();
         EXPECT_EQ(said.contains(QLatin1String("#0  soak::Client::pause ()")), c.signal == SIGSEGV)
             << said.toStdString();
         EXPECT_EQ(said.contains(QLatin1String("could write no stack")), c.signal == SIGKILL)
