@@ -285,8 +285,12 @@ void frmAccounts::closeEvent(QCloseEvent* event) {
     AllowClose(event, MayCloseEntryFrame(fraAE, m_entry, [this] { cmdSave_Click(); }));
 }
 
+bool frmAccounts::adding() const {
+    return lblAE->text().contains(QLatin1String("Add"));
+}
+
 void frmAccounts::cmdSave_Click() {
-    const bool add = lblAE->text().contains(QLatin1String("Add"));
+    const bool add = adding();
     mskAcctCode->setText(mskAcctCode->text().toUpper());
     QString problems;
     if (dbcIncident->text().isEmpty()) {
@@ -452,7 +456,7 @@ void frmAccounts::tbDelete() {
     }
     if (!deleted) return;
     // The panel no longer edits the code it shows.
-    if (fraAE->isVisible() && !lblAE->text().contains(QLatin1String("Add")) && mAccountingID == id) {
+    if (fraAE->isVisible() && !adding() && mAccountingID == id) {
         fClearAE();
         mAccountingID = -1;
         m_entry.markSaved(0);

@@ -75,6 +75,8 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
+    // The panel's caption says its mode: adding a code, or editing the one it shows.
+    bool adding() const;
     void requery();
     QVariant gridValue(const QString& caption) const;
 
