@@ -80,6 +80,11 @@ QString formFile(int reportNumber) {
     return spec ? spec->file : QString();
 }
 
+// An equipment invoice with additions or deductions prints its itemized deductions as well.
+bool hasItemizedDeductions(const RunState& s) {
+    return !s.gAdditionTotal.isZero() || !s.gDebitTotal.isZero();
+}
+
 // Without a printer the default printer writes PDF files that the user names.
 bool printsToNamedFiles() {
     const auto printer = report::defaultPrinter();
@@ -94,7 +99,7 @@ bool chooseFiles(const RunState& s, bool personnel, Output& out) {
     if (personnel)
         forms = s.gOF288HasDebits ? QList<int>{6, 14} : QList<int>{6};
     else
-        forms = s.gAdditionTotal.isZero() && s.gDebitTotal.isZero() ? QList<int>{7} : QList<int>{7, 13};
+        forms = hasItemizedDeductions(s) ? QList<int>{7, 13} : QList<int>{7};
     for (const int form : forms) {
         QString path;
         if (out.to == InvoiceOutput::File) {
@@ -154,7 +159,7 @@ void printEquipment(RunState& s, int window, Output& out) {
     // An original's itemized deductions are its first print.
     const int copy = s.gPrintMode == 2 ? 1 : s.gOriginalNumber;
     s.gOrigRpt += QString::number(copy).rightJustified(2, QLatin1Char('0'));
-    if (!s.gAdditionTotal.isZero() || !s.gDebitTotal.isZero()) {
+    if (hasItemizedDeductions(s)) {
         prepareAndPrint(s, 13, window == 1 ? 2 : window, out);
         s.gReportNumber = 7;
     }
