@@ -115,17 +115,19 @@ QString crashTrace(const QString& log) {
 
 // The client's last whole line, and when it wrote it, in seconds of the soak.
 QString lastLine(const QString& log, qint64 began) {
-    const std::vector<Entry> entries = readLog(QString(), log);
-    if (entries.empty()) return QStringLiteral("; it logged nothing");
     QFile file(log);
     QString last;
     if (file.open(QIODevice::ReadOnly | QIODevice::Text))
         for (const QString& line : QString::fromUtf8(file.readAll()).split(QLatin1Char('\n')))
             if (line.endsWith(QLatin1String(" ."))) last = line;
-    last.remove(QRegularExpression(QStringLiteral(" at=\\d+ \\.$")));
-    const qint64 at = entries.back().value(QStringLiteral("at")).toLongLong();
-    return QStringLiteral("; its last line, at %1 s: %2")
-        .arg(at > 0 ? QString::number((at - began) / 1000.0, 'f', 1) : QStringLiteral("?"), last.left(160));
+    if (last.isEmpty()) return QStringLiteral("; it logged nothing");
+    static const QRegularExpression stamp(QStringLiteral(" at=(\\d+) \\.$"));
+    const QRegularExpressionMatch at = stamp.match(last);
+    const QString when = at.hasMatch()
+                             ? QString::number((at.captured(1).toLongLong() - began) / 1000.0, 'f', 1)
+                             : QStringLiteral("?");
+    if (at.hasMatch()) last.chop(at.capturedLength());
+    return QStringLiteral("; its last line, at %1 s: %2").arg(when, last.left(160));
 }
 
 } // namespace
