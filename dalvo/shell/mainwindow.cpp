@@ -39,6 +39,7 @@
 #include <QToolButton>
 
 #include <exception>
+#include <utility>
 #include <vector>
 
 namespace dalvo {
@@ -269,11 +270,28 @@ bool frmMain::eventFilter(QObject* watched, QEvent* event) {
     if (QApplication::activeModalWidget() || QApplication::activePopupWidget()) return false;
     const auto* widget = qobject_cast<const QWidget*>(watched);
     if (!widget || widget->window() != this || !isVisible()) return false;
-    // Whatever a screen would read now it could not: every screen is bound again, or the
-    // box of the refresh says why not.
     DebugLog(QStringLiteral("the connection was lost: the next action opens it again"));
-    mnuFileRefresh_Click();
-    return gConnection && gConnection->LinkLost();
+    return !openAgainAfterLoss();
+}
+
+bool frmMain::openAgainAfterLoss() {
+    if (m_incidentPending) {
+        mnuFileRefresh_Click();
+        return !gConnection->LinkLost();
+    }
+    try {
+        forms::Hourglass hourglass;
+        ReopenWhenClosed();
+    } catch (const std::exception& e) {
+        TellError(e);
+        return false;
+    }
+    // Only what could not be read is read again: a screen that shows its rows keeps them and
+    // whatever is typed on it.
+    const QList<QPointer<QWidget>> unbound = std::exchange(m_unbound, {});
+    for (const QPointer<QWidget>& form : unbound)
+        if (form) passOver([&] { forms::callVerb(form, "tbFormOpen"); });
+    return true;
 }
 
 frmMain::~frmMain() {
@@ -442,8 +460,9 @@ void frmMain::OpenForm(const QString& key, bool closeOthers, int tab) {
     {
         // Once the link is lost every list of the screen fails alike: the loss is said once.
         forms::HeldBoxes hold(lost);
-        openScreen(key, closeOthers, tab);
+        QWidget* form = openScreen(key, closeOthers, tab);
         held = hold.held();
+        if (form && lost() && !m_unbound.contains(form)) m_unbound << form;
     }
     // A screen that could not read its rows and said nothing would stand there empty.
     if (lost() && (held > 0 || (!lostBefore && forms::messageBoxesShown() == toldBefore))) {
@@ -455,7 +474,7 @@ void frmMain::OpenForm(const QString& key, bool closeOthers, int tab) {
     }
 }
 
-void frmMain::openScreen(const QString& key, bool closeOthers, int tab) {
+QWidget* frmMain::openScreen(const QString& key, bool closeOthers, int tab) {
     forms::setHourglass(true);
     DebugLog(QStringLiteral("OpenForm %1 close=%2 tab=%3").arg(key).arg(closeOthers).arg(tab));
     if (closeOthers) {
@@ -463,13 +482,13 @@ void frmMain::openScreen(const QString& key, bool closeOthers, int tab) {
         // A screen kept open by its user (Cancel on its unsaved changes) stays in front.
         if (!area()->subWindowList().isEmpty()) {
             forms::setHourglass(false);
-            return;
+            return nullptr;
         }
     }
     const std::optional<ScreenTarget> target = ScreenForKey(key);
     if (!target) {
         forms::setHourglass(false);
-        return;
+        return nullptr;
     }
     if (target->iconBar >= 0) setIconBarOption(target->iconBar);
     if (target->screen == Screen::Deductions || target->screen == Screen::SearchEquip) forms::doEvents();
@@ -478,7 +497,7 @@ void frmMain::openScreen(const QString& key, bool closeOthers, int tab) {
     passOver([&] { form = loadForm(target->form); });
     if (!form) {
         forms::setHourglass(false);
-        return;
+        return nullptr;
     }
     const auto formOpen = [&] { passOver([&] { forms::callVerb(form, "tbFormOpen"); }); };
     switch (target->screen) {
@@ -534,6 +553,7 @@ void frmMain::openScreen(const QString& key, bool closeOthers, int tab) {
     if (QWidget* focus = QApplication::focusWidget(); !form->isAncestorOf(focus) || isPageTab(focus))
         focusFirstBox(form);
     forms::setHourglass(false);
+    return form;
 }
 
 void frmMain::CloseChildForms() {
@@ -597,7 +617,11 @@ void frmMain::mnuFileRefresh_Click() {
     }
     layOutSelectors();
     showIncidentInSelectors();
-    if (!Working) forms::callVerbOnAll(area(), "tbFormOpen");
+    m_incidentPending = false;
+    if (!Working) {
+        m_unbound.clear();
+        forms::callVerbOnAll(area(), "tbFormOpen");
+    }
     SetWorking(false);
     if (active) area()->setActiveSubWindow(active);
     if (gIncidentID == -1) OpenForm(QStringLiteral("Incidents"), false, 0);
@@ -620,6 +644,8 @@ void frmMain::dbcIncident_ItemChange(int index) {
     showIncidentInSelectors();
     if (QWidget* incidentsForm = forms::findChildForm(area(), QStringLiteral("frmIncidents")))
         forms::callVerb(incidentsForm, "tbFormOpen");
+    // Refused while the link is lost: the screens show the chosen incident once it is back.
+    m_incidentPending = true;
     mnuFileRefresh_Click();
     if (QWidget* personnel = forms::findChildForm(area(), QStringLiteral("frmPersonnel"))) {
         auto* person = personnel->findChild<QComboBox*>(QStringLiteral("dbcPersonnel"));

@@ -80,7 +80,9 @@ public:
 protected:
     void closeEvent(QCloseEvent* event) override;
     // A press of a key or a mouse button on this window after the connection was lost opens
-    // it again first, as Refresh does; while it stays lost, the press goes no further.
+    // it again first and binds the screens that could not read as they opened (all of them when
+    // another incident was chosen meanwhile); the others keep what they show, typing included,
+    // and the press goes on to them. While the link stays lost, the press goes no further.
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
@@ -92,8 +94,10 @@ private:
     void showIncidentInSelectors();
     void showStatus();
     QWidget* loadForm(const QString& name);
-    // OpenForm's steps.
-    void openScreen(const QString& key, bool closeOthers, int tab);
+    // OpenForm's steps; answers the screen shown.
+    QWidget* openScreen(const QString& key, bool closeOthers, int tab);
+    // The connection opened again after a loss (see eventFilter); false when it said why not.
+    bool openAgainAfterLoss();
 
     forms::Toolbar* m_toolbar = nullptr;
     forms::StatusBar* m_status = nullptr;
@@ -103,6 +107,10 @@ private:
     QTimer* m_tmrMinute = nullptr;
     QPointer<QIODevice> m_cardReader;
     bool m_exiting = false;
+    // Screens that could not read while the link was lost, bound once it is open again.
+    QList<QPointer<QWidget>> m_unbound;
+    // An incident chosen while the link was lost, which the screens do not show yet.
+    bool m_incidentPending = false;
 };
 
 // The program's main window; null while there is none.

@@ -17,6 +17,7 @@
 #include "platform/forms/dialogs.h"
 #include "platform/forms/grid.h"
 #include "platform/forms/lists.h"
+#include "platform/forms/maskededit.h"
 #include "platform/forms/mdi.h"
 #include "platform/profile/profile.h"
 #include "tests/corvane/privateserver.h"
@@ -25,6 +26,9 @@
 #include "tests/support/testsupport.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QDate>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -393,5 +397,107 @@ TEST_F(Trouble, ASettingsFileThatCannotBeUsedIsToldOnce) {
             EXPECT_EQ(setting("Incident"), "2");
         }
         corvane::Security().CloseDBConn();
+    }
+}
+
+namespace {
+
+// The one person with an account on incident 2, which starts on 8/1/2024.
+const QString kPostablePerson =
+    kOnePerson +
+    QStringLiteral("; UPDATE incidents SET startdate = '2024-08-01' WHERE incidentid = 2; "
+                   "INSERT INTO accountingcodes (accountingid, incidentid, accountingcode, agencycode, "
+                   "incidentdefault) VALUES (20, 2, 'Q2CD34', 'USFS', 1); "
+                   "UPDATE persons SET accountingid = 20, fedcode = 'FED' WHERE personid = 2000; "
+                   "UPDATE resources SET accountingid = 20 WHERE resourceid = 200");
+
+qint32 postingsOn(const QString& day) {
+    ado::Recordset rs;
+    if (!rs.Open(QStringLiteral("SELECT COUNT(*) FROM PersonsPost WHERE PersonID = 2000 AND ActivityDt = ?"),
+                 gConnection, {QDate::fromString(day, "MM/dd/yyyy")}, ado::CursorType::ForwardOnly,
+                 ado::LockType::ReadOnly))
+        return -1;
+    return rs.Value(0).toInt();
+}
+
+} // namespace
+
+// A posting typed on Post Time as the server goes away: every Commit Posting while it is gone
+// says that nothing was saved and keeps the typing; the first after it is back stores the posting
+// once, without a word, the person and the account still chosen. A server stopped and started,
+// and a network server restarted under the program (found gone by the commit itself).
+TEST_F(Trouble, APostingTypedAsTheServerGoesIsStoredOnceItIsBack) {
+    RegisterPostForms();
+    m_folder = std::make_unique<OwnSettingsFolder>();
+    RegisterPersonnelForms();
+    m_own = std::make_unique<corvanetest::PrivateServer>("EMBERS\\CORVANE", "embers");
+    ASSERT_NO_FATAL_FAILURE(startOn(*m_own, kPostablePerson));
+    main->show();
+    QApplication::setActiveWindow(main.get());
+    QString error;
+    testsupport::TestDialogScript script;
+    QTest::mouseClick(main->iconBarButton(ibPostTime), Qt::LeftButton);
+    auto* post = main->findChild<frmPost*>();
+    ASSERT_NE(post, nullptr);
+    ASSERT_TRUE(script.shown().empty()) << script.last().text.toStdString();
+    post->dbcPersonnel->setFocus();
+    QTest::keyClicks(post->dbcPersonnel, "ABLE");
+    QTest::keyClick(post->dbcPersonnel, Qt::Key_Tab);
+    ASSERT_TRUE(post->dbcPersonnel->text().startsWith("ABLE, BAKER"))
+        << post->dbcPersonnel->text().toStdString();
+    ASSERT_EQ(post->dbcAcct[0]->text(), "Q2CD34");
+
+    struct Case {
+        const char* name;
+        bool startedFirst; // the server is back before the commits that fail
+        int failed;        // commits that find the server gone
+        const char* day;
+    };
+    const Case cases[] = {
+        {"stopped, then started", false, 2, "08/05/2024"},
+        {"restarted under the program", true, 1, "08/06/2024"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        script.clearShown();
+        post->mskPost[0]->setFocus();
+        QTest::keyClicks(post->mskPost[0], QString(c.day).remove('/'));
+        QTest::keyClick(post->mskPost[0], Qt::Key_Tab);
+        QTest::keyClicks(post->cboTime[0], "0800");
+        QTest::keyClick(post->cboTime[0], Qt::Key_Tab);
+        QTest::keyClicks(post->cboTime[1], "1600");
+        QTest::keyClick(post->cboTime[1], Qt::Key_Tab);
+        ASSERT_EQ(post->mskPost[0]->text(), c.day);
+        ASSERT_EQ(post->mskPost[1]->text(), "8");
+        const QString person = post->dbcPersonnel->text();
+        const int rows = post->dbgPersonnelPost->rowCount();
+
+        ASSERT_TRUE(m_own->server().stop(&error)) << error.toStdString();
+        if (c.startedFirst) {
+            ASSERT_TRUE(m_own->server().ensureRunning(&error)) << error.toStdString();
+        }
+        for (int attempt = 1; attempt <= c.failed; ++attempt) {
+            SCOPED_TRACE(attempt);
+            script.answer(forms::Answer::OK);
+            QTest::mouseClick(post->cmdSave[0], Qt::LeftButton);
+            ASSERT_EQ(script.shown().size(), static_cast<size_t>(attempt));
+            EXPECT_TRUE(script.last().text.contains("was lost")) << script.last().text;
+            EXPECT_TRUE(script.last().text.contains("nothing was saved")) << script.last().text;
+            EXPECT_EQ(post->dbcPersonnel->text(), person);
+            EXPECT_EQ(post->dbcAcct[0]->text(), "Q2CD34");
+            EXPECT_EQ(post->mskPost[0]->text(), c.day);
+            EXPECT_EQ(post->cboTime[1]->currentText(), "16:00");
+            EXPECT_EQ(post->dbgPersonnelPost->rowCount(), rows);
+        }
+        if (!c.startedFirst) {
+            ASSERT_TRUE(m_own->server().ensureRunning(&error)) << error.toStdString();
+        }
+
+        QTest::mouseClick(post->cmdSave[0], Qt::LeftButton);
+        EXPECT_EQ(script.shown().size(), static_cast<size_t>(c.failed)) << script.last().text;
+        EXPECT_EQ(post->dbcPersonnel->text(), person);
+        EXPECT_EQ(post->dbcAcct[0]->text(), "Q2CD34");
+        EXPECT_EQ(post->dbgPersonnelPost->rowCount(), rows + 1);
+        EXPECT_EQ(postingsOn(c.day), 1);
     }
 }
