@@ -113,12 +113,55 @@ Answer escapeAnswer(Buttons buttons) {
     }
 }
 
+// The window the user last pressed a button or a key in. A click in a window of the program
+// while another program has the keyboard is handled before the window system makes the window
+// active: a box it raises belongs to the window clicked in, not to one left open behind it.
+class PressedWindow : public QObject {
+public:
+    // Watches the application's presses from its start (made again with a new application).
+    static void watch() {
+        if (!s_watch && qobject_cast<QApplication*>(QCoreApplication::instance()))
+            s_watch = new PressedWindow(qApp);
+    }
+    // The window pressed in, or the window that owns it when it has closed (a list).
+    static QWidget* window() {
+        watch();
+        if (!s_watch) return nullptr;
+        for (QWidget* w = s_watch->m_window; w; w = w->parentWidget() ? w->parentWidget()->window() : nullptr)
+            if (w->isVisible()) return w;
+        return nullptr;
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        const QEvent::Type t = event->type();
+        if (t == QEvent::MouseButtonPress || t == QEvent::KeyPress)
+            if (auto* w = qobject_cast<QWidget*>(watched)) m_window = w->window();
+        return false;
+    }
+
+private:
+    explicit PressedWindow(QObject* app)
+        : QObject(app) {
+        app->installEventFilter(this);
+    }
+    static inline QPointer<PressedWindow> s_watch;
+    QPointer<QWidget> m_window;
+};
+
+void watchPresses() {
+    PressedWindow::watch();
+}
+Q_COREAPP_STARTUP_FUNCTION(watchPresses)
+
 // The window a box belongs to, so that it opens over it: the active one, or while none is
-// (a box raised as the focus moves) the window with the focus or the program's first window.
+// (a box raised as the focus moves, or before the window system tells which one is active) the
+// window with the focus, the window last pressed in, or the program's first window.
 QWidget* parentWindow() {
     if (QWidget* w = QApplication::activeModalWidget()) return w;
     if (QWidget* w = QApplication::activeWindow()) return w;
     if (QWidget* f = QApplication::focusWidget()) return f->window();
+    if (QWidget* w = PressedWindow::window()) return w;
     for (QWidget* w : QApplication::topLevelWidgets())
         if (w->isVisible() && w->windowType() == Qt::Window) return w;
     return nullptr;
