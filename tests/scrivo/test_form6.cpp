@@ -247,6 +247,34 @@ TEST_F(Form6Test, AnOriginalExportedFromItsPreviewIsRecordedOnce) {
     EXPECT_EQ(count("SELECT COUNT(*) FROM personsinvoices"), 2);
 }
 
+// A reprint is headed with the whole reason, as long and as wide as the box takes it, on the
+// OF-288 and on the Commissary Detail printed with it.
+TEST_F(Form6Test, AReprintIsHeadedWithItsWholeReasonOnBothForms) {
+    QTemporaryDir dir;
+    chooseCrewOriginal();
+    {
+        testsupport::TestDialogScript script;
+        script.answer(forms::Answer::OK).answer(forms::Answer::Yes);
+        press(1);
+    }
+    ASSERT_EQ(count("SELECT COUNT(*) FROM personsinvoices"), 2);
+    const QString reason = "WWWWWWW MMMMMMM";
+    printKind(3);
+    {
+        testsupport::TestDialogScript script;
+        script.input(reason);
+        press(0);
+        ASSERT_NE(ViewerWindow(1), nullptr);
+        script.file(dir.filePath("of288.pdf")).file(dir.filePath("detail.pdf"));
+        exportFrom(1);
+    }
+    for (const char* file : {"of288.pdf", "detail.pdf"}) {
+        const QString copy = scrivotest::printedText(dir.filePath(file));
+        EXPECT_TRUE(copy.contains("DUPLICATE ORIGINAL - " + reason)) << file << "\n" << copy.toStdString();
+        EXPECT_TRUE(copy.contains("02 " + reason)) << file << " copy\n" << copy.toStdString();
+    }
+}
+
 // The server's link lost after the preview: Export and Print say so once the ORIGINAL is
 // confirmed, before the clerk names a file, and record nothing.
 TEST_F(Form6Test, AnOriginalOnALostLinkSaysSoBeforeAnyFileIsNamed) {

@@ -242,24 +242,30 @@ TEST_F(Form7Test, AnOriginalExportedFromItsPreviewIsRecordedOnce) {
     EXPECT_TRUE(form.contains("2005-OR-DEF-000001-000042A")) << form.toStdString();
     EXPECT_TRUE(scrivotest::printedText(dir.filePath("deductions.pdf")).contains("FUEL"));
 
-    click("optPrint(3)");
-    {
-        testsupport::TestDialogScript script;
-        script.input("LOST");
-        click("RunButton(0)");
-        ASSERT_NE(ViewerWindow(1), nullptr);
-        script.file(dir.filePath("copy286.pdf")).file(dir.filePath("copydeductions.pdf"));
-        exportFrom(1);
+    // The reprint is headed with its reason as typed, on both forms, whole however wide the
+    // reason the box takes.
+    for (const QString reason : {QStringLiteral("LOST"), QStringLiteral("WWWWWWW MMMMMMM")}) {
+        SCOPED_TRACE(reason.toStdString());
+        QFile::remove(dir.filePath("copy286.pdf"));
+        QFile::remove(dir.filePath("copydeductions.pdf"));
+        click("optPrint(3)");
+        {
+            testsupport::TestDialogScript script;
+            script.input(reason);
+            click("RunButton(0)");
+            ASSERT_NE(ViewerWindow(1), nullptr);
+            script.file(dir.filePath("copy286.pdf")).file(dir.filePath("copydeductions.pdf"));
+            exportFrom(1);
+        }
+        for (const char* file : {"copy286.pdf", "copydeductions.pdf"}) {
+            const QString copy = scrivotest::printedText(dir.filePath(file));
+            EXPECT_TRUE(copy.contains(QRegularExpression("DUPLICATE ORIGINAL - " + reason + "\\s")))
+                << file << copy.toStdString();
+        }
     }
     EXPECT_EQ(count("SELECT COUNT(*) FROM equipinvoices"), 1);
     EXPECT_EQ(scalar("SELECT string_agg(original || reason, ',' ORDER BY original) FROM equipinvoicesreason"),
-              "1Original,2LOST");
-    // The reprint is headed with its reason as typed, on both forms.
-    for (const char* file : {"copy286.pdf", "copydeductions.pdf"}) {
-        const QString copy = scrivotest::printedText(dir.filePath(file));
-        EXPECT_TRUE(copy.contains(QRegularExpression("DUPLICATE ORIGINAL - LOST\\s")))
-            << file << copy.toStdString();
-    }
+              "1Original,2LOST,3WWWWWWW MMMMMMM");
     EXPECT_TRUE(printer->jobs().isEmpty());
 }
 
