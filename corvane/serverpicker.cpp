@@ -71,6 +71,9 @@ ServerPicker::ServerPicker(const QString& appCode, const QStringList& servers, D
     // The database list follows the server once a server is chosen or typed in full.
     connect(m_server, &QComboBox::activated, this, [this] { fillDatabases(); });
     connect(m_server->lineEdit(), &QLineEdit::editingFinished, this, [this] { fillDatabases(); });
+    // A name typed over the entry shown is no entry: the arrow keys then choose from the first.
+    connect(m_database->lineEdit(), &QLineEdit::textEdited, this,
+            [this] { showText(m_database->currentText()); });
     m_server->setCurrentIndex(-1);
 }
 
@@ -112,7 +115,7 @@ void ServerPicker::fillDatabases() {
     if (typed.trimmed().isEmpty() && m_database->count() == 1)
         m_database->setCurrentIndex(0);
     else
-        m_database->setCurrentText(typed);
+        showText(typed);
     const QString hint = m_database->count() == 0 && !s.isEmpty() && m_emptyHint ? m_emptyHint(s) : QString();
     m_hint->setText(hint);
     m_hint->setVisible(!hint.isEmpty());
@@ -121,6 +124,21 @@ void ServerPicker::fillDatabases() {
         layout()->activate();
         resize(width(), hasHeightForWidth() ? heightForWidth(width()) : sizeHint().height());
     }
+}
+
+void ServerPicker::showText(const QString& text) {
+    const int entry = m_database->findText(text);
+    if (entry >= 0 || m_database->currentIndex() < 0) {
+        if (entry >= 0 && entry != m_database->currentIndex()) m_database->setCurrentIndex(entry);
+        if (m_database->currentText() != text) m_database->setEditText(text);
+        return;
+    }
+    // Leaving an entry current under another text would make choosing that entry no change.
+    QLineEdit* edit = m_database->lineEdit();
+    const int cursor = edit->cursorPosition();
+    m_database->setCurrentIndex(-1);
+    m_database->setEditText(text);
+    edit->setCursorPosition(cursor);
 }
 
 void ServerPicker::tryAccept() {

@@ -37,6 +37,8 @@ public:
 
 private:
     void fillDatabases();
+    // The database box shows the text, its entry current when it names one, else none.
+    void showText(const QString& text);
     void tryAccept();
 
     DatabaseLister m_lister;

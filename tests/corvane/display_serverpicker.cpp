@@ -1,0 +1,89 @@
+// The server box on a real X display: the database list opened by its arrow and an entry
+// clicked, as after a database name that could not be opened.
+
+#include "corvane/serverpicker.h"
+#include "tests/support/userkeys.h"
+
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QStyle>
+#include <QStyleOptionComboBox>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+void clickArrow(QComboBox* combo) {
+    QStyleOptionComboBox option;
+    option.initFrom(combo);
+    option.editable = combo->isEditable();
+    const QRect arrow =
+        combo->style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxArrow, combo);
+    QTest::mouseClick(combo, Qt::LeftButton, {}, arrow.center());
+}
+
+// A click that comes at once after the one that opened the list is taken for its release.
+void clickEntry(QComboBox* combo, int row) {
+    QAbstractItemView* view = combo->view();
+    const QRect cell = view->visualRect(combo->model()->index(row, combo->modelColumn()));
+    QTest::qWait(QApplication::doubleClickInterval() + 50);
+    QTest::mouseMove(view->viewport(), cell.center());
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, cell.center());
+}
+
+} // namespace
+
+// The box comes back with the name that failed, or the user types one over the entry shown:
+// the entry then chosen from the list, by a click or by the arrow keys, is what the box holds.
+TEST(ServerPickerOnScreen, AnEntryChosenFromTheListReplacesATypedName) {
+    ASSERT_EQ(QGuiApplication::platformName(), "xcb") << "this test needs the test's own X display";
+    enum class Choose { Click, Down, AltDownEnter };
+    struct Case {
+        const char* preset;
+        const char* typed; // typed over the box first, when not null
+        Choose how;
+    } const cases[] = {
+        {"wildfire2", nullptr, Choose::Click},        {"wildfire2", nullptr, Choose::Down},
+        {"wildfire2", nullptr, Choose::AltDownEnter}, {"", "wildfire2", Choose::Down},
+        {"incident", "incidentx", Choose::Click},     {"incident", "incidentx", Choose::Down},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.preset) + " / " + (c.typed ? c.typed : "-") + " / " +
+                     std::to_string(static_cast<int>(c.how)));
+        corvane::ServerPicker picker("Dalvo", {"FIRE1"},
+                                     [](const QString&) { return QStringList{"incident"}; });
+        picker.preset("FIRE1", c.preset);
+        picker.show();
+        QApplication::setActiveWindow(&picker);
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&picker));
+        auto* database = picker.findChild<QComboBox*>("cboDatabase");
+        QTest::mouseClick(database->lineEdit(), Qt::LeftButton);
+        ASSERT_TRUE(QTest::qWaitFor([database] { return database->hasFocus(); }, 2000));
+        if (c.typed) {
+            testsupport::pressKey(Qt::Key_A, Qt::ControlModifier);
+            testsupport::typeKeys(c.typed);
+        }
+        ASSERT_EQ(picker.database(), c.typed ? c.typed : c.preset);
+        switch (c.how) {
+        case Choose::Click:
+            clickArrow(database);
+            ASSERT_TRUE(QTest::qWaitFor([database] { return database->view()->isVisible(); }, 2000));
+            clickEntry(database, 0);
+            break;
+        case Choose::Down:
+            testsupport::pressKey(Qt::Key_Down);
+            break;
+        case Choose::AltDownEnter:
+            testsupport::pressKey(Qt::Key_Down, Qt::AltModifier);
+            ASSERT_TRUE(QTest::qWaitFor([database] { return database->view()->isVisible(); }, 2000));
+            testsupport::pressKey(Qt::Key_Return);
+            break;
+        }
+        EXPECT_TRUE(QTest::qWaitFor([database] { return !database->view()->isVisible(); }, 2000));
+        EXPECT_EQ(picker.database(), "incident");
+        EXPECT_EQ(picker.server(), "FIRE1");
+    }
+}
