@@ -23,7 +23,10 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QStyle>
+#include <QStyleOptionComboBox>
 #include <QToolButton>
+
+#include <algorithm>
 
 namespace rusko {
 
@@ -475,11 +478,18 @@ std::optional<QList<FrequencyPair>> frm205::stored204(const QList<qint32>& open,
 // ---- the drop-down and the pick
 
 void frm205::cmdRadio_Click(int index) {
+    // Read as it opens: rows ticked Show, or unticked, since the form opened count.
+    readChannelList();
     const Row& r = row(index);
     const QRect cache = r.cache->geometry();
     const QRect combo = cboChannel->geometry();
-    cboChannel->setGeometry(cache.left(), cache.bottom() + 1,
-                            cache.width() + forms::twipsToPixelsX(300, this), combo.height());
+    // An empty list would open as nothing at all: the box says why in its place, whole.
+    const bool none = !cboChannel->rowSource() || cboChannel->rowSource()->rowCount() == 0;
+    const QString why =
+        none ? QStringLiteral("No channel of the Master Frequency List is marked Show.") : QString();
+    int boxWidth = cache.width() + forms::twipsToPixelsX(300, this);
+    if (none) boxWidth = std::min(std::max(boxWidth, widthShowing(why)), m_picInside->width() - cache.left());
+    cboChannel->setGeometry(cache.left(), cache.bottom() + 1, boxWidth, combo.height());
     cboChannel->show();
     cboChannel->raise();
     txtHidden2->setFocusPolicy(Qt::TabFocus);
@@ -492,16 +502,28 @@ void frm205::cmdRadio_Click(int index) {
                       r.remarks->width() - forms::twipsToPixelsX(390, this);
     picPosition->setGeometry(cboChannel->geometry().right() + 1, cboChannel->y(), width,
                              cboChannel->height());
-    picPosition->show();
+    // Nothing listed, nothing the list applies to.
+    picPosition->setVisible(!none);
     picPosition->raise();
     r.radio->hide();
     cboChannel->setFocus();
-    // An empty list would open as nothing at all: the box says why in its place.
-    const bool none = !cboChannel->rowSource() || cboChannel->rowSource()->rowCount() == 0;
-    cboChannel->lineEdit()->setPlaceholderText(
-        none ? QStringLiteral("No channel of the Master Frequency List is marked Show.") : QString());
+    cboChannel->lineEdit()->setPlaceholderText(why);
     cboChannel->dropDown();
     cboChannel->lineEdit()->setText(none ? QString() : r.cache->text());
+}
+
+int frm205::widthShowing(const QString& text) const {
+    QStyleOptionComboBox option;
+    option.initFrom(cboChannel);
+    option.editable = true;
+    option.rect = QRect(0, 0, 1000, cboChannel->height());
+    const QRect field = cboChannel->style()->subControlRect(QStyle::CC_ComboBox, &option,
+                                                            QStyle::SC_ComboBoxEditField, cboChannel);
+    const QLineEdit* edit = cboChannel->lineEdit();
+    const QMargins margins = edit->textMargins();
+    // The line's own margin of 2 on either side, and a little room.
+    return option.rect.width() - field.width() + edit->fontMetrics().horizontalAdvance(text) +
+           margins.left() + margins.right() + 8;
 }
 
 void frm205::endPick(int n, QWidget* focus) {

@@ -74,6 +74,8 @@ private:
     void readChannelList();
     void layOutChannelList();
     void endPick(int n, QWidget* focus);
+    // The drop-down's width that shows the text whole in its box.
+    int widthShowing(const QString& text) const;
     // What the rows show, as texts.
     QList<FrequencyPair> screenPairs() const;
     // The editor's own period.

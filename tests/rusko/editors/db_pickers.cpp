@@ -1,11 +1,14 @@
 // The channel pickers of the ICS 205 and ICS 204 on a real X display: a click on the row's
 // button drops the list down as a window of its own, Escape ends the pick, and what the 204's
 // list offers of the period's ICS 205.
+#include "platform/forms/grid.h"
 #include "platform/forms/lists.h"
+#include "platform/forms/mdi.h"
 #include "platform/forms/richtext.h"
 #include "rusko/editors/editors.h"
 #include "rusko/editors/frm204.h"
 #include "rusko/editors/frm205.h"
+#include "rusko/editors/masterfreq.h"
 #include "tests/rusko/editors/editorfixture.h"
 #include "tests/support/dialogscript.h"
 #include "tests/support/userkeys.h"
@@ -144,6 +147,50 @@ TEST_F(PickerTest, The205ListOpenedAndEscapedLeavesTheFormUnchanged) {
         EXPECT_TRUE(QTest::qWaitFor([combo] { return !combo->isVisible(); }, 2000));
         EXPECT_FALSE(e->bFormChanged);
     }
+}
+
+// The list is read as the arrow opens it: new rows of the Master Frequency List start with Show
+// unticked, so the plan's arrow first says so whole in the list's place; once Show is ticked by a
+// click in the list window, the next arrow offers the row, the plan open all the while.
+TEST_F(PickerTest, The205ArrowOffersTheRowsTickedShowSinceThePlanOpened) {
+    db.exec("UPDATE masterfrequency SET show = 0");
+    auto* e = newEditor<frm205>("205");
+    ASSERT_NE(e, nullptr);
+    forms::DataCombo* combo = e->channelList();
+    auto* arrow = e->findChild<QToolButton*>("cmdRadio(0)");
+    click(arrow);
+    ASSERT_TRUE(combo->isVisible());
+    EXPECT_FALSE(combo->view()->isVisible());
+    QLineEdit* text = combo->lineEdit();
+    ASSERT_EQ(text->placeholderText(), "No channel of the Master Frequency List is marked Show.");
+    const QMargins margins = text->textMargins();
+    EXPECT_GE(text->width() - margins.left() - margins.right() - 4,
+              text->fontMetrics().horizontalAdvance(text->placeholderText()))
+        << "the text is cut at " << text->width();
+    EXPECT_LE(combo->geometry().right(), combo->parentWidget()->width()) << "within the form";
+    testsupport::pressKey(Qt::Key_Escape);
+    ASSERT_FALSE(combo->isVisible());
+
+    main->mnuMasterFreq_Click();
+    auto* list = dynamic_cast<frmMasterFreq*>(forms::activeChild(main->area()));
+    ASSERT_NE(list, nullptr);
+    forms::Grid* g = list->grid();
+    ASSERT_EQ(g->rowCount(), 2);
+    const int show = 1; // the Show column, after the key
+    const QRect tick = g->visualRect(g->model()->index(0, show));
+    // The box is drawn at the cell's left.
+    QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, QPoint(tick.left() + 9, tick.center().y()));
+    // Back to the plan, which stores the ticked row as the list is left.
+    click(box(e, "rtfRemarks", 0));
+    ASSERT_TRUE(QTest::qWaitFor(
+        [this] { return count("SELECT count(*) FROM masterfrequency WHERE show = 1") == 1; }, 2000));
+    click(arrow);
+    ASSERT_TRUE(listOpen(combo)) << "the row ticked is offered";
+    EXPECT_EQ(combo->list()->rowCount(), 1);
+    EXPECT_EQ(combo->list()->fieldValue(0, "System").toString(), "King");
+    testsupport::pressKey(Qt::Key_Escape);
+    EXPECT_TRUE(QTest::qWaitFor([combo] { return !combo->isVisible(); }, 2000));
+    e->bFormChanged = false;
 }
 
 TEST_F(PickerTest, The204CommandRowButtonDropsThePeriodsChannelsDown) {
