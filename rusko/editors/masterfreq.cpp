@@ -353,7 +353,13 @@ ShellWindow::RowDeletion frmMasterFreq::deleteCurrentRow() {
 }
 
 void frmMasterFreq::cmdPropogateChanges_Click() {
+    // What is overwritten is said before Yes: text typed into a tied row is lost.
     if (forms::msgBox(QStringLiteral("Propagate changes updates all saved forms that are not locked.\r\n"
+                                     "On every ICS 205 row tied to an entry of this list (picked from it, or "
+                                     "typed with its frequencies), the Radio Type/Cache, Channel, RX, TX, "
+                                     "Assignment and Remarks are replaced by the entry's, text typed there "
+                                     "included; ICS 204 rows tied to an entry get its frequencies, tone, "
+                                     "system and channel, and ICS 220 rows its frequencies.\r\n"
                                      "Do you want to continue?"),
                       forms::Buttons::YesNo, forms::Icon::Question,
                       QStringLiteral("Propagate Changes")) != forms::Answer::Yes)

@@ -324,27 +324,32 @@ TEST_F(MasterFreqTest, ClosingWithARowThatCannotBeWrittenSaysSoAndCloses) {
 
 TEST_F(MasterFreqTest, PropagateChangesAsksFirstThenWritesTheTiedRowsWithThePendingEdit) {
     form("205", 1, 10, "2026-07-04", "1");
-    db.exec(
-        "INSERT INTO \"205_channels\" (id, formid, \"row\", masterfrequencyid, rx) VALUES (101, 1, 0, 12, "
-        "'RX 168.050')");
+    db.exec("INSERT INTO \"205_channels\" (id, formid, \"row\", masterfrequencyid, rx, remarks) "
+            "VALUES (101, 1, 0, 12, 'RX 168.050', 'typed on the plan')");
     frmMasterFreq* w = open();
     forms::Grid* g = grid(w);
     type(g, 1, Remarks, "moved");
     {
         testsupport::TestDialogScript script;
         script.answer(forms::Answer::No);
-        w->cmdPropogateChanges_Click();
+        w->findChild<QPushButton*>("cmdPropogateChanges")->click();
         EXPECT_EQ(script.last().title, "Propagate Changes");
+        // Said before Yes: the row's typed Remarks go.
         EXPECT_EQ(
             script.last().text,
-            "Propagate changes updates all saved forms that are not locked.\r\nDo you want to continue?");
+            "Propagate changes updates all saved forms that are not locked.\r\n"
+            "On every ICS 205 row tied to an entry of this list (picked from it, or typed with its "
+            "frequencies), the Radio Type/Cache, Channel, RX, TX, Assignment and Remarks are replaced by "
+            "the entry's, text typed there included; ICS 204 rows tied to an entry get its frequencies, "
+            "tone, system and channel, and ICS 220 rows its frequencies.\r\n"
+            "Do you want to continue?");
     }
     EXPECT_TRUE(g->hasPendingChanges()) << "No leaves the edit as it was";
     EXPECT_EQ(value("SELECT rx FROM \"205_channels\""), "RX 168.050");
     {
         testsupport::TestDialogScript script;
         script.answer(forms::Answer::Yes);
-        w->cmdPropogateChanges_Click();
+        w->findChild<QPushButton*>("cmdPropogateChanges")->click();
     }
     EXPECT_EQ(value("SELECT rx || '|' || remarks FROM \"205_channels\""), "168.050|moved");
     EXPECT_EQ(g->cellText(1, Remarks), "moved") << "reloaded";
