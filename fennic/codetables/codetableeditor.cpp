@@ -344,11 +344,13 @@ void frmCodeTable::SetGridHeadings() {
 
 void frmCodeTable::FillGrid() {
     forms::Hourglass h;
+    // The list shown stays when its rows cannot be read.
+    ado::RecordsetPtr rs = OpenRecordset(msSQL, msWhereParameters);
+    if (!rs) return;
     msFlex->Clear();
     SetGridHeadings();
     mlRecordCount = 0;
-    ado::RecordsetPtr rs = OpenRecordset(msSQL, msWhereParameters);
-    while (rs && !rs->Eof()) {
+    while (!rs->Eof()) {
         ++mlRecordCount;
         msFlex->AddItem(RowItem(*rs), mlRecordCount);
         RowAdded(mlRecordCount, *rs);
@@ -435,12 +437,12 @@ void frmCodeTable::cmdSave_Click() {
     if (mbNewMode) {
         if (Insert())
             AfterInsert();
-        else
+        else if (MayTellFailure())
             message(m_spec.insertMessage + RecordError().description);
     } else {
         if (Update())
             AfterUpdate();
-        else
+        else if (MayTellFailure())
             message(m_spec.updateMessage + RecordError().description);
     }
 }
@@ -461,7 +463,7 @@ void frmCodeTable::cmdDelete_Click() {
         --mlRecordCount;
         cmdNew_Click();
         ShowRecordCount();
-    } else {
+    } else if (MayTellFailure()) {
         message(m_spec.deleteMessage + RecordError().description);
     }
 }
@@ -474,7 +476,7 @@ void frmCodeTable::msFlex_Click() {
         m_currentKey = key;
         ShowRecord();
         Set_Mode(false);
-    } else {
+    } else if (MayTellFailure()) {
         // The fields still show the previous row: its key stays, so a Save writes that row.
         message(m_spec.retrieveMessage + RecordError().description);
     }

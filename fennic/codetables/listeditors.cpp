@@ -246,10 +246,11 @@ frmKind::frmKind(QWidget* parent)
 }
 
 void frmKind::FillGroupCombo(QComboBox* combo, const QString& group) {
-    combo->clear();
     ado::RecordsetPtr rs = OpenRecordset(
         QStringLiteral("SELECT * FROM l_kindgrouprpt WHERE kindrptgroup = ? ORDER BY groupcode"), {group});
-    while (rs && !rs->Eof()) {
+    if (!rs) return;
+    combo->clear();
+    while (!rs->Eof()) {
         const QString code = fieldText(*rs, QStringLiteral("groupcode")).trimmed();
         if (!code.isEmpty())
             combo->addItem(code + QStringLiteral(" - ") + fieldText(*rs, QStringLiteral("kdescription")),
@@ -260,8 +261,9 @@ void frmKind::FillGroupCombo(QComboBox* combo, const QString& group) {
 }
 
 void frmKind::LoadLists() {
-    cboDailyForm->clear();
+    // Each list is replaced only once its rows came.
     ado::RecordsetPtr rs = OpenRecordset(QStringLiteral("SELECT * FROM l_dailyform ORDER BY dailyformcode"));
+    if (rs) cboDailyForm->clear();
     while (rs && !rs->Eof()) {
         const QString code = fieldText(*rs, QStringLiteral("dailyformcode")).trimmed();
         if (!code.isEmpty())
@@ -271,8 +273,8 @@ void frmKind::LoadLists() {
         if (!rs->MoveNext()) break;
     }
     CloseRecordset(rs);
-    cboRateType->clear();
     rs = OpenRecordset(QStringLiteral("SELECT * FROM l_ratetype ORDER BY ratetypecode"));
+    if (rs) cboRateType->clear();
     while (rs && !rs->Eof()) {
         const QString code = fieldText(*rs, QStringLiteral("ratetypecode")).trimmed();
         if (!code.isEmpty()) cboRateType->addItem(code, rs->Value(QStringLiteral("ratetypeid")).toInt());
@@ -449,16 +451,16 @@ frmAgency::frmAgency(QWidget* parent)
 }
 
 void frmAgency::LoadLists() {
-    cboRateGroup->clear();
     ado::RecordsetPtr rs = OpenRecordset(QStringLiteral("SELECT * FROM l_rategroup ORDER BY rategroupcode"));
+    if (rs) cboRateGroup->clear();
     while (rs && !rs->Eof()) {
         const QString code = fieldText(*rs, QStringLiteral("rategroupcode")).trimmed();
         if (!code.isEmpty()) cboRateGroup->addItem(code, rs->Value(QStringLiteral("rategroupid")).toInt());
         if (!rs->MoveNext()) break;
     }
     CloseRecordset(rs);
-    cboAgencyGroup->clear();
     rs = OpenRecordset(QStringLiteral("SELECT * FROM l_agencygroup ORDER BY agencygroupcode"));
+    if (rs) cboAgencyGroup->clear();
     while (rs && !rs->Eof()) {
         const QString code = fieldText(*rs, QStringLiteral("agencygroupcode")).trimmed();
         if (!code.isEmpty())
@@ -541,9 +543,9 @@ frmUnit::frmUnit(QWidget* parent)
 }
 
 void frmUnit::LoadLists() {
-    cboAgency->clear();
     ado::RecordsetPtr rs =
         OpenRecordset(QStringLiteral("SELECT agencycode FROM l_agency ORDER BY agencycode"));
+    if (rs) cboAgency->clear();
     while (rs && !rs->Eof()) {
         const QString code = fieldText(*rs, QStringLiteral("agencycode")).trimmed();
         if (!code.isEmpty()) cboAgency->addItem(code);
@@ -618,8 +620,8 @@ frmNVC::frmNVC(QWidget* parent)
 }
 
 void frmNVC::LoadLists() {
-    cboNVCCategory->clear();
     ado::RecordsetPtr rs = OpenRecordset(QStringLiteral("SELECT * FROM l_nvctype ORDER BY nvctypecode"));
+    if (rs) cboNVCCategory->clear();
     while (rs && !rs->Eof()) {
         const QString code = fieldText(*rs, QStringLiteral("nvctypecode")).trimmed();
         if (!code.isEmpty())
@@ -693,9 +695,9 @@ frmAcres::frmAcres(QWidget* parent)
 }
 
 void frmAcres::LoadLists() {
-    cboIncident->clear();
     ado::RecordsetPtr rs = OpenRecordset(
         QStringLiteral("SELECT incidentid, incidentnumber FROM incidents ORDER BY incidentnumber"));
+    if (rs) cboIncident->clear();
     while (rs && !rs->Eof()) {
         const QString number = fieldText(*rs, QStringLiteral("incidentnumber")).trimmed();
         if (!number.isEmpty()) cboIncident->addItem(number, rs->Value(QStringLiteral("incidentid")).toInt());

@@ -197,8 +197,8 @@ void frmRateTest::Form_Load() {
 void frmRateTest::FillRateAreaCombo() {
     {
         Busy b(m_binding);
-        cboArea->clear();
         ado::RecordsetPtr rs = OpenRecordset(QStringLiteral("SELECT areaid, description FROM l_ratearea"));
+        if (rs) cboArea->clear();
         while (rs && !rs->Eof()) {
             cboArea->addItem(rs->Value(1).toString(), rs->Value(0).toInt());
             if (!rs->MoveNext()) break;
@@ -628,9 +628,9 @@ void frmCost::closeEvent(QCloseEvent* event) {
 }
 
 void frmCost::FillKindCombo() {
-    cboKind->clear();
     ado::RecordsetPtr rs = OpenRecordset(QStringLiteral(
         "SELECT kindcode FROM l_kind WHERE kindcode IS NOT NULL AND kindcode <> '' ORDER BY kindcode"));
+    if (rs) cboKind->clear();
     while (rs && !rs->Eof()) {
         cboKind->addItem(rs->Value(0).toString());
         if (!rs->MoveNext()) break;

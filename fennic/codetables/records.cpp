@@ -7,6 +7,8 @@
 
 #include <QDate>
 
+#include <optional>
+
 namespace fennic {
 
 namespace {
@@ -38,25 +40,24 @@ void clsRecord::noteError() {
 
 bool clsRecord::exec(Run how, const QString& sql, const QVariantList& params) {
     m_sql = sql;
-    bool ok = false;
-    switch (how) {
-    case Run::WithError:
-        ok = ExecuteSQLWithError(sql, params);
-        break;
-    case Run::Quiet:
-        ok = ExecuteSQL(sql, params);
-        break;
-    case Run::Command:
-        ok = ExecuteCommand(sql, params);
-        break;
-    }
+    const bool ok = WriteInTransaction([&] {
+        switch (how) {
+        case Run::WithError:
+            return ExecuteSQLWithError(sql, params);
+        case Run::Quiet:
+            return ExecuteSQL(sql, params);
+        case Run::Command:
+            return ExecuteCommand(sql, params);
+        }
+        return false;
+    });
     noteError();
     return ok;
 }
 
 bool clsRecord::insertTyped(const QString& sql, const QVariantList& params, const QString& key) {
     m_sql = sql;
-    const bool ok = ExecuteSQL(sql, params);
+    const bool ok = WriteInTransaction([&] { return ExecuteSQL(sql, params); });
     noteError();
     if (ok) return true;
     const ado::Errors& errors = DbConnection()->Errors();
@@ -68,13 +69,21 @@ bool clsRecord::insertTyped(const QString& sql, const QVariantList& params, cons
 }
 
 bool clsRecord::nextKey(const QString& counter, qint32& key) {
-    try {
-        key = corvane::GetNextNumber(DbConnection(), counter, {}, corvane::kNarrowFieldName);
-        return true;
-    } catch (const vb::Error& e) {
-        mclsError = {e.number(), e.description(), QStringLiteral("Fennic")};
-        return false;
-    }
+    std::optional<vb::Error> failed;
+    const bool ok = WriteInTransaction([&] {
+        try {
+            key = corvane::GetNextNumber(DbConnection(), counter, {}, corvane::kNarrowFieldName);
+            return true;
+        } catch (const vb::Error& e) {
+            failed = e;
+            return false;
+        }
+    });
+    if (failed)
+        mclsError = {failed->number(), failed->description(), QStringLiteral("Fennic")};
+    else if (!ok)
+        noteError(); // the transaction could not be begun or committed
+    return ok;
 }
 
 template <typename Fill> bool clsRecord::retrieve(const QString& sql, const QVariant& key, Fill fill) {

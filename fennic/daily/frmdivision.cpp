@@ -36,6 +36,11 @@ void tell(const QString& text) {
     forms::msgBox(text, forms::Buttons::OK, forms::Icon::None, kProgramTitle);
 }
 
+// A failure of the record's: a lost link already told in this action is not told again.
+void tellFailure(const QString& text) {
+    if (MayTellFailure()) tell(text);
+}
+
 QString plainNumber(double v) {
     return QString::number(v, 'g', 8);
 }
@@ -225,22 +230,26 @@ void frmDivision::ShowSortFilter() {
     RefreshDisplay();
 }
 
-void frmDivision::LoadLists() {
-    cboIncident->clear();
+bool frmDivision::LoadLists() {
+    // Each list is replaced only once its rows came.
     ado::RecordsetPtr rs = OpenRecordset(
         QStringLiteral("SELECT incidentid, incidentnumber FROM incidents ORDER BY incidentnumber"));
-    for (; rs && !rs->Eof(); rs->MoveNext()) {
+    if (!rs) return false;
+    cboIncident->clear();
+    for (; !rs->Eof(); rs->MoveNext()) {
         const QString number = rs->Value(1).toString().trimmed();
         if (!number.isEmpty()) cboIncident->addItem(number, rs->Value(0).toInt());
     }
     CloseRecordset(rs);
-    cboShift->clear();
     rs = OpenRecordset(QStringLiteral("SELECT shiftid, shiftcode FROM l_shift ORDER BY shiftcode"));
-    for (; rs && !rs->Eof(); rs->MoveNext()) {
+    if (!rs) return false;
+    cboShift->clear();
+    for (; !rs->Eof(); rs->MoveNext()) {
         const QString code = rs->Value(1).toString().trimmed();
         if (!code.isEmpty()) cboShift->addItem(code, rs->Value(0).toInt());
     }
     CloseRecordset(rs);
+    return true;
 }
 
 void frmDivision::FormatGrid() {
@@ -261,11 +270,13 @@ void frmDivision::FormatGrid() {
 
 void frmDivision::LoadGrid() {
     forms::Hourglass wait;
+    // The list shown stays when its rows cannot be read.
+    ado::RecordsetPtr rs = OpenRecordset(kListSql + msWhere + msOrderBy, msWhereParameters);
+    if (!rs) return;
     msFlex->Clear();
     FormatGrid();
     mlRecordCount = 0;
-    ado::RecordsetPtr rs = OpenRecordset(kListSql + msWhere + msOrderBy, msWhereParameters);
-    for (; rs && !rs->Eof(); rs->MoveNext()) {
+    for (; !rs->Eof(); rs->MoveNext()) {
         ++mlRecordCount;
         const QStringList cells = {rs->Value(QStringLiteral("divisionid")).toString(),
                                    rs->Value(QStringLiteral("divisioncode")).toString().trimmed(),
@@ -295,7 +306,8 @@ void frmDivision::msFlex_Click() {
     forms::Hourglass wait;
     mlDivisionId = msFlex->TextMatrix(msFlex->Row(), 0).toInt();
     if (!mclsDivision.RetriveRecord(mlDivisionId)) {
-        tell(QStringLiteral("Unable To Retrive Division Record: ") + mclsDivision.mclsError.description);
+        tellFailure(QStringLiteral("Unable To Retrive Division Record: ") +
+                    mclsDivision.mclsError.description);
         return;
     }
     txtDivisionCode->setText(mclsDivision.DivisionCode());
@@ -351,7 +363,8 @@ void frmDivision::cmdSave_Click() {
     }
     if (mbNew) {
         if (!mclsDivision.InsertRecord()) {
-            tell(QStringLiteral("Unable To Insert New Division: ") + mclsDivision.mclsError.description);
+            tellFailure(QStringLiteral("Unable To Insert New Division: ") +
+                        mclsDivision.mclsError.description);
             return;
         }
         msFlex->AddItem(listRow(mclsDivision.DivisionId), std::max(1, msFlex->Row()));
@@ -363,7 +376,7 @@ void frmDivision::cmdSave_Click() {
         return;
     }
     if (!mclsDivision.UpdateRecord()) {
-        tell(QStringLiteral("Unable To Update Division: ") + mclsDivision.mclsError.description);
+        tellFailure(QStringLiteral("Unable To Update Division: ") + mclsDivision.mclsError.description);
         return;
     }
     const QStringList cells = listRow(mclsDivision.DivisionId).split(QLatin1Char('\t'));
@@ -375,7 +388,7 @@ void frmDivision::cmdSave_Click() {
 
 void frmDivision::cmdCopy_Click() {
     if (!mclsDivision.CopyRecord(mlDivisionId, QString())) {
-        tell(QStringLiteral("Unable To Copy Current Division"));
+        tellFailure(QStringLiteral("Unable To Copy Current Division"));
         return;
     }
     LoadGrid();
@@ -389,7 +402,7 @@ void frmDivision::cmdDelete_Click() {
         return;
     }
     if (!mclsDivision.DeleteRecord()) {
-        tell(QStringLiteral("Unable To Delete Division: ") + mclsDivision.mclsError.description);
+        tellFailure(QStringLiteral("Unable To Delete Division: ") + mclsDivision.mclsError.description);
         return;
     }
     msFlex->RemoveItem(msFlex->Row());

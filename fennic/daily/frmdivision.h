@@ -70,7 +70,8 @@ protected:
 private:
     void build();
     void InitSortColumns();
-    void LoadLists();
+    // False when a list could not be read; it keeps what it held.
+    bool LoadLists();
     // LoadLists keeping the panel's incident and shift.
     void ReloadLists();
     void LoadGrid();

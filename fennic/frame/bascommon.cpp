@@ -1,5 +1,7 @@
 #include "fennic/frame/bascommon.h"
 
+#include "fennic/frame/basdatabase.h"
+
 #include "platform/ado/errors.h"
 #include "platform/forms/dialogs.h"
 #include "platform/forms/flexgrid.h"
@@ -180,6 +182,8 @@ QString AppErrorText(const AppError& error) {
 
 void ShowAppError(const AppError& error) {
     forms::setHourglass(false);
+    // A lost link already told in this action is not told again.
+    if (!MayTellFailure()) return;
     forms::msgBox(AppErrorText(error), forms::Buttons::OK, forms::Icon::Information,
                   QStringLiteral("Fennic"));
 }

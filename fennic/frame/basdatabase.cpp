@@ -6,6 +6,8 @@
 #include "platform/forms/datacontrol.h"
 #include "platform/forms/dialogs.h"
 
+#include <QApplication>
+#include <QPointer>
 #include <QRegularExpression>
 
 #include <cstdlib>
@@ -22,12 +24,47 @@ struct DatabaseState {
     long lastRecordsAffected = 0;
 };
 
+quint64 g_action = 1;
+quint64 g_lostToldIn = 0; // the action whose lost link was told; 0 for none
+
 DatabaseState& state() {
     static DatabaseState s;
     return s;
 }
 
 void (*g_end)(int) = [](int code) { std::exit(code); };
+
+// A press of a key or a mouse button starts a user's action; one that answers a box belongs to
+// the action that showed it, or a window read again as the box closes would box again.
+class ActionWatch : public QObject {
+public:
+    using QObject::QObject;
+    bool eventFilter(QObject*, QEvent* event) override {
+        switch (event->type()) {
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonDblClick:
+        case QEvent::KeyPress:
+            if (!QApplication::activeModalWidget()) ++g_action;
+            break;
+        default:
+            break;
+        }
+        return false;
+    }
+};
+
+void watchActions() {
+    static QPointer<ActionWatch> watch;
+    QCoreApplication* app = QCoreApplication::instance();
+    if (watch || !app) return;
+    watch = new ActionWatch(app);
+    app->installEventFilter(watch);
+}
+
+bool linkLost() {
+    const ado::ConnectionPtr& c = state().connection;
+    return c && c->LinkLost();
+}
 
 // The number a part begins with, 0 when it begins with none.
 int leadingNumber(const QString& part) {
@@ -48,6 +85,7 @@ bool run(const QString& sql, const QVariantList& params, bool showError) {
         return false;
     }
     s.lastRecordsAffected = affected;
+    g_lostToldIn = 0; // the link works: a later loss is told again
     return affected > 0;
 }
 
@@ -72,6 +110,7 @@ QString OpenConnectionString() {
 void UseConnection(const ado::ConnectionPtr& connection, const QString& server, const QString& database) {
     DatabaseState& s = state();
     s.connection = connection ? connection : ado::Connection::create();
+    watchActions();
     s.openConnectionString =
         connection ? QStringLiteral("data source=") + server + QStringLiteral(";") : QString();
     s.connectionText = connection
@@ -122,6 +161,7 @@ bool OpenDatabase(QString& database, QString& server) {
         Settings().WriteString(QStringLiteral("SETTINGS"), QStringLiteral("CATALOG"), database);
         Settings().WriteString(QStringLiteral("SETTINGS"), QStringLiteral("SERVER"), server);
         s.connectionText = QStringLiteral("Server: ") + server + QStringLiteral(" Database: ") + database;
+        watchActions();
         return true;
     }
 }
@@ -188,7 +228,11 @@ ado::RecordsetPtr OpenRecordset(const QString& sql, const QVariantList& params) 
     const bool ok = params.isEmpty()
                         ? rs->Open(sql, c, ado::CursorType::ForwardOnly, ado::LockType::ReadOnly)
                         : rs->Open(sql, c, params, ado::CursorType::ForwardOnly, ado::LockType::ReadOnly);
-    if (!ok || rs->State() != ado::ObjectState::Open) return nullptr;
+    if (!ok || rs->State() != ado::ObjectState::Open) {
+        TellLinkLost();
+        return nullptr;
+    }
+    g_lostToldIn = 0; // the link works: a later loss is told again
     return rs;
 }
 
@@ -214,6 +258,21 @@ bool ExecuteSQLWithError(const QString& sql, const QVariantList& params) {
     return run(sql, params, true);
 }
 
+bool WriteInTransaction(const std::function<bool()>& write) {
+    const ado::ConnectionPtr c = state().connection;
+    if (!c || c->TransactionLevel() > 0) return write();
+    ado::Transaction t(c);
+    if (!t.ok()) return false;
+    if (!write()) return false;
+    const long affected = state().lastRecordsAffected;
+    if (!t.commit()) {
+        state().lastRecordsAffected = 0;
+        return false;
+    }
+    state().lastRecordsAffected = affected;
+    return true;
+}
+
 long RecordsAffected() {
     return state().lastRecordsAffected;
 }
@@ -226,6 +285,22 @@ QString FixQuotes(const QString& text) {
 QString QuoteOrNull(const QString& text) {
     if (text.isEmpty()) return QStringLiteral("NULL");
     return QLatin1Char('\'') + FixQuotes(text) + QLatin1Char('\'');
+}
+
+bool MayTellFailure() {
+    watchActions();
+    if (!linkLost()) return true;
+    if (g_lostToldIn == g_action) return false;
+    g_lostToldIn = g_action;
+    return true;
+}
+
+bool TellLinkLost() {
+    if (!linkLost()) return false;
+    if (MayTellFailure())
+        forms::msgBox(state().connection->Errors().Description(), forms::Buttons::OK,
+                      forms::Icon::Exclamation, QStringLiteral("Fennic"));
+    return true;
 }
 
 void ConnectDataControl(forms::DataControl* control) {

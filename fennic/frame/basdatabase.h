@@ -7,6 +7,8 @@
 #include <QString>
 #include <QVariantList>
 
+#include <functional>
+
 namespace forms {
 class DataControl;
 }
@@ -38,7 +40,9 @@ VersionParts ParseVersion(const QString& version);
 bool VersionAccepted(const QString& version, int major, int minor, int patch);
 QString VersionRefusalText(const QString& version);
 
-// Rows of a statement, values bound to its "?" markers; null when it fails (no message).
+// Rows of a statement, values bound to its "?" markers; null when it fails. A read lost with the
+// link to the server says so (TellLinkLost); other failures are quiet. A caller replaces what it
+// shows only once the rows came: null is no "no rows".
 ado::RecordsetPtr OpenRecordset(const QString& sql, const QVariantList& params = {});
 ado::RecordsetPtr OpenRecordsetType(const QString& sql, const QString& type, const QVariantList& params = {});
 void CloseRecordset(ado::RecordsetPtr& rs);
@@ -47,11 +51,22 @@ void CloseRecordset(ado::RecordsetPtr& rs);
 bool ExecuteCommand(const QString& sql, const QVariantList& params = {});
 bool ExecuteSQL(const QString& sql, const QVariantList& params = {});
 bool ExecuteSQLWithError(const QString& sql, const QVariantList& params = {});
+// Runs a write in a transaction of its own unless one is open: a link lost before the commit
+// then leaves nothing stored, and the data layer says so (outside one it can only say the change
+// may have been stored). False when it failed; the connection's errors say why.
+bool WriteInTransaction(const std::function<bool()>& write);
 // Rows changed by the last of the three; 0 after a failure.
 long RecordsAffected();
 QString FixQuotes(const QString& text);
 // NULL for the empty text, else the text quoted with its apostrophes doubled.
 QString QuoteOrNull(const QString& text);
+// A lost link is told once per user action (a press of a key or a mouse button outside a box),
+// however many reads and writes of the action fail on it. True when a box about a failure may
+// show now: the link is not lost, or its loss is not yet told in this action (from now it is).
+bool MayTellFailure();
+// When the link to the server is lost, says so once per action with the data layer's words;
+// true when it is lost.
+bool TellLinkLost();
 // Gives the control the program's connection (never its text) and refreshes it.
 void ConnectDataControl(forms::DataControl* control);
 bool CloseDatabase();

@@ -73,6 +73,15 @@ QString TestDatabase::scalar(const QString& sql) const {
     return scalarIn(m_name, sql);
 }
 
+void endSessions(const TestDatabase& db) {
+    const QString others = QStringLiteral(
+        "FROM pg_stat_activity WHERE datname = current_database() AND pid <> pg_backend_pid()");
+    db.exec(QStringLiteral("SELECT pg_terminate_backend(pid) ") + others);
+    for (int i = 0; i < 500 && db.scalar(QStringLiteral("SELECT count(*) ") + others) != QLatin1String("0");
+         ++i)
+        usleep(10000);
+}
+
 QString scalarIn(const QString& database, const QString& sql) {
     PGconn* conn = PQconnectdb(cluster().adminConnInfo(database).toUtf8().constData());
     QString out;

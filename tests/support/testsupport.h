@@ -37,6 +37,12 @@ private:
     QString m_name;
 };
 
+// Ends every session on the database but the administrator's own, as a server going down ends
+// the programs' sessions, and waits until they are gone. A program's connection finds its link
+// lost at its next statement and opens it again only in a later action (ado::beginAction), so
+// until then every read and write of the program fails as on a stopped server.
+void endSessions(const TestDatabase& db);
+
 // The first column of the first row of a query as the administrator on any database of the
 // cluster, as text ("" for Null or no row); fails the test when it fails.
 QString scalarIn(const QString& database, const QString& sql);

@@ -20,6 +20,8 @@ class CodeTablesDb : public FrameDb {
 public:
     void exec(const QString& sql) const { db.exec(sql); }
     QString value(const QString& sql) const { return scalar(sql); }
+    // The server goes away under the program (testsupport::endSessions).
+    void loseServer() const { testsupport::endSessions(db); }
 
 protected:
     void SetUp() override {

@@ -5,6 +5,7 @@
 #include "fennic/codetables/listeditors.h"
 #include "fennic/codetables/ratewindows.h"
 #include "fennic/codetables/simpleeditors.h"
+#include "platform/ado/connection.h"
 #include "platform/forms/grid.h"
 #include "platform/forms/widgets.h"
 
@@ -104,6 +105,29 @@ const EditorCase kCases[] = {
      },
      "SELECT count(*) FROM l_kind WHERE kindcode = 'HEL4'",
      {"1"}},
+    // A save refused by a lost server says so in one box, that nothing was stored; the typing
+    // stays, and the next Save once the server is back stores the kind once.
+    {"KindSavedOnALostServerSaysOnceThatNothingWasStored",
+     [](CodeTablesDb& t, Script& s) {
+         auto w = t.open<frmKind>();
+         QTest::keyClicks(w->txtKindCode, "hel9");
+         QTest::keyClicks(w->txtDescription, "Helicopter 9");
+         t.loseServer();
+         s.answer(forms::Answer::OK);
+         QTest::mouseClick(w->cmdSave, Qt::LeftButton);
+         ASSERT_EQ(s.shown().size(), 1u);
+         EXPECT_TRUE(s.last().text.contains("was lost")) << s.last().text.toStdString();
+         EXPECT_TRUE(s.last().text.contains("nothing was saved")) << s.last().text.toStdString();
+         EXPECT_FALSE(s.last().text.contains("may have been stored")) << s.last().text.toStdString();
+         EXPECT_EQ(w->txtKindCode->text(), "HEL9");
+         EXPECT_EQ(w->lblMode->text(), "New");
+         ado::beginAction();
+         QTest::mouseClick(w->cmdSave, Qt::LeftButton);
+         EXPECT_EQ(s.shown().size(), 1u);
+         EXPECT_EQ(w->txtKindCode->text(), "");
+     },
+     "SELECT kinddesc FROM l_kind WHERE kindcode = 'HEL9'",
+     {"Helicopter 9"}},
     // Escape on typing not yet saved asks, as the time-recording screens do: Yes saves, No
     // drops it, Cancel keeps the window and the typing.
     {"EscapeOnANewKindAsksAndYesSavesIt",

@@ -6,6 +6,7 @@
 #include "fennic/daily/frmlocking.h"
 #include "fennic/frame/clswindow.h"
 #include "fennic/frame/sortfilter.h"
+#include "platform/ado/connection.h"
 #include "platform/forms/flexgrid.h"
 #include "platform/forms/forms.h"
 #include "platform/vb/datetime.h"
@@ -22,6 +23,8 @@
 #include <QTest>
 #include <QTimer>
 #include <gtest/gtest.h>
+
+#include <functional>
 
 namespace {
 
@@ -270,6 +273,45 @@ TEST_F(DivisionWindow, ATypedDateIsSaved) {
                              .arg(code)),
                   "t");
     }
+}
+
+// The server goes away under the window: Refresh and a pick in the list each say why once and
+// leave the list, its count, the Shift box and the typing as they were; once the server is back
+// the next Refresh reads the list again and the typing stays.
+TEST_F(DivisionWindow, ALostServerKeepsTheListAndTheTypingAndSaysWhy) {
+    fennic::frmDivision w;
+    w.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+    const QString rows = grid(w.msFlex);
+    QTest::keyClicks(w.txtDescription, "Upper camp");
+    testsupport::endSessions(db);
+
+    testsupport::TestDialogScript boxes;
+    const QPoint firstRow = w.msFlex->visualRect(w.msFlex->model()->index(1, 1)).center();
+    const std::function<void()> actions[] = {
+        [&] { QTest::mouseClick(w.cmdRefresh, Qt::LeftButton); },
+        [&] { QTest::mouseClick(w.msFlex->viewport(), Qt::LeftButton, {}, firstRow); },
+    };
+    for (const auto& act : actions) {
+        const size_t before = boxes.shown().size();
+        boxes.answer(forms::Answer::OK);
+        act();
+        ASSERT_EQ(boxes.shown().size(), before + 1);
+        EXPECT_TRUE(boxes.last().text.contains("was lost")) << boxes.last().text.toStdString();
+        EXPECT_EQ(grid(w.msFlex), rows);
+        EXPECT_EQ(w.lblNumRecords->text(), "2");
+        EXPECT_EQ(w.cboShift->currentText(), "D");
+        EXPECT_EQ(w.cboIncident->count(), 2);
+        EXPECT_EQ(w.lblMode->text(), "New");
+        EXPECT_EQ(w.txtDescription->text(), "Upper camp");
+    }
+
+    db.exec("insert into division values (14, 1, 'E', 1, '2024-07-04', 100, 0, 0, 'East')");
+    ado::beginAction();
+    QTest::mouseClick(w.cmdRefresh, Qt::LeftButton);
+    EXPECT_EQ(boxes.shown().size(), 2u);
+    EXPECT_EQ(w.lblNumRecords->text(), "3");
+    EXPECT_EQ(w.txtDescription->text(), "Upper camp");
 }
 
 TEST_F(DivisionWindow, TheEditMenuTagOpensIt) {
