@@ -13,9 +13,11 @@
 #include <QFontMetricsF>
 #include <QGroupBox>
 #include <QHeaderView>
+#include <QHelpEvent>
 #include <QLabel>
 #include <QLayout>
 #include <QMdiArea>
+#include <QPainter>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
@@ -27,6 +29,7 @@
 #include <QTextDocument>
 #include <QToolBar>
 #include <QToolButton>
+#include <QToolTip>
 
 #include <algorithm>
 #include <cmath>
@@ -126,6 +129,10 @@ void check(std::vector<ClippedText>& out, const QWidget* w, const QString& text,
 void checkLabel(std::vector<ClippedText>& out, const QLabel* l) {
     const QString text = l->text();
     if (text.trimmed().isEmpty() || !l->pixmap().isNull()) return;
+    if (dynamic_cast<const ElidedLabel*>(l)) {
+        check(out, l, text, {0, l->fontMetrics().height()}, l->contentsRect().size());
+        return;
+    }
     const int margin = l->margin();
     QRect cr = l->contentsRect().adjusted(margin, margin, -margin, -margin);
     if (l->indent() > 0) cr.setWidth(cr.width() - l->indent());
@@ -282,6 +289,37 @@ bool shown(const QWidget* w, const QWidget* window) {
 }
 
 } // namespace
+
+ElidedLabel::ElidedLabel(QWidget* parent)
+    : QLabel(parent) {}
+
+QString ElidedLabel::shownText() const {
+    const int margin = this->margin();
+    return fontMetrics().elidedText(text(), Qt::ElideRight,
+                                    contentsRect().width() - 2 * margin - std::max(0, indent()));
+}
+
+void ElidedLabel::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    drawFrame(&painter);
+    const int margin = this->margin();
+    QRect r = contentsRect().adjusted(margin, margin, -margin, -margin);
+    if (indent() > 0) r.setLeft(r.left() + indent());
+    painter.setPen(palette().color(isEnabled() ? QPalette::Normal : QPalette::Disabled, foregroundRole()));
+    painter.drawText(r, static_cast<int>(alignment()) | Qt::TextSingleLine, shownText());
+}
+
+bool ElidedLabel::event(QEvent* event) {
+    if (event->type() == QEvent::ToolTip && toolTip().isEmpty()) {
+        // The whole text, where the panel cuts it.
+        if (shownText() != text())
+            QToolTip::showText(static_cast<QHelpEvent*>(event)->globalPos(), text(), this);
+        else
+            QToolTip::hideText();
+        return true;
+    }
+    return QLabel::event(event);
+}
 
 void useFormFont() {
     QFont font(QStringLiteral("Liberation Sans"));

@@ -5,6 +5,7 @@
 // widths of Arial) at 8 points, a little wider than that font, and twips grow by the measured
 // ratio (twips.h) so that a control drawn to fit its caption still fits it.
 
+#include <QLabel>
 #include <QSize>
 #include <QString>
 
@@ -35,6 +36,19 @@ int headingWidth(const QHeaderView* header, const QString& caption);
 void markScrolledCanvas(QWidget* canvas);
 bool isScrolledCanvas(const QWidget* widget);
 
+// A one-line panel that shows a text its width may not hold (a description beside a code):
+// where the text runs over, its end gives way to an ellipsis and the whole text is the tooltip.
+class ElidedLabel : public QLabel {
+public:
+    explicit ElidedLabel(QWidget* parent = nullptr);
+    // What the panel shows of its text at its width now.
+    QString shownText() const;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    bool event(QEvent* event) override;
+};
+
 // A caption its control cuts off.
 struct ClippedText {
     QString control; // the control's name ("lblQuickStats", "grdPost heading 3")
@@ -43,9 +57,9 @@ struct ClippedText {
     QSize available; // what the control gives it
 };
 // Every label, button, check box, option button, frame caption and grid heading of the window,
-// as shown now, whose text does not fit its control, measured with the control's font, and
-// every other control (box, list, grid, frame) its parents cut off, listed with an empty text.
-// Hidden controls (a page behind another, a collapsed frame) are passed over.
+// as shown now, whose text does not fit its control (an ElidedLabel marks its cut text), measured with the
+// control's font, and every other control (box, list, grid, frame) its parents cut off, listed with an empty
+// text. Hidden controls (a page behind another, a collapsed frame) are passed over.
 std::vector<ClippedText> clippedTexts(const QWidget* window);
 // "lblQuickStats "Quick Stats:" needs 62x13, has 50x13", "cboArea is cut by its parent: 194x21,
 // shows 150x21".

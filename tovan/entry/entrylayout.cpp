@@ -49,8 +49,9 @@ QLineEdit* box(QWidget* parent, const QString& name, int maxLength = 0) {
     return e;
 }
 
-QLabel* framed(QWidget* parent, const QString& name) {
-    auto* l = forms::named(new QLabel(parent), name);
+// A one-line panel marks a text longer than its width with an ellipsis.
+QLabel* framed(QWidget* parent, const QString& name, bool oneLine = true) {
+    auto* l = forms::named(oneLine ? new forms::ElidedLabel(parent) : new QLabel(parent), name);
     // A sunken panel's light right and bottom edges vanish on the window's colour; the styled
     // panel is outlined on every side, as a text box is.
     l->setFrameShape(QFrame::StyledPanel);
@@ -219,7 +220,7 @@ void frmDataEntry::buildResourcePanel() {
     grd_quals->setKeepRefusedRow(true);
     grd_quals->setMinimumHeight(forms::twipsToPixelsY(1100, this));
     g->addWidget(grd_quals, row, 1, 1, 2);
-    lblQuals2 = framed(Frame1, QStringLiteral("lblQuals2"));
+    lblQuals2 = framed(Frame1, QStringLiteral("lblQuals2"), false);
     lblQuals2->setText(QStringLiteral("To save correctly, move off current row"));
     lblQuals2->setWordWrap(true);
     g->addWidget(lblQuals2, row, 3);

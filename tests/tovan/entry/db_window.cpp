@@ -3,13 +3,17 @@
 
 #include "entrydb.h"
 
+#include "platform/forms/textfit.h"
 #include "tests/support/dialogscript.h"
+#include "tovan/frame/mainwindow.h"
 #include "tovan/frame/printing.h"
 
 #include <QApplication>
+#include <QHelpEvent>
 #include <QPrinter>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QToolTip>
 
 using namespace tovan;
 
@@ -537,6 +541,51 @@ TEST_F(WindowTest, ALongKindDescriptionLeavesTheOtherColumnsWidths) {
     EXPECT_EQ(f->txt_original->width(), originalWidth);
     EXPECT_EQ(f->width(), windowWidth);
     EXPECT_LE(f->txt_KindDesc->geometry().right(), f->Frame1->rect().right());
+}
+
+// The demob window opened from the Edit menu shows a resource's kind description whole where
+// its panel holds it, and else ends it in "..." with the whole text as the panel's tooltip.
+TEST_F(WindowTest, TheDemobWindowShowsTheKindDescriptionWholeOrMarked) {
+    // The description as the column takes it at its longest.
+    const QString longest = "Division/Group Supervisor of the Longest Name Here";
+    ASSERT_EQ(longest.size(), 50);
+    db.exec("INSERT INTO l_kind (kindcode, kinddesc, requestcat) VALUES "
+            "('DIVS', 'Division/Group Supervisor', 'O') ON CONFLICT DO NOTHING");
+    db.exec("INSERT INTO l_kind (kindcode, kinddesc, requestcat) VALUES ('DIVL', '" + longest + "', 'O')");
+    for (const char* kind : {"DIVL", "DIVS", "HC2"}) {
+        SCOPED_TRACE(kind);
+        db.exec(
+            QString("UPDATE resources SET kindcode = '%1', status = 'C' WHERE resourceid = 101").arg(kind));
+        view->dat_tableview->refresh();
+        select({101});
+        MainForm()->menuItem("mnu_edit(2)")->trigger();
+        frmDataEntry* f = gEntryForm;
+        ASSERT_NE(f, nullptr);
+        ASSERT_EQ(f->windowTitle(), "Demob Resource");
+        f->show();
+        QCoreApplication::processEvents();
+        const QString desc =
+            db.scalar(QString("SELECT kinddesc FROM l_kind WHERE kindcode = '%1'").arg(kind));
+        EXPECT_EQ(f->txt_KindDesc->text(), desc);
+        QStringList cut;
+        for (const forms::ClippedText& t : forms::clippedTexts(f))
+            cut << forms::describe(t);
+        EXPECT_TRUE(cut.filter("txt_KindDesc").isEmpty()) << cut.join('\n').toStdString();
+        auto* panel = dynamic_cast<forms::ElidedLabel*>(f->txt_KindDesc);
+        ASSERT_NE(panel, nullptr) << "the description's panel does not mark a cut text";
+        const QString shown = panel->shownText();
+        if (shown != desc) {
+            EXPECT_TRUE(shown.endsWith(QChar(0x2026))) << shown.toStdString();
+            EXPECT_TRUE(desc.startsWith(shown.chopped(1))) << shown.toStdString();
+            QHelpEvent hover(QEvent::ToolTip, QPoint(2, 2), panel->mapToGlobal(QPoint(2, 2)));
+            QApplication::sendEvent(panel, &hover);
+            EXPECT_EQ(QToolTip::text(), desc);
+        }
+        if (QString(kind) == "DIVL")
+            EXPECT_NE(shown, desc) << "the longest description fits: no cut is tried";
+        f->cmd_close_Click(2);
+        QCoreApplication::processEvents();
+    }
 }
 
 // The quick statistics beside the table view count what the entry window checked in, once the
