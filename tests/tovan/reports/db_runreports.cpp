@@ -149,6 +149,26 @@ TEST_F(RunReports, EveryStandardTemplateRuns) {
     }
 }
 
+// The Mob/Demob report in each of its orders prints its headings and dates whole.
+TEST_F(RunReports, MobDemobHeadingsAndDatesPrintWhole) {
+    for (int mob = 0; mob < 3; ++mob) {
+        SCOPED_TRACE(mob);
+        frmRunReports* w = open("inc");
+        w->ChooseReport(IncMobDemob);
+        w->opt_mob_demob[mob]->setChecked(true);
+        reporttest::PrintToFile printer;
+        w->Command2_Click(0);
+        ASSERT_EQ(printer.jobs().size(), 1);
+        const QString text = reporttest::pdfText(printer.jobs().last());
+        const QString headings = text.section('\n', 0, 3).simplified();
+        EXPECT_TRUE(headings.contains("Request # Name Kind Agency Pers. Mob Checked In Demob Status"))
+            << text.toStdString();
+        const QString checkin = db.scalar("SELECT to_char(min(checkindate), 'MM/DD/YYYY') FROM resources");
+        ASSERT_FALSE(checkin.isEmpty());
+        EXPECT_TRUE(text.contains(checkin)) << text.toStdString();
+    }
+}
+
 TEST_F(RunReports, StandardOutputsAndTheirFailures) {
     frmRunReports* w = open("inc");
     w->ChooseReport(IncCrew);
