@@ -54,6 +54,7 @@ const Block203 kBlocks203[] = {{0, 4, 2475, false},    {5, 9, 4860, false},  {10
                                {61, 66, 12045, true}};
 constexpr int kPitch203 = 345;
 constexpr int kRowHeight203 = 330;
+constexpr int kButton203 = 255;
 
 QString heading203(const char* number, int blanks, const char* text) {
     return QLatin1String(number) + QString(blanks, QLatin1Char(' ')) + QLatin1String(text);
@@ -203,7 +204,8 @@ void frm203::build() {
             const int posLeft = b.right ? 5415 : 15;
             const int posWidth = b.right ? 2745 : 2265;
             const int nameLeft = b.right ? 8175 : 2295;
-            const int nameWidth = b.right ? 2745 : 3105;
+            // The name's cell runs up to its list button.
+            const int nameWidth = (b.right ? 2745 : 3105) - kButton203;
             m_rtfPosition[i] =
                 richBox(QStringLiteral("rtfPosition"), posLeft, top, posWidth, kRowHeight203, nullptr, i);
             m_rtfPosition[i]->setFont(arial8);
@@ -216,7 +218,8 @@ void frm203::build() {
             auto* button = forms::named(new QPushButton(c), QStringLiteral("cmdName"), i);
             button->setIcon(down);
             button->setFocusPolicy(Qt::TabFocus);
-            forms::placeTwips(button, b.right ? 10665 : 5145, b.top + (i - b.first) * kPitch203, 255, 315);
+            forms::placeTwips(button, b.right ? 10665 : 5145, b.top + (i - b.first) * kPitch203, kButton203,
+                              315);
             connect(button, &QPushButton::clicked, this, [this, i] { cmdName_Click(i); });
             m_cmdName[i] = button;
         }

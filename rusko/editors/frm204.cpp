@@ -44,26 +44,33 @@ constexpr int kRadioTop = 12630;
 const QString k204Arial = QStringLiteral("Arial");
 
 struct Position {
-    int titleLeft, top, nameLeft, nameWidth, buttonLeft;
+    // The name's cell runs up to its list button.
+    int titleLeft, top, nameLeft, buttonLeft;
     const char* titleColumn;
     const char* nameColumn;
     const char* designTitle;
 };
 const Position kPositions[6] = {
-    {120, 1275, 2190, 3615, 5550, "OpChief", "OpChiefName", " Operations Chief"},
-    {5820, 1275, 7890, 3660, 11295, "DivGroupSup", "DivGroupSupName", " Division/Group Supervisor"},
-    {120, 1575, 2190, 3615, 5550, "OpChief2", "OpChief2Name", " Operations Chief"},
-    {5820, 1575, 7890, 3660, 11295, "AirAttackSup", "AirAttackSupName", " Air Attack Supervisor"},
-    {120, 1875, 2190, 3615, 5550, "BranchDirector", "BranchDirectorName", " Branch Director"},
-    {5820, 1875, 7890, 3660, 11295, "SafetyOfficer", "SafetyOfficerName", " Safety Officer"},
+    {120, 1275, 2190, 5550, "OpChief", "OpChiefName", " Operations Chief"},
+    {5820, 1275, 7890, 11295, "DivGroupSup", "DivGroupSupName", " Division/Group Supervisor"},
+    {120, 1575, 2190, 5550, "OpChief2", "OpChief2Name", " Operations Chief"},
+    {5820, 1575, 7890, 11295, "AirAttackSup", "AirAttackSupName", " Air Attack Supervisor"},
+    {120, 1875, 2190, 5550, "BranchDirector", "BranchDirectorName", " Branch Director"},
+    {5820, 1875, 7890, 11295, "SafetyOfficer", "SafetyOfficerName", " Safety Officer"},
 };
 
 struct Column {
     const char* name;
     int left, width;
 };
-const Column kRowCells[6] = {{"rtfStrike", 120, 3840}, {"rtfLeader", 3975, 2520},  {"rtfNumP", 6510, 555},
-                             {"rtfTrans", 7080, 555},  {"rtfDropOff", 7650, 1935}, {"rtfPickUp", 9600, 1950}};
+// The designator's cell runs up to its list button (kResourceButtonLeft).
+constexpr int kResourceButtonLeft = 3705;
+const Column kRowCells[6] = {{"rtfStrike", 120, kResourceButtonLeft - 120},
+                             {"rtfLeader", 3975, 2520},
+                             {"rtfNumP", 6510, 555},
+                             {"rtfTrans", 7080, 555},
+                             {"rtfDropOff", 7650, 1935},
+                             {"rtfPickUp", 9600, 1950}};
 const Column kRadioCells[8] = {{"rtfFunction", 120, 1425}, {"rtfRX", 1560, 1410},
                                {"rtfTX", 2985, 1410},      {"rtfTone", 4410, 1410},
                                {"rtfSystem", 5835, 1410},  {"rtfChannel", 7260, 1410},
@@ -244,8 +251,8 @@ void frm204::build() {
     for (int p = 0; p < 6; ++p) {
         const Position& pos = kPositions[p];
         m_rtfPos[p] = richBox(QStringLiteral("rtfPos"), pos.titleLeft, pos.top, 2055, 285, nullptr, p);
-        m_rtfName[p] =
-            richBox(QStringLiteral("rtfName"), pos.nameLeft, pos.top, pos.nameWidth, 285, nullptr, p);
+        m_rtfName[p] = richBox(QStringLiteral("rtfName"), pos.nameLeft, pos.top,
+                               pos.buttonLeft - pos.nameLeft, 285, nullptr, p);
         m_rtfPos[p]->setText(QString::fromLatin1(pos.designTitle));
         fontOf(m_rtfPos[p], 8);
         m_cmdOperations[p] = pictureButton(c, QStringLiteral("cmdOperations"), p, QStyle::SP_ArrowDown);
@@ -311,7 +318,7 @@ void frm204::build() {
             (*rows[k])[r] = richBox(QLatin1String(kRowCells[k].name), kRowCells[k].left, top,
                                     kRowCells[k].width, 285, nullptr, r);
         m_cmdResource[r] = pictureButton(c, QStringLiteral("cmdResource"), r, QStyle::SP_ArrowDown);
-        forms::placeTwips(m_cmdResource[r], 3705, top, 255, 255);
+        forms::placeTwips(m_cmdResource[r], kResourceButtonLeft, top, 255, 255);
         m_chkSelectRow[r] = forms::named(new QCheckBox(c), QStringLiteral("chkSelectRow"), r);
         m_chkSelectRow[r]->setToolTip(r == 0 ? QStringLiteral("Select / UnSelect Row")
                                              : QStringLiteral("Select / UnSelect"));

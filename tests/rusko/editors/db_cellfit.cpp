@@ -121,6 +121,54 @@ TEST_F(CellFitTest, ALongEntryShowsFromItsFirstLineSmallerOrCutWithTheWholeTextA
     }
 }
 
+// A cell with a list button at its end fits a long entry in what the button leaves of it: the
+// entry ends in an ellipsis or is set smaller before the arrow, and nothing of it runs under it.
+TEST_F(CellFitTest, ACellWithAListButtonFitsItsEntryBesideTheButton) {
+    struct Case {
+        const char* type;
+        const char* cell;
+        const char* button;
+        int index;
+    };
+    const Case cases[] = {
+        {"203", "rtfName", "cmdName", 3},       // Information Officer
+        {"203", "rtfName", "cmdName", 32},      // Operations Chief
+        {"204", "rtfName", "cmdOperations", 0}, // Operations Chief
+        {"204", "rtfName", "cmdOperations", 1}, // Division/Group Supervisor
+        {"204", "rtfStrike", "cmdResource", 0}, // resource designator
+    };
+    const QString entry = "Alexandra Konstantinopoulou-Vanderbilt (trainee, shadowing)";
+    showActive(main.get());
+    for (const Case& c : cases) {
+        const std::string what = std::string(c.type) + " " + c.cell + " " + std::to_string(c.index);
+        FormEditor* e = newEditor(c.type);
+        ASSERT_NE(e, nullptr) << what;
+        forms::RichTextBox* cell = box(e, c.cell, c.index);
+        auto* button = forms::arrayMember<QWidget>(e, QLatin1String(c.button), c.index);
+        ASSERT_NE(cell, nullptr) << what;
+        ASSERT_NE(button, nullptr) << what;
+        ASSERT_TRUE(button->isVisible()) << what;
+        QTest::mouseClick(cell, Qt::LeftButton);
+        QTest::keyClicks(cell, entry);
+        QTest::mouseClick(e->rtfDateP(), Qt::LeftButton);
+        ASSERT_FALSE(cell->hasFocus()) << what;
+
+        // Where the cell draws its text, and where the arrow stands.
+        QWidget* page = button->parentWidget();
+        const QRect text(cell->mapTo(page, cell->contentsRect().topLeft()), cell->contentsRect().size());
+        EXPECT_FALSE(text.intersects(button->geometry()))
+            << what << ": the text runs to " << text.right() << ", the arrow starts at " << button->x();
+        EXPECT_TRUE(endsInside(cell)) << what;
+        const QString shown = CellShows(cell)->toPlainText();
+        EXPECT_TRUE(shown == entry || shown.endsWith(QChar(0x2026))) << what << ": " << shown.toStdString();
+        if (shown != entry) EXPECT_EQ(cell->toolTip(), entry) << what;
+
+        e->bFormChanged = false;
+        if (IcsFormEditor* other = PartnerPage(e)) other->bFormChanged = false;
+        main->activeFrame()->close();
+    }
+}
+
 TEST_F(CellFitTest, ALongBranchHeadingShowsFromItsStartWithTheWholeHeadingAsItsTooltip) {
     FormEditor* e = nullptr;
     QLineEdit* heading = branchHeading(&e);
