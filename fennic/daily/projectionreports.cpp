@@ -25,7 +25,8 @@ using reportsql::Statement;
 const QString kKindGroups = QStringLiteral(" LEFT JOIN l_kindgrouprpt KL ON KL.kindluid = K.kindlike"
                                            " LEFT JOIN l_kindgrouprpt KG ON KG.kindluid = K.kindgroup");
 // Quantities are stored as reals; the cost is summed exactly.
-const QString kProjectedCost = QStringLiteral("P.averagecost * CAST(P.quantity AS numeric)");
+const QString kProjectedCost =
+    QStringLiteral("P.averagecost * ") + fennic::ExactNumber(QStringLiteral("P.quantity"));
 
 // The day and support rows of one projection with their kind and the projection's incident.
 Statement& projectionRows(Statement& s) {
@@ -130,10 +131,11 @@ ReportQuery GetTotalCostSQL(int projectionGroupId, int incidentId) {
                         " FROM resources R JOIN incidents I ON I.incidentid = R.incidentid"
                         " JOIN l_kind K ON K.kindcode = R.kindcode")
       << kKindGroups
-      << QStringLiteral(" LEFT JOIN (SELECT D.resourceid, SUM(COALESCE(CAST(D.quantity AS numeric), 1)"
-                        " * CAST(D.unitcost AS numeric) * COALESCE(CAST(D.units AS numeric), 1)) AS cost"
+      << QStringLiteral(" LEFT JOIN (SELECT D.resourceid, SUM(COALESCE(%1, 1) * %2 * COALESCE(%3, 1)) AS cost"
                         " FROM daily D JOIN resources DR ON DR.resourceid = D.resourceid"
-                        " WHERE DR.incidentid = ");
+                        " WHERE DR.incidentid = ")
+             .arg(ExactNumber(QStringLiteral("D.quantity")), ExactNumber(QStringLiteral("D.unitcost")),
+                  ExactNumber(QStringLiteral("D.units")));
     s.bind(incidentId);
     s << QStringLiteral(" GROUP BY D.resourceid) DC ON DC.resourceid = R.resourceid"
                         " LEFT JOIN (SELECT A.resourceid, SUM(A.doltotal) AS cost"

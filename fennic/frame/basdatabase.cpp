@@ -303,6 +303,11 @@ bool TellLinkLost() {
     return true;
 }
 
+QString ExactNumber(const QString& column) {
+    // The server writes a single the shortest way that reads back as the same value.
+    return QStringLiteral("CAST(CAST(%1 AS text) AS numeric)").arg(column);
+}
+
 void ConnectDataControl(forms::DataControl* control) {
     if (!control) return;
     control->setConnection(state().connection);

@@ -67,6 +67,9 @@ bool MayTellFailure();
 // When the link to the server is lost, says so once per action with the data layer's words;
 // true when it is lost.
 bool TellLinkLost();
+// SQL for a single-precision column as the decimal number typed into it (8765.435, where a plain
+// cast gives 8765.43 and double precision 8765.4345703125), so that costs add up to the cent.
+QString ExactNumber(const QString& column);
 // Gives the control the program's connection (never its text) and refreshes it.
 void ConnectDataControl(forms::DataControl* control);
 bool CloseDatabase();

@@ -26,11 +26,12 @@ Statement& Statement::bindList(const QStringList& values) {
 
 QString costRows() {
     return QStringLiteral(
-        "(SELECT D.resourceid, D.dailydate AS resdate, CAST(D.quantity AS double precision) AS quantity,"
-        " CAST(D.unitcost AS double precision) AS unitcost, CAST(D.units AS double precision) AS units,"
-        " D.accountingid, D.divisionid, D.shiftid, D.ratetypeid, D.underutilized FROM daily D"
-        " UNION ALL SELECT A.resourceid, A.airdate, 1, CAST(A.doltotal AS double precision), 1,"
-        " A.accountingid, A.divisionid, A.shiftid, NULL, CAST(0 AS smallint) FROM airday A)");
+               "(SELECT D.resourceid, D.dailydate AS resdate, %1 AS quantity, %2 AS unitcost, %3 AS units,"
+               " D.accountingid, D.divisionid, D.shiftid, D.ratetypeid, D.underutilized FROM daily D"
+               " UNION ALL SELECT A.resourceid, A.airdate, 1, A.doltotal, 1,"
+               " A.accountingid, A.divisionid, A.shiftid, NULL, CAST(0 AS smallint) FROM airday A)")
+        .arg(ExactNumber(QStringLiteral("D.quantity")), ExactNumber(QStringLiteral("D.unitcost")),
+             ExactNumber(QStringLiteral("D.units")));
 }
 
 QString rowQuantity() {

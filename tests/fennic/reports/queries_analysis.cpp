@@ -136,7 +136,7 @@ TEST_F(ReportDb, OneResourceWithDailyAndAirDayRowsCostsEachRowOnceEverywhere) {
                 ") report",
             q.values);
     };
-    const QString fiveRows = "count | sum\n5 | 1300.0000\n(1 rows)\n";
+    const QString fiveRows = "count | sum\n5 | 1300\n(1 rows)\n";
     ReportDateFilter = true;
     ReportStartDate = QDate(2004, 7, 1);
     ReportEndDate = QDate(2004, 7, 20);
@@ -167,11 +167,11 @@ TEST_F(ReportDb, TenThousandRowsAddUpToTheCent) {
     const ReportQuery r = GetResourceCostSQL(1, true);
     EXPECT_EQ(reportfixture::rowsText("SELECT kind, avgcost, avgcost * 10000 AS total FROM (" + r.sql + ") r",
                                       r.values),
-              "kind | avgcost | total\nC2 | 1234.2500 | 12342500.0000\n(1 rows)\n");
+              "kind | avgcost | total\nC2 | 1234.25 | 12342500\n(1 rows)\n");
     ReportDateFilter = false;
     const ReportQuery w = GetWeeklyAgencySQL(1, AssignAll, {});
     EXPECT_EQ(reportfixture::rowsText("SELECT sum(\"Cost\") FROM (" + w.sql + ") w", w.values),
-              "sum\n12342500.0000\n(1 rows)\n");
+              "sum\n12342500\n(1 rows)\n");
 }
 
 TEST_F(ReportDb, AverageCostPerCostRowAgainstTheKindsMaximum) {
@@ -185,8 +185,8 @@ TEST_F(ReportDb, AverageCostPerCostRowAgainstTheKindsMaximum) {
             "INSERT INTO airday (airdayid, resourceid, airdate, doltotal) VALUES (1, 1, '2004-07-14', 400)");
     const ReportQuery m = GetMaxRateExceptionSQL(1, true);
     EXPECT_EQ(reportfixture::rowsText("SELECT resource_name, unit_cost FROM (" + m.sql + ") m", m.values),
-              "resource_name | unit_cost\nEngine | 400.0000\n(1 rows)\n");
+              "resource_name | unit_cost\nEngine | 400\n(1 rows)\n");
     const ReportQuery r = GetResourceCostSQL(1, true);
     EXPECT_EQ(reportfixture::rowsText("SELECT kind, standardcost, avgcost FROM (" + r.sql + ") r", r.values),
-              "kind | standardcost | avgcost\nE3 | 2.7000 | 200.0000\n(1 rows)\n");
+              "kind | standardcost | avgcost\nE3 | 2.7000 | 200\n(1 rows)\n");
 }

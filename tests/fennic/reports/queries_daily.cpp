@@ -102,7 +102,7 @@ TEST_F(ReportDb, DailySummaryStopsAtTheCutOffAndKeepsEveryCostRowOnce) {
     // The engine's rows: three daily rows of 100 and two air-day rows of 500, no pairing.
     q = GetDailyAgencySQL(1, AssignListed, {"BL'M"});
     EXPECT_EQ(reportfixture::rowsText("SELECT count(*), sum(\"Cost\") FROM (" + q.sql + ") report", q.values),
-              "count | sum\n5 | 1300.0000\n(1 rows)\n");
+              "count | sum\n5 | 1300\n(1 rows)\n");
     ReportDateFilter = false;
 }
 
@@ -116,13 +116,13 @@ TEST_F(ReportDb, AccountingCodesAreTheCostRowsOwn) {
                                        q.values);
     };
     EXPECT_EQ(dates(GetDailyAccountingSQL(1, AssignBlank, {})), "ResDate | Cost | Code\n"
-                                                                "2004-07-11 00:00:00 | 500.0000 | \n"
-                                                                "2004-07-12 00:00:00 | 100.0000 | \n"
-                                                                "2004-07-13 00:00:00 | 100.0000 | \n"
-                                                                "2004-07-14 00:00:00 | 100.0000 | \n"
+                                                                "2004-07-11 00:00:00 | 500 | \n"
+                                                                "2004-07-12 00:00:00 | 100 | \n"
+                                                                "2004-07-13 00:00:00 | 100 | \n"
+                                                                "2004-07-14 00:00:00 | 100 | \n"
                                                                 "(4 rows)\n");
     EXPECT_EQ(dates(GetDailyAccountingSQL(1, AssignListed, {"Crew's"})),
-              "ResDate | Cost | Code\n2004-07-10 00:00:00 | 500.0000 | Crew's\n(1 rows)\n");
+              "ResDate | Cost | Code\n2004-07-10 00:00:00 | 500 | Crew's\n(1 rows)\n");
     ReportDateFilter = false;
 }
 

@@ -12,6 +12,7 @@
 #include "platform/forms/lists.h"
 #include "platform/report/viewer.h"
 #include "platform/report/wrapper.h"
+#include "tests/platform/report/reporttest.h"
 #include "tests/support/dialogscript.h"
 #include "tests/support/documentsfolder.h"
 
@@ -242,6 +243,35 @@ TEST_F(Window, PreviewOpensAViewerPerRunAndFailuresNameTheReport) {
     EXPECT_EQ(script.shown()[0].text, "You Must Select At Least 1 Assignment");
     EXPECT_EQ(script.shown()[1].text, "Unable To Display Report:  Agency Cumulative Cost Detail");
     EXPECT_EQ(script.shown()[1].title, "Fennic Reports");
+}
+
+// Unit costs typed to a tenth of a cent are kept in single precision; each line and total of the
+// Daily Summary is the sum of the costs as typed, to the cent: 8,765.435 + 1,500.40 on the day is
+// 10,265.84 (single precision gives 10,265.83), and to date 400 + 900 more.
+TEST_F(Window, TheDailySummaryAddsTheCostsAsTyped) {
+    db.exec(
+        "INSERT INTO daily (dailyid, resourceid, dailydate, quantity, unitcost, units, divisionid, shiftid,"
+        " ratetypeid, underutilized, costupdatelevel, accountingid) VALUES"
+        " (40, 201, '2004-07-20', 1, 8765.435, 1, 3, 1, 1, 0, 'A', 3),"
+        " (41, 202, '2004-07-20', 1, 1500.40, 1, 3, 1, 1, 0, 'A', 3)");
+    auto w = open();
+    ASSERT_EQ(w->cboStandardIncident->currentText(), "CA-OBR-002");
+    w->optStandard[4]->click(); // Daily Summary, for the last cost day
+    w->cmdPreview->click();
+    ASSERT_FALSE(fennic::CrystalReport().viewerWindows().isEmpty());
+    const auto doc = fennic::CrystalReport().viewerWindows().last()->viewer()->document();
+    ASSERT_TRUE(doc);
+    const QString pdf = dir.filePath("daily.pdf");
+    doc->exportPdf(pdf);
+    const QStringList lines = reporttest::pdfText(pdf).split('\n');
+    const auto line = [&](const QString& start) {
+        for (const QString& l : lines)
+            if (l.simplified().startsWith(start)) return l.simplified();
+        return QString();
+    };
+    EXPECT_EQ(line("Type 2 Crew"), "Type 2 Crew 8,765.44 9,165.44");
+    EXPECT_EQ(line("Type 3 Engine"), "Type 3 Engine 1,500.40 2,400.40");
+    EXPECT_EQ(line("Total CA-OBR-002"), "Total CA-OBR-002 10,265.84 11,565.84");
 }
 
 TEST_F(Window, CsvExportWritesTheRowsOrSaysWhyNot) {
