@@ -2,6 +2,7 @@
 
 #include "platform/ado/backend.h"
 #include "platform/ado/dialect.h"
+#include "platform/server/clienttool.h"
 #include "platform/vb/currency.h"
 
 #include <QCoreApplication>
@@ -597,7 +598,8 @@ private:
         QString msg = QString::fromUtf8(PQresultErrorField(res, PG_DIAG_MESSAGE_PRIMARY));
         if (msg.isEmpty())
             msg = QString::fromUtf8(res ? PQresultErrorMessage(res) : PQerrorMessage(m_conn)).trimmed();
-        const QString detail = QString::fromUtf8(PQresultErrorField(res, PG_DIAG_MESSAGE_DETAIL));
+        const QString detail =
+            server::withoutRowValues(QString::fromUtf8(PQresultErrorField(res, PG_DIAG_MESSAGE_DETAIL)));
         if (!detail.isEmpty()) msg += QLatin1Char(' ') + detail;
         long number = err::ErrorsInCommand;
         long nativeError = 0;

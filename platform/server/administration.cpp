@@ -32,7 +32,7 @@ bool fail(Failure* failure, qint32 number, const QString& text) {
 }
 
 QString pqText(pg_conn* conn) {
-    return QString::fromUtf8(PQerrorMessage(conn)).trimmed();
+    return withoutRowValues(QString::fromUtf8(PQerrorMessage(conn)).trimmed());
 }
 
 QString ident(const QString& name) {

@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <QRegularExpression>
 
 namespace server {
 
@@ -34,10 +35,28 @@ bool runClient(const QString& tool, const QStringList& args, const QString& pass
     p.waitForFinished(-1);
     if (p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0) {
         const QString out = QString::fromLocal8Bit(output ? p.readAllStandardError() : p.readAll()).trimmed();
-        return failed(QStringLiteral("%1 failed: %2").arg(tool, out.left(2000)));
+        return failed(QStringLiteral("%1 failed: %2").arg(tool, withoutRowValues(out).left(2000)));
     }
     if (output) *output = p.readAllStandardOutput();
     return true;
+}
+
+QString withoutRowValues(const QString& text) {
+    static const QRegularExpression key(QStringLiteral("^(.*\\bKey \\([^)]*\\))=\\(.*\\)( [^()]*)$"));
+    static const QRegularExpression copyLine(
+        QStringLiteral("^(.*\\bCOPY [^,]+, line \\d+)(, column [^:]+)?: .*$"));
+    QStringList kept;
+    for (const QString& line : text.split(QLatin1Char('\n'))) {
+        if (line.contains(QLatin1String("row contains"))) continue;
+        if (const QRegularExpressionMatch m = key.match(line); m.hasMatch()) {
+            kept << m.captured(1) + m.captured(2);
+        } else if (const QRegularExpressionMatch c = copyLine.match(line); c.hasMatch()) {
+            kept << c.captured(1) + c.captured(2);
+        } else if (!line.contains(QLatin1String(")=("))) {
+            kept << line;
+        }
+    }
+    return kept.join(QLatin1Char('\n'));
 }
 
 QStringList connectionArgs(const Endpoint& e, const QString& user, const QString& database) {

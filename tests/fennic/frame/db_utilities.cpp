@@ -219,6 +219,39 @@ TEST_F(SqlWindow, EditModeShowsWhyAStatementWasRefused) {
               "y,Line one\nline two");
 }
 
+// The server quotes the failing row or key with its values; the box keeps the reason and never
+// shows a person's SSN.
+TEST_F(SqlWindow, ARefusalNamesTheReasonWithoutTheRowsValues) {
+    db.exec(
+        "INSERT INTO persons (personid, resourceid, lastname, ssn) VALUES (1, 10, 'ABBOTT', '987654321')");
+    QTest::keyClick(&window, Qt::Key_F3);
+    ASSERT_EQ(window.lblMode->text(), "Edit Mode");
+    const struct {
+        const char* sql;
+        const char* reason;
+    } cases[] = {
+        {"INSERT INTO persons (resourceid, lastname, ssn) VALUES (10, 'MORALES', '123456789')",
+         "null value in column \"personid\" of relation \"persons\" violates not-null constraint"},
+        {"INSERT INTO persons (personid, ssn) SELECT personid, ssn FROM persons",
+         "violates unique constraint \"persons_pkey\" Key (personid) already exists."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.sql);
+        testsupport::TestDialogScript script;
+        script.answer(forms::Answer::OK);
+        window.txtSQL->clear();
+        window.txtSQL->setFocus();
+        QTest::keyClicks(window.txtSQL, c.sql);
+        QTest::mouseClick(window.cmdSQL, Qt::LeftButton);
+        ASSERT_EQ(script.shown().size(), 1u);
+        const QString text = script.last().text;
+        EXPECT_TRUE(text.contains(c.reason)) << text.toStdString();
+        EXPECT_FALSE(text.contains("123456789") || text.contains("987654321")) << text.toStdString();
+        EXPECT_FALSE(text.contains("Failing row")) << text.toStdString();
+    }
+    EXPECT_EQ(scalar("SELECT count(*) FROM persons"), "1");
+}
+
 TEST_F(SqlWindow, EditModeWritesAJoinedRowToItsTable) {
     window.ToggleMode();
     run("SELECT r.resourceid, r.name, i.incidentid, i.incidentname FROM resources r JOIN incidents i ON "

@@ -1,4 +1,5 @@
 #include "platform/server/administration.h"
+#include "platform/server/clienttool.h"
 #include "platform/server/localserver.h"
 #include "platform/server/servercatalogue.h"
 #include "tests/support/qstringprint.h"
@@ -308,4 +309,25 @@ TEST(ServerCatalogue, ResolvesNames) {
         EXPECT_EQ(e->port, c.port) << c.name.toStdString();
     }
     EXPECT_EQ(cat.names(), QStringList({"FIRE1\\CORVANE", "fire2"}));
+}
+
+// A tool's or server's message keeps its reasons and leaves out the row values it quotes.
+TEST(ServerMessages, RowValuesAreLeftOut) {
+    const struct {
+        const char* text;
+        const char* kept;
+    } cases[] = {
+        {"ERROR:  null value in column \"personid\" violates not-null constraint\n"
+         "DETAIL:  Failing row contains (null, 10, MORALES, 123456789).",
+         "ERROR:  null value in column \"personid\" violates not-null constraint"},
+        {"DETAIL:  Key (ssn)=(123456789) already exists.", "DETAIL:  Key (ssn) already exists."},
+        {"pg_restore: error: COPY failed for table \"persons\": ERROR:  value too long\n"
+         "CONTEXT:  COPY persons, line 3, column ssn: \"1234567890\"",
+         "pg_restore: error: COPY failed for table \"persons\": ERROR:  value too long\n"
+         "CONTEXT:  COPY persons, line 3, column ssn"},
+        {"DETAIL:  There is 1 other session using the database.",
+         "DETAIL:  There is 1 other session using the database."},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(server::withoutRowValues(QString::fromUtf8(c.text)), QString::fromUtf8(c.kept)) << c.text;
 }
