@@ -49,7 +49,14 @@ int clsRateMatrix::FindRateGroupIndex(qint32 id) const {
     return -1;
 }
 
-void clsRateMatrix::LoadRateMatrix(const QString& kindCode, qint32 areaId) {
+bool clsRateMatrix::LoadRateMatrix(const QString& kindCode, qint32 areaId) {
+    // In key order, so that of several rows for one cell the newest is the one shown. The
+    // matrix shown stays when the rates cannot be read.
+    ado::RecordsetPtr rs = OpenRecordset(
+        QStringLiteral("SELECT ratesid, ratetypeid, rategroupid, unitcost, comment, standard FROM l_rates "
+                       "WHERE kindcode = ? AND areaid = ? ORDER BY ratesid"),
+        {kindCode, areaId});
+    if (!rs) return false;
     RatesChanged = false;
     const int n = rateTypes(), m = rateGroups();
     RateArray.clear();
@@ -60,12 +67,7 @@ void clsRateMatrix::LoadRateMatrix(const QString& kindCode, qint32 areaId) {
         for (int j = 1; j <= m; ++j)
             RateArray.setValue(i, j, QString());
     }
-    // In key order, so that of several rows for one cell the newest is the one shown.
-    ado::RecordsetPtr rs = OpenRecordset(
-        QStringLiteral("SELECT ratesid, ratetypeid, rategroupid, unitcost, comment, standard FROM l_rates "
-                       "WHERE kindcode = ? AND areaid = ? ORDER BY ratesid"),
-        {kindCode, areaId});
-    while (rs && !rs->Eof()) {
+    while (!rs->Eof()) {
         const int i = FindRateTypeIndex(rs->Value(1).toInt());
         const int j = FindRateGroupIndex(rs->Value(2).toInt());
         const QVariant cost = rs->Value(3);
@@ -82,6 +84,7 @@ void clsRateMatrix::LoadRateMatrix(const QString& kindCode, qint32 areaId) {
         if (!rs->MoveNext()) break;
     }
     CloseRecordset(rs);
+    return true;
 }
 
 void clsRateMatrix::SaveRateMatrix(const QDate& today) {

@@ -44,7 +44,8 @@ public:
     int rateTypes() const { return static_cast<int>(RateTypeList.size()); }
     int rateGroups() const { return static_cast<int>(RateGroupList.size()) - 1; }
     // Rebuilds the matrix and the array for a kind and an area; the changes pending go.
-    void LoadRateMatrix(const QString& kindCode, qint32 areaId);
+    // False when the rates could not be read: the matrix keeps what it held.
+    bool LoadRateMatrix(const QString& kindCode, qint32 areaId);
     // Writes every changed cell (rate or comment), then loads the matrix again.
     void SaveRateMatrix(const QDate& today);
     // A cell's text as a unit cost; false for a text that is no number.

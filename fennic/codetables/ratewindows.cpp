@@ -270,9 +270,9 @@ void frmRateTest::setChanged(bool changed) {
     cmdCancel->setEnabled(changed);
 }
 
-void frmRateTest::LoadRateMatrix() {
+bool frmRateTest::LoadRateMatrix() {
     Busy b(m_binding);
-    matrix.LoadRateMatrix(matrix.CurrentKindCode, matrix.SelectedAreaId);
+    if (!matrix.LoadRateMatrix(matrix.CurrentKindCode, matrix.SelectedAreaId)) return false;
     m_shownArea = matrix.SelectedAreaId;
     m_rateRows->reload();
     tdbGridRate->rebind();
@@ -281,6 +281,7 @@ void frmRateTest::LoadRateMatrix() {
     txtComment->setText(r >= 0 && c >= 1 && r < matrix.rateTypes() && c <= matrix.rateGroups()
                             ? matrix.RateMatrix[r][c].Comment
                             : QString());
+    return true;
 }
 
 void frmRateTest::cmdSave_Click() {
@@ -309,10 +310,14 @@ void frmRateTest::cboArea_Click() {
         cmdSave_Click();
     }
     matrix.SelectedAreaId = cboArea->currentIndex() < 0 ? 0 : cboArea->currentData().toInt();
-    LoadRateMatrix();
+    if (LoadRateMatrix()) return;
+    // The rates shown stay those of the area shown.
+    matrix.SelectedAreaId = m_shownArea;
+    Busy b(m_binding);
+    cboArea->setCurrentIndex(cboArea->findData(m_shownArea));
 }
 
-void frmRateTest::kindChanged(int) {
+void frmRateTest::kindChanged(int lastRow) {
     const int row = tdbGridKind->row();
     if (row < 0) return;
     tdbGridRate->update();
@@ -320,8 +325,13 @@ void frmRateTest::kindChanged(int) {
         ratesQuestion(QStringLiteral("Save Rate changes for Kind ") + matrix.CurrentKindCode +
                       QStringLiteral("?")) == forms::Answer::Yes)
         cmdSave_Click();
+    const QString shown = matrix.CurrentKindCode;
     matrix.CurrentKindCode = KindArray.value(row, 0).toString();
-    LoadRateMatrix();
+    if (LoadRateMatrix()) return;
+    // The rates shown stay those of the kind shown, and so does its row.
+    matrix.CurrentKindCode = shown;
+    Busy b(m_binding);
+    tdbGridKind->setRow(lastRow);
 }
 
 void frmRateTest::rateCellChanged(int lastRow, int lastCol) {

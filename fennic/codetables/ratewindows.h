@@ -33,7 +33,8 @@ public:
     void FillRateAreaCombo();
     void FillKindGrid();
     void BuildRateColumns();
-    void LoadRateMatrix();
+    // False when the rates could not be read; the window keeps what it shows.
+    bool LoadRateMatrix();
     // Apply: the edit and the comment box into the matrix, then every changed cell written.
     void cmdSave_Click();
     void cmdCancel_Click();

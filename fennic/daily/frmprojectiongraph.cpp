@@ -97,7 +97,7 @@ void frmProjectionGraph::Load() {
 void frmProjectionGraph::FillProjectionCombo() {
     bool ok = true;
     const std::vector<ProjectionEntry> entries = ProjectionEntries(&ok);
-    {
+    if (ok) {
         QSignalBlocker quiet(cboProjection);
         cboProjection->clear();
         for (const ProjectionEntry& e : entries)
@@ -185,10 +185,17 @@ frmProjectionDailyCost::frmProjectionDailyCost(QWidget* parent)
 void frmProjectionDailyCost::Refresh() {
     lblValue->clear();
     GraphModel& m = grphGraph->model();
+    // What the graph and its date lists show stays when its data cannot be read.
+    const GraphModel shown = m;
+    const quint64 failures = ReadFailures();
     m.Clear(9);
     m.DisplayStyle = 0;
     QStringList dates;
     graphStep([&] { dates = ProjectionLoadDates(m, lProjectionID); });
+    if (ReadFailures() != failures) {
+        m = shown;
+        return;
+    }
     for (QComboBox* c : {cboDate, cboDate2}) {
         QSignalBlocker quiet(c);
         c->clear();

@@ -26,6 +26,7 @@ struct DatabaseState {
 
 quint64 g_action = 1;
 quint64 g_lostToldIn = 0; // the action whose lost link was told; 0 for none
+quint64 g_readFailures = 0;
 
 DatabaseState& state() {
     static DatabaseState s;
@@ -229,11 +230,16 @@ ado::RecordsetPtr OpenRecordset(const QString& sql, const QVariantList& params) 
                         ? rs->Open(sql, c, ado::CursorType::ForwardOnly, ado::LockType::ReadOnly)
                         : rs->Open(sql, c, params, ado::CursorType::ForwardOnly, ado::LockType::ReadOnly);
     if (!ok || rs->State() != ado::ObjectState::Open) {
+        ++g_readFailures;
         TellLinkLost();
         return nullptr;
     }
     g_lostToldIn = 0; // the link works: a later loss is told again
     return rs;
+}
+
+quint64 ReadFailures() {
+    return g_readFailures;
 }
 
 ado::RecordsetPtr OpenRecordsetType(const QString& sql, const QString& type, const QVariantList& params) {
@@ -306,6 +312,16 @@ bool TellLinkLost() {
 QString ExactNumber(const QString& column) {
     // The server writes a single the shortest way that reads back as the same value.
     return QStringLiteral("CAST(CAST(%1 AS text) AS numeric)").arg(column);
+}
+
+void TellFailure(const QString& text) {
+    if (!linkLost()) {
+        forms::msgBox(text);
+        return;
+    }
+    if (!MayTellFailure()) return;
+    const QString why = state().connection->Errors().Description();
+    forms::msgBox(why.isEmpty() ? text : text + QStringLiteral("\r\n\r\n") + why);
 }
 
 void ConnectDataControl(forms::DataControl* control) {

@@ -44,6 +44,9 @@ QString VersionRefusalText(const QString& version);
 // link to the server says so (TellLinkLost); other failures are quiet. A caller replaces what it
 // shows only once the rows came: null is no "no rows".
 ado::RecordsetPtr OpenRecordset(const QString& sql, const QVariantList& params = {});
+// How many reads of OpenRecordset have failed so far: a step that compares it before and after
+// knows whether what it read is whole, and keeps what it shows when not.
+quint64 ReadFailures();
 ado::RecordsetPtr OpenRecordsetType(const QString& sql, const QString& type, const QVariantList& params = {});
 void CloseRecordset(ado::RecordsetPtr& rs);
 // Runs a statement; True when it changed at least one row. Failures answer False quietly,
@@ -70,6 +73,9 @@ bool TellLinkLost();
 // SQL for a single-precision column as the decimal number typed into it (8765.435, where a plain
 // cast gives 8765.43 and double precision 8765.4345703125), so that costs add up to the cent.
 QString ExactNumber(const QString& column);
+// A window's own failure box; on a lost link it says why after the window's text, once per
+// action, and nothing when the loss was told already.
+void TellFailure(const QString& text);
 // Gives the control the program's connection (never its text) and refreshes it.
 void ConnectDataControl(forms::DataControl* control);
 bool CloseDatabase();

@@ -109,6 +109,10 @@ qint64 AddToTotal(qint64 total, double cost) {
     return static_cast<qint64>(vb::Round(static_cast<double>(total) + cost));
 }
 
+bool GraphReadFailed() {
+    return readFailure().has_value();
+}
+
 std::optional<AppError> TakeGraphReadFailure() {
     return std::exchange(readFailure(), std::nullopt);
 }

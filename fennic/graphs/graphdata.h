@@ -18,6 +18,8 @@ class GraphModel;
 
 // The first read of the routines below that failed since the last call: its error, taken.
 std::optional<AppError> TakeGraphReadFailure();
+// Whether a read failed since the last take: the lists it would fill keep what they hold.
+bool GraphReadFailed();
 
 // Every value of every set to 0; the last set stays current.
 void ZeroValues(GraphModel& graph);

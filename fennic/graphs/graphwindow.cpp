@@ -151,13 +151,16 @@ void frmGraph::IncidentChosen() {
 void frmGraph::Refresh() {
     if (lblValue) lblValue->clear();
     GraphModel& m = grphGraph->model();
+    const GraphModel shown = m;
     m.Clear(9);
     m.DisplayStyle = 0;
     TakeGraphReadFailure();
     grphGraph->ShowNoDataNote(true);
     FillGraph();
-    // A graph whose data could not be read says why, once, and claims no "no data".
+    // A graph whose data could not be read says why, once, claims no "no data" and keeps what
+    // it showed.
     if (const std::optional<AppError> failed = TakeGraphReadFailure()) {
+        m = shown;
         grphGraph->ShowNoDataNote(false);
         grphGraph->SetDrawMode(2);
         ShowAppError(*failed);
@@ -165,6 +168,7 @@ void frmGraph::Refresh() {
 }
 
 void frmGraph::FillDateLists(const QStringList& entries) {
+    if (GraphReadFailed()) return;
     for (QComboBox* c : {cboDate, cboDate2}) {
         if (!c) continue;
         QSignalBlocker block(c);
@@ -278,7 +282,7 @@ frmGraphDivision::frmGraphDivision(QWidget* parent)
 void frmGraphDivision::FillDivisionCombo() {
     bool ok = true;
     const QStringList codes = DivisionCodes(lIncidentID, &ok);
-    {
+    if (ok) {
         QSignalBlocker block(cboDivision);
         cboDivision->clear();
         for (const QString& code : codes)
@@ -388,7 +392,7 @@ void frmGraphAircraft::FillGraph() {
     q.aircraft.clear();
     QStringList aircraft;
     step([&] { aircraft = AircraftList(q); });
-    {
+    if (!GraphReadFailed()) {
         QSignalBlocker block(cboAircraft);
         cboAircraft->clear();
         cboAircraft->addItem(QStringLiteral("All Aircraft"));

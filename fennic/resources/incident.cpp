@@ -298,10 +298,11 @@ void frmIncident::Form_Load() {
 }
 
 void frmIncident::FillStateList() {
+    ado::RecordsetPtr rs = OpenRecordset(QStringLiteral("SELECT code FROM l_state ORDER BY code"));
+    if (!rs) return;
     cboState->clear();
     cboState->addItem(QString());
-    ado::RecordsetPtr rs = OpenRecordset(QStringLiteral("SELECT code FROM l_state ORDER BY code"));
-    while (rs && !rs->Eof()) {
+    while (!rs->Eof()) {
         const QString code = incidentText(rs->Value(0)).trimmed();
         if (!code.isEmpty()) cboState->addItem(code);
         if (!rs->MoveNext()) break;
@@ -313,16 +314,19 @@ void frmIncident::FillGrid() {
     forms::Hourglass h;
     const bool wasFilling = m_filling;
     m_filling = true;
+    // The list shown stays when its rows cannot be read.
+    ado::RecordsetPtr rs = OpenRecordset(msSQL, msWhereParameters);
+    if (!rs) {
+        m_filling = wasFilling;
+        return;
+    }
     IncidentArray.clear();
     IncidentArray.redim(0, 0, 0, 0);
     m_listed = 0;
-    ado::RecordsetPtr rs = OpenRecordset(msSQL, msWhereParameters);
-    if (!rs || rs->Eof()) {
-        if (rs) {
-            forms::setHourglass(false);
-            forms::msgBox(QStringLiteral("There are no incidents found."), forms::Buttons::OK,
-                          forms::Icon::Information);
-        }
+    if (rs->Eof()) {
+        forms::setHourglass(false);
+        forms::msgBox(QStringLiteral("There are no incidents found."), forms::Buttons::OK,
+                      forms::Icon::Information);
     } else {
         std::vector<std::vector<QVariant>> rows;
         const int fields = rs->Fields().Count();
@@ -452,7 +456,7 @@ void frmIncident::cmdSave_Click() {
     Set_Fields();
     auto fail = [](const QString& text) {
         forms::setHourglass(false);
-        forms::msgBox(text);
+        TellFailure(text);
     };
     if (mbNewMode) {
         if (mclsIncident.InsertRecord()) {
@@ -495,7 +499,7 @@ void frmIncident::cmdDelete_Click() {
         ShowRecordCount();
     } else {
         forms::setHourglass(false);
-        forms::msgBox(QStringLiteral("Unable To Delete Incident."));
+        TellFailure(QStringLiteral("Unable To Delete Incident."));
     }
 }
 
