@@ -623,7 +623,7 @@ TEST_F(FirstIncident, FromCheckInToDailyCosts) {
                          .arg(amy)),
               invoice288);
     ASSERT_EQ(printer.jobs().size(), 2);
-    expectPrinted(printer.jobs()[0], {"Time Report ORIGINAL", "Invoice No. 2026-OR-DEF-000123-000001A",
+    expectPrinted(printer.jobs()[0], {"Time Report OF-288 ORIGINAL", "Invoice No. 2026-OR-DEF-000123-000001A",
                                       "Period 07/01/2026 - 07/01/2026", "Name ABLE, AMY",
                                       "Column FFT2 $13.15 P1FL23", "07/01/2026 06:00 18:00 12.00 AD-3",
                                       "Total hours 12.00", "Commissary Commissary deductions $85.50"});
