@@ -642,6 +642,10 @@ void RefreshOpenForms() {
     QList<IcsFormEditor*> kept;
     for (const ChangedDraft& d : changedDrafts())
         if (!MayReload(*d.page)) kept << d.page << d.partner;
+    // Once the link is lost every other form would fail alike: the loss is said once, by the
+    // reload that met it, and the rest keep what they show.
+    const ado::ConnectionPtr c = s.gSharedConnection();
+    const auto lost = [&c] { return c && c->LinkLost(); };
     for (QWidget* form : forms::childForms(area)) {
         if (!LiveFrame(form)) continue;
         if (IcsFormEditor* e = EditorOf(form)) {
@@ -657,6 +661,7 @@ void RefreshOpenForms() {
             w->commitPendingEdit();
             w->reload();
         }
+        if (lost()) break;
     }
     if (front && LiveFrame(front->widget())) area->setActiveSubWindow(front);
     s.gFormType = type;

@@ -319,6 +319,9 @@ TemplateRead TemplateForm::readStored(forms::DataControl* control, forms::DataCo
                                       TemplateRead (*read)(Writer&, Content&), Content& stored) {
     TemplateRead result = TemplateRead::Failed;
     QString reason;
+    // A lost link is said once, by the template's own box with the reason.
+    const ado::ConnectionPtr db = State().gDbConnection;
+    forms::HeldBoxes hold([&db] { return db && db->LinkLost(); });
     try {
         Writer w(State().gDbConnection);
         if (!loadPicker(control, picker)) throw StoreError(w.connection()->Errors().Description());
@@ -326,7 +329,10 @@ TemplateRead TemplateForm::readStored(forms::DataControl* control, forms::DataCo
     } catch (const StoreError& e) {
         reason = e.reason();
     }
-    if (result == TemplateRead::Failed) showReadFailure(reason);
+    if (result == TemplateRead::Failed) {
+        const forms::HeldBoxes shown([] { return false; });
+        showReadFailure(reason);
+    }
     return result;
 }
 

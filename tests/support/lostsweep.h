@@ -155,12 +155,16 @@ struct ServerLoss {
 // shows kept, the server gone, the press. A press that reached the server shows exactly one box,
 // naming the lost link, and leaves what the window shows; one that reached it not is a step of
 // the window's own. `boxes` answers the message boxes (OK, or the escape answer of a question).
+// `own`: the program's presses beside the window's buttons (a menu's Refresh and Save); one
+// named "refresh" comes first.
 inline QStringList sweepWindow(QWidget* shownWindow, const QString& name, forms::DialogScript& boxes,
-                               const ServerLoss& server) {
+                               const ServerLoss& server, const std::vector<Press>& own = {}) {
     QStringList offenders;
     const QPointer<QWidget> window(shownWindow);
     QApplication::processEvents();
-    const std::vector<Press> presses = sweepPresses(window);
+    std::vector<Press> presses = sweepPresses(window);
+    for (const Press& p : own)
+        presses.insert(p.what == QLatin1String("refresh") ? presses.begin() : presses.end(), p);
     if (presses.empty()) return {name + QStringLiteral(": nothing to refresh, pick or save")};
     QLineEdit* typed = typingBox(window);
     if (typed) {
@@ -188,7 +192,10 @@ inline QStringList sweepWindow(QWidget* shownWindow, const QString& name, forms:
             offenders << name + QStringLiteral(": ") + p.what + QStringLiteral(" closed the window");
             return offenders;
         }
-        const size_t count = boxes.shown().size() - shown;
+        // Questions (a save first?) are the window's own; the boxes that tell count.
+        size_t count = 0;
+        for (size_t i = shown; i < boxes.shown().size(); ++i)
+            if (boxes.shown()[i].buttons.size() <= 1) ++count;
         if (!server.found()) {
             // A step of the window's own: what it shows may change (a pick loads its row).
             if (typed) typing = typed->text();
@@ -217,7 +224,11 @@ inline QStringList sweepWindow(QWidget* shownWindow, const QString& name, forms:
     const size_t shown = boxes.shown().size();
     presses.front().press();
     QApplication::processEvents();
-    if (boxes.shown().size() != shown && presses.front().what != QLatin1String("save"))
+    // A question before a reload that would replace typing is asked, as it always is.
+    bool said = false;
+    for (size_t i = shown; i < boxes.shown().size(); ++i)
+        said = said || boxes.shown()[i].buttons.size() <= 1;
+    if (said && presses.front().what != QLatin1String("save"))
         offenders << name + QStringLiteral(": the server back, ") + presses.front().what +
                          QStringLiteral(" says: ") + boxTexts(shown);
     if (server.found())

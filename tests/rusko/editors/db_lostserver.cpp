@@ -1,0 +1,101 @@
+// Every window of the action-plan program, each on a stored form or on the fixture's rows, as
+// the server goes away under it and comes back (testsupport::sweepWindow): File/Refresh, the
+// first pick in each list and Save each say why once and leave what it shows; back, the next
+// refresh fills it and the typing stays.
+#include "corvane/security.h"
+#include "platform/ado/connection.h"
+#include "platform/forms/dialogs.h"
+#include "platform/forms/mdi.h"
+#include "rusko/store/templates.h"
+#include "tests/rusko/editors/editorfixture.h"
+#include "tests/support/lostsweep.h"
+
+#include <QAction>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPointer>
+
+using namespace rusko;
+
+namespace ruskotest {
+namespace {
+
+class LostServer : public EditorTest {
+protected:
+    void SetUp() override {
+        EditorTest::SetUp();
+        db.exec("INSERT INTO masterfrequency (id, show, system, \"group\", channel, rfunction, rx, tx, tone, "
+                "assignment, remarks) VALUES (12, 1, 'King', 1, 5, 'Tac', '168.050', '170.000', '110.9', "
+                "'Div A', NULL), (14, 1, 'Cache', 2, 1, NULL, '155.205', '155.205', NULL, NULL, NULL)");
+        db.exec("INSERT INTO resources (resourceid, incidentid, name, kindcode, status, numberpersonnel, "
+                "requestnumber) VALUES (31, 1, 'Engine 31', 'ENG', 'A', 3, 'E-31')");
+        db.exec("SELECT usp_syncnextnumber()");
+    }
+    std::vector<testsupport::Press> menuPresses() {
+        const auto menu = [this](const char* item) {
+            return [this, item] { main->menuItem(QLatin1String(item))->trigger(); };
+        };
+        return {{QStringLiteral("refresh"), menu("mnuFileRefresh")},
+                {QStringLiteral("save"), menu("mnuSave")}};
+    }
+};
+
+TEST_F(LostServer, EveryWindowKeepsWhatItShowsAndSaysWhyOnce) {
+    // Questions take their escape answer; every other box OK.
+    forms::DialogScript boxes([](const QString&) {});
+    const ado::ConnectionPtr c = corvane::Security().dbConn();
+    ASSERT_NE(c, nullptr);
+    testsupport::ServerLoss server;
+    server.lose = [this] { testsupport::endSessions(db); };
+    server.found = [c] { return c->LinkLost(); };
+    server.nextAction = [] { ado::beginAction(); };
+    server.restore = [c] {
+        ado::beginAction();
+        if (!c->LinkLost()) c->Execute(QStringLiteral("SELECT 1"));
+        ado::beginAction();
+        if (c->LinkLost()) c->Reopen();
+    };
+    QStringList offenders;
+    int id = 1;
+    for (const char* type : {"202", "203", "204", "205", "206", "220"}) {
+        server.restore();
+        form(QLatin1String(type), id, 10, "2026-07-04", "1");
+        QPointer<QWidget> w = dynamic_cast<QWidget*>(openForm(QLatin1String(type), id++));
+        if (!w) {
+            offenders << QStringLiteral("frm") + QLatin1String(type) + QStringLiteral(": opened nothing");
+            continue;
+        }
+        offenders << testsupport::sweepWindow(w, QStringLiteral("frm") + QLatin1String(type), boxes, server,
+                                              menuPresses());
+        for (IcsFormEditor* e : OpenEditors())
+            e->bFormChanged = false;
+        CloseAllForms();
+        QApplication::processEvents();
+    }
+    for (const char* item : {"mnuMasterFreq", "mnu203Template", "mnu204Template"}) {
+        server.restore();
+        main->menuItem(QLatin1String(item))->trigger();
+        QApplication::processEvents();
+        QMdiSubWindow* sub = main->area()->activeSubWindow();
+        if (!sub) {
+            offenders << QLatin1String(item) + QStringLiteral(": opened nothing");
+            continue;
+        }
+        offenders << testsupport::sweepWindow(sub->widget(), QLatin1String(item), boxes, server,
+                                              menuPresses());
+        for (IcsFormEditor* e : OpenEditors())
+            e->bFormChanged = false;
+        CloseAllForms();
+        // A template is no editor: it goes unasked.
+        for (QWidget* t : forms::childForms(main->area()))
+            if (auto* f = dynamic_cast<TemplateForm*>(t)) {
+                f->bFormChanged = false;
+                f->close();
+            }
+        QApplication::processEvents();
+    }
+    EXPECT_TRUE(offenders.isEmpty()) << offenders.join(QLatin1Char('\n')).toStdString();
+}
+
+} // namespace
+} // namespace ruskotest
