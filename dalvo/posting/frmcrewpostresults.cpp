@@ -62,20 +62,34 @@ void frmCrewPostResults::Form_Activate() {
         m_results.empty() ? lvPostResults->fontMetrics().height() + 6 : lvPostResults->sizeHintForRow(0);
     const int itemPixels = std::max(rowPixels, lvPostResults->header()->sizeHint().height());
     const int itemTwips = forms::pixelsToTwipsY(itemPixels, this);
-    const int listHeight = 50 + itemTwips * (static_cast<int>(m_results.size()) + 1);
+    const int fullListHeight = 50 + itemTwips * (static_cast<int>(m_results.size()) + 1);
     const int listWidth = kResultsWidth - 2 * kResultsListLeft - 120;
+    // The window is 1150 twips taller than the list, its caption bar included.
+    const int chromeHeight = 1150 - kResultsCaptionHeight;
+
+    // A big crew's list would run off the screen: the window keeps to the screen and the list scrolls.
+    const QScreen* screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen();
+    const QRect area = screen ? screen->availableGeometry() : QRect();
+    const int captionPixels =
+        std::max(frameGeometry().height() - height(), forms::twipsToPixelsY(kResultsCaptionHeight, this));
+    int listHeight = fullListHeight;
+    if (area.isValid()) {
+        const int roomTwips = forms::pixelsToTwipsY(area.height() - captionPixels, this);
+        listHeight = std::max(itemTwips * 2, std::min(fullListHeight, roomTwips - chromeHeight));
+    }
+    lvPostResults->setVerticalScrollBarPolicy(listHeight < fullListHeight ? Qt::ScrollBarAsNeeded
+                                                                          : Qt::ScrollBarAlwaysOff);
     forms::placeTwips(lvPostResults, kResultsListLeft, kResultsListTop, listWidth, listHeight);
     lvPostResults->setColumnWidth(0, forms::twipsToPixelsX(listWidth * 2 / 3, this));
     forms::placeTwips(cmdOk, (kResultsWidth - kResultsButtonWidth) / 2, listHeight + 150, kResultsButtonWidth,
                       kResultsButtonHeight);
-    // The window is 1150 twips taller than the list, its caption bar included.
-    setFixedSize(forms::twipsToPixels(QSize(kResultsWidth, listHeight + 1150 - kResultsCaptionHeight), this));
+    setFixedSize(forms::twipsToPixels(QSize(kResultsWidth, listHeight + chromeHeight), this));
 
-    // Centred on the screen.
-    const QScreen* screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen();
-    if (screen) {
-        const QRect area = screen->geometry();
-        move(area.left() + (area.width() - width()) / 2, area.top() + (area.height() - height()) / 2);
+    // Centred on the screen, its caption bar inside it.
+    if (area.isValid()) {
+        const int outer = height() + captionPixels;
+        move(area.left() + (area.width() - width()) / 2,
+             area.top() + std::max(0, (area.height() - outer) / 2));
     }
 }
 

@@ -7,15 +7,23 @@
 #include "platform/forms/maskededit.h"
 #include "postscreendb.h"
 #include "tests/support/dialogscript.h"
+#include "tests/support/modal.h"
 #include "tests/support/userkeys.h"
+#include "tests/support/windowwalk.h"
 
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDialog>
+#include <QDir>
 #include <QGuiApplication>
 #include <QPushButton>
+#include <QScreen>
+#include <QScrollBar>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTest>
+#include <QTreeWidget>
 
 #include <functional>
 #include <initializer_list>
@@ -193,6 +201,80 @@ TEST_P(PostKeys, ADateIsReadAsTypedAndWhatIsNoDateIsSaidAsTyped) {
             EXPECT_TRUE(script.shown().empty());
             EXPECT_EQ(focus(), form->cboTime[0]) << focusName();
         }
+    }
+}
+
+// A crew committed by clicks shows its results in a window inside the screen: a crew that fits
+// keeps every line in view with no scroll bar; a crew taller than the screen scrolls its list in
+// a window that fits, its last line reached with End and its OK in view and clicked.
+TEST_P(PostKeys, ACrewCommitShowsItsResultsInsideTheScreen) {
+    struct Case {
+        const char* name;
+        int added; // members beyond the crew's four
+        const char* date;
+        bool scrolls;
+    };
+    const Case cases[] = {{"three postable", 0, "06/12/2024", false},
+                          {"a crew of 62", 58, "06/13/2024", true}};
+    int nextId = 2000;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (int i = 0; i < c.added; ++i, ++nextId)
+            exec("INSERT INTO Persons (PersonID, ResourceID, FirstName, LastName, SSN, PStatus, FedCode, "
+                 "KindCode, AccountingID) VALUES (?, 100, ?, 'Member', ?, 'C', 'FED', 'FFT2', 11)",
+                 {nextId, QStringLiteral("M%1").arg(nextId), QString::number(600000000 + nextId)});
+        QTabBar* tabs = form->tabPosting->tabBar();
+        QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(1).center());
+        ASSERT_EQ(form->tabPosting->currentIndex(), 1);
+        ASSERT_TRUE(form->dbcCrew[0]->setBoundText(100));
+        Q_EMIT form->dbcCrew[0]->itemChange();
+        QTest::mouseClick(form->cmdCrew[0], Qt::LeftButton); // Select All: the postable members
+        const int members = static_cast<int>(form->dblCrewMembers->selectedBookmarks().size());
+        ASSERT_EQ(members, 3 + c.added);
+        form->mskPost[2]->setFocus();
+        QCoreApplication::processEvents();
+        typeKeys(c.date);
+        pressKey(Qt::Key_Tab);
+        typeKeys("0800");
+        pressKey(Qt::Key_Tab);
+        typeKeys("1600");
+        pressKey(Qt::Key_Tab);
+        bool shown = false;
+        testsupport::whenModal([&](QDialog* box) {
+            shown = true;
+            ASSERT_TRUE(QTest::qWaitForWindowExposed(box));
+            QTest::qWait(100); // the window manager's frame
+            auto* list = box->findChild<QTreeWidget*>("lvPostResults");
+            auto* ok = box->findChild<QPushButton*>("cmdOk");
+            ASSERT_TRUE(list && ok);
+            EXPECT_EQ(list->topLevelItemCount(), members);
+            const QRect screen = box->screen()->availableGeometry();
+            EXPECT_TRUE(screen.contains(box->frameGeometry())) << testsupport::rectText(box->frameGeometry());
+            EXPECT_TRUE(screen.contains(QRect(ok->mapToGlobal(QPoint(0, 0)), ok->size())));
+            EXPECT_TRUE(box->rect().contains(ok->geometry()));
+            EXPECT_LE(list->geometry().bottom(), ok->geometry().top());
+            EXPECT_EQ(list->verticalScrollBar()->isVisible(), c.scrolls);
+            list->setFocus();
+            pressKey(Qt::Key_End);
+            const QRect last = list->visualItemRect(list->topLevelItem(members - 1));
+            EXPECT_TRUE(list->viewport()->rect().contains(last)) << testsupport::rectText(last);
+            if (!c.scrolls) {
+                const QRect first = list->visualItemRect(list->topLevelItem(0));
+                EXPECT_TRUE(list->viewport()->rect().contains(first));
+            }
+            const QString dir = QDir::temp().filePath("corvane-posting");
+            QDir().mkpath(dir);
+            box->grab().save(dir + QStringLiteral("/crewresults-%1.png").arg(members));
+            QTest::mouseClick(ok, Qt::LeftButton);
+        });
+        {
+            testsupport::TestDialogScript script;
+            script.allowUnused();
+            QTest::mouseClick(form->cmdSave[1], Qt::LeftButton);
+        }
+        EXPECT_TRUE(shown);
+        EXPECT_EQ(testsupport::ModalDriver::instance().pending(), 0);
+        testsupport::ModalDriver::instance().clear();
     }
 }
 
