@@ -249,6 +249,10 @@ void frmProjection::buildPanel() {
     cmdCancel = panelButton(fraUpdate, "cmdCancel", QStringLiteral("Cancel Update"));
     forms::placeTwips(cmdCancel, 1170, 930, 1050, 300);
     fraUpdate->hide();
+    // The panels stand over the day grid and paint their own background.
+    for (QWidget* panel : {static_cast<QWidget*>(fraGraph), static_cast<QWidget*>(fraReports),
+                           static_cast<QWidget*>(fraUpdate)})
+        panel->setAutoFillBackground(true);
 
     // The preview button is the window's cancel button.
     auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
@@ -285,7 +289,7 @@ void frmProjection::Form_Load() {
     chkFlowDown->setChecked(true);
     SetNumericOnly(txtDays);
     m_loading = false;
-    Layout(true);
+    Layout();
     if (tdbGridProjectionGroup->rowCount() > 0) {
         tdbGridProjectionGroup->setRow(0);
         GroupRowChanged();
@@ -626,10 +630,10 @@ void frmProjection::SplitterDrop(QWidget* target, const forms::Drag& drag, doubl
     }
     m_groupHeight = std::max(0, m_groupHeight);
     m_headHeight = std::max(0, m_headHeight);
-    Layout(false);
+    Layout();
 }
 
-void frmProjection::Layout(bool resizing) {
+void frmProjection::Layout() {
     const int width = forms::pixelsToTwipsX(this->width(), this);
     const int height = forms::pixelsToTwipsY(this->height(), this);
     const int panelTop = std::max(0, height - kPanelHeight);
@@ -643,9 +647,6 @@ void frmProjection::Layout(bool resizing) {
     const int dayTop = split2 + kSplitterHeight;
     forms::placeTwips(tdbGridProjection, 0, dayTop, width, std::max(0, panelTop - dayTop));
     PlaceFrames();
-    if (resizing) {
-        fraUpdate->move(fraReports->x(), fraGraph->y());
-    }
     for (QWidget* w : {static_cast<QWidget*>(fraGraph), static_cast<QWidget*>(fraReports),
                        static_cast<QWidget*>(fraUpdate)})
         w->raise();
@@ -658,11 +659,13 @@ void frmProjection::PlaceFrames() {
         d->x() + d->viewport()->x() + d->columnViewportPosition(kDayPeople) + d->columnWidth(kDayPeople);
     fraGraph->move(peopleRight + forms::twipsToPixelsX(300, this), d->y() + forms::twipsToPixelsY(300, this));
     fraReports->move(fraGraph->x(), fraGraph->y() + fraGraph->height() + forms::twipsToPixelsY(100, this));
+    // Beside "Graphs", not over it: both panels stay readable and usable while an update is asked for.
+    fraUpdate->move(fraGraph->x() + fraGraph->width() + forms::twipsToPixelsX(145, this), fraGraph->y());
 }
 
 void frmProjection::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
-    Layout(true);
+    Layout();
 }
 
 bool frmProjection::event(QEvent* event) {

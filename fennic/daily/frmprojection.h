@@ -107,7 +107,7 @@ private:
     void buildPanel();
     void Form_Load();
     void LoadIncidentValueItems();
-    void Layout(bool resizing);
+    void Layout();
     void PlaceFrames();
     void SplitterDrop(QWidget* target, const forms::Drag& drag, double y);
     // Reloads the group grid and goes back to the current projection's row when it is there.

@@ -574,6 +574,60 @@ TEST_F(ProjectionWindow, SplitterSettingsAboveZeroSetTheHeights) {
     }
 }
 
+// Update Projection clicked on a selected projection opens its panel in a place of its own: no
+// panel stands over another, each inside the window with its caption readable, Graph still in
+// view; the same after the day grid's People column is widened.
+TEST_F(ProjectionWindow, TheUpdatePanelStandsBesideGraphsAndReports) {
+    fennic::frmMDIFennic main;
+    main.resize(1200, 900);
+    main.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&main));
+    main.EnableMenus(true);
+    main.menuItem("mnuPCreate")->trigger();
+    auto* w = dynamic_cast<frmProjection*>(fennic::clsWindow::instance().OpenWindow("Projection"));
+    ASSERT_NE(w, nullptr);
+    forms::Grid* g = w->tdbGridProjectionGroup;
+    const QRect second = g->visualRect(g->model()->index(1, frmProjection::kGroupName));
+    QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, second.center());
+    ASSERT_EQ(w->CurrentProjectionId(), 2);
+    QTest::mouseClick(w->cmdUpdate, Qt::LeftButton);
+    ASSERT_TRUE(w->fraUpdate->isVisible());
+    EXPECT_EQ(w->txtDays->text(), "2");
+
+    const struct {
+        const char* name;
+        int widen; // pixels added to the People column
+    } cases[] = {{"as opened", 0}, {"People widened", 60}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        forms::Grid* d = w->tdbGridProjection;
+        d->setColumnWidth(frmProjection::kDayPeople, d->columnWidth(frmProjection::kDayPeople) + c.widen);
+        QApplication::processEvents();
+        const QList<QGroupBox*> panels = {w->fraGraph, w->fraReports, w->fraUpdate};
+        for (QGroupBox* p : panels) {
+            EXPECT_TRUE(p->isVisible()) << p->objectName().toStdString();
+            EXPECT_TRUE(w->rect().contains(p->geometry())) << p->objectName().toStdString();
+            EXPECT_TRUE(p->autoFillBackground())
+                << p->objectName().toStdString() << " lets the grid show through";
+            // The caption's width fits inside its frame.
+            EXPECT_LE(p->fontMetrics().horizontalAdvance(p->title()) + 16, p->width())
+                << p->objectName().toStdString();
+            for (QGroupBox* other : panels) {
+                if (other == p) continue;
+                EXPECT_FALSE(p->geometry().intersects(other->geometry()))
+                    << p->objectName().toStdString() << " over " << other->objectName().toStdString();
+            }
+        }
+        EXPECT_TRUE(w->cmdGraph->isVisible());
+        EXPECT_EQ(w->childAt(w->cmdGraph->geometry().center() + w->fraGraph->pos()), w->cmdGraph);
+        EXPECT_EQ(w->childAt(w->cmdRun->geometry().center() + w->fraUpdate->pos()), w->cmdRun);
+        savePng(w, QStringLiteral("projection-update-%1").arg(c.widen));
+    }
+    QTest::mouseClick(w->cmdCancel, Qt::LeftButton);
+    EXPECT_FALSE(w->fraUpdate->isVisible());
+    w->close();
+}
+
 TEST_F(ProjectionWindow, GraphAndReportButtons) {
     QString opened;
     for (const char* tag : {"ProjectionDailyCost", "ProjectionTotalCost"}) {
