@@ -55,6 +55,31 @@ QBrush monoBrush(int index) {
     return QBrush(QColor(grey, grey, grey), styles[index % 8]);
 }
 
+// On screen and in a colour print each set has a colour of its own; the chart theme's cycle
+// repeats after five.
+QColor setColour(int index) {
+    static const QColor colours[] = {
+        QColor(0x1f, 0x77, 0xb4), QColor(0xff, 0x7f, 0x0e), QColor(0x2c, 0xa0, 0x2c),
+        QColor(0xd6, 0x27, 0x28), QColor(0x94, 0x67, 0xbd), QColor(0x8c, 0x56, 0x4b),
+        QColor(0xe3, 0x77, 0xc2), QColor(0x7f, 0x7f, 0x7f), QColor(0xbc, 0xbd, 0x22),
+        QColor(0x17, 0xbe, 0xcf), QColor(0x00, 0x00, 0x80), QColor(0x80, 0x00, 0x40)};
+    constexpr int known = static_cast<int>(std::size(colours));
+    if (index < known) return colours[index];
+    // Past the list, hues a golden angle apart stay apart.
+    const int step = index - known;
+    return QColor::fromHsv(static_cast<int>(std::lround(step * 137.508)) % 360, 160 + (step % 3) * 40,
+                           230 - (step % 2) * 70);
+}
+
+// Monochrome lines: a dash pattern and a grey, so that sets past the five patterns still differ.
+QPen monoPen(int index) {
+    const int grey = (index / 5 * 70) % 160;
+    QPen pen(QColor(grey, grey, grey));
+    pen.setWidthF(1.5);
+    pen.setStyle(static_cast<Qt::PenStyle>(1 + index % 5));
+    return pen;
+}
+
 // A row of legends wider than the chart is cut to a few letters each, so such a row goes to the
 // right side, one legend a line.
 void placeLegend(QChart* chart) {
@@ -208,12 +233,13 @@ void Graph::redraw() {
 QChart* Graph::build(int printStyle, bool forPrint) const {
     const GraphModel& m = m_model;
     auto* chart = new QChart;
+    const bool mono = forPrint && monochrome(printStyle);
+    if (!mono) chart->setTheme(QChart::ChartThemeLight);
     chart->setTitle(ChartText(m.GraphTitle));
     chart->setTitleFont(slotFont(m, 0));
     chart->legend()->setFont(slotFont(m, 3));
     chart->legend()->setAlignment(m_type == GraphType::Pie ? Qt::AlignRight : Qt::AlignBottom);
     if (forPrint) chart->setAnimationOptions(QChart::NoAnimation);
-    const bool mono = forPrint && monochrome(printStyle);
     auto* self = const_cast<Graph*>(this);
 
     if (m_type == GraphType::Pie) {
@@ -234,6 +260,10 @@ QChart* Graph::build(int printStyle, bool forPrint) const {
                              [self, p] { Q_EMIT self->pointClicked(1, p); });
         }
         chart->addSeries(pie);
+        // After the theme has decorated the series, so that its cycle does not come back.
+        if (!mono)
+            for (int i = 0; i < pie->count(); ++i)
+                pie->slices().at(i)->setBrush(setColour(i));
         placePieLabels(chart, pie, slotFont(m, 2));
         // The legend names each point by its set's legend where the window writes one.
         const auto markers = chart->legend()->markers(pie);
@@ -277,6 +307,9 @@ QChart* Graph::build(int printStyle, bool forPrint) const {
                 Q_EMIT self->pointClicked(static_cast<int>(bars->barSets().indexOf(set)) + 1, first + index);
             });
             chart->addSeries(bars);
+            if (!mono)
+                for (int i = 0; i < bars->count(); ++i)
+                    bars->barSets().at(i)->setColor(setColour(i));
             bars->attachAxis(axisX);
             bars->attachAxis(axisY);
         } else {
@@ -290,16 +323,12 @@ QChart* Graph::build(int printStyle, bool forPrint) const {
                     lo = std::min(lo, v);
                     hi = std::max(hi, v);
                 }
-                if (mono) {
-                    QPen pen(QColor(0, 0, 0));
-                    pen.setWidthF(1.5);
-                    pen.setStyle(static_cast<Qt::PenStyle>(1 + (s - 1) % 5));
-                    line->setPen(pen);
-                }
+                if (mono) line->setPen(monoPen(s - 1));
                 QObject::connect(line, &QLineSeries::clicked, self, [self, s, first](const QPointF& at) {
                     Q_EMIT self->pointClicked(s, first + static_cast<int>(std::lround(at.x())));
                 });
                 chart->addSeries(line);
+                if (!mono) line->setColor(setColour(s - 1));
                 line->attachAxis(axisX);
                 line->attachAxis(axisY);
             }
@@ -371,7 +400,6 @@ void Graph::Paint(QPainter& painter, const QRectF& target, int printStyle) const
     const QSizeF layoutSize(target.width() * 96.0 / dpi, target.height() * 96.0 / dpi);
     QGraphicsScene scene;
     QChart* chart = build(printStyle, true);
-    if (!monochrome(printStyle)) chart->setTheme(QChart::ChartThemeLight);
     chart->setBackgroundRoundness(0);
     scene.addItem(chart);
     chart->setGeometry(QRectF(QPointF(0, 0), layoutSize));

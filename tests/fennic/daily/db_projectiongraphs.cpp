@@ -12,6 +12,7 @@
 #include "fennic/graphs/graphprint.h"
 #include "platform/forms/lists.h"
 #include "tests/fennic/frame/framedb.h"
+#include "tests/fennic/graphs/graphcolours.h"
 #include "tests/support/dialogscript.h"
 #include "tests/support/modal.h"
 
@@ -28,6 +29,7 @@
 #include <QPlainTextEdit>
 #include <QPrinter>
 #include <QPushButton>
+#include <QSet>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -207,7 +209,8 @@ TEST_F(ProjectionGraphs, TotalCostLabelsShareAndAmount) {
 }
 
 // An incident's many groups at six- and seven-figure costs: every legend shows its name and its
-// amount whole at the window's opening size (at the bottom the row of seven was cut to "Crews ($142...").
+// amount whole at the window's opening size (at the bottom the row of seven was cut to "Crews ($142..."),
+// each in its own colour.
 TEST_F(ProjectionGraphs, EveryLegendShowsWholeWithManyGroups) {
     db.exec(QStringLiteral(
         "INSERT INTO l_kindgrouprpt (kindluid, kdescription) VALUES (911, 'Crews'), (912, 'Engines'),"
@@ -242,6 +245,9 @@ TEST_F(ProjectionGraphs, EveryLegendShowsWholeWithManyGroups) {
         ASSERT_EQ(labels.size(), 7);
         EXPECT_EQ(labels.filter(QStringLiteral("Crews ($142,380)")).size(), 1);
         EXPECT_EQ(shownTexts(chart), labels);
+        // Each group in a colour of its own: the chart theme's five came round again.
+        const QStringList colours = graphstest::legendColours(chart);
+        EXPECT_EQ(QSet<QString>(colours.begin(), colours.end()).size(), 7) << colours.join(' ').toStdString();
         savePng(w, w->objectName() + QStringLiteral("-manygroups"));
     }
 }

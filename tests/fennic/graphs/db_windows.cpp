@@ -7,6 +7,7 @@
 #include "fennic/graphs/graphoptions.h"
 #include "fennic/graphs/graphprint.h"
 #include "fennic/graphs/graphwindow.h"
+#include "tests/fennic/graphs/graphcolours.h"
 #include "tests/fennic/graphs/graphsdb.h"
 #include "tests/support/dialogscript.h"
 
@@ -23,6 +24,7 @@
 #include <QPlainTextEdit>
 #include <QPrinter>
 #include <QPushButton>
+#include <QSet>
 #include <QTest>
 #include <QTimer>
 
@@ -178,6 +180,30 @@ TEST_F(GraphWindows, CostByDateLegendShowsAZeroGroupsFigure) {
     EXPECT_EQ(shown, (QStringList{QStringLiteral("R&amp;D &lt;Type 1&gt; ($13,500)"),
                                   QStringLiteral("Helicopters ($0)"), QStringLiteral("Crews ($3,750)")}));
     savePng(w, QStringLiteral("-zerogroup"));
+}
+
+// Seven groups chosen by typing the incident's number: each line of Cost By Date has its own
+// colour on screen and in a colour print (the chart theme's five came round again).
+TEST_F(GraphWindows, CostByDateDrawsEachGroupInItsOwnColour) {
+    const char* names[] = {"Engines", "Dozers", "Water Tenders", "Vehicles", "Overhead"};
+    for (int i = 0; i < 5; ++i) {
+        const QString code = QStringLiteral("ZG%1").arg(i);
+        group(903 + i, QString::fromLatin1(names[i]));
+        kind(code, code, 903 + i);
+        resource(20 + i, 31, code, code);
+        for (const char* day : {"2004-06-15", "2004-06-16", "2004-06-17"})
+            daily(20 + i, QString::fromLatin1(day), 700 + 300 * i, 505);
+    }
+    frmGraph* w = open(QStringLiteral("CostByDate"));
+    w->cboIncident->setFocus();
+    QTest::keyClicks(w->cboIncident, QStringLiteral("CA-ONE"));
+    ASSERT_EQ(w->lIncidentID, 31);
+    w->grphGraph->SetDrawMode(2);
+    const QStringList colours = graphstest::legendColours(w->grphGraph->chart());
+    ASSERT_EQ(colours.size(), 7);
+    EXPECT_EQ(QSet<QString>(colours.begin(), colours.end()).size(), 7) << colours.join(' ').toStdString();
+    EXPECT_EQ(graphstest::printedColours(*w->grphGraph, 1), 7);
+    savePng(w, QStringLiteral("-sevengroups"));
 }
 
 TEST_F(GraphWindows, ClickInTotalCostMarksOnlyThatPoint) {

@@ -1,0 +1,44 @@
+#pragma once
+// The colours a graph tells its sets apart by: on screen its legend's, in a print the image's.
+#include "fennic/graphs/graph.h"
+
+#include <QChart>
+#include <QHash>
+#include <QImage>
+#include <QLegend>
+#include <QLegendMarker>
+#include <QPainter>
+#include <QStringList>
+
+namespace graphstest {
+
+// Each legend marker's colour, in legend order.
+inline QStringList legendColours(const QChart* chart) {
+    QStringList out;
+    for (const QLegendMarker* marker : chart->legend()->markers())
+        out << marker->brush().color().name();
+    return out;
+}
+
+// The distinct strong colours a print of the graph covers a good stretch of (greys, the
+// paper and the edges' blends left out).
+inline int printedColours(const fennic::Graph& graph, int printStyle) {
+    QImage page(1200, 800, QImage::Format_RGB32);
+    page.fill(Qt::white);
+    {
+        QPainter painter(&page);
+        graph.Paint(painter, QRectF(0, 0, page.width(), page.height()), printStyle);
+    }
+    QHash<QRgb, int> pixels;
+    for (int y = 0; y < page.height(); ++y)
+        for (int x = 0; x < page.width(); ++x) {
+            const QColor c = page.pixelColor(x, y);
+            if (c.hsvSaturation() > 80) ++pixels[c.rgb()];
+        }
+    int colours = 0;
+    for (int count : pixels)
+        if (count >= 150) ++colours;
+    return colours;
+}
+
+} // namespace graphstest
