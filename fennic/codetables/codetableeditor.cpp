@@ -285,7 +285,7 @@ void frmCodeTable::keyPressEvent(QKeyEvent* event) {
 }
 
 void frmCodeTable::closeEvent(QCloseEvent* event) {
-    if (!typingKept()) {
+    if (!QueryUnload()) {
         event->ignore();
         return;
     }
@@ -300,7 +300,7 @@ bool frmCodeTable::typingChanged() const {
     return false;
 }
 
-bool frmCodeTable::typingKept() {
+bool frmCodeTable::QueryUnload() {
     if (!m_loaded || !typingChanged()) return true;
     return MayCloseUnsaved([this] { cmdSave_Click(); }, [this] { return typingChanged(); });
 }

@@ -77,10 +77,12 @@ struct EditorSpec {
 EditorSpec editorSpec(const QString& formName, const QString& caption, const QString& windowKey,
                       const QString& subject);
 
-class frmCodeTable : public QWidget {
+class frmCodeTable : public QWidget, public AsksBeforeClosing {
     Q_OBJECT
 public:
     explicit frmCodeTable(EditorSpec spec, QWidget* parent = nullptr);
+    // False when the user keeps the window open (Cancel, or a save refused).
+    bool QueryUnload() override;
 
     forms::FlexGrid* msFlex = nullptr;
     QWidget* picForm = nullptr;
@@ -179,8 +181,6 @@ protected:
 private:
     // Whether the panel differs from what it showed when last emptied, loaded or saved.
     bool typingChanged() const;
-    // False when the user keeps the window open (Cancel, or a save refused).
-    bool typingKept();
 
     EditorSpec m_spec;
     QString m_currentKey;

@@ -422,10 +422,14 @@ bool frmRateArea::event(QEvent* event) {
     return QWidget::event(event);
 }
 
-void frmRateArea::closeEvent(QCloseEvent* event) {
+bool frmRateArea::QueryUnload() {
     // Apply stays enabled while typing is not applied.
-    if (cmdSave->isEnabled() &&
-        !MayCloseUnsaved([this] { cmdSave_Click(); }, [this] { return cmdSave->isEnabled(); })) {
+    return !cmdSave->isEnabled() ||
+           MayCloseUnsaved([this] { cmdSave_Click(); }, [this] { return cmdSave->isEnabled(); });
+}
+
+void frmRateArea::closeEvent(QCloseEvent* event) {
+    if (!QueryUnload()) {
         event->ignore();
         return;
     }
@@ -627,9 +631,13 @@ bool frmCost::event(QEvent* event) {
     return QWidget::event(event);
 }
 
+bool frmCost::QueryUnload() {
+    return !cmdSave->isEnabled() ||
+           MayCloseUnsaved([this] { cmdSave_Click(); }, [this] { return cmdSave->isEnabled(); });
+}
+
 void frmCost::closeEvent(QCloseEvent* event) {
-    if (cmdSave->isEnabled() &&
-        !MayCloseUnsaved([this] { cmdSave_Click(); }, [this] { return cmdSave->isEnabled(); })) {
+    if (!QueryUnload()) {
         event->ignore();
         return;
     }

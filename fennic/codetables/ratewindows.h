@@ -3,6 +3,7 @@
 // cost benchmarks, each over an array-bound grid.
 
 #include "fennic/codetables/ratematrix.h"
+#include "fennic/frame/bascommon.h"
 #include "platform/forms/rowsource.h"
 
 #include <QWidget>
@@ -57,9 +58,10 @@ private:
     qint32 m_shownArea = 0;
 };
 
-class frmRateArea : public QWidget {
+class frmRateArea : public QWidget, public AsksBeforeClosing {
 public:
     explicit frmRateArea(QWidget* parent = nullptr);
+    bool QueryUnload() override;
 
     forms::Grid* tdbGrid;
     QLineEdit* txtDescription;
@@ -89,9 +91,10 @@ private:
     bool m_filling = false;
 };
 
-class frmCost : public QWidget {
+class frmCost : public QWidget, public AsksBeforeClosing {
 public:
     explicit frmCost(QWidget* parent = nullptr);
+    bool QueryUnload() override;
 
     forms::Grid* tdbGrid;
     QLineEdit *txtItem, *txtStandardValue, *txtMaxValue, *txtStd;

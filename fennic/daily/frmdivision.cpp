@@ -468,9 +468,13 @@ void frmDivision::keepShownValues() {
     m_shownValues = forms::entryValues(picForm);
 }
 
+bool frmDivision::QueryUnload() {
+    return !typingChanged() ||
+           MayCloseUnsaved([this] { cmdSave_Click(); }, [this] { return typingChanged(); });
+}
+
 void frmDivision::closeEvent(QCloseEvent* event) {
-    if (typingChanged() &&
-        !MayCloseUnsaved([this] { cmdSave_Click(); }, [this] { return typingChanged(); })) {
+    if (!QueryUnload()) {
         event->ignore();
         return;
     }

@@ -4,6 +4,7 @@
 // day up to today.
 
 #include "fennic/daily/clsdivision.h"
+#include "fennic/frame/bascommon.h"
 #include "fennic/frame/clssort.h"
 
 #include <QStringList>
@@ -24,9 +25,10 @@ class FlexGrid;
 
 namespace fennic {
 
-class frmDivision : public QWidget {
+class frmDivision : public QWidget, public AsksBeforeClosing {
 public:
     explicit frmDivision(QWidget* parent = nullptr);
+    bool QueryUnload() override;
 
     bool Check_Precent() const;
     void ClearControls();

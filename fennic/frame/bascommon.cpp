@@ -188,7 +188,20 @@ void ShowAppError(const AppError& error) {
                   QStringLiteral("Fennic"));
 }
 
+namespace {
+int closingAnswered = 0;
+} // namespace
+
+ClosingAnswered::ClosingAnswered() {
+    ++closingAnswered;
+}
+
+ClosingAnswered::~ClosingAnswered() {
+    --closingAnswered;
+}
+
 bool MayCloseUnsaved(const std::function<void()>& save, const std::function<bool()>& unsaved) {
+    if (closingAnswered > 0) return true;
     const forms::Answer answer =
         forms::msgBox(QStringLiteral("Do you want to save the changes you made before closing?"),
                       forms::Buttons::YesNoCancel, forms::Icon::Question);

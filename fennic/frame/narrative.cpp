@@ -191,12 +191,16 @@ bool frmNarrative::Save_File() {
     return true;
 }
 
-void frmNarrative::closeEvent(QCloseEvent* event) {
+bool frmNarrative::QueryUnload() {
     // The editor's typing is in no file until saved; the help modes hold none.
     const auto unsaved = [this] {
         return !txtNarrative->isReadOnly() && txtNarrative->document()->isModified();
     };
-    if (unsaved() && !MayCloseUnsaved([this] { Save(); }, unsaved)) {
+    return !unsaved() || MayCloseUnsaved([this] { Save(); }, unsaved);
+}
+
+void frmNarrative::closeEvent(QCloseEvent* event) {
+    if (!QueryUnload()) {
         event->ignore();
         return;
     }

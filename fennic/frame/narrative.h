@@ -2,6 +2,8 @@
 // The narrative window: a plain-text editor for narrative files (open, save, save as, print),
 // also a read-only viewer for a help text, and the accrual extract's own help.
 
+#include "fennic/frame/bascommon.h"
+
 #include <QStringList>
 #include <QWidget>
 
@@ -33,10 +35,11 @@ std::vector<QStringList> NarrativePages(const QString& caption, const QString& t
 // The accrual extract's help, RTF.
 QString ObligationHelpRtf();
 
-class frmNarrative : public QWidget {
+class frmNarrative : public QWidget, public AsksBeforeClosing {
     Q_OBJECT
 public:
     explicit frmNarrative(QWidget* parent = nullptr);
+    bool QueryUnload() override;
 
     QPlainTextEdit* txtNarrative = nullptr;
     forms::RichTextBox* rtfObligHelp = nullptr;

@@ -256,9 +256,13 @@ void frmIncident::keepShownValues() {
     m_shownValues = forms::entryValues(picForm);
 }
 
+bool frmIncident::QueryUnload() {
+    return !m_loaded || !typingChanged() ||
+           MayCloseUnsaved([this] { cmdSave_Click(); }, [this] { return typingChanged(); });
+}
+
 void frmIncident::closeEvent(QCloseEvent* event) {
-    if (m_loaded && typingChanged() &&
-        !MayCloseUnsaved([this] { cmdSave_Click(); }, [this] { return typingChanged(); })) {
+    if (!QueryUnload()) {
         event->ignore();
         return;
     }

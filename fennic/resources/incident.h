@@ -4,6 +4,7 @@
 // through the library's cascade, which clears the rows of every program of the suite.
 
 #include "fennic/codetables/records.h"
+#include "fennic/frame/bascommon.h"
 #include "fennic/frame/clssort.h"
 #include "platform/forms/grid.h"
 #include "platform/forms/rowsource.h"
@@ -57,10 +58,11 @@ private:
     QString m_num, m_name, m_location, m_start, m_end, m_state;
 };
 
-class frmIncident : public QWidget {
+class frmIncident : public QWidget, public AsksBeforeClosing {
     Q_OBJECT
 public:
     explicit frmIncident(QWidget* parent = nullptr);
+    bool QueryUnload() override;
 
     forms::Grid* tdbGrid = nullptr;
     QWidget* picForm = nullptr;

@@ -8,6 +8,7 @@
 
 #include "fennic/codetables/listeditors.h"
 #include "fennic/daily/frmdivision.h"
+#include "fennic/frame/bascommon.h"
 #include "fennic/frame/clswindow.h"
 #include "fennic/frame/mainwindow.h"
 #include "fennic/resources/frmresource.h"
@@ -28,6 +29,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QTest>
+#include <QWindow>
 
 #include <memory>
 
@@ -204,6 +206,61 @@ TEST_F(UnsavedTyping, NoToTheKindQuestionClosesTheWindowWhole) {
     EXPECT_EQ(frames(), QStringList());
     EXPECT_TRUE(area->subWindowList().isEmpty());
     EXPECT_EQ(scalar("select count(*) from l_kind where kindcode = 'FFT9'"), "0");
+}
+
+// Typing in Divisions or Kinds of Resources in front of the Resources window, then the program
+// closed as Alt+F4 closes it: the question comes while every window is still open, and Cancel
+// leaves every window as it was, the typing with it.
+TEST_F(UnsavedTyping, CancelToClosingTheProgramLeavesEveryWindowAsItWas) {
+    const struct {
+        const char* name;
+        const char* item;
+        const char* tag;
+        const char* title;
+    } cases[] = {
+        {"Divisions", "mnuEDivisions", "Division", "Divisions"},
+        {"Kind", "mnuEKKinds", "Kind", nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        testsupport::ModalGuard guard;
+        ASSERT_NE(open<frmResource>("mnuEResources", "Resource"), nullptr);
+        QLineEdit* box = nullptr;
+        if (QString::fromLatin1(c.tag) == "Division") {
+            auto* w = open<frmDivision>(c.item, c.tag);
+            ASSERT_NE(w, nullptr);
+            box = w->txtDivisionCode;
+        } else {
+            auto* w = open<frmKind>(c.item, c.tag);
+            ASSERT_NE(w, nullptr);
+            w->cmdNew->click();
+            box = w->txtKindCode;
+        }
+        click(box);
+        typeKeys("ZQ");
+        const QStringList before = frames();
+        ASSERT_EQ(before.size(), 2);
+        QStringList asked;
+        testsupport::whenModal([&](QDialog* question) {
+            asked = frames();
+            QTest::keyClick(question, Qt::Key_Escape);
+        });
+        // What the window manager's Alt+F4 does: asks the program's window to close.
+        main->windowHandle()->close();
+        QApplication::processEvents();
+        EXPECT_EQ(testsupport::ModalDriver::instance().pending(), 0) << "no question was asked";
+        EXPECT_EQ(asked, before) << "a window closed before the question";
+        EXPECT_TRUE(main->isVisible());
+        EXPECT_EQ(frames(), before);
+        EXPECT_EQ(box->text(), "ZQ");
+        ASSERT_NE(clsWindow::instance().OpenWindow("Resource"), nullptr);
+        // Closed as after an answer for all, so the next case starts with none open.
+        {
+            ClosingAnswered answered;
+            area->closeAllSubWindows();
+        }
+        ASSERT_TRUE(QTest::qWaitFor([this] { return frames().isEmpty(); }));
+    }
 }
 
 // Divisions opened from the menu in front of the Resources window takes the keys at once, in its
