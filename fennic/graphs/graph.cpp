@@ -115,12 +115,41 @@ void placePieLabels(QChart* chart, QPieSeries* pie, const QFont& font) {
         line->setZValue(10);
         labels->push_back({slice, text, line});
     }
-    auto place = [chart, pie, labels] {
+    const qreal designSize = pie->pieSize();
+    auto place = [chart, pie, labels, designSize] {
         const QRectF area = chart->plotArea();
         if (area.isEmpty()) return;
-        const QPointF centre(area.left() + area.width() * pie->horizontalPosition(),
-                             area.top() + area.height() * pie->verticalPosition());
-        const qreal radius = pie->pieSize() * std::min(area.width(), area.height()) / 2;
+        // The widest label of each side and the pie's reach beside it fit across the plot area, not
+        // under the legend or past the chart's edge: the pie shrinks and moves to make the room, and
+        // where it would shrink past a third of its size each label breaks before its amount.
+        const QLegend* legend = chart->legend();
+        const qreal rightEdge = legend->isVisible() && legend->alignment() == Qt::AlignRight
+                                    ? std::min(area.right(), legend->geometry().left())
+                                    : area.right();
+        const qreal across = std::min(area.width(), area.height());
+        const qreal designRadius = designSize * across / 2;
+        qreal widest[2] = {0, 0}; // left, right
+        qreal room = 0;
+        for (const bool broken : {false, true}) {
+            widest[0] = widest[1] = 0;
+            for (const Label& l : *labels) {
+                QString html = l.slice->label();
+                if (broken) html.replace(html.indexOf(QStringLiteral(" (")), 1, QStringLiteral("<br>"));
+                l.text->setHtml(html);
+                const qreal mid = qDegreesToRadians(l.slice->startAngle() + l.slice->angleSpan() / 2);
+                qreal& w = widest[std::sin(mid) >= 0 ? 1 : 0];
+                w = std::max(w, l.text->boundingRect().width());
+            }
+            room = rightEdge - area.left() - widest[0] - widest[1] - 12;
+            if (room / 2.2 >= designRadius / 3) break;
+        }
+        const qreal radius = std::max(across * 0.1, std::min(designRadius, room / 2.2));
+        const qreal lo = area.left() + widest[0] + 6 + 1.1 * radius;
+        const qreal hi = rightEdge - widest[1] - 6 - 1.1 * radius;
+        const qreal middle = lo <= hi ? std::clamp(area.center().x(), lo, hi) : (lo + hi) / 2;
+        pie->setPieSize(2 * radius / across);
+        pie->setHorizontalPosition((middle - area.left()) / area.width());
+        const QPointF centre(middle, area.top() + area.height() * pie->verticalPosition());
         const qreal gap = 2;
         const qreal top = 0, bottom = chart->size().height();
         for (const bool right : {true, false}) {

@@ -210,7 +210,7 @@ TEST_F(ProjectionGraphs, TotalCostLabelsShareAndAmount) {
 
 // An incident's many groups at six- and seven-figure costs: every legend shows its name and its
 // amount whole at the window's opening size (at the bottom the row of seven was cut to "Crews ($142..."),
-// each in its own colour.
+// each in its own colour, and the pie's labels beside it.
 TEST_F(ProjectionGraphs, EveryLegendShowsWholeWithManyGroups) {
     db.exec(QStringLiteral(
         "INSERT INTO l_kindgrouprpt (kindluid, kdescription) VALUES (911, 'Crews'), (912, 'Engines'),"
@@ -245,6 +245,15 @@ TEST_F(ProjectionGraphs, EveryLegendShowsWholeWithManyGroups) {
         ASSERT_EQ(labels.size(), 7);
         EXPECT_EQ(labels.filter(QStringLiteral("Crews ($142,380)")).size(), 1);
         EXPECT_EQ(shownTexts(chart), labels);
+        // The pie's labels stand inside the chart, clear of the legend beside it.
+        const QRectF legend = chart->legend()->sceneBoundingRect();
+        for (QGraphicsItem* item : chart->childItems()) {
+            if (item->data(0).toString() != QStringLiteral("pieLabel")) continue;
+            const QString label = static_cast<QGraphicsTextItem*>(item)->toPlainText();
+            EXPECT_TRUE(chart->sceneBoundingRect().contains(item->sceneBoundingRect()))
+                << label.toStdString();
+            EXPECT_FALSE(item->sceneBoundingRect().intersects(legend)) << label.toStdString();
+        }
         // Each group in a colour of its own: the chart theme's five came round again.
         const QStringList colours = graphstest::legendColours(chart);
         EXPECT_EQ(QSet<QString>(colours.begin(), colours.end()).size(), 7) << colours.join(' ').toStdString();
