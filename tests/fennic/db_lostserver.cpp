@@ -42,12 +42,6 @@ const std::map<QString, QString> kApart = {
     {QStringLiteral("Projection"), QStringLiteral("reads as it opens only: a pick moves in what it read")},
 };
 
-// Windows the sweep still catches: a category picked in Reports while the server is gone shows
-// the new category's options though its choices could not be read.
-const std::map<QString, QString> kNotYetMended = {
-    {QStringLiteral("Reports"), QStringLiteral("a category pick changes the options it cannot read")},
-};
-
 TEST_F(LostServer, EveryWindowKeepsWhatItShowsAndSaysWhyOnce) {
     testsupport::ModalGuard guard;
     // Questions take their escape answer; every other box OK.
@@ -69,7 +63,7 @@ TEST_F(LostServer, EveryWindowKeepsWhatItShowsAndSaysWhyOnce) {
     };
     QStringList offenders;
     for (const QString& tag : clsWindow::RegisteredTags()) {
-        if (kApart.count(tag) || kNotYetMended.count(tag)) continue;
+        if (kApart.count(tag)) continue;
         server.restore();
         const QPointer<QWidget> w = clsWindow::instance().ShowTag(tag);
         if (!w) {

@@ -31,6 +31,7 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSignalBlocker>
 #include <QVBoxLayout>
 
 namespace fennic {
@@ -491,17 +492,18 @@ void frmReports::LoadIncidents() {
     CloseRecordset(rs);
 }
 
-void frmReports::LoadAssignmentChoices(const QString& sql, const QString& column) {
+bool frmReports::LoadAssignmentChoices(const QString& sql, const QString& column) {
     ado::RecordsetPtr rs = OpenRecordset(sql);
+    if (!rs) return false;
     cboAssignment->clear();
     lstAssignment->clear();
-    if (!rs) return;
     for (; !rs->Eof(); rs->MoveNext()) {
         const QString value = vb::Text(rs->Fields(column).Value());
         if (!value.isEmpty()) cboAssignment->addItem(value);
     }
     if (cboAssignment->count() > 0) cboAssignment->setCurrentIndex(0);
     CloseRecordset(rs);
+    return true;
 }
 
 void frmReports::ArrangeOptionFrames() {
@@ -541,10 +543,27 @@ void frmReports::FillCategoryList() {
                       lstCategories->currentItem()->text() == QLatin1String("Sort Categories");
     lstReports->addItems(sort ? kSortCategories : kOtherCategories);
     lstReports->setCurrentRow(sort ? 5 : 0);
+    m_shownCategory = -1; // a new list: no category of it shows yet
     categoryChosen();
 }
 
 void frmReports::categoryChosen() {
+    const quint64 failures = ReadFailures();
+    showCategory();
+    const int row = lstReports->currentRow();
+    // A category whose choices cannot be read is not shown over the one shown: that one stays.
+    if (ReadFailures() != failures && m_shownCategory >= 0 && m_shownCategory != row) {
+        {
+            const QSignalBlocker quiet(lstReports);
+            lstReports->setCurrentRow(m_shownCategory);
+        }
+        showCategory();
+        return;
+    }
+    m_shownCategory = row;
+}
+
+void frmReports::showCategory() {
     const QString category = lstReports->currentItem() ? lstReports->currentItem()->text() : QString();
     const bool standard = kSortCategories.contains(category) || category == QLatin1String("Underutilized");
     optStandard[8]->setEnabled(standard);
@@ -620,7 +639,7 @@ void frmReports::SetupAssignmentFilter() {
         return;
     }
     if (forms::tag(cboAssignment) != category) {
-        LoadAssignmentChoices(setup->sql, setup->column);
+        if (!LoadAssignmentChoices(setup->sql, setup->column)) return;
         if (!fraGen[1]->isHidden()) assignmentChosen(1);
         forms::setTag(cboAssignment, category);
     }

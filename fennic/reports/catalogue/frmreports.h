@@ -39,7 +39,8 @@ public:
     RunnerChoices Choices() const;
 
     void LoadIncidents();
-    void LoadAssignmentChoices(const QString& sql, const QString& column);
+    // False when the choices could not be read: the lists keep what they hold.
+    bool LoadAssignmentChoices(const QString& sql, const QString& column);
     void ArrangeOptionFrames();
     void ShowOptionFrame(QGroupBox* frame);
     void LoadCostDateRange();
@@ -89,6 +90,8 @@ private:
     void build();
     void load();
     void categoryChosen();
+    void showCategory();
+    int m_shownCategory = -1; // the category row whose options show
     void formatChosen(int index);
     void assignmentChosen(int index);
     void analysisChosen(int index);
