@@ -514,7 +514,13 @@ void frmRestore::cmdDialog_Click() {
                                       QStringLiteral("Database Files|*.BAK"), server::backupFolder());
     raise();
     if (chosen.isEmpty()) return;
-    txtRestoreAs->setText(DbNameFromBackupFile(chosen));
+    // A name the user typed stays; a file named without its database proposes its own name.
+    const QString typed = txtRestoreAs->text().trimmed();
+    if (typed.isEmpty() || typed == m_proposed) {
+        const QString carried = DbNameFromBackupFile(chosen);
+        m_proposed = carried == chosen ? QFileInfo(chosen).completeBaseName() : carried;
+        txtRestoreAs->setText(m_proposed);
+    }
     txtRestore->setText(chosen);
 }
 
@@ -594,7 +600,10 @@ void frmRestore::cmdOK_Click() {
     if (!server::verifyArchive(file, &f) || !work.restore(file, SuiteRestore(session().login()), &f)) {
         showWorking({});
         forms::setHourglass(false);
-        return ShowFailure(f);
+        if (f.number != server::adminerr::NotArchive) return ShowFailure(f);
+        forms::msgBox(f.text + QStringLiteral(" Choose another backup, or make one with Backup Now in "
+                                              "Backup Database."));
+        return;
     }
     showWorking({});
     // A session that came on meanwhile is asked about too.

@@ -67,6 +67,7 @@ public:
 private:
     void fileChanged();
     void showWorking(const QString& text);
+    QString m_proposed; // the name the last chosen file proposed
 };
 
 } // namespace keystead

@@ -136,6 +136,40 @@ TEST_F(Dialogs, RestoreAsANewDatabase) {
               "vesapp");
 }
 
+// A chosen file proposes its database's name (or its own, when its name carries none) until
+// the user types one; a typed name stays whatever file is chosen.
+TEST_F(Dialogs, ChoosingAFileKeepsATypedRestoreName) {
+    frmRestore dialog;
+    dialog.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+    auto* browse = dialog.findChild<QPushButton*>("cmdDialog");
+    ASSERT_TRUE(browse);
+    const QString folder = m_dir.path() + "/none/";
+    const struct {
+        const char* typed; // typed over the box first, or null
+        const char* file;
+        const char* name;
+    } steps[] = {
+        {nullptr, "Inc5_041505_101500.BAK", "Inc5"},
+        {nullptr, "Inc6_041505_101500.BAK", "Inc6"},
+        {nullptr, "old.BAK", "old"},
+        {"mine", "Inc7_041505_101500.BAK", "mine"},
+        {nullptr, "old.BAK", "mine"},
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.file);
+        if (step.typed) {
+            QTest::mouseDClick(dialog.txtRestoreAs, Qt::LeftButton);
+            dialog.txtRestoreAs->selectAll();
+            QTest::keyClicks(dialog.txtRestoreAs, step.typed);
+        }
+        script.file(folder + step.file);
+        QTest::mouseClick(browse, Qt::LeftButton);
+        EXPECT_EQ(dialog.txtRestoreAs->text(), step.name);
+        EXPECT_EQ(dialog.txtRestore->text(), folder + step.file);
+    }
+}
+
 TEST_F(Dialogs, RestoreOverAnAttachedDatabaseAsksInOrderAndEndsNothingUntilDone) {
     const QString target = incident("target", "Old Fire");
     const QString file = backupOf(incident("newer", "New Fire"));
@@ -251,9 +285,9 @@ TEST_F(Dialogs, RestoreRefusesACorruptBackupAndADetachedFileOfTheName) {
         EXPECT_EQ(
             script.last().text,
             QStringLiteral("The file %1 is not a whole backup of a suite database: it is another kind of "
-                           "file, or one cut short (a copy that stopped part way). %2")
-                .arg(file)
-                .arg(server::adminerr::NotArchive));
+                           "file, or one cut short (a copy that stopped part way). Choose another backup, "
+                           "or make one with Backup Now in Backup Database.")
+                .arg(file));
         // While it ran the dialog said so; afterwards the line is gone.
         EXPECT_TRUE(painted.painted("Restoring " + file + " as the database " + target))
             << painted.texts.join('|').toStdString();
