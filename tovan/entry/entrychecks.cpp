@@ -298,8 +298,13 @@ bool frmDataEntry::txt_Length_LostFocus() {
     return false;
 }
 
-void frmDataEntry::txt_NumPersonnel_LostFocus() {
+bool frmDataEntry::txt_NumPersonnel_LostFocus() {
     if (txt_NumPersonnel->text().trimmed().isEmpty()) txt_NumPersonnel->setText(QStringLiteral("0"));
+    const QString refusal = PersonnelRefusal(txt_NumPersonnel->text());
+    if (refusal.isEmpty()) return true;
+    entrySay(refusal);
+    txt_NumPersonnel->selectAll();
+    return false;
 }
 
 bool frmDataEntry::cboKind_LostFocus() {

@@ -169,7 +169,7 @@ public:
     bool DateLostFocus(QLineEdit* box);
     bool TimeLostFocus(QLineEdit* box);
     bool txt_Length_LostFocus();
-    void txt_NumPersonnel_LostFocus();
+    bool txt_NumPersonnel_LostFocus();
     bool cboKind_LostFocus();
     bool cboStatus_LostFocus();
     // Entering fields.

@@ -247,7 +247,8 @@ void frmDataEntry::buildResourcePanel() {
         forms::named(new QLabel(QStringLiteral("Enter leader information in the roster area."), Frame1),
                      QStringLiteral("lblLeader"));
     g->addWidget(lblLeader, row, 0, 1, 2);
-    txt_NumPersonnel = box(Frame1, QStringLiteral("txt_NumPersonnel"), 5);
+    // Holds what is typed or scanned whole, so that a longer number is refused, not cut.
+    txt_NumPersonnel = box(Frame1, QStringLiteral("txt_NumPersonnel"));
     pair(1, QStringLiteral("Num Personnel:"), txt_NumPersonnel);
     ++row;
     txt_MobDate = box(Frame1, QStringLiteral("txt_MobDate"));
@@ -584,7 +585,7 @@ void frmDataEntry::wireHandlers() {
     for (QLineEdit* t : {txt_CheckinTime, txt_ReleaseTime})
         forms::onValidate(t, [this, t](bool& cancel) { cancel = !TimeLostFocus(t); });
     forms::onValidate(txt_Length, [this](bool& cancel) { cancel = !txt_Length_LostFocus(); });
-    forms::onValidate(txt_NumPersonnel, [this](bool&) { txt_NumPersonnel_LostFocus(); });
+    forms::onValidate(txt_NumPersonnel, [this](bool& cancel) { cancel = !txt_NumPersonnel_LostFocus(); });
     forms::onValidate(cboKind, [this](bool& cancel) { cancel = !cboKind_LostFocus(); });
     forms::onValidate(cboStatus, [this](bool& cancel) { cancel = !cboStatus_LostFocus(); });
     forms::onValidate(txtLastName, [this](bool&) { CheckDuplicatePersonName(); });

@@ -581,6 +581,12 @@ bool SaveResourcePerson(qint32 key) {
 bool SaveResource(const QString& mode) {
     frmDataEntry* f = gEntryForm;
     if (!f) return false;
+    if (const QString refusal = PersonnelRefusal(f->txt_NumPersonnel->text()); !refusal.isEmpty()) {
+        entrySay(refusal);
+        f->txt_NumPersonnel->setFocus();
+        f->txt_NumPersonnel->selectAll();
+        return false;
+    }
     if (f->grd_quals->hasPendingChanges()) f->CommitQuals();
     if (f->AccountingID == 0) SetDefaultAccountingCode();
     const bool inc = !f->isDispatch();

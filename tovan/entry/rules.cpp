@@ -111,6 +111,14 @@ bool LengthTooLong(const QString& length) {
     return !t.isEmpty() && vb::IsNumeric(t) && vb::CDbl(t) > 32767;
 }
 
+QString PersonnelRefusal(const QString& count) {
+    const QString t = count.trimmed();
+    if (t.size() <= kPersonnelDigits) return {};
+    return QStringLiteral("Num Personnel takes a number of up to %1 digits (99999 at most), not \"%2\".")
+        .arg(kPersonnelDigits)
+        .arg(t);
+}
+
 QString RosterSortKey(const QString& requestNumber) {
     static const QString letters = QStringLiteral("ACEIOS");
     const qsizetype at = letters.indexOf(requestNumber.left(1).toUpper());

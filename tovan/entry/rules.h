@@ -49,6 +49,9 @@ bool IsTimeText(const QString& text);
 QString DemobDateText(const QString& mobDate, const QString& length);
 // The length box's limit.
 bool LengthTooLong(const QString& length);
+constexpr int kPersonnelDigits = 5;
+// The refusal of a Num Personnel longer than its box's five digits; empty when it fits.
+QString PersonnelRefusal(const QString& count);
 
 // The roster order by request number: the row indexes of the numbers in sorted order (stable).
 std::vector<int> RosterOrderByRequestNumber(const QStringList& requestNumbers);

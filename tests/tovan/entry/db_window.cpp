@@ -607,3 +607,40 @@ TEST_F(WindowTest, QuickStatsCountTheCheckInsWhenTheWindowCloses) {
         counted = counted || view->grd_quickorders->cellText(r, 0) == "HC2";
     EXPECT_TRUE(counted) << "the orders grid lists the new crew's kind";
 }
+
+// Num Personnel takes five digits: a longer number, typed or scanned, is refused with the box's
+// caption and limit when the box is left and when the resource is saved; it is never cut to
+// its first five digits.
+TEST_F(WindowTest, ALongerNumPersonnelIsRefusedNotCut) {
+    frmDataEntry* f = addCrew("C-62", "GOLD CREW");
+    f->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(f));
+    const QString refusal =
+        "Num Personnel takes a number of up to 5 digits (99999 at most), not \"99999999999\".";
+    {
+        testsupport::TestDialogScript script;
+        script.answer(forms::Answer::OK);
+        f->txt_NumPersonnel->setFocus();
+        f->txt_NumPersonnel->selectAll();
+        QTest::keyClicks(f->txt_NumPersonnel, "99999999999");
+        QTest::keyClick(f->txt_NumPersonnel, Qt::Key_Tab);
+        ASSERT_EQ(script.shown().size(), 1u);
+        EXPECT_EQ(script.last().text, refusal);
+        EXPECT_EQ(f->txt_NumPersonnel->text(), "99999999999");
+    }
+    {
+        testsupport::TestDialogScript script;
+        script.answer(forms::Answer::OK);
+        QTest::mouseClick(f->cmd_close[1], Qt::LeftButton); // Save
+        ASSERT_EQ(script.shown().size(), 1u);
+        EXPECT_EQ(script.last().text, refusal);
+        EXPECT_EQ(db.scalar("SELECT count(*) FROM resources WHERE requestnumber = 'C-62'"), "0");
+    }
+    testsupport::TestDialogScript script;
+    f->txt_NumPersonnel->setFocus();
+    f->txt_NumPersonnel->selectAll();
+    QTest::keyClicks(f->txt_NumPersonnel, "99999");
+    QTest::mouseClick(f->cmd_close[1], Qt::LeftButton); // Save
+    EXPECT_TRUE(script.shown().empty()) << script.last().text.toStdString();
+    EXPECT_EQ(db.scalar("SELECT numberpersonnel FROM resources WHERE requestnumber = 'C-62'"), "99999");
+}
