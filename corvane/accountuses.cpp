@@ -23,11 +23,12 @@ constexpr Use kTimeUses[] = {
     {"Resources ", "SELECT 1 FROM Resources WHERE AccountingID = ?"},
 };
 
-// The legacy file has neither the cost rows nor the accrual column.
+// The legacy file has neither the cost rows nor the accrual column. Named in words, each on its
+// own line: run on after "Persons " a table's name would read as one ("Persons daily").
 constexpr Use kCostUses[] = {
-    {"daily ", "SELECT 1 FROM daily WHERE AccountingID = ?"},
-    {"airday ", "SELECT 1 FROM airday WHERE AccountingID = ?"},
-    {"AccountingCodes ",
+    {"\r\nFennic's daily cost rows ", "SELECT 1 FROM daily WHERE AccountingID = ?"},
+    {"\r\nFennic's aircraft day rows ", "SELECT 1 FROM airday WHERE AccountingID = ?"},
+    {"\r\nthe Accrual Override Code of another Accounting Code ",
      "SELECT 1 FROM AccountingCodes o, AccountingCodes c WHERE c.AccountingID = ? AND o.AccountingID <> "
      "c.AccountingID AND o.AccrualAccountingCode = c.AccountingCode"},
 };

@@ -188,8 +188,11 @@ bool coerce(const QVariant& in, Kind kind, QVariant* out);
 // number or truth value as the language's conversions read it; false when the text is none.
 bool readsText(Kind kind);
 bool readText(const QString& text, Kind kind, QVariant* out);
-// The refusal of a text that a column of the kind cannot hold; see ado::ConversionRefusal.
-QString conversionRefusal(const QString& text, Kind kind, const QString& caption);
+// The refusal of a text that a column of the type cannot hold; see ado::ConversionRefusal.
+QString conversionRefusal(const QString& text, DataType type, const QString& caption);
+// Whether a value read from typed text lies in the range the refusal names: singles within
+// seven digits, four-decimal numbers below a million million.
+bool typedValueFits(const QVariant& value, DataType type);
 Kind kindOf(DataType type);
 
 } // namespace ado::detail

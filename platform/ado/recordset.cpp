@@ -549,8 +549,8 @@ bool Recordset::setValueAt(int column, const QVariant& value) {
         // Text typed into a column that is not text, read as the language reads it.
         const QString text = value.toString();
         QString refusal;
-        if (!detail::readText(text, col.kind, &converted))
-            refusal = detail::conversionRefusal(text, col.kind, col.name);
+        if (!detail::readText(text, col.kind, &converted) || !detail::typedValueFits(converted, col.type))
+            refusal = detail::conversionRefusal(text, col.type, col.name);
         else if (converted.isNull() && !(col.attributes & FieldIsNullable))
             refusal = QStringLiteral("Field %1 cannot be empty.").arg(col.name);
         if (!refusal.isEmpty()) {

@@ -25,8 +25,8 @@ struct Store;
 class Recordset;
 
 // The refusal of a text typed for a field of the type that cannot hold it, naming the field as
-// the user knows it and saying what it takes: Purchase Amount takes a number from ... to
-// 922,337,203,685,477.5807, not "999999999999999". One wording for every such refusal.
+// the user knows it and saying what it takes, in the range a person types: Purchase Amount takes
+// a number from ... to 999,999,999,999.99, not "999999999999999". One wording for every such refusal.
 QString ConversionRefusal(const QString& text, DataType type, const QString& caption);
 
 // Field name and the text its value must begin with.

@@ -481,9 +481,11 @@ bool readText(const QString& text, Kind kind, QVariant* out) {
 
 namespace {
 
-// What a column of the kind takes, as a message says it.
-QString takes(Kind kind) {
-    switch (kind) {
+// What a column of the type takes, as a message says it: for numbers with decimals the range a
+// person types (see typedValueFits), not the type's own.
+QString takes(DataType type) {
+    if (type == DataType::Single) return QStringLiteral("a number from -9,999,999 to 9,999,999");
+    switch (kindOf(type)) {
     case Kind::Date:
         return QStringLiteral("a date");
     case Kind::DateTime:
@@ -496,7 +498,7 @@ QString takes(Kind kind) {
     case Kind::Int64:
         return QStringLiteral("a whole number from -9,223,372,036,854,775,808 to 9,223,372,036,854,775,807");
     case Kind::Currency:
-        return QStringLiteral("a number from -922,337,203,685,477.5808 to 922,337,203,685,477.5807");
+        return QStringLiteral("a number from -999,999,999,999.99 to 999,999,999,999.99");
     case Kind::Double:
         return QStringLiteral("a number");
     case Kind::Bool:
@@ -508,13 +510,25 @@ QString takes(Kind kind) {
 
 } // namespace
 
-QString conversionRefusal(const QString& text, Kind kind, const QString& caption) {
+bool typedValueFits(const QVariant& value, DataType type) {
+    if (value.isNull()) return true;
+    // A single keeps seven digits; past them the server stores another number or refuses.
+    if (type == DataType::Single) return std::fabs(value.toDouble()) < 10000000.0;
+    if (kindOf(type) == Kind::Currency && value.userType() == qMetaTypeId<vb::Currency>()) {
+        const std::int64_t limit = 10000000000000000LL; // 1,000,000,000,000 in four-decimal units
+        const std::int64_t raw = value.value<vb::Currency>().raw();
+        return raw < limit && raw > -limit;
+    }
+    return true;
+}
+
+QString conversionRefusal(const QString& text, DataType type, const QString& caption) {
     // A caption as a label shows it: "* Purchase Amount", "&Quantity:".
     QString name = caption.trimmed();
     if (name.startsWith(QLatin1String("* "))) name = name.mid(2);
     name.remove(QRegularExpression(QStringLiteral("&(?!&)")));
     if (name.endsWith(QLatin1Char(':'))) name.chop(1);
-    return QStringLiteral("%1 takes %2, not \"%3\".").arg(name.trimmed(), takes(kind), text);
+    return QStringLiteral("%1 takes %2, not \"%3\".").arg(name.trimmed(), takes(type), text);
 }
 
 void appendCopyField(QByteArray& out, const QVariant& value) {
@@ -568,7 +582,7 @@ bool placeholdersMatch(Connection& owner, int found, qsizetype given, const QStr
 namespace ado {
 
 QString ConversionRefusal(const QString& text, DataType type, const QString& caption) {
-    return detail::conversionRefusal(text, detail::kindOf(type), caption);
+    return detail::conversionRefusal(text, type, caption);
 }
 
 } // namespace ado

@@ -237,11 +237,13 @@ TEST_P(AccountsWindow, DeleteIsRefusedForEveryKindOfUse) {
          "ContractorPost ", false},
         {"INSERT INTO Resources (ResourceID, IncidentID, AccountingID) VALUES (306, 1, 11)", "Resources ",
          false},
-        {"INSERT INTO daily (dailyid, resourceid, accountingid) VALUES (307, 100, 11)", "daily ", true},
-        {"INSERT INTO airday (airdayid, resourceid, accountingid) VALUES (308, 100, 11)", "airday ", true},
+        {"INSERT INTO daily (dailyid, resourceid, accountingid) VALUES (307, 100, 11)",
+         "\r\nFennic's daily cost rows ", true},
+        {"INSERT INTO airday (airdayid, resourceid, accountingid) VALUES (308, 100, 11)",
+         "\r\nFennic's aircraft day rows ", true},
         {"INSERT INTO AccountingCodes (AccountingID, IncidentID, AccountingCode, IncidentDefault, "
          "AccrualAccountingCode) VALUES (21, 2, 'P2CD99', 0, 'P1AB13')",
-         "AccountingCodes ", true},
+         "\r\nthe Accrual Override Code of another Accounting Code ", true},
     };
     const QString clean[] = {
         "DELETE FROM PersonsPost", "DELETE FROM PersonsDebit",          "DELETE FROM Persons",

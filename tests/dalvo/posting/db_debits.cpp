@@ -318,10 +318,9 @@ TEST_P(DebitsWindow, BadCellsAndRowsAreRefused) {
         type(added, 6, "999999999999999");
         EXPECT_FALSE(grid->update());
         ASSERT_EQ(script.shown().size(), 1u);
-        EXPECT_EQ(
-            script.last().text,
-            "Purchase Amount takes a number from -922,337,203,685,477.5808 to 922,337,203,685,477.5807, "
-            "not \"999999999999999\".");
+        EXPECT_EQ(script.last().text,
+                  "Purchase Amount takes a number from -999,999,999,999.99 to 999,999,999,999.99, "
+                  "not \"999999999999999\".");
         EXPECT_EQ(debitsOf(1000).size(), 2);
         QTest::keyClick(grid, Qt::Key_Escape);
     }

@@ -14,6 +14,8 @@
 #include <QFocusEvent>
 #include <QFrame>
 #include <QLabel>
+#include <QLineEdit>
+#include <QTest>
 #include <gtest/gtest.h>
 
 namespace {
@@ -275,3 +277,41 @@ TEST_F(SubGrids, RendersWithTheDailyGridShown) {
 }
 
 } // namespace
+
+// A number a column cannot hold, typed into a cell, is refused naming the column by its caption
+// and the range it takes; the server's own words never reach the box.
+TEST_F(SubGrids, ATypedNumberOutOfRangeIsRefusedByCaptionAndRange) {
+    fennic::frmResource w;
+    w.show();
+    show(w, 101);
+    const QString before = daily("quantity || '/' || unitcost");
+    const struct {
+        int column;
+        const char* typed;
+        const char* said;
+    } cases[] = {
+        {3, "1e+40", "Quantity takes a number from -9,999,999 to 9,999,999, not \"1e+40\"."},
+        {4, "10000000", "Unit Cost takes a number from -9,999,999 to 9,999,999, not \"10000000\"."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed);
+        testsupport::TestDialogScript script;
+        script.answer(forms::Answer::OK);
+        auto* view = w.tdbGridDaily;
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, {},
+                          view->visualRect(view->model()->index(0, c.column)).center());
+        const QString typed = QString::fromLatin1(c.typed);
+        QTest::keyClicks(view, typed.left(1));
+        auto* editor = view->findChild<QLineEdit*>();
+        ASSERT_NE(editor, nullptr);
+        QTest::keyClicks(editor, typed.mid(1));
+        QTest::keyClick(editor, Qt::Key_Return);
+        // The row is written when it is left.
+        QTest::keyClick(view, Qt::Key_Down);
+        QCoreApplication::processEvents();
+        ASSERT_EQ(script.shown().size(), 1u);
+        EXPECT_EQ(script.last().text, c.said);
+        w.tdbGridDaily->cancelUpdate();
+    }
+    EXPECT_EQ(daily("quantity || '/' || unitcost"), before);
+}

@@ -91,9 +91,10 @@ TEST(ConversionRefusal, NamesTheFieldAsShownAndSaysWhatItTakes) {
     };
     const Case cases[] = {
         {ado::DataType::Currency, "* Purchase Amount", "999999999999999",
-         "Purchase Amount takes a number from -922,337,203,685,477.5808 to 922,337,203,685,477.5807, not "
+         "Purchase Amount takes a number from -999,999,999,999.99 to 999,999,999,999.99, not "
          "\"999999999999999\"."},
-        {ado::DataType::Single, "Quantity", "abc", "Quantity takes a number, not \"abc\"."},
+        {ado::DataType::Single, "Quantity", "abc",
+         "Quantity takes a number from -9,999,999 to 9,999,999, not \"abc\"."},
         {ado::DataType::SmallInt, "&Trips:", "40000",
          "Trips takes a whole number from -32,768 to 32,767, not \"40000\"."},
         {ado::DataType::Integer, "quantity", "1e12",
