@@ -8,6 +8,7 @@
 #include "platform/forms/grid.h"
 #include "platform/forms/lists.h"
 #include "platform/forms/mdi.h"
+#include "platform/forms/screen.h"
 #include "platform/forms/twips.h"
 #include "platform/forms/widgets.h"
 #include "platform/vb/value.h"
@@ -41,6 +42,12 @@ forms::DataControl* groupsSource(QWidget* parent, const QString& name, const QSt
     return d;
 }
 
+// A long team name or kind in its list widens the drop-down, not the box and the window.
+void keepWidth(QComboBox* box) {
+    box->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    box->setMinimumContentsLength(12);
+}
+
 } // namespace
 
 frmGroups::frmGroups(QWidget* parent)
@@ -66,6 +73,7 @@ frmGroups::frmGroups(QWidget* parent)
     auto* g = new QGridLayout(this);
     g->addWidget(new QLabel(QStringLiteral("Select a Strike Team or Task Force:"), this), 0, 0);
     TDBGroup = forms::named(new forms::DataCombo(this), QStringLiteral("TDBGroup"));
+    keepWidth(TDBGroup);
     TDBGroup->setRowSource(dat_groups->rows());
     TDBGroup->list()->removeColumns();
     TDBGroup->list()->addColumn(QStringLiteral("name"), QStringLiteral("name"))->setWidth(2400);
@@ -103,6 +111,7 @@ frmGroups::frmGroups(QWidget* parent)
                             forms::Toolbar::Style::Check);
     g->addWidget(Toolbar1, 1, 1);
     txt_Kind = forms::named(new forms::DataCombo(this), QStringLiteral("txt_Kind"));
+    keepWidth(txt_Kind);
     txt_Kind->setLimitToList(false);
     txt_Kind->setRowSource(dat_kind->rows());
     txt_Kind->list()->removeColumns();
@@ -119,17 +128,29 @@ frmGroups::frmGroups(QWidget* parent)
     grd_resources->setMultiSelect(true);
     g->addWidget(grd_resources, 3, 1);
     // A long name or kind widens its column rather than being cut, and the list is as wide as
-    // its columns: the window grows past its first width rather than hide the Kind column.
+    // its columns: the window grows past its first width rather than hide the Kind column. Past
+    // the screen's width the columns share what the screen leaves, their texts ending in "...".
     auto fit = [this] {
         grd_resources->fitColumnsToContents();
-        // The headers' and columns' width, with the frame and the vertical bar beside them.
+        // The headers' and the vertical bar's width, with the frame.
         const QHeaderView* rows = grd_resources->verticalHeader();
-        int width = (rows->isHidden() ? 0 : std::max(rows->width(), rows->sizeHint().width())) +
-                    2 * grd_resources->frameWidth() +
-                    style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, this);
+        const int chrome = (rows->isHidden() ? 0 : std::max(rows->width(), rows->sizeHint().width())) +
+                           2 * grd_resources->frameWidth() +
+                           style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, this);
+        int columns = 0;
         for (int c = 0; c < grd_resources->model()->columnCount(); ++c)
-            if (!grd_resources->isColumnHidden(c)) width += grd_resources->columnWidth(c);
-        grd_resources->setMinimumWidth(width);
+            if (!grd_resources->isColumnHidden(c)) columns += grd_resources->columnWidth(c);
+        grd_resources->setMinimumWidth(0);
+        const int rest = layout()->minimumSize().width() - grd_resources->minimumSizeHint().width() +
+                         (frameGeometry().width() - width());
+        const int room = forms::availableArea(this).width() - rest - chrome;
+        if (columns > room && room > 0) {
+            for (int c = 0; c < grd_resources->model()->columnCount(); ++c)
+                if (!grd_resources->isColumnHidden(c))
+                    grd_resources->setColumnWidth(c, grd_resources->columnWidth(c) * room / columns);
+            columns = room;
+        }
+        grd_resources->setMinimumWidth(columns + chrome);
     };
     fit();
     connect(dat_resources, &forms::DataControl::refreshed, grd_resources, fit);

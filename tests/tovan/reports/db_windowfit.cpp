@@ -3,11 +3,13 @@
 // for a person to look at (TOVAN_WINDOW_PNG names the folder; the test's temporary folder
 // otherwise).
 
+#include "tests/support/bigincident.h"
 #include "tests/support/modal.h"
 #include "tests/support/windowwalk.h"
 #include "tests/tovan/entry/entrydb.h"
 #include "tovan/entry/maintenance.h"
 #include "tovan/frame/lookups.h"
+#include "tovan/frame/mainwindow.h"
 #include "tovan/frame/options.h"
 #include "tovan/frame/smallwindows.h"
 #include "tovan/reports/checkout.h"
@@ -52,14 +54,52 @@ protected:
         open();
         EXPECT_TRUE(seen) << name.toStdString();
     }
+    // Every window as the menus open it, the entry window on the given resource with its roster.
+    void walkEveryWindow(qint32 resource);
     QTemporaryDir temp;
     QString folder = qEnvironmentVariable("TOVAN_WINDOW_PNG", temp.path());
     QStringList offenders;
 };
 
+// The same on a big incident's data.
+class BigIncidentWindowFit : public WindowFit {
+protected:
+    void extraSetUp() override {
+        WindowFit::extraSetUp();
+        incident = testsupport::bigIncident(db);
+        folder += QStringLiteral("/big");
+    }
+    generator::Result incident;
+};
+
 } // namespace
 
 TEST_F(WindowFit, EveryWindowShowsItsTextsWholeOnTheScreen) {
+    walkEveryWindow(101);
+    EXPECT_TRUE(offenders.isEmpty()) << offenders.join(QLatin1Char('\n')).toStdString();
+}
+
+TEST_F(BigIncidentWindowFit, EveryWindowShowsItsTextsWholeOnTheScreen) {
+    ASSERT_GT(incident.incidentId, 0);
+    gCurrentIncidentID = incident.incidentId;
+    view->dat_tableview->refresh();
+    view->calc_quickstats();
+    const qint32 crew = testsupport::bigCrew(db, incident.incidentId);
+    ASSERT_EQ(db.scalar(QString("SELECT count(*) FROM persons WHERE resourceid = %1").arg(crew)), "62");
+    walkEveryWindow(crew);
+    // A demob of an overhead resource, its kind described at its longest.
+    const qint32 overhead =
+        db.scalar(QString("SELECT min(resourceid) FROM resources WHERE incidentid = %1 AND collection = 0 "
+                          "AND parentid = 0")
+                      .arg(incident.incidentId))
+            .toInt();
+    select({overhead});
+    MainForm()->menuItem("mnu_edit(2)")->trigger();
+    walk(gEntryForm, "frmDataEntry demob");
+    EXPECT_TRUE(offenders.isEmpty()) << offenders.join(QLatin1Char('\n')).toStdString();
+}
+
+void WindowFit::walkEveryWindow(qint32 resource) {
     QDir().mkpath(folder);
     walk(MainForm(), "frmMain");
     // Tall enough for a page of the list, not only as wide as its layout.
@@ -72,7 +112,7 @@ TEST_F(WindowFit, EveryWindowShowsItsTextsWholeOnTheScreen) {
     walk(f, "frmDataEntry add contracted");
     f->chkContractedResource->setChecked(false);
     f->chkContractedResource_Click();
-    f = edit(101);
+    f = edit(resource);
     f->cmd_details_Click();
     walk(f, "frmDataEntry edit roster");
     walk(ShowIncidents(), "frmIncidents");
@@ -85,10 +125,9 @@ TEST_F(WindowFit, EveryWindowShowsItsTextsWholeOnTheScreen) {
     walkModal(ShowAbout, "frmAbout");
     walkModal(ShowScanningHelp, "frmScanning");
     walkModal(ShowUnderConstruction, "frmNoGo");
-    select({101});
+    select({resource});
     gDeleteContext = QStringLiteral("tableview");
     walkModal(DeleteRecords, "frmDeleteRec");
-    EXPECT_TRUE(offenders.isEmpty()) << offenders.join(QLatin1Char('\n')).toStdString();
 }
 
 // What the windows put into their boxes and lists shows whole where it fits, and from its start
