@@ -8,6 +8,7 @@
 #include "rusko/shell/editor.h"
 #include "rusko/shell/spellcheck.h"
 #include "tests/rusko/editors/editorfixture.h"
+#include "tests/support/bigincident.h"
 #include "tests/support/modal.h"
 #include "tests/support/windowwalk.h"
 
@@ -112,6 +113,47 @@ TEST_F(WindowFit, EveryWindowShowsItsTextsWholeOnTheScreen) {
         e->bFormChanged = false;
     CloseAllForms();
 
+    if (!boxes.isEmpty()) std::cout << "boxes:\n" << boxes.join('\n').toStdString() << std::endl;
+    EXPECT_TRUE(offenders.isEmpty()) << offenders.join(QLatin1Char('\n')).toStdString();
+}
+
+// The stored forms of a big incident, each editor as it opens them, and the ICS 203 and 204 with
+// the longest names their cells take typed into the cells beside the list buttons.
+TEST_F(WindowFit, TheFormsOfABigIncidentShowTheirTextsWholeOnTheScreen) {
+    QDir().mkpath(folder);
+    const generator::Result incident = testsupport::bigIncident(db);
+    ASSERT_GT(incident.actionPlanForms, 0);
+    QStringList boxes;
+    forms::DialogScript script([&](const QString& m) { boxes << m; });
+    const QString longest = QString(50, QLatin1Char('W'));
+    for (const char* type : {"202", "203", "204", "205", "206", "220"}) {
+        const int id = db.scalar(QString("SELECT min(formid) FROM ics%1 WHERE incidentid = %2")
+                                     .arg(QLatin1String(type))
+                                     .arg(incident.incidentId))
+                           .toInt();
+        ASSERT_GT(id, 0) << type;
+        FormEditor* e = openForm(QLatin1String(type), id);
+        ASSERT_NE(e, nullptr) << type;
+        QApplication::processEvents();
+        const struct {
+            const char* type;
+            const char* cell;
+            int index;
+        } listCells[] = {{"203", "rtfName", 3},
+                         {"203", "rtfName", 32},
+                         {"204", "rtfName", 0},
+                         {"204", "rtfName", 1},
+                         {"204", "rtfStrike", 0}};
+        for (const auto& c : listCells)
+            if (QLatin1String(c.type) == QLatin1String(type)) box(e, c.cell, c.index)->setText(longest);
+        QApplication::processEvents();
+        for (IcsFormEditor* open : OpenEditors())
+            walk(dynamic_cast<QWidget*>(open), QStringLiteral("big frm") + open->typeKey());
+        for (IcsFormEditor* open : OpenEditors())
+            open->bFormChanged = false;
+        CloseAllForms();
+        QApplication::processEvents();
+    }
     if (!boxes.isEmpty()) std::cout << "boxes:\n" << boxes.join('\n').toStdString() << std::endl;
     EXPECT_TRUE(offenders.isEmpty()) << offenders.join(QLatin1Char('\n')).toStdString();
 }
