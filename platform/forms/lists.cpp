@@ -14,6 +14,7 @@
 #include <QPainter>
 #include <QScreen>
 #include <QStyle>
+#include <QStyleOptionComboBox>
 #include <QStyleOptionFrame>
 #include <QTimer>
 
@@ -113,6 +114,29 @@ bool DataList::setBoundText(const QVariant& value) {
 }
 
 // ---- combo ----
+
+namespace {
+// The most characters of its rows a combo box widens for.
+constexpr int kWidestRowChars = 32;
+
+QSize boundedWidth(QSize hint, const QComboBox* box) {
+    QStyleOptionComboBox opt;
+    opt.initFrom(box);
+    const QSize most = box->style()->sizeFromContents(
+        QStyle::CT_ComboBox, &opt,
+        QSize(box->fontMetrics().averageCharWidth() * kWidestRowChars, hint.height()), box);
+    hint.setWidth(std::min(hint.width(), most.width()));
+    return hint;
+}
+} // namespace
+
+QSize DataCombo::sizeHint() const {
+    return boundedWidth(QComboBox::sizeHint(), this);
+}
+
+QSize DataCombo::minimumSizeHint() const {
+    return boundedWidth(QComboBox::minimumSizeHint(), this);
+}
 
 DataCombo::DataCombo(QWidget* parent)
     : QComboBox(parent)

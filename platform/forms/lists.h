@@ -93,6 +93,10 @@ public:
     void setSelection(int start, int length);
     void dropDown() { showPopup(); }
     void showPopup() override;
+    // As wide as its longest row up to a bound: a list of long names widens the open list, not
+    // the box and the window laid out around it.
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
     // Re-reads the rows, keeping the columns.
     void rebind();
 

@@ -7,6 +7,7 @@
 #include "platform/forms/dialogs.h"
 #include "scrivo/startup.h"
 #include "tests/scrivo/formsdata.h"
+#include "tests/support/bigincident.h"
 #include "tests/support/windowwalk.h"
 
 #include <QDir>
@@ -24,7 +25,25 @@ protected:
     QString folder = qEnvironmentVariable("SCRIVO_WINDOW_PNG", temp.path());
 };
 
+// Every report's window of the current incident; the offenders listed.
+QStringList walkReportWindows(const QString& folder);
+
 TEST_F(WindowFit, EveryWindowShowsItsTextsWholeOnTheScreen) {
+    const QStringList offenders = walkReportWindows(folder);
+    EXPECT_TRUE(offenders.isEmpty()) << offenders.join(QLatin1Char('\n')).toStdString();
+}
+
+// The same on a big incident's data: its lists of persons, crews and equipment with names at
+// their columns' full lengths.
+TEST_F(WindowFit, EveryWindowOfABigIncidentShowsItsTextsWholeOnTheScreen) {
+    const generator::Result incident = testsupport::bigIncident(db);
+    ASSERT_GT(incident.incidentId, 0);
+    State().gIncidentID = incident.incidentId;
+    const QStringList offenders = walkReportWindows(folder + QStringLiteral("/big"));
+    EXPECT_TRUE(offenders.isEmpty()) << offenders.join(QLatin1Char('\n')).toStdString();
+}
+
+QStringList walkReportWindows(const QString& folder) {
     QDir().mkpath(folder);
     // Boxes a window shows as it opens are answered with their escape answer and listed.
     QStringList boxes;
@@ -50,7 +69,7 @@ TEST_F(WindowFit, EveryWindowShowsItsTextsWholeOnTheScreen) {
     }
     EXPECT_GT(opened, 5);
     if (!boxes.isEmpty()) std::cout << "boxes:\n" << boxes.join('\n').toStdString() << std::endl;
-    EXPECT_TRUE(offenders.isEmpty()) << offenders.join(QLatin1Char('\n')).toStdString();
+    return offenders;
 }
 
 } // namespace

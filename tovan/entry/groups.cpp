@@ -42,12 +42,6 @@ forms::DataControl* groupsSource(QWidget* parent, const QString& name, const QSt
     return d;
 }
 
-// A long team name or kind in its list widens the drop-down, not the box and the window.
-void keepWidth(QComboBox* box) {
-    box->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
-    box->setMinimumContentsLength(12);
-}
-
 } // namespace
 
 frmGroups::frmGroups(QWidget* parent)
@@ -73,7 +67,6 @@ frmGroups::frmGroups(QWidget* parent)
     auto* g = new QGridLayout(this);
     g->addWidget(new QLabel(QStringLiteral("Select a Strike Team or Task Force:"), this), 0, 0);
     TDBGroup = forms::named(new forms::DataCombo(this), QStringLiteral("TDBGroup"));
-    keepWidth(TDBGroup);
     TDBGroup->setRowSource(dat_groups->rows());
     TDBGroup->list()->removeColumns();
     TDBGroup->list()->addColumn(QStringLiteral("name"), QStringLiteral("name"))->setWidth(2400);
@@ -111,7 +104,6 @@ frmGroups::frmGroups(QWidget* parent)
                             forms::Toolbar::Style::Check);
     g->addWidget(Toolbar1, 1, 1);
     txt_Kind = forms::named(new forms::DataCombo(this), QStringLiteral("txt_Kind"));
-    keepWidth(txt_Kind);
     txt_Kind->setLimitToList(false);
     txt_Kind->setRowSource(dat_kind->rows());
     txt_Kind->list()->removeColumns();
