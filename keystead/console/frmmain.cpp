@@ -36,6 +36,7 @@
 #include <QMenuBar>
 #include <QPushButton>
 #include <QScreen>
+#include <QSignalBlocker>
 #include <QTextStream>
 #include <QTimer>
 #include <QToolBar>
@@ -376,8 +377,19 @@ void frmMain::lstDatabases_Click() {
     server::Failure f;
     const Session& s = session();
     QList<QStringList> rows;
-    if (c.open(s.SessionServer, server::Login{s.SessionLogin, s.SessionPassword}, &f, database) &&
-        c.query(
+    if (!c.open(s.SessionServer, server::Login{s.SessionLogin, s.SessionPassword}, &f, database)) {
+        // The check mark would show another database's state: the database it shows stays
+        // chosen, and why is said.
+        if (m_checkedRow >= 0 && m_checkedRow != lstDatabases->currentRow()) {
+            const QSignalBlocker quiet(lstDatabases);
+            lstDatabases->setCurrentRow(m_checkedRow);
+        }
+        forms::setHourglass(false);
+        showError(vb::Error(f.number, f.text));
+        return;
+    }
+    m_checkedRow = lstDatabases->currentRow();
+    if (c.query(
             QStringLiteral("SELECT count(*) FROM pg_class c JOIN pg_namespace n ON n.oid = c.relnamespace "
                            "WHERE c.relkind = 'r' AND n.nspname NOT LIKE 'pg\\_%' "
                            "AND n.nspname <> 'information_schema' "

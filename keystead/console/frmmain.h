@@ -56,6 +56,7 @@ private:
     void command(const std::function<void()>& run);
 
     QGroupBox* m_processFrame = nullptr;
+    int m_checkedRow = -1; // the database whose state the statistics check shows
     QAction* m_detach = nullptr;
     QAction* m_statsAutomatically = nullptr;
     bool m_written = false;

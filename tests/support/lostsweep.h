@@ -24,6 +24,7 @@
 #include <QTextEdit>
 #include <QWidget>
 
+#include <algorithm>
 #include <functional>
 
 namespace testsupport {
@@ -37,6 +38,7 @@ inline QStringList shownState(const QWidget* window) {
         const QString name = (w->objectName().isEmpty() ? QString::number(n) : w->objectName()) +
                              QLatin1Char(' ') + QString::fromLatin1(w->metaObject()->className());
         ++n;
+        if (w->inherits("QHeaderView")) continue; // its list's own rows
         if (auto* view = qobject_cast<const QAbstractItemView*>(w)) {
             const QAbstractItemModel* m = view->model();
             if (!m) continue;
@@ -149,6 +151,8 @@ struct ServerLoss {
     std::function<bool()> found;      // the program's connection has found its link lost
     std::function<void()> nextAction; // a new user action: the next statement may open it again
     std::function<void()> restore;    // the link open again before the next press is tried
+    QString lostText = QStringLiteral("was lost"); // what a box naming the lost link says
+    QStringList live; // lists that change by themselves (the server's processes): not compared
 };
 
 // One window through the lost server, each press on its own: the link open, what the window
@@ -163,6 +167,14 @@ inline QStringList sweepWindow(QWidget* shownWindow, const QString& name, forms:
     const QPointer<QWidget> window(shownWindow);
     QApplication::processEvents();
     std::vector<Press> presses = sweepPresses(window);
+    const auto showing = [&] {
+        QStringList lines = shownState(window);
+        lines.removeIf([&](const QString& line) {
+            return std::any_of(server.live.cbegin(), server.live.cend(),
+                               [&](const QString& name) { return line.startsWith(name + QLatin1Char(' ')); });
+        });
+        return lines;
+    };
     for (const Press& p : own)
         presses.insert(p.what == QLatin1String("refresh") ? presses.begin() : presses.end(), p);
     if (presses.empty()) return {name + QStringLiteral(": nothing to refresh, pick or save")};
@@ -183,7 +195,7 @@ inline QStringList sweepWindow(QWidget* shownWindow, const QString& name, forms:
     for (const Press& p : presses) {
         server.restore();
         QApplication::processEvents();
-        const QStringList before = shownState(window);
+        const QStringList before = showing();
         server.lose();
         const size_t shown = boxes.shown().size();
         p.press();
@@ -202,11 +214,11 @@ inline QStringList sweepWindow(QWidget* shownWindow, const QString& name, forms:
             continue;
         }
         reached = true;
-        if (count != 1 || !boxes.shown().back().text.contains(QLatin1String("was lost")))
+        if (count != 1 || !boxes.shown().back().text.contains(server.lostText))
             offenders << name + QStringLiteral(": ") + p.what + QStringLiteral(" shows ") +
                              QString::number(count) +
                              QStringLiteral(" boxes, one naming the lost link wanted: ") + boxTexts(shown);
-        const QStringList now = shownState(window);
+        const QStringList now = showing();
         if (now != before)
             offenders << name + QStringLiteral(": ") + p.what + QStringLiteral(" changed what it shows: ") +
                              shownChanges(before, now);
@@ -217,7 +229,7 @@ inline QStringList sweepWindow(QWidget* shownWindow, const QString& name, forms:
     server.restore();
     if (presses.front().what == QLatin1String("refresh")) presses.front().press();
     QApplication::processEvents();
-    const QStringList before = shownState(window);
+    const QStringList before = showing();
     server.lose();
     presses.front().press();
     server.nextAction();
@@ -236,9 +248,9 @@ inline QStringList sweepWindow(QWidget* shownWindow, const QString& name, forms:
                          QStringLiteral(" did not open the connection again");
     // A pick loads its row over the typing, as it always does; a refresh keeps it.
     if (presses.front().what == QLatin1String("refresh")) {
-        if (shownState(window) != before)
+        if (showing() != before)
             offenders << name + QStringLiteral(": the server back, refresh shows other rows: ") +
-                             shownChanges(before, shownState(window));
+                             shownChanges(before, showing());
         if (typed && typed->text() != typing)
             offenders << name + QStringLiteral(": the typing went: [") + typing +
                              QStringLiteral("] became [") + typed->text() + QLatin1Char(']');
