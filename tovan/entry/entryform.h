@@ -228,7 +228,8 @@ private:
 // The opening operations, the save and the window's set-up routines, on gEntryForm.
 void SelectEntryForm();
 frmDataEntry* LoadEntryForm();
-void UnloadEntryForms();
+// False when the window stays open with its typing (the user kept it at its question).
+bool UnloadEntryForms();
 void AddResource(bool component);
 void EditResource(qint32 resourceId);
 void DemobResource();

@@ -108,10 +108,13 @@ void SelectEntryForm() {
         UnloadEntryForms();
 }
 
-void UnloadEntryForms() {
-    if (!gEntryForm) return;
+bool UnloadEntryForms() {
+    if (!gEntryForm) return true;
+    // A shown window asks for its typing as its own close does; kept, it stays with the typing.
+    if (gEntryForm->isVisible() && !gEntryForm->Unload()) return false;
     delete gEntryForm.data();
     gEntryForm.clear();
+    return true;
 }
 
 void ShowEntryForm() {

@@ -83,7 +83,7 @@ void RegisterEntry() {
     h.ShowGroups = [] { ShowGroups(); };
     h.ShowIndexLists = [] { ShowIndexLists(); };
     h.SelectEntryForm = [] { SelectEntryForm(); };
-    h.UnloadEntryForms = [] { UnloadEntryForms(); };
+    h.UnloadEntryForms = [] { return UnloadEntryForms(); };
     h.EntryFormVisible = [] { return gEntryForm && gEntryForm->isVisible() && !gEntrySelecting; };
     h.SetDefaultAccountingCode = [] { SetDefaultAccountingCode(); };
     h.FillFormFromScan = [](const ScannedRecord& record) { FillFormFromScan(record); };

@@ -34,7 +34,7 @@ struct FrameHooks {
     std::function<void()> ShowGroups;
     std::function<void()> ShowIndexLists;
     std::function<void()> SelectEntryForm;  // gEntryForm by the mode setting
-    std::function<void()> UnloadEntryForms; // Close Database, Open Database
+    std::function<bool()> UnloadEntryForms; // Close Database, Open Database; false: kept
     std::function<bool()> EntryFormVisible; // the table view's selection follows into it
     std::function<void()> SetDefaultAccountingCode;
     // A scanned record of type 2: shows the entry window, prepared for adding, and fills it.

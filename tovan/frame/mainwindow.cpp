@@ -293,9 +293,13 @@ frmTableView* frmMain::TableView() {
     return ShowTableView();
 }
 
+bool frmMain::unloadEntryForms() {
+    return !Hooks().UnloadEntryForms || Hooks().UnloadEntryForms();
+}
+
 void frmMain::mnuOpenDatabase() {
+    if (!unloadEntryForms()) return;
     gSuppressSelectorEvents = true;
-    if (Hooks().UnloadEntryForms) Hooks().UnloadEntryForms();
     if (frmTableView* view = OpenTableView()) view->Unload();
     ClearStatus();
     ShowSelector(false);
@@ -314,7 +318,7 @@ void frmMain::mnuOpenDatabase() {
 }
 
 void frmMain::mnuCloseDatabase() {
-    if (Hooks().UnloadEntryForms) Hooks().UnloadEntryForms();
+    if (!unloadEntryForms()) return;
     if (frmTableView* view = OpenTableView()) view->Unload();
     ClearStatus();
 }
@@ -457,6 +461,11 @@ void frmMain::SelectorHeadClick(int column) {
 }
 
 void frmMain::closeEvent(QCloseEvent* event) {
+    // The entry window asks for its typing before anything closes; kept, the program runs on.
+    if (!unloadEntryForms()) {
+        event->ignore();
+        return;
+    }
     m_unloading = true;
     gSuppressSelectorEvents = true;
     const QString ini = TovanIniPath();
@@ -464,7 +473,6 @@ void frmMain::closeEvent(QCloseEvent* event) {
     WriteIniString(ini, QStringLiteral("Tovan"), QStringLiteral("SERVER"), gCheckinServer);
     ports().CloseScanPort();
     ports().ClosePrinterPort();
-    if (Hooks().UnloadEntryForms) Hooks().UnloadEntryForms();
     for (QWidget* w : QApplication::topLevelWidgets())
         if (w != this && w->isVisible()) w->close();
     area()->closeAllSubWindows();

@@ -73,6 +73,8 @@ protected:
 
 private:
     void buildMenus();
+    // The entry window closed as its own close does; false when the user kept it.
+    bool unloadEntryForms();
     void buildToolbar();
     void updateHookedCommands();
     void selectorStep();

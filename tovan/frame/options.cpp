@@ -453,7 +453,11 @@ void frmOptions::load() {
 }
 
 void frmOptions::modeChosen(bool incident) {
-    if (Hooks().UnloadEntryForms) Hooks().UnloadEntryForms();
+    if (Hooks().UnloadEntryForms && !Hooks().UnloadEntryForms()) {
+        // The entry window was kept with its typing: the mode stays as it was.
+        Option1[incident ? 0 : 1]->setChecked(true);
+        return;
+    }
     gCheckinSettings.mode = incident ? QStringLiteral("inc") : QStringLiteral("dsp");
     if (Hooks().SelectEntryForm) Hooks().SelectEntryForm();
     store(QStringLiteral("mode"), gCheckinSettings.mode, SettingWrite::Update);
