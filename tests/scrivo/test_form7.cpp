@@ -244,7 +244,7 @@ TEST_F(Form7Test, AnOriginalExportedFromItsPreviewIsRecordedOnce) {
 
     // The reprint is headed with its reason as typed, on both forms, whole however wide the
     // reason the box takes.
-    for (const QString reason : {QStringLiteral("LOST"), QStringLiteral("WWWWWWW MMMMMMM")}) {
+    for (const QString& reason : {QStringLiteral("LOST"), QStringLiteral("WWWWWWW MMMMMMM")}) {
         SCOPED_TRACE(reason.toStdString());
         QFile::remove(dir.filePath("copy286.pdf"));
         QFile::remove(dir.filePath("copydeductions.pdf"));

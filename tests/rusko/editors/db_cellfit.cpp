@@ -161,7 +161,9 @@ TEST_F(CellFitTest, ACellWithAListButtonFitsItsEntryBesideTheButton) {
         EXPECT_TRUE(endsInside(cell)) << what;
         const QString shown = CellShows(cell)->toPlainText();
         EXPECT_TRUE(shown == entry || shown.endsWith(QChar(0x2026))) << what << ": " << shown.toStdString();
-        if (shown != entry) EXPECT_EQ(cell->toolTip(), entry) << what;
+        if (shown != entry) {
+            EXPECT_EQ(cell->toolTip(), entry) << what;
+        }
 
         e->bFormChanged = false;
         if (IcsFormEditor* other = PartnerPage(e)) other->bFormChanged = false;

@@ -581,8 +581,9 @@ TEST_F(WindowTest, TheDemobWindowShowsTheKindDescriptionWholeOrMarked) {
             QApplication::sendEvent(panel, &hover);
             EXPECT_EQ(QToolTip::text(), desc);
         }
-        if (QString(kind) == "DIVL")
+        if (QString(kind) == "DIVL") {
             EXPECT_NE(shown, desc) << "the longest description fits: no cut is tried";
+        }
         f->cmd_close_Click(2);
         QCoreApplication::processEvents();
     }
