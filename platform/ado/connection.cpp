@@ -6,6 +6,8 @@
 #include "platform/ado/transaction.h"
 #include "platform/server/servercatalogue.h"
 
+#include <QRegularExpression>
+
 namespace ado {
 
 const Error& Errors::Item(int index) const {
@@ -15,10 +17,30 @@ const Error& Errors::Item(int index) const {
 
 namespace {
 thread_local quint64 t_action = 1;
+thread_local quint64 t_lostLinks = 0;
 } // namespace
 
 void beginAction() {
     ++t_action;
+}
+
+quint64 currentAction() {
+    return t_action;
+}
+
+quint64 lostLinkCount() {
+    return t_lostLinks;
+}
+
+namespace {
+QString lostLinkStart(const QString& server) {
+    return QStringLiteral("The connection to the server %1 was lost").arg(server);
+}
+} // namespace
+
+bool namesLostLink(const QString& text) {
+    static const QRegularExpression lost(QStringLiteral("The connection to the server .* was lost"));
+    return lost.match(text).hasMatch();
 }
 
 Connection::Connection()
@@ -35,7 +57,7 @@ void Connection::addError(long number, const QString& description, long nativeEr
 QString detail::lostLinkText(const Connection& connection, bool unconfirmed) {
     const QString server = ado::ConnectionString(connection.ConnectionString())
                                .value({"data source", "server", "address", "addr", "network address"});
-    const QString lost = QStringLiteral("The connection to the server %1 was lost").arg(server);
+    const QString lost = lostLinkStart(server);
     if (unconfirmed)
         return lost +
                QStringLiteral(" before it confirmed the changes: they may have been stored. Look for them "
@@ -50,6 +72,7 @@ void Connection::linkLost() {
     // and a new session must not take the rest of their work as if it were on its own.
     m_linkLost = true;
     m_lostInAction = t_action;
+    ++t_lostLinks;
 }
 
 bool Connection::backendOpen() const {
@@ -77,6 +100,7 @@ bool Connection::Reopen() {
     if (!m_linkLost) return refuseClosed();
     if (m_transactionLevel > 0) return refuseLost();
     m_lostInAction = t_action;
+    ++t_lostLinks;
     const QString text = m_connectionString;
     bool ok = Open(text, m_openUser, m_openPassword);
     if (!ok && m_serverStarter && m_errors->NativeError() == native::ServerNotFound && m_serverStarter())
@@ -85,13 +109,13 @@ bool Connection::Reopen() {
         // Still down: said in words, the numbers as they came.
         const Error first = m_errors->Item(0);
         m_errors->Clear();
-        addError(
-            first.Number,
-            QStringLiteral("The connection to the server %1 was lost and the server does not answer yet. It "
-                           "is opened again with your next action; nothing was saved from the last one.")
-                .arg(ado::ConnectionString(text).value(
-                    {"data source", "server", "address", "addr", "network address"})),
-            first.NativeError, first.SQLState);
+        addError(first.Number,
+                 lostLinkStart(ado::ConnectionString(text).value(
+                     {"data source", "server", "address", "addr", "network address"})) +
+                     QStringLiteral(
+                         " and the server does not answer yet. It is opened again with your next action; "
+                         "nothing was saved from the last one."),
+                 first.NativeError, first.SQLState);
     }
     return ok;
 }

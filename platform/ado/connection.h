@@ -16,6 +16,14 @@ namespace ado {
 // the action that found it lost: a sequence that failed half-way is not finished on a new
 // session. Counted per thread.
 void beginAction();
+// The action under way (see beginAction).
+quint64 currentAction();
+// Counts the links found lost and the attempts to open them again: what a user is told of a
+// lost link is news once per action and count.
+quint64 lostLinkCount();
+// Whether a message says that the link to a server was lost (the texts this layer gives the
+// errors of a lost link, in any box that carries one).
+bool namesLostLink(const QString& text);
 
 namespace detail {
 class Backend;

@@ -2,6 +2,10 @@
 #include "platform/forms/dismiss.h"
 #include "platform/forms/printers.h"
 
+#include "platform/ado/connection.h"
+
+#include <utility>
+
 #include <QApplication>
 #include <QColorDialog>
 #include <QDesktopServices>
@@ -305,6 +309,8 @@ std::optional<DialogScript::Entry> DialogScript::take(const ShownDialog& box) {
 
 // Whether a HeldBoxes holds this box; counts it when it does.
 bool holdBox(Buttons buttons);
+// Whether the box says again what a box of this action said: the link was lost.
+bool lostLinkToldBefore(Buttons buttons, const QString& text);
 
 namespace {
 
@@ -336,7 +342,7 @@ HeldBoxes* g_heldBoxes = nullptr;
 
 Answer showMessage(const QString& text, Buttons buttons, Icon icon, const QString& title, int defaultButton,
                    bool dismissable) {
-    if (holdBox(buttons)) return Answer::OK;
+    if (holdBox(buttons) || lostLinkToldBefore(buttons, text)) return Answer::OK;
     ++g_messageBoxes;
     const std::vector<Answer> answers = answersOf(buttons);
     ShownDialog box;
@@ -412,6 +418,15 @@ HeldBoxes::HeldBoxes(std::function<bool()> hold)
 
 HeldBoxes::~HeldBoxes() {
     g_heldBoxes = m_outer;
+}
+
+bool lostLinkToldBefore(Buttons buttons, const QString& text) {
+    static std::pair<quint64, quint64> told;
+    if (buttons != Buttons::OK || !ado::namesLostLink(text)) return false;
+    const std::pair<quint64, quint64> now{ado::currentAction(), ado::lostLinkCount()};
+    if (told == now) return true;
+    told = now;
+    return false;
 }
 
 bool holdBox(Buttons buttons) {

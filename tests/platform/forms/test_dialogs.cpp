@@ -1,5 +1,7 @@
 #include "platform/forms/dialogs.h"
 
+#include "platform/ado/connection.h"
+
 #include "formstest.h"
 #include <QPrinter>
 
@@ -274,4 +276,36 @@ TEST(Dialogs, TheDesktopOpenerIsScriptedLikeEveryBox) {
     ASSERT_EQ(script.shown().size(), 2u);
     EXPECT_EQ(script.shown()[0].kind, DialogKind::OpenDocument);
     EXPECT_EQ(script.shown()[0].text, "/tmp/Fennic Query Export.xlsx");
+}
+
+// Boxes that say the link to the server was lost: the first of a user's action shows, the
+// others of that action and that loss do not; a new action, or a new loss, shows its own. Other
+// boxes, and questions about a lost link, always show.
+TEST(MsgBox, ALostLinkIsSaidOncePerActionAndLoss) {
+    const QString lost =
+        "Error: 0: The connection to the server EMBERS\\CORVANE was lost. It is opened again "
+        "with your next action; nothing was saved from the last one.";
+    const QString stillDown = "The connection to the server EMBERS\\CORVANE was lost and the server does not "
+                              "answer yet.";
+    // Only the boxes shown take an answer.
+    DialogScript script;
+    for (Answer a : {Answer::OK, Answer::OK, Answer::OK, Answer::No, Answer::OK, Answer::OK})
+        script.answer(a);
+    const auto shown = [&] { return script.shown().size(); };
+    ado::beginAction();
+    msgBox(lost);
+    msgBox(stillDown, Buttons::OK, Icon::Exclamation, "Another window");
+    EXPECT_EQ(shown(), 1u);
+    msgBox("Invalid Time..Must be in 15 minute interval.");
+    msgBox("Invalid Time..Must be in 15 minute interval.");
+    EXPECT_EQ(shown(), 3u);
+    msgBox(lost + " Try again?", Buttons::YesNo);
+    EXPECT_EQ(shown(), 4u);
+    ado::beginAction();
+    msgBox(stillDown);
+    EXPECT_EQ(shown(), 5u);
+    EXPECT_EQ(script.shown().back().text, stillDown);
+    ado::Connection::create()->linkLost();
+    msgBox(lost);
+    EXPECT_EQ(shown(), 6u);
 }
