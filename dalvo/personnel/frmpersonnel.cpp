@@ -258,7 +258,15 @@ void frmPersonnel::fRebindIncident() {
 }
 
 void frmPersonnel::personChosen() {
-    fRebindCurrentPerson();
+    try {
+        fRebindCurrentPerson();
+    } catch (const std::exception& e) {
+        // The page still shows the person read last: so does the list.
+        ScreenBusy = true;
+        if (m_personID != 0) dbcPersonnel->setBoundText(m_personID);
+        ScreenBusy = false;
+        TellError(e);
+    }
     selectShownName();
 }
 
@@ -279,10 +287,11 @@ void frmPersonnel::fRebindCurrentPerson() {
     if (ScreenBusy) return;
     const qint32 personID = StoredNumber(GetComboBoundText(dbcPersonnel));
     ado::Recordset rs;
-    if (personID == 0 || !gConnection ||
+    if (personID != 0 && gConnection &&
         !rs.Open(QStringLiteral("SELECT * FROM qrySelectPersonnel WHERE PersonID = ?"), gConnection,
-                 {personID}, ado::CursorType::ForwardOnly, ado::LockType::ReadOnly) ||
-        rs.Eof()) {
+                 {personID}, ado::CursorType::ForwardOnly, ado::LockType::ReadOnly))
+        corvane::raiseDbError(gConnection);
+    if (personID == 0 || !gConnection || rs.Eof()) {
         fClearPersonUpdate();
         return;
     }

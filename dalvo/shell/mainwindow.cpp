@@ -28,6 +28,7 @@
 #include <QDir>
 #include <QFile>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMdiSubWindow>
 #include <QMenuBar>
@@ -80,6 +81,22 @@ void focusFirstBox(QWidget* form) {
             w->setFocus();
             return;
         }
+    }
+}
+
+// A key that puts text into a box or moves within it, not one that acts.
+bool isTyping(const QKeyEvent& key) {
+    if (key.modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)) return false;
+    switch (key.key()) {
+    case Qt::Key_Backspace:
+    case Qt::Key_Delete:
+    case Qt::Key_Left:
+    case Qt::Key_Right:
+    case Qt::Key_Home:
+    case Qt::Key_End:
+        return true;
+    default:
+        return !key.text().isEmpty() && key.text().at(0).isPrint();
     }
 }
 
@@ -266,6 +283,8 @@ bool frmMain::eventFilter(QObject* watched, QEvent* event) {
     if (type != QEvent::MouseButtonPress && type != QEvent::MouseButtonDblClick && type != QEvent::KeyPress)
         return false;
     if (!gConnection || !gConnection->LinkLost() || gRefreshing || Working || m_exiting) return false;
+    // Keys that only type into a box need no server: they are kept, whatever its state.
+    if (type == QEvent::KeyPress && isTyping(*static_cast<const QKeyEvent*>(event))) return false;
     // A message box's own buttons are no next action.
     if (QApplication::activeModalWidget() || QApplication::activePopupWidget()) return false;
     const auto* widget = qobject_cast<const QWidget*>(watched);

@@ -4,10 +4,12 @@
 #include "corvane/security.h"
 #include "corvane/serverpicker.h"
 #include "dalvo/contracts/register.h"
+#include "dalvo/personnel/entrypage.h"
 #include "dalvo/personnel/frmpersonnel.h"
 #include "dalvo/personnel/personnelforms.h"
 #include "dalvo/posting/frmdeductions.h"
 #include "dalvo/posting/frmpost.h"
+#include "dalvo/shell/formregistry.h"
 #include "dalvo/shell/globals.h"
 #include "dalvo/shell/mainwindow.h"
 #include "dalvo/shell/screenkeys.h"
@@ -15,10 +17,12 @@
 #include "dalvo/shell/startup.h"
 #include "platform/ado/ado.h"
 #include "platform/forms/dialogs.h"
+#include "platform/forms/entryvalues.h"
 #include "platform/forms/grid.h"
 #include "platform/forms/lists.h"
 #include "platform/forms/maskededit.h"
 #include "platform/forms/mdi.h"
+#include "platform/forms/widgets.h"
 #include "platform/profile/profile.h"
 #include "tests/corvane/privateserver.h"
 #include "tests/support/dialogscript.h"
@@ -32,8 +36,11 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLineEdit>
 #include <QMdiSubWindow>
 #include <QPushButton>
+#include <QStyle>
+#include <QStyleOptionComboBox>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTemporaryDir>
@@ -500,4 +507,78 @@ TEST_F(Trouble, APostingTypedAsTheServerGoesIsStoredOnceItIsBack) {
         EXPECT_EQ(post->dbgPersonnelPost->rowCount(), rows + 1);
         EXPECT_EQ(postingsOn(c.day), 1);
     }
+}
+
+// Another person picked in Edit / Lookup while the server is gone: one box says the link was
+// lost, and the page and its Select Personnel still show the person shown before (every box but
+// Status emptied, without a word). With the server back the next pick shows the person picked.
+TEST_F(Trouble, APersonPickedAsTheServerGoesKeepsThePersonShown) {
+    m_folder = std::make_unique<OwnSettingsFolder>();
+    RegisterPersonnelForms();
+    m_own = std::make_unique<corvanetest::PrivateServer>("EMBERS\\CORVANE", "embers");
+    ASSERT_NO_FATAL_FAILURE(startOn(
+        *m_own,
+        kOnePerson + QStringLiteral("; INSERT INTO resources (resourceid, incidentid, name, requestnumber, "
+                                    "kindcode, status, collection, parentid, numberpersonnel) VALUES "
+                                    "(201, 2, 'COOK,DANA', 'O-2', 'OVHD', 'C', 0, 0, 1); "
+                                    "INSERT INTO persons (personid, resourceid, firstname, lastname, "
+                                    "pstatus, kindcode) VALUES (2001, 201, 'DANA', 'COOK', 'C', 'OVHD')")));
+    main->show();
+    QApplication::setActiveWindow(main.get());
+    testsupport::TestDialogScript script;
+    main->OpenForm("Per", false, 1);
+    auto* personnel = main->findChild<frmPersonnel*>();
+    ASSERT_NE(personnel, nullptr);
+    auto* list = personnel->findChild<forms::DataCombo*>("dbcPersonnel");
+    ASSERT_NE(list, nullptr);
+    PersonEntryPage* page = personnel->entry(1);
+    // A click on the list's arrow, which opens it unless the click finds the server gone.
+    const auto openList = [&] {
+        QStyleOptionComboBox option;
+        option.initFrom(list);
+        option.editable = true;
+        option.subControls = QStyle::SC_All;
+        QTest::mouseClick(list, Qt::LeftButton, {},
+                          list->style()
+                              ->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxArrow, list)
+                              .center());
+        const bool open = QTest::qWaitFor([&] { return list->list()->isVisible(); }, 1000);
+        list->hidePopup();
+        return open;
+    };
+    // The person's row chosen, as chooseIncident chooses.
+    const auto pick = [&](const char* name) {
+        int row = 0;
+        while (row < list->list()->rowCount() &&
+               !list->list()->fieldValue(row, "LnFn").toString().startsWith(QLatin1String(name)))
+            ++row;
+        ASSERT_LT(row, list->list()->rowCount()) << name;
+        list->setCurrentIndex(row);
+        Q_EMIT list->activated(row);
+    };
+    pick("ABLE");
+    ASSERT_EQ(page->lastName->text(), "ABLE");
+    const QStringList shown = forms::entryValues(personnel);
+
+    // The pick reads, and is refused; the next click finds the server still gone, and the list
+    // does not open.
+    QString error;
+    ASSERT_TRUE(m_own->server().stop(&error)) << error.toStdString();
+    script.answer(forms::Answer::OK);
+    pick("COOK");
+    script.answer(forms::Answer::OK);
+    EXPECT_FALSE(openList());
+    ASSERT_EQ(script.shown().size(), 2u);
+    for (const forms::ShownDialog& box : script.shown())
+        EXPECT_TRUE(box.text.contains("was lost")) << box.text;
+    EXPECT_EQ(forms::entryValues(personnel), shown);
+    EXPECT_EQ(page->lastName->text(), "ABLE");
+    EXPECT_TRUE(list->text().startsWith("ABLE")) << list->text().toStdString();
+
+    ASSERT_TRUE(m_own->server().ensureRunning(&error)) << error.toStdString();
+    EXPECT_TRUE(openList());
+    pick("COOK");
+    EXPECT_EQ(script.shown().size(), 2u) << script.last().text;
+    EXPECT_EQ(page->lastName->text(), "COOK");
+    EXPECT_EQ(page->firstName->text(), "DANA");
 }
