@@ -39,10 +39,11 @@ BEGIN
         WHERE r.incidentid = g.incidentid AND a.airdate < current_date + 1) x;
 
     -- The day's costs and members summed once per resource (not looked up per resource), so
-    -- the statement stays cheap to plan and run on a large incident.
+    -- the statement stays cheap to plan and run on a large incident. A single read through its
+    -- text is the number typed; a direct cast keeps six figures.
     CREATE TEMP TABLE projection_heads ON COMMIT DROP AS
     WITH daycost AS (
-        SELECT d.resourceid, sum(d.unitcost::numeric * d.quantity::numeric * d.units::numeric) AS cost
+        SELECT d.resourceid, sum(d.unitcost::text::numeric * d.quantity::text::numeric * d.units::text::numeric) AS cost
         FROM daily d JOIN resources r ON r.resourceid = d.resourceid
         WHERE r.incidentid = g.incidentid AND d.dailydate >= curday AND d.dailydate < curday + 1
         GROUP BY d.resourceid

@@ -60,9 +60,10 @@ BEGIN
 
     INSERT INTO obligchange (capturedate, accountingcode, name, requestnumber, kindcode, obligcode, totalamt, change,
                              initial, finalized, exportdate)
+    -- A single read through its text is the number typed; a direct cast keeps six figures.
     WITH cost AS (
         SELECT d.resourceid, coalesce(nullif(d.accountingid, 0), r.accountingid) AS accountingid,
-               (d.unitcost::numeric * d.quantity::numeric * d.units::numeric) AS amount
+               (d.unitcost::text::numeric * d.quantity::text::numeric * d.units::text::numeric) AS amount
         FROM daily d JOIN resources r ON r.resourceid = d.resourceid
         WHERE d.dailydate::date <= stamp::date
         UNION ALL

@@ -321,6 +321,27 @@ TEST(Obligation, CaptureReplacesOpenCapturesAndKeepsFinalizedDays) {
     EXPECT_FALSE(c.value("select usp_obligexport('not a day')"));
 }
 
+// A unit cost of seven figures is counted as typed: a single cast straight to numeric keeps six
+// (12,345.67 became 12,345.70 in the accrual capture and the projection's average).
+TEST(ExactCosts, TheAccrualCaptureAndTheProjectionCountAUnitCostAsTyped) {
+    testsupport::TestDatabase db;
+    Today t(db);
+    t.exec(
+        QStringLiteral(
+            "insert into accountingcodes (accountingid, incidentid, accountingcode, incidentdefault, "
+            "regionunit) values (1, 1, 'P5AB12', 1, '0501');"
+            "insert into resources (resourceid, incidentid, name, requestnumber, kindcode, status, parentid, "
+            "numberpersonnel, accountingid, obligcode) values (1, 1, 'ENGINE 7', 'E-7', 'ENG3', 'C', 0, 3, "
+            "1, 'FED');"
+            "insert into daily (dailyid, resourceid, dailydate, quantity, unitcost, units, accountingid) "
+            "values (1, 1, '%1', 1, 12345.67, 1, 1), (2, 1, '%2', 2, 8765.435, 1, 1);"
+            "insert into projectiongroup values (7, 1, '%3', 1, 'Next day');"
+            "select usp_obligchange(); select usp_projection_manager(7, 'INSERT')")
+            .arg(t.daysAgo(1), t.daysAgo(2), t.daysAgo(-1)));
+    EXPECT_EQ(t.scalar("select totalamt from obligchange where finalized is null"), "29876.5400");
+    EXPECT_EQ(t.scalar("select averagecost from projection where projectiontype = 'H'"), "12345.6700");
+}
+
 struct PcodeCase {
     const char* code;
     const char* date;
