@@ -22,6 +22,7 @@
 #include <QInputDialog>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPointer>
@@ -622,6 +623,67 @@ QStringList qtNameFilters(const QString& filter) {
 
 namespace {
 
+// Each type's extensions, lower case, without the "*." ("*.*" and other wildcards give none).
+QList<QStringList> typeExtensions(const QString& filter) {
+    QList<QStringList> out;
+    const QStringList parts = filter.split(QLatin1Char('|'));
+    for (int i = 0; i + 1 < parts.size(); i += 2) {
+        QStringList extensions;
+        for (const QString& pattern : parts[i + 1].split(QLatin1Char(';'))) {
+            const QString p = pattern.trimmed().toLower();
+            if (p.startsWith(QStringLiteral("*.")) && p.size() > 2 && !p.mid(2).contains(QLatin1Char('*')) &&
+                !p.contains(QLatin1Char('?')))
+                extensions << p.mid(2);
+        }
+        out << extensions;
+    }
+    return out;
+}
+
+} // namespace
+
+QString withChosenType(const QString& path, const QString& filter, int chosen) {
+    const QList<QStringList> types = typeExtensions(filter);
+    if (chosen < 1 || chosen > types.size() || types[chosen - 1].isEmpty()) return path;
+    const QString name = QFileInfo(path).fileName().toLower();
+    if (name.isEmpty()) return path;
+    for (const QStringList& extensions : types)
+        for (const QString& extension : extensions)
+            if (name.endsWith(QLatin1Char('.') + extension) && name.size() > extension.size() + 1)
+                return path;
+    const QString extension = types[chosen - 1].constFirst();
+    return path.endsWith(QLatin1Char('.')) ? QString(path + extension)
+                                           : QString(path + QLatin1Char('.') + extension);
+}
+
+namespace {
+
+// A save dialog gives a typed name the chosen type's extension before it looks for a file of that
+// name, so the replace question is asked of the file that will be written.
+class FileDialog : public QFileDialog {
+public:
+    // saveFilter: the save dialog's types; empty for an open dialog.
+    FileDialog(QWidget* parent, const QString& title, QString saveFilter)
+        : QFileDialog(parent, title)
+        , m_filter(std::move(saveFilter)) {}
+
+    void accept() override {
+        const QStringList files = selectedFiles();
+        auto* edit = findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+        if (edit && files.size() == 1 && !QFileInfo(files.constFirst()).isDir()) {
+            const int chosen = static_cast<int>(nameFilters().indexOf(selectedNameFilter())) + 1;
+            const QString named = withChosenType(files.constFirst(), m_filter, chosen);
+            // Only ever a suffix is added, so the typed text takes it as it stands.
+            if (named != files.constFirst())
+                edit->setText(edit->text() + named.mid(files.constFirst().size()));
+        }
+        QFileDialog::accept();
+    }
+
+private:
+    QString m_filter;
+};
+
 // A scripted common dialog: the queued value, or nothing when cancelled or unscripted.
 std::optional<QVariant> scripted(DialogScript* s, ShownDialog box) {
     std::optional<QVariant> result;
@@ -660,7 +722,7 @@ QString runFileDialog(DialogKind kind, const FileDialogOptions& options) {
     box.filter = o.filter;
     if (DialogScript* s = DialogScript::current()) return scripted(s, box).value_or(QVariant()).toString();
     refuseHeadless(box);
-    QFileDialog dlg(parentWindow(), o.title);
+    FileDialog dlg(parentWindow(), o.title, kind == DialogKind::SaveFile ? o.filter : QString());
     dlg.setAcceptMode(kind == DialogKind::SaveFile ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
     dlg.setFileMode(kind == DialogKind::SaveFile ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
     const QStringList filters = qtNameFilters(o.filter);

@@ -123,6 +123,10 @@ int printerOrientation(const QPrinter& printer);
 
 // The platform's filter text as a Qt name filter list ("Text (*.txt)", "All Files (*)").
 QStringList qtNameFilters(const QString& filter);
+// The name a save dialog keeps for the type chosen (filter's 1-based index): a name already
+// ending in an extension of one of the offered types stays; any other gets the chosen type's
+// extension (a type for every file, "*.*", adds none).
+QString withChosenType(const QString& path, const QString& filter, int chosen);
 
 // Opens a file with the desktop's handler for its kind; false when there is none.
 bool openDocument(const QString& path);

@@ -331,6 +331,14 @@ void ReportViewer::updateControls() {
     m_export->setEnabled(m_doc != nullptr);
 }
 
+QString ReportViewer::reportCaption() const {
+    for (const QWidget* w = parentWidget(); w; w = w->parentWidget()) {
+        if (!w->windowTitle().isEmpty()) return w->windowTitle();
+        if (w->isWindow()) break;
+    }
+    return window()->windowTitle();
+}
+
 void ReportViewer::showError(const QString& text) {
     forms::msgBox(text, forms::Buttons::OK, forms::Icon::Critical, window()->windowTitle());
 }
@@ -341,7 +349,7 @@ void ReportViewer::printReport() {
     try {
         auto printer = defaultPrinter();
         if (!printer) printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
-        printer->setDocName(window()->windowTitle());
+        printer->setDocName(reportCaption());
         printer->setFromTo(0, 0);
         if (!forms::printDialog(*printer, tr("Print"))) return;
         printDocument(*m_doc, *printer);
@@ -382,7 +390,7 @@ void ReportViewer::exportReport() {
     if (!m_doc) return;
     if (m_exportHandler && !m_exportHandler()) return;
     try {
-        exportDocument(*m_doc, window()->windowTitle());
+        exportDocument(*m_doc, reportCaption());
     } catch (const Error& e) {
         showError(e.description());
         Q_EMIT failed(e.description());

@@ -84,6 +84,8 @@ Q_SIGNALS:
 
 private:
     void updateControls();
+    // The caption of the report's own window, also where that window sits in a program's window.
+    QString reportCaption() const;
     void showError(const QString& text);
     // Cuts a few more pages, and comes back while there are more.
     void countSomePages();

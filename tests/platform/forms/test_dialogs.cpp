@@ -268,6 +268,30 @@ TEST(CommonDialogs, PlatformFiltersBecomeQtNameFilters) {
     EXPECT_TRUE(qtNameFilters("").isEmpty());
 }
 
+// The narrative's save dialog offers a type for every file beside text and batch files.
+TEST(CommonDialogs, ASavedNameTakesTheChosenTypesExtension) {
+    const QString narrative = "All Files (*.*)|*.*|Text Files (*.txt)|*.txt|Batch Files (*.bat)|*.bat";
+    const struct {
+        const char* path;
+        QString filter;
+        int chosen;
+        const char* kept;
+    } cases[] = {
+        {"/n/notes", narrative, 2, "/n/notes.txt"},
+        {"/n/notes", narrative, 3, "/n/notes.bat"},
+        {"/n/notes", narrative, 1, "/n/notes"},
+        {"/n/notes.bat", narrative, 2, "/n/notes.bat"},
+        {"/n/notes.md", narrative, 2, "/n/notes.md.txt"},
+        {"/n/notes.", narrative, 2, "/n/notes.txt"},
+        {"/n/v5.01", "PDF Files (*.pdf)|*.pdf", 1, "/n/v5.01.pdf"},
+        {"/n/data", "Data|*.csv;*.txt", 1, "/n/data.csv"},
+        {"/n/data.TXT", "Data|*.csv;*.txt", 1, "/n/data.TXT"},
+        {"/n/data", "", 1, "/n/data"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(withChosenType(c.path, c.filter, c.chosen), c.kept) << c.path << " " << c.chosen;
+}
+
 TEST(Dialogs, TheDesktopOpenerIsScriptedLikeEveryBox) {
     DialogScript script;
     script.opened(true).opened(false);
