@@ -204,20 +204,25 @@ XlsxResult WriteXlsx(const ado::RecordsetPtr& rs, const QString& folder, ExportK
     return r;
 }
 
-void ExportToExcel(const ado::RecordsetPtr& rs, ExportKind kind) {
+WorkbookExport ExportWorkbook(const ado::RecordsetPtr& rs, ExportKind kind, const QDateTime& when) {
     XlsxResult r;
     {
         forms::Hourglass wait;
-        r = WriteXlsx(rs, forms::documentsFolder(), kind);
+        r = WriteXlsx(rs, forms::documentsFolder(), kind, when);
     }
     if (!r.ok) {
         forms::msgBox(ExportFailureText(), forms::Buttons::OK, forms::Icon::Information,
                       QStringLiteral("Fennic Report Export"));
-        return;
+        return {};
     }
-    if (!forms::openDocument(r.path))
-        forms::msgBox(ExportFailureText() + QStringLiteral("\r\n") + SavedWorkbookText(r.path),
-                      forms::Buttons::OK, forms::Icon::Information, QStringLiteral("Fennic Report Export"));
+    return {r.path, forms::openDocument(r.path)};
+}
+
+void ExportToExcel(const ado::RecordsetPtr& rs, ExportKind kind) {
+    const WorkbookExport done = ExportWorkbook(rs, kind);
+    if (!done.path.isEmpty() && !done.opened)
+        forms::msgBox(SavedWorkbookText(done.path), forms::Buttons::OK, forms::Icon::Information,
+                      QStringLiteral("Fennic Report Export"));
 }
 
 } // namespace fennic

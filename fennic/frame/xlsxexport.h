@@ -22,8 +22,15 @@ struct XlsxResult {
 // temporary name and renamed into place; never over an existing file.
 XlsxResult WriteXlsx(const ado::RecordsetPtr& rs, const QString& folder, ExportKind kind,
                      const QDateTime& when = QDateTime::currentDateTime());
-// Writes to the documents folder and opens the file; any failure shows the export's box, and
-// when nothing opens the file the box names where it was kept.
+struct WorkbookExport {
+    QString path; // empty when no workbook could be written
+    bool opened = false;
+};
+// Writes to the documents folder and hands the file to the desktop; a workbook that could not be
+// written shows the export's failure box.
+WorkbookExport ExportWorkbook(const ado::RecordsetPtr& rs, ExportKind kind,
+                              const QDateTime& when = QDateTime::currentDateTime());
+// The same; when nothing opens the workbook a box says where it was kept.
 void ExportToExcel(const ado::RecordsetPtr& rs, ExportKind kind);
 QString ExportFailureText();
 // The line after the failure text that tells the user where the workbook is.

@@ -277,18 +277,8 @@ bool ReportRun::ExportReportCsv(const ado::RecordsetPtr& rs) {
 }
 
 bool ReportRun::ExportReportExcel(const ado::RecordsetPtr& rs) {
-    const XlsxResult r = WriteXlsx(rs, forms::documentsFolder(), ExportKind::Report, vb::Now());
-    if (!r.ok) {
-        forms::msgBox(ExportFailureText(), forms::Buttons::OK, forms::Icon::Information, kExportTitle);
-        return false;
-    }
-    // Without a program for workbooks the user still learns where the file is.
-    if (!forms::openDocument(r.path)) {
-        forms::msgBox(ExportFailureText() + QStringLiteral("\r\n") + SavedWorkbookText(r.path),
-                      forms::Buttons::OK, forms::Icon::Information, kExportTitle);
-        return false;
-    }
-    return true;
+    WorkbookPath = ExportWorkbook(rs, ExportKind::Report, vb::Now()).path;
+    return !WorkbookPath.isEmpty();
 }
 
 void ReportRun::RunSelectedReport(qint16 mode, const QString& category,
@@ -325,7 +315,10 @@ void ReportRun::RunSelectedReport(qint16 mode, const QString& category,
                       forms::Buttons::OK, forms::Icon::Information, kExportTitle);
         break;
     case 4:
-        forms::msgBox(QStringLiteral("Report ") + category + QStringLiteral(" Have Been Exported To Excel"),
+        // Opened by a spreadsheet program or not, the workbook is kept where the user can find it.
+        forms::msgBox(QStringLiteral("Report ") + category +
+                          QStringLiteral(" Have Been Exported To Excel\r\n") +
+                          SavedWorkbookText(WorkbookPath),
                       forms::Buttons::OK, forms::Icon::Information, kExportTitle);
         break;
     default:

@@ -67,6 +67,8 @@ public:
     qint16 RunMode = 0; // 1 preview, 2 print, 3 CSV, 4 spreadsheet
     QString ReportMessage;
     QString ExportFilePath;
+    // The workbook the last spreadsheet export wrote.
+    QString WorkbookPath;
     QString ReportFolder; // ends with a separator
 
     // Where the runs send their reports (the program's CrystalReport unless a test says else).

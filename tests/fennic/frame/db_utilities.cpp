@@ -364,8 +364,7 @@ TEST_F(SqlWindow, TheSpreadsheetHoldsTypedCellsABoldHeaderAndAFrozenPane) {
     EXPECT_EQ(QFileInfo(saved).absolutePath(), documents);
     EXPECT_TRUE(QFile::exists(saved));
     EXPECT_EQ(script.last().title, "Fennic Report Export");
-    EXPECT_EQ(script.last().text,
-              "A Unknown Error Occured Try To Export To Excel\r\nThe workbook is saved as " + saved);
+    EXPECT_EQ(script.last().text, "The workbook is saved as " + saved);
 }
 
 TEST_F(SqlWindow, NumbersAWorkbookCannotHoldAreWrittenAsText) {

@@ -323,24 +323,38 @@ TEST_F(Window, CsvExportWritesTheRowsOrSaysWhyNot) {
     }
 }
 
+// A workbook written is an export done, whether or not a program opens it; only one that could not
+// be written is a failure.
 TEST_F(Window, SpreadsheetExportWithoutAHandlerKeepsTheWorkbookInDocumentsAndNamesIt) {
-    const QString documents = dir.filePath("Documents");
-    testsupport::DocumentsFolderAt at(documents);
     auto w = open();
     choose(*w, "Agency");
     w->optStandard[6]->click();
     w->optAssignemnt[2]->click();
-    testsupport::TestDialogScript script;
-    script.opened(false).answer(forms::Answer::OK).answer(forms::Answer::OK);
-    w->cmdExportExcel->click();
-    ASSERT_EQ(script.shown().size(), 3u);
-    const QString saved = script.shown()[0].text; // the file handed to the desktop
-    EXPECT_EQ(QFileInfo(saved).absolutePath(), documents);
-    EXPECT_TRUE(saved.endsWith(".xlsx"));
-    EXPECT_TRUE(QFile::exists(saved));
-    EXPECT_EQ(script.shown()[1].text,
-              "A Unknown Error Occured Try To Export To Excel\r\nThe workbook is saved as " + saved);
-    EXPECT_EQ(script.shown()[2].text, "Unable To Display Report:  Agency Cumulative Cost Detail");
+    {
+        const QString documents = dir.filePath("Documents");
+        testsupport::DocumentsFolderAt at(documents);
+        testsupport::TestDialogScript script;
+        script.opened(false).answer(forms::Answer::OK);
+        w->cmdExportExcel->click();
+        ASSERT_EQ(script.shown().size(), 2u);
+        const QString saved = script.shown()[0].text; // the file handed to the desktop
+        EXPECT_EQ(QFileInfo(saved).absolutePath(), documents);
+        EXPECT_TRUE(saved.endsWith(".xlsx"));
+        EXPECT_TRUE(QFile::exists(saved));
+        EXPECT_EQ(script.shown()[1].text,
+                  "Report Agency Have Been Exported To Excel\r\nThe workbook is saved as " + saved);
+        EXPECT_EQ(script.shown()[1].title, "Fennic Report Export");
+    }
+    {
+        // A folder nobody can write in, however privileged.
+        testsupport::DocumentsFolderAt at("/proc");
+        testsupport::TestDialogScript script;
+        script.answer(forms::Answer::OK).answer(forms::Answer::OK);
+        w->cmdExportExcel->click();
+        ASSERT_EQ(script.shown().size(), 2u);
+        EXPECT_EQ(script.shown()[0].text, "A Unknown Error Occured Try To Export To Excel");
+        EXPECT_EQ(script.shown()[1].text, "Unable To Display Report:  Agency Cumulative Cost Detail");
+    }
 }
 
 TEST_F(Window, WithoutIncidentsTheWindowOpensAndTheMultiIncidentDailyRuns) {
