@@ -15,9 +15,11 @@
 #include "scrivo/getsql.h"
 #include "scrivo/guard.h"
 #include "scrivo/invoiceparts.h"
+#include "scrivo/invoicesql.h"
 #include "scrivo/personsinvoices.h"
 #include "scrivo/processinvoice.h"
 #include "scrivo/showreport.h"
+#include <QDir>
 #include <QFile>
 #include <QMap>
 #include <QPrinter>
@@ -32,19 +34,59 @@ public:
     const char* what() const noexcept override { return "form not prepared"; }
 };
 
-bool confirmOriginal() {
-    if (forms::msgBox(
-            QStringLiteral("You are about to print an ORIGINAL Invoice.  Ensure DRAFT invoice has been "
-                           "audited for completeness and accuracy.\r\n\r\nIf you select OK, all postings "
-                           "for this period will be locked to prevent editing!\r\nDo you want to continue?"),
-            forms::Buttons::OKCancel, forms::Icon::None,
-            ProgramTitle() + QStringLiteral(": Warning 1 of 2")) != forms::Answer::OK)
+// Exported, the warnings say so; the printed road keeps its own words.
+bool confirmOriginal(InvoiceOutput to) {
+    const bool exported = to == InvoiceOutput::File;
+    if (forms::msgBox(QStringLiteral("You are about to ") +
+                          (exported ? QStringLiteral("export") : QStringLiteral("print")) +
+                          QStringLiteral(" an ORIGINAL Invoice.  Ensure DRAFT invoice has been audited for "
+                                         "completeness and accuracy.\r\n\r\nIf you select OK, all postings "
+                                         "for this period will be locked to prevent editing!\r\nDo you want "
+                                         "to continue?"),
+                      forms::Buttons::OKCancel, forms::Icon::None,
+                      ProgramTitle() + QStringLiteral(": Warning 1 of 2")) != forms::Answer::OK)
         return false;
     return forms::msgBox(
                QStringLiteral("By selecting YES you will not be able to edit any postings for this period.  "
-                              "They will be locked.\r\n\r\nPrint Original Invoice?"),
+                              "They will be locked.\r\n\r\n") +
+                   (exported ? QStringLiteral("Export") : QStringLiteral("Print")) +
+                   QStringLiteral(" Original Invoice?"),
                forms::Buttons::YesNo, forms::Icon::None,
                ProgramTitle() + QStringLiteral(": Final Warning 2 of 2")) == forms::Answer::Yes;
+}
+
+// The numbers of the invoices the recording wrote or reprinted, in the forms' order.
+QStringList recordedNumbers(const RunState& s, bool personnel) {
+    const ado::RecordsetPtr rows =
+        personnel ? Rows(QStringLiteral("SELECT InvoiceNum FROM pg_temp.tmp ORDER BY PersonID"))
+                  : Rows(QStringLiteral("SELECT InvoiceNumber || InvoiceSuffix FROM EquipInvoices WHERE "
+                                        "EquipInvoiceID = ?"),
+                         {s.gInvoiceID});
+    QStringList numbers;
+    for (; !rows->Eof(); rows->MoveNext())
+        numbers << rows->Value(0).toString();
+    return numbers;
+}
+
+// Files leave no paper to show for the recording: the user is told what was recorded and where
+// the forms are.
+void tellRecorded(bool original, const QStringList& numbers, const QStringList& files) {
+    QString what;
+    if (numbers.size() == 1)
+        what = (original ? QStringLiteral("Invoice %1 is recorded.")
+                         : QStringLiteral("A reprint of invoice %1 is recorded."))
+                   .arg(numbers.constFirst());
+    else
+        what = (original ? QStringLiteral("%1 invoices are recorded, %2 to %3.")
+                         : QStringLiteral("Reprints of %1 invoices are recorded, %2 to %3."))
+                   .arg(numbers.size())
+                   .arg(numbers.constFirst(), numbers.constLast());
+    QStringList shown;
+    for (const QString& file : files)
+        shown << QDir::toNativeSeparators(file);
+    forms::msgBox(what + QStringLiteral("\r\n\r\nFiles written:\r\n") + shown.join(QStringLiteral("\r\n")),
+                  forms::Buttons::OK, forms::Icon::Information,
+                  ProgramTitle() + QStringLiteral(": Recorded"));
 }
 
 // The user cancelled a form's print or file: an invoice recorded and not printed would be lost to
@@ -174,11 +216,12 @@ void failed(const QString& why, const Output& out) {
 
 bool printInvoice(RunState& s, int window, bool closeWindows, InvoiceOutput to) {
     if (closeWindows) CloseViewerWindows();
-    if (s.gPrintMode == 2 && !confirmOriginal()) return false;
+    if (s.gPrintMode == 2 && !confirmOriginal(to)) return false;
     // The companion's window records its run as the form's own does.
     const bool personnel = s.gReportNumber == 6 || s.gReportNumber == 14;
     const RunState before = s;
     Output out{to, {}};
+    QStringList recorded;
     const auto undo = [&](const QString& why) {
         s = before;
         out.removeWritten();
@@ -218,6 +261,7 @@ bool printInvoice(RunState& s, int window, bool closeWindows, InvoiceOutput to) 
             printPersonnel(s, window, out);
         else
             printEquipment(s, window, out);
+        if (!out.written.isEmpty()) recorded = recordedNumbers(s, personnel);
         if (!tx.commit()) corvane::raiseDbError(c);
     } catch (const FormNotPrepared&) {
         undo(QStringLiteral("The invoice's forms could not be prepared."));
@@ -232,6 +276,7 @@ bool printInvoice(RunState& s, int window, bool closeWindows, InvoiceOutput to) 
     }
     // The window that ran it keeps the new invoice: a reprint that follows takes it.
     if (&s != &State() && !personnel) State().gInvoiceID = s.gInvoiceID;
+    if (!recorded.isEmpty()) tellRecorded(s.gPrintMode == 2, recorded, out.written);
     return false;
 }
 

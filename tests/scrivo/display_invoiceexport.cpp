@@ -17,6 +17,7 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPrinter>
 #include <QPushButton>
 #include <QRadioButton>
@@ -85,9 +86,31 @@ protected:
             clickButton(dialog, "Save");
         };
     }
+    // The box that ends a recording: it comes once the files it names are there.
+    std::function<void(QDialog*)> recordedBox(const QStringList& files) {
+        return [this, files](QDialog* box) {
+            if (auto* m = qobject_cast<QMessageBox*>(box)) recorded = m->text();
+            for (const QString& f : files)
+                EXPECT_TRUE(QFile::exists(f)) << f;
+            clickButton(box, "OK");
+        };
+    }
+    // A box answered by a click, its text noted.
+    std::function<void(QDialog*)> noted(const QString& caption) {
+        return [this, caption](QDialog* box) {
+            if (auto* m = qobject_cast<QMessageBox*>(box)) warnings << m->text();
+            clickButton(box, caption);
+        };
+    }
+    // The recorded box's text for the run of CREW 7 (or of one person) and its files.
+    static QString recordedText(const QString& numbers, const QStringList& files) {
+        return numbers + "\r\n\r\nFiles written:\r\n" + files.join("\r\n");
+    }
     std::unique_ptr<Form0> menu;
     std::unique_ptr<Form6> form;
     std::vector<int> lockedWhileChoosing;
+    QStringList warnings;
+    QString recorded;
 };
 
 } // namespace
@@ -112,14 +135,25 @@ TEST_F(InvoiceExportOnScreen, TheFilesAreChosenBeforeAnythingIsLockedAndTheKeybo
         return [&, caption](QDialog* box) {
             boxesOver << (box->parentWidget() ? box->parentWidget()->window()->windowTitle()
                                               : QString("none"));
-            clickButton(box, caption);
+            noted(caption)(box);
         };
     };
+    const QStringList files{dir.filePath("of288.pdf"), dir.filePath("detail.pdf")};
     testsupport::whenModal(answer("OK"));
     testsupport::whenModal(answer("Yes"));
-    testsupport::whenModal(nameFile(dir.filePath("of288.pdf")));
-    testsupport::whenModal(nameFile(dir.filePath("detail.pdf")));
+    testsupport::whenModal(nameFile(files[0]));
+    testsupport::whenModal(nameFile(files[1]));
+    testsupport::whenModal(recordedBox(files));
     QTest::mouseClick(preview->findChild<QToolButton*>("tbExport"), Qt::LeftButton);
+
+    // Exported, the warnings say export; the end names the invoices recorded and the files.
+    ASSERT_EQ(warnings.size(), 2);
+    EXPECT_TRUE(warnings[0].startsWith("You are about to export an ORIGINAL Invoice.  ")) << warnings[0];
+    EXPECT_TRUE(warnings[1].endsWith("\r\n\r\nExport Original Invoice?")) << warnings[1];
+    EXPECT_EQ(
+        recorded,
+        recordedText("2 invoices are recorded, 2005-OR-DEF-000001-001000A to 2005-OR-DEF-000001-001001A.",
+                     files));
 
     EXPECT_EQ(count("SELECT COUNT(*) FROM personsinvoices"), 2);
     EXPECT_TRUE(QFile::exists(dir.filePath("of288.pdf")));
@@ -144,6 +178,7 @@ TEST_F(InvoiceExportOnScreen, FromTheCompanionsWindowBothFilesAreChosenFirst) {
     testsupport::whenModal([&](QDialog* box) { clickButton(box, "Yes"); });
     testsupport::whenModal(nameFile(dir.filePath("of288.pdf")));
     testsupport::whenModal(nameFile(dir.filePath("detail.pdf")));
+    testsupport::whenModal(recordedBox({dir.filePath("of288.pdf"), dir.filePath("detail.pdf")}));
     QTest::mouseClick(companion->findChild<QToolButton*>("tbExport"), Qt::LeftButton);
 
     EXPECT_EQ(count("SELECT COUNT(*) FROM personsinvoices"), 2);
@@ -165,11 +200,19 @@ TEST_F(InvoiceExportOnScreen, ThePrintersFileIsChosenBeforeAnythingIsLocked) {
     ASSERT_NE(preview, nullptr);
 
     testsupport::ModalGuard guard;
-    testsupport::whenModal([&](QDialog* box) { clickButton(box, "OK"); });
-    testsupport::whenModal([&](QDialog* box) { clickButton(box, "Yes"); });
-    testsupport::whenModal(nameFile(dir.filePath("of288.pdf")));
-    testsupport::whenModal(nameFile(dir.filePath("detail.pdf")));
+    const QStringList files{dir.filePath("of288.pdf"), dir.filePath("detail.pdf")};
+    testsupport::whenModal(noted("OK"));
+    testsupport::whenModal(noted("Yes"));
+    testsupport::whenModal(nameFile(files[0]));
+    testsupport::whenModal(nameFile(files[1]));
+    testsupport::whenModal(recordedBox(files));
     QTest::mouseClick(preview->findChild<QToolButton*>("tbPrint"), Qt::LeftButton);
+
+    // Printed, the warnings keep their print words; printed into files, the end names them.
+    ASSERT_EQ(warnings.size(), 2);
+    EXPECT_TRUE(warnings[0].startsWith("You are about to print an ORIGINAL Invoice.  ")) << warnings[0];
+    EXPECT_TRUE(warnings[1].endsWith("\r\n\r\nPrint Original Invoice?")) << warnings[1];
+    EXPECT_EQ(recorded, recordedText("Invoice 2005-OR-DEF-000001-001000A is recorded.", files));
 
     EXPECT_EQ(count("SELECT COUNT(*) FROM personsinvoices"), 1);
     EXPECT_TRUE(scrivotest::printedText(dir.filePath("of288.pdf")).contains("ORIGINAL"));

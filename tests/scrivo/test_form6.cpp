@@ -226,8 +226,11 @@ TEST_F(Form6Test, AnOriginalExportedFromItsPreviewIsRecordedOnce) {
         press(0);
         ASSERT_NE(ViewerWindow(1), nullptr);
         script.answer(forms::Answer::OK).answer(forms::Answer::Yes);
-        script.file(dir.filePath("of288.pdf")).file(dir.filePath("detail.pdf"));
+        script.file(dir.filePath("of288.pdf")).file(dir.filePath("detail.pdf")).answer(forms::Answer::OK);
         exportFrom(1);
+        EXPECT_EQ(script.last().text, "2 invoices are recorded, 2005-OR-DEF-000001-001000A to "
+                                      "2005-OR-DEF-000001-001001A.\r\n\r\nFiles written:\r\n" +
+                                          dir.filePath("of288.pdf") + "\r\n" + dir.filePath("detail.pdf"));
     }
     EXPECT_EQ(ViewerWindow(1), nullptr);
     EXPECT_EQ(ViewerWindow(2), nullptr);
@@ -265,8 +268,10 @@ TEST_F(Form6Test, AReprintIsHeadedWithItsWholeReasonOnBothForms) {
         script.input(reason);
         press(0);
         ASSERT_NE(ViewerWindow(1), nullptr);
-        script.file(dir.filePath("of288.pdf")).file(dir.filePath("detail.pdf"));
+        script.file(dir.filePath("of288.pdf")).file(dir.filePath("detail.pdf")).answer(forms::Answer::OK);
         exportFrom(1);
+        EXPECT_TRUE(script.last().text.startsWith("Reprints of 2 invoices are recorded, "))
+            << script.last().text.toStdString();
     }
     for (const char* file : {"of288.pdf", "detail.pdf"}) {
         const QString copy = scrivotest::printedText(dir.filePath(file));

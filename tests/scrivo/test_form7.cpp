@@ -229,8 +229,17 @@ TEST_F(Form7Test, AnOriginalExportedFromItsPreviewIsRecordedOnce) {
         click("RunButton(0)");
         ASSERT_NE(ViewerWindow(2), nullptr);
         script.answer(forms::Answer::OK).answer(forms::Answer::Yes);
-        script.file(dir.filePath("of286.pdf")).file(dir.filePath("deductions.pdf"));
+        script.file(dir.filePath("of286.pdf")).file(dir.filePath("deductions.pdf")).answer(forms::Answer::OK);
         exportFrom(2);
+        // Exported, the warnings say so, and the end names the invoice recorded and its files.
+        ASSERT_EQ(script.shown().size(), 5u);
+        EXPECT_TRUE(script.shown()[0].text.startsWith("You are about to export an ORIGINAL Invoice.  "))
+            << script.shown()[0].text.toStdString();
+        EXPECT_TRUE(script.shown()[1].text.endsWith("\r\n\r\nExport Original Invoice?"))
+            << script.shown()[1].text.toStdString();
+        EXPECT_EQ(script.last().text,
+                  "Invoice 2005-OR-DEF-000001-000042A is recorded.\r\n\r\nFiles written:\r\n" +
+                      dir.filePath("of286.pdf") + "\r\n" + dir.filePath("deductions.pdf"));
     }
     EXPECT_EQ(ViewerWindow(1), nullptr);
     EXPECT_EQ(ViewerWindow(2), nullptr);
@@ -254,8 +263,14 @@ TEST_F(Form7Test, AnOriginalExportedFromItsPreviewIsRecordedOnce) {
             script.input(reason);
             click("RunButton(0)");
             ASSERT_NE(ViewerWindow(1), nullptr);
-            script.file(dir.filePath("copy286.pdf")).file(dir.filePath("copydeductions.pdf"));
+            script.file(dir.filePath("copy286.pdf"))
+                .file(dir.filePath("copydeductions.pdf"))
+                .answer(forms::Answer::OK);
             exportFrom(1);
+            EXPECT_EQ(
+                script.last().text,
+                "A reprint of invoice 2005-OR-DEF-000001-000042A is recorded.\r\n\r\nFiles written:\r\n" +
+                    dir.filePath("copy286.pdf") + "\r\n" + dir.filePath("copydeductions.pdf"));
         }
         for (const char* file : {"copy286.pdf", "copydeductions.pdf"}) {
             const QString copy = scrivotest::printedText(dir.filePath(file));
