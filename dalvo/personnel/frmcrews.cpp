@@ -424,9 +424,11 @@ void frmCrews::tbFormOpen() {
     const QVariant code = incidents.value(gIncidentRow, incAccountingCode);
     gAccountingID = gIncidentRow < 0 || vb::IsNull(id) || StoredText(id).isEmpty() ? -1 : vb::CLng(id);
     m_account[0] = gAccountingID;
-    crewAccount[0]->setText(gAccountingID == -1 ? QString() : StoredText(code));
-    member[0]->account->setText(gAccountingID == -1 ? QString() : StoredText(code));
     tbRefresh();
+    // After the reload, which shows the first crew's code on the member-add page: the opener
+    // shows the incident's default there too, and what it shows must be what is saved.
+    for (forms::DataCombo* c : {crewAccount[0], member[0]->account})
+        c->setText(m_account[0] == -1 ? QString() : StoredText(code));
     m_entry.markAllSaved();
 }
 

@@ -19,6 +19,8 @@
 
 #include <QApplication>
 #include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
 
 #include <functional>
 
@@ -171,6 +173,43 @@ TEST_P(CloseQuestion, EveryEditingScreenAsksBeforeTypingIsLost) {
         EXPECT_TRUE(script.shown().empty());
         EXPECT_EQ(FindLoadedForm(QLatin1String(screen.form)), nullptr);
     }
+}
+
+// A crew on an account other than the incident's default: the crew screen, opened on any page
+// and left untouched, asks nothing; a member added there takes the crew's account.
+TEST_P(CloseQuestion, TheCrewScreenOnACrewOfAnotherAccountAsksNothing) {
+    exec("UPDATE Resources SET AccountingID = 11 WHERE ResourceID = 100");
+    for (int tab = 0; tab < 4; ++tab) {
+        for (const bool byMenu : {false, true}) {
+            SCOPED_TRACE("page " + std::to_string(tab) + (byMenu ? " left by the menu" : " closed"));
+            frmMain main;
+            main.show();
+            main.OpenForm(QStringLiteral("Cre"), true, tab);
+            QWidget* form = FindLoadedForm(QStringLiteral("frmCrews"));
+            ASSERT_NE(form, nullptr);
+            testsupport::TestDialogScript script;
+            if (byMenu)
+                main.OpenForm(QStringLiteral("Filter"), true, 0);
+            else
+                form->parentWidget()->close();
+            QApplication::processEvents();
+            EXPECT_TRUE(script.shown().empty()) << script.shown().front().text.toStdString();
+            EXPECT_EQ(FindLoadedForm(QStringLiteral("frmCrews")), nullptr);
+        }
+    }
+    frmMain main;
+    main.show();
+    main.OpenForm(QStringLiteral("Cre"), true, 1);
+    QWidget* form = FindLoadedForm(QStringLiteral("frmCrews"));
+    ASSERT_NE(form, nullptr);
+    QTest::keyClicks(member<forms::MaskedEdit>(form, "mskPersonnel", 2), QStringLiteral("CARTER"));
+    QTest::keyClicks(member<forms::MaskedEdit>(form, "mskPersonnel", 0), QStringLiteral("DAN"));
+    QTest::keyClicks(member<QComboBox>(form, "cboAD", 0), QStringLiteral("FED"));
+    testsupport::TestDialogScript script;
+    script.allowUnused();
+    script.answer(forms::Answer::OK);
+    QTest::mouseClick(member<QPushButton>(form, "cmdSave", 1), Qt::LeftButton);
+    EXPECT_EQ(scalar("SELECT AccountingID FROM Persons WHERE LastName = 'CARTER'"), "11");
 }
 
 CORVANE_BOTH_DIALECTS(CloseQuestion);
