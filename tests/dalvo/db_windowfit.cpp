@@ -13,6 +13,8 @@
 #include "dalvo/shell/lookups.h"
 #include "dalvo/shell/mainwindow.h"
 #include "dalvo/shell/screenkeys.h"
+#include "platform/forms/dialogs.h"
+#include "tests/support/bigincident.h"
 #include "tests/support/dialects.h"
 #include "tests/support/windowwalk.h"
 
@@ -66,9 +68,37 @@ protected:
     QString folder = qEnvironmentVariable("DALVO_WINDOW_PNG", temp.path());
 };
 
+// Every screen opened from the main window as the menus open it; the offenders listed.
+QStringList walkScreens(const QString& folder);
+
 TEST_P(WindowFit, EveryScreenShowsItsTextsWholeOnTheScreen) {
+    const QStringList offenders = walkScreens(folder);
+    EXPECT_TRUE(offenders.isEmpty()) << offenders.join(QLatin1Char('\n')).toStdString();
+}
+
+// The same on a big incident's data: a crew of 62, names and codes at their columns' full
+// lengths.
+TEST_P(WindowFit, EveryScreenOfABigIncidentShowsItsTextsWholeOnTheScreen) {
+    const generator::Result incident = testsupport::bigIncident(*db->server());
+    ASSERT_GT(incident.incidentId, 0);
+    gIncidentID = incident.incidentId;
+    LoadLookupArray(LookupKind::Incidents, lookupArray(LookupKind::Incidents));
+    for (int r = 0; r < lookupArray(LookupKind::Incidents).rowCount(); ++r)
+        if (lookupArray(LookupKind::Incidents).value(r, 0).toInt() == incident.incidentId) gIncidentRow = r;
+    ASSERT_GE(gIncidentRow, 0);
+    // As choosing the incident in the main window sets them: its default account too.
+    gAccountingID = lookupArray(LookupKind::Incidents).value(gIncidentRow, incAccountingID).toInt();
+    const QStringList offenders = walkScreens(folder + QStringLiteral("/big"));
+    EXPECT_TRUE(offenders.isEmpty()) << offenders.join(QLatin1Char('\n')).toStdString();
+}
+
+QStringList walkScreens(const QString& folder) {
     QDir().mkpath(folder);
     QStringList offenders;
+    // A box on the way is answered with its escape answer and listed.
+    QString screen = QStringLiteral("frmMain");
+    forms::DialogScript script(
+        [&](const QString& m) { offenders << screen + QStringLiteral(": a box: ") + m; });
     frmMain main;
     main.show();
     QApplication::processEvents();
@@ -86,12 +116,19 @@ TEST_P(WindowFit, EveryScreenShowsItsTextsWholeOnTheScreen) {
     QStringList opened;
     for (const Open& s : screens) {
         const std::optional<ScreenTarget> target = ScreenForKey(s.key);
-        ASSERT_TRUE(target) << s.key;
+        if (!target) {
+            ADD_FAILURE() << s.key;
+            continue;
+        }
         main.OpenForm(s.key, true, s.tab);
         QApplication::processEvents();
         QWidget* w = FindLoadedForm(target->form);
-        ASSERT_NE(w, nullptr) << s.key;
+        if (!w) {
+            ADD_FAILURE() << s.key << " opened nothing";
+            continue;
+        }
         const QString name = target->form + QStringLiteral(" ") + s.key + QString::number(s.tab);
+        screen = name;
         offenders << testsupport::windowOffenders(w, name);
         main.grab().save(folder + QLatin1Char('/') + name + QStringLiteral(".png"));
         opened << target->form;
@@ -99,8 +136,9 @@ TEST_P(WindowFit, EveryScreenShowsItsTextsWholeOnTheScreen) {
     // Every registered window was among them.
     for (const QString& name : RegisteredForms())
         EXPECT_TRUE(opened.contains(name)) << name.toStdString();
+    screen = QStringLiteral("closing");
     main.CloseChildForms();
-    EXPECT_TRUE(offenders.isEmpty()) << offenders.join(QLatin1Char('\n')).toStdString();
+    return offenders;
 }
 
 INSTANTIATE_TEST_SUITE_P(Server, WindowFit, ::testing::Values(testsupport::Dialect::Server),
