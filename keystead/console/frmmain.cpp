@@ -377,7 +377,11 @@ void frmMain::lstDatabases_Click() {
     server::Failure f;
     const Session& s = session();
     QList<QStringList> rows;
-    if (!c.open(s.SessionServer, server::Login{s.SessionLogin, s.SessionPassword}, &f, database)) {
+    const server::Login login{s.SessionLogin, s.SessionPassword};
+    const bool opened = c.open(s.SessionServer, login, &f, database);
+    // A database gone meanwhile is picked quietly; a server that does not answer is said.
+    server::AdminConnection maintenance;
+    if (!opened && !maintenance.open(s.SessionServer, login, &f)) {
         // The check mark would show another database's state: the database it shows stays
         // chosen, and why is said.
         if (m_checkedRow >= 0 && m_checkedRow != lstDatabases->currentRow()) {
@@ -389,12 +393,12 @@ void frmMain::lstDatabases_Click() {
         return;
     }
     m_checkedRow = lstDatabases->currentRow();
-    if (c.query(
-            QStringLiteral("SELECT count(*) FROM pg_class c JOIN pg_namespace n ON n.oid = c.relnamespace "
-                           "WHERE c.relkind = 'r' AND n.nspname NOT LIKE 'pg\\_%' "
-                           "AND n.nspname <> 'information_schema' "
-                           "AND 'autovacuum_analyze_threshold=2147483647' = ANY (c.reloptions)"),
-            {}, &rows, &f))
+    if (opened && c.query(QStringLiteral(
+                              "SELECT count(*) FROM pg_class c JOIN pg_namespace n ON n.oid = c.relnamespace "
+                              "WHERE c.relkind = 'r' AND n.nspname NOT LIKE 'pg\\_%' "
+                              "AND n.nspname <> 'information_schema' "
+                              "AND 'autovacuum_analyze_threshold=2147483647' = ANY (c.reloptions)"),
+                          {}, &rows, &f))
         m_statsAutomatically->setChecked(rows.value(0).value(0) == QLatin1String("0"));
 }
 
