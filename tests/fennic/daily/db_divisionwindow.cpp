@@ -284,7 +284,12 @@ TEST_F(DivisionWindow, ALostServerKeepsTheListAndTheTypingAndSaysWhy) {
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
     const QString rows = grid(w.msFlex);
     QTest::keyClicks(w.txtDescription, "Upper camp");
-    testsupport::endSessions(db);
+    // Each press is an action of its own, on a server gone once more.
+    const auto goneAgain = [&] {
+        ado::beginAction();
+        if (connection->LinkLost()) connection->Reopen();
+        testsupport::endSessions(db);
+    };
 
     testsupport::TestDialogScript boxes;
     const QPoint firstRow = w.msFlex->visualRect(w.msFlex->model()->index(1, 1)).center();
@@ -295,6 +300,7 @@ TEST_F(DivisionWindow, ALostServerKeepsTheListAndTheTypingAndSaysWhy) {
     for (const auto& act : actions) {
         const size_t before = boxes.shown().size();
         boxes.answer(forms::Answer::OK);
+        goneAgain();
         act();
         ASSERT_EQ(boxes.shown().size(), before + 1);
         EXPECT_TRUE(boxes.last().text.contains("was lost")) << boxes.last().text.toStdString();
