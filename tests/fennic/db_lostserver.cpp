@@ -51,16 +51,7 @@ TEST_F(LostServer, EveryWindowKeepsWhatItShowsAndSaysWhyOnce) {
     main.EnableMenus(true);
     QApplication::processEvents();
     const ado::ConnectionPtr c = DbConnection();
-    testsupport::ServerLoss server;
-    server.lose = [this] { testsupport::endSessions(db); };
-    server.found = [c] { return c->LinkLost(); };
-    server.nextAction = [] { ado::beginAction(); };
-    server.restore = [c] {
-        ado::beginAction();
-        if (!c->LinkLost()) c->Execute(QStringLiteral("SELECT 1"));
-        ado::beginAction();
-        if (c->LinkLost()) c->Reopen();
-    };
+    const testsupport::ServerLoss server = testsupport::endedSessions(db, c);
     QStringList offenders;
     for (const QString& tag : clsWindow::RegisteredTags()) {
         if (kApart.count(tag)) continue;

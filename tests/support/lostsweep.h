@@ -6,7 +6,9 @@
 // says nothing and fills the window again, the typing still there. Each offender is one line
 // naming the window, so that a failing sweep lists them all.
 
+#include "platform/ado/connection.h"
 #include "platform/forms/dialogs.h"
+#include "tests/support/testsupport.h"
 
 #include <QAbstractButton>
 #include <QAbstractItemView>
@@ -154,6 +156,22 @@ struct ServerLoss {
     QString lostText = QStringLiteral("was lost"); // what a box naming the lost link says
     QStringList live; // lists that change by themselves (the server's processes): not compared
 };
+
+// The server gone as a stopped server ends the program's session (testsupport::endSessions):
+// `connection` is the program's, on `db`.
+inline ServerLoss endedSessions(const TestDatabase& db, const ado::ConnectionPtr& connection) {
+    ServerLoss server;
+    server.lose = [&db] { endSessions(db); };
+    server.found = [connection] { return connection->LinkLost(); };
+    server.nextAction = [] { ado::beginAction(); };
+    server.restore = [connection] {
+        ado::beginAction();
+        if (!connection->LinkLost()) connection->Execute(QStringLiteral("SELECT 1"));
+        ado::beginAction();
+        if (connection->LinkLost()) connection->Reopen();
+    };
+    return server;
+}
 
 // One window through the lost server, each press on its own: the link open, what the window
 // shows kept, the server gone, the press. A press that reached the server shows exactly one box,

@@ -45,16 +45,7 @@ TEST_F(LostServer, EveryWindowKeepsWhatItShowsAndSaysWhyOnce) {
     forms::DialogScript boxes([](const QString&) {});
     const ado::ConnectionPtr c = corvane::Security().dbConn();
     ASSERT_NE(c, nullptr);
-    testsupport::ServerLoss server;
-    server.lose = [this] { testsupport::endSessions(db); };
-    server.found = [c] { return c->LinkLost(); };
-    server.nextAction = [] { ado::beginAction(); };
-    server.restore = [c] {
-        ado::beginAction();
-        if (!c->LinkLost()) c->Execute(QStringLiteral("SELECT 1"));
-        ado::beginAction();
-        if (c->LinkLost()) c->Reopen();
-    };
+    const testsupport::ServerLoss server = testsupport::endedSessions(db, c);
     QStringList offenders;
     int id = 1;
     for (const char* type : {"202", "203", "204", "205", "206", "220"}) {
