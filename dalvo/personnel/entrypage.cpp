@@ -21,6 +21,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QTabWidget>
+#include <QTimer>
 
 namespace dalvo {
 
@@ -84,6 +85,44 @@ qint32 StoredNumber(const QVariant& value) {
     bool ok = false;
     const int n = StoredText(value).toInt(&ok);
     return ok ? n : 0;
+}
+
+namespace {
+
+class ShownNameBox : public QObject {
+public:
+    ShownNameBox(forms::DataCombo* box, const std::function<qint32()>& shown)
+        : QObject(box)
+        , m_box(box)
+        , m_shown(shown) {
+        box->installEventFilter(this);
+    }
+    bool namesShown() const { return m_shown() != 0 && StoredNumber(GetComboBoundText(m_box)) == m_shown(); }
+    void select() const {
+        if (namesShown()) m_box->lineEdit()->selectAll();
+    }
+    bool eventFilter(QObject*, QEvent* event) override {
+        // After the box's own handling of the focus and of a click that brought it, which places
+        // the cursor.
+        if (event->type() == QEvent::FocusIn) QTimer::singleShot(0, this, [this] { select(); });
+        return false;
+    }
+
+private:
+    forms::DataCombo* m_box;
+    std::function<qint32()> m_shown;
+};
+
+} // namespace
+
+void ReplaceShownNameOnTyping(forms::DataCombo* box, const std::function<qint32()>& shown,
+                              const std::function<void()>& cleared) {
+    auto* watch = new ShownNameBox(box, shown);
+    // Connected after the screen's own handler of a pick, which loads the person.
+    QObject::connect(box, &forms::DataCombo::itemChange, watch, [watch] { watch->select(); });
+    QObject::connect(box->lineEdit(), &QLineEdit::textEdited, watch, [watch, shown, cleared] {
+        if (shown() != 0 && !watch->namesShown()) cleared();
+    });
 }
 
 void ShowStatus(forms::DataCombo* combo, const QVariant& code, const QVariant& fallback) {

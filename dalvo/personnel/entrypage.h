@@ -114,6 +114,12 @@ qint32 StoredNumber(const QVariant& value);
 void ShowStatus(forms::DataCombo* combo, const QVariant& code, const QVariant& fallback);
 void ShowStatus(forms::DataCombo* combo, const QVariant& code);
 
+// The box that picks the person an edit page shows (shown: that person's id, 0 for none).
+// While it names that person its text is selected as it takes the focus and after a pick, so
+// typing replaces the name; typing that leaves it naming another runs cleared.
+void ReplaceShownNameOnTyping(forms::DataCombo* box, const std::function<qint32()>& shown,
+                              const std::function<void()>& cleared);
+
 // Upper-cases a masked box's text when it is left (Working set: nothing).
 void UpperCaseOnLeave(forms::MaskedEdit* box);
 // A request-number box refuses keys that cannot begin or continue a request number (C and E

@@ -235,6 +235,8 @@ frmCrews::frmCrews(QWidget* parent)
     connect(dbcResources, &forms::DataCombo::itemChange, this, [this] { crewChosenToAdd(); });
     connect(dbcCrew, &forms::DataCombo::itemChange, this, [this] { crewChosenToEdit(); });
     connect(dbcPersonnel, &forms::DataCombo::itemChange, this, [this] { memberChosen(); });
+    ReplaceShownNameOnTyping(
+        dbcPersonnel, [this] { return m_memberLoaded; }, [this] { fClearPersonUpdate(); });
     connect(cmdFed, &QPushButton::clicked, this, [this] { cmdFed_Click(); });
     connect(cmdDropDown, &QPushButton::clicked, this, [this] {
         lstEmpType->setVisible(!lstEmpType->isVisible());
@@ -615,6 +617,7 @@ void frmCrews::fRebindCurrentPerson() {
         }
         ShowStatus(m->status, rs.Value(QStringLiteral("PStatus")));
         m->showStoredAddress(v);
+        m_memberLoaded = personID;
     }
     ScreenBusy = false;
     m_entry.markSaved(3);
@@ -648,6 +651,7 @@ void frmCrews::fClearPersonUpdate() {
     m->initialEmployment->setChecked(false);
     m->returnTravel->setChecked(false);
     m_account[3] = -1;
+    m_memberLoaded = 0;
     ScreenBusy = false;
     m_entry.markSaved(3);
 }

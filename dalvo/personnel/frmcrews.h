@@ -118,6 +118,7 @@ private:
     bool m_loadedCrewContract = false; // ... and of the crew loaded for editing
     qint32 m_crewTaken = -1;           // crew whose values the member-add page took
     qint32 m_crewLoaded = -1;          // crew loaded into the crew-edit page
+    qint32 m_memberLoaded = 0;         // member loaded into the member-edit page
     std::optional<clsBusiness> m_business;
     // The four entry pages as last loaded, emptied or saved.
     EntryPages m_entry;

@@ -31,10 +31,8 @@
 #include <QComboBox>
 #include <QGridLayout>
 #include <QLabel>
-#include <QLineEdit>
 #include <QPushButton>
 #include <QTabWidget>
-#include <QTimer>
 #include <QVBoxLayout>
 
 namespace dalvo {
@@ -117,13 +115,8 @@ frmPersonnel::frmPersonnel(QWidget* parent)
     connect(dbcPersonnel, &forms::DataCombo::notInList, this,
             [](const QString&, bool& keep) { keep = false; });
     connect(dbcPersonnel, &forms::DataCombo::itemChange, this, [this] { personChosen(); });
-    // A name typed over the person shown is a new lookup: the text is taken whole, and the page
-    // empties as soon as the box no longer names that person.
-    dbcPersonnel->installEventFilter(this);
-    connect(dbcPersonnel->lineEdit(), &QLineEdit::textEdited, this, [this] {
-        if (m_personID != 0 && StoredNumber(GetComboBoundText(dbcPersonnel)) != m_personID)
-            fClearPersonUpdate();
-    });
+    ReplaceShownNameOnTyping(
+        dbcPersonnel, [this] { return m_personID; }, [this] { fClearPersonUpdate(); });
     connect(dbcPersonnel->list(), &forms::Grid::headClick, this,
             [this](int column) { SortComboList(adoCPersonnel, dbcPersonnel, column); });
     connect(tabAE, &QTabWidget::currentChanged, this, [this](int page) {
@@ -267,20 +260,6 @@ void frmPersonnel::personChosen() {
         ScreenBusy = false;
         TellError(e);
     }
-    selectShownName();
-}
-
-void frmPersonnel::selectShownName() {
-    if (m_personID != 0 && StoredNumber(GetComboBoundText(dbcPersonnel)) == m_personID)
-        dbcPersonnel->lineEdit()->selectAll();
-}
-
-bool frmPersonnel::eventFilter(QObject* watched, QEvent* event) {
-    // After the box's own handling of the focus and of a click that brought it, which places
-    // the cursor.
-    if (watched == dbcPersonnel && event->type() == QEvent::FocusIn)
-        QTimer::singleShot(0, this, [this] { selectShownName(); });
-    return QWidget::eventFilter(watched, event);
 }
 
 void frmPersonnel::fRebindCurrentPerson() {

@@ -44,7 +44,6 @@ protected:
     // Typing not yet saved is not dropped without a word: Yes saves it, No drops it, Cancel
     // keeps the window open with it.
     void closeEvent(QCloseEvent* event) override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
 
 public Q_SLOTS:
     void tbFormOpen();
@@ -61,8 +60,6 @@ private:
     // fRebindIncident for a verb: a list that could not be read says why and the verb goes on.
     bool rebindIncidentOrTell();
     void personChosen();
-    // The box's text selected while it names the person shown, so that typing replaces it.
-    void selectShownName();
     void requestNumberLeft(int page);
     void addPageChosen();
     void incidentChosen(int page);
