@@ -12,6 +12,7 @@
 #include "platform/ado/ado.h"
 #include "platform/forms/datacontrol.h"
 #include "platform/forms/forms.h"
+#include "platform/forms/textfit.h"
 #include "platform/vb/currency.h"
 #include "platform/vb/error.h"
 #include "platform/vb/value.h"
@@ -203,7 +204,8 @@ void frmProjection::buildPanel() {
     forms::placeTwips(cmdUpdate, 3450, 405, 4500, 345);
     auto* caption = new QLabel(QStringLiteral("Projection"), picForm);
     forms::placeTwips(caption, 1740, 90, 900, 285);
-    lblValue = forms::named(new QLabel(picForm), QStringLiteral("lblValue"));
+    // A long incident number and description end in an ellipsis, the whole text its tooltip.
+    lblValue = forms::named(new forms::ElidedLabel(picForm), QStringLiteral("lblValue"));
     lblValue->setAutoFillBackground(true);
     QPalette white = lblValue->palette();
     white.setColor(QPalette::Window, Qt::white);

@@ -1,25 +1,34 @@
 // Every window the cost-accounting program registers, opened through the window manager as
-// its menus open it, over the report fixture's incident on a 1280x800 screen: each caption
-// shows whole and each window stands in the main window's area. The windows are also written
-// to PNG files for a person to look at (FENNIC_WINDOW_PNG names the folder; the test's
-// temporary folder otherwise).
+// its menus open it, over the report fixture's incident and over a big generated one on a
+// 1280x800 screen: each caption shows whole, no control stands over another and each window
+// stands in the main window's area; the panels the windows' buttons show as well. The windows
+// are also written to PNG files for a person to look at (FENNIC_WINDOW_PNG names the folder;
+// the test's temporary folder otherwise).
 
 // The program's own list of windows, compiled from its main source without its main().
 #define FENNIC_NO_MAIN
 #include "fennic/main.cpp"
 
+#include "fennic/daily/frmprojection.h"
 #include "fennic/frame/basfennic.h"
 #include "fennic/frame/clstruegrid.h"
 #include "fennic/frame/clswindow.h"
 #include "fennic/frame/mainwindow.h"
+#include "fennic/resources/frmresource.h"
 #include "platform/forms/dialogs.h"
+#include "platform/vb/datetime.h"
 #include "tests/fennic/programwindows.h"
 #include "tests/fennic/reports/reportfixture.h"
+#include "tests/support/bigincident.h"
 #include "tests/support/windowwalk.h"
 
+#include <QCheckBox>
 #include <QDir>
+#include <QGroupBox>
 #include <QMdiSubWindow>
+#include <QPushButton>
 #include <QTemporaryDir>
+#include <QTest>
 
 using namespace fennic;
 
@@ -30,6 +39,91 @@ protected:
     QString folder = qEnvironmentVariable("FENNIC_WINDOW_PNG", dir.path());
 };
 
+// The first day of the generated incident and the day after its last.
+constexpr int kDays = 14;
+QDate firstDay() {
+    return QDate(2026, 7, 1);
+}
+
+// A big incident's data in place of the report fixture's: the generated incident alone, its
+// daily cost rows in every graph group its kinds fall into, aircraft days, divisions and a
+// projection, every text at its column's full length.
+class BigIncidentWindowFit : public WindowFit {
+protected:
+    void loadRows() override {
+        incident = testsupport::bigIncident(db);
+        if (incident.incidentId <= 0) return;
+        const QString id = QString::number(incident.incidentId);
+        const QString last = firstDay().addDays(kDays - 1).toString(Qt::ISODate);
+        // A kind of each graph group the incident lacks, each given to one more overhead resource.
+        db.exec(
+            QStringLiteral(
+                "UPDATE resources r SET kindcode = m.kindcode FROM (SELECT kindcode, row_number() OVER "
+                "(ORDER BY graphgroup) n FROM (SELECT DISTINCT ON (graphgroup) kindcode, graphgroup FROM "
+                "l_kind WHERE aircraft = 0 AND graphgroup IN (SELECT kindluid FROM l_kindgrouprpt WHERE "
+                "kindrptgroup = 'Graph') AND graphgroup NOT IN (SELECT k.graphgroup FROM resources x JOIN "
+                "l_kind k ON k.kindcode = x.kindcode WHERE x.incidentid = %1 AND k.graphgroup IS NOT NULL) "
+                "ORDER BY graphgroup, kindcode) g) m, (SELECT resourceid, row_number() OVER (ORDER BY "
+                "resourceid DESC) n FROM resources WHERE incidentid = %1 AND collection = 0 AND parentid = "
+                "0) t WHERE r.resourceid = t.resourceid AND t.n = m.n")
+                .arg(id));
+        db.exec(
+            QStringLiteral("INSERT INTO division (divisionid, incidentid, divisioncode, description, fedpct, "
+                           "statepct, otherpct) SELECT coalesce((SELECT max(divisionid) FROM division), 0) + "
+                           "g, %1, 'W' || g, 'Division', 100, 0, 0 FROM generate_series(1, 3) g")
+                .arg(id));
+        // One row a day from check-in to the last day; the last two days estimated.
+        const QString days =
+            QStringLiteral("FROM resources r JOIN l_kind k ON k.kindcode = r.kindcode CROSS JOIN "
+                           "generate_series(greatest(coalesce(r.checkindate, '%2'), '%2'), '%3', interval '1 "
+                           "day') d WHERE r.incidentid = %1 AND k.aircraft %4 0")
+                .arg(id, firstDay().toString(Qt::ISODate), last);
+        const QString division =
+            QStringLiteral("(SELECT min(divisionid) FROM division WHERE incidentid = %1) + r.resourceid % 3")
+                .arg(id);
+        const QString accounting =
+            QStringLiteral("(SELECT min(accountingid) FROM accountingcodes WHERE incidentid = %1)").arg(id);
+        db.exec(
+            QStringLiteral("INSERT INTO daily (dailyid, resourceid, dailydate, quantity, unitcost, units, "
+                           "divisionid, shiftid, ratetypeid, underutilized, costupdatelevel, accountingid) "
+                           "SELECT coalesce((SELECT max(dailyid) FROM daily), 0) + row_number() OVER (), "
+                           "r.resourceid, d, 1, 500 + (r.resourceid % 40) * 125, 1, %1, (SELECT "
+                           "min(shiftid) FROM l_shift), (SELECT min(ratetypeid) FROM l_ratetype), 0, CASE "
+                           "WHEN d < '%2'::date - 1 THEN 'A' ELSE 'E' END, %3 ")
+                .arg(division, last, accounting) +
+            days.arg(QStringLiteral("=")));
+        db.exec(QStringLiteral(
+                    "INSERT INTO airday (airdayid, resourceid, divisionid, shiftid, airdate, doltotal, "
+                    "dolret, dolwater, dolother, hrstotal, hrswater, hrsother, numtrips, numpasg, "
+                    "numlbscargo, galret, galwater, loads, accountingid) SELECT coalesce((SELECT "
+                    "max(airdayid) FROM airday), 0) + row_number() OVER (), r.resourceid, %1, (SELECT "
+                    "min(shiftid) FROM l_shift), d, 4000, 1500, 1500, 1000, 4, 2, 2, 6, 2, 300, "
+                    "1200, 1800, 6, %2 ")
+                    .arg(division, accounting) +
+                days.arg(QStringLiteral("<>")));
+        db.exec(QStringLiteral("INSERT INTO projectiongroup (projectiongroupid, incidentid, startdate, days, "
+                               "description) VALUES (1, %1, '%2', 7, 'Projection')")
+                    .arg(id, firstDay().addDays(kDays).toString(Qt::ISODate)));
+        db.exec(QStringLiteral("SELECT usp_projection_manager(1, 'INSERT')"));
+        testsupport::fillToFullLength(db,
+                                      {QStringLiteral("division.divisioncode"),
+                                       QStringLiteral("division.description"),
+                                       QStringLiteral("projectiongroup.description")},
+                                      QStringLiteral("incidentid = ") + id);
+        testsupport::fillToFullLength(db, {QStringLiteral("l_kindgrouprpt.kdescription")},
+                                      QStringLiteral("true"));
+    }
+    void SetUp() override {
+        WindowFit::SetUp();
+        // Today is the day after the incident's last posted day.
+        clock.reset();
+        clock = std::make_unique<vb::HeldClock>(QDateTime(firstDay().addDays(kDays), QTime(10, 0)));
+        SelectedIncidentId = incident.incidentId;
+        folder += QStringLiteral("/big");
+    }
+    generator::Result incident;
+};
+
 // A box that says something went wrong, not one that informs.
 bool isErrorBox(const forms::ShownDialog& box) {
     return box.icon == forms::Icon::Critical || box.icon == forms::Icon::Exclamation ||
@@ -37,8 +131,55 @@ bool isErrorBox(const forms::ShownDialog& box) {
            box.text.contains(QLatin1String("error"), Qt::CaseInsensitive);
 }
 
-// Opens every registered window in turn; the offenders, a window that opens with an error
-// box among them.
+QStringList faults(QWidget* window, const QString& name) {
+    return testsupport::windowOffenders(window, name) + testsupport::overlappingControls(window, name);
+}
+
+void click(QAbstractButton* button) {
+    QTest::mouseClick(button, Qt::LeftButton);
+    QApplication::processEvents();
+}
+
+// The panels the windows' buttons show, each as the clerk opens it.
+QStringList walkPanels(QWidget* main, const QString& folder) {
+    QStringList out;
+    const auto walk = [&](QWidget* w, const QString& name) {
+        out << faults(w, name);
+        main->grab().save(folder + QLatin1Char('/') + name + QStringLiteral(".png"));
+    };
+    auto* resources = dynamic_cast<frmResource*>(clsWindow::instance().ShowTag(QStringLiteral("Resource")));
+    if (!resources) return out << QStringLiteral("Resource: opened nothing");
+    QApplication::processEvents();
+    click(resources->cmdAdd);
+    walk(resources, QStringLiteral("Resource Add"));
+    click(resources->cmdClose);
+    click(resources->cmdLockUnlock);
+    walk(resources, QStringLiteral("Resource Lock-Unlock"));
+    click(resources->cmdCancel);
+    click(resources->chkDisplay);
+    walk(resources, QStringLiteral("Resource Display Daily"));
+    click(resources->cmdDelete);
+    walk(resources, QStringLiteral("Resource Delete"));
+    click(resources->cmdDeleteCancel);
+    resources->close();
+
+    auto* projections =
+        dynamic_cast<frmProjection*>(clsWindow::instance().ShowTag(QStringLiteral("Projection")));
+    if (!projections) return out << QStringLiteral("Projection: opened nothing");
+    QApplication::processEvents();
+    // The panel is for a projection the window shows.
+    if (projections->CurrentProjectionId() > 0) {
+        click(projections->cmdUpdate);
+        if (!projections->fraUpdate->isVisible()) out << QStringLiteral("Projection: Update shows no panel");
+        walk(projections, QStringLiteral("Projection Update"));
+        click(projections->cmdCancel);
+    }
+    projections->close();
+    return out;
+}
+
+// Opens every registered window in turn, then the panels their buttons show; the offenders, a
+// window that opens with an error box among them.
 QStringList walkWindows(const QString& folder) {
     // Boxes a window shows as it opens are answered with their escape answer.
     forms::DialogScript script([](const QString&) {});
@@ -47,7 +188,7 @@ QStringList walkWindows(const QString& folder) {
     main.showMaximized();
     main.EnableMenus(true);
     QApplication::processEvents();
-    offenders << testsupport::windowOffenders(&main, "frmMDIFennic");
+    offenders << faults(&main, "frmMDIFennic");
     main.grab().save(folder + "/frmMDIFennic.png");
     const QStringList tags = clsWindow::RegisteredTags();
     EXPECT_GT(tags.size(), 20);
@@ -68,7 +209,7 @@ QStringList walkWindows(const QString& folder) {
                 std::cout << tag.toStdString() << " opens with a box: " << box.text.toStdString()
                           << std::endl;
         }
-        offenders << testsupport::windowOffenders(w, tag);
+        offenders << faults(w, tag);
         main.grab().save(folder + QLatin1Char('/') + tag + QStringLiteral(".png"));
         // The frame goes with the window.
         if (auto* sub = qobject_cast<QMdiSubWindow*>(w->parentWidget()))
@@ -77,10 +218,27 @@ QStringList walkWindows(const QString& folder) {
             w->close();
         QApplication::processEvents();
     }
+    offenders << walkPanels(&main, folder);
     return offenders;
 }
 
 TEST_F(WindowFit, EveryWindowShowsItsTextsWholeInTheMainWindow) {
+    QDir().mkpath(folder);
+    const QStringList offenders = walkWindows(folder);
+    EXPECT_TRUE(offenders.isEmpty()) << offenders.join(QLatin1Char('\n')).toStdString();
+}
+
+TEST_F(BigIncidentWindowFit, EveryWindowShowsItsTextsWholeInTheMainWindow) {
+    ASSERT_GT(incident.incidentId, 0);
+    ASSERT_EQ(scalar("SELECT count(*) FROM incidents"), "1");
+    const QString groups =
+        scalar(QStringLiteral(
+                   "SELECT count(DISTINCT g.kdescription) FROM daily d JOIN resources r ON r.resourceid = "
+                   "d.resourceid JOIN l_kind k ON k.kindcode = r.kindcode JOIN l_kindgrouprpt g ON "
+                   "g.kindluid = k.graphgroup WHERE r.incidentid = %1")
+                   .arg(incident.incidentId));
+    EXPECT_GE(groups.toInt(), 7) << "cost groups: " << groups.toStdString();
+    EXPECT_GT(scalar("SELECT count(*) FROM projection WHERE projectiongroupid = 1").toInt(), 0);
     QDir().mkpath(folder);
     const QStringList offenders = walkWindows(folder);
     EXPECT_TRUE(offenders.isEmpty()) << offenders.join(QLatin1Char('\n')).toStdString();

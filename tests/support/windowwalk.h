@@ -7,9 +7,15 @@
 #include "platform/forms/screen.h"
 #include "platform/forms/textfit.h"
 
+#include <QAbstractItemView>
+#include <QAbstractScrollArea>
+#include <QAbstractSpinBox>
 #include <QApplication>
+#include <QComboBox>
+#include <QGroupBox>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QStackedWidget>
 #include <QStringList>
 #include <QTabWidget>
 #include <QWidget>
@@ -72,6 +78,58 @@ inline QStringList windowOffenders(QWidget* window, const QString& name = {}) {
             }
         }
         tabs->setCurrentIndex(first);
+    }
+    return out;
+}
+
+// Controls the window shows over one another: two shown controls of one parent whose frames
+// cross. A panel standing over a list or grid is a pop-up over it, painting its own background,
+// and is passed over; so are lines and bare containers, whose controls are walked in their turn.
+inline QStringList overlappingControls(const QWidget* window, const QString& name = {}) {
+    const QString n = name.isEmpty() ? windowName(window) : name;
+    const auto shown = [window](const QWidget* w) {
+        for (const QWidget* p = w; p && p != window; p = p->parentWidget())
+            if (p->isHidden()) return false;
+        return w->width() > 0 && w->height() > 0;
+    };
+    const auto counted = [](const QWidget* w) {
+        if (w->isWindow() || w->metaObject() == &QWidget::staticMetaObject) return false;
+        if (const auto* f = qobject_cast<const QFrame*>(w); f && w->metaObject() == &QFrame::staticMetaObject)
+            return false;
+        // The insides of compound controls are theirs.
+        const QWidget* parent = w->parentWidget();
+        if (qobject_cast<const QAbstractScrollArea*>(parent) || qobject_cast<const QTabWidget*>(parent) ||
+            qobject_cast<const QStackedWidget*>(parent))
+            return false;
+        for (const QWidget* p = parent; p; p = p->parentWidget())
+            if (qobject_cast<const QAbstractItemView*>(p) || qobject_cast<const QComboBox*>(p) ||
+                qobject_cast<const QAbstractSpinBox*>(p))
+                return false;
+        return true;
+    };
+    const auto popUpOver = [](const QWidget* panel, const QWidget* under) {
+        return qobject_cast<const QGroupBox*>(panel) && qobject_cast<const QAbstractScrollArea*>(under);
+    };
+    QStringList out;
+    QList<QWidget*> parents = window->findChildren<QWidget*>();
+    parents << const_cast<QWidget*>(window);
+    for (const QWidget* parent : std::as_const(parents)) {
+        if (!shown(parent)) continue;
+        QList<const QWidget*> controls;
+        for (QObject* o : parent->children())
+            if (auto* w = qobject_cast<QWidget*>(o); w && shown(w) && counted(w)) controls << w;
+        for (int i = 0; i < controls.size(); ++i)
+            for (int j = i + 1; j < controls.size(); ++j) {
+                const QWidget* a = controls[i];
+                const QWidget* b = controls[j];
+                const QRect cross = a->geometry() & b->geometry();
+                // A shared border of a pixel or two is not one over the other.
+                if (cross.width() <= 2 || cross.height() <= 2) continue;
+                if (popUpOver(a, b) || popUpOver(b, a)) continue;
+                out << n + QStringLiteral(": ") + windowName(b) + QStringLiteral(" ") +
+                           rectText(b->geometry()) + QStringLiteral(" is over ") + windowName(a) +
+                           QStringLiteral(" ") + rectText(a->geometry());
+            }
     }
     return out;
 }

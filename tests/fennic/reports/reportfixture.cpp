@@ -55,7 +55,7 @@ QString rowsText(const QString& sql, const QVariantList& values) {
 }
 
 void ReportDb::SetUp() {
-    load(db);
+    loadRows();
     clock = std::make_unique<vb::HeldClock>(QDateTime(today(), QTime(10, 0)));
     connection = ado::Connection::create();
     ASSERT_TRUE(connection->Open(db.adoConnectionString()))

@@ -34,6 +34,8 @@ class ReportDb : public ::testing::Test {
 protected:
     void SetUp() override;
     void TearDown() override;
+    // The rows the test runs on: the report fixture's, unless the test brings its own.
+    virtual void loadRows() { load(db); }
     QString scalar(const QString& sql) const { return db.scalar(sql); }
 
     testsupport::TestDatabase db;
