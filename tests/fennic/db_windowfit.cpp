@@ -16,6 +16,7 @@
 #include "fennic/frame/mainwindow.h"
 #include "fennic/resources/frmresource.h"
 #include "platform/forms/dialogs.h"
+#include "platform/forms/forms.h"
 #include "platform/vb/datetime.h"
 #include "tests/fennic/programwindows.h"
 #include "tests/fennic/reports/reportfixture.h"
@@ -25,6 +26,7 @@
 #include <QCheckBox>
 #include <QDir>
 #include <QGroupBox>
+#include <QLabel>
 #include <QMdiSubWindow>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -257,6 +259,27 @@ TEST_F(WindowFit, AWindowThatOpensWithAnErrorFailsTheWalk) {
     EXPECT_TRUE(offenders.contains(
         QStringLiteral("Broken: opens with an error box: Fennic: The rows could not be read.")))
         << offenders.join(QLatin1Char('\n')).toStdString();
+}
+
+// A button drawn over a caption fails the walk; one beside it does not.
+TEST_F(WindowFit, AControlOverAnotherFailsTheWalk) {
+    clsWindow::RegisterWindow(QStringLiteral("Crossed"), [] {
+        auto* w = new QWidget;
+        w->resize(300, 100);
+        auto* caption = forms::named(new QLabel(QStringLiteral("Days"), w), QStringLiteral("lblDays"));
+        caption->setGeometry(10, 10, 60, 20);
+        auto* over = forms::named(new QPushButton(QStringLiteral("Run"), w), QStringLiteral("cmdOver"));
+        over->setGeometry(40, 10, 60, 24);
+        auto* beside =
+            forms::named(new QPushButton(QStringLiteral("Cancel"), w), QStringLiteral("cmdBeside"));
+        beside->setGeometry(110, 10, 60, 24);
+        return w;
+    });
+    const QStringList offenders = walkWindows(dir.path());
+    clsWindow::UnregisterWindow(QStringLiteral("Crossed"));
+    const QStringList crossed = offenders.filter(QStringLiteral("Crossed:"));
+    EXPECT_EQ(crossed,
+              QStringList{QStringLiteral("Crossed: cmdOver 40,10 60x24 is over lblDays 10,10 60x20")});
 }
 
 } // namespace
