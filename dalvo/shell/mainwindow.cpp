@@ -84,22 +84,6 @@ void focusFirstBox(QWidget* form) {
     }
 }
 
-// A key that puts text into a box or moves within it, not one that acts.
-bool isTyping(const QKeyEvent& key) {
-    if (key.modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)) return false;
-    switch (key.key()) {
-    case Qt::Key_Backspace:
-    case Qt::Key_Delete:
-    case Qt::Key_Left:
-    case Qt::Key_Right:
-    case Qt::Key_Home:
-    case Qt::Key_End:
-        return true;
-    default:
-        return !key.text().isEmpty() && key.text().at(0).isPrint();
-    }
-}
-
 void focusNamed(QWidget* form, const QString& name) {
     if (!form) return;
     if (auto* w = form->findChild<QWidget*>(name)) w->setFocus();
@@ -284,7 +268,7 @@ bool frmMain::eventFilter(QObject* watched, QEvent* event) {
         return false;
     if (!gConnection || !gConnection->LinkLost() || gRefreshing || Working || m_exiting) return false;
     // Keys that only type into a box need no server: they are kept, whatever its state.
-    if (type == QEvent::KeyPress && isTyping(*static_cast<const QKeyEvent*>(event))) return false;
+    if (type == QEvent::KeyPress && forms::editsText(static_cast<const QKeyEvent*>(event))) return false;
     // A message box's own buttons are no next action.
     if (QApplication::activeModalWidget() || QApplication::activePopupWidget()) return false;
     const auto* widget = qobject_cast<const QWidget*>(watched);

@@ -3,6 +3,7 @@
 #include "platform/forms/richtext.h"
 
 #include <QComboBox>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QRegularExpression>
 
@@ -58,6 +59,21 @@ void SelectAllText(QWidget* control) {
         combo->lineEdit()->setSelection(0, static_cast<int>(combo->lineEdit()->text().size()));
     else if (auto* box = qobject_cast<RichTextBox*>(control))
         box->selectAll();
+}
+
+bool editsText(const QKeyEvent* e) {
+    if (e->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)) return false;
+    switch (e->key()) {
+    case Qt::Key_Backspace:
+    case Qt::Key_Delete:
+    case Qt::Key_Left:
+    case Qt::Key_Right:
+    case Qt::Key_Home:
+    case Qt::Key_End:
+        return true;
+    default:
+        return !e->text().isEmpty() && e->text().at(0).isPrint();
+    }
 }
 
 } // namespace forms

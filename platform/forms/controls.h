@@ -17,6 +17,8 @@
 
 #include <map>
 
+class QKeyEvent;
+
 namespace forms {
 
 QString arrayName(const QString& base, int index);
@@ -89,5 +91,8 @@ public:
 private:
     QMetaObject::Connection m_connection;
 };
+
+// A key that puts text into a box or moves within it, not one that acts.
+bool editsText(const QKeyEvent* e);
 
 } // namespace forms

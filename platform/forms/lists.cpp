@@ -1,5 +1,6 @@
 #include "platform/forms/lists.h"
 
+#include "platform/forms/controls.h"
 #include "platform/forms/format.h"
 #include "platform/forms/keys.h"
 #include "platform/forms/textfit.h"
@@ -364,27 +365,6 @@ void DataCombo::followText(bool typed) {
     if (typed) m_listChose = r >= 0;
 }
 
-namespace {
-
-// Keys that edit the text: a list open under a text box leaves them to the box, as the list's
-// own search by first letter would pick another entry ("CA" typed choosing AK).
-bool editsText(const QKeyEvent* e) {
-    if (e->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)) return false;
-    switch (e->key()) {
-    case Qt::Key_Backspace:
-    case Qt::Key_Delete:
-    case Qt::Key_Left:
-    case Qt::Key_Right:
-    case Qt::Key_Home:
-    case Qt::Key_End:
-        return true;
-    default:
-        return !e->text().isEmpty() && e->text().at(0).isPrint();
-    }
-}
-
-} // namespace
-
 bool DataCombo::keyOnOpenList(QKeyEvent* e) {
     const bool press = e->type() == QEvent::KeyPress;
     const auto passOn = [&] {
@@ -392,6 +372,8 @@ bool DataCombo::keyOnOpenList(QKeyEvent* e) {
                        static_cast<ushort>(e->count()));
         QCoreApplication::sendEvent(this, &copy);
     };
+    // A list open under a text box leaves the text's keys to the box, as the list's own search by
+    // first letter would pick another entry ("CA" typed choosing AK).
     if (editsText(e)) {
         passOn();
         followText(true);
