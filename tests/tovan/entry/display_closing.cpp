@@ -19,26 +19,70 @@ using namespace tovan;
 
 namespace {
 
-class ClosingTest : public entrytest::EntryDbTest {};
+using Dismiss = std::function<void(QMessageBox*)>;
+
+const Dismiss escape = [](QMessageBox* box) {
+    QTest::keyClick(box->focusWidget() ? box->focusWidget() : static_cast<QWidget*>(box), Qt::Key_Escape);
+};
+const Dismiss boxClose = [](QMessageBox* box) { box->close(); };
+// The box's buttons are its own, found by their captions.
+Dismiss press(const QString& caption) {
+    return [caption](QMessageBox* box) {
+        for (QAbstractButton* b : box->buttons())
+            if (b->text().remove(QLatin1Char('&')) == caption) return b->click();
+        ADD_FAILURE() << "no button " << caption.toStdString();
+    };
+}
+
+class ClosingTest : public entrytest::EntryDbTest {
+protected:
+    // Resource 101 in the entry window, "BRING A COAT" typed into its remarks.
+    QPointer<frmDataEntry> typeRemarks() {
+        db.exec("UPDATE resources SET remarks = NULL, configuration = 'S' WHERE resourceid = 101");
+        view->dat_tableview->refresh();
+        QPointer<frmDataEntry> f(edit(101));
+        if (f.isNull()) return f;
+        f->show();
+        QApplication::setActiveWindow(f);
+        QCoreApplication::processEvents();
+        QTest::keyClicks(f->txt_Remarks, "BRING A COAT");
+        EXPECT_TRUE(f->changes.bFormChanged);
+        return f;
+    }
+    // Runs the road to closing, answering each box it raises; the questions asked.
+    static QStringList closeAnswering(const std::function<void()>& road, const Dismiss& answer) {
+        QStringList asked;
+        testsupport::ModalGuard guard;
+        testsupport::whenModal([&](QDialog* dialog) {
+            auto* box = qobject_cast<QMessageBox*>(dialog);
+            ASSERT_NE(box, nullptr);
+            asked << box->text();
+            answer(box);
+        });
+        road();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        return asked;
+    }
+    // The window stayed with its typing; then it is closed without a question for the next case.
+    static void expectKeptAndClose(const QPointer<frmDataEntry>& f) {
+        ASSERT_FALSE(f.isNull());
+        EXPECT_EQ(f->txt_Remarks->text(), "BRING A COAT");
+        EXPECT_TRUE(f->changes.bFormChanged);
+        f->changes.clean();
+        f->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    QString storedRemarks() {
+        return db.scalar("SELECT coalesce(remarks, '') FROM resources WHERE resourceid = 101");
+    }
+};
+
+const QStringList kQuestion{"Do you want to save the changes you made before closing?"};
 
 } // namespace
 
 TEST_F(ClosingTest, EscapeAtTheCloseQuestionKeepsTheWindowAndItsTyping) {
     ASSERT_EQ(QGuiApplication::platformName(), "xcb") << "this test needs the test's own X display";
-    using Dismiss = std::function<void(QMessageBox*)>;
-    const Dismiss escape = [](QMessageBox* box) {
-        QTest::keyClick(box->focusWidget() ? box->focusWidget() : static_cast<QWidget*>(box), Qt::Key_Escape);
-    };
-    const Dismiss boxClose = [](QMessageBox* box) { box->close(); };
-    // The box's buttons are its own, found by their captions.
-    auto press = [](const QString& caption) {
-        return [caption](QMessageBox* box) {
-            for (QAbstractButton* b : box->buttons())
-                if (b->text().remove(QLatin1Char('&')) == caption) return b->click();
-            ADD_FAILURE() << "no button " << caption.toStdString();
-        };
-    };
-    const Dismiss no = press(QStringLiteral("No")), yes = press(QStringLiteral("Yes"));
     const struct {
         const char* name;
         bool byButton; // the window's Close button, else the title bar's close
@@ -49,46 +93,23 @@ TEST_F(ClosingTest, EscapeAtTheCloseQuestionKeepsTheWindowAndItsTyping) {
         {"title bar, Escape", false, escape, false, ""},
         {"title bar, the box's close", false, boxClose, false, ""},
         {"Close button, Escape", true, escape, false, ""},
-        {"title bar, No", false, no, true, ""},
-        {"Close button, Yes", true, yes, true, "BRING A COAT"},
+        {"title bar, No", false, press("No"), true, ""},
+        {"Close button, Yes", true, press("Yes"), true, "BRING A COAT"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        db.exec("UPDATE resources SET remarks = NULL, configuration = 'S' WHERE resourceid = 101");
-        view->dat_tableview->refresh();
-        QPointer<frmDataEntry> f(edit(101));
+        const QPointer<frmDataEntry> f = typeRemarks();
         ASSERT_FALSE(f.isNull());
-        f->show();
-        QApplication::setActiveWindow(f);
-        QCoreApplication::processEvents();
-        QTest::keyClicks(f->txt_Remarks, "BRING A COAT");
-        ASSERT_TRUE(f->changes.bFormChanged);
-        QStringList asked;
-        {
-            testsupport::ModalGuard guard;
-            testsupport::whenModal([&](QDialog* dialog) {
-                auto* box = qobject_cast<QMessageBox*>(dialog);
-                ASSERT_NE(box, nullptr);
-                asked << box->text();
-                c.answer(box);
-            });
+        const auto road = [&] {
             if (c.byButton)
                 QTest::mouseClick(f->cmd_close[2], Qt::LeftButton);
             else
                 f->close();
-            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        }
-        EXPECT_EQ(asked, QStringList{"Do you want to save the changes you made before closing?"});
+        };
+        EXPECT_EQ(closeAnswering(road, c.answer), kQuestion);
         EXPECT_EQ(f.isNull() || !f->isVisible(), c.closed);
-        EXPECT_EQ(db.scalar("SELECT coalesce(remarks, '') FROM resources WHERE resourceid = 101"), c.stored);
-        if (!c.closed) {
-            ASSERT_FALSE(f.isNull());
-            EXPECT_EQ(f->txt_Remarks->text(), "BRING A COAT");
-            EXPECT_TRUE(f->changes.bFormChanged);
-            f->changes.clean();
-            f->close();
-            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        }
+        EXPECT_EQ(storedRemarks(), c.stored);
+        if (!c.closed) expectKeptAndClose(f);
     }
 }
 
@@ -110,55 +131,25 @@ TEST_F(ClosingTest, ClosingTheProgramOrItsDatabaseAsksForTheEntryWindowsTypingFi
     const struct {
         const char* name;
         std::function<void()> road;
-        bool yes; // else Escape
+        Dismiss answer;
         bool windowStays;
         const char* stored;
     } cases[] = {
-        {"title bar, Escape", titleBar, false, true, ""},
-        {"Exit, Escape", exitItem, false, true, ""},
-        {"Close Database, Escape", closeDatabase, false, true, ""},
-        {"Exit, Yes", exitItem, true, false, "BRING A COAT"},
+        {"title bar, Escape", titleBar, escape, true, ""},
+        {"Exit, Escape", exitItem, escape, true, ""},
+        {"Close Database, Escape", closeDatabase, escape, true, ""},
+        {"Exit, Yes", exitItem, press("Yes"), false, "BRING A COAT"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        db.exec("UPDATE resources SET remarks = NULL, configuration = 'S' WHERE resourceid = 101");
-        view->dat_tableview->refresh();
-        QPointer<frmDataEntry> f(edit(101));
+        const QPointer<frmDataEntry> f = typeRemarks();
         ASSERT_FALSE(f.isNull());
-        f->show();
-        QApplication::setActiveWindow(f);
-        QCoreApplication::processEvents();
-        QTest::keyClicks(f->txt_Remarks, "BRING A COAT");
-        QStringList asked;
-        {
-            testsupport::ModalGuard guard;
-            testsupport::whenModal([&](QDialog* dialog) {
-                auto* box = qobject_cast<QMessageBox*>(dialog);
-                ASSERT_NE(box, nullptr);
-                asked << box->text();
-                if (c.yes) {
-                    for (QAbstractButton* b : box->buttons())
-                        if (b->text().remove(QLatin1Char('&')) == "Yes") return b->click();
-                    ADD_FAILURE() << "no button Yes";
-                } else {
-                    QTest::keyClick(box->focusWidget() ? box->focusWidget() : static_cast<QWidget*>(box),
-                                    Qt::Key_Escape);
-                }
-            });
-            c.road();
-            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        }
-        EXPECT_EQ(asked, QStringList{"Do you want to save the changes you made before closing?"});
-        EXPECT_EQ(db.scalar("SELECT coalesce(remarks, '') FROM resources WHERE resourceid = 101"), c.stored);
+        EXPECT_EQ(closeAnswering(c.road, c.answer), kQuestion);
+        EXPECT_EQ(storedRemarks(), c.stored);
         EXPECT_EQ(!f.isNull() && f->isVisible(), c.windowStays);
         if (c.windowStays) {
             EXPECT_TRUE(main->isVisible());
-            ASSERT_FALSE(f.isNull());
-            EXPECT_EQ(f->txt_Remarks->text(), "BRING A COAT");
-            EXPECT_TRUE(f->changes.bFormChanged);
-            f->changes.clean();
-            f->close();
-            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            expectKeptAndClose(f);
         }
     }
 }
