@@ -14,6 +14,7 @@
 #include "platform/ado/ado.h"
 #include "platform/forms/application.h"
 #include "platform/forms/dialogs.h"
+#include "platform/forms/keys.h"
 #include "platform/forms/mdi.h"
 #include "platform/profile/profile.h"
 #include "platform/registry/registry.h"
@@ -199,31 +200,12 @@ std::optional<Choice> pick(const QString& app, const QString& iniPath, const QSt
     return Choice{picker.server(), picker.database()};
 }
 
-// A press of a mouse button or a key starts a user's action: a connection lost in an earlier
-// one may then be opened again (ado::beginAction).
-class ActionWatch : public QObject {
-public:
-    using QObject::QObject;
-    bool eventFilter(QObject*, QEvent* event) override {
-        switch (event->type()) {
-        case QEvent::MouseButtonPress:
-        case QEvent::MouseButtonDblClick:
-        case QEvent::KeyPress:
-            ado::beginAction();
-            break;
-        default:
-            break;
-        }
-        return false;
-    }
-};
-
 void watchActions() {
-    static QPointer<ActionWatch> watch;
-    QCoreApplication* app = QCoreApplication::instance();
-    if (watch || !app) return;
-    watch = new ActionWatch(app);
-    app->installEventFilter(watch);
+    static QPointer<QObject> watch;
+    if (watch) return;
+    // A press starts a user's action: a connection lost in an earlier one may then be opened
+    // again.
+    watch = forms::watchPresses([] { ado::beginAction(); });
 }
 
 // The library's connection opens again as it was opened, starting the local server first

@@ -5,6 +5,7 @@
 #include "fennic/frame/basfennic.h"
 #include "platform/forms/datacontrol.h"
 #include "platform/forms/dialogs.h"
+#include "platform/forms/keys.h"
 
 #include <QApplication>
 #include <QPointer>
@@ -35,31 +36,14 @@ DatabaseState& state() {
 
 void (*g_end)(int) = [](int code) { std::exit(code); };
 
-// A press of a key or a mouse button starts a user's action; one that answers a box belongs to
-// the action that showed it, or a window read again as the box closes would box again.
-class ActionWatch : public QObject {
-public:
-    using QObject::QObject;
-    bool eventFilter(QObject*, QEvent* event) override {
-        switch (event->type()) {
-        case QEvent::MouseButtonPress:
-        case QEvent::MouseButtonDblClick:
-        case QEvent::KeyPress:
-            if (!QApplication::activeModalWidget()) ++g_action;
-            break;
-        default:
-            break;
-        }
-        return false;
-    }
-};
-
 void watchActions() {
-    static QPointer<ActionWatch> watch;
-    QCoreApplication* app = QCoreApplication::instance();
-    if (watch || !app) return;
-    watch = new ActionWatch(app);
-    app->installEventFilter(watch);
+    static QPointer<QObject> watch;
+    if (watch) return;
+    // A press starts a user's action; one that answers a box belongs to the action that showed
+    // it, or a window read again as the box closes would box again.
+    watch = forms::watchPresses([] {
+        if (!QApplication::activeModalWidget()) ++g_action;
+    });
 }
 
 bool linkLost() {
