@@ -4,7 +4,6 @@
 #include "fennic/graphs/graphdata.h"
 #include "fennic/graphs/graphmodel.h"
 #include "platform/ado/recordset.h"
-#include "platform/vb/format.h"
 #include "platform/vb/value.h"
 
 #include <limits>
@@ -28,10 +27,6 @@ std::optional<double> costOf(const QVariant& v) {
     } catch (...) {
         return std::nullopt;
     }
-}
-
-QString dollars(double cost) {
-    return vb::Format(QVariant(cost), QStringLiteral("$#,###,###"));
 }
 
 template <typename RowFn> bool eachRow(const QString& sql, const QVariantList& params, RowFn row) {
@@ -90,8 +85,7 @@ void ProjectionLoadLegends(GraphModel& graph, int projectionGroupId) {
                 {projectionGroupId}, [&](ado::Recordset& rs) {
                     ++n;
                     const QString group = rs.Value(0).toString();
-                    graph.SetLegendText(n, group + QStringLiteral(" (") +
-                                               dollars(costOf(rs.Value(1)).value_or(0)) + QLatin1Char(')'));
+                    graph.SetLegendText(n, CostByDateLegend(group, costOf(rs.Value(1)).value_or(0)));
                     graph.SetLegendGroup(n, group);
                 });
     if (ran) graph.SetNumSets(n);

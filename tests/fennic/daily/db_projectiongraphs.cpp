@@ -142,10 +142,11 @@ TEST_F(ProjectionGraphs, CostByDateWithZeroAndEmptySums) {
     auto* w = open<frmProjectionDailyCost>();
     const GraphModel& m = w->grphGraph->model();
     choose(w, 2);
-    EXPECT_EQ(legends(m), (QStringList{"Crews ($)", "Support ($)"}));
-    // The empty sum counts 0 and the plotting goes on to the later rows.
+    EXPECT_EQ(legends(m), (QStringList{"Crews ($0)", "Support ($0)"}));
+    // A group costing nothing still shows its figure, as Cost By Date's legend does; the empty
+    // sum counts 0 and the plotting goes on to the later rows.
     choose(w, 3);
-    EXPECT_EQ(legends(m), (QStringList{"Crews ($1,500)", "Water (Heavy) ($)"}));
+    EXPECT_EQ(legends(m), (QStringList{"Crews ($1,500)", "Water (Heavy) ($0)"}));
     EXPECT_EQ(m.Value(1, 2), 1500.0f);
     EXPECT_EQ(m.Value(2, 1), 0.0f);
     EXPECT_TRUE(w->lblValue->text().isEmpty());
