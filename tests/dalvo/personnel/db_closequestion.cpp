@@ -212,6 +212,27 @@ TEST_P(CloseQuestion, TheCrewScreenOnACrewOfAnotherAccountAsksNothing) {
     EXPECT_EQ(scalar("SELECT AccountingID FROM Persons WHERE LastName = 'CARTER'"), "11");
 }
 
+// File/Refresh binds every open screen again: the typing on the crew screen is still typing.
+TEST_P(CloseQuestion, TypingOnTheCrewScreenIsAskedForAfterARefresh) {
+    frmMain main;
+    main.show();
+    main.OpenForm(QStringLiteral("Cre"), true, 0);
+    QWidget* form = FindLoadedForm(QStringLiteral("frmCrews"));
+    ASSERT_NE(form, nullptr);
+    QTest::keyClicks(member<forms::MaskedEdit>(form, "mskCrew", 1), QStringLiteral("HOTSHOT 9"));
+    main.menuItem(QStringLiteral("mnuFileRefresh"))->trigger();
+    QApplication::processEvents();
+    testsupport::TestDialogScript script;
+    script.answer(forms::Answer::Cancel);
+    form->parentWidget()->close();
+    ASSERT_EQ(script.shown().size(), 1u);
+    EXPECT_EQ(script.shown().front().text, "Do you want to save the changes you made before closing?");
+    EXPECT_EQ(member<forms::MaskedEdit>(form, "mskCrew", 1)->text(), "HOTSHOT 9");
+    testsupport::TestDialogScript drop;
+    drop.answer(forms::Answer::No);
+    form->parentWidget()->close();
+}
+
 CORVANE_BOTH_DIALECTS(CloseQuestion);
 
 } // namespace
