@@ -90,17 +90,25 @@ qint32 WizardServer::testServerLogin(const QString& serverName, const QString& p
     return 0;
 }
 
-QString WizardServer::databaseUsingFile(const QString& path) {
+QString WizardServer::databaseUsingFile(const QString& path, server::Failure* failure) {
     server::AdminConnection c;
     server::Failure f;
-    if (path.trimmed().isEmpty() || !open(c, &f)) return {};
+    if (path.trimmed().isEmpty()) return {};
+    if (!open(c, &f)) {
+        if (failure) *failure = f;
+        return {};
+    }
     return server::databaseUsingFile(c, path.trimmed());
 }
 
-bool WizardServer::dataFileExists(const QString& path) {
+bool WizardServer::dataFileExists(const QString& path, server::Failure* failure) {
     server::AdminConnection c;
     server::Failure f;
-    if (!open(c, &f)) return QFileInfo::exists(path);
+    if (!open(c, &f)) {
+        if (!failure) return QFileInfo::exists(path);
+        *failure = f;
+        return false;
+    }
     return server::dataFileExists(c, path);
 }
 
@@ -124,14 +132,18 @@ bool WizardServer::openConnections(const QString& path, QString* name) {
 }
 
 bool WizardServer::getDatabaseVersions(const QString& path, QString* version, QString* mergeVersion,
-                                       ListKind list) {
+                                       ListKind list, bool* unanswered) {
     auto failed = [&](qint64 number, const QString& text) {
         m_context.log(
             list, QStringLiteral("Error Occured: ") + QString::number(number) + QStringLiteral(" - ") + text,
             false);
         return false;
     };
-    const QString db = databaseUsingFile(path);
+    server::Failure unasked;
+    const QString db = databaseUsingFile(path, &unasked);
+    // A server that does not answer says so, not that no database uses the file.
+    if (unanswered) *unanswered = !unasked.text.isEmpty();
+    if (!unasked.text.isEmpty()) return failed(unasked.number, unasked.text);
     if (db.isEmpty())
         return failed(server::adminerr::Failed,
                       QStringLiteral("No database on the server uses the file %1.").arg(path.trimmed()));

@@ -35,16 +35,20 @@ public:
 
     // 0 when VESAPP can connect with the password, else the failure's number.
     qint32 testServerLogin(const QString& serverName, const QString& password);
-    // The attached database whose recorded file is the path; empty when none or on failure.
-    QString databaseUsingFile(const QString& path);
-    // A file at the path, or a path an attached database records.
-    bool dataFileExists(const QString& path);
+    // The attached database whose recorded file is the path; empty when none, or when the server
+    // could not be asked (then `failure` says why).
+    QString databaseUsingFile(const QString& path, server::Failure* failure = nullptr);
+    // A file at the path, or a path an attached database records; false when the server could
+    // not be asked (then `failure` says why; without one a file at the path answers).
+    bool dataFileExists(const QString& path, server::Failure* failure = nullptr);
     // The database of that file when another program is connected to it, else empty; false
     // after the error box when the server could not be asked.
     bool openConnections(const QString& path, QString* name);
     // The DATABASE and MERGEVERSION rows of the database using the file; a missing row leaves
-    // its text as passed. Failures go to the list as "Error Occured: ...".
-    bool getDatabaseVersions(const QString& path, QString* version, QString* mergeVersion, ListKind list);
+    // its text as passed. Failures go to the list as "Error Occured: ..."; `unanswered` tells
+    // whether the server could not be asked.
+    bool getDatabaseVersions(const QString& path, QString* version, QString* mergeVersion, ListKind list,
+                             bool* unanswered = nullptr);
 
     // A work database made from a snapshot of the database using the source file; one this
     // object made earlier under the name is released first, any other database of the name

@@ -783,6 +783,14 @@ QString Wizard::sourceInDatabaseFolder(const QString& typed) const {
     return newPathWithFolder(trimmed);
 }
 
+// False, after one box saying why, when the server could not be asked: the page's message then
+// claims nothing about its databases.
+bool Wizard::unanswered(const server::Failure& failure) {
+    if (failure.text.isEmpty()) return false;
+    forms::msgBox(failure.text, forms::Buttons::OK, forms::Icon::Exclamation, QStringLiteral("Lurra"));
+    return true;
+}
+
 bool Wizard::noOtherConnections(const QStringList& paths, QLabel* message) {
     QString names;
     for (const QString& path : paths) {
@@ -837,14 +845,17 @@ bool Wizard::validateMergeDatabases() {
     if (database1Path.isEmpty()) return fail(QStringLiteral("Error, Source Database not specified"));
     if (database2Path.isEmpty()) return fail(QStringLiteral("Error, Database 2 not specified"));
     forms::Hourglass busy;
-    if (!m_server.dataFileExists(database1Path))
-        return fail(QStringLiteral("Error, Database 1 does not exist"));
-    if (!m_server.dataFileExists(database2Path))
-        return fail(QStringLiteral("Error, Database 2 does not exist"));
-    const QString db1 = m_server.databaseUsingFile(database1Path);
-    if (db1.isEmpty()) return fail(QStringLiteral("Error, Database 1 is not attached to the server."));
-    const QString db2 = m_server.databaseUsingFile(database2Path);
-    if (db2.isEmpty()) return fail(QStringLiteral("Error, Database 2 is not attached to the server."));
+    server::Failure unasked;
+    // Missing, unless the server could not be asked.
+    const auto missing = [&](const QString& text) { return !unanswered(unasked) && fail(text); };
+    if (!m_server.dataFileExists(database1Path, &unasked))
+        return missing(QStringLiteral("Error, Database 1 does not exist"));
+    if (!m_server.dataFileExists(database2Path, &unasked))
+        return missing(QStringLiteral("Error, Database 2 does not exist"));
+    const QString db1 = m_server.databaseUsingFile(database1Path, &unasked);
+    if (db1.isEmpty()) return missing(QStringLiteral("Error, Database 1 is not attached to the server."));
+    const QString db2 = m_server.databaseUsingFile(database2Path, &unasked);
+    if (db2.isEmpty()) return missing(QStringLiteral("Error, Database 2 is not attached to the server."));
     if (newDatabasePath.isEmpty()) return fail(QStringLiteral("Error, Resulting Database not specified"));
     newDatabasePath = newPathWithFolder(newDatabasePath);
     if (server::sameFile(database1Path, database2Path) || db1 == db2)
@@ -887,10 +898,13 @@ bool Wizard::validateSplitDatabases(int direction) {
         };
         if (source.isEmpty()) return fail(QStringLiteral("Error, Database to Split not specified"));
         forms::Hourglass busy;
-        if (!m_server.dataFileExists(source)) return fail(QStringLiteral("Error, Database does not exist"));
-        const QString db = m_server.databaseUsingFile(source);
+        server::Failure unasked;
+        const auto missing = [&](const QString& text) { return !unanswered(unasked) && fail(text); };
+        if (!m_server.dataFileExists(source, &unasked))
+            return missing(QStringLiteral("Error, Database does not exist"));
+        const QString db = m_server.databaseUsingFile(source, &unasked);
         if (db.isEmpty())
-            return fail(QStringLiteral("Error, the Database to Split is not attached to the server."));
+            return missing(QStringLiteral("Error, the Database to Split is not attached to the server."));
         if (result.isEmpty()) return fail(QStringLiteral("Error, Resulting Database not specified"));
         result = newPathWithFolder(result);
         const QString name = resultDatabaseName(result);
@@ -1032,8 +1046,15 @@ void Wizard::checkDatabases() {
     sourceMergeVersion.clear();
     destinationVersion.clear();
     destinationMergeVersion.clear();
-    if (!m_server.getDatabaseVersions(database1Path, &sourceVersion, &sourceMergeVersion, ListKind::Check))
-        return end();
+    // A server that did not answer leaves the check to be pressed again once it is back.
+    bool serverGone = false;
+    const auto unread = [&] {
+        cmdCheckDB->setEnabled(serverGone);
+        end();
+    };
+    if (!m_server.getDatabaseVersions(database1Path, &sourceVersion, &sourceMergeVersion, ListKind::Check,
+                                      &serverGone))
+        return unread();
     const QString instructions = instructionFileFor(sourceVersion);
     if (instructions.isEmpty()) {
         log(ListKind::Check,
@@ -1041,8 +1062,8 @@ void Wizard::checkDatabases() {
         return end();
     }
     if (!m_server.getDatabaseVersions(database2Path, &destinationVersion, &destinationMergeVersion,
-                                      ListKind::Check))
-        return end();
+                                      ListKind::Check, &serverGone))
+        return unread();
     if (isDbVerTooOld(destinationMergeVersion)) {
         log(ListKind::Check, QStringLiteral("Database 2 must be version 5.01.00 or greater."), false);
         return end();

@@ -113,6 +113,7 @@ private:
     bool validateServerLogin(int direction);
     bool validateMergeDatabases();
     bool validateSplitDatabases(int direction);
+    bool unanswered(const server::Failure& failure);
     // False when another program is connected to a database of the paths (the page's message
     // names them) or the server could not be asked (after its box).
     bool noOtherConnections(const QStringList& paths, QLabel* message);
