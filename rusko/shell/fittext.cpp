@@ -1,6 +1,8 @@
 #include "rusko/shell/fittext.h"
 
 #include <QAbstractTextDocumentLayout>
+#include <QFontMetricsF>
+#include <QHash>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -45,11 +47,17 @@ double halfPoints(double p) {
     return std::max(1.0, std::round(p * 2) / 2);
 }
 
-void scale(QTextDocument& d, const std::vector<Run>& runs, double factor) {
+// Every run at its size times the factor, and the default type likewise; the sizes come from
+// the runs and the default size read before any trial, so one document takes size after size.
+// The old layout goes first: the edits then cost no layout, and the next look lays it out anew.
+void scale(QTextDocument& d, const std::vector<Run>& runs, double defaultPoints, double factor) {
+    d.setDocumentLayout(nullptr);
     QFont font = d.defaultFont();
-    if (font.pointSizeF() > 0) font.setPointSizeF(halfPoints(font.pointSizeF() * factor));
+    if (defaultPoints > 0) font.setPointSizeF(halfPoints(defaultPoints * factor));
     d.setDefaultFont(font);
     QTextCursor c(&d);
+    // One edit: the cursor then does not look for its place on a line at every move.
+    c.beginEditBlock();
     for (const Run& r : runs) {
         QTextCharFormat f;
         f.setFontPointSize(halfPoints(r.points * factor));
@@ -61,6 +69,7 @@ void scale(QTextDocument& d, const std::vector<Run>& runs, double factor) {
         c.setPosition(r.to, QTextCursor::KeepAnchor);
         c.mergeCharFormat(f);
     }
+    c.endEditBlock();
 }
 
 // A copy laid out as the original.
@@ -68,18 +77,186 @@ std::unique_ptr<QTextDocument> copyOf(const QTextDocument& d) {
     std::unique_ptr<QTextDocument> copy(d.clone());
     copy->setDocumentMargin(d.documentMargin());
     copy->setTextWidth(d.textWidth());
+    copy->setUndoRedoEnabled(false);
     return copy;
 }
 
-// The document up to position n and the ellipsis in the type of the character before it.
-std::unique_ptr<QTextDocument> cutAt(const QTextDocument& d, int n) {
-    std::unique_ptr<QTextDocument> copy = copyOf(d);
-    QTextCursor c(copy.get());
-    c.setPosition(n);
-    c.movePosition(QTextCursor::End, QTextCursor::KeepAnchor);
-    c.removeSelectedText();
-    c.insertText(kEllipsis);
-    return copy;
+// The first of 0..n that fits, n counting as fitting untried; fits grows true along the range.
+// The guess and the one before it are tried first, so a right guess costs two tries; from a
+// wrong one the tries go on in doubling steps, then halve what is left between.
+template <typename Fits> int firstFitting(int n, int guess, Fits&& fits) {
+    int lo = 0, hi = n; // the first that fits lies in lo..hi
+    auto tryAt = [&](int i) {
+        const bool f = fits(i);
+        if (f)
+            hi = i;
+        else
+            lo = i + 1;
+        return f;
+    };
+    guess = std::clamp(guess, 0, n);
+    if (guess > 0 && tryAt(guess - 1)) {
+        for (int at = guess - 1, step = 1; lo < hi; step *= 2) {
+            at = std::max(lo, at - step);
+            if (!tryAt(at)) break;
+        }
+    } else {
+        for (int at = guess, step = 1; lo < hi; at += step, step *= 2)
+            if (tryAt(std::clamp(at, lo, hi - 1))) break;
+    }
+    while (lo < hi)
+        tryAt(lo + (hi - lo) / 2);
+    return lo;
+}
+
+// Metrics by font, kept across documents: finding a font's metrics costs more than using them.
+QFontMetricsF metricsOf(const QFont& font) {
+    static QHash<QString, QFontMetricsF> known;
+    const QString key = font.key();
+    auto it = known.constFind(key);
+    if (it != known.constEnd()) return *it;
+    if (known.size() >= 256) known.clear();
+    return *known.insert(key, QFontMetricsF(font));
+}
+
+// The height a document would take at a factor of its type, from its words measured in the
+// type of the full size and of the least: each paragraph wraps its words at its line width as
+// the layout does, each word and line as wide and high as taken between the two, which keeps
+// most of the rounding of small type to pixels. Only a guess at where to look; the trials
+// decide.
+class HeightGuess {
+public:
+    HeightGuess(const QTextDocument& d, double least)
+        : m_least(least)
+        , m_margin(d.documentMargin()) {
+        QAbstractTextDocumentLayout* layout = d.documentLayout();
+        for (QTextBlock b = d.begin(); b.isValid(); b = b.next()) {
+            const QTextLayout* l = b.layout();
+            if (!l || l->lineCount() == 0) continue;
+            Paragraph g;
+            g.lineWidth = l->lineAt(0).width();
+            g.lineHeight = layout->blockBoundingRect(b).height() / l->lineCount();
+            double high = 0, highLeast = 0;
+            for (auto it = b.begin(); !it.atEnd(); ++it) {
+                const QTextFragment f = it.fragment();
+                QFont font = f.charFormat().font().resolve(d.defaultFont());
+                const double points = pointsOf(f.charFormat(), d);
+                font.setPointSizeF(points);
+                const QFontMetricsF full = metricsOf(font);
+                font.setPointSizeF(halfPoints(points * least));
+                const QFontMetricsF small = metricsOf(font);
+                high = std::max(high, full.height());
+                highLeast = std::max(highLeast, small.height());
+                const QString text = f.text();
+                for (qsizetype from = 0; from < text.size();) {
+                    qsizetype to = text.indexOf(QLatin1Char(' '), from);
+                    to = to < 0 ? text.size() : to + 1;
+                    const QString word = text.mid(from, to - from);
+                    g.words.push_back({full.horizontalAdvance(word), small.horizontalAdvance(word)});
+                    from = to;
+                }
+            }
+            g.lineHeightLeast = high > 0 ? g.lineHeight * highLeast / high : g.lineHeight * least;
+            m_paragraphs.push_back(std::move(g));
+        }
+    }
+    bool fits(double factor, double height) const {
+        if (m_least >= 1) return true;
+        const double t = (factor - m_least) / (1 - m_least);
+        double bottom = m_margin;
+        int lines = 0;
+        for (const Paragraph& g : m_paragraphs) {
+            int n = 1;
+            double x = 0;
+            for (const Word& w : g.words) {
+                const double width = w.least + t * (w.full - w.least);
+                if (x > 0 && x + width > g.lineWidth + 1e-6) {
+                    ++n;
+                    x = 0;
+                }
+                if (g.lineWidth > 0 && width > g.lineWidth) n += static_cast<int>(width / g.lineWidth);
+                x += width;
+            }
+            lines += n;
+            bottom += n * (g.lineHeightLeast + t * (g.lineHeight - g.lineHeightLeast));
+        }
+        return lines <= 1 || bottom <= height + 0.5;
+    }
+
+private:
+    struct Word {
+        double full, least;
+    };
+    struct Paragraph {
+        std::vector<Word> words;
+        double lineWidth = 0, lineHeight = 0, lineHeightLeast = 0;
+    };
+    std::vector<Paragraph> m_paragraphs;
+    double m_least, m_margin;
+};
+
+// Copies of a document cut at a position with the ellipsis after it. A shorter cut is made on
+// the last copy, a longer one on a new copy.
+class Cuts {
+public:
+    explicit Cuts(const QTextDocument& from)
+        : m_from(from) {}
+    QTextDocument& at(int n) {
+        if (!m_copy || n > m_at)
+            m_copy = copyOf(m_from);
+        else
+            m_copy->setDocumentLayout(nullptr);
+        QTextCursor c(m_copy.get());
+        c.beginEditBlock();
+        c.setPosition(n);
+        c.movePosition(QTextCursor::End, QTextCursor::KeepAnchor);
+        c.removeSelectedText();
+        c.insertText(kEllipsis);
+        c.endEditBlock();
+        m_at = n;
+        return *m_copy;
+    }
+    std::unique_ptr<QTextDocument> take(int n) {
+        at(n);
+        return std::move(m_copy);
+    }
+
+private:
+    const QTextDocument& m_from;
+    std::unique_ptr<QTextDocument> m_copy;
+    int m_at = -1;
+};
+
+// Where the ellipsis likely goes: after the last line whose foot stays within the height,
+// as much of what follows as leaves the mark room beside it.
+int cutGuess(const QTextDocument& d, double height) {
+    QAbstractTextDocumentLayout* layout = d.documentLayout();
+    double limit = height;
+    bool first = true;
+    double room = 0; // beside the last line that stays within
+    int guess = 0;
+    for (QTextBlock b = d.begin(); b.isValid(); b = b.next()) {
+        const QTextLayout* l = b.layout();
+        if (!l) continue;
+        const double top = layout->blockBoundingRect(b).top();
+        for (int i = 0; i < l->lineCount(); ++i) {
+            const QTextLine line = l->lineAt(i);
+            const double foot = top + line.y() + line.height();
+            if (first) limit = std::max(limit, foot);
+            first = false;
+            QTextCursor c(b);
+            c.setPosition(b.position() + line.textStart());
+            const double mark = QFontMetricsF(c.charFormat().font()).horizontalAdvance(kEllipsis);
+            if (foot > limit + 0.5) {
+                // The next line's beginning, as far as the room left runs.
+                if (i > 0 && room > mark) return b.position() + line.xToCursor(line.x() + room - mark);
+                return guess;
+            }
+            room = line.width() - line.horizontalAdvance();
+            guess = b.position() + line.xToCursor(line.x() + line.width() - mark);
+        }
+    }
+    return guess;
 }
 
 } // namespace
@@ -104,31 +281,49 @@ FittedText FitDocument(const QTextDocument& document, double height, double leas
     double largest = 0;
     for (const Run& r : runs)
         largest = std::max(largest, r.points);
-    std::unique_ptr<QTextDocument> trial;
-    for (double p = largest - 0.5; p >= std::min(leastPoints, largest) - 1e-9; p -= 0.5) {
-        trial = copyOf(document);
-        scale(*trial, runs, p / largest);
-        fit.scale = p / largest;
-        if (FitsHeight(*trial, height)) break;
+    // The sizes in half-point steps down to the least, largest first.
+    std::vector<double> sizes;
+    for (double p = largest - 0.5; p >= std::min(leastPoints, largest) - 1e-9; p -= 0.5)
+        sizes.push_back(p);
+    const int n = static_cast<int>(sizes.size());
+    std::unique_ptr<QTextDocument> trial = copyOf(document);
+    const double defaultPoints = document.defaultFont().pointSizeF();
+    int at = -1; // the size the trial is set in; -1 its own
+    auto setSize = [&](int i) {
+        if (i == at) return;
+        scale(*trial, runs, defaultPoints, sizes[i] / largest);
+        fit.scale = sizes[i] / largest;
+        at = i;
+    };
+    auto fits = [&](int i) {
+        setSize(i);
+        return FitsHeight(*trial, height);
+    };
+    int chosen = n;
+    if (n > 0) {
+        const HeightGuess guess(document, sizes[n - 1] / largest);
+        const auto guessed = std::partition_point(sizes.begin(), sizes.end(),
+                                                  [&](double p) { return !guess.fits(p / largest, height); });
+        // One size smaller than the guess: small type rounds wider than the guess takes it.
+        chosen = firstFitting(n, static_cast<int>(guessed - sizes.begin()) + 1, fits);
     }
-    if (!trial) trial = copyOf(document);
-    if (!FitsHeight(*trial, height)) {
-        fit.cut = true;
-        const QString text = trial->toPlainText();
-        // The longest beginning that leaves room for the mark.
-        int lo = 0, hi = static_cast<int>(text.size());
-        while (lo < hi) {
-            const int mid = (lo + hi + 1) / 2;
-            if (FitsHeight(*cutAt(*trial, mid), height))
-                lo = mid;
-            else
-                hi = mid - 1;
-        }
-        while (lo > 0 && text.at(lo - 1).isSpace())
-            --lo;
-        trial = cutAt(*trial, lo);
+    if (chosen < n) {
+        setSize(chosen);
+        fit.document = std::move(trial);
+        return fit;
     }
-    fit.document = std::move(trial);
+    if (n > 0) setSize(n - 1);
+    // Not even the least size holds it.
+    fit.cut = true;
+    const QString text = trial->toPlainText();
+    const int length = static_cast<int>(text.size());
+    // The longest beginning that leaves room for the mark.
+    Cuts cuts(*trial);
+    int lo = length - firstFitting(length, length - cutGuess(*trial, height),
+                                   [&](int i) { return FitsHeight(cuts.at(length - i), height); });
+    while (lo > 0 && text.at(lo - 1).isSpace())
+        --lo;
+    fit.document = cuts.take(lo);
     return fit;
 }
 
