@@ -142,6 +142,9 @@ bool readRtf(const QString& rtf, QTextDocument& document) {
         cursor.insertText(rtf);
         return false;
     }
+    // One edit: the document changes once, not once per run (a box would lay itself out anew
+    // and tell its watchers at every run).
+    cursor.beginEditBlock();
     std::map<int, QString> fonts;
     std::vector<QColor> colours;
     bool colourGiven = false;
@@ -419,6 +422,7 @@ bool readRtf(const QString& rtf, QTextDocument& document) {
     if (!firstBlock && cursor.block().text().isEmpty() && cursor.block().previous().isValid()) {
         cursor.deletePreviousChar();
     }
+    cursor.endEditBlock();
     return true;
 }
 
@@ -700,14 +704,23 @@ void paintRtf(QPainter& painter, const QRectF& rect, const QString& rtf,
     if (rect.isEmpty()) return;
     QTextDocument document;
     readRtf(rtf, document);
-    if (firstParagraph) {
-        QTextCursor c(document.begin());
-        QTextBlockFormat f = c.blockFormat();
-        f.setAlignment(*firstParagraph);
-        c.setBlockFormat(f);
-    }
+    if (firstParagraph) alignFirstParagraph(document, *firstParagraph);
     document.setDocumentMargin(0);
     document.setTextWidth(rect.width());
+    paintDocument(painter, rect, document);
+}
+
+void alignFirstParagraph(QTextDocument& document, Qt::Alignment alignment) {
+    QTextCursor c(document.begin());
+    QTextBlockFormat f = c.blockFormat();
+    // As it is: a laid-out document keeps its layout.
+    if (f.hasProperty(QTextFormat::BlockAlignment) && f.alignment() == alignment) return;
+    f.setAlignment(alignment);
+    c.setBlockFormat(f);
+}
+
+void paintDocument(QPainter& painter, const QRectF& rect, const QTextDocument& document) {
+    if (rect.isEmpty()) return;
     painter.save();
     painter.setClipRect(rect, Qt::IntersectClip);
     painter.translate(rect.topLeft());

@@ -29,6 +29,10 @@ bool readRtf(const QString& rtf, QTextDocument& document);
 // firstParagraph, when given, aligns the first paragraph; the others keep the RTF's own.
 void paintRtf(QPainter& painter, const QRectF& rect, const QString& rtf,
               std::optional<Qt::Alignment> firstParagraph = std::nullopt);
+// What paintRtf does with what it read: the document, without margin and at the rectangle's
+// width, drawn into it.
+void paintDocument(QPainter& painter, const QRectF& rect, const QTextDocument& document);
+void alignFirstParagraph(QTextDocument& document, Qt::Alignment alignment);
 
 // A rich-text field. Positions count the document's characters (a paragraph break is one).
 // The selection attributes read empty when the selection is not uniform ("mixed"); with no

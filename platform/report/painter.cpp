@@ -3,6 +3,7 @@
 #include "platform/forms/richtext.h"
 
 #include <QPainter>
+#include <QTextDocument>
 #include <cmath>
 
 Q_GUI_EXPORT int qt_defaultDpiY();
@@ -29,6 +30,13 @@ int wrappedHeight(const FontSpec& font, const QString& text, int width) {
     const QFontMetricsF metrics(fontOf(font));
     const QRectF r = metrics.boundingRect(QRectF(0, 0, width, 1e9), Qt::TextWordWrap | Qt::AlignTop, text);
     return static_cast<int>(std::ceil(r.height()));
+}
+
+Qt::Alignment qtAlignment(Align a) {
+    return a == Align::Right     ? Qt::AlignRight
+           : a == Align::Center  ? Qt::AlignHCenter
+           : a == Align::Justify ? Qt::AlignJustify
+                                 : Qt::AlignLeft;
 }
 
 int lineWidth(const FontSpec& font, const QString& text) {
@@ -129,11 +137,11 @@ void Painter::drawObject(QPainter& painter, const ObjectVisit& v) const {
         const double k = 1440.0 / std::max(1, qt_defaultDpiY());
         painter.save();
         painter.scale(k, k);
-        const Qt::Alignment a = o.align == Align::Right     ? Qt::AlignRight
-                                : o.align == Align::Center  ? Qt::AlignHCenter
-                                : o.align == Align::Justify ? Qt::AlignJustify
-                                                            : Qt::AlignLeft;
-        forms::paintRtf(painter, QRectF(r.x() / k, r.y() / k, r.width() / k, r.height() / k), o.rtf, a);
+        const QRectF at(r.x() / k, r.y() / k, r.width() / k, r.height() / k);
+        if (o.document && o.document->textWidth() == at.width())
+            forms::paintDocument(painter, at, *o.document);
+        else
+            forms::paintRtf(painter, at, o.rtf, qtAlignment(o.align));
         painter.restore();
         return;
     }

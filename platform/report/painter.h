@@ -20,6 +20,8 @@ namespace report::detail {
 int wrappedHeight(const FontSpec& font, const QString& text, int width);
 // The width in twips that one line of text needs in that font, as the painter draws it.
 int lineWidth(const FontSpec& font, const QString& text);
+// How a rich text's first paragraph is aligned on the page.
+Qt::Alignment qtAlignment(Align a);
 
 struct FontEntry {
     QFont font;

@@ -1,6 +1,7 @@
 #include "platform/report/runtime.h"
 
 #include "platform/forms/richtext.h"
+#include "platform/report/painter.h"
 
 #include <QTextDocument>
 #include <algorithm>
@@ -84,6 +85,18 @@ ReportObject RuntimeLayout::richText(const QRect& box, const QString& rtf, Align
     o.text = doc.toPlainText();
     o.align = align;
     o.fill = fill;
+    return o;
+}
+
+ReportObject RuntimeLayout::richText(const QRect& box, const QString& rtf,
+                                     std::shared_ptr<QTextDocument> read, Align align, const QColor& fill) {
+    ReportObject o = placed(ReportObject::Kind::RichText, box);
+    o.rtf = rtf;
+    o.text = read->toPlainText();
+    o.align = align;
+    o.fill = fill;
+    forms::alignFirstParagraph(*read, detail::qtAlignment(align));
+    o.document = std::move(read);
     return o;
 }
 

@@ -11,6 +11,7 @@
 #include "platform/report/template.h"
 
 #include <QRect>
+#include <memory>
 #include <vector>
 
 namespace report {
@@ -48,6 +49,10 @@ public:
     // RTF in its box; align sets its first paragraph.
     static ReportObject richText(const QRect& box, const QString& rtf, Align align = Align::Left,
                                  const QColor& fill = QColor());
+    // The same from the rtf read already, without margin and at the box's width in the screen's
+    // pixels; the page draws that reading instead of reading the rtf again.
+    static ReportObject richText(const QRect& box, const QString& rtf, std::shared_ptr<QTextDocument> read,
+                                 Align align, const QColor& fill = QColor());
 
 private:
     std::vector<ReportObject> m_items;

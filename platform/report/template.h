@@ -16,6 +16,8 @@
 #include <memory>
 #include <vector>
 
+class QTextDocument;
+
 namespace report {
 
 enum class Area { ReportHeader, PageHeader, GroupHeader, Detail, GroupFooter, ReportFooter, PageFooter };
@@ -56,6 +58,8 @@ struct ReportObject {
     QString rtf;          // RichText; text holds its plain text, align its first paragraph's
     QImage image;         // pictures
     int subreport = -1;   // index into Template::subreports()
+    // RichText: the rtf read and aligned as the page draws it, when its builder read it already.
+    std::shared_ptr<const QTextDocument> document;
 };
 
 struct Section {

@@ -68,15 +68,23 @@ QString insertBeforeLastPar(const QString& rtf, const QString& rtfText) {
 }
 
 // Rich text that keeps its box on the page: laid out as the painter lays it out (at the
-// screen's resolution, no margin), set smaller or cut with an ellipsis where it runs over.
-QString fittedRtf(const QString& rtf, const QRect& box) {
+// screen's resolution, no margin), set smaller or cut with an ellipsis where it runs over. The
+// page draws the reading made here; one that fits is drawn as the fit laid it out.
+report::ReportObject fittedRichText(const QRect& box, const QString& rtf, report::Align align,
+                                    const QColor& fill) {
     const double k = 1440.0 / std::max(1, qt_defaultDpiY());
-    QTextDocument doc;
-    forms::readRtf(rtf, doc);
-    doc.setDocumentMargin(0);
-    doc.setTextWidth(box.width() / k);
-    const FittedText fit = FitDocument(doc, box.height() / k);
-    return fit.document ? forms::writeRtf(*fit.document) : rtf;
+    auto read = [&](const QString& text) {
+        auto doc = std::make_shared<QTextDocument>();
+        forms::readRtf(text, *doc);
+        doc->setDocumentMargin(0);
+        doc->setTextWidth(box.width() / k);
+        return doc;
+    };
+    std::shared_ptr<QTextDocument> doc = read(rtf);
+    const FittedText fit = FitDocument(*doc, box.height() / k);
+    if (!fit.document) return report::RuntimeLayout::richText(box, rtf, std::move(doc), align, fill);
+    const QString fitted = forms::writeRtf(*fit.document);
+    return report::RuntimeLayout::richText(box, fitted, read(fitted), align, fill);
 }
 
 // One line of a field that keeps its width: smaller type down to the least size, then cut with
@@ -210,8 +218,8 @@ void ReportBlocks::AddField(int left, int height, int top, int width, const QStr
 }
 
 void ReportBlocks::AddRichEdit(int left, int height, int top, int width, const QString& rtf) {
-    const QRect box(left + m_dx, top + m_dy, width, height);
-    m_layout.add(report::RuntimeLayout::richText(box, fittedRtf(rtf, box), report::Align::Center));
+    m_layout.add(
+        fittedRichText(QRect(left + m_dx, top + m_dy, width, height), rtf, report::Align::Center, QColor()));
 }
 
 void ReportBlocks::AddRichTextControl(const forms::ControlInfo& c) {
@@ -224,9 +232,8 @@ void ReportBlocks::AddRichTextControl(const forms::ControlInfo& c) {
                                 : (*a & Qt::AlignJustify) ? report::Align::Justify
                                                           : report::Align::Left;
     const QColor back = controlColour(box, QPalette::Base);
-    const QRect at = c.twips.translated(m_dx, m_dy);
     m_layout.add(
-        report::RuntimeLayout::richText(at, fittedRtf(rtf, at), align, back == kBandGrey ? back : QColor()));
+        fittedRichText(c.twips.translated(m_dx, m_dy), rtf, align, back == kBandGrey ? back : QColor()));
 }
 
 QString OpPeriodRTF(const QString& opDateRtf, const QString& day, const QString& period) {
