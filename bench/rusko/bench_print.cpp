@@ -1,5 +1,7 @@
 // Printing of the action plan on the generated incident: the stored ICS 220 pair with every
-// box filled with formatted runs, previewed (to the first paint of page 1) and exported; and the
+// box filled with formatted runs, previewed (to the first paint of page 1) and exported, then
+// the same with every box holding a text too long for it, so every box is set smaller or cut;
+// and the
 // Master Frequency List at its 300 rows and grown to 2,000, previewed and printed to a PDF
 // file, side by side, with the time and the heap per row.
 
@@ -9,15 +11,19 @@
 #include "platform/report/viewer.h"
 #include "rusko/editors/editors.h"
 #include "rusko/editors/masterfreq.h"
+#include "rusko/print/blocks.h"
 #include "rusko/print/reports.h"
 #include "rusko/shell/editor.h"
 #include "rusko/shell/mainwindow.h"
 #include "rusko/shell/state.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QFileInfo>
+#include <QLineEdit>
 #include <QMdiSubWindow>
 #include <QPrinter>
+#include <QSet>
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
@@ -27,7 +33,12 @@ using namespace ruskobench;
 
 namespace {
 
-std::vector<double> gPreview220, gExport220;
+struct PairRun {
+    std::vector<double> preview, pdf;
+    int boxes = 0;
+    int fitted = 0; // boxes printed smaller or cut
+};
+PairRun gPlain220, gLong220;
 struct ListRun {
     std::vector<double> firstPage, pdf;
     double heapBytes = 0; // held by the open preview
@@ -58,7 +69,28 @@ size_t heapInUse() {
     return mallinfo2().uordblks;
 }
 
-void BM_Ics220(benchmark::State& state) {
+// Formatted words some two or four times as many as the box holds in its own 10-point type
+// (about 6 pixels a character, 15 a line), by turns: the shorter set smaller, the longer cut.
+QString formattedLong(int i, const forms::RichTextBox& box) {
+    static const QStringList words = {QStringLiteral("Repeater"),      QStringLiteral("{\\b Mount}"),
+                                      QStringLiteral("Ellis,"),        QStringLiteral("relay"),
+                                      QStringLiteral("{\\i through}"), QStringLiteral("Command"),
+                                      QStringLiteral("when"),          QStringLiteral("{\\ul valley}"),
+                                      QStringLiteral("shuts"),         QStringLiteral("out;")};
+    const int holds = std::max(1, box.width() / 6) * std::max(1, box.height() / 15);
+    const int wanted = holds * (i % 2 ? 4 : 2);
+    QString rtf = QStringLiteral("{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}\\f0\\fs20 Box %1").arg(i);
+    for (int k = 0, length = 0; length < wanted; ++k) {
+        rtf += QLatin1Char(' ') + words[k % words.size()];
+        length += 8;
+    }
+    return rtf + QStringLiteral("\\par}");
+}
+
+// The pair with every box holding the text made for it, previewed to the first paint of page 1
+// and exported to PDF, each five times.
+void measurePair(PairRun& run, const std::function<QString(int, const forms::RichTextBox&)>& text,
+                 benchmark::State& state) {
     const qint32 formID = FirstStored(QStringLiteral("ICS220"));
     if (formID == 0) {
         state.SkipWithError("no stored ICS 220");
@@ -79,20 +111,33 @@ void BM_Ics220(benchmark::State& state) {
     int n = 0;
     for (QWidget* p : pages)
         for (forms::RichTextBox* b : p->findChildren<forms::RichTextBox*>())
-            b->setTextRTF(formatted(n++));
+            b->setTextRTF(text(n++, *b));
     rusko::IcsFormEditor* page1 = rusko::EditorOf(pages[0]);
+    run.boxes = n;
+    // The boxes printed otherwise than they hold their text are those set smaller or cut.
+    QSet<QString> own;
+    for (QWidget* p : pages) {
+        for (forms::RichTextBox* b : p->findChildren<forms::RichTextBox*>())
+            own << rusko::PadSingleCharRTF(*b);
+        auto* date = p->findChild<forms::RichTextBox*>(QStringLiteral("rtfOpDate"));
+        auto* day = p->findChild<QLineEdit*>(QStringLiteral("txtOpDay"));
+        auto* period = p->findChild<QComboBox*>(QStringLiteral("cboOpPeriod"));
+        if (date && day && period)
+            own << rusko::OpPeriodRTF(date->textRTF(), day->text(), period->currentText());
+    }
+    const report::RuntimeLayout printed = rusko::Layout220(*page1);
+    for (const report::ReportObject& o : printed.items())
+        if (o.kind == report::ReportObject::Kind::RichText && !own.contains(o.rtf)) ++run.fitted;
     QTemporaryDir dir;
-    for (auto _ : state) {
+    for (int round = 0; round < 5; ++round) {
         rusko::PrintRun preview;
         preview.action = QStringLiteral("Preview");
         preview.orientation = 2;
         QElapsedTimer t;
         t.start();
         rusko::Create220(*page1, preview);
-        gPreview220.push_back(toFirstPaint(t));
-        state.PauseTiming();
+        run.preview.push_back(toFirstPaint(t));
         closePreviews();
-        state.ResumeTiming();
 
         rusko::PrintRun pdf;
         pdf.action = QStringLiteral("Export");
@@ -100,7 +145,7 @@ void BM_Ics220(benchmark::State& state) {
         pdf.pdfFile = dir.filePath(QStringLiteral("220.pdf"));
         t.restart();
         rusko::Create220(*page1, pdf);
-        gExport220.push_back(t.nsecsElapsed() / 1e6);
+        run.pdf.push_back(t.nsecsElapsed() / 1e6);
         if (!QFileInfo::exists(pdf.pdfFile)) {
             state.SkipWithError("no PDF written");
             break;
@@ -110,11 +155,29 @@ void BM_Ics220(benchmark::State& state) {
         if (rusko::IcsFormEditor* e = rusko::EditorOf(p)) e->bFormChanged = false;
     for (QWidget* p : pages)
         delete p;
-    state.counters["boxes"] = n;
-    state.counters["preview_ms"] = Median(gPreview220);
-    state.counters["export_ms"] = Median(gExport220);
 }
-BENCHMARK(BM_Ics220)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+void countPair(const PairRun& run, benchmark::State& state) {
+    state.counters["boxes"] = run.boxes;
+    state.counters["fitted"] = run.fitted;
+    state.counters["preview_ms"] = Median(run.preview);
+    state.counters["export_ms"] = Median(run.pdf);
+}
+
+void BM_Ics220(benchmark::State& state) {
+    for (auto _ : state)
+        measurePair(
+            gPlain220, [](int i, const forms::RichTextBox&) { return formatted(i); }, state);
+    countPair(gPlain220, state);
+}
+BENCHMARK(BM_Ics220)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+void BM_Ics220Long(benchmark::State& state) {
+    for (auto _ : state)
+        measurePair(gLong220, formattedLong, state);
+    countPair(gLong220, state);
+}
+BENCHMARK(BM_Ics220Long)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 // The list as the window shows it: preview to the first paint, then the whole list printed to a
 // PDF file.
@@ -185,10 +248,17 @@ double perRow(double value, int rows) {
 
 int main(int argc, char** argv) {
     return RunOnActionPlan("bench_rusko_print", argc, argv, [] {
-        const double preview = Median(gPreview220), pdf = Median(gExport220);
-        std::printf("ICS 220 pair, every box formatted: preview to page 1 painted %.1f ms (bound 1000), PDF "
-                    "export %.1f ms (bound 2000)\n",
-                    preview, pdf);
+        const double preview = Median(gPlain220.preview), pdf = Median(gPlain220.pdf);
+        const double longPreview = Median(gLong220.preview), longPdf = Median(gLong220.pdf);
+        std::printf(
+            "ICS 220 pair, every box formatted (%d of %d set smaller or cut): preview to page 1 painted "
+            "%.1f ms (bound 1000), PDF export %.1f ms (bound 2000)\n",
+            gPlain220.fitted, gPlain220.boxes, preview, pdf);
+        std::printf(
+            "ICS 220 pair, every box too long (%d of %d set smaller or cut): preview to page 1 painted "
+            "%.1f ms (bound 1000), PDF export %.1f ms (bound 2000); %.2f and %.2f times the pair above\n",
+            gLong220.fitted, gLong220.boxes, longPreview, longPdf, longPreview / std::max(1e-9, preview),
+            longPdf / std::max(1e-9, pdf));
         const ListRun &s = gList300, &l = gList2000;
         const double first = Median(l.firstPage), whole = Median(l.pdf);
         const double timeRatio =
@@ -203,8 +273,9 @@ int main(int argc, char** argv) {
             "(bound 1.2 each)\n",
             s.rows, Median(s.pdf), s.heapBytes, l.rows, s.rows, timeRatio, heapRatio);
         std::printf("  %d rows: preview heap %.0f bytes\n", l.rows, l.heapBytes);
-        const bool ok = preview > 0 && preview < 1000 && pdf < 2000 && l.rows >= 2000 && first > 0 &&
-                        first < 1000 && whole < 5000 && timeRatio <= 1.2 && heapRatio <= 1.2;
+        const bool ok = preview > 0 && preview < 1000 && pdf < 2000 && longPreview > 0 &&
+                        longPreview < 1000 && longPdf < 2000 && l.rows >= 2000 && first > 0 && first < 1000 &&
+                        whole < 5000 && timeRatio <= 1.2 && heapRatio <= 1.2;
         return ok ? 0 : 1;
     });
 }
