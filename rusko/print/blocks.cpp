@@ -74,14 +74,15 @@ report::ReportObject fittedRichText(const QRect& box, const QString& rtf, report
                                     const QColor& fill) {
     const double k = 1440.0 / std::max(1, qt_defaultDpiY());
     auto read = [&](const QString& text) {
-        auto doc = std::make_shared<QTextDocument>();
+        auto doc = std::make_unique<QTextDocument>();
+        doc->setUndoRedoEnabled(false);
         forms::readRtf(text, *doc);
         doc->setDocumentMargin(0);
         doc->setTextWidth(box.width() / k);
         return doc;
     };
-    std::shared_ptr<QTextDocument> doc = read(rtf);
-    const FittedText fit = FitDocument(*doc, box.height() / k);
+    std::unique_ptr<QTextDocument> doc = read(rtf);
+    const FittedText fit = FitDocument(doc, box.height() / k);
     if (!fit.document) return report::RuntimeLayout::richText(box, rtf, std::move(doc), align, fill);
     const QString fitted = forms::writeRtf(*fit.document);
     return report::RuntimeLayout::richText(box, fitted, read(fitted), align, fill);

@@ -109,15 +109,34 @@ template <typename Fits> int firstFitting(int n, int guess, Fits&& fits) {
     return lo;
 }
 
-// Metrics by font, kept across documents: finding a font's metrics costs more than using them.
-QFontMetricsF metricsOf(const QFont& font) {
-    static QHash<QString, QFontMetricsF> known;
-    const QString key = font.key();
-    auto it = known.constFind(key);
-    if (it != known.constEnd()) return *it;
-    if (known.size() >= 256) known.clear();
-    return *known.insert(key, QFontMetricsF(font));
-}
+// A font's metrics and the widths of words in it, kept across documents: finding a font and
+// shaping a word cost more than looking them up, and the forms repeat their words.
+class Measures {
+public:
+    explicit Measures(const QFont& font)
+        : m_key(font.key() + QLatin1Char('\x1f'))
+        , m_metrics(metricsOf(font, m_key)) {}
+    double height() const { return m_metrics.height(); }
+    double width(const QString& word) const {
+        static QHash<QString, double> known;
+        const QString key = m_key + word;
+        auto it = known.constFind(key);
+        if (it != known.constEnd()) return *it;
+        if (known.size() >= 8192) known.clear();
+        return *known.insert(key, m_metrics.horizontalAdvance(word));
+    }
+
+private:
+    static QFontMetricsF metricsOf(const QFont& font, const QString& key) {
+        static QHash<QString, QFontMetricsF> known;
+        auto it = known.constFind(key);
+        if (it != known.constEnd()) return *it;
+        if (known.size() >= 256) known.clear();
+        return *known.insert(key, QFontMetricsF(font));
+    }
+    QString m_key;
+    QFontMetricsF m_metrics;
+};
 
 // The height a document would take at a factor of its type, from its words measured in the
 // type of the full size and of the least: each paragraph wraps its words at its line width as
@@ -142,9 +161,9 @@ public:
                 QFont font = f.charFormat().font().resolve(d.defaultFont());
                 const double points = pointsOf(f.charFormat(), d);
                 font.setPointSizeF(points);
-                const QFontMetricsF full = metricsOf(font);
+                const Measures full(font);
                 font.setPointSizeF(halfPoints(points * least));
-                const QFontMetricsF small = metricsOf(font);
+                const Measures small(font);
                 high = std::max(high, full.height());
                 highLeast = std::max(highLeast, small.height());
                 const QString text = f.text();
@@ -152,7 +171,7 @@ public:
                     qsizetype to = text.indexOf(QLatin1Char(' '), from);
                     to = to < 0 ? text.size() : to + 1;
                     const QString word = text.mid(from, to - from);
-                    g.words.push_back({full.horizontalAdvance(word), small.horizontalAdvance(word)});
+                    g.words.push_back({full.width(word), small.width(word)});
                     from = to;
                 }
             }
@@ -274,9 +293,13 @@ bool FitsHeight(const QTextDocument& document, double height) {
     return bottom <= std::max(height, first) + 0.5;
 }
 
-FittedText FitDocument(const QTextDocument& document, double height, double leastPoints) {
+namespace {
+
+// The fit of a document that does not fit as it stands, tried on the trial: a copy, or the
+// document itself, read here before any trial changes it.
+FittedText fitTrial(const QTextDocument& document, std::unique_ptr<QTextDocument> trial, double height,
+                    double leastPoints) {
     FittedText fit;
-    if (FitsHeight(document, height)) return fit;
     const std::vector<Run> runs = runsOf(document);
     double largest = 0;
     for (const Run& r : runs)
@@ -286,7 +309,6 @@ FittedText FitDocument(const QTextDocument& document, double height, double leas
     for (double p = largest - 0.5; p >= std::min(leastPoints, largest) - 1e-9; p -= 0.5)
         sizes.push_back(p);
     const int n = static_cast<int>(sizes.size());
-    std::unique_ptr<QTextDocument> trial = copyOf(document);
     const double defaultPoints = document.defaultFont().pointSizeF();
     int at = -1; // the size the trial is set in; -1 its own
     auto setSize = [&](int i) {
@@ -325,6 +347,20 @@ FittedText FitDocument(const QTextDocument& document, double height, double leas
         --lo;
     fit.document = cuts.take(lo);
     return fit;
+}
+
+} // namespace
+
+FittedText FitDocument(const QTextDocument& document, double height, double leastPoints) {
+    if (FitsHeight(document, height)) return {};
+    return fitTrial(document, copyOf(document), height, leastPoints);
+}
+
+FittedText FitDocument(std::unique_ptr<QTextDocument>& document, double height, double leastPoints) {
+    if (FitsHeight(*document, height)) return {};
+    document->setUndoRedoEnabled(false);
+    const QTextDocument& measured = *document;
+    return fitTrial(measured, std::move(document), height, leastPoints);
 }
 
 } // namespace rusko

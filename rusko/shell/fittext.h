@@ -28,5 +28,9 @@ struct FittedText {
 // half-point steps down to leastPoints; what still does not fit is cut at the last character
 // that leaves room for the ellipsis.
 FittedText FitDocument(const QTextDocument& document, double height, double leastPoints = kLeastPoints);
+// The same on a document of the caller's, spared a copy: where it fits it stays with the
+// caller as it is; where not, it is the answer's, set smaller or cut.
+FittedText FitDocument(std::unique_ptr<QTextDocument>& document, double height,
+                       double leastPoints = kLeastPoints);
 
 } // namespace rusko

@@ -157,5 +157,15 @@ TEST(FitText, TheGuidedSearchChoosesWhatTryingEverySizeChooses) {
         if (fit.document) {
             EXPECT_EQ(forms::writeRtf(*fit.document), expected.rtf) << c.what;
         }
+        // Fitted in place, without a copy, the same.
+        auto own = std::make_unique<QTextDocument>();
+        forms::readRtf(rtfOf(c.body), *own);
+        own->setDocumentMargin(c.margin);
+        own->setTextWidth(c.width);
+        const FittedText inPlace = FitDocument(own, c.height, c.least);
+        EXPECT_EQ(own == nullptr, inPlace.document != nullptr) << c.what;
+        EXPECT_DOUBLE_EQ(inPlace.scale, expected.scale) << c.what;
+        EXPECT_EQ(inPlace.cut, expected.cut) << c.what;
+        EXPECT_EQ(inPlace.document ? forms::writeRtf(*inPlace.document) : QString(), expected.rtf) << c.what;
     }
 }
