@@ -18,6 +18,7 @@ const Error& Errors::Item(int index) const {
 namespace {
 thread_local quint64 t_action = 1;
 thread_local quint64 t_lostLinks = 0;
+thread_local quint64 t_lostFailures = 0;
 } // namespace
 
 void beginAction() {
@@ -30,6 +31,10 @@ quint64 currentAction() {
 
 quint64 lostLinkCount() {
     return t_lostLinks;
+}
+
+quint64 lostLinkFailures() {
+    return t_lostFailures;
 }
 
 namespace {
@@ -73,6 +78,7 @@ void Connection::linkLost() {
     m_linkLost = true;
     m_lostInAction = t_action;
     ++t_lostLinks;
+    ++t_lostFailures;
 }
 
 bool Connection::backendOpen() const {
@@ -105,6 +111,7 @@ bool Connection::Reopen() {
     bool ok = Open(text, m_openUser, m_openPassword);
     if (!ok && m_serverStarter && m_errors->NativeError() == native::ServerNotFound && m_serverStarter())
         ok = Open(text, m_openUser, m_openPassword);
+    if (!ok) ++t_lostFailures;
     if (!ok && m_errors->NativeError() == native::ServerNotFound) {
         // Still down: said in words, the numbers as they came.
         const Error first = m_errors->Item(0);
@@ -139,6 +146,7 @@ bool Connection::refuseClosed(const QString& source) {
 }
 
 bool Connection::refuseLost() {
+    ++t_lostFailures;
     addError(err::ProviderFailed, detail::lostLinkText(*this, false), native::CommunicationLink,
              QStringLiteral("08S01"));
     return false;

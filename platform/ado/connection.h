@@ -21,6 +21,9 @@ quint64 currentAction();
 // Counts the links found lost and the attempts to open them again: what a user is told of a
 // lost link is news once per action and count.
 quint64 lostLinkCount();
+// Counts the operations that failed for a lost link (found lost, refused on it, or not opened
+// again): whether a step could not read what it meant to.
+quint64 lostLinkFailures();
 // Whether a message says that the link to a server was lost (the texts this layer gives the
 // errors of a lost link, in any box that carries one).
 bool namesLostLink(const QString& text);

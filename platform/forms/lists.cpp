@@ -1,5 +1,7 @@
 #include "platform/forms/lists.h"
 
+#include "platform/ado/connection.h"
+
 #include "platform/forms/controls.h"
 #include "platform/forms/format.h"
 #include "platform/forms/keys.h"
@@ -159,10 +161,7 @@ DataCombo::DataCombo(QWidget* parent)
     connect(this, qOverload<int>(&QComboBox::activated), this, [this](int row) {
         if (m_listOpen) m_listChose = true;
         choose(row);
-        if (row != m_lastItem) {
-            m_lastItem = row;
-            Q_EMIT itemChange();
-        }
+        if (row != m_lastItem) picked(row);
     });
     connect(lineEdit(), &QLineEdit::textEdited, this, [this](const QString& text) {
         m_chosen = -1;
@@ -406,10 +405,7 @@ void DataCombo::listHidden() {
                     setCurrentIndex(r);
                     choose(r);
                 }
-                if (r >= 0 && r != m_lastItem) {
-                    m_lastItem = r;
-                    Q_EMIT itemChange();
-                }
+                if (r >= 0 && r != m_lastItem) picked(r);
             }
             Q_EMIT listClosed(chose, m_listEscape);
         },
@@ -500,10 +496,24 @@ void DataCombo::checkEntry() {
         return;
     }
     choose(r);
-    if (r != m_lastItem) {
-        m_lastItem = r;
-        Q_EMIT itemChange();
+    if (r != m_lastItem) picked(r);
+}
+
+void DataCombo::picked(int row) {
+    const int before = m_lastItem;
+    m_lastItem = row;
+    const quint64 failures = ado::lostLinkFailures();
+    Q_EMIT itemChange();
+    if (ado::lostLinkFailures() == failures || m_lastItem != row) return;
+    // What the pick meant to read could not be read, the link to the server lost: the window
+    // still shows the row picked before, and so does the box.
+    if (before >= 0 && before < m_list->rowCount()) {
+        setCurrentIndex(before);
+        choose(before);
+    } else {
+        setText(QString());
     }
+    m_lastItem = before;
 }
 
 void DataCombo::focusOutEvent(QFocusEvent* e) {

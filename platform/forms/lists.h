@@ -101,7 +101,8 @@ public:
     void rebind();
 
 Q_SIGNALS:
-    // The user chose another row (from the list, or by typing its text and leaving).
+    // The user chose another row (from the list, or by typing its text and leaving). A pick whose
+    // handlers met a lost link to the server is undone (the box shows the row chosen before).
     void itemChange();
     // The typed text matches no row. The text is emptied unless a handler sets keepText.
     void notInList(const QString& text, bool& keepText);
@@ -127,6 +128,9 @@ private:
     void checkEntry();
     void complete(const QString& typed);
     void choose(int row);
+    // The user chose another row: itemChange, undone when the link to the server was lost on the
+    // way, as what the pick meant to show could not be read.
+    void picked(int row);
     void afterReread();
     void listHidden();
     // The open list's row follows the text; typed: the text was typed, so an entry it finds is

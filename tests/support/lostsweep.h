@@ -8,6 +8,7 @@
 
 #include "platform/ado/connection.h"
 #include "platform/forms/dialogs.h"
+#include "platform/forms/lists.h"
 #include "tests/support/testsupport.h"
 
 #include <QAbstractButton>
@@ -28,6 +29,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <map>
 
 namespace testsupport {
 
@@ -145,6 +147,33 @@ inline std::vector<Press> sweepPresses(QWidget* window, bool withSave = true) {
         if (QAbstractButton* save = buttonNamed(window, {QStringLiteral("cmdSave"), QStringLiteral("cmdOk")}))
             presses.push_back({QStringLiteral("save"), [save] { QTest::mouseClick(save, Qt::LeftButton); }});
     return presses;
+}
+
+// A pick of another row in each list box of the window that shows and has one, as the box's
+// open list chooses it.
+inline std::vector<Press> comboPicks(QWidget* window) {
+    std::vector<Press> presses;
+    for (forms::DataCombo* combo : window->findChildren<forms::DataCombo*>()) {
+        if (!usable(combo, window)) continue;
+        const int row = combo->selectedRow() != 0 ? 0 : 1;
+        if (row >= combo->list()->rowCount()) continue;
+        presses.push_back({QStringLiteral("pick in ") + combo->objectName(), [combo, row] {
+                               combo->setFocus();
+                               combo->setCurrentIndex(row);
+                               Q_EMIT combo->activated(row);
+                           }});
+    }
+    return presses;
+}
+
+// The offenders not named by one of the beginnings given (window and press, each with why).
+inline QStringList unlisted(const QStringList& offenders, const std::map<QString, QString>& listed) {
+    QStringList out;
+    for (const QString& o : offenders)
+        if (std::none_of(listed.cbegin(), listed.cend(),
+                         [&](const auto& l) { return o.startsWith(l.first); }))
+            out << o;
+    return out;
 }
 
 // How a sweep takes the server away and brings it back.

@@ -26,6 +26,7 @@
 #include "platform/profile/profile.h"
 #include "tests/corvane/privateserver.h"
 #include "tests/support/dialogscript.h"
+#include "tests/support/lostsweep.h"
 #include "tests/support/modal.h"
 #include "tests/support/testsupport.h"
 
@@ -581,4 +582,136 @@ TEST_F(Trouble, APersonPickedAsTheServerGoesKeepsThePersonShown) {
     EXPECT_EQ(script.shown().size(), 2u) << script.last().text;
     EXPECT_EQ(page->lastName->text(), "COOK");
     EXPECT_EQ(page->firstName->text(), "DANA");
+}
+
+namespace {
+
+// Incident 2 (from 8/1/2024) with a default and a second account; crew C-7 of two members,
+// single resources O-1 and O-2; contractor Acme with tender E-12 and Crewco; two offices.
+const QString kEveryList = QStringLiteral(
+    "INSERT INTO incidents (incidentid, incidentname, incidentnumber, startdate) VALUES (2, 'ALDER CREEK', "
+    "'CA-KNF-002', '2024-08-01'), (3, 'BEAR RIDGE', 'OR-DEF-003', '2024-06-01'); "
+    "INSERT INTO accountingcodes (accountingid, incidentid, accountingcode, agencycode, incidentdefault) "
+    "VALUES (20, 2, 'Q2CD34', 'USFS', 1), (21, 2, 'Q2CD35', 'BLM', 0); "
+    "INSERT INTO contractor (contractorid, incidentid, contractorname) VALUES (1, 2, 'ACME'), (2, 2, "
+    "'CREWCO'); "
+    "INSERT INTO agreement (agreementid, contractorid, agreementnum) VALUES (1, 1, 'A-1'), (2, 2, 'A-2'); "
+    "INSERT INTO resources (resourceid, incidentid, name, requestnumber, kindcode, collection, status, "
+    "parentid, accountingid, agreementid, numberpersonnel) VALUES "
+    "(100, 2, 'TETON CREW 7', 'C-7', 'CRW1', 1, 'C', 0, 20, NULL, 2), "
+    "(101, 2, 'EGAN, EVE', 'O-1', 'THSP', 0, 'C', 0, 20, NULL, 1), "
+    "(102, 2, 'FOX, FAY', 'O-2', 'THSP', 0, 'C', 0, 21, NULL, 1), "
+    "(300, 2, 'WATER TENDER', 'E-12', 'WAT1', 0, 'C', 0, 20, 1, 1), "
+    "(301, 2, 'DOZER', 'E-13', 'DOZ1', 0, 'C', 0, 20, 1, 1); "
+    "INSERT INTO persons (personid, resourceid, firstname, lastname, ssn, pstatus, fedcode, kindcode, "
+    "accountingid) VALUES (1000, 100, 'ANN', 'ONEIL', '123456789', 'C', 'AD', 'FFT2', 20), "
+    "(1001, 100, 'BOB', 'BAKER', '222334444', 'C', 'FED', 'FFT1', 20), "
+    "(1004, 101, 'EVE', 'EGAN', '555667777', 'C', 'FED', 'THSP', 20), "
+    "(1005, 102, 'FAY', 'FOX', '666778888', 'C', 'FED', 'THSP', 21); "
+    "INSERT INTO equipment (equipmentid, resourceid, agreementid, uniqueequipmentname, accountingid) VALUES "
+    "(500, 300, 1, 'WT-1', 20), (501, 301, 1, 'DZ-1', 20); "
+    "INSERT INTO unitofmeasure (unitofmeasureid, equipmentid, resourceid, \"primary\", ratetype, rate, "
+    "guaranteeamt) VALUES (600, 500, 300, 1, 'Hourly', 50, 400), (601, 501, 301, 1, 'Daily', 900, 0); "
+    "INSERT INTO adminoffice (adminofficeid, name, city) VALUES (1, 'BOISE OFFICE', 'BOISE'), "
+    "(2, 'REDDING OFFICE', 'REDDING')");
+
+// Presses the sweep still catches, by screen and press, and what they do.
+const std::map<QString, QString> kNotYetMended = {
+    {QStringLiteral("frmPersonnel Personnel0: pick in dbcAreas(0)"),
+     QStringLiteral("the area's rates that cannot be read are passed over without a word")},
+    {QStringLiteral("frmPersonnel Personnel0: pick in dbcClass(0)"),
+     QStringLiteral("the class's rate that cannot be read is passed over without a word")},
+    {QStringLiteral("frmPersonnel Personnel0: save"),
+     QStringLiteral("the entry's own check speaks first (the request number the sweep left empty)")},
+    {QStringLiteral("frmPersonnel Personnel1: the typing went"),
+     QStringLiteral("Refresh binds every screen again without asking about its typing")},
+    {QStringLiteral("frmIncidents Incidents0: the typing went"),
+     QStringLiteral("Refresh binds every screen again without asking about its typing")},
+    {QStringLiteral("frmDeductions Deductions0: pick in dbcPersReqNum"),
+     QStringLiteral("the person's debits that cannot be read show as none, without a word")},
+    {QStringLiteral("frmDeductions Deductions1: pick in dbcContractors"),
+     QStringLiteral("the contractor's resources that cannot be read are said to be none")},
+    {QStringLiteral("frmPost Post0: pick in dbcPersonnel"),
+     QStringLiteral("the person's account and status show though the postings could not be read; the "
+                    "sweep's 7 in the date box is refused as well")},
+    {QStringLiteral("frmPost Post1: pick in dbcCrew(0)"),
+     QStringLiteral("the crew's name and codes show though its members could not be read")},
+    {QStringLiteral("frmPost Post2: pick in dbcContractor(0)"),
+     QStringLiteral("the account empties though the contractor's equipment could not be read")},
+    {QStringLiteral("frmContracts Contractor0: pick in dbcSelect"),
+     QStringLiteral("the pages change though the contractor or equipment could not be read, without a word")},
+    {QStringLiteral("frmAdminOffice AdminOffice0: pick in dbgOffice"),
+     QStringLiteral("the office's panel fills from the list though its read failed, without a word")},
+    {QStringLiteral("frmAccounts Accounts0: pick in dbgAccounts"),
+     QStringLiteral("the code's panel fills from the list though its read failed, without a word")},
+};
+
+} // namespace
+
+// Every screen as the server goes away under it (a network server restarted, say): the
+// toolbar's Refresh, a pick of another row in each list the screen shows and the toolbar's Save,
+// each pressed as the session ends. An action that could not read says so in one box and leaves
+// the screen as it stood; the next press opens the connection again and works, and what was
+// typed into a box before is still there.
+TEST_F(Trouble, EveryScreenKeepsWhatItShowsWhenTheServerGoes) {
+    RegisterDebitForms();
+    RegisterContractForms();
+    RegisterPostForms();
+    RegisterPersonnelForms();
+    OwnSettingsFolder folder;
+    testsupport::TestDatabase db;
+    db.exec(kEveryList);
+    writeSetting("Server", "(local)");
+    writeSetting("Database", db.name());
+    writeSetting("Incident", "2");
+    main = StartDalvo({});
+    ASSERT_NE(main, nullptr);
+    main->show();
+    QApplication::setActiveWindow(main.get());
+    // Questions take their escape answer; every other box OK.
+    forms::DialogScript boxes([](const QString&) {});
+    const testsupport::ServerLoss server = testsupport::endedSessions(db, gConnection);
+    forms::Toolbar* toolbar = main->toolbar();
+    const auto toolbarPress = [toolbar](const char* key) {
+        return [toolbar, key] {
+            QTest::mouseClick(toolbar->widgetForAction(toolbar->button(QLatin1String(key))), Qt::LeftButton);
+        };
+    };
+    struct Open {
+        const char* key;
+        int tab;
+    } const screens[] = {
+        {"Personnel", 0},   {"Personnel", 1}, {"Crews", 0},      {"Crews", 2},       {"Roster", 0},
+        {"Filter", 0},      {"Resources", 0}, {"Deductions", 0}, {"Deductions", 1},  {"Post", 0},
+        {"Post", 1},        {"Post", 2},      {"Contractor", 0}, {"SearchEquip", 0}, {"Incidents", 0},
+        {"AdminOffice", 0}, {"Accounts", 0},
+    };
+    QStringList offenders;
+    QStringList opened;
+    for (const Open& s : screens) {
+        const std::optional<ScreenTarget> target = ScreenForKey(s.key);
+        ASSERT_TRUE(target) << s.key;
+        const QString name = target->form + QStringLiteral(" ") + s.key + QString::number(s.tab);
+        server.restore();
+        main->OpenForm(s.key, true, s.tab);
+        QWidget* window = FindLoadedForm(target->form);
+        if (!window) {
+            offenders << name + QStringLiteral(": opened nothing");
+            continue;
+        }
+        opened << target->form;
+        // The main window's Refresh and Save, and a pick in each list box of the screen.
+        std::vector<testsupport::Press> own{{"refresh", toolbarPress("Refresh")}};
+        for (testsupport::Press& p : testsupport::comboPicks(window))
+            own.push_back(std::move(p));
+        own.push_back({"save", toolbarPress("Save")});
+        offenders << testsupport::sweepWindow(window, name, boxes, server, own);
+        // Gone without its close question: the typing of the sweep is no one's.
+        if (QWidget* w = FindLoadedForm(target->form)) delete w->parentWidget();
+        QApplication::processEvents();
+    }
+    for (const QString& form : RegisteredForms())
+        EXPECT_TRUE(opened.contains(form)) << form.toStdString();
+    const QStringList left = testsupport::unlisted(offenders, kNotYetMended);
+    EXPECT_TRUE(left.isEmpty()) << left.join(QLatin1Char('\n')).toStdString();
 }
