@@ -448,13 +448,13 @@ void frmPost::pageSetUp(int page) {
     if (gStopWatch.DetailsEnabled) gStopWatch.StopTimer();
 }
 
-void frmPost::openOn(forms::DataControl* control, const QString& sql, const QVariantList& params) {
+bool frmPost::openOn(forms::DataControl* control, const QString& sql, const QVariantList& params) {
     control->setRecordSource(sql);
     auto rs = std::make_shared<ado::Recordset>();
     rs->SetCursorLocation(ado::CursorLocation::Client);
     if (rs->Open(sql, gConnection, params, ado::CursorType::Keyset, ado::LockType::Optimistic)) {
         control->setRecordset(rs);
-        return;
+        return true;
     }
     const QString error = gConnection && gConnection->Errors().Count() > 0
                               ? gConnection->Errors().Description()
@@ -464,6 +464,7 @@ void frmPost::openOn(forms::DataControl* control, const QString& sql, const QVar
     if (!cancelDisplay)
         forms::msgBox(error, forms::Buttons::OK, forms::Icon::Information,
                       ProgramTitle() + QStringLiteral(": Error ") + control->objectName());
+    return false;
 }
 
 void frmPost::showIncidentAccount(int tab) {

@@ -125,7 +125,8 @@ private:
     void setUpPersonPage();
     void setUpCrewPage();
     void setUpEquipmentPage();
-    void openOn(forms::DataControl* control, const QString& sql, const QVariantList& params = {});
+    // The control's rows read again; false, said in a box, when they could not be (it keeps its rows).
+    bool openOn(forms::DataControl* control, const QString& sql, const QVariantList& params = {});
     void showIncidentAccount(int tab);
 
     // Person and crew handlers.

@@ -109,7 +109,8 @@ void frmPost::fRebindCurrentPerson() {
         sql = AddWhereClause(sql, QStringLiteral("PersonID= 0"));
     }
     sql = SetOrderBy(sql, QStringLiteral("ActivityDT, StartTime, StopTime"), true);
-    openOn(AdoPost, sql, params);
+    // The postings that could not be read leave the person's page as it shows.
+    if (!openOn(AdoPost, sql, params)) return;
     const bool chosen = !vb::IsNull(id) && !dbcPersonnel->text().isEmpty();
     const QVariant fedCode =
         chosen ? dbcPersonnel->columnValue(QStringLiteral("FedCode")) : QVariant(QString());

@@ -632,8 +632,7 @@ const std::map<QString, QString> kNotYetMended = {
     {QStringLiteral("frmDeductions Deductions1: pick in dbcContractors"),
      QStringLiteral("the contractor's resources that cannot be read are said to be none")},
     {QStringLiteral("frmPost Post0: pick in dbcPersonnel"),
-     QStringLiteral("the person's account and status show though the postings could not be read; the "
-                    "sweep's 7 in the date box is refused as well")},
+     QStringLiteral("the sweep's 7 in the date box is refused in a box of its own beside the lost link's")},
     {QStringLiteral("frmPost Post1: pick in dbcCrew(0)"),
      QStringLiteral("the crew's name and codes show though its members could not be read")},
     {QStringLiteral("frmPost Post2: pick in dbcContractor(0)"),
