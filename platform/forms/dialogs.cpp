@@ -1,10 +1,11 @@
 #include "platform/forms/dialogs.h"
 #include "platform/forms/dismiss.h"
+#include "platform/forms/keys.h"
 #include "platform/forms/printers.h"
 
 #include "platform/ado/connection.h"
 
-#include <utility>
+#include <tuple>
 
 #include <QApplication>
 #include <QColorDialog>
@@ -421,10 +422,18 @@ HeldBoxes::~HeldBoxes() {
     g_heldBoxes = m_outer;
 }
 
+namespace {
+// The presses of a mouse button or a key: each is a user's action of its own, whoever opened
+// the connection and counts its actions.
+quint64 g_presses = 0;
+} // namespace
+
 bool lostLinkToldBefore(Buttons buttons, const QString& text) {
-    static std::pair<quint64, quint64> told;
+    static std::tuple<quint64, quint64, quint64> told;
     if (buttons != Buttons::OK || !ado::namesLostLink(text)) return false;
-    const std::pair<quint64, quint64> now{ado::currentAction(), ado::lostLinkCount()};
+    static QPointer<QObject> watch;
+    if (!watch) watch = watchPresses([] { ++g_presses; });
+    const std::tuple<quint64, quint64, quint64> now{ado::currentAction(), g_presses, ado::lostLinkCount()};
     if (told == now) return true;
     told = now;
     return false;
