@@ -75,6 +75,15 @@ protected:
     static QString groups(const frmProjection& w) { return rows(w.tdbGridProjectionGroup, {1, 2, 3, 4}); }
     static QString heads(const frmProjection& w) { return rows(w.tdbGridProjectionHead, {2, 3, 4, 5, 6}); }
     static QString days(const frmProjection& w) { return rows(w.tdbGridProjection, {1, 2, 3}); }
+    // The program's main window shown and Projections > Work With Projection chosen.
+    static frmProjection* openFromTheMenu(fennic::frmMDIFennic& main) {
+        main.resize(1200, 900);
+        main.show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(&main));
+        main.EnableMenus(true);
+        main.menuItem("mnuPCreate")->trigger();
+        return dynamic_cast<frmProjection*>(fennic::clsWindow::instance().OpenWindow("Projection"));
+    }
     static bool type(forms::Grid* g, int row, int column, const QString& text) {
         return g->model()->setData(g->model()->index(row, column), text, Qt::EditRole);
     }
@@ -118,12 +127,7 @@ private:
 // the rows are made, and names the window again after, the pointer normal.
 TEST_F(ProjectionWindow, SavingANewProjectionShowsItIsWorking) {
     fennic::frmMDIFennic main;
-    main.resize(1200, 900);
-    main.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&main));
-    main.EnableMenus(true);
-    main.menuItem("mnuPCreate")->trigger();
-    auto* w = dynamic_cast<frmProjection*>(fennic::clsWindow::instance().OpenWindow("Projection"));
+    auto* w = openFromTheMenu(main);
     ASSERT_NE(w, nullptr);
     QLabel* status = fennic::StatusBarOf()->panel(1);
     ASSERT_NE(status, nullptr);
@@ -579,12 +583,7 @@ TEST_F(ProjectionWindow, SplitterSettingsAboveZeroSetTheHeights) {
 // view; the same after the day grid's People column is widened.
 TEST_F(ProjectionWindow, TheUpdatePanelStandsBesideGraphsAndReports) {
     fennic::frmMDIFennic main;
-    main.resize(1200, 900);
-    main.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&main));
-    main.EnableMenus(true);
-    main.menuItem("mnuPCreate")->trigger();
-    auto* w = dynamic_cast<frmProjection*>(fennic::clsWindow::instance().OpenWindow("Projection"));
+    auto* w = openFromTheMenu(main);
     ASSERT_NE(w, nullptr);
     forms::Grid* g = w->tdbGridProjectionGroup;
     const QRect second = g->visualRect(g->model()->index(1, frmProjection::kGroupName));
