@@ -110,32 +110,37 @@ template <typename Fits> int firstFitting(int n, int guess, Fits&& fits) {
 }
 
 // A font's metrics and the widths of words in it, kept across documents: finding a font and
-// shaping a word cost more than looking them up, and the forms repeat their words.
+// shaping a word cost more than looking them up, and the forms repeat their words. The font
+// itself is the key: its hash is cheap beside building its key text.
 class Measures {
 public:
     explicit Measures(const QFont& font)
-        : m_key(font.key() + QLatin1Char('\x1f'))
-        , m_metrics(metricsOf(font, m_key)) {}
-    double height() const { return m_metrics.height(); }
+        : m_face(faceOf(font)) {}
+    double height() const { return m_face->metrics.height(); }
     double width(const QString& word) const {
-        static QHash<QString, double> known;
-        const QString key = m_key + word;
-        auto it = known.constFind(key);
+        QHash<QString, double>& known = m_face->widths;
+        auto it = known.constFind(word);
         if (it != known.constEnd()) return *it;
         if (known.size() >= 8192) known.clear();
-        return *known.insert(key, m_metrics.horizontalAdvance(word));
+        return *known.insert(word, m_face->metrics.horizontalAdvance(word));
     }
 
 private:
-    static QFontMetricsF metricsOf(const QFont& font, const QString& key) {
-        static QHash<QString, QFontMetricsF> known;
-        auto it = known.constFind(key);
+    struct Face {
+        explicit Face(const QFont& font)
+            : metrics(font) {}
+        QFontMetricsF metrics;
+        QHash<QString, double> widths;
+    };
+    // Shared: a face dropped from the table stays alive for the measures still holding it.
+    static std::shared_ptr<Face> faceOf(const QFont& font) {
+        static QHash<QFont, std::shared_ptr<Face>> known;
+        auto it = known.constFind(font);
         if (it != known.constEnd()) return *it;
         if (known.size() >= 256) known.clear();
-        return *known.insert(key, QFontMetricsF(font));
+        return *known.insert(font, std::make_shared<Face>(font));
     }
-    QString m_key;
-    QFontMetricsF m_metrics;
+    std::shared_ptr<Face> m_face;
 };
 
 // The height a document would take at a factor of its type, from its words measured in the
