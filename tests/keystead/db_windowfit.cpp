@@ -3,6 +3,7 @@
 // import window also loads the sample export and goes on to the resource step, and its grid
 // columns show the loaded rows whole. The windows are also written to PNG files for a person
 // to look at (KEYSTEAD_WINDOW_PNG names the folder; the test's temporary folder otherwise).
+// The sweep runs on an empty suite database and on one holding a big generated incident.
 
 #include "keystead/console/frmlogin.h"
 #include "keystead/console/frmmain.h"
@@ -11,6 +12,7 @@
 #include "platform/forms/dialogs.h"
 #include "platform/forms/grid.h"
 #include "tests/keystead/console/consoletest.h"
+#include "tests/support/bigincident.h"
 #include "tests/support/modal.h"
 #include "tests/support/testsupport.h"
 #include "tests/support/windowwalk.h"
@@ -70,13 +72,16 @@ protected:
         w->grab().save(folder + QLatin1Char('/') + QString(name).replace(QLatin1Char('/'), QLatin1Char('-')) +
                        QStringLiteral(".png"));
     }
+    // Every window the menus and the start open, looked at.
+    void sweepEveryWindow();
+    bool incidentStored = false;
     QTemporaryDir dir;
     testsupport::TestDatabase db;
     QString folder = qEnvironmentVariable("KEYSTEAD_WINDOW_PNG", dir.path());
     QStringList offenders;
 };
 
-TEST_F(WindowFit, EveryWindowShowsItsTextsWholeOnTheScreen) {
+void WindowFit::sweepEveryWindow() {
     QDir().mkpath(folder);
     // Boxes a window shows as it opens are answered with their escape answer and listed.
     QStringList boxes;
@@ -157,7 +162,8 @@ TEST_F(WindowFit, EveryWindowShowsItsTextsWholeOnTheScreen) {
         w->txtFileName->setText(testsupport::sourceDir() + QStringLiteral("/tests/data/import/sample.txt"));
         w->cmdLoad_Click();
         QApplication::processEvents();
-        EXPECT_EQ(w->ImportStep, "Add Incident");
+        // With an incident stored already the wizard offers to match it first.
+        EXPECT_EQ(w->ImportStep, incidentStored ? "Match/Add Incident" : "Add Incident");
         w->cmdAddAll_Click();
         QApplication::processEvents();
         look(w, QStringLiteral("frmImport Add Incident"));
@@ -181,6 +187,25 @@ TEST_F(WindowFit, EveryWindowShowsItsTextsWholeOnTheScreen) {
 
     if (!boxes.isEmpty()) std::cout << "boxes:\n" << boxes.join('\n').toStdString() << std::endl;
     EXPECT_TRUE(offenders.isEmpty()) << offenders.join(QLatin1Char('\n')).toStdString();
+}
+
+TEST_F(WindowFit, EveryWindowShowsItsTextsWholeOnTheScreen) {
+    sweepEveryWindow();
+}
+
+// The same on a database holding a big generated incident, as the statistics and the import
+// meet it on a real incident.
+class BigIncidentWindowFit : public WindowFit {
+protected:
+    void SetUp() override {
+        testsupport::bigIncident(db);
+        incidentStored = true;
+        WindowFit::SetUp();
+    }
+};
+
+TEST_F(BigIncidentWindowFit, EveryWindowShowsItsTextsWholeOnTheScreen) {
+    sweepEveryWindow();
 }
 
 } // namespace
