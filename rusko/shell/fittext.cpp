@@ -35,8 +35,14 @@ std::vector<Run> runsOf(const QTextDocument& d) {
         runs.push_back({b.position(), b.position(), pointsOf(b.charFormat(), d), true});
         for (auto it = b.begin(); !it.atEnd(); ++it) {
             const QTextFragment f = it.fragment();
-            if (f.isValid())
-                runs.push_back({f.position(), f.position() + f.length(), pointsOf(f.charFormat(), d), false});
+            if (!f.isValid()) continue;
+            const double points = pointsOf(f.charFormat(), d);
+            // Neighbours of one size take it in one edit.
+            Run& last = runs.back();
+            if (!last.block && last.to == f.position() && last.points == points)
+                last.to = f.position() + f.length();
+            else
+                runs.push_back({f.position(), f.position() + f.length(), points, false});
         }
     }
     return runs;
