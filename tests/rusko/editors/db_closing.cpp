@@ -86,7 +86,11 @@ void pointAt(QWidget* window, QPoint pos) {
     } seen;
     seen.at = pos;
     window->installEventFilter(&seen);
-    QCursor::setPos(window->mapToGlobal(pos));
+    // A pointer already there (an earlier test left it on the same spot) moves nowhere and is
+    // never reported: it comes from beside the point.
+    const QPoint there = window->mapToGlobal(pos);
+    if (QCursor::pos() == there) QCursor::setPos(there + QPoint(3, 3));
+    QCursor::setPos(there);
     EXPECT_TRUE(QTest::qWaitFor([&] { return seen.there; }, 5000)) << "the pointer never came";
     window->removeEventFilter(&seen);
 }
