@@ -16,15 +16,6 @@
 
 namespace {
 
-void clickArrow(QComboBox* combo) {
-    QStyleOptionComboBox option;
-    option.initFrom(combo);
-    option.editable = combo->isEditable();
-    const QRect arrow =
-        combo->style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxArrow, combo);
-    QTest::mouseClick(combo, Qt::LeftButton, {}, arrow.center());
-}
-
 // A click that comes at once after the one that opened the list is taken for its release.
 void clickEntry(QComboBox* combo, int row) {
     QAbstractItemView* view = combo->view();
@@ -69,7 +60,7 @@ TEST(ServerPickerOnScreen, AnEntryChosenFromTheListReplacesATypedName) {
         ASSERT_EQ(picker.database(), c.typed ? c.typed : c.preset);
         switch (c.how) {
         case Choose::Click:
-            clickArrow(database);
+            testsupport::clickComboArrow(database);
             ASSERT_TRUE(QTest::qWaitFor([database] { return database->view()->isVisible(); }, 2000));
             clickEntry(database, 0);
             break;

@@ -6,7 +6,10 @@
 #include "tests/support/testdisplay.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QString>
+#include <QStyle>
+#include <QStyleOptionComboBox>
 #include <QTest>
 #include <QWidget>
 #include <QWindow>
@@ -55,6 +58,17 @@ inline void typeKeys(const QString& text) {
         ASSERT_NE(window, nullptr) << "no window has the keyboard";
         QTest::keyClick(window, c.toLatin1());
     }
+}
+
+// A click on a drop-down's arrow, as a user opens its list with the mouse.
+inline void clickComboArrow(QComboBox* combo) {
+    QStyleOptionComboBox option;
+    option.initFrom(combo);
+    option.editable = combo->isEditable();
+    option.subControls = QStyle::SC_All;
+    const QRect arrow =
+        combo->style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxArrow, combo);
+    QTest::mouseClick(combo, Qt::LeftButton, {}, arrow.center());
 }
 
 } // namespace testsupport

@@ -27,16 +27,6 @@ namespace {
 
 class PersonLookup : public dalvo::test::PersonnelDb {};
 
-void clickArrow(QComboBox* combo) {
-    QStyleOptionComboBox option;
-    option.initFrom(combo);
-    option.editable = true;
-    option.subControls = QStyle::SC_All;
-    const QRect arrow =
-        combo->style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxArrow, combo);
-    QTest::mouseClick(combo, Qt::LeftButton, {}, arrow.center());
-}
-
 } // namespace
 
 // The person box of the personnel screen's Edit page and the member box of the crew screen's
@@ -106,7 +96,7 @@ TEST_P(PersonLookup, TypingOverTheShownNameLooksUpAnother) {
             ASSERT_TRUE(persons && lastName && remarks);
             ASSERT_EQ(persons->text(), screen.shown);
             if (c.enter == Enter::ListPick) {
-                clickArrow(persons);
+                testsupport::clickComboArrow(persons);
                 ASSERT_TRUE(QTest::qWaitFor([persons] { return persons->view()->isVisible(); }, 2000));
                 testsupport::pressKey(Qt::Key_Return);
                 ASSERT_TRUE(QTest::qWaitFor([persons] { return !persons->view()->isVisible(); }, 2000));

@@ -29,6 +29,7 @@
 #include "tests/support/lostsweep.h"
 #include "tests/support/modal.h"
 #include "tests/support/testsupport.h"
+#include "tests/support/userkeys.h"
 
 #include <QAction>
 #include <QApplication>
@@ -535,14 +536,7 @@ TEST_F(Trouble, APersonPickedAsTheServerGoesKeepsThePersonShown) {
     PersonEntryPage* page = personnel->entry(1);
     // A click on the list's arrow, which opens it unless the click finds the server gone.
     const auto openList = [&] {
-        QStyleOptionComboBox option;
-        option.initFrom(list);
-        option.editable = true;
-        option.subControls = QStyle::SC_All;
-        QTest::mouseClick(list, Qt::LeftButton, {},
-                          list->style()
-                              ->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxArrow, list)
-                              .center());
+        testsupport::clickComboArrow(list);
         const bool open = QTest::qWaitFor([&] { return list->list()->isVisible(); }, 1000);
         list->hidePopup();
         return open;

@@ -72,13 +72,7 @@ struct RateTypes : ::testing::Test {
 TEST_F(RateTypes, TheListShowsEveryRowAndTheRowChosenIsWritten) {
     QComboBox* combo = editFirstCell();
     ASSERT_NE(combo, nullptr) << "the cell did not open for editing";
-    QStyleOptionComboBox option;
-    option.initFrom(combo);
-    option.editable = true;
-    option.subControls = QStyle::SC_All;
-    const QRect arrow =
-        combo->style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxArrow, combo);
-    QTest::mouseClick(combo, Qt::LeftButton, {}, arrow.center());
+    testsupport::clickComboArrow(combo);
     auto* view = qobject_cast<QTableView*>(combo->view());
     ASSERT_NE(view, nullptr);
     ASSERT_TRUE(QTest::qWaitForWindowExposed(view->window())) << "the list did not open";

@@ -85,16 +85,9 @@ TEST_F(States, ListOpensAsAWindowOnTheScreen) {
     for (const Open how : {Open::ArrowClick, Open::AltDown, Open::Program}) {
         SCOPED_TRACE(int(how));
         switch (how) {
-        case Open::ArrowClick: {
-            QStyleOptionComboBox option;
-            option.initFrom(combo);
-            option.editable = true;
-            option.subControls = QStyle::SC_All;
-            const QRect arrow =
-                combo->style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxArrow, combo);
-            QTest::mouseClick(combo, Qt::LeftButton, {}, arrow.center());
+        case Open::ArrowClick:
+            testsupport::clickComboArrow(combo);
             break;
-        }
         case Open::AltDown:
             pressKey(Qt::Key_Down, Qt::AltModifier);
             break;
