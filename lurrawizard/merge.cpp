@@ -574,7 +574,8 @@ bool Merge::copyTables() {
     m_context.logMerge(QStringLiteral("Merge initiated, copying Source Database into Destination ..."));
     m_context.logMerge(QStringLiteral("Creating unique primary keys for source database"));
     // Every row moves into B in one transaction: a failure leaves B as the check left it.
-    if (!m_b->BeginTrans()) return failMerge(QStringLiteral("0 - A transaction cannot be started."));
+    m_context.currentStep = QStringLiteral("Starting the merge");
+    if (!b.begin()) return failMerge(b.error());
     auto rollback = [&] {
         if (m_b && m_b->TransactionLevel() > 0) m_b->RollbackTrans();
         return false;
@@ -711,7 +712,7 @@ bool Merge::copyTables() {
     if (injected(m_context.currentStep)) return stopWith(QStringLiteral("0 - injected failure"));
     if (!b.exec(QStringLiteral("SELECT usp_syncnextnumber()"))) return stopWith(b.error());
     m_context.currentStep = QStringLiteral("Finalizing Database ");
-    if (!m_b->CommitTrans()) return stopWith(QStringLiteral("0 - The rows cannot be committed."));
+    if (!b.commit()) return stopWith(b.error());
     closeConnections();
     m_context.logMerge(QStringLiteral("Copying ") + QStringLiteral("W_O_R_K_B.tmp") + QStringLiteral(" to ") +
                        targetDBPath);
@@ -785,7 +786,7 @@ bool Merge::finishCopyTables(bool mergeIncidents, qint64 intoIncidentId) {
         }
     if (!incidents) return true;
     Sql s(conn);
-    if (!conn->BeginTrans()) return stop(QStringLiteral("0 - A transaction cannot be started."));
+    if (!s.begin()) return stop(s.error());
     auto step = [&](const QString& name, const QString& sql, const QVariantList& params) {
         m_context.currentStep = name;
         if (injected(name)) {
@@ -819,7 +820,7 @@ bool Merge::finishCopyTables(bool mergeIncidents, qint64 intoIncidentId) {
               QStringLiteral("DELETE FROM incidents WHERE %1 <> ?").arg(q(incidents->primaryKey())), id))
         return false;
     m_context.currentStep = QStringLiteral("Committing the merged incidents");
-    if (!conn->CommitTrans()) return stop(QStringLiteral("0 - The changes cannot be committed."));
+    if (!s.commit()) return stop(s.error());
     conn->Close();
     m_context.logMerge(QStringLiteral("Merge Completed"));
     return true;

@@ -73,10 +73,8 @@ bool Split::execute(const QList<qint64>& kept) {
         qint32 id = static_cast<qint32>(item.id + 2000000000);
         const bool injected = injectFailure && injectFailure(QStringLiteral("delete"));
         if (injected || !corvane::Delete().Incident(m_connection, id)) {
-            const QString why =
-                injected ? QStringLiteral("injected failure") : m_connection->Errors().Description();
-            m_context.logSplit(QStringLiteral("Error deleting incident: ") + item.text +
-                               (why.isEmpty() ? QString() : QStringLiteral(": ") + why));
+            // The library's own box has said why.
+            m_context.logSplit(QStringLiteral("Error deleting incident: ") + item.text);
             return false;
         }
     }

@@ -17,6 +17,14 @@ bool Sql::failed() {
     return false;
 }
 
+bool Sql::begin() {
+    return m_c->BeginTrans() || failed();
+}
+
+bool Sql::commit() {
+    return m_c->CommitTrans() || failed();
+}
+
 bool Sql::exec(const QString& sql, const QVariantList& params, long* affected) {
     m_c->Errors().Clear();
     const ado::RecordsetPtr rs =

@@ -25,6 +25,9 @@ public:
     std::optional<QList<QVariantList>> rows(const QString& sql, const QVariantList& params = {},
                                             QStringList* names = nullptr);
     std::optional<QVariant> scalar(const QString& sql, const QVariantList& params = {});
+    // A transaction begun or committed; a failure kept as for a statement (a lost link says so).
+    bool begin();
+    bool commit();
     // The table's columns in their order; empty when it has none or does not exist.
     QStringList columns(const QString& table);
     struct Type {

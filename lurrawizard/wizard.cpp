@@ -435,6 +435,7 @@ Wizard::Wizard(Options options, QWidget* parent)
         if (item->checkState(0) == Qt::Checked) {
             mergeIntoIncidentID = tag.trimmed().toLongLong();
             cmdNav[3]->setEnabled(true);
+            m_nextAllowed = true;
             for (int i = 0; i < lstMergeInc->topLevelItemCount(); ++i) {
                 QTreeWidgetItem* other = lstMergeInc->topLevelItem(i);
                 if (other != item && other->checkState(0) == Qt::Checked &&
@@ -444,6 +445,7 @@ Wizard::Wizard(Options options, QWidget* parent)
         } else {
             mergeIntoIncidentID = 0;
             cmdNav[3]->setEnabled(false);
+            m_nextAllowed = false;
         }
     });
 
@@ -619,12 +621,19 @@ void Wizard::next() {
         return;
     }
     if (m_step == 11) {
+        bool folded = true;
         if (currentMerge) {
             setBusy(true);
             lblSelectedInc->setText(QStringLiteral("Merging Incidents..."));
             currentMerge->injectFailure = injectFailure;
-            currentMerge->finishCopyTables(true, mergeIntoIncidentID);
+            folded = currentMerge->finishCopyTables(true, mergeIntoIncidentID);
             setBusy(false);
+        }
+        // Page 6 tells of a finished merge: a fold that stopped (its box said why) waits here for
+        // Next again, which folds what is still apart.
+        if (!folded) {
+            lblSelectedInc->clear();
+            return;
         }
         setStep(6, 2);
         return;

@@ -5,6 +5,7 @@
 
 #include "database/suitedb.h"
 #include "lurrawizard/wizard.h"
+#include "platform/ado/connection.h"
 #include "platform/forms/dialogs.h"
 #include "platform/server/credentials.h"
 #include "platform/server/localserver.h"
@@ -14,6 +15,9 @@
 
 #include <QDir>
 #include <QTemporaryDir>
+
+#include <array>
+#include <libpq-fe.h>
 
 using namespace lurra;
 
@@ -29,6 +33,90 @@ QStringList lines(const QTreeWidget* list) {
         out << list->topLevelItem(i)->text(0);
     return out;
 }
+
+// One value read from a database of the test's own server; empty when it cannot be read.
+QString scalarOn(const server::LocalServer& local, const QString& database, const QString& sql) {
+    PGconn* conn = PQconnectdb(local.adminConnInfo(database).toUtf8().constData());
+    QString out;
+    if (PQstatus(conn) == CONNECTION_OK) {
+        PGresult* res = PQexec(conn, sql.toUtf8().constData());
+        if (PQresultStatus(res) == PGRES_TUPLES_OK && PQntuples(res) > 0)
+            out = QString::fromUtf8(PQgetvalue(res, 0, 0));
+        PQclear(res);
+    }
+    PQfinish(conn);
+    return out;
+}
+
+// Every program's session ended, as a server restarted under them ends them.
+void endAllSessions(const server::LocalServer& local) {
+    QString error;
+    local.execute(QStringLiteral("postgres"),
+                  QStringLiteral("SELECT pg_terminate_backend(pid) FROM pg_stat_activity "
+                                 "WHERE pid <> pg_backend_pid() AND backend_type = 'client backend'"),
+                  &error);
+}
+
+// A row of a list ticked with the space key, as the user ticks it.
+void tick(QTreeWidget* list, int row) {
+    QTreeWidgetItem* item = list->topLevelItem(row);
+    list->setFocus();
+    list->setCurrentItem(item);
+    QTest::keyClick(list, Qt::Key_Space);
+}
+
+void click(QAbstractButton* button) {
+    QTest::mouseClick(button, Qt::LeftButton);
+    QApplication::processEvents();
+}
+
+// The test's own server, which it may stop: two incident databases of two incidents each, each
+// incident with an accounting code, and the password the wizard's login takes.
+class LostServer : public ::testing::Test {
+protected:
+    void SetUp() override {
+        QString error;
+        ASSERT_TRUE(local.ensureRunning(&error)) << error.toStdString();
+        for (const QString& name : {QStringLiteral("alder"), QStringLiteral("embers")}) {
+            ASSERT_TRUE(suitedb::createSuiteDatabase(local, name, &error)) << error.toStdString();
+            for (int id : {1, 2})
+                ASSERT_TRUE(local.execute(name,
+                                          QStringLiteral("INSERT INTO incidents (incidentid, incidentnumber, "
+                                                         "incidentname) VALUES (%1, 'AZ-%1', '%2 %1'); "
+                                                         "INSERT INTO accountingcodes (accountingid, "
+                                                         "incidentid, accountingcode, incidentdefault) "
+                                                         "VALUES (%1, %1, '%2-%1', 1)")
+                                              .arg(id)
+                                              .arg(name),
+                                          &error))
+                    << error.toStdString();
+        }
+        server::Credentials::Files files;
+        files.local = local.options().credentialsFile;
+        password = server::Credentials(files).password(server::LocalServer::instanceName(),
+                                                       QStringLiteral("VESAPP"));
+        ASSERT_FALSE(password.isEmpty());
+    }
+    std::unique_ptr<Wizard> open() {
+        Wizard::Options o;
+        o.programFolder = testsupport::sourceDir() + QStringLiteral("/lurrawizard/files");
+        o.workFolder = work.path();
+        o.workA = QStringLiteral("w_a_lost");
+        o.workB = QStringLiteral("w_b_lost");
+        o.derivePassword = [](const QString& typed) { return typed; };
+        auto w = std::make_unique<Wizard>(o);
+        w->show();
+        return w;
+    }
+    QString value(const QString& database, const QString& sql) const {
+        return scalarOn(local, database, sql);
+    }
+
+    testsupport::OwnLocalInstance own{QStringLiteral("/tmp/lwl-XXXXXX")};
+    server::LocalServer local;
+    QString password;
+    QTemporaryDir work;
+};
 
 // One page's press: how the page is reached, the press, and what shows the press went on once
 // the server is back.
@@ -47,28 +135,7 @@ struct PageCase {
 // 0: the operation is picked; 4: the report's print surface, never shown; 6 and 10: the finished
 // texts; 8 and 11: ticking an incident is the list's own (the incidents are read by the Next before).
 
-TEST(LostServer, EachPageSaysWhyOnceAndKeepsWhatItShows) {
-    testsupport::OwnLocalInstance own(QStringLiteral("/tmp/lwl-XXXXXX"));
-    server::LocalServer local;
-    QString error;
-    ASSERT_TRUE(local.ensureRunning(&error)) << error.toStdString();
-    for (const QString& name : {QStringLiteral("alder"), QStringLiteral("embers")}) {
-        ASSERT_TRUE(suitedb::createSuiteDatabase(local, name, &error)) << error.toStdString();
-        for (int id : {1, 2})
-            ASSERT_TRUE(local.execute(name,
-                                      QStringLiteral("INSERT INTO incidents (incidentid, incidentnumber, "
-                                                     "incidentname) VALUES (%1, 'AZ-%1', '%2 %1')")
-                                          .arg(id)
-                                          .arg(name),
-                                      &error))
-                << error.toStdString();
-    }
-    server::Credentials::Files files;
-    files.local = local.options().credentialsFile;
-    const QString password =
-        server::Credentials(files).password(server::LocalServer::instanceName(), QStringLiteral("VESAPP"));
-    ASSERT_FALSE(password.isEmpty());
-
+TEST_F(LostServer, EachPageSaysWhyOnceAndKeepsWhatItShows) {
     const auto typeInto = [](QLineEdit* box, const QString& text) {
         box->setFocus();
         QTest::keyClicks(box, text);
@@ -100,19 +167,13 @@ TEST(LostServer, EachPageSaysWhyOnceAndKeepsWhatItShows) {
          [](const Wizard& w) { return w.stepIndex() == 8 && w.lstIncidents->topLevelItemCount() == 2; }},
     };
 
-    QTemporaryDir work;
     forms::DialogScript boxes([](const QString&) {});
     testsupport::ModalGuard guard;
     QStringList offenders;
+    QString error;
     for (const PageCase& c : cases) {
-        Wizard::Options o;
-        o.programFolder = testsupport::sourceDir() + QStringLiteral("/lurrawizard/files");
-        o.workFolder = work.path();
-        o.workA = QStringLiteral("w_a_lost");
-        o.workB = QStringLiteral("w_b_lost");
-        o.derivePassword = [](const QString& typed) { return typed; };
-        Wizard w(o);
-        w.show();
+        const auto opened = open();
+        Wizard& w = *opened;
         if (c.split) w.optSplit->setChecked(true);
         // The pages before, as the user goes through them.
         w.next();
@@ -175,6 +236,186 @@ TEST(LostServer, EachPageSaysWhyOnceAndKeepsWhatItShows) {
                              lines(w.lstProgress[0]).join(QStringLiteral(" / "));
         w.close();
     }
+    EXPECT_TRUE(offenders.isEmpty()) << offenders.join(QLatin1Char('\n')).toStdString();
+}
+
+// The long runs, Merge, Split and the folding of incidents that Next on the incident page runs,
+// each pressed with the server gone (before the press, or in the middle of the run), then once it
+// is back: the run stops saying why once and nothing it did not store, the wizard stays on its
+// page, and the user's way on from there makes the result.
+TEST_F(LostServer, TheLongRunsStopOnceAndGoOnOnceTheServerIsBack) {
+    forms::DialogScript boxes([](const QString&) {});
+    testsupport::ModalGuard guard;
+    const auto typeInto = [](QLineEdit* box, const QString& text) {
+        box->setFocus();
+        QTest::keyClicks(box, text);
+    };
+    int made = 0;
+    QString result; // the database the run makes
+    const auto logIn = [&](Wizard& w, bool split) {
+        if (split) click(w.optSplit);
+        click(w.cmdNav[3]);
+        typeInto(w.txtPassword, password);
+        click(w.cmdNav[3]);
+    };
+    const auto toMerge = [&](Wizard& w) {
+        logIn(w, false);
+        typeInto(w.txtDataBasePath[0], pathOf(QStringLiteral("alder")));
+        typeInto(w.txtDataBasePath[1], pathOf(QStringLiteral("embers")));
+        typeInto(w.txtDataBasePath[2], pathOf(result));
+        click(w.cmdNav[3]);
+        click(w.cmdCheckDB);
+        click(w.cmdNav[3]);
+        w.view->hide();
+    };
+    const auto toFold = [&](Wizard& w) {
+        toMerge(w);
+        click(w.cmdMerge);
+        boxes.answer(forms::Answer::Yes);
+        click(w.cmdNav[3]);
+        tick(w.lstMergeInc, 0);
+    };
+    const auto toSplit = [&](Wizard& w) {
+        logIn(w, true);
+        typeInto(w.txtDataBasePath[3], pathOf(QStringLiteral("alder")));
+        typeInto(w.txtDataBasePath[4], pathOf(result));
+        click(w.cmdNav[3]);
+        tick(w.lstIncidents, 0);
+        click(w.cmdNav[3]);
+    };
+    const auto count = [&](const QString& what) {
+        return value(result, QStringLiteral("SELECT ") + what).toInt();
+    };
+    const struct {
+        QString name;
+        int page;
+        std::function<void(Wizard&)> reach, press;
+        QString midStep; // where in the run the server goes
+        std::function<bool(const Wizard&)> wentOn;
+        std::function<void(Wizard&)> again; // the user's way to the press, the server back
+        std::function<QString()> figures;   // what the result holds: empty when right
+    } runs[] = {
+        {QStringLiteral("merge"), 5, toMerge, [](Wizard& w) { click(w.cmdMerge); },
+         QStringLiteral("Dropping key constraints of the source copy"),
+         [](const Wizard& w) { return w.mergeCompleted; },
+         [&](Wizard& w) {
+             // A new check makes fresh work copies of both databases.
+             click(w.cmdNav[2]);
+             click(w.cmdCheckDB);
+             click(w.cmdNav[3]);
+             w.view->hide();
+             click(w.cmdMerge);
+         },
+         [&] {
+             return count(QStringLiteral("count(*) FROM incidents")) == 4 &&
+                            count(QStringLiteral("count(*) FROM accountingcodes")) == 4
+                        ? QString()
+                        : QStringLiteral("four incidents and four codes wanted");
+         }},
+        {QStringLiteral("split"), 9, toSplit, [](Wizard& w) { click(w.cmdSplit); }, QStringLiteral("switch"),
+         [](const Wizard& w) { return w.splitDone && w.cmdNav[3]->isEnabled(); },
+         [&](Wizard& w) {
+             // Back to the paths and on again: a fresh work copy, ticked anew.
+             click(w.cmdNav[2]);
+             click(w.cmdNav[2]);
+             click(w.cmdNav[3]);
+             tick(w.lstIncidents, 0);
+             click(w.cmdNav[3]);
+             click(w.cmdSplit);
+         },
+         [&] {
+             return value(result, QStringLiteral("SELECT string_agg(incidentname, ',') FROM incidents")) ==
+                                QLatin1String("alder 1") &&
+                            count(QStringLiteral("count(*) FROM accountingcodes")) == 1
+                        ? QString()
+                        : QStringLiteral("incident alder 1 alone wanted");
+         }},
+        {QStringLiteral("folding of incidents"), 11, toFold, [](Wizard& w) { click(w.cmdNav[3]); },
+         QStringLiteral("Setting the earliest start date"),
+         [](const Wizard& w) { return w.stepIndex() == 6; }, [](Wizard& w) { click(w.cmdNav[3]); },
+         [&] {
+             return count(QStringLiteral("count(*) FROM incidents")) == 1 &&
+                            count(QStringLiteral("count(DISTINCT incidentid) FROM accountingcodes")) == 1 &&
+                            count(QStringLiteral("count(*) FROM accountingcodes")) == 4 &&
+                            count(QStringLiteral("sum(incidentdefault) FROM accountingcodes")) == 1
+                        ? QString()
+                        : QStringLiteral("one incident with the four codes, one of them its default, wanted");
+         }},
+    };
+    const struct {
+        QString name;
+        std::function<void()> lose;
+    } losses[] = {
+        {QStringLiteral("sessions ended"), [&] { endAllSessions(local); }},
+        {QStringLiteral("server stopped"), [&] { local.stop(); }},
+    };
+    const auto said = [&](const Wizard& w, size_t boxesFrom, const std::array<qsizetype, 3>& linesFrom) {
+        QStringList texts;
+        for (size_t i = boxesFrom; i < boxes.shown().size(); ++i)
+            texts << boxes.shown()[i].text;
+        for (int l = 0; l < 3; ++l)
+            if (w.lstProgress[l]->isVisible()) texts << lines(w.lstProgress[l]).mid(linesFrom[l]);
+        for (const QLabel* label : {w.lblSelectedInc, w.lblIncSelected})
+            if (label->isVisible()) texts << label->text();
+        return texts;
+    };
+    QStringList offenders;
+    QString error;
+    for (const auto& run : runs)
+        for (const auto& loss : losses)
+            for (const bool midRun : {false, true}) {
+                const QString name = run.name + QStringLiteral(", ") + loss.name +
+                                     (midRun ? QStringLiteral(" in the run") : QStringLiteral(" before"));
+                result = QStringLiteral("made%1").arg(++made);
+                const auto opened = open();
+                Wizard& w = *opened;
+                bool armed = false;
+                w.injectFailure = [&](const QString& step) {
+                    if (armed && step == run.midStep) {
+                        armed = false;
+                        loss.lose();
+                    }
+                    return false;
+                };
+                run.reach(w);
+                ASSERT_EQ(w.stepIndex(), run.page) << name.toStdString();
+                const size_t boxesFrom = boxes.shown().size();
+                const std::array<qsizetype, 3> linesFrom{w.lstProgress[0]->topLevelItemCount(),
+                                                         w.lstProgress[1]->topLevelItemCount(),
+                                                         w.lstProgress[2]->topLevelItemCount()};
+                if (midRun)
+                    armed = true;
+                else
+                    loss.lose();
+                run.press(w);
+                const QStringList told = said(w, boxesFrom, linesFrom);
+                const qsizetype why = std::count_if(told.cbegin(), told.cend(), [](const QString& t) {
+                    return ado::namesLostLink(t) || t.contains(QLatin1String("does not answer"));
+                });
+                if (!run.wentOn(w)) {
+                    // A new connection of the run's own may find the server again and go through.
+                    if (why != 1)
+                        offenders << name + QStringLiteral(": the lost server named once wanted: ") +
+                                         told.join(QStringLiteral(" / "));
+                    if (told.join(QLatin1Char(' ')).contains(QLatin1String("may have been stored")))
+                        offenders << name + QStringLiteral(": claims the changes may be stored: ") +
+                                         told.join(QStringLiteral(" / "));
+                    if (w.stepIndex() != run.page || w.busy())
+                        offenders << name + QStringLiteral(": left its page or stayed busy");
+                    ASSERT_TRUE(local.ensureRunning(&error)) << error.toStdString();
+                    run.again(w);
+                }
+                ASSERT_TRUE(local.ensureRunning(&error)) << error.toStdString();
+                if (!run.wentOn(w))
+                    offenders << name + QStringLiteral(": the server back, the run did not go through: ") +
+                                     lines(w.lstProgress[run.page == 9 ? 1 : 2]).join(QStringLiteral(" / "));
+                else if (const QString wrong = run.figures(); !wrong.isEmpty())
+                    offenders << name + QStringLiteral(": ") + wrong;
+                for (const QString& source : {QStringLiteral("alder"), QStringLiteral("embers")})
+                    if (value(source, QStringLiteral("SELECT count(*) FROM incidents")) != QLatin1String("2"))
+                        offenders << name + QStringLiteral(": changed ") + source;
+                w.close();
+            }
     EXPECT_TRUE(offenders.isEmpty()) << offenders.join(QLatin1Char('\n')).toStdString();
 }
 
