@@ -1,6 +1,7 @@
 #include "dalvo/personnel/entrypage.h"
 
 #include "dalvo/shell/combos.h"
+#include "dalvo/shell/errorbox.h"
 #include "dalvo/shell/globals.h"
 #include "dalvo/shell/lookups.h"
 #include "dalvo/shell/querytext.h"
@@ -329,8 +330,9 @@ void PersonEntryPage::fFixRates() {
     try {
         if (const std::optional<vb::Currency> rate = LookupClassRate(areas->text(), classes->text()))
             currentRate->setText(vb::Format(*rate, QStringLiteral("0.00")));
-    } catch (const std::exception&) {
-        // The box keeps its text; the save checks the rate.
+    } catch (const std::exception& e) {
+        // The box keeps its text, and the user hears why: a rate not read is no rate found.
+        TellError(e);
     }
     currentRate->setEnabled(RateTyped(classes->text()));
 }

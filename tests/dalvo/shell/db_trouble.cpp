@@ -611,10 +611,6 @@ const QString kEveryList = QStringLiteral(
 
 // Presses the sweep still catches, by screen and press, and what they do.
 const std::map<QString, QString> kNotYetMended = {
-    {QStringLiteral("frmPersonnel Personnel0: pick in dbcAreas(0)"),
-     QStringLiteral("the area's rates that cannot be read are passed over without a word")},
-    {QStringLiteral("frmPersonnel Personnel0: pick in dbcClass(0)"),
-     QStringLiteral("the class's rate that cannot be read is passed over without a word")},
     {QStringLiteral("frmPersonnel Personnel0: save"),
      QStringLiteral("the entry's own check speaks first (the request number the sweep left empty)")},
     {QStringLiteral("frmPersonnel Personnel1: the typing went"),
