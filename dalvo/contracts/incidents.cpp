@@ -11,6 +11,7 @@
 #include "dalvo/shell/mainwindow.h"
 #include "dalvo/shell/startup.h"
 #include "dalvo/shell/stopwatch.h"
+#include "dalvo/shell/unsaved.h"
 #include "platform/ado/transaction.h"
 #include "platform/forms/controls.h"
 #include "platform/forms/dialogs.h"
@@ -245,6 +246,7 @@ frmIncidents::frmIncidents(QWidget* parent)
             ComboAutoComplete(c, key, lookupArray(LookupKind::States), 0, shift);
         });
     }
+    m_pages.setPages({tabAE->widget(0), tabAE->widget(1)});
 }
 
 forms::MaskedEdit* frmIncidents::box(int index) const {
@@ -252,6 +254,15 @@ forms::MaskedEdit* frmIncidents::box(int index) const {
 }
 
 void frmIncidents::tbFormOpen() {
+    // A refresh fills the Edit tab from the current incident again: typing there is asked about
+    // first. Typing for an incident no longer current is no one's to save.
+    if (!MayRebindOverTyping(
+            1, [this](int) { return m_editShows == gIncidentID && m_pages.changed(1); },
+            [this](int) {
+                tabAE->setCurrentIndex(1);
+                cmdSave_Click(1);
+            }))
+        return;
     if (!gConnection) InitGlobals();
     const bool timing = gStopWatch.ScreenEnabled;
     if (timing) gStopWatch.StartTimer();
@@ -380,6 +391,8 @@ void frmIncidents::fRebindCurrentIncident() {
         SetMaskedText(box(15 + i), cell(7 + i));
     dbcState[3]->setText(cell(11));
     SetMaskedText(box(19), cell(12));
+    m_editShows = gIncidentID;
+    m_pages.markSaved(1);
     tabAE->setCurrentIndex(1);
 }
 
@@ -391,6 +404,7 @@ void frmIncidents::fClearIncident(int tab) {
         box(20)->clearText();
         dbcState[0]->setText(QString());
         dbcState[1]->setText(QString());
+        m_pages.markSaved(0);
         return;
     }
     for (int i = 13; i <= 19; ++i)
@@ -398,6 +412,8 @@ void frmIncidents::fClearIncident(int tab) {
     box(21)->clearText();
     dbcState[2]->setText(QString());
     dbcState[3]->setText(QString());
+    m_editShows = -1;
+    m_pages.markSaved(1);
 }
 
 void frmIncidents::tbLogDump() {

@@ -2,6 +2,8 @@
 // Incidents: the checks and saves of the incidents window, and the window itself. An
 // incident is added with its default accounting code; an edit renames that code.
 
+#include "dalvo/shell/unsaved.h"
+
 #include <QString>
 #include <QVariant>
 #include <QWidget>
@@ -75,6 +77,9 @@ private:
     forms::DataCombo* dbcState[4];
     QLabel* lblAdminInfo[2];
     qint32 mSavedIncidentID = -1;
+    // What each tab held when last filled, emptied or saved, and the incident the Edit tab shows.
+    EntryPages m_pages;
+    qint32 m_editShows = -1;
 };
 
 } // namespace dalvo::contracts

@@ -383,9 +383,10 @@ void frmCrews::setEntryAccount(int page, qint32 id) {
 void frmCrews::tbFormOpen() {
     if (!gConnection) InitGlobals();
     // File/Refresh binds the screen again: typing not yet saved stays typing.
-    QList<bool> typed;
-    for (int page = 0; page < m_entry.count(); ++page)
-        typed << m_entry.changed(page);
+    m_entry.rebindKeepingTyping([this] { bindToIncident(); });
+}
+
+void frmCrews::bindToIncident() {
     for (int side : {0, 1}) {
         crewIncident[side]->setVisible(gManageAll);
         if (auto* l = forms::arrayMember<QLabel>(this, QStringLiteral("lblIncidentMulti"), side ? 3 : 2))
@@ -435,8 +436,6 @@ void frmCrews::tbFormOpen() {
     // shows the incident's default there too, and what it shows must be what is saved.
     for (forms::DataCombo* c : {crewAccount[0], member[0]->account})
         c->setText(m_account[0] == -1 ? QString() : StoredText(code));
-    for (int page = 0; page < m_entry.count(); ++page)
-        if (!typed[page]) m_entry.markSaved(page);
 }
 
 void frmCrews::tbRefresh() {

@@ -70,6 +70,8 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
+    // tbFormOpen's binding of the lists, pages and accounts to the current incident.
+    void bindToIncident();
     // fRebindIncident for a verb: a list that could not be read says why; false then.
     bool rebindIncidentOrTell();
     QWidget* buildCrewPage(int side);

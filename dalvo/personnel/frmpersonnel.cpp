@@ -122,10 +122,20 @@ frmPersonnel::frmPersonnel(QWidget* parent)
     connect(tabAE, &QTabWidget::currentChanged, this, [this](int page) {
         if (page == 0) addPageChosen();
     });
+    m_pages.setPages({tabAE->widget(0), tabAE->widget(1)}, {dbcPersonnel});
 }
 
 void frmPersonnel::tbFormOpen() {
+    // A refresh loads the person shown over the Edit page and the incident's account over the
+    // Add page's: typing there is asked about first.
+    if (!MayRebindOverTyping(
+            2, [this](int page) { return pageChanged(page); }, [this](int page) { savePage(page); }))
+        return;
     if (!gConnection) InitGlobals();
+    m_pages.rebindKeepingTyping([this] { bindToIncident(); });
+}
+
+void frmPersonnel::bindToIncident() {
     try {
         LoadStatusValueItems(dbcPersonnel->list(), QStringLiteral("PStatus"), true);
     } catch (const std::exception&) {
@@ -161,27 +171,27 @@ void frmPersonnel::tbFormOpen() {
     addPageChosen();
     rebindIncidentOrTell();
     if (dbcPersonnel->text().isEmpty()) fClearPersonUpdate();
-    markSaved(0);
-    markSaved(1);
 }
 
 void frmPersonnel::markSaved(int page) {
-    m_saved[page] = forms::entryValues(tabAE->widget(page), {dbcPersonnel});
+    m_pages.markSaved(page);
 }
 
 bool frmPersonnel::pageChanged(int page) const {
     // An Edit page showing nobody has nothing to save to.
     if (page == 1 && m_personID == 0) return false;
-    return forms::entryValues(tabAE->widget(page), {dbcPersonnel}) != m_saved[page];
+    return m_pages.changed(page);
+}
+
+void frmPersonnel::savePage(int page) {
+    tabAE->setCurrentIndex(page);
+    cmdSave_Click(page == 1 ? 3 : 1);
 }
 
 void frmPersonnel::closeEvent(QCloseEvent* event) {
-    AllowClose(event, MayCloseWithTyping(
-                          2, [this](int page) { return pageChanged(page); },
-                          [this](int page) {
-                              tabAE->setCurrentIndex(page);
-                              cmdSave_Click(page == 1 ? 3 : 1);
-                          }));
+    AllowClose(event,
+               MayCloseWithTyping(
+                   2, [this](int page) { return pageChanged(page); }, [this](int page) { savePage(page); }));
 }
 
 void frmPersonnel::addPageChosen() {

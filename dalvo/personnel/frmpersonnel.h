@@ -5,6 +5,7 @@
 
 #include "dalvo/personnel/personsave.h"
 #include "dalvo/posting/business.h"
+#include "dalvo/shell/unsaved.h"
 
 #include <QWidget>
 #include <optional>
@@ -64,6 +65,10 @@ private:
     void addPageChosen();
     void incidentChosen(int page);
     void markSaved(int page);
+    // The save of a page by its own Save button, the page shown.
+    void savePage(int page);
+    // tbFormOpen's binding of the lists and both pages to the current incident.
+    void bindToIncident();
 
     QTabWidget* tabAE;
     // The Add page's word that its last save went through (an Add save shows no box).
@@ -80,7 +85,7 @@ private:
     qint32 m_personID = 0;
     QString m_storedRequestNumber;
     // Each page's fields as last loaded, emptied or saved.
-    QStringList m_saved[2];
+    EntryPages m_pages;
     std::optional<clsBusiness> m_business;
 };
 

@@ -44,15 +44,27 @@ bool EntryPages::anyChanged() const {
     return false;
 }
 
-bool MayCloseWithTyping(int pages, const std::function<bool(int page)>& changed,
-                        const std::function<void(int page)>& save) {
+void EntryPages::rebindKeepingTyping(const std::function<void()>& rebind) {
+    QList<bool> typed;
+    for (int page = 0; page < m_pages.size(); ++page)
+        typed << changed(page);
+    rebind();
+    for (int page = 0; page < m_pages.size(); ++page)
+        if (!typed[page]) markSaved(page);
+}
+
+namespace {
+
+// Asks the question about the changed pages: true when the screen may go on (No, or every
+// changed page saved by Yes).
+bool mayDropTyping(const QString& question, int pages, const std::function<bool(int page)>& changed,
+                   const std::function<void(int page)>& save) {
     bool any = false;
     for (int page = 0; page < pages && !any; ++page)
         any = changed(page);
     if (!any) return true;
     const forms::Answer answer =
-        forms::msgBox(QStringLiteral("Do you want to save the changes you made before closing?"),
-                      forms::Buttons::YesNoCancel, forms::Icon::Question, ProgramTitle());
+        forms::msgBox(question, forms::Buttons::YesNoCancel, forms::Icon::Question, ProgramTitle());
     if (answer == forms::Answer::No) return true;
     if (answer != forms::Answer::Yes) return false;
     for (int page = 0; page < pages; ++page) {
@@ -61,6 +73,19 @@ bool MayCloseWithTyping(int pages, const std::function<bool(int page)>& changed,
         if (changed(page)) return false;
     }
     return true;
+}
+
+} // namespace
+
+bool MayCloseWithTyping(int pages, const std::function<bool(int page)>& changed,
+                        const std::function<void(int page)>& save) {
+    return mayDropTyping(QStringLiteral("Do you want to save the changes you made before closing?"), pages,
+                         changed, save);
+}
+
+bool MayRebindOverTyping(int pages, const std::function<bool(int page)>& changed,
+                         const std::function<void(int page)>& save) {
+    return mayDropTyping(QStringLiteral("Do you want to save the changes you made?"), pages, changed, save);
 }
 
 bool MayCloseWithTyping(const EntryPages& pages, const std::function<void(int page)>& save) {

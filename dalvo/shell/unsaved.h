@@ -21,6 +21,9 @@ public:
     // What the page holds now is what is saved.
     void markSaved(int page);
     void markAllSaved();
+    // The pages bound again by rebind: a page that held typing before still counts it as typing
+    // (what the rebind left in its boxes was never saved); every other page holds what is saved.
+    void rebindKeepingTyping(const std::function<void()>& rebind);
     bool changed(int page) const;
     bool anyChanged() const;
     int count() const { return static_cast<int>(m_pages.size()); }
@@ -38,6 +41,11 @@ private:
 bool MayCloseWithTyping(int pages, const std::function<bool(int page)>& changed,
                         const std::function<void(int page)>& save);
 bool MayCloseWithTyping(const EntryPages& pages, const std::function<void(int page)>& save);
+// Whether File/Refresh may bind a screen again over its pages: with no page changed it may; else
+// "Do you want to save the changes you made?" (Yes/No/Cancel), Yes and No as on closing, the
+// rebind replacing the typing on No; Cancel keeps the screen as it shows, typing and all.
+bool MayRebindOverTyping(int pages, const std::function<bool(int page)>& changed,
+                         const std::function<void(int page)>& save);
 // The same for a screen of one entry page in a frame: a frame the user closed holds nothing to
 // save.
 bool MayCloseEntryFrame(const QWidget* frame, const EntryPages& pages, const std::function<void()>& save);

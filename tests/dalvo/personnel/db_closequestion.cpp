@@ -233,6 +233,73 @@ TEST_P(CloseQuestion, TypingOnTheCrewScreenIsAskedForAfterARefresh) {
     form->parentWidget()->close();
 }
 
+// File/Refresh binds every open screen again. Typing the rebind would load over is asked about
+// first, "Do you want to save the changes you made?": Yes saves it, No lets the refresh load the
+// stored values over it, Cancel keeps the screen as it shows. Typing the refresh leaves in place
+// stays typing, asked about on closing.
+TEST_P(CloseQuestion, RefreshAsksBeforeLoadingOverTyping) {
+    struct Case {
+        const char* key;
+        int tab;
+        const char* form;
+        const char* box;
+        int index;
+        const char* query; // what the box stores ("" before)
+        int savedBoxes;    // the boxes a save shows ("Data Saved")
+        bool loadedOver;   // the refresh fills the box from what is stored
+        bool closeAsks;    // the screen asks about typing on closing
+    } const cases[] = {
+        {"Per", 1, "frmPersonnel", "mskRemarks", 1,
+         "SELECT COALESCE(Remarks, '') FROM Persons WHERE PersonID = 2000", 1, true, true},
+        {"Incidents", 1, "frmIncidents", "mskIncident", 13,
+         "SELECT COALESCE(IncidentLocation, '') FROM Incidents WHERE IncidentID = 1", 0, true, false},
+        // The Add page's names: the refresh leaves them where they are (Yes would save a half entry).
+        {"Per", 0, "frmPersonnel", "mskPersonnel", 0, "SELECT count(*) FROM Persons WHERE FirstName = 'GUS'",
+         0, false, true},
+    };
+    for (const Case& c : cases) {
+        for (const forms::Answer answer : {forms::Answer::Cancel, forms::Answer::No, forms::Answer::Yes}) {
+            if (!c.loadedOver && answer == forms::Answer::Yes) continue;
+            SCOPED_TRACE(std::string(c.form) + " page " + std::to_string(c.tab) + " " +
+                         forms::answerName(answer).toStdString());
+            const QString stored = scalar(QLatin1String(c.query));
+            frmMain main;
+            main.show();
+            main.ShowIncidentAndStatus();
+            main.OpenForm(QLatin1String(c.key), true, c.tab);
+            QWidget* form = FindLoadedForm(QLatin1String(c.form));
+            ASSERT_NE(form, nullptr);
+            auto* box = member<forms::MaskedEdit>(form, c.box, c.index);
+            ASSERT_NE(box, nullptr);
+            const QString keys = c.loadedOver ? QStringLiteral("UPPER FORK") : QStringLiteral("GUS");
+            box->setFocus();
+            QTest::keyClicks(box, keys);
+            ASSERT_EQ(box->text(), keys);
+            testsupport::TestDialogScript script;
+            script.answer(answer);
+            for (int i = 0; answer == forms::Answer::Yes && i < c.savedBoxes; ++i)
+                script.answer(forms::Answer::OK);
+            main.menuItem(QStringLiteral("mnuFileRefresh"))->trigger();
+            QApplication::processEvents();
+            ASSERT_GE(script.shown().size(), 1u);
+            EXPECT_EQ(script.shown().front().text, "Do you want to save the changes you made?");
+            const bool saves = answer == forms::Answer::Yes;
+            EXPECT_EQ(scalar(QLatin1String(c.query)), saves ? keys : stored);
+            const bool dropped = answer == forms::Answer::No && c.loadedOver;
+            EXPECT_EQ(box->text(), dropped ? QString() : keys);
+            // What is left unsaved is still asked about on closing; nothing else is.
+            testsupport::TestDialogScript closing;
+            if (c.closeAsks && (answer == forms::Answer::Cancel || !c.loadedOver))
+                closing.answer(forms::Answer::No);
+            form->parentWidget()->close();
+            QApplication::processEvents();
+            EXPECT_EQ(FindLoadedForm(QLatin1String(c.form)), nullptr);
+        }
+        exec("UPDATE Persons SET Remarks = NULL WHERE PersonID = 2000");
+        exec("UPDATE Incidents SET IncidentLocation = NULL WHERE IncidentID = 1");
+    }
+}
+
 CORVANE_BOTH_DIALECTS(CloseQuestion);
 
 } // namespace

@@ -613,10 +613,6 @@ const QString kEveryList = QStringLiteral(
 const std::map<QString, QString> kNotYetMended = {
     {QStringLiteral("frmPersonnel Personnel0: save"),
      QStringLiteral("the entry's own check speaks first (the request number the sweep left empty)")},
-    {QStringLiteral("frmPersonnel Personnel1: the typing went"),
-     QStringLiteral("Refresh binds every screen again without asking about its typing")},
-    {QStringLiteral("frmIncidents Incidents0: the typing went"),
-     QStringLiteral("Refresh binds every screen again without asking about its typing")},
     {QStringLiteral("frmDeductions Deductions0: pick in dbcPersReqNum"),
      QStringLiteral("the person's debits that cannot be read show as none, without a word")},
     {QStringLiteral("frmDeductions Deductions1: pick in dbcContractors"),
