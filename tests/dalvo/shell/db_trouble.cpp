@@ -609,10 +609,27 @@ const QString kEveryList = QStringLiteral(
     "INSERT INTO adminoffice (adminofficeid, name, city) VALUES (1, 'BOISE OFFICE', 'BOISE'), "
     "(2, 'REDDING OFFICE', 'REDDING')");
 
+// A new individual typed whole on the personnel screen's Add page, so that its save gets past
+// the entry's own checks to the server.
+void typeWholePerson(QWidget* window) {
+    PersonEntryPage* e = static_cast<frmPersonnel*>(window)->entry(0);
+    for (const auto& [box, keys] : {std::pair<QWidget*, const char*>{e->requestNumber, "O-9"},
+                                    {e->firstName, "GUS"},
+                                    {e->lastName, "HALE"},
+                                    {e->ssn, "333445555"},
+                                    {e->type, "AD"}}) {
+        box->setFocus();
+        QTest::keyClicks(box, QLatin1String(keys));
+    }
+    for (forms::DataCombo* c : {e->kind, e->status, e->areas, e->classes}) {
+        c->setFocus();
+        c->setCurrentIndex(0);
+        Q_EMIT c->activated(0);
+    }
+}
+
 // Presses the sweep still catches, by screen and press, and what they do.
 const std::map<QString, QString> kNotYetMended = {
-    {QStringLiteral("frmPersonnel Personnel0: save"),
-     QStringLiteral("the entry's own check speaks first (the request number the sweep left empty)")},
     {QStringLiteral("frmDeductions Deductions0: pick in dbcPersReqNum"),
      QStringLiteral("the person's debits that cannot be read show as none, without a word")},
     {QStringLiteral("frmDeductions Deductions1: pick in dbcContractors"),
@@ -685,12 +702,22 @@ TEST_F(Trouble, EveryScreenKeepsWhatItShowsWhenTheServerGoes) {
             continue;
         }
         opened << target->form;
+        // The Add page's entry typed whole: its save is refused by the server, not by its checks.
+        if (name == QLatin1String("frmPersonnel Personnel0")) typeWholePerson(window);
         // The main window's Refresh and Save, and a pick in each list box of the screen.
         std::vector<testsupport::Press> own{{"refresh", toolbarPress("Refresh")}};
         for (testsupport::Press& p : testsupport::comboPicks(window))
             own.push_back(std::move(p));
         own.push_back({"save", toolbarPress("Save")});
         offenders << testsupport::sweepWindow(window, name, boxes, server, own);
+        if (name == QLatin1String("frmPersonnel Personnel0")) {
+            // The saves refused on the lost link stored nothing; back, the same entry is stored.
+            const QString hale = QStringLiteral("SELECT count(*) FROM persons WHERE lastname = 'HALE'");
+            EXPECT_EQ(db.scalar(hale), "0");
+            server.restore();
+            toolbarPress("Save")();
+            EXPECT_EQ(db.scalar(hale), "1");
+        }
         // Gone without its close question: the typing of the sweep is no one's.
         if (QWidget* w = FindLoadedForm(target->form)) delete w->parentWidget();
         QApplication::processEvents();
