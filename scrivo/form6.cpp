@@ -244,15 +244,19 @@ Of288Selection Form6::selection() const {
     return {Of288Selection::Kind::All, 0};
 }
 
-void Form6::setDefaultEndDate(qint32 key, bool resource) {
-    if (key == 0) return;
+QVariant Form6::defaultEndDate(qint32 key, bool resource) const {
+    if (key == 0) return dtpEndDate->value();
     const QVariant last =
         resource
             ? Scalar(QStringLiteral("SELECT MAX(PP.ActivityDT) FROM PersonsPost PP INNER JOIN Persons P ON "
                                     "PP.PersonID = P.PersonID WHERE P.ResourceID = ?"),
                      {key})
             : Scalar(QStringLiteral("SELECT MAX(ActivityDT) FROM PersonsPost WHERE PersonID = ?"), {key});
-    dtpEndDate->setValue(last.isNull() ? QVariant(QDate::currentDate()) : QVariant(Day(last)));
+    return last.isNull() ? QVariant(QDate::currentDate()) : QVariant(Day(last));
+}
+
+void Form6::setDefaultEndDate(qint32 key, bool resource) {
+    dtpEndDate->setValue(defaultEndDate(key, resource));
 }
 
 void Form6::setDraft() {
@@ -272,29 +276,35 @@ void Form6::dbcCrewNames_ItemChange() {
 }
 
 // A resource chosen by request number or by crew name: the other two lists are emptied.
+// The pick's end date is read before anything changes: a read that fails leaves the window
+// choosing what it chose before.
 void Form6::chooseResource(forms::DataCombo* chosen, QRadioButton* option, forms::DataCombo* other) {
     RunState& s = State();
-    s.gResourceID = chosen->boundText().toInt();
+    const qint32 resource = chosen->boundText().toInt();
+    const QVariant end = defaultEndDate(resource, true);
+    s.gResourceID = resource;
     option->setChecked(true);
     other->setText(QString());
     dbcPersons->setText(QString());
     s.gPersonID = 0;
     tdblInvoices->hide();
     m_resourceMode = true;
-    setDefaultEndDate(s.gResourceID, true);
+    dtpEndDate->setValue(end);
     setDraft();
 }
 
 void Form6::dbcPersons_ItemChange() {
     if (dbcPersons->text().isEmpty()) return;
     RunState& s = State();
-    s.gPersonID = dbcPersons->boundText().toInt();
+    const qint32 person = dbcPersons->boundText().toInt();
+    const QVariant end = defaultEndDate(person, false);
+    s.gPersonID = person;
     PersonnelOption->setChecked(true);
     dbcRequestNums->setText(QString());
     dbcCrewNames->setText(QString());
     s.gResourceID = 0;
     m_resourceMode = false;
-    setDefaultEndDate(s.gPersonID, false);
+    dtpEndDate->setValue(end);
     setDraft();
 }
 

@@ -43,6 +43,9 @@ private:
     void load();
     void preselect();
     void getInvoices(bool clear);
+    // The last posting day of the resource's persons or of the person; today without postings,
+    // the date shown for key 0.
+    QVariant defaultEndDate(qint32 key, bool resource) const;
     void setDefaultEndDate(qint32 key, bool resource);
     void chooseResource(forms::DataCombo* chosen, QRadioButton* option, forms::DataCombo* other);
     void setDraft();

@@ -88,14 +88,6 @@ const std::map<int, QString> kApart = {
      QStringLiteral("reads nothing before its run: a pick ticks a row it read, and the run asks for dates")},
 };
 
-// Presses the sweep still catches, and what they do.
-const std::map<QString, QString> kNotYetMended = {
-    {QStringLiteral("report 6 Form6: pick in"),
-     QStringLiteral("the pick's option is chosen though the list it fills could not be read")},
-    {QStringLiteral("report 6 Form6: the server back"),
-     QStringLiteral("the next pick reads nothing, so the connection opens again only with the run")},
-};
-
 } // namespace
 
 // Every window again, as the server goes away under it (the session ended, as a network
@@ -132,6 +124,5 @@ TEST_F(WindowFit, EveryWindowKeepsWhatItShowsWhenTheServerGoes) {
             pressesOf(w));
         CloseViewerWindows();
     }
-    const QStringList left = testsupport::unlisted(offenders, kNotYetMended);
-    EXPECT_TRUE(left.isEmpty()) << left.join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(offenders.isEmpty()) << offenders.join(QLatin1Char('\n')).toStdString();
 }

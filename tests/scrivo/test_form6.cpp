@@ -18,6 +18,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QDir>
+#include <QLineEdit>
 #include <QPointer>
 #include <QPrinter>
 #include <QPushButton>
@@ -537,4 +538,46 @@ TEST_F(Form6Test, ACrewWithdrawalRefusesWhenAnotherViewerChangedAMembersLastInvo
         EXPECT_EQ(count("SELECT COUNT(*) FROM personsinvoices WHERE del = 1"), c.otherWithdrawals);
         EXPECT_EQ(count("SELECT COUNT(*) FROM personspost WHERE invoiceid = 500"), 1);
     }
+}
+
+// A pick typed in while the server is gone: one box says the link was lost, and the window keeps
+// choosing what it chose before (its option, the other pickers and the end date), so a run
+// invoices what the window shows. The server back, the same typing chooses the person.
+TEST_F(Form6Test, APickThatFindsTheServerGoneKeepsTheSelectionShown) {
+    open();
+    window->show();
+    QApplication::setActiveWindow(window.get());
+    const auto type = [&](const char* combo, const char* text) {
+        auto* c = child<forms::DataCombo>(combo);
+        c->setFocus();
+        c->lineEdit()->selectAll();
+        QTest::keyClicks(c->lineEdit(), QString::fromLatin1(text));
+        QTest::keyClick(c->lineEdit(), Qt::Key_Tab);
+    };
+    type("dbcCrewNames", "CREW 7");
+    ASSERT_TRUE(child<QRadioButton>("CrewOption")->isChecked());
+    ASSERT_EQ(child<forms::DatePicker>("dtpEndDate")->value().toDate(), QDate(2024, 7, 5));
+    exec("SELECT pg_terminate_backend(pid) FROM pg_stat_activity WHERE datname = current_database() AND "
+         "pid <> pg_backend_pid()");
+    testsupport::TestDialogScript script;
+    script.answer(forms::Answer::OK);
+    type("dbcPersons", "COLE, CY");
+    ASSERT_EQ(script.shown().size(), 1u);
+    EXPECT_TRUE(script.last().text.contains("was lost")) << script.last().text.toStdString();
+    EXPECT_TRUE(child<QRadioButton>("CrewOption")->isChecked());
+    EXPECT_FALSE(child<QRadioButton>("PersonnelOption")->isChecked());
+    EXPECT_EQ(child<forms::DataCombo>("dbcCrewNames")->text(), "CREW 7");
+    EXPECT_EQ(child<forms::DataCombo>("dbcPersons")->text(), "");
+    EXPECT_EQ(child<forms::DatePicker>("dtpEndDate")->value().toDate(), QDate(2024, 7, 5));
+    EXPECT_EQ(window->selection().kind, Of288Selection::Kind::Resource);
+    EXPECT_EQ(window->selection().id, 100);
+
+    ASSERT_TRUE(State().connection()->Reopen());
+    type("dbcPersons", "COLE, CY");
+    EXPECT_EQ(script.shown().size(), 1u);
+    EXPECT_TRUE(child<QRadioButton>("PersonnelOption")->isChecked());
+    EXPECT_EQ(child<forms::DataCombo>("dbcCrewNames")->text(), "");
+    EXPECT_EQ(child<forms::DatePicker>("dtpEndDate")->value().toDate(), QDate::currentDate());
+    EXPECT_EQ(window->selection().kind, Of288Selection::Kind::Person);
+    EXPECT_EQ(window->selection().id, 1002);
 }
