@@ -144,7 +144,15 @@ QSize DataCombo::minimumSizeHint() const {
 DataCombo::DataCombo(QWidget* parent)
     : QComboBox(parent)
     , m_list(new DataList(this)) {
-    setLineEdit(new PaddedKeyEdit(this));
+    auto* edit = new PaddedKeyEdit(this);
+    // Before the box's own handlers of the text run (connected as the line is set): a pick that
+    // puts its row's text in the box reads in those handlers, and its undo must see them fail.
+    connect(edit, &QLineEdit::textEdited, this, [this] { m_textTyped = true; });
+    connect(edit, &QLineEdit::textChanged, this, [this] {
+        m_textChange = m_textTyped ? TextChange{} : TextChange{ado::currentAction(), ado::lostLinkFailures()};
+        m_textTyped = false;
+    });
+    setLineEdit(edit);
     setInsertPolicy(QComboBox::NoInsert);
     setCompleter(nullptr);
     setModel(m_list->model());
@@ -502,7 +510,11 @@ void DataCombo::checkEntry() {
 void DataCombo::picked(int row) {
     const int before = m_lastItem;
     m_lastItem = row;
-    const quint64 failures = ado::lostLinkFailures();
+    // The pick began where it put its row's text in the box, when it did so in this action.
+    const bool changedText = m_textChange.action == ado::currentAction() &&
+                             formatValue(m_list->fieldValue(row, m_list->listField()), {}) == currentText();
+    const quint64 failures = changedText ? m_textChange.failures : ado::lostLinkFailures();
+    m_textChange = {};
     Q_EMIT itemChange();
     if (ado::lostLinkFailures() == failures || m_lastItem != row) return;
     // What the pick meant to read could not be read, the link to the server lost: the window
@@ -514,6 +526,7 @@ void DataCombo::picked(int row) {
         setText(QString());
     }
     m_lastItem = before;
+    m_textChange = {};
 }
 
 void DataCombo::focusOutEvent(QFocusEvent* e) {

@@ -156,6 +156,14 @@ private:
     int m_lengthBeforeKey = 0;
     QList<int> m_keysDown;                            // pressed on the box, not yet released
     QHash<int, Qt::KeyboardModifiers> m_keyModifiers; // held as each of them went down
+    // The last change of the text that was not typed: in which action, and the lost-link
+    // failures counted before the box's handlers of it ran (action 0: none since a pick).
+    struct TextChange {
+        quint64 action = 0;
+        quint64 failures = 0;
+    };
+    TextChange m_textChange;
+    bool m_textTyped = false;
 };
 
 // A plain combo box whose items stay in order of their text when sorted (as lists whose

@@ -7,10 +7,13 @@
 #include "platform/forms/widgets.h"
 #include "tests/support/dialogscript.h"
 #include "tests/support/modal.h"
+#include "tests/support/testsupport.h"
+#include "tests/support/userkeys.h"
 #include "tovan/entry/maintenance.h"
 #include "tovan/frame/lookups.h"
 #include "tovan/frame/mainwindow.h"
 
+#include <QApplication>
 #include <QPointer>
 #include <QTest>
 
@@ -264,6 +267,54 @@ TEST_F(MaintenanceTest, GroupsAttachAndRemoveComponents) {
     w->ToolbarClick(3);
     w->txt_Kind->setText("Cook's Helper");
     EXPECT_EQ(w->grd_resources->rowCount(), 1);
+}
+
+// A kind picked from its open list while the server is gone: one box says the link was lost,
+// and the kind box stays as it was over the resources it lists (the kind shown over the
+// unfiltered list took every resource for one of that kind). The server back, the same pick
+// filters the list.
+TEST_F(MaintenanceTest, GroupsKindPickedAsTheServerGoesKeepsTheKindAndTheList) {
+    frmGroups* w = ShowGroups();
+    w->show();
+    QApplication::setActiveWindow(w);
+    QTest::mouseClick(w->Toolbar1->widgetForAction(w->Toolbar1->button(3)), Qt::LeftButton);
+    ASSERT_EQ(w->grd_resources->rowCount(), 3);
+    const auto names = [w] {
+        QStringList out;
+        for (int r = 0; r < w->grd_resources->rowCount(); ++r)
+            out << w->grd_resources->cellValue(r, 0).toString();
+        return out;
+    };
+    const QStringList shown = names();
+    // A click on the kind's row in the open list.
+    const auto pickKind = [w](const QString& kind) {
+        testsupport::clickComboArrow(w->txt_Kind);
+        forms::DataList* list = w->txt_Kind->list();
+        ASSERT_TRUE(QTest::qWaitFor([list] { return list->isVisible(); }, 2000)) << "the list did not open";
+        const int row = list->findRow(QStringLiteral("kinddesc"), kind);
+        ASSERT_GE(row, 0) << kind.toStdString();
+        list->scrollTo(list->model()->index(row, 0));
+        // The list takes no click as quick as a double click after it opened.
+        QTest::qWait(QApplication::doubleClickInterval() + 50);
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
+                          list->visualRect(list->model()->index(row, 0)).center());
+        QTest::qWait(50);
+    };
+    testsupport::endSessions(db);
+    testsupport::TestDialogScript script;
+    script.answer(forms::Answer::OK);
+    pickKind("Engine, Type 3");
+    ASSERT_EQ(script.shown().size(), 1u);
+    EXPECT_TRUE(script.last().text.contains("was lost")) << script.last().text.toStdString();
+    EXPECT_EQ(w->txt_Kind->text(), "");
+    EXPECT_EQ(names(), shown);
+
+    ado::beginAction();
+    pickKind("Engine, Type 3");
+    EXPECT_EQ(script.shown().size(), 1u);
+    EXPECT_EQ(w->txt_Kind->text(), "Engine, Type 3");
+    EXPECT_EQ(names(), QStringList({"Engine 1", "Engine 2"}));
+    w->close();
 }
 
 TEST_F(MaintenanceTest, DeleteRecordsActsOnTheGridActivatedLast) {

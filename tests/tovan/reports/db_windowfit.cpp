@@ -198,8 +198,6 @@ const std::map<QString, QString> kApartOrNotYetMended = {
      QStringLiteral("not yet mended: a press raises the lost link out of the window")},
     {QStringLiteral("frmDataEntry edit: a press left"),
      QStringLiteral("not yet mended: a press raises the lost link out of the window")},
-    {QStringLiteral("frmGroups: pick in txt_Kind"),
-     QStringLiteral("not yet mended: the kind's description shows though the resources could not be read")},
 };
 
 } // namespace
