@@ -9,6 +9,7 @@
 #include <QRegularExpression>
 #include <QSet>
 #include <libpq-fe.h>
+#include <poll.h>
 
 namespace ado::detail {
 
@@ -462,13 +463,13 @@ private:
 
     // Marks a statement whose changes the server may have made durable before the link went:
     // a commit, or a write or procedure call outside a transaction. Losing the link during one is
-    // not a plain failure.
+    // not a plain failure, unless the server had ended the session before it was sent.
     class Unconfirmed {
     public:
         Unconfirmed(PgBackend& backend, bool on)
             : m_backend(backend)
             , m_was(backend.m_unconfirmed) {
-            m_backend.m_unconfirmed = on;
+            m_backend.m_unconfirmed = on && m_backend.sessionStillOpen();
         }
         ~Unconfirmed() { m_backend.m_unconfirmed = m_was; }
         Unconfirmed(const Unconfirmed&) = delete;
@@ -479,6 +480,17 @@ private:
         bool m_was;
     };
 
+    // Reads what the server sent since the last statement: a session it has ended already (a
+    // stop, a restart) is found closed here, and cannot store the statement about to go. Its
+    // farewell and the end of the socket may take a read each.
+    bool sessionStillOpen() {
+        for (int reads = 0; reads < 4 && PQstatus(m_conn) == CONNECTION_OK; ++reads) {
+            pollfd waiting{PQsocket(m_conn), POLLIN, 0};
+            if (::poll(&waiting, 1, 0) <= 0) break;
+            if (!PQconsumeInput(m_conn)) break;
+        }
+        return PQstatus(m_conn) == CONNECTION_OK;
+    }
     bool outsideTransaction() const { return m_conn && PQtransactionStatus(m_conn) == PQTRANS_IDLE; }
     static bool isWrite(const QString& sql) {
         static const QRegularExpression write(QStringLiteral("^\\s*(insert|update|delete|merge|call)\\b"),

@@ -242,6 +242,10 @@ TEST_F(ConnectionTest, ALinkLostUnderACommitSaysTheChangesMayHaveBeenStored) {
     exec("CREATE CONSTRAINT TRIGGER cut_later AFTER INSERT ON cut_at_commit DEFERRABLE INITIALLY DEFERRED "
          "FOR EACH ROW EXECUTE FUNCTION cut_session()");
 
+    const auto endIdle = [this](ado::Connection& c) {
+        const RecordsetPtr pid = c.Execute("SELECT pg_backend_pid()");
+        db.exec(QStringLiteral("SELECT pg_terminate_backend(%1, 10000)").arg(pid->Value(0).toInt()));
+    };
     const struct {
         const char* what;
         std::function<bool(ado::Connection&)> run;
@@ -310,10 +314,32 @@ TEST_F(ConnectionTest, ALinkLostUnderACommitSaysTheChangesMayHaveBeenStored) {
         // Ended from outside while idle: the layer's own question about the function finds it gone,
         // and the call itself is never sent.
         {"a procedure named on a session ended while idle",
-         [this](ado::Connection& c) {
-             const RecordsetPtr pid = c.Execute("SELECT pg_backend_pid()");
-             db.exec(QStringLiteral("SELECT pg_terminate_backend(%1, 10000)").arg(pid->Value(0).toInt()));
+         [&](ado::Connection& c) {
+             endIdle(c);
              return bool(c.Execute("SELECT cut_proc(1)"));
+         },
+         "08S01"},
+        // The server ended the session (stopped, restarted) before the write was sent: nothing
+        // can have been stored.
+        {"a write on a session ended while idle",
+         [&](ado::Connection& c) {
+             endIdle(c);
+             return bool(c.Execute("INSERT INTO kept VALUES (?)", {1}));
+         },
+         "08S01"},
+        {"a row written back on a session ended while idle",
+         [&](ado::Connection& c) {
+             auto rs = Recordset::create();
+             if (!rs->Open("SELECT n FROM kept", conn, CursorType::Keyset, LockType::Optimistic)) return true;
+             endIdle(c);
+             return rs->AddNew({"n"}, {1});
+         },
+         "08S01"},
+        {"a commit on a session ended while idle",
+         [&](ado::Connection& c) {
+             if (!c.BeginTrans() || !c.Execute("INSERT INTO kept VALUES (1)")) return true;
+             endIdle(c);
+             return c.CommitTrans();
          },
          "08S01"},
         {"a procedure called in a statement inside a transaction",
@@ -349,4 +375,5 @@ TEST_F(ConnectionTest, ALinkLostUnderACommitSaysTheChangesMayHaveBeenStored) {
         if (conn->TransactionLevel() > 0) conn->RollbackTrans();
         ado::beginAction(); // the next action opens the session again
     }
+    EXPECT_EQ(db.scalar("SELECT count(*) FROM kept"), "0");
 }
