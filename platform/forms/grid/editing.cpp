@@ -3,6 +3,7 @@
 #include "platform/forms/grid.h"
 #include "platform/forms/grid/gridparts.h"
 
+#include "platform/ado/connection.h"
 #include "platform/forms/dialogs.h"
 #include "platform/forms/dragdrop.h"
 #include "platform/forms/format.h"
@@ -20,6 +21,7 @@
 #include <QLineEdit>
 #include <QPagedPaintDevice>
 #include <QPainter>
+#include <QPointer>
 #include <QPrinter>
 #include <QScrollBar>
 #include <QStyleOption>
@@ -100,8 +102,16 @@ bool Grid::editCell(int row, int column, const QVariant& value) {
     return true;
 }
 
+namespace {
+// The grid whose row a lost link refused, until the event that met the loss is done.
+QPointer<const Grid> g_refusedOnLostLink;
+} // namespace
+
 bool Grid::commitRow(bool keepRefused) {
     if (m_pendingRow < 0 || m_committing || !m_source) return true;
+    // Refused on a lost link a moment ago, in the same press (the editor's close, then the move):
+    // said once, and kept as it is.
+    if (g_refusedOnLostLink == this) return false;
     m_committing = true;
     bool cancel = false;
     m_writingRow = m_pendingRow;
@@ -144,7 +154,13 @@ bool Grid::commitRow(bool keepRefused) {
         bool cancelDisplay = false;
         Q_EMIT writeError(error, cancelDisplay);
         if (!cancelDisplay) msgBox(error, Buttons::OK, Icon::Exclamation, window()->windowTitle());
-        if (m_keepRefusedRow || keepRefused) {
+        // Refused on a lost link, the row is kept for the user to leave again once it is back.
+        const bool lost = ado::namesLostLink(error);
+        if (lost) {
+            g_refusedOnLostLink = this;
+            QTimer::singleShot(0, this, [] { g_refusedOnLostLink = nullptr; });
+        }
+        if (m_keepRefusedRow || keepRefused || lost) {
             m_pendingRow = row;
             m_pending = pending;
         }
