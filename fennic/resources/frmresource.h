@@ -264,6 +264,7 @@ private:
     bool mbClose = false;
     bool mbDrag = false;
     bool mbLoading = false;
+    bool mbUndoingPick = false;
     int mBeeps = 0;
     forms::ArrayRowSource* mCopySource = nullptr;
 

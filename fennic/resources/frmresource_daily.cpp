@@ -360,7 +360,10 @@ void frmResource::Display_Daily() {
         ToggleSubGrids(false);
         return;
     }
+    const quint64 failures = ReadFailures();
     const QString form = Resource().DailyForm(kind);
+    // Unread, the kind is not one without daily rows: the grids stay as they are.
+    if (ReadFailures() != failures) return;
     switch (DailyGridRules::SubGridOf(form)) {
     case DailyGridRules::SubGrid::AirDay:
         Refresh_AirDaily(form);

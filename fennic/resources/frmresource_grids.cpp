@@ -285,10 +285,20 @@ void frmResource::tdbGridResource_AfterUpdate() {
 }
 
 void frmResource::tdbGridResource_RowColChange(int lastRow, int) {
+    if (mbUndoingPick) return;
     StartTimer();
     forms::Grid* g = tdbGridResource;
     if (g->row() != lastRow) {
+        const quint64 failures = ReadFailures();
         Display_Daily();
+        if (ReadFailures() != failures && lastRow >= 0) {
+            // The pick is undone: the grids below still show the resource picked before.
+            mbUndoingPick = true;
+            g->setRow(lastRow);
+            mbUndoingPick = false;
+            StopTimer();
+            return;
+        }
         ShowDailyTotal();
     }
     if (g->col() == 8) {

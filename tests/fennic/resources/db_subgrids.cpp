@@ -4,10 +4,12 @@
 
 #include "tests/fennic/resources/resourcewindowdb.h"
 
+#include "platform/ado/connection.h"
 #include "platform/forms/datacontrol.h"
 #include "platform/vb/value.h"
 #include "tests/support/dialogscript.h"
 #include "tests/support/qstringprint.h"
+#include "tests/support/testsupport.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -314,4 +316,70 @@ TEST_F(SubGrids, ATypedNumberOutOfRangeIsRefusedByCaptionAndRange) {
         w.tdbGridDaily->cancelUpdate();
     }
     EXPECT_EQ(daily("quantity || '/' || unitcost"), before);
+}
+
+// The server goes away under the window: another resource clicked, and a quantity typed and its
+// day left, each say why once; the grids still show the resource they showed, picked, and the
+// typing stays in its cell. Back, leaving the day stores it and the click picks.
+TEST_F(SubGrids, ALostServerKeepsTheTypedDayAndTheShownResourceAndSaysWhyOnce) {
+    fennic::frmResource w;
+    w.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+    show(w, 101);
+    w.chkFlowDown->setChecked(false);
+    const auto click = [](forms::Grid* g, int row, int column) {
+        QApplication::processEvents(); // what the last press left to the event loop
+        QTest::mouseClick(g->viewport(), Qt::LeftButton, {},
+                          g->visualRect(g->model()->index(row, column)).center());
+    };
+    testsupport::TestDialogScript boxes;
+    const auto said = [&] {
+        QStringList texts;
+        for (const auto& b : boxes.shown())
+            texts << b.text;
+        return texts.join(" / ").toStdString();
+    };
+    const auto gone = [&] {
+        boxes.answer(forms::Answer::OK);
+        ado::beginAction();
+        if (connection->LinkLost()) connection->Reopen();
+        testsupport::endSessions(db);
+        ado::beginAction();
+    };
+    forms::Grid* days = w.tdbGridDaily;
+    const QString shown = shownRow(days, 0, {1, 3});
+
+    forms::Grid* resources = w.tdbGridResource;
+    const int shownResource = resources->row();
+    int heli = -1;
+    for (int r = 0; r < resources->rowCount(); ++r)
+        if (resources->cellValue(r, 0).toInt() == 102) heli = r;
+    ASSERT_GE(heli, 0);
+    gone();
+    click(resources, heli, 3);
+    ASSERT_EQ(boxes.shown().size(), 1u) << said();
+    EXPECT_TRUE(boxes.last().text.contains("was lost")) << boxes.last().text.toStdString();
+    EXPECT_EQ(resources->row(), shownResource);
+    EXPECT_TRUE(days->isVisible());
+    EXPECT_EQ(shownRow(days, 0, {1, 3}), shown);
+
+    ado::beginAction();
+    click(days, 1, 3);
+    QTest::keyClicks(days, "7");
+    gone();
+    click(days, 3, 3);
+    ASSERT_EQ(boxes.shown().size(), 2u) << said();
+    EXPECT_TRUE(boxes.last().text.contains("nothing was saved")) << boxes.last().text.toStdString();
+    EXPECT_EQ(days->cellText(1, 3), "7");
+    EXPECT_EQ(days->row(), 1);
+    EXPECT_EQ(daily("quantity"), "10=1 11=1 12=1 13=1 14=1");
+    ado::beginAction();
+    click(days, 3, 3);
+    EXPECT_EQ(daily("quantity"), "10=1 11=7 12=1 13=1 14=1");
+
+    ado::beginAction();
+    click(resources, heli, 3);
+    EXPECT_EQ(boxes.shown().size(), 2u) << said();
+    EXPECT_EQ(resources->row(), heli);
+    EXPECT_TRUE(w.tdbGridAirDay->isVisible());
 }
