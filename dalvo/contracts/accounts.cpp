@@ -206,6 +206,8 @@ void frmAccounts::tbFormOpen() {
     m_list = AccountListStatement(gManageAll, gMSDE, gIncidentID);
     forms::setTag(adoCAccounts, m_list.sql);
     adoCAccounts->setConnection(gConnection);
+    adoCAccounts->setCursorType(ado::CursorType::Static);
+    adoCAccounts->setLockType(ado::LockType::ReadOnly);
     requery();
     SetupGridHeaders(this);
     try {
@@ -219,15 +221,16 @@ void frmAccounts::tbFormOpen() {
     if (gStopWatch.ScreenEnabled) gStopWatch.StopTimer();
 }
 
-void frmAccounts::requery() {
+bool frmAccounts::requery() {
     const QVariant mark = dbgAccounts->bookmark();
-    auto rs = std::make_shared<ado::Recordset>();
-    rs->SetCursorLocation(ado::CursorLocation::Client);
-    if (rs->Open(m_list.sql, gConnection, m_list.params, ado::CursorType::Static, ado::LockType::ReadOnly))
-        adoCAccounts->setRecordset(rs);
+    const bool read = adoCAccounts->open(m_list.sql, m_list.params);
     dbgAccounts->rebind();
-    if (dbgAccounts->rowCount() > 0 && (!mark.isValid() || !dbgAccounts->setBookmark(mark)))
+    // Unread, the list goes back to the row it was last read at, the one the panel shows.
+    const QVariant at = read ? mark : m_readMark;
+    if (dbgAccounts->rowCount() > 0 && (!at.isValid() || !dbgAccounts->setBookmark(at)))
         dbgAccounts->setRow(0);
+    if (read) m_readMark = dbgAccounts->bookmark();
+    return read;
 }
 
 QVariant frmAccounts::gridValue(const QString& caption) const {
@@ -243,6 +246,8 @@ void frmAccounts::fClearAE() {
 }
 
 void frmAccounts::cmdAE_Click(int index) {
+    // A code that could not be read leaves the panel as it shows.
+    if (index != 0 && !requery()) return;
     mIncidentID = -1;
     fClearAE();
     if (index == 0) {
@@ -253,7 +258,6 @@ void frmAccounts::cmdAE_Click(int index) {
             chkDefault->setEnabled(false);
         }
     } else {
-        requery();
         lblAE->setText(QStringLiteral("  Edit Account"));
         mskAcctCode->setText(TextOf(gridValue(QStringLiteral("Accounting Code"))));
         dbcAgency->setText(TextOf(gridValue(QStringLiteral("Agency Code"))));

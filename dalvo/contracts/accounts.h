@@ -77,8 +77,10 @@ protected:
 private:
     // The panel's caption says its mode: adding a code, or editing the one it shows.
     bool adding() const;
-    void requery();
+    // The list read again, keeping its row; false, said by the data control, when it could not be.
+    bool requery();
     QVariant gridValue(const QString& caption) const;
+    QVariant m_readMark; // the list's row when it was last read
 
     forms::DataControl* adoCAccounts;
     forms::Grid* dbgAccounts;

@@ -296,17 +296,11 @@ void frmContracts::tbRefresh() {
     optType[0]->setChecked(true);
 }
 
-void frmContracts::openList(forms::DataControl* control, const QString& sql, const QVariantList& params) {
+bool frmContracts::openList(forms::DataControl* control, const QString& sql, const QVariantList& params) {
     control->setConnection(gConnection);
-    control->setRecordSource(sql);
-    auto rs = std::make_shared<ado::Recordset>();
-    rs->SetCursorLocation(ado::CursorLocation::Client);
-    if (rs->Open(sql, gConnection, params, ado::CursorType::Static, ado::LockType::ReadOnly)) {
-        control->setRecordset(rs);
-    } else {
-        bool cancel = false;
-        Q_EMIT control->error(gConnection ? gConnection->Errors().Number() : 0, QString(), cancel);
-    }
+    control->setCursorType(ado::CursorType::Static);
+    control->setLockType(ado::LockType::ReadOnly);
+    return control->open(sql, params);
 }
 
 void frmContracts::fRebindIncident() {
@@ -399,8 +393,9 @@ void frmContracts::dbcSelect_Change(int index) {
         return;
     }
     if (index == 0) {
+        // The contractor's agreements first: ones that could not be read leave the pages as they show.
+        if (!fRebindAgreementCollection(false)) return;
         fRebindContractor(currentContractorID());
-        fRebindAgreementCollection(false);
     } else if (index == 1) {
         fRebindAgreement(0);
     }
@@ -421,14 +416,25 @@ void frmContracts::dbcSelect_Change(int index) {
         return;
     }
     const ado::RecordsetPtr rs = adoCResources->recordset();
+    const bool onRow = rs && rs->State() == ado::ObjectState::Open && !rs->Eof() && !rs->Bof();
+    const QVariant shown = onRow ? rs->Bookmark() : QVariant();
     if (rs) FindRecord(rs, QStringLiteral("EquipmentID"), bound);
     // A resource under no contract yet (checked in) keeps the contractor and agreement chosen
     // for it.
-    if (idOf(resourceValue(QStringLiteral("ContractorID"))) != 0 || dbcSelect[0]->text().isEmpty()) {
+    const qint32 contractor = idOf(resourceValue(QStringLiteral("ContractorID")));
+    if (contractor != 0 || dbcSelect[0]->text().isEmpty()) {
         const WorkingGuard working;
+        // Its contractor's agreements first: ones that could not be read leave the pages showing
+        // the resource before.
+        if (!fRebindAgreementCollection(false, contractor)) {
+            if (onRow)
+                rs->SetBookmark(shown);
+            else if (rs && rs->MoveLast())
+                rs->MoveNext();
+            return;
+        }
         dbcSelect[0]->setText(TextOf(resourceValue(QStringLiteral("ContractorName"))));
-        fRebindContractor(idOf(resourceValue(QStringLiteral("ContractorID"))));
-        fRebindAgreementCollection(false);
+        fRebindContractor(contractor);
         dbcSelect[1]->setText(TextOf(resourceValue(QStringLiteral("AgreementNum"))));
         fRebindAgreement(idOf(resourceValue(QStringLiteral("AgreementID"))));
         if (dbcSelect[0]->text().isEmpty()) {

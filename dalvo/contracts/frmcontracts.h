@@ -59,7 +59,9 @@ public:
 
     void fRebindIncident();
     void fRebindContractorCollection();
-    void fRebindAgreementCollection(bool empty);
+    // The agreements of the contractor (of; 0: the one chosen); false, said, when they could not
+    // be read: the selector keeps its rows.
+    bool fRebindAgreementCollection(bool empty, qint32 of = 0);
     void fRebindContractor(qint32 id);
     void fRebindAgreement(qint32 id);
     void fUnbindAgreement();
@@ -107,7 +109,7 @@ private:
     void incidentChosen(int index);
     void officeAdded(qint32 officeID);
     void rateCellCheck(int grid, int column, QVariant& newValue, bool& cancel);
-    void openList(forms::DataControl* control, const QString& sql, const QVariantList& params);
+    bool openList(forms::DataControl* control, const QString& sql, const QVariantList& params);
     qint32 currentContractorID() const;
     qint32 currentAgreementID() const;
     qint32 currentEquipmentID() const;

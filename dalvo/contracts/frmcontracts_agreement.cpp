@@ -14,6 +14,7 @@
 #include "dalvo/shell/controls.h"
 #include "dalvo/shell/database.h"
 #include "dalvo/shell/debuglog.h"
+#include "dalvo/shell/errorbox.h"
 #include "dalvo/shell/globals.h"
 #include "dalvo/shell/lookups.h"
 #include "dalvo/shell/mainwindow.h"
@@ -99,13 +100,18 @@ qint32 frmContracts::currentAgreementID() const {
     return idOf(GetComboBoundText(dbcSelect[1]));
 }
 
-void frmContracts::fRebindAgreementCollection(bool empty) {
-    const qint32 contractor = empty ? -1 : (currentContractorID() > 0 ? currentContractorID() : -1);
-    m_agreements = {AddWhereClause(forms::tag(adoCAgreements), QStringLiteral("ContractorID = ?")),
-                    {contractor}};
+bool frmContracts::fRebindAgreementCollection(bool empty, qint32 of) {
+    const qint32 chosen = of != 0 ? of : currentContractorID();
+    const qint32 contractor = empty ? -1 : (chosen > 0 ? chosen : -1);
+    const Statement agreements{AddWhereClause(forms::tag(adoCAgreements), QStringLiteral("ContractorID = ?")),
+                               {contractor}};
+    bool read = false;
     RebindComboKeepValue(dbcSelect[1],
-                         [&] { openList(adoCAgreements, m_agreements.sql, m_agreements.params); });
+                         [&] { read = openList(adoCAgreements, agreements.sql, agreements.params); });
+    if (!read) return false;
+    m_agreements = agreements;
     dbcSelect[1]->setEnabled(true);
+    return true;
 }
 
 void frmContracts::fRebindAgreement(qint32 id) {
@@ -179,7 +185,8 @@ void frmContracts::fSaveAgreement(int tab) {
     QString message;
     if (dbcSelect[0]->text().isEmpty())
         message += QStringLiteral("You must first select a contractor for this agreement.") + CrLf();
-    {
+    // A number that could not be looked for is not taken as free: nothing is saved.
+    const bool checked = ChecksReadServer([&] {
         const WorkingGuard notWorking(false);
         switch (fCheckField(fgAgreement, 3 * tab)) {
         case 4:
@@ -191,7 +198,8 @@ void frmContracts::fSaveAgreement(int tab) {
         default:
             break;
         }
-    }
+    });
+    if (!checked) return;
     if (tab == 1 && vb::IsNull(dbcSelect[1]->boundText()) && message.isEmpty()) {
         forms::msgBox(
             QStringLiteral("3021 Either BOF or EOF is True, or the current record has been deleted. "

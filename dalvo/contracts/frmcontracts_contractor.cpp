@@ -14,6 +14,7 @@
 #include "dalvo/shell/controls.h"
 #include "dalvo/shell/database.h"
 #include "dalvo/shell/debuglog.h"
+#include "dalvo/shell/errorbox.h"
 #include "dalvo/shell/globals.h"
 #include "dalvo/shell/lookups.h"
 #include "dalvo/shell/mainwindow.h"
@@ -146,7 +147,8 @@ void frmContracts::fSaveContractor(int tab) {
         return;
     }
     QString message;
-    try {
+    // A name or number that could not be looked for is not taken as free: nothing is saved.
+    const bool checked = ChecksReadServer([&] {
         const WorkingGuard notWorking(false);
         switch (fCheckField(fgContractor, b)) {
         case 4:
@@ -168,8 +170,8 @@ void frmContracts::fSaveContractor(int tab) {
         default:
             break;
         }
-    } catch (const std::exception&) {
-    }
+    });
+    if (!checked) return;
     if (!message.isEmpty()) {
         forms::msgBox(message, forms::Buttons::OK, forms::Icon::None,
                       Titled(QStringLiteral(": Error Adding Contractor")));

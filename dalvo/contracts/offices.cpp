@@ -189,21 +189,23 @@ void frmAdminOffice::tbFormOpen() {
                   QStringLiteral("SELECT AdminOfficeID, Name, Addr1, Addr2, City, State, Zip FROM "
                                  "AdminOffice ORDER BY Name"));
     adoCAdminOffice->setConnection(gConnection);
+    adoCAdminOffice->setCursorType(ado::CursorType::Static);
+    adoCAdminOffice->setLockType(ado::LockType::ReadOnly);
     requery();
     SetupGridHeaders(this);
     SetupLookupCombo(m_boxes.dbcState, lookupArray(LookupKind::States), LookupKind::States, 0);
     if (gStopWatch.ScreenEnabled) gStopWatch.StopTimer();
 }
 
-void frmAdminOffice::requery() {
+bool frmAdminOffice::requery() {
     const QVariant mark = dbgOffice->bookmark();
-    auto rs = std::make_shared<ado::Recordset>();
-    rs->SetCursorLocation(ado::CursorLocation::Client);
-    if (rs->Open(forms::tag(adoCAdminOffice), gConnection, QVariantList{}, ado::CursorType::Static,
-                 ado::LockType::ReadOnly))
-        adoCAdminOffice->setRecordset(rs);
+    const bool read = adoCAdminOffice->open(forms::tag(adoCAdminOffice));
     dbgOffice->rebind();
-    if (dbgOffice->rowCount() > 0 && (!mark.isValid() || !dbgOffice->setBookmark(mark))) dbgOffice->setRow(0);
+    // Unread, the list goes back to the row it was last read at, the one the panel shows.
+    const QVariant at = read ? mark : m_readMark;
+    if (dbgOffice->rowCount() > 0 && (!at.isValid() || !dbgOffice->setBookmark(at))) dbgOffice->setRow(0);
+    if (read) m_readMark = dbgOffice->bookmark();
+    return read;
 }
 
 QVariant frmAdminOffice::gridValue(const QString& caption) const {
@@ -213,11 +215,12 @@ QVariant frmAdminOffice::gridValue(const QString& caption) const {
 }
 
 void frmAdminOffice::cmdAE_Click(int index) {
+    // An office that could not be read leaves the panel as it shows.
+    if (index != 0 && !requery()) return;
     fClearOffice();
     if (index == 0) {
         lblAE->setText(QStringLiteral("  Add Office Information"));
     } else {
-        requery();
         lblAE->setText(QStringLiteral("  Edit Office Information"));
         const char* captions[] = {"Office Name", "Address 1", "Address 2", "City"};
         for (int i = 0; i < 4; ++i)

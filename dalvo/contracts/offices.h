@@ -70,8 +70,10 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
-    void requery();
+    // The list read again, keeping its row; false, said by the data control, when it could not be.
+    bool requery();
     QVariant gridValue(const QString& caption) const;
+    QVariant m_readMark; // the list's row when it was last read
 
     forms::DataControl* adoCAdminOffice;
     forms::Grid* dbgOffice;

@@ -256,11 +256,7 @@ void frmDeductions::bindTab(int tab) {
     m_listParams = people.params;
     for (const auto& [control, statement] : sources) {
         forms::setTag(control, statement.sql);
-        auto rs = std::make_shared<ado::Recordset>();
-        rs->SetCursorLocation(ado::CursorLocation::Client);
-        if (rs->Open(statement.sql, gConnection, statement.params, ado::CursorType::Keyset,
-                     ado::LockType::Optimistic))
-            control->setRecordset(rs);
+        control->open(statement.sql, statement.params);
     }
     dbcPersReqNum->rebind();
     dbcPersReqNum->setText(QString());
@@ -271,22 +267,20 @@ void frmDeductions::bindTab(int tab) {
 }
 
 // The debits statement of either tab into the one recordset both grids show, open for edits.
-void frmDeductions::openDebits(const BoundStatement& statement, forms::Grid* grid) {
-    auto rs = std::make_shared<ado::Recordset>();
-    rs->SetCursorLocation(ado::CursorLocation::Client);
-    if (rs->Open(statement.sql, gConnection, statement.params, ado::CursorType::Keyset,
-                 ado::LockType::Optimistic))
-        AdoAdjustments->setRecordset(rs);
+bool frmDeductions::openDebits(const BoundStatement& statement, forms::Grid* grid) {
+    if (!AdoAdjustments->open(statement.sql, statement.params)) return false;
     grid->rebind();
+    return true;
 }
 
-void frmDeductions::RebindDebitGrid() {
+bool frmDeductions::RebindDebitGrid() {
     const BoundStatement debits = PersonDebitsStatement(dbcPersReqNum->boundText());
-    openDebits(debits, dbgPersDebits);
+    return openDebits(debits, dbgPersDebits);
 }
 
 void frmDeductions::personChosen() {
-    RebindDebitGrid();
+    // Debits that could not be read leave the page showing the person before.
+    if (!RebindDebitGrid()) return;
     ShowPersonTotal();
     dbgPersDebits->setEnabled(true);
     skipFailure([&] { lblPersHoursWarning->setVisible(!PersonHasHours(dbcPersReqNum->boundText())); });
@@ -605,10 +599,7 @@ void frmDeductions::sortList(forms::DataCombo* combo, int column) {
     if (!c) return;
     RebindComboKeepValue(combo, [&] {
         const QString sql = SetOrderBy(forms::tag(AdoSelect1), c->dataField(), true);
-        auto rs = std::make_shared<ado::Recordset>();
-        rs->SetCursorLocation(ado::CursorLocation::Client);
-        if (rs->Open(sql, gConnection, m_listParams, ado::CursorType::Keyset, ado::LockType::Optimistic))
-            AdoSelect1->setRecordset(rs);
+        AdoSelect1->open(sql, m_listParams);
     });
 }
 
@@ -633,11 +624,7 @@ void frmDeductions::bindContractorTab() {
         {AdoAdjustments, ContractorAdjustmentsStatement({})}};
     for (const auto& [control, statement] : sources) {
         forms::setTag(control, statement.sql);
-        auto rs = std::make_shared<ado::Recordset>();
-        rs->SetCursorLocation(ado::CursorLocation::Client);
-        if (rs->Open(statement.sql, gConnection, statement.params, ado::CursorType::Keyset,
-                     ado::LockType::Optimistic))
-            control->setRecordset(rs);
+        control->open(statement.sql, statement.params);
     }
     txtInstructions->setPlainText(
         QStringLiteral("To post additions, use a negative sign in front of the Purchase "
@@ -666,12 +653,15 @@ void frmDeductions::fRebindEquipment() {
     const WorkingGuard working;
     const BoundStatement resources =
         ContractorResourcesStatement(GetComboBoundText(dbcContractors0), gContractType);
-    auto rs = std::make_shared<ado::Recordset>();
-    rs->SetCursorLocation(ado::CursorLocation::Client);
-    const bool opened = rs->Open(resources.sql, gConnection, resources.params, ado::CursorType::Keyset,
-                                 ado::LockType::Optimistic);
-    if (opened) RebindComboKeepValue(dbcContractors1, [&] { AdoSelect2->setRecordset(rs); });
-    if (!opened || rs->Eof()) {
+    bool opened = false;
+    bool none = true;
+    RebindComboKeepValue(dbcContractors1, [&] {
+        opened = AdoSelect2->open(resources.sql, resources.params);
+        none = !AdodcHasRecords(AdoSelect2, true);
+    });
+    // Resources that could not be read are not "none": the page keeps the contractor before.
+    if (!opened) return;
+    if (none) {
         forms::msgBox(QStringLiteral("This Contractor doesn't have Resources on file"), forms::Buttons::OK,
                       forms::Icon::Critical, ProgramTitle() + QStringLiteral(": Error"));
         setContractorGridUsable(false);
@@ -687,7 +677,7 @@ void frmDeductions::fRebindEquipment() {
 
 void frmDeductions::resourceChosen() {
     const WorkingGuard working;
-    RebindContractorGrid();
+    if (!RebindContractorGrid()) return;
     ShowContractorTotal();
     const QVariant code = dbcContractors1->columnValue(QStringLiteral("AccountingCode"));
     dbcAcct1->setText(vb::IsNull(code) ? QString() : vb::CStr(code));
@@ -700,16 +690,17 @@ void frmDeductions::resourceChosen() {
     dbgContDebits->setFocus();
 }
 
-void frmDeductions::RebindContractorGrid() {
+bool frmDeductions::RebindContractorGrid() {
     const QVariant equipment = dbcContractors1->text().isEmpty() ? QVariant() : dbcContractors1->boundText();
     const BoundStatement adjustments = ContractorAdjustmentsStatement(equipment);
+    if (!openDebits(adjustments, dbgContDebits)) return false;
     m_lastInvoiceDate.clear();
     if (!vb::IsNull(equipment))
         skipFailure([&] {
             GetLastEquipInvoiceDate(1, vb::CLng(equipment));
             m_lastInvoiceDate = gLastInvoiceDate;
         });
-    openDebits(adjustments, dbgContDebits);
+    return true;
 }
 
 bool frmDeductions::CheckContractorDebitRow() {

@@ -52,12 +52,13 @@ private:
     int debitRows() const;
     bool checkDebitRow(forms::Grid* grid, QString (*rowError)(const QVariant&, const QVariant&));
     void bindTab(int tab);
-    void RebindDebitGrid();
+    // False, said by the data control, when the debits could not be read.
+    bool RebindDebitGrid();
     void personChosen();
     void accountChosen();
     void debitCellCheck(int column, QVariant& newValue, const QVariant& oldValue, bool& cancel,
                         bool contractor);
-    void openDebits(const BoundStatement& statement, forms::Grid* grid);
+    bool openDebits(const BoundStatement& statement, forms::Grid* grid);
     QString shownTotalText() const;
     void beforeRowWrite(bool& cancel);
     void gridMessage(int message);
@@ -66,7 +67,7 @@ private:
     void bindContractorTab();
     void typeChosen(int type);
     void resourceChosen();
-    void RebindContractorGrid();
+    bool RebindContractorGrid();
     void beforeContractorRowWrite(bool& cancel);
     void contractorGridMessage(int message);
     void setContractorGridUsable(bool usable);

@@ -449,22 +449,8 @@ void frmPost::pageSetUp(int page) {
 }
 
 bool frmPost::openOn(forms::DataControl* control, const QString& sql, const QVariantList& params) {
-    control->setRecordSource(sql);
-    auto rs = std::make_shared<ado::Recordset>();
-    rs->SetCursorLocation(ado::CursorLocation::Client);
-    if (rs->Open(sql, gConnection, params, ado::CursorType::Keyset, ado::LockType::Optimistic)) {
-        control->setRecordset(rs);
-        return true;
-    }
-    const QString error = gConnection && gConnection->Errors().Count() > 0
-                              ? gConnection->Errors().Description()
-                              : QStringLiteral("The list could not be read.");
-    bool cancelDisplay = false;
-    Q_EMIT control->error(0, error, cancelDisplay);
-    if (!cancelDisplay)
-        forms::msgBox(error, forms::Buttons::OK, forms::Icon::Information,
-                      ProgramTitle() + QStringLiteral(": Error ") + control->objectName());
-    return false;
+    control->setConnection(gConnection);
+    return control->open(sql, params);
 }
 
 void frmPost::showIncidentAccount(int tab) {

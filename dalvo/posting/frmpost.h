@@ -16,6 +16,7 @@
 #include <QTime>
 #include <QVariantList>
 #include <QWidget>
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -66,6 +67,9 @@ public:
 
     void fRebindCurrentPerson();
     void fRebindCurrentCrew();
+    // The crew of the list row (-1: none) with its members and account; show puts the crew in its
+    // boxes once its members are read.
+    void rebindCrew(int crewRow, const std::function<void()>& show = {});
     void fRebindCurrentCrewMember();
     void fRebindCrewMembers();
     void fClearPersonPost();
@@ -74,7 +78,8 @@ public:
     // Equipment tab.
     void optType_Click(int index);
     void optDaily_Click(int index);
-    void fRebindCurrentContractor();
+    // False when the contractor's equipment could not be read (said, and nothing changed).
+    bool fRebindCurrentContractor();
     void fRebindCurrentEquipment();
     void fRebindCurrentEquipmentUOM();
     void fRebindUOM();

@@ -358,13 +358,14 @@ void frmPost::contractorChosen() {
     trappedStep(QStringLiteral("dbcContractor_ItemChange"), [&] {
         cancelMsg = false;
         const int row = dbcContractor->selectedRow();
+        // Equipment that could not be read leaves the contractor before the one chosen.
+        if (!fRebindCurrentContractor()) return;
         if (row >= 0) AdoSelect1->rows()->setCurrentRow(row);
         gContractorID = row >= 0 ? boundID(dbcContractor->boundText()) : 0;
-        fRebindCurrentContractor();
     });
 }
 
-void frmPost::fRebindCurrentContractor() {
+bool frmPost::fRebindCurrentContractor() {
     const QString routine = QStringLiteral("RebindCurrentContractor");
     QString sql;
     QVariantList params;
@@ -408,18 +409,21 @@ void frmPost::fRebindCurrentContractor() {
             params << boundID(dbcContractor->columnValue(QStringLiteral("ContractorID")));
         }
     });
+    bool read = false;
     trappedStep(routine, [&] {
+        AdoSelect2->setConnectionString(gConnectionString);
+        // Both combos show the new rows; one that showed no choice shows none after them.
+        const bool numberChosen = dbcEquipment[1]->selectedRow() >= 0;
+        RebindComboKeepValue(dbcEquipment[0], [&] { read = openOn(AdoSelect2, sql, params); });
+        keepOrEmpty(dbcEquipment[1], numberChosen);
+        if (!read) return;
         forms::setTag(dbcEquipment[0], sql);
         forms::setTag(dbcEquipment[1], sql);
         forms::setTag(AdoSelect2, sql);
         m_select2Params = params;
-        AdoSelect2->setConnection(gConnection);
-        AdoSelect2->setConnectionString(gConnectionString);
-        // Both combos show the new rows; one that showed no choice shows none after them.
-        const bool numberChosen = dbcEquipment[1]->selectedRow() >= 0;
-        RebindComboKeepValue(dbcEquipment[0], [&] { openOn(AdoSelect2, sql, params); });
-        keepOrEmpty(dbcEquipment[1], numberChosen);
     });
+    // The equipment that could not be read leaves the page as it shows.
+    if (!read) return false;
     trappedStep(routine, [&] { fClearEquipmentAll(); });
     trappedStep(routine, [&] {
         const bool none = !AdodcHasRecords(AdoSelect2, true);
@@ -431,6 +435,7 @@ void frmPost::fRebindCurrentContractor() {
         cmdSave[2]->setEnabled(!none);
         if (none) fClearEquipmentPost();
     });
+    return true;
 }
 
 void frmPost::equipmentGotFocus(int index) {

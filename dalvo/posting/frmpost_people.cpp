@@ -191,26 +191,41 @@ void frmPost::crewChosen(int index) {
     if (!AdodcHasRecords(AdoSelect1, false)) return;
     const QVariant crew = dbcCrew[index]->boundText();
     const int row = dbcCrew[index]->list()->findRow(QStringLiteral("ResourceID"), crew);
-    if (row >= 0) {
+    if (row < 0) {
+        fRebindCurrentCrew();
+        return;
+    }
+    rebindCrew(row, [&] {
         AdoSelect1->rows()->setCurrentRow(row);
         dbcCrew[1]->setText(vb::Text(dbcCrew[1]->list()->fieldValue(row, QStringLiteral("Name"))));
         dbcCrew[0]->setText(vb::Text(dbcCrew[0]->list()->fieldValue(row, QStringLiteral("RequestNumber"))));
-    }
-    fRebindCurrentCrew();
+    });
 }
 
 void frmPost::fRebindCurrentCrew() {
-    if (tabPosting->currentIndex() != 1) return;
-    chkCrewLastDay->setChecked(false);
     const bool chosen = !dbcCrew[0]->text().isEmpty() || !dbcCrew[1]->text().isEmpty();
     const int crewRow =
         dbcCrew[0]->selectedRow() >= 0 ? dbcCrew[0]->selectedRow() : dbcCrew[1]->selectedRow();
-    const qint32 crew = chosen && crewRow >= 0
-                            ? boundID(dbcCrew[0]->list()->fieldValue(crewRow, QStringLiteral("ResourceID")))
-                            : 0;
+    rebindCrew(chosen ? crewRow : -1);
+}
+
+void frmPost::rebindCrew(int crewRow, const std::function<void()>& show) {
+    if (tabPosting->currentIndex() != 1) {
+        if (show) show();
+        return;
+    }
+    const qint32 crew =
+        crewRow >= 0 ? boundID(dbcCrew[0]->list()->fieldValue(crewRow, QStringLiteral("ResourceID"))) : 0;
     QString sql = AddWhereClause(EnsureSelectFrom(forms::tag(AdoSelect2)), QStringLiteral("ResourceID = ?"));
     sql = SetOrderBy(sql, QStringLiteral("LastName,FirstName"), true);
+    // The members first: a crew whose members could not be read leaves the page showing the crew
+    // before, its name, codes and account.
+    bool read = false;
+    RebindComboKeepValue(dblCrewMembers, [&] { read = openOn(AdoSelect2, sql, {crew}); });
+    if (!read) return;
     m_select2Params = {crew};
+    if (show) show();
+    chkCrewLastDay->setChecked(false);
     if (!dbcCrew[0]->text().trimmed().isEmpty() && crewRow >= 0) {
         const QVariant code = dbcCrew[0]->list()->fieldValue(crewRow, QStringLiteral("AccountingCode"));
         const QVariant id = dbcCrew[0]->list()->fieldValue(crewRow, QStringLiteral("AccountingID"));
@@ -223,7 +238,6 @@ void frmPost::fRebindCurrentCrew() {
         }
         gAccountingID = m_accountingID[1];
     }
-    RebindComboKeepValue(dblCrewMembers, [&] { openOn(AdoSelect2, sql, m_select2Params); });
     fRebindCurrentCrewMember();
 }
 

@@ -312,15 +312,20 @@ bool DataControl::refresh() {
         m_connection = c;
         m_ownConnection = true;
     }
+    return open(m_recordSource, m_params);
+}
+
+bool DataControl::open(const QString& source, const QVariantList& params) {
     auto rs = ado::Recordset::create();
     rs->SetCursorLocation(m_cursorLocation);
-    const bool opened = m_params.isEmpty()
-                            ? rs->Open(m_recordSource, m_connection, m_cursorType, m_lockType, m_commandType)
-                            : rs->Open(m_recordSource, m_connection, m_params, m_cursorType, m_lockType);
+    const bool opened = params.isEmpty()
+                            ? rs->Open(source, m_connection, m_cursorType, m_lockType, m_commandType)
+                            : rs->Open(source, m_connection, params, m_cursorType, m_lockType);
     if (!opened) {
         reportError(rs->Errors().Number(), rs->Errors().Description());
         return false;
     }
+    setRecordSource(source, params);
     setRecordset(rs);
     Q_EMIT refreshed();
     return true;

@@ -108,6 +108,10 @@ public:
     // Opens the record source again (bound controls first store their pending rows); false,
     // after the error event, when it fails.
     bool refresh();
+    // Reads the statement on the control's connection and, once read, makes it the record
+    // source and shows its rows (bound controls' pending rows are not stored first); false,
+    // after the error event, when it could not be read: the control keeps its rows and source.
+    bool open(const QString& source, const QVariantList& params = {});
     // Runs the open recordset's statement again.
     bool requery();
     // Hands the control a recordset opened elsewhere (it keeps its own reference).

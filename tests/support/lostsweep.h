@@ -9,6 +9,7 @@
 #include "platform/ado/connection.h"
 #include "platform/forms/dialogs.h"
 #include "platform/forms/lists.h"
+#include "platform/forms/maskededit.h"
 #include "tests/support/testsupport.h"
 
 #include <QAbstractButton>
@@ -16,6 +17,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDate>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -112,6 +114,16 @@ inline QAbstractButton* buttonNamed(QWidget* window, const QStringList& names) {
                 return b;
     }
     return nullptr;
+}
+
+// What the sweep types into the box: a date box takes today's date (a 7 there is no date, which
+// its own check refuses in a box of its own once a press moves the focus), any other box a 7.
+inline QString typingFor(const QLineEdit* box) {
+    const auto* masked = qobject_cast<const forms::MaskedEdit*>(box);
+    const QString mask = masked ? masked->mask() : QString();
+    if (mask == QLatin1String("99/99/9999") || mask == QLatin1String("##/##/####"))
+        return QDate::currentDate().toString(QStringLiteral("MMddyyyy"));
+    return QStringLiteral("7");
 }
 
 struct Press {
@@ -228,7 +240,7 @@ inline QStringList sweepWindow(QWidget* shownWindow, const QString& name, forms:
     QLineEdit* typed = typingBox(window);
     if (typed) {
         typed->setFocus();
-        QTest::keyClicks(typed, QStringLiteral("7"));
+        QTest::keyClicks(typed, typingFor(typed));
         QApplication::processEvents();
     }
     QString typing = typed ? typed->text() : QString();

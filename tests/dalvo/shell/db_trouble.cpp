@@ -628,26 +628,6 @@ void typeWholePerson(QWidget* window) {
     }
 }
 
-// Presses the sweep still catches, by screen and press, and what they do.
-const std::map<QString, QString> kNotYetMended = {
-    {QStringLiteral("frmDeductions Deductions0: pick in dbcPersReqNum"),
-     QStringLiteral("the person's debits that cannot be read show as none, without a word")},
-    {QStringLiteral("frmDeductions Deductions1: pick in dbcContractors"),
-     QStringLiteral("the contractor's resources that cannot be read are said to be none")},
-    {QStringLiteral("frmPost Post0: pick in dbcPersonnel"),
-     QStringLiteral("the sweep's 7 in the date box is refused in a box of its own beside the lost link's")},
-    {QStringLiteral("frmPost Post1: pick in dbcCrew(0)"),
-     QStringLiteral("the crew's name and codes show though its members could not be read")},
-    {QStringLiteral("frmPost Post2: pick in dbcContractor(0)"),
-     QStringLiteral("the account empties though the contractor's equipment could not be read")},
-    {QStringLiteral("frmContracts Contractor0: pick in dbcSelect"),
-     QStringLiteral("the pages change though the contractor or equipment could not be read, without a word")},
-    {QStringLiteral("frmAdminOffice AdminOffice0: pick in dbgOffice"),
-     QStringLiteral("the office's panel fills from the list though its read failed, without a word")},
-    {QStringLiteral("frmAccounts Accounts0: pick in dbgAccounts"),
-     QStringLiteral("the code's panel fills from the list though its read failed, without a word")},
-};
-
 } // namespace
 
 // Every screen as the server goes away under it (a network server restarted, say): the
@@ -724,6 +704,71 @@ TEST_F(Trouble, EveryScreenKeepsWhatItShowsWhenTheServerGoes) {
     }
     for (const QString& form : RegisteredForms())
         EXPECT_TRUE(opened.contains(form)) << form.toStdString();
-    const QStringList left = testsupport::unlisted(offenders, kNotYetMended);
-    EXPECT_TRUE(left.isEmpty()) << left.join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(offenders.isEmpty()) << offenders.join(QLatin1Char('\n')).toStdString();
+}
+
+// Admin Office and Accounts: a row clicked as the server goes says so in one box, and the panel
+// and the list's row stay on the row the panel shows (the highlight on another row would give
+// Delete the one the panel does not show); the server back, the click shows the row.
+TEST_F(Trouble, ARowClickedWhoseReadFailsLeavesTheListOnTheRowShown) {
+    RegisterContractForms();
+    OwnSettingsFolder folder;
+    testsupport::TestDatabase db;
+    db.exec(kEveryList);
+    writeSetting("Server", "(local)");
+    writeSetting("Database", db.name());
+    writeSetting("Incident", "2");
+    main = StartDalvo({});
+    ASSERT_NE(main, nullptr);
+    main->show();
+    QApplication::setActiveWindow(main.get());
+    forms::DialogScript boxes([](const QString&) {});
+    const testsupport::ServerLoss server = testsupport::endedSessions(db, gConnection);
+    const auto clickRow = [](forms::Grid* grid, int row) {
+        int col = 0;
+        while (grid->visualRect(grid->model()->index(row, col)).width() <= 0)
+            ++col;
+        QTest::mouseClick(grid->viewport(), Qt::LeftButton, {},
+                          grid->visualRect(grid->model()->index(row, col)).center());
+        QApplication::processEvents();
+    };
+    struct Case {
+        const char* key;
+        const char* grid;
+        const char* box; // the panel's box that names the row
+    } const cases[] = {
+        {"AdminOffice", "dbgOffice", "mskOffice(0)"},
+        {"Accounts", "dbgAccounts", "mskAcctCode"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.key);
+        server.restore();
+        main->OpenForm(c.key, true, 0);
+        QWidget* window = FindLoadedForm(ScreenForKey(c.key)->form);
+        ASSERT_NE(window, nullptr);
+        auto* grid = window->findChild<forms::Grid*>(c.grid);
+        auto* box = window->findChild<QLineEdit*>(c.box);
+        ASSERT_NE(grid, nullptr);
+        ASSERT_NE(box, nullptr);
+        ASSERT_GE(grid->rowCount(), 2);
+        clickRow(grid, 0);
+        const QString first = box->text();
+        ASSERT_FALSE(first.isEmpty());
+
+        server.lose();
+        const size_t shown = boxes.shown().size();
+        clickRow(grid, 1);
+        ASSERT_EQ(boxes.shown().size(), shown + 1);
+        EXPECT_TRUE(boxes.shown().back().text.contains("was lost")) << boxes.shown().back().text;
+        EXPECT_EQ(box->text(), first);
+        EXPECT_EQ(grid->row(), 0);
+
+        server.restore();
+        clickRow(grid, 1);
+        EXPECT_EQ(boxes.shown().size(), shown + 1) << boxes.shown().back().text;
+        EXPECT_NE(box->text(), first);
+        EXPECT_EQ(grid->row(), 1);
+        delete window->parentWidget();
+        QApplication::processEvents();
+    }
 }
