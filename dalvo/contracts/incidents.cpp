@@ -272,11 +272,8 @@ void frmIncidents::tbFormOpen() {
 
 void frmIncidents::tbRefresh() {
     fRebindIncident();
-    for (forms::DataCombo* c : dbcState) {
-        const QString text = c->text();
-        SetupLookupCombo(c, lookupArray(LookupKind::States), LookupKind::States, 0);
-        c->setText(text);
-    }
+    for (forms::DataCombo* c : dbcState)
+        SetupLookupComboKeepingText(c, lookupArray(LookupKind::States), LookupKind::States);
     for (QLabel* l : lblAdminInfo)
         l->setText(adminInfoText());
 }

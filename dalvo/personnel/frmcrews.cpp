@@ -423,9 +423,10 @@ void frmCrews::bindToIncident() {
         {{crewAgency[0], crewAgency[1], member[0]->agency, member[1]->agency}, LookupKind::Agencies},
         {{member[0]->areas, member[1]->areas}, LookupKind::Areas},
         {{member[0]->classes, member[1]->classes}, LookupKind::Classes}};
+    // A refresh leaves what the pages show in these boxes: a crew or member shown stays loaded.
     for (const auto& [list, kind] : combos)
         for (forms::DataCombo* c : list)
-            SetupLookupCombo(c, lookupArray(kind), kind);
+            SetupLookupComboKeepingText(c, lookupArray(kind), kind);
     const LookupArray& incidents = lookupArray(LookupKind::Incidents);
     const QVariant id = incidents.value(gIncidentRow, incAccountingID);
     const QVariant code = incidents.value(gIncidentRow, incAccountingCode);

@@ -161,12 +161,13 @@ void frmPersonnel::bindToIncident() {
     m_incident[0] = m_incident[1] = gIncidentID;
     for (PersonEntryPage* e : m_entry) {
         SetupLookupCombo(e->account, lookupArray(LookupKind::AccountingCodes), LookupKind::AccountingCodes);
-        SetupLookupCombo(e->state, lookupArray(LookupKind::States), LookupKind::States);
-        SetupLookupCombo(e->status, lookupArray(LookupKind::Statuses), LookupKind::Statuses);
-        SetupLookupCombo(e->kind, lookupArray(LookupKind::Kinds), LookupKind::Kinds);
-        SetupLookupCombo(e->agency, lookupArray(LookupKind::Agencies), LookupKind::Agencies);
-        SetupLookupCombo(e->areas, lookupArray(LookupKind::Areas), LookupKind::Areas);
-        SetupLookupCombo(e->classes, lookupArray(LookupKind::Classes), LookupKind::Classes);
+        // A refresh leaves what the pages show in these boxes.
+        SetupLookupComboKeepingText(e->state, lookupArray(LookupKind::States), LookupKind::States);
+        SetupLookupComboKeepingText(e->status, lookupArray(LookupKind::Statuses), LookupKind::Statuses);
+        SetupLookupComboKeepingText(e->kind, lookupArray(LookupKind::Kinds), LookupKind::Kinds);
+        SetupLookupComboKeepingText(e->agency, lookupArray(LookupKind::Agencies), LookupKind::Agencies);
+        SetupLookupComboKeepingText(e->areas, lookupArray(LookupKind::Areas), LookupKind::Areas);
+        SetupLookupComboKeepingText(e->classes, lookupArray(LookupKind::Classes), LookupKind::Classes);
     }
     addPageChosen();
     rebindIncidentOrTell();

@@ -226,6 +226,14 @@ void SetupLookupCombo(forms::DataCombo* combo, const LookupArray& array, LookupK
     combo->rebind();
 }
 
+void SetupLookupComboKeepingText(forms::DataCombo* combo, const LookupArray& array, LookupKind kind,
+                                 int style) {
+    if (!combo) return;
+    const QString text = combo->text();
+    SetupLookupCombo(combo, array, kind, style);
+    combo->setText(text);
+}
+
 void SetupLookupCombo(forms::GridDropDown* dropDown, const LookupArray& array, LookupKind kind, int style,
                       bool oneIncident) {
     if (!dropDown) return;

@@ -13,9 +13,11 @@
 #include "dalvo/shell/mainwindow.h"
 #include "personneldb.h"
 #include "platform/forms/controls.h"
+#include "platform/forms/entryvalues.h"
 #include "platform/forms/lists.h"
 #include "platform/forms/maskededit.h"
 #include "tests/support/dialogscript.h"
+#include "tests/support/qstringprint.h"
 
 #include <QApplication>
 #include <QLineEdit>
@@ -297,6 +299,31 @@ TEST_P(CloseQuestion, RefreshAsksBeforeLoadingOverTyping) {
         }
         exec("UPDATE Persons SET Remarks = NULL WHERE PersonID = 2000");
         exec("UPDATE Incidents SET IncidentLocation = NULL WHERE IncidentID = 1");
+    }
+}
+
+// File/Refresh lays every open screen's lists out again: a page in view goes on showing its
+// person, crew or member in every box, and nothing is asked.
+TEST_P(CloseQuestion, RefreshLeavesEachPageShowingWhatItShowed) {
+    const struct {
+        const char* key;
+        int tab;
+        const char* form;
+    } screens[] = {
+        {"Per", 1, "frmPersonnel"}, {"Cre", 1, "frmCrews"}, {"Cre", 2, "frmCrews"}, {"Cre", 3, "frmCrews"}};
+    for (const auto& s : screens) {
+        SCOPED_TRACE(std::string(s.form) + " page " + std::to_string(s.tab));
+        frmMain main;
+        main.show();
+        main.OpenForm(QLatin1String(s.key), true, s.tab);
+        QWidget* form = FindLoadedForm(QLatin1String(s.form));
+        ASSERT_NE(form, nullptr);
+        const QStringList shown = forms::entryValues(form);
+        testsupport::TestDialogScript quiet;
+        main.menuItem(QStringLiteral("mnuFileRefresh"))->trigger();
+        QApplication::processEvents();
+        EXPECT_EQ(forms::entryValues(form), shown);
+        EXPECT_TRUE(quiet.shown().empty()) << quiet.shown().front().text.toStdString();
     }
 }
 
