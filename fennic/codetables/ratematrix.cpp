@@ -1,5 +1,6 @@
 #include "fennic/codetables/ratematrix.h"
 
+#include "fennic/frame/bascommon.h"
 #include "fennic/frame/basdatabase.h"
 #include "platform/ado/ado.h"
 
@@ -87,39 +88,56 @@ bool clsRateMatrix::LoadRateMatrix(const QString& kindCode, qint32 areaId) {
     return true;
 }
 
-void clsRateMatrix::SaveRateMatrix(const QDate& today) {
+bool clsRateMatrix::SaveRateMatrix(const QDate& today) {
     const QString date = today.toString(QStringLiteral("MM/dd/yyyy"));
-    for (int i = 0; i < rateTypes(); ++i) {
-        for (int j = 1; j <= rateGroups(); ++j) {
-            const QString v = RateArray.value(i, j).toString().trimmed();
-            const RateCell& c = RateMatrix[i][j];
-            float value = 0;
-            if (!v.isEmpty() && !cellValue(v, value)) continue;
-            auto fill = [&] {
-                mclsRate.KindCode = CurrentKindCode;
-                mclsRate.RateGroupId = RateGroupList[j].rategroupid;
-                mclsRate.RateTypeId = RateTypeList[i].ratetypeid;
-                mclsRate.UnitCost = static_cast<double>(value);
-                mclsRate.AreaId = SelectedAreaId;
-                mclsRate.Standard = 0;
-                mclsRate.setComment(c.Comment);
-                mclsRate.UpdatedDate = date;
-            };
-            if (c.RatesId > 0 && v.isEmpty()) {
-                if (!c.Standard) mclsRate.DeleteRecord(c.RatesId);
-            } else if (c.RatesId > 0) {
-                // Unchanged at single precision, and the same comment: nothing to write.
-                if (value == static_cast<float>(c.UnitCost) && c.Comment == c.StoredComment) continue;
-                fill();
-                mclsRate.RateId = c.RatesId;
-                mclsRate.UpdateRecord();
-            } else if (!v.isEmpty()) {
-                fill();
-                mclsRate.InsertRecord();
+    // A write that failed (not one that found no row) ends the save, said in the error box
+    // unless its record said it already.
+    const auto written = [this](bool ok, bool told = false) {
+        if (ok || mclsRate.mclsError.number == 0) return true;
+        if (!told) ShowAppError(mclsRate.mclsError);
+        return false;
+    };
+    // In one transaction: a link lost on the way leaves every rate as it was stored, and the
+    // matrix as typed, to apply again.
+    const bool saved = WriteInTransaction([&] {
+        for (int i = 0; i < rateTypes(); ++i) {
+            for (int j = 1; j <= rateGroups(); ++j) {
+                const QString v = RateArray.value(i, j).toString().trimmed();
+                const RateCell& c = RateMatrix[i][j];
+                float value = 0;
+                if (!v.isEmpty() && !cellValue(v, value)) continue;
+                auto fill = [&] {
+                    mclsRate.KindCode = CurrentKindCode;
+                    mclsRate.RateGroupId = RateGroupList[j].rategroupid;
+                    mclsRate.RateTypeId = RateTypeList[i].ratetypeid;
+                    mclsRate.UnitCost = static_cast<double>(value);
+                    mclsRate.AreaId = SelectedAreaId;
+                    mclsRate.Standard = 0;
+                    mclsRate.setComment(c.Comment);
+                    mclsRate.UpdatedDate = date;
+                };
+                if (c.RatesId > 0 && v.isEmpty()) {
+                    if (!c.Standard && !written(mclsRate.DeleteRecord(c.RatesId))) return false;
+                } else if (c.RatesId > 0) {
+                    // Unchanged at single precision, and the same comment: nothing to write.
+                    if (value == static_cast<float>(c.UnitCost) && c.Comment == c.StoredComment) continue;
+                    fill();
+                    mclsRate.RateId = c.RatesId;
+                    if (!written(mclsRate.UpdateRecord())) return false;
+                } else if (!v.isEmpty()) {
+                    fill();
+                    if (!written(mclsRate.InsertRecord(), true)) return false;
+                }
             }
         }
+        return true;
+    });
+    if (!saved) {
+        TellLinkLost();
+        return false;
     }
     LoadRateMatrix(CurrentKindCode, SelectedAreaId);
+    return true;
 }
 
 } // namespace fennic

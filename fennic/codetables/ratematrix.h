@@ -47,7 +47,8 @@ public:
     // False when the rates could not be read: the matrix keeps what it held.
     bool LoadRateMatrix(const QString& kindCode, qint32 areaId);
     // Writes every changed cell (rate or comment), then loads the matrix again.
-    void SaveRateMatrix(const QDate& today);
+    // False when a write failed: nothing is stored and the matrix stays as typed.
+    bool SaveRateMatrix(const QDate& today);
     // A cell's text as a unit cost; false for a text that is no number.
     static bool cellValue(const QString& text, float& value);
 };

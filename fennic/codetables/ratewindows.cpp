@@ -179,8 +179,11 @@ void frmRateTest::closeEvent(QCloseEvent* event) {
     tdbGridRate->update();
     if (matrix.RatesChanged &&
         ratesQuestion(QStringLiteral("Apply Rate changes before exiting screen for Kind ") +
-                      matrix.CurrentKindCode + QStringLiteral("?")) == forms::Answer::Yes)
-        cmdSave_Click();
+                      matrix.CurrentKindCode + QStringLiteral("?")) == forms::Answer::Yes &&
+        !cmdSave_Click()) {
+        event->ignore();
+        return;
+    }
     clsTrueGrid::instance().SaveProperties(this);
     QWidget::closeEvent(event);
 }
@@ -284,15 +287,17 @@ bool frmRateTest::LoadRateMatrix() {
     return true;
 }
 
-void frmRateTest::cmdSave_Click() {
+bool frmRateTest::cmdSave_Click() {
     // The edit of the current cell and the comment box belong to what is applied.
     tdbGridRate->update();
     const int r = tdbGridRate->row(), c = tdbGridRate->col();
     if (r >= 0 && c >= 1 && r < matrix.rateTypes() && c <= matrix.rateGroups())
         matrix.RateMatrix[r][c].Comment = txtComment->text();
     forms::Hourglass h;
-    matrix.SaveRateMatrix(QDate::currentDate());
+    // Refused, the typing stays to apply again.
+    if (!matrix.SaveRateMatrix(QDate::currentDate())) return false;
     LoadRateMatrix();
+    return true;
 }
 
 void frmRateTest::cmdCancel_Click() {
@@ -301,37 +306,43 @@ void frmRateTest::cmdCancel_Click() {
 }
 
 void frmRateTest::cboArea_Click() {
+    // The rates shown stay those of the area shown.
+    const auto keepShownArea = [this] {
+        matrix.SelectedAreaId = m_shownArea;
+        Busy b(m_binding);
+        cboArea->setCurrentIndex(cboArea->findData(m_shownArea));
+    };
     tdbGridRate->update();
     if (matrix.RatesChanged &&
         ratesQuestion(QStringLiteral("Apply Rate changes for Kind ") + matrix.CurrentKindCode +
                       QStringLiteral("?")) == forms::Answer::Yes) {
         // The changes belong to the area shown.
         matrix.SelectedAreaId = m_shownArea;
-        cmdSave_Click();
+        if (!cmdSave_Click()) return keepShownArea();
     }
     matrix.SelectedAreaId = cboArea->currentIndex() < 0 ? 0 : cboArea->currentData().toInt();
-    if (LoadRateMatrix()) return;
-    // The rates shown stay those of the area shown.
-    matrix.SelectedAreaId = m_shownArea;
-    Busy b(m_binding);
-    cboArea->setCurrentIndex(cboArea->findData(m_shownArea));
+    if (!LoadRateMatrix()) keepShownArea();
 }
 
 void frmRateTest::kindChanged(int lastRow) {
     const int row = tdbGridKind->row();
     if (row < 0) return;
+    // The rates shown stay those of the kind shown, and so does its row.
+    const auto keepShownKind = [this, lastRow] {
+        Busy b(m_binding);
+        tdbGridKind->setRow(lastRow);
+    };
     tdbGridRate->update();
     if (matrix.RatesChanged &&
         ratesQuestion(QStringLiteral("Save Rate changes for Kind ") + matrix.CurrentKindCode +
-                      QStringLiteral("?")) == forms::Answer::Yes)
-        cmdSave_Click();
+                      QStringLiteral("?")) == forms::Answer::Yes &&
+        !cmdSave_Click())
+        return keepShownKind();
     const QString shown = matrix.CurrentKindCode;
     matrix.CurrentKindCode = KindArray.value(row, 0).toString();
     if (LoadRateMatrix()) return;
-    // The rates shown stay those of the kind shown, and so does its row.
     matrix.CurrentKindCode = shown;
-    Busy b(m_binding);
-    tdbGridKind->setRow(lastRow);
+    keepShownKind();
 }
 
 void frmRateTest::rateCellChanged(int lastRow, int lastCol) {

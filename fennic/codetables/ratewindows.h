@@ -37,7 +37,8 @@ public:
     // False when the rates could not be read; the window keeps what it shows.
     bool LoadRateMatrix();
     // Apply: the edit and the comment box into the matrix, then every changed cell written.
-    void cmdSave_Click();
+    // False when refused: nothing is stored and the typing stays.
+    bool cmdSave_Click();
     void cmdCancel_Click();
     void cboArea_Click();
     // The kind grid's current row moved from lastRow.

@@ -2,12 +2,14 @@
 #include "codetablesdb.h"
 
 #include "fennic/codetables/ratewindows.h"
+#include "platform/ado/connection.h"
 #include "platform/forms/grid.h"
 
 #include <QComboBox>
 #include <QDate>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTest>
 
 using namespace fennic;
 
@@ -193,6 +195,62 @@ TEST_F(RateMatrix, PendingChangesAreAskedForOnAreaKindAndClose) {
         EXPECT_EQ(script.last().title, "Fennic Rates");
         EXPECT_EQ(scalar("SELECT unitcost FROM l_rates WHERE kindcode = 'DOZ1' AND areaid = 1"), c.written);
         EXPECT_FALSE(w->matrix.RatesChanged);
+    }
+}
+
+// Apply refused, by a lost server or by a write the server will not take: one box, nothing
+// stored, the rates and the comment typed still shown and Apply there to press again. Back, the
+// next Apply stores them.
+TEST_F(RateMatrix, AnApplyRefusedStoresNothingAndKeepsTheTyping) {
+    db.exec("CREATE FUNCTION refuse_9() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN IF NEW.unitcost = 9 "
+            "THEN RAISE EXCEPTION 'No rate of 9'; END IF; RETURN NEW; END $$");
+    db.exec("CREATE TRIGGER refuse_9 BEFORE INSERT OR UPDATE ON l_rates FOR EACH ROW EXECUTE FUNCTION "
+            "refuse_9()");
+    const struct {
+        const char* name;
+        const char* typed;
+        bool lost;
+        const char* said;
+    } cases[] = {
+        {"a lost server", "4", true, "nothing was saved"},
+        {"a write refused", "9", false, "No rate of 9"},
+    };
+    const auto typeInto = [](frmRateTest* w, int row, int col, const char* text) {
+        QTest::mouseClick(w->tdbGridRate->viewport(), Qt::LeftButton, {},
+                          w->tdbGridRate->visualRect(w->tdbGridRate->model()->index(row, col)).center());
+        QTest::keyClicks(w->tdbGridRate, text);
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        db.exec("DELETE FROM l_rates WHERE kindcode = 'DOZ1'");
+        db.exec(
+            "INSERT INTO l_rates (ratesid, kindcode, ratetypeid, rategroupid, areaid, unitcost, standard) "
+            "VALUES (700, 'DOZ1', 1, 1, 1, 5, 0)");
+        auto w = openKind("DOZ1");
+        chooseArea(w.get(), "Default");
+        typeInto(w.get(), DAY, CITY, "7");
+        typeInto(w.get(), DAY, FED, c.typed);
+        QTest::mouseClick(w->txtComment, Qt::LeftButton);
+        QTest::keyClicks(w->txtComment, "walk");
+        script.clearShown();
+        script.answer(forms::Answer::OK);
+        if (c.lost) loseServer();
+        ado::beginAction();
+        QTest::mouseClick(w->cmdSave, Qt::LeftButton);
+        ASSERT_EQ(script.shown().size(), 1u);
+        EXPECT_TRUE(script.last().text.contains(c.said)) << script.last().text.toStdString();
+        EXPECT_EQ(rows("SELECT ratesid, unitcost FROM l_rates WHERE kindcode = 'DOZ1'"),
+                  QStringList{"700|5"});
+        EXPECT_EQ(cell(w.get(), DAY, CITY), "7");
+        EXPECT_EQ(cell(w.get(), DAY, FED), c.typed);
+        EXPECT_EQ(w->txtComment->text(), "walk");
+        EXPECT_TRUE(w->cmdSave->isEnabled());
+        if (!c.lost) continue;
+        ado::beginAction();
+        QTest::mouseClick(w->cmdSave, Qt::LeftButton);
+        EXPECT_EQ(script.shown().size(), 1u);
+        EXPECT_EQ(rows("SELECT unitcost, comment FROM l_rates WHERE kindcode = 'DOZ1' ORDER BY ratesid"),
+                  QStringList({"4|walk", "7|"}));
     }
 }
 
