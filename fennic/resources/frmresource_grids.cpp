@@ -15,6 +15,7 @@
 #include "platform/vb/datetime.h"
 
 #include <QGroupBox>
+#include <QItemSelectionModel>
 #include <QPushButton>
 #include <QTimer>
 
@@ -296,6 +297,10 @@ void frmResource::tdbGridResource_RowColChange(int lastRow, int) {
             mbUndoingPick = true;
             g->setRow(lastRow);
             mbUndoingPick = false;
+            // The click selects its cell once this returns: the row shown is the one selected.
+            QTimer::singleShot(0, g, [g] {
+                g->selectionModel()->select(g->currentIndex(), QItemSelectionModel::ClearAndSelect);
+            });
             StopTimer();
             return;
         }

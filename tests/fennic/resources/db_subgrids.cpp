@@ -360,6 +360,9 @@ TEST_F(SubGrids, ALostServerKeepsTheTypedDayAndTheShownResourceAndSaysWhyOnce) {
     ASSERT_EQ(boxes.shown().size(), 1u) << said();
     EXPECT_TRUE(boxes.last().text.contains("was lost")) << boxes.last().text.toStdString();
     EXPECT_EQ(resources->row(), shownResource);
+    QApplication::processEvents();
+    for (const QModelIndex& selected : resources->selectionModel()->selectedIndexes())
+        EXPECT_EQ(selected.row(), shownResource) << "the clicked row shows as picked";
     EXPECT_TRUE(days->isVisible());
     EXPECT_EQ(shownRow(days, 0, {1, 3}), shown);
 
