@@ -522,6 +522,8 @@ void DataCombo::picked(int row) {
     if (before >= 0 && before < m_list->rowCount()) {
         setCurrentIndex(before);
         choose(before);
+        // From its start: a long row's end (an id after blanks) stays out of sight.
+        if (lineEdit()) lineEdit()->setCursorPosition(0);
     } else {
         setText(QString());
     }

@@ -134,8 +134,13 @@ protected:
         ASSERT_NO_FATAL_FAILURE(startOn(*m_own, kOnePerson));
     }
 
+    // The program started, shown and active, on a database of its own that holds a row in every
+    // list (kEveryList), with a settings folder of its own and incident 2 chosen.
+    void startOnEveryList();
+
     std::unique_ptr<OwnSettingsFolder> m_folder;
     std::unique_ptr<corvanetest::PrivateServer> m_own;
+    std::unique_ptr<testsupport::TestDatabase> m_db;
     testsupport::ModalGuard guard;
     std::unique_ptr<frmMain> main;
 };
@@ -628,6 +633,19 @@ void typeWholePerson(QWidget* window) {
     }
 }
 
+void Trouble::startOnEveryList() {
+    m_folder = std::make_unique<OwnSettingsFolder>();
+    m_db = std::make_unique<testsupport::TestDatabase>();
+    m_db->exec(kEveryList);
+    writeSetting("Server", "(local)");
+    writeSetting("Database", m_db->name());
+    writeSetting("Incident", "2");
+    main = StartDalvo({});
+    ASSERT_NE(main, nullptr);
+    main->show();
+    QApplication::setActiveWindow(main.get());
+}
+
 } // namespace
 
 // Every screen as the server goes away under it (a network server restarted, say): the
@@ -640,19 +658,10 @@ TEST_F(Trouble, EveryScreenKeepsWhatItShowsWhenTheServerGoes) {
     RegisterContractForms();
     RegisterPostForms();
     RegisterPersonnelForms();
-    OwnSettingsFolder folder;
-    testsupport::TestDatabase db;
-    db.exec(kEveryList);
-    writeSetting("Server", "(local)");
-    writeSetting("Database", db.name());
-    writeSetting("Incident", "2");
-    main = StartDalvo({});
-    ASSERT_NE(main, nullptr);
-    main->show();
-    QApplication::setActiveWindow(main.get());
+    ASSERT_NO_FATAL_FAILURE(startOnEveryList());
     // Questions take their escape answer; every other box OK.
     forms::DialogScript boxes([](const QString&) {});
-    const testsupport::ServerLoss server = testsupport::endedSessions(db, gConnection);
+    const testsupport::ServerLoss server = testsupport::endedSessions(*m_db, gConnection);
     forms::Toolbar* toolbar = main->toolbar();
     const auto toolbarPress = [toolbar](const char* key) {
         return [toolbar, key] {
@@ -693,10 +702,10 @@ TEST_F(Trouble, EveryScreenKeepsWhatItShowsWhenTheServerGoes) {
         if (name == QLatin1String("frmPersonnel Personnel0")) {
             // The saves refused on the lost link stored nothing; back, the same entry is stored.
             const QString hale = QStringLiteral("SELECT count(*) FROM persons WHERE lastname = 'HALE'");
-            EXPECT_EQ(db.scalar(hale), "0");
+            EXPECT_EQ(m_db->scalar(hale), "0");
             server.restore();
             toolbarPress("Save")();
-            EXPECT_EQ(db.scalar(hale), "1");
+            EXPECT_EQ(m_db->scalar(hale), "1");
         }
         // Gone without its close question: the typing of the sweep is no one's.
         if (QWidget* w = FindLoadedForm(target->form)) delete w->parentWidget();
@@ -712,18 +721,9 @@ TEST_F(Trouble, EveryScreenKeepsWhatItShowsWhenTheServerGoes) {
 // Delete the one the panel does not show); the server back, the click shows the row.
 TEST_F(Trouble, ARowClickedWhoseReadFailsLeavesTheListOnTheRowShown) {
     RegisterContractForms();
-    OwnSettingsFolder folder;
-    testsupport::TestDatabase db;
-    db.exec(kEveryList);
-    writeSetting("Server", "(local)");
-    writeSetting("Database", db.name());
-    writeSetting("Incident", "2");
-    main = StartDalvo({});
-    ASSERT_NE(main, nullptr);
-    main->show();
-    QApplication::setActiveWindow(main.get());
+    ASSERT_NO_FATAL_FAILURE(startOnEveryList());
     forms::DialogScript boxes([](const QString&) {});
-    const testsupport::ServerLoss server = testsupport::endedSessions(db, gConnection);
+    const testsupport::ServerLoss server = testsupport::endedSessions(*m_db, gConnection);
     const auto clickRow = [](forms::Grid* grid, int row) {
         int col = 0;
         while (grid->visualRect(grid->model()->index(row, col)).width() <= 0)
@@ -771,4 +771,35 @@ TEST_F(Trouble, ARowClickedWhoseReadFailsLeavesTheListOnTheRowShown) {
         delete window->parentWidget();
         QApplication::processEvents();
     }
+}
+
+// Post Time: a person picked as the server goes says so in one box, and the list shows the
+// person the page shows, by name from its start (the person's id after the blanks came into sight).
+TEST_F(Trouble, APersonPickedAsTheServerGoesShowsThePersonBeforeByName) {
+    RegisterPostForms();
+    ASSERT_NO_FATAL_FAILURE(startOnEveryList());
+    forms::DialogScript boxes([](const QString&) {});
+    const testsupport::ServerLoss server = testsupport::endedSessions(*m_db, gConnection);
+    main->OpenForm("Post", true, 0);
+    QWidget* window = FindLoadedForm(ScreenForKey("Post")->form);
+    ASSERT_NE(window, nullptr);
+    auto* list = window->findChild<forms::DataCombo*>("dbcPersonnel");
+    ASSERT_NE(list, nullptr);
+    ASSERT_GE(list->list()->rowCount(), 2);
+    const auto pick = [list](int row) {
+        list->setFocus();
+        list->setCurrentIndex(row);
+        Q_EMIT list->activated(row);
+        QApplication::processEvents();
+    };
+    pick(0);
+    const QString shown = list->text();
+    ASSERT_FALSE(shown.isEmpty());
+
+    server.lose();
+    pick(1);
+    ASSERT_EQ(boxes.shown().size(), 1u);
+    EXPECT_TRUE(boxes.last().text.contains("was lost")) << boxes.last().text;
+    EXPECT_EQ(list->text(), shown);
+    EXPECT_EQ(list->lineEdit()->cursorPosition(), 0);
 }
