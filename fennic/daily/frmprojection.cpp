@@ -25,6 +25,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QShortcut>
+#include <QTimer>
 
 #include <cmath>
 
@@ -176,8 +177,19 @@ void frmProjection::buildGrids() {
     });
     connect(h, &forms::Grid::beforeColUpdate, this,
             [this](forms::ColumnUpdate& u) { HeadBeforeColUpdate(u); });
-    connect(h, &forms::Grid::rowColChange, this, [this](int, int) {
-        if (!m_loading) LoadProjectionDays();
+    connect(h, &forms::Grid::rowColChange, this, [this, h](int lastRow, int) {
+        if (m_loading) return;
+        const quint64 failures = ReadFailures();
+        LoadProjectionDays();
+        if (ReadFailures() == failures || lastRow < 0 || lastRow == h->row()) return;
+        // A kind whose days could not be read is not picked: the days shown stay its own.
+        m_loading = true;
+        h->setRow(lastRow);
+        m_loading = false;
+        SetDaySource();
+        markCurrentSelected(h);
+        // The click selects its row once this returns.
+        QTimer::singleShot(0, h, [h] { markCurrentSelected(h); });
     });
     connect(d, &forms::Grid::beforeColUpdate, this,
             [this](forms::ColumnUpdate& u) { DayBeforeColUpdate(u); });
@@ -394,14 +406,18 @@ void frmProjection::LoadProjectionHead(qint32 projectionGroupId) {
 }
 
 void frmProjection::LoadProjectionDays() {
+    markCurrentSelected(tdbGridProjectionHead);
+    SetDaySource();
+    ConnectDataControl(dtaProjection);
+    tdbGridProjection->rebind();
+}
+
+void frmProjection::SetDaySource() {
     forms::Grid* h = tdbGridProjectionHead;
-    markCurrentSelected(h);
     const QString kind = h->row() >= 0 && h->row() < h->rowCount() ? h->column(kHeadKind)->text() : QString();
     const QVariant group =
         h->row() >= 0 && h->row() < h->rowCount() ? h->column(kHeadGroupId)->value() : QVariant(0);
     dtaProjection->setRecordSource(kDaySql, {group.toInt(), kind});
-    ConnectDataControl(dtaProjection);
-    tdbGridProjection->rebind();
 }
 
 void frmProjection::GroupBeforeColUpdate(forms::ColumnUpdate& u) {

@@ -52,6 +52,8 @@ public:
     void RefreshDisplay();
     void LoadProjectionHead(qint32 projectionGroupId);
     void LoadProjectionDays();
+    // The days' record source for the kind the summary shows, not read.
+    void SetDaySource();
     void ShowCurrentProjection();
     void CreateProjectionRows();
     void UpdateProjectionForward();

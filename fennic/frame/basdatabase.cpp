@@ -308,10 +308,12 @@ void TellFailure(const QString& text) {
     forms::msgBox(why.isEmpty() ? text : text + QStringLiteral("\r\n\r\n") + why);
 }
 
-void ConnectDataControl(forms::DataControl* control) {
-    if (!control) return;
+bool ConnectDataControl(forms::DataControl* control) {
+    if (!control) return false;
     control->setConnection(state().connection);
-    control->refresh();
+    if (control->refresh()) return true;
+    ++g_readFailures;
+    return false;
 }
 
 bool CloseDatabase() {

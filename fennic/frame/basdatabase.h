@@ -76,8 +76,9 @@ QString ExactNumber(const QString& column);
 // A window's own failure box; on a lost link it says why after the window's text, once per
 // action, and nothing when the loss was told already.
 void TellFailure(const QString& text);
-// Gives the control the program's connection (never its text) and refreshes it.
-void ConnectDataControl(forms::DataControl* control);
+// Gives the control the program's connection (never its text) and refreshes it. False when its
+// rows could not be read (counted in ReadFailures): it keeps the rows it showed.
+bool ConnectDataControl(forms::DataControl* control);
 bool CloseDatabase();
 
 // For tests: takes an open connection as the program's, with the texts an open would set.

@@ -7,6 +7,7 @@
 #include "fennic/frame/clswindow.h"
 #include "fennic/frame/mainwindow.h"
 #include "fennic/frame/sortfilter.h"
+#include "platform/ado/connection.h"
 #include "platform/forms/datacontrol.h"
 #include "platform/forms/forms.h"
 #include "platform/forms/widgets.h"
@@ -14,6 +15,7 @@
 #include "tests/fennic/frame/framedb.h"
 #include "tests/support/dialogscript.h"
 #include "tests/support/qstringprint.h"
+#include "tests/support/testsupport.h"
 
 #include <QAction>
 #include <QApplication>
@@ -218,6 +220,41 @@ TEST_F(ProjectionWindow, OpensFromTheProjectionsMenuOnTheFirstProjection) {
     EXPECT_EQ(fennic::clsWindow::instance().OpenWindow("Projection"), w);
     w->close();
     EXPECT_EQ(fennic::clsWindow::instance().OpenWindow("Projection"), nullptr);
+}
+
+// The server goes away and another kind is clicked: one box, and the kind shown stays picked
+// with its own days (the summary picked the new kind over the old kind's days). Back, the
+// click picks.
+TEST_F(ProjectionWindow, AKindClickedOnALostServerLeavesTheKindShownWithItsDays) {
+    fennic::frmMDIFennic main;
+    frmProjection* w = openFromTheMenu(main);
+    ASSERT_NE(w, nullptr);
+    forms::Grid* kinds = w->tdbGridProjectionHead;
+    const QString shownDays = days(*w);
+    ASSERT_EQ(kinds->row(), 0);
+    const auto clickKind = [kinds](int row) {
+        QApplication::processEvents();
+        QTest::mouseClick(kinds->viewport(), Qt::LeftButton, {},
+                          kinds->visualRect(kinds->model()->index(row, 2)).center());
+    };
+    testsupport::TestDialogScript boxes;
+    boxes.answer(forms::Answer::OK);
+    ado::beginAction();
+    testsupport::endSessions(db);
+    ado::beginAction();
+    clickKind(1);
+    ASSERT_EQ(boxes.shown().size(), 1u);
+    EXPECT_TRUE(boxes.last().text.contains("was lost")) << boxes.last().text.toStdString();
+    EXPECT_EQ(kinds->row(), 0);
+    EXPECT_EQ(days(*w), shownDays);
+    QApplication::processEvents();
+    EXPECT_EQ(kinds->selectedBookmarks(), QVariantList{kinds->rowBookmark(0)});
+
+    ado::beginAction();
+    clickKind(1);
+    EXPECT_EQ(boxes.shown().size(), 1u);
+    EXPECT_EQ(kinds->row(), 1);
+    EXPECT_EQ(days(*w), "07/01/2024|2|5 07/02/2024|2|5 07/03/2024|2|5");
 }
 
 TEST_F(ProjectionWindow, ANewProjectionGetsItsKeyTomorrowAndItsRows) {
