@@ -18,6 +18,7 @@
 #include "platform/ado/transaction.h"
 #include "platform/forms/controls.h"
 #include "platform/forms/dialogs.h"
+#include "platform/forms/lists.h"
 #include "platform/forms/mdi.h"
 #include "platform/forms/twips.h"
 #include "platform/server/administration.h"
@@ -382,14 +383,16 @@ void frmMain::lstDatabases_Click() {
     // A database gone meanwhile is picked quietly; a server that does not answer is said.
     server::AdminConnection maintenance;
     if (!opened && !maintenance.open(s.SessionServer, login, &f)) {
-        // The check mark would show another database's state: the database it shows stays
-        // chosen, and why is said.
-        if (m_checkedRow >= 0 && m_checkedRow != lstDatabases->currentRow()) {
+        // The check mark would show another database's state, and the commands would work on
+        // the one the list shows no longer: the database it shows stays chosen, and why is said.
+        const bool moved = m_checkedRow >= 0 && m_checkedRow != lstDatabases->currentRow();
+        if (moved) {
             const QSignalBlocker quiet(lstDatabases);
             lstDatabases->setCurrentRow(m_checkedRow);
         }
         forms::setHourglass(false);
         showError(vb::Error(f.number, f.text));
+        if (moved) forms::chooseAgain(lstDatabases, lstDatabases->model()->index(m_checkedRow, 0));
         return;
     }
     m_checkedRow = lstDatabases->currentRow();

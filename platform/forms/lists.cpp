@@ -8,10 +8,12 @@
 #include "platform/forms/textfit.h"
 #include "platform/forms/twips.h"
 
+#include <QAbstractItemView>
 #include <QCoreApplication>
 #include <QFocusEvent>
 #include <QFontMetrics>
 #include <QHeaderView>
+#include <QItemSelectionModel>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPainter>
@@ -609,6 +611,24 @@ int ComboBox::addItem(const QString& text, const QVariant& data) {
     }
     insertItem(at, text, data);
     return at;
+}
+
+void chooseAgain(QAbstractItemView* view, const QPersistentModelIndex& shown) {
+    const auto choose = [view, shown] {
+        QItemSelectionModel* selection = view->selectionModel();
+        if (!selection) return;
+        const QSignalBlocker quiet(selection);
+        if (shown.isValid()) {
+            selection->setCurrentIndex(shown,
+                                       QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+        } else {
+            selection->clearSelection();
+            selection->setCurrentIndex({}, QItemSelectionModel::Clear);
+        }
+        view->viewport()->update();
+    };
+    choose();
+    QTimer::singleShot(0, view, choose);
 }
 
 } // namespace forms

@@ -11,7 +11,9 @@
 
 #include <QComboBox>
 #include <QHash>
+#include <QPersistentModelIndex>
 
+class QAbstractItemView;
 class QKeyEvent;
 
 #include <optional>
@@ -180,5 +182,11 @@ public:
 private:
     bool m_sorted = false;
 };
+
+// A pick in a list or tree whose rows could not be read is undone: the view chooses `shown`
+// again (no row when it is invalid), telling nobody. A mouse press selects the pressed row only
+// after the view has told of its new current row, so the choice is made again once the press
+// has ended.
+void chooseAgain(QAbstractItemView* view, const QPersistentModelIndex& shown);
 
 } // namespace forms

@@ -13,35 +13,49 @@
 #include "tests/support/ownlocalinstance.h"
 
 #include <QAction>
+#include <QListWidget>
+
+#include <memory>
 
 using namespace keystead;
 
 namespace {
 
-TEST(LostServer, TheConsoleKeepsWhatItShowsAndSaysWhyOnce) {
-    testsupport::OwnLocalInstance own(QStringLiteral("/tmp/ksl-XXXXXX"));
+class LostServer : public ::testing::Test {
+protected:
+    void SetUp() override {
+        QString error;
+        ASSERT_TRUE(local.ensureRunning(&error)) << error.toStdString();
+        // Two databases: the first pick in the list chooses another than the one shown.
+        for (const QString& name : {QStringLiteral("alder"), QStringLiteral("embers")})
+            ASSERT_TRUE(suitedb::createSuiteDatabase(local, name, &error)) << error.toStdString();
+        resetSession();
+        Session& s = session();
+        s.SessionServer = QStringLiteral("(local)");
+        s.SessionLogin = QStringLiteral("VESAPP");
+        server::Credentials::Files files;
+        files.local = local.options().credentialsFile;
+        s.SessionPassword =
+            server::Credentials(files).password(QStringLiteral("(local)"), QStringLiteral("VESAPP"));
+        main = std::make_unique<frmMain>();
+        main->LoadDBs(QStringLiteral("embers"));
+        main->show();
+        QApplication::processEvents();
+    }
+    void TearDown() override {
+        main.reset();
+        resetSession();
+    }
+
+    testsupport::OwnLocalInstance own{QStringLiteral("/tmp/ksl-XXXXXX")};
     server::LocalServer local;
-    QString error;
-    ASSERT_TRUE(local.ensureRunning(&error)) << error.toStdString();
-    // Two databases: the first pick in the list chooses another than the one shown.
-    for (const QString& name : {QStringLiteral("alder"), QStringLiteral("embers")})
-        ASSERT_TRUE(suitedb::createSuiteDatabase(local, name, &error)) << error.toStdString();
-    resetSession();
-    Session& s = session();
-    s.SessionServer = QStringLiteral("(local)");
-    s.SessionLogin = QStringLiteral("VESAPP");
-    server::Credentials::Files files;
-    files.local = local.options().credentialsFile;
-    s.SessionPassword =
-        server::Credentials(files).password(QStringLiteral("(local)"), QStringLiteral("VESAPP"));
-
-    forms::DialogScript boxes([](const QString&) {});
+    forms::DialogScript boxes{[](const QString&) {}};
     testsupport::ModalGuard guard;
-    frmMain main;
-    main.LoadDBs(QStringLiteral("embers"));
-    main.show();
-    QApplication::processEvents();
+    std::unique_ptr<frmMain> main;
+};
 
+TEST_F(LostServer, TheConsoleKeepsWhatItShowsAndSaysWhyOnce) {
+    QString error;
     testsupport::ServerLoss server;
     // The console opens a connection for each command: every press reaches for the server.
     bool stopped = false;
@@ -59,11 +73,32 @@ TEST(LostServer, TheConsoleKeepsWhatItShowsAndSaysWhyOnce) {
     server.live = {QStringLiteral("lvwProcesses")};
     const std::vector<testsupport::Press> menu{
         {QStringLiteral("refresh"),
-         [&] { main.findChild<QAction*>(QStringLiteral("mnuRefresh"))->trigger(); }}};
+         [&] { main->findChild<QAction*>(QStringLiteral("mnuRefresh"))->trigger(); }}};
     const QStringList offenders =
-        testsupport::sweepWindow(&main, QStringLiteral("frmMain"), boxes, server, menu);
+        testsupport::sweepWindow(main.get(), QStringLiteral("frmMain"), boxes, server, menu);
     EXPECT_TRUE(offenders.isEmpty()) << offenders.join(QLatin1Char('\n')).toStdString();
-    resetSession();
+}
+
+// The commands work on the database the list shows chosen: a pick the server could not answer
+// leaves the shown one chosen, also once the press has ended (Detach took the one shown before
+// while the list showed the pressed one).
+TEST_F(LostServer, APickTheServerCouldNotAnswerLeavesTheShownDatabaseChosen) {
+    auto* list = main->findChild<QListWidget*>(QStringLiteral("lstDatabases"));
+    ASSERT_NE(list, nullptr);
+    const QList<QListWidgetItem*> alder = list->findItems(QStringLiteral("alder"), Qt::MatchExactly);
+    ASSERT_EQ(alder.size(), 1);
+    ASSERT_TRUE(local.stop());
+    const size_t shown = boxes.shown().size();
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(alder.first()).center());
+    QApplication::processEvents();
+    ASSERT_EQ(boxes.shown().size(), shown + 1);
+    EXPECT_TRUE(boxes.shown().back().text.contains(QStringLiteral("does not answer")))
+        << boxes.shown().back().text.toStdString();
+    EXPECT_EQ(main->currentDatabase(), QStringLiteral("embers"));
+    QStringList chosen;
+    for (const QListWidgetItem* item : list->selectedItems())
+        chosen << item->text();
+    EXPECT_EQ(chosen, QStringList{QStringLiteral("embers")});
 }
 
 } // namespace
