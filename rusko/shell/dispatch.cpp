@@ -273,6 +273,9 @@ void mdiMain::TreFormView_Click() {
     } release{this};
     forms::Hourglass wait;
     const QString key = m_tree->keyOf(node);
+    // What the commands work on, kept for a form that cannot be read.
+    const QString nodeBefore = s.gCurrentNode, keyBefore = s.gFormKey, typeBefore = s.gFormType;
+    const qint32 idBefore = s.gFormID;
     s.gCurrentNode = key;
     s.gFormKey = key;
     if (key == QLatin1String("Master")) {
@@ -308,7 +311,20 @@ void mdiMain::TreFormView_Click() {
         area()->setActiveSubWindow(LiveFrame(w));
         return;
     }
-    if (QWidget* front = DisplayForm()) s.gOpenForms.insert(key, front);
+    if (QWidget* front = DisplayForm()) {
+        s.gOpenForms.insert(key, front);
+        return;
+    }
+    // The form could not be read: the tree and the commands stay with the form in front.
+    s.gCurrentNode = nodeBefore;
+    s.gFormKey = keyBefore;
+    s.gFormType = typeBefore;
+    s.gFormID = idBefore;
+    if (QMdiSubWindow* shown = activeFrame()) childActivated(shown);
+    if (!m_tree->selectNode(s.gFormKey)) {
+        m_tree->clearSelection();
+        m_tree->setCurrentItem(nullptr);
+    }
 }
 
 void mdiMain::TreFormView_DblClick() {

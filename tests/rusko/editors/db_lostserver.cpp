@@ -8,6 +8,7 @@
 #include "platform/forms/mdi.h"
 #include "rusko/store/templates.h"
 #include "tests/rusko/editors/editorfixture.h"
+#include "tests/support/dialogscript.h"
 #include "tests/support/lostsweep.h"
 
 #include <QAction>
@@ -86,6 +87,37 @@ TEST_F(LostServer, EveryWindowKeepsWhatItShowsAndSaysWhyOnce) {
         QApplication::processEvents();
     }
     EXPECT_TRUE(offenders.isEmpty()) << offenders.join(QLatin1Char('\n')).toStdString();
+}
+
+// A form picked in the tree that cannot be read leaves the tree and the commands on the form in
+// front (the tree showed the picked form chosen over the one shown).
+TEST_F(LostServer, AFormPickedInTheTreeThatCannotBeReadLeavesTheTreeOnTheFormShown) {
+    testsupport::TestDialogScript boxes;
+    boxes.answer(forms::Answer::OK);
+    form("202", 1, 10, "2026-07-04");
+    form("202", 2, 11, "2026-07-04");
+    main->menuItem(QStringLiteral("mnu202"))->trigger();
+    showActive(main.get());
+    forms::TreeView* tree = main->tree();
+    const auto press = [tree](const QString& key) {
+        QTreeWidgetItem* node = tree->node(key);
+        ASSERT_NE(node, nullptr) << key.toStdString();
+        tree->scrollToItem(node);
+        QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, tree->visualItemRect(node).center());
+        QApplication::processEvents();
+    };
+    press(QStringLiteral("J1"));
+    ASSERT_EQ(OpenEditors().size(), 1);
+    testsupport::endSessions(db);
+    ado::beginAction();
+    press(QStringLiteral("J2"));
+    ASSERT_EQ(boxes.shown().size(), 1u);
+    EXPECT_TRUE(boxes.shown().front().text.contains(QStringLiteral("was lost")))
+        << boxes.shown().front().text.toStdString();
+    EXPECT_EQ(OpenEditors().size(), 1);
+    EXPECT_EQ(tree->selectedKey(), QStringLiteral("J1"));
+    EXPECT_EQ(State().gFormKey, QStringLiteral("J1"));
+    EXPECT_EQ(State().gFormID, 1);
 }
 
 } // namespace
