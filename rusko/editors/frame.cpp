@@ -23,6 +23,7 @@
 #include <QComboBox>
 #include <QCursor>
 #include <QDateTime>
+#include <QFocusEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMdiArea>
@@ -373,6 +374,11 @@ void FormEditor::checkTypedChannel(int row, FrequencySide side, forms::RichTextB
     }
     if (*uses > 0 && forms::msgBox(kFrequencyAssigned, forms::Buttons::OKCancel) != forms::Answer::OK)
         refuse();
+}
+
+bool FormEditor::focusArrives(const QEvent* event) {
+    return event->type() == QEvent::FocusIn &&
+           static_cast<const QFocusEvent*>(event)->reason() != Qt::ActiveWindowFocusReason;
 }
 
 void FormEditor::showDbError(const QString& message) {

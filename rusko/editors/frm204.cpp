@@ -1040,7 +1040,7 @@ bool frm204::eventFilter(QObject* watched, QEvent* event) {
             }
         }
     }
-    if (event->type() == QEvent::FocusIn)
+    if (focusArrives(event))
         for (int r = 0; r < 4; ++r)
             if (watched == m_cmdFrequency[r]) cmdFrequency_GotFocus(r);
     return FormEditor::eventFilter(watched, event);

@@ -581,7 +581,7 @@ QList<forms::RichTextBox*> frm220_1::spellCheckFields() const {
 }
 
 bool frm220_1::eventFilter(QObject* watched, QEvent* event) {
-    if (event->type() == QEvent::FocusIn)
+    if (focusArrives(event))
         for (int i = 0; i < 8; ++i)
             if (watched == m_cmdFrequency[i]) cmdFrequency_GotFocus(i);
     return frm220Page::eventFilter(watched, event);

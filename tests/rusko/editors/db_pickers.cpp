@@ -1,6 +1,7 @@
 // The channel pickers of the ICS 205 and ICS 204 on a real X display: a click on the row's
 // button drops the list down as a window of its own, Escape ends the pick, and what the 204's
 // list offers of the period's ICS 205.
+#include "platform/ado/connection.h"
 #include "platform/forms/grid.h"
 #include "platform/forms/lists.h"
 #include "platform/forms/mdi.h"
@@ -11,10 +12,13 @@
 #include "rusko/editors/masterfreq.h"
 #include "tests/rusko/editors/editorfixture.h"
 #include "tests/support/dialogscript.h"
+#include "tests/support/modal.h"
 #include "tests/support/userkeys.h"
 
+#include <QAbstractButton>
 #include <QAbstractItemView>
 #include <QApplication>
+#include <QDialog>
 #include <QLineEdit>
 #include <QToolButton>
 
@@ -233,6 +237,49 @@ TEST_F(PickerTest, The204OffersTheChannelsTypedOnThe205AndSaysWhenThereAreNone) 
     testsupport::pressKey(Qt::Key_Escape);
     EXPECT_FALSE(empty->cboFrequency()->isVisible());
     EXPECT_TRUE(empty->findChild<QWidget*>("cmdFrequency(0)")->isVisible());
+}
+
+// A frequency button reads the period's channels as it takes the focus. A read the link to the
+// server could not make says so once: the focus the box gives back as it closes reads nothing
+// (each OK brought the box back for as long as the server was away).
+TEST_F(PickerTest, AFrequencyButtonSaysOnceThatThePeriodsChannelsCouldNotBeRead) {
+    plan({{12, "RX 168.050", "TX 170.000"}});
+    for (const char* type : {"204", "220"}) {
+        SCOPED_TRACE(type);
+        FormEditor* e = newEditor(QLatin1String(type));
+        ASSERT_NE(e, nullptr);
+        for (IcsFormEditor* page : OpenEditors())
+            if (auto* withButtons = dynamic_cast<FormEditor*>(page);
+                withButtons && withButtons->findChild<QWidget*>("cmdFrequency(0)"))
+                e = withButtons;
+        e->rtfOpDate()->setText("07/04/26");
+        e->strOpDate = "07/04/26";
+        e->cboOpPeriod()->setCurrentIndex(e->cboOpPeriod()->findData(10));
+        auto* button = e->findChild<QWidget*>("cmdFrequency(0)");
+        ASSERT_NE(button, nullptr);
+        {
+            const ServerAway away(db);
+            int boxes = 0;
+            // Each box is closed by a click on its OK, the box the active window as a window
+            // manager makes it.
+            for (int i = 0; i < 3; ++i)
+                testsupport::whenModal([&](QDialog* box) {
+                    ++boxes;
+                    QApplication::setActiveWindow(box);
+                    for (QAbstractButton* b : box->findChildren<QAbstractButton*>())
+                        if (b->text().remove('&') == QLatin1String("OK")) click(b);
+                });
+            button->setFocus(Qt::TabFocusReason);
+            // The box gone, the window manager makes the program's window active again.
+            for (int i = 0; i < 2; ++i) {
+                QApplication::setActiveWindow(main.get());
+                QApplication::processEvents();
+            }
+            EXPECT_EQ(boxes, 1);
+            testsupport::ModalDriver::instance().clear();
+        }
+        closeAll();
+    }
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 // The started program with the real editors registered: helpers that open new and stored
 // forms and find an editor's controls by name.
 
+#include "platform/ado/connection.h"
 #include "platform/forms/controls.h"
 #include "platform/forms/lists.h"
 #include "platform/forms/richtext.h"
@@ -21,6 +22,31 @@ inline void showActive(QWidget* w) {
     QApplication::setActiveWindow(w);
     (void)QTest::qWaitForWindowActive(w);
 }
+
+// While it lives the server is away: the program's link is gone and cannot be opened again (its
+// database takes no connections), as a stopped server leaves it. The next statement starts a
+// new user action.
+class ServerAway {
+public:
+    explicit ServerAway(const testsupport::TestDatabase& db)
+        : m_db(db) {
+        testsupport::endSessions(db);
+        EXPECT_TRUE(allow(false));
+        ado::beginAction();
+    }
+    ~ServerAway() { allow(true); }
+    ServerAway(const ServerAway&) = delete;
+    ServerAway& operator=(const ServerAway&) = delete;
+
+private:
+    bool allow(bool on) const {
+        return testsupport::cluster().execute(
+            QStringLiteral("postgres"),
+            QStringLiteral("ALTER DATABASE %1 ALLOW_CONNECTIONS %2")
+                .arg(m_db.name(), on ? QStringLiteral("true") : QStringLiteral("false")));
+    }
+    const testsupport::TestDatabase& m_db;
+};
 
 // How a user closes a combo's open list.
 enum class ListClose { Click, DownEnter, DownEscape, Away };
