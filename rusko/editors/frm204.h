@@ -168,6 +168,8 @@ private:
     QList<FrequencyPair> channelRows() const override { return radioRows(); }
     QString storedChannelsQuery() const override;
     void applyResourceLayout(bool afterClick);
+    // The chosen resource list read again; false, said, when it could not be read.
+    bool readResourceList();
     using FormEditor::showDbError;
     void showDbError(const ado::ConnectionPtr& c);
 

@@ -130,21 +130,32 @@ void frm204::tdb204_HeadClick(int column) {
 
 void frm204::optResource_Click(int index) {
     if (index < 0 || index > 4) return;
-    markChanged();
+    const int before = intResource;
     intResource = index;
-    SetAdoResource();
+    if (!readResourceList()) {
+        // The list keeps the rows it had, and the chosen list stays the one they are of: a pick
+        // would compose a row of the old list as one of the new.
+        intResource = before;
+        m_optResource[before]->setChecked(true);
+        return;
+    }
+    markChanged();
 }
 
 void frm204::SetAdoResource() {
+    readResourceList();
+}
+
+bool frm204::readResourceList() {
     const ado::ConnectionPtr db = State().gDbConnection;
-    if (!db) return;
+    if (!db) return false;
     auto rs = ado::Recordset::create();
     rs->SetCursorLocation(ado::CursorLocation::Client);
     if (!rs->Open(ResourceListQuery(intResource, State().gNameOrder), db, ado::CursorType::Static,
                   ado::LockType::ReadOnly)) {
         // The list keeps the rows it had.
         showDbError(db);
-        return;
+        return false;
     }
     m_adoResource->setRecordset(rs);
     forms::DataList* list = m_cboResource->list();
@@ -154,6 +165,7 @@ void frm204::SetAdoResource() {
                                                  : QStringLiteral("ResourceName"));
     m_cboResource->rebind();
     applyResourceLayout(false);
+    return true;
 }
 
 void frm204::applyResourceLayout(bool afterClick) {
@@ -285,10 +297,18 @@ void frm204::cboResource_Close(bool chosen) {
         forms::setHourglass(false);
         return forms::msgBox(text, forms::Buttons::OKCancel) == forms::Answer::OK;
     };
+    // A check that could not be read makes no pick: the row keeps what it shows, and the user
+    // is never asked to take a resource the checks did not see.
+    bool unread = false;
+    const auto unreadEnds = [&] {
+        if (unread) m_resourceList.end(R);
+        return unread;
+    };
     const auto count = [&](const QString& sql, const QVariantList& params, qint64* n) {
         auto rs = ado::Recordset::create();
         if (!db || !rs->Open(sql, db, params, ado::CursorType::ForwardOnly, ado::LockType::ReadOnly)) {
             showDbError(db);
+            unread = true;
             return false;
         }
         *n = rs->Eof() ? 0 : vb::CLng(vb::Nz(rs->Value(0), 0));
@@ -320,7 +340,9 @@ void frm204::cboResource_Close(bool chosen) {
             }
         } else {
             showDbError(db);
+            unread = true;
         }
+        if (unreadEnds()) return;
         if (db && rs->Open(QStringLiteral("SELECT ResourceID, Name FROM Resources WHERE ParentID IN "
                                           "(SELECT ResourceID FROM Resources WHERE Name = ?)"),
                            db, QVariantList{picked.resourceName}, ado::CursorType::ForwardOnly,
@@ -334,9 +356,11 @@ void frm204::cboResource_Close(bool chosen) {
                         ++components;
             }
             rs->Close();
-        } else if (db) {
+        } else {
             showDbError(db);
+            unread = true;
         }
+        if (unreadEnds()) return;
         if (components > 0 &&
             !warn(QStringLiteral(
                 "The resource you have selected is either a component \r\n of a S/T or a T/F or has "
@@ -357,6 +381,7 @@ void frm204::cboResource_Close(bool chosen) {
             ++assigned;
     qint64 n = 0;
     if (count(stored, {D, L, shift, m_incidentID, opDateValue()}, &n)) assigned += n;
+    if (unreadEnds()) return;
     if (assigned > 0 &&
         !warn(QStringLiteral("The resource you have selected has already been assigned\r\nfor this "
                              "operational period."))) {
@@ -380,6 +405,7 @@ void frm204::cboResource_Close(bool chosen) {
             cancelResourcePick(R);
             return;
         }
+        if (unreadEnds()) return;
     }
 
     if (!D.isEmpty() || !L.isEmpty()) {

@@ -668,6 +668,34 @@ TEST_F(ResourceListTest, AComponentAsksAndCancelKeepsDropOffAndPickUp) {
     EXPECT_EQ(e->MyResourceID(5), 0);
 }
 
+// The server away, a list or a pick whose reading fails changes nothing, said once each: the
+// chosen list stays the one its rows are of (a pick composed a crew's row as an engine's), and a
+// resource whose checks could not be read is not written without them.
+TEST_F(ResourceListTest, ALostServerLeavesTheListAndTheRowsAsTheyShow) {
+    frm204* e = new204();
+    ASSERT_NE(e, nullptr);
+    e->sResTemplate = "ResourceName";
+    const QStringList crews = listColumn(e, "ResourceName");
+    testsupport::TestDialogScript script;
+    script.answer(forms::Answer::OK).answer(forms::Answer::OK);
+    const ServerAway away(db);
+    auto* engines = e->findChild<QRadioButton*>(forms::arrayName("optResource", 2));
+    ASSERT_NE(engines, nullptr);
+    QTest::mouseClick(engines, Qt::LeftButton);
+    ASSERT_EQ(script.shown().size(), 1u);
+    EXPECT_TRUE(e->findChild<QRadioButton*>(forms::arrayName("optResource", 1))->isChecked());
+    EXPECT_EQ(listColumn(e, "ResourceName"), crews);
+
+    ado::beginAction();
+    pickResource(e, 0, "Crew 7");
+    ASSERT_EQ(script.shown().size(), 2u);
+    EXPECT_TRUE(script.shown().back().text.contains("was lost")) << script.shown().back().text.toStdString();
+    EXPECT_EQ(cell(e, "rtfStrike", 0)->text(), "");
+    EXPECT_EQ(e->MyResourceID(0), 0);
+    EXPECT_FALSE(e->cboResource()->isVisibleTo(e));
+    e->bFormChanged = false;
+}
+
 // The resource and person lists closed as a user closes them: only a row the user chose is
 // picked; Escape or going elsewhere ends the pick and writes nothing.
 TEST_F(ResourceListTest, APickFollowsHowTheListCloses) {
