@@ -29,7 +29,19 @@ inline void signIn(const QString& folder) {
     s.SessionPassword = server::Credentials(files).password("(local)", "VESAPP");
 }
 
-// The first value of a query on a database of the cluster; "<none>" when it gives none.
+// The server ends a session a moment after its client has gone: waits until a count of the
+// server's sessions is none, so that what the console counts next is only the case's own.
+inline void waitUntilNone(const QString& countSql) {
+    for (int i = 0; i < 10000 && testsupport::scalarIn(QStringLiteral("postgres"), countSql) != "0"; ++i) {
+    }
+}
+
+inline void waitUntilGone(int pid) {
+    waitUntilNone(QStringLiteral("SELECT count(*) FROM pg_stat_activity WHERE pid = %1").arg(pid));
+}
+
+// The first value of a query on a database of the cluster; "<none>" when it gives none. Its
+// session has ended when it returns.
 inline QString scalar(const QString& db, const QString& sql) {
     PGconn* conn = PQconnectdb(testsupport::cluster().adminConnInfo(db).toUtf8().constData());
     PGresult* res = PQexec(conn, sql.toUtf8().constData());
@@ -37,7 +49,9 @@ inline QString scalar(const QString& db, const QString& sql) {
                             ? QString::fromUtf8(PQgetvalue(res, 0, 0))
                             : QStringLiteral("<none>");
     PQclear(res);
+    const int pid = PQbackendPID(conn);
     PQfinish(conn);
+    if (pid != 0) waitUntilGone(pid);
     return out;
 }
 

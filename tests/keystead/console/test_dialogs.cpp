@@ -50,11 +50,7 @@ struct Held {
     ~Held() {
         const int pid = PQbackendPID(conn);
         PQfinish(conn);
-        // The server ends the session a moment after the client has gone; the next case must
-        // count only its own sessions.
-        const QString left = QStringLiteral("SELECT count(*) FROM pg_stat_activity WHERE pid = %1").arg(pid);
-        for (int i = 0; i < 10000 && testsupport::scalarIn(QStringLiteral("postgres"), left) != "0"; ++i) {
-        }
+        consoletest::waitUntilGone(pid);
     }
     // Whether the server still serves the session.
     bool alive() {
@@ -87,6 +83,11 @@ protected:
                     "INSERT INTO incidents (incidentid, incidentnumber, incidentname) VALUES (1, 'AZ-1', "
                     "'%1'); INSERT INTO persons (personid, ssn) VALUES (1, '123456789')")
                     .arg(incidentName)));
+        // The session that filled it is gone before a restore asks about the sessions on it.
+        consoletest::waitUntilNone(
+            QStringLiteral("SELECT count(*) FROM pg_stat_activity WHERE datname = '%1' "
+                           "AND backend_type = 'client backend'")
+                .arg(db));
         return db;
     }
     QString scalar(const QString& db, const QString& sql) { return consoletest::scalar(db, sql); }
