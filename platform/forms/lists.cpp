@@ -276,6 +276,32 @@ void widenPopup(QComboBox* combo, DataList* list, int columns) {
     popup->setGeometry(r);
 }
 
+// The open list as tall as its rows, up to the box's limit and within the screen: the combo
+// measures its rows in the text column, which a list showing other columns keeps out of sight.
+void heightenPopup(QComboBox* combo, DataList* list) {
+    QWidget* popup = list->window();
+    if (!popup || popup == combo->window() || !popup->isVisible()) return;
+    const int rows = std::min(list->rowCount(), combo->maxVisibleItems());
+    int wanted = 0;
+    for (int r = 0; r < rows; ++r)
+        wanted += list->QTableView::rowHeight(r);
+    const int missing = wanted - list->viewport()->height();
+    if (missing <= 0) return;
+    QRect r = popup->geometry();
+    // A list opened above the box grows upwards, one below it downwards.
+    const bool above = r.bottom() < combo->mapToGlobal(QPoint(0, 0)).y();
+    if (above)
+        r.setTop(r.top() - missing);
+    else
+        r.setBottom(r.bottom() + missing);
+    if (const QScreen* screen = combo->screen()) {
+        const QRect area = screen->availableGeometry();
+        r.setTop(std::max(r.top(), area.top()));
+        r.setBottom(std::min(r.bottom(), area.bottom()));
+    }
+    popup->setGeometry(r);
+}
+
 } // namespace
 
 void DataCombo::showPopup() {
@@ -339,6 +365,7 @@ void DataCombo::showPopup() {
     const int cursor = edit->cursorPosition();
     QComboBox::showPopup();
     widenPopup(this, m_list, columns);
+    heightenPopup(this, m_list);
     if (edit->text() == text) {
         if (selStart >= 0)
             edit->setSelection(selStart, selLength);

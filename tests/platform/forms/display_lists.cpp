@@ -162,4 +162,21 @@ TEST_F(States, ArrowsOnTheOpenListChooseTheRow) {
     EXPECT_EQ(combo->boundText().toString(), "CO");
 }
 
+// A list whose text column is out of sight, its rows showing other columns (the crew screen's
+// members, listed by name, kind and status under a text of them all): it opens as tall as its
+// rows, each in sight.
+TEST_F(States, AListShowingOtherColumnsOpensAsTallAsItsRows) {
+    combo->list()->column("Code")->setVisible(false);
+    const int shown = combo->list()->addColumn("State", "Description")->index();
+    testsupport::clickComboArrow(combo);
+    QWidget* popup = openList();
+    ASSERT_NE(popup, nullptr) << "the list did not open";
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(popup));
+    const QAbstractItemView* view = combo->list();
+    for (int r = 0; r < rows.rowCount(); ++r)
+        EXPECT_TRUE(view->viewport()->rect().contains(view->visualRect(view->model()->index(r, shown))))
+            << "row " << r << " is out of sight in a list " << view->viewport()->height() << " px tall";
+    pressKey(Qt::Key_Escape);
+}
+
 } // namespace
