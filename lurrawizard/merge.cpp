@@ -577,7 +577,8 @@ bool Merge::copyTables() {
     m_context.currentStep = QStringLiteral("Starting the merge");
     if (!b.begin()) return failMerge(b.error());
     auto rollback = [&] {
-        if (m_b && m_b->TransactionLevel() > 0) m_b->RollbackTrans();
+        for (const ado::ConnectionPtr& c : {m_a, m_b})
+            if (c && c->TransactionLevel() > 0) c->RollbackTrans();
         return false;
     };
     auto stopWith = [&](const QString& error) {
@@ -603,7 +604,11 @@ bool Merge::copyTables() {
     }
     m_context.currentStep = QStringLiteral("Dropping key constraints of the source copy");
     if (injected(m_context.currentStep)) return stopWith(QStringLiteral("0 - injected failure"));
-    if (!dropUniqueConstraints() || !checkKeyLimits(a, b)) return rollback();
+    if (!dropUniqueConstraints()) return rollback();
+    // A's key moves serve the copy alone: held in a transaction, a merge that stops leaves A as the
+    // check left it, and a link lost under them has stored nothing.
+    if (!a.begin()) return stopWith(a.error());
+    if (!checkKeyLimits(a, b)) return rollback();
     const qint64 n = model.tables.size();
     qint64 i = 0;
     for (PTable& t : model.tables) {
@@ -713,6 +718,7 @@ bool Merge::copyTables() {
     if (!b.exec(QStringLiteral("SELECT usp_syncnextnumber()"))) return stopWith(b.error());
     m_context.currentStep = QStringLiteral("Finalizing Database ");
     if (!b.commit()) return stopWith(b.error());
+    m_a->RollbackTrans();
     closeConnections();
     m_context.logMerge(QStringLiteral("Copying ") + QStringLiteral("W_O_R_K_B.tmp") + QStringLiteral(" to ") +
                        targetDBPath);

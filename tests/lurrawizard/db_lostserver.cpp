@@ -17,7 +17,9 @@
 #include <QTemporaryDir>
 
 #include <array>
+#include <chrono>
 #include <libpq-fe.h>
+#include <thread>
 
 using namespace lurra;
 
@@ -56,6 +58,37 @@ void endAllSessions(const server::LocalServer& local) {
                                  "WHERE pid <> pg_backend_pid() AND backend_type = 'client backend'"),
                   &error);
 }
+
+// A table of a database held by a session of the test's own, so that a write to it waits; a moment
+// later every other session on the database ends, the write under way.
+class EndedUnderAWrite {
+public:
+    EndedUnderAWrite(const server::LocalServer& local, const QString& database, const QString& table)
+        : m_holder(PQconnectdb(local.adminConnInfo(database).toUtf8().constData())) {
+        PQclear(PQexec(m_holder,
+                       QStringLiteral("BEGIN; LOCK TABLE %1 IN SHARE MODE").arg(table).toUtf8().constData()));
+        const QString end = QStringLiteral("SELECT pg_terminate_backend(pid) FROM pg_stat_activity WHERE "
+                                           "datname = '%1' AND pid <> %2 AND pid <> pg_backend_pid()")
+                                .arg(database)
+                                .arg(PQbackendPID(m_holder));
+        m_ender = std::thread([info = local.adminConnInfo(), end] {
+            std::this_thread::sleep_for(std::chrono::milliseconds(800));
+            PGconn* c = PQconnectdb(info.toUtf8().constData());
+            PQclear(PQexec(c, end.toUtf8().constData()));
+            PQfinish(c);
+        });
+    }
+    ~EndedUnderAWrite() {
+        m_ender.join();
+        PQfinish(m_holder);
+    }
+    EndedUnderAWrite(const EndedUnderAWrite&) = delete;
+    EndedUnderAWrite& operator=(const EndedUnderAWrite&) = delete;
+
+private:
+    PGconn* m_holder;
+    std::thread m_ender;
+};
 
 // A row of a list ticked with the space key, as the user ticks it.
 void tick(QTreeWidget* list, int row) {
@@ -283,6 +316,7 @@ TEST_F(LostServer, TheLongRunsStopOnceAndGoOnOnceTheServerIsBack) {
         tick(w.lstIncidents, 0);
         click(w.cmdNav[3]);
     };
+    std::unique_ptr<EndedUnderAWrite> held;
     const auto count = [&](const QString& what) {
         return value(result, QStringLiteral("SELECT ") + what).toInt();
     };
@@ -290,13 +324,19 @@ TEST_F(LostServer, TheLongRunsStopOnceAndGoOnOnceTheServerIsBack) {
         QString name;
         int page;
         std::function<void(Wizard&)> reach, press;
-        QString midStep; // where in the run the server goes
+        QStringList midSteps; // where in the run the server goes
         std::function<bool(const Wizard&)> wentOn;
         std::function<void(Wizard&)> again; // the user's way to the press, the server back
         std::function<QString()> figures;   // what the result holds: empty when right
     } runs[] = {
-        {QStringLiteral("merge"), 5, toMerge, [](Wizard& w) { click(w.cmdMerge); },
-         QStringLiteral("Dropping key constraints of the source copy"),
+        {QStringLiteral("merge"),
+         5,
+         toMerge,
+         [](Wizard& w) { click(w.cmdMerge); },
+         // Before the first key moves; and before the first table's keys, after which A's key moves
+         // are the next statements on A.
+         {QStringLiteral("Dropping key constraints of the source copy"),
+          QStringLiteral("Modifying primary key in table: Incidents")},
          [](const Wizard& w) { return w.mergeCompleted; },
          [&](Wizard& w) {
              // A new check makes fresh work copies of both databases.
@@ -312,7 +352,11 @@ TEST_F(LostServer, TheLongRunsStopOnceAndGoOnOnceTheServerIsBack) {
                         ? QString()
                         : QStringLiteral("four incidents and four codes wanted");
          }},
-        {QStringLiteral("split"), 9, toSplit, [](Wizard& w) { click(w.cmdSplit); }, QStringLiteral("switch"),
+        {QStringLiteral("split"),
+         9,
+         toSplit,
+         [](Wizard& w) { click(w.cmdSplit); },
+         {QStringLiteral("switch")},
          [](const Wizard& w) { return w.splitDone && w.cmdNav[3]->isEnabled(); },
          [&](Wizard& w) {
              // Back to the paths and on again: a fresh work copy, ticked anew.
@@ -330,9 +374,13 @@ TEST_F(LostServer, TheLongRunsStopOnceAndGoOnOnceTheServerIsBack) {
                         ? QString()
                         : QStringLiteral("incident alder 1 alone wanted");
          }},
-        {QStringLiteral("folding of incidents"), 11, toFold, [](Wizard& w) { click(w.cmdNav[3]); },
-         QStringLiteral("Setting the earliest start date"),
-         [](const Wizard& w) { return w.stepIndex() == 6; }, [](Wizard& w) { click(w.cmdNav[3]); },
+        {QStringLiteral("folding of incidents"),
+         11,
+         toFold,
+         [](Wizard& w) { click(w.cmdNav[3]); },
+         {QStringLiteral("Setting the earliest start date")},
+         [](const Wizard& w) { return w.stepIndex() == 6; },
+         [](Wizard& w) { click(w.cmdNav[3]); },
          [&] {
              return count(QStringLiteral("count(*) FROM incidents")) == 1 &&
                             count(QStringLiteral("count(DISTINCT incidentid) FROM accountingcodes")) == 1 &&
@@ -345,9 +393,17 @@ TEST_F(LostServer, TheLongRunsStopOnceAndGoOnOnceTheServerIsBack) {
     const struct {
         QString name;
         std::function<void()> lose;
+        QString onlyAt; // the one step it is tried at
     } losses[] = {
         {QStringLiteral("sessions ended"), [&] { endAllSessions(local); }},
         {QStringLiteral("server stopped"), [&] { local.stop(); }},
+        // The first of A's key moves under way.
+        {QStringLiteral("session on the first work copy ended under a write"),
+         [&] {
+             held = std::make_unique<EndedUnderAWrite>(local, QStringLiteral("w_a_lost"),
+                                                       QStringLiteral("incidents"));
+         },
+         QStringLiteral("Modifying primary key in table: Incidents")},
     };
     const auto said = [&](const Wizard& w, size_t boxesFrom, const std::array<qsizetype, 3>& linesFrom) {
         QStringList texts;
@@ -363,15 +419,17 @@ TEST_F(LostServer, TheLongRunsStopOnceAndGoOnOnceTheServerIsBack) {
     QString error;
     for (const auto& run : runs)
         for (const auto& loss : losses)
-            for (const bool midRun : {false, true}) {
+            for (const QString& midStep : QStringList{QString()} + run.midSteps) {
+                if (!loss.onlyAt.isEmpty() && loss.onlyAt != midStep) continue;
+                const bool midRun = !midStep.isEmpty();
                 const QString name = run.name + QStringLiteral(", ") + loss.name +
-                                     (midRun ? QStringLiteral(" in the run") : QStringLiteral(" before"));
+                                     (midRun ? QStringLiteral(" at ") + midStep : QStringLiteral(" before"));
                 result = QStringLiteral("made%1").arg(++made);
                 const auto opened = open();
                 Wizard& w = *opened;
                 bool armed = false;
                 w.injectFailure = [&](const QString& step) {
-                    if (armed && step == run.midStep) {
+                    if (armed && step == midStep) {
                         armed = false;
                         loss.lose();
                     }
@@ -388,6 +446,7 @@ TEST_F(LostServer, TheLongRunsStopOnceAndGoOnOnceTheServerIsBack) {
                 else
                     loss.lose();
                 run.press(w);
+                held.reset();
                 const QStringList told = said(w, boxesFrom, linesFrom);
                 const qsizetype why = std::count_if(told.cbegin(), told.cend(), [](const QString& t) {
                     return ado::namesLostLink(t) || t.contains(QLatin1String("does not answer"));
