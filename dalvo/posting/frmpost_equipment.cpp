@@ -394,16 +394,6 @@ bool frmPost::fRebindCurrentContractor() {
             "NULL) OR (qryContractsEquip.Status = ''))");
     });
     trappedStep(routine, [&] {
-        const QString field =
-            gContractType == 0 ? QStringLiteral("UniqueEquipmentName") : QStringLiteral("Name");
-        forms::GridColumn* c = dbcEquipment[0]->list()->column(6);
-        c->setCaption(gContractType == 0 ? QStringLiteral("Unique Name") : QStringLiteral("Name"));
-        c->setDataField(field);
-        dbcEquipment[0]->setListField(field);
-        for (forms::DataCombo* combo : dbcEquipment)
-            combo->setBoundColumn(QStringLiteral("EquipmentID"));
-    });
-    trappedStep(routine, [&] {
         if (!dbcContractor->text().isEmpty()) {
             sql = AddWhereClause(sql, QStringLiteral("ContractorID = ?"));
             params << boundID(dbcContractor->columnValue(QStringLiteral("ContractorID")));
@@ -424,6 +414,17 @@ bool frmPost::fRebindCurrentContractor() {
     });
     // The equipment that could not be read leaves the page as it shows.
     if (!read) return false;
+    // Setting the list field empties the box: done only once the equipment is read.
+    trappedStep(routine, [&] {
+        const QString field =
+            gContractType == 0 ? QStringLiteral("UniqueEquipmentName") : QStringLiteral("Name");
+        forms::GridColumn* c = dbcEquipment[0]->list()->column(6);
+        c->setCaption(gContractType == 0 ? QStringLiteral("Unique Name") : QStringLiteral("Name"));
+        c->setDataField(field);
+        dbcEquipment[0]->setListField(field);
+        for (forms::DataCombo* combo : dbcEquipment)
+            combo->setBoundColumn(QStringLiteral("EquipmentID"));
+    });
     trappedStep(routine, [&] { fClearEquipmentAll(); });
     trappedStep(routine, [&] {
         const bool none = !AdodcHasRecords(AdoSelect2, true);

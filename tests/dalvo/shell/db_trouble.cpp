@@ -773,33 +773,57 @@ TEST_F(Trouble, ARowClickedWhoseReadFailsLeavesTheListOnTheRowShown) {
     }
 }
 
-// Post Time: a person picked as the server goes says so in one box, and the list shows the
-// person the page shows, by name from its start (the person's id after the blanks came into sight).
-TEST_F(Trouble, APersonPickedAsTheServerGoesShowsThePersonBeforeByName) {
+// Post Time: a person or a contractor picked as the server goes says so in one box and leaves
+// the page as it shows, the list showing the row the page shows, from its start (the person's id
+// after the blanks came into sight; the contractor's equipment box emptied).
+TEST_F(Trouble, APickAsTheServerGoesLeavesThePostingPageAsItShows) {
     RegisterPostForms();
     ASSERT_NO_FATAL_FAILURE(startOnEveryList());
     forms::DialogScript boxes([](const QString&) {});
     const testsupport::ServerLoss server = testsupport::endedSessions(*m_db, gConnection);
-    main->OpenForm("Post", true, 0);
-    QWidget* window = FindLoadedForm(ScreenForKey("Post")->form);
-    ASSERT_NE(window, nullptr);
-    auto* list = window->findChild<forms::DataCombo*>("dbcPersonnel");
-    ASSERT_NE(list, nullptr);
-    ASSERT_GE(list->list()->rowCount(), 2);
-    const auto pick = [list](int row) {
-        list->setFocus();
-        list->setCurrentIndex(row);
-        Q_EMIT list->activated(row);
-        QApplication::processEvents();
+    struct Pick {
+        const char* list;
+        int row;
     };
-    pick(0);
-    const QString shown = list->text();
-    ASSERT_FALSE(shown.isEmpty());
+    struct Case {
+        int tab;
+        std::vector<Pick> before; // with the server there
+        Pick lost;                // as it goes
+    } const cases[] = {
+        {0, {{"dbcPersonnel", 0}}, {"dbcPersonnel", 1}},
+        {2, {{"dbcContractor(0)", 0}, {"dbcEquipment(0)", 0}}, {"dbcContractor(0)", 1}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.lost.list);
+        server.restore();
+        main->OpenForm("Post", true, c.tab);
+        QWidget* window = FindLoadedForm(ScreenForKey("Post")->form);
+        ASSERT_NE(window, nullptr);
+        const auto pick = [window](const Pick& p) {
+            auto* list = window->findChild<forms::DataCombo*>(QLatin1String(p.list));
+            EXPECT_NE(list, nullptr) << p.list;
+            if (!list) return list;
+            EXPECT_GT(list->list()->rowCount(), p.row) << p.list;
+            list->setFocus();
+            list->setCurrentIndex(p.row);
+            Q_EMIT list->activated(p.row);
+            QApplication::processEvents();
+            return list;
+        };
+        for (const Pick& p : c.before)
+            ASSERT_NE(pick(p), nullptr);
+        const QStringList shown = testsupport::shownState(window);
+        const size_t told = boxes.shown().size();
 
-    server.lose();
-    pick(1);
-    ASSERT_EQ(boxes.shown().size(), 1u);
-    EXPECT_TRUE(boxes.last().text.contains("was lost")) << boxes.last().text;
-    EXPECT_EQ(list->text(), shown);
-    EXPECT_EQ(list->lineEdit()->cursorPosition(), 0);
+        server.lose();
+        forms::DataCombo* list = pick(c.lost);
+        ASSERT_NE(list, nullptr);
+        ASSERT_EQ(boxes.shown().size(), told + 1);
+        EXPECT_TRUE(boxes.last().text.contains("was lost")) << boxes.last().text;
+        EXPECT_EQ(testsupport::shownState(window), shown)
+            << testsupport::shownChanges(shown, testsupport::shownState(window)).toStdString();
+        EXPECT_EQ(list->lineEdit()->cursorPosition(), 0);
+        delete window->parentWidget();
+        QApplication::processEvents();
+    }
 }
