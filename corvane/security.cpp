@@ -428,6 +428,12 @@ void Security::ChangePassword(const QString& server) {
         mode,
         [&](const QString& typedOld, const QString& typedNew) -> QString {
             forms::Hourglass hourglass;
+            // Not reached as the dialog opened (the server away): looked for again at each OK,
+            // so that the typing is stored once the server is back.
+            if (!site.shared) {
+                site = passwordSite(server);
+                stillDefault = loginWorks(server, site.database, kDalvoLogin, defaultPassword);
+            }
             if (!site.shared)
                 return QStringLiteral("Cannot connect to ") + server +
                        QStringLiteral(".  The password was not changed.");

@@ -84,6 +84,33 @@ TEST(DalvoPassword, SetChangeAndBackToTheDefault) {
     EXPECT_TRUE(script.shown()[1].text.contains(QRegularExpression(" -?\\d+$"))) << script.shown()[1].text;
 }
 
+// The server away as the dialog opens and back before OK is pressed again: the typing is
+// stored (each OK said the server could not be reached until the dialog was opened anew).
+TEST(DalvoPassword, SetOnceTheServerIsBackWithTheDialogStillOpen) {
+    testsupport::ModalGuard guard;
+    corvanetest::PrivateServer own(kServer, kDatabase);
+    ASSERT_TRUE(own.ok());
+    ASSERT_TRUE(own.server().stop());
+    corvane::Security security;
+    testsupport::TestDialogScript script;
+    script.answer(forms::Answer::OK);
+    QString caption;
+    whenModal([&](QDialog* d) {
+        caption = d->windowTitle();
+        d->findChild<QLineEdit*>("txtNewPassword")->setText("Abc123");
+        d->findChild<QLineEdit*>("txtConfirmPassword")->setText("Abc123");
+        d->findChild<QPushButton*>("cmdOK")->click();
+        QString error;
+        EXPECT_TRUE(own.server().ensureRunning(&error)) << error.toStdString();
+        d->findChild<QPushButton*>("cmdOK")->click();
+        if (d->isVisible()) d->findChild<QPushButton*>("cmdCancel")->click();
+    });
+    security.ChangePassword(kServer);
+    ASSERT_EQ(script.shown().size(), 1u);
+    EXPECT_EQ(script.shown()[0].text, "Cannot connect to " + kServer + ".  The password was not changed.");
+    EXPECT_TRUE(dalvoLogsInWith(corvane::sqlFormOfPassword("Abc123")));
+}
+
 TEST(Keystead, StoresOnlyASaltedHashInTheSettingsFileAndTheMachineKey) {
     QTemporaryDir dir;
     const QByteArray machineStore = qgetenv("CORVANE_REGISTRY_MACHINE");
