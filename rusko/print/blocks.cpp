@@ -3,11 +3,11 @@
 #include "platform/forms/line.h"
 #include "platform/forms/richtext.h"
 #include "platform/report/painter.h"
-#include "rusko/shell/fittext.h"
 
 #include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QTextBlock>
 #include <QTextDocument>
 
 Q_GUI_EXPORT int qt_defaultDpiY();
@@ -67,11 +67,19 @@ QString insertBeforeLastPar(const QString& rtf, const QString& rtfText) {
     return rtf.left(at) + rtfText + rtf.mid(at);
 }
 
+// Whether the document reads back from its rich text as it is. The writer keeps the runs, not
+// a paragraph's own type, which sizes an empty paragraph and a bullet.
+bool readsBackAsItIs(const QTextDocument& d) {
+    for (QTextBlock b = d.begin(); b.isValid(); b = b.next())
+        if (b.length() <= 1 || b.textList()) return false;
+    return true;
+}
+
 // Rich text that keeps its box on the page: laid out as the painter lays it out (at the
 // screen's resolution, no margin), set smaller or cut with an ellipsis where it runs over. The
-// page draws the reading made here; one that fits is drawn as the fit laid it out.
+// page draws the reading as the fit laid it out.
 report::ReportObject fittedRichText(const QRect& box, const QString& rtf, report::Align align,
-                                    const QColor& fill) {
+                                    const QColor& fill, TextMeasures& measures) {
     const double k = 1440.0 / std::max(1, qt_defaultDpiY());
     auto read = [&](const QString& text) {
         auto doc = std::make_unique<QTextDocument>();
@@ -82,10 +90,11 @@ report::ReportObject fittedRichText(const QRect& box, const QString& rtf, report
         return doc;
     };
     std::unique_ptr<QTextDocument> doc = read(rtf);
-    const FittedText fit = FitDocument(doc, box.height() / k);
+    FittedText fit = FitDocument(doc, box.height() / k, kLeastPoints, &measures);
     if (!fit.document) return report::RuntimeLayout::richText(box, rtf, std::move(doc), align, fill);
     const QString fitted = forms::writeRtf(*fit.document);
-    return report::RuntimeLayout::richText(box, fitted, read(fitted), align, fill);
+    if (!readsBackAsItIs(*fit.document)) fit.document = read(fitted);
+    return report::RuntimeLayout::richText(box, fitted, std::move(fit.document), align, fill);
 }
 
 // One line of a field that keeps its width: smaller type down to the least size, then cut with
@@ -219,8 +228,8 @@ void ReportBlocks::AddField(int left, int height, int top, int width, const QStr
 }
 
 void ReportBlocks::AddRichEdit(int left, int height, int top, int width, const QString& rtf) {
-    m_layout.add(
-        fittedRichText(QRect(left + m_dx, top + m_dy, width, height), rtf, report::Align::Center, QColor()));
+    m_layout.add(fittedRichText(QRect(left + m_dx, top + m_dy, width, height), rtf, report::Align::Center,
+                                QColor(), m_measures));
 }
 
 void ReportBlocks::AddRichTextControl(const forms::ControlInfo& c) {
@@ -233,8 +242,8 @@ void ReportBlocks::AddRichTextControl(const forms::ControlInfo& c) {
                                 : (*a & Qt::AlignJustify) ? report::Align::Justify
                                                           : report::Align::Left;
     const QColor back = controlColour(box, QPalette::Base);
-    m_layout.add(
-        fittedRichText(c.twips.translated(m_dx, m_dy), rtf, align, back == kBandGrey ? back : QColor()));
+    m_layout.add(fittedRichText(c.twips.translated(m_dx, m_dy), rtf, align,
+                                back == kBandGrey ? back : QColor(), m_measures));
 }
 
 QString OpPeriodRTF(const QString& opDateRtf, const QString& day, const QString& period) {

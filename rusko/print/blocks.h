@@ -6,6 +6,7 @@
 
 #include "platform/forms/dump.h"
 #include "platform/report/runtime.h"
+#include "rusko/shell/fittext.h"
 
 #include <QColor>
 #include <QString>
@@ -78,6 +79,8 @@ public:
 private:
     report::RuntimeLayout& m_layout;
     int m_dx = 0, m_dy = 0;
+    // The boxes of one print repeat their fonts and words.
+    TextMeasures m_measures;
 };
 
 // The op date's rich text with its weekday and period on the same line, five blanks between

@@ -7,6 +7,7 @@
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTextLayout>
+#include <QTextList>
 #include <algorithm>
 #include <cmath>
 #include <memory>
@@ -53,20 +54,27 @@ double halfPoints(double p) {
     return std::max(1.0, std::round(p * 2) / 2);
 }
 
-// Every run at its size times the factor, and the default type likewise; the sizes come from
-// the runs and the default size read before any trial, so one document takes size after size.
+// The size of a run in a trial: as read, or its size times the factor in half points.
+struct Sizing {
+    double factor = 1;
+    bool asRead = true;
+    double operator()(double points) const { return asRead ? points : halfPoints(points * factor); }
+};
+
+// Every run and the default type at the trial's sizes, set from the runs and the default type
+// read before any trial, so one document takes size after size and back to its own.
 // The old layout goes first: the edits then cost no layout, and the next look lays it out anew.
-void scale(QTextDocument& d, const std::vector<Run>& runs, double defaultPoints, double factor) {
+void resize(QTextDocument& d, const std::vector<Run>& runs, const QFont& defaultFont, Sizing size) {
     d.setDocumentLayout(nullptr);
-    QFont font = d.defaultFont();
-    if (defaultPoints > 0) font.setPointSizeF(halfPoints(defaultPoints * factor));
+    QFont font = defaultFont;
+    if (font.pointSizeF() > 0) font.setPointSizeF(size(font.pointSizeF()));
     d.setDefaultFont(font);
     QTextCursor c(&d);
     // One edit: the cursor then does not look for its place on a line at every move.
     c.beginEditBlock();
     for (const Run& r : runs) {
         QTextCharFormat f;
-        f.setFontPointSize(halfPoints(r.points * factor));
+        f.setFontPointSize(size(r.points));
         c.setPosition(r.from);
         if (r.block) {
             c.mergeBlockCharFormat(f);
@@ -87,11 +95,10 @@ std::unique_ptr<QTextDocument> copyOf(const QTextDocument& d) {
     return copy;
 }
 
-// The first of 0..n that fits, n counting as fitting untried; fits grows true along the range.
-// The guess and the one before it are tried first, so a right guess costs two tries; from a
-// wrong one the tries go on in doubling steps, then halve what is left between.
-template <typename Fits> int firstFitting(int n, int guess, Fits&& fits) {
-    int lo = 0, hi = n; // the first that fits lies in lo..hi
+// The first of lo..hi that fits, hi counting as fitting untried; fits grows true along the
+// range. The guess and the one before it are tried first, so a right guess costs two tries;
+// from a wrong one the tries go on in doubling steps, then halve what is left between.
+template <typename Fits> int firstFitting(int lo, int hi, int guess, Fits&& fits) {
     auto tryAt = [&](int i) {
         const bool f = fits(i);
         if (f)
@@ -100,8 +107,8 @@ template <typename Fits> int firstFitting(int n, int guess, Fits&& fits) {
             lo = i + 1;
         return f;
     };
-    guess = std::clamp(guess, 0, n);
-    if (guess > 0 && tryAt(guess - 1)) {
+    guess = std::clamp(guess, lo, hi);
+    if (guess > lo && tryAt(guess - 1)) {
         for (int at = guess - 1, step = 1; lo < hi; step *= 2) {
             at = std::max(lo, at - step);
             if (!tryAt(at)) break;
@@ -115,114 +122,158 @@ template <typename Fits> int firstFitting(int n, int guess, Fits&& fits) {
     return lo;
 }
 
-// A font's metrics and the widths of words in it, kept across documents: finding a font and
-// shaping a word cost more than looking them up, and the forms repeat their words. The font
-// itself is the key: its hash is cheap beside building its key text.
-class Measures {
-public:
-    explicit Measures(const QFont& font)
-        : m_face(faceOf(font)) {}
-    double height() const { return m_face->metrics.height(); }
-    double width(const QString& word) const {
-        QHash<QString, double>& known = m_face->widths;
-        auto it = known.constFind(word);
-        if (it != known.constEnd()) return *it;
-        if (known.size() >= 8192) known.clear();
-        return *known.insert(word, m_face->metrics.horizontalAdvance(word));
-    }
+} // namespace
 
-private:
-    struct Face {
-        explicit Face(const QFont& font)
-            : metrics(font) {}
-        QFontMetricsF metrics;
-        QHash<QString, double> widths;
-    };
-    // Shared: a face dropped from the table stays alive for the measures still holding it.
-    static std::shared_ptr<Face> faceOf(const QFont& font) {
-        static QHash<QFont, std::shared_ptr<Face>> known;
-        auto it = known.constFind(font);
-        if (it != known.constEnd()) return *it;
-        if (known.size() >= 256) known.clear();
-        return *known.insert(font, std::make_shared<Face>(font));
+struct TextMeasures::Face {
+    explicit Face(const QFont& font)
+        : metrics(font)
+        , blank(metrics.horizontalAdvance(QLatin1Char(' '))) {}
+    double width(const QString& word) {
+        auto it = widths.constFind(word);
+        if (it != widths.constEnd()) return *it;
+        return *widths.insert(word, metrics.horizontalAdvance(word));
     }
-    std::shared_ptr<Face> m_face;
+    QFontMetricsF metrics;
+    double blank;
+    QHash<QString, double> widths;
 };
 
-// The height a document would take at a factor of its type, from its words measured in the
-// type of the full size and of the least: each paragraph wraps its words at its line width as
-// the layout does, each word and line as wide and high as taken between the two, which keeps
-// most of the rounding of small type to pixels. Only a guess at where to look; the trials
-// decide.
+// Shared, as a hash holds its values: a face stays where it is as the table grows.
+struct TextMeasures::Faces {
+    QHash<QFont, std::shared_ptr<Face>> known;
+};
+
+TextMeasures::TextMeasures()
+    : m_faces(std::make_unique<Faces>()) {}
+
+TextMeasures::~TextMeasures() = default;
+
+TextMeasures::Face& TextMeasures::face(const QFont& font) {
+    auto it = m_faces->known.constFind(font);
+    if (it != m_faces->known.constEnd()) return **it;
+    return **m_faces->known.insert(font, std::make_shared<Face>(font));
+}
+
+namespace {
+
+// The height a document would take in a trial's sizes, from its words measured in the trial's
+// fonts: each paragraph wraps its words at its line width as the layout does, a line as high as
+// the highest type on it. Laid out by none, so it costs no layout of the document; only a guess
+// at where to look, the trials decide.
 class HeightGuess {
 public:
-    HeightGuess(const QTextDocument& d, double least)
-        : m_least(least)
+    HeightGuess(const QTextDocument& d, TextMeasures& measures)
+        : m_measures(measures)
         , m_margin(d.documentMargin()) {
-        QAbstractTextDocumentLayout* layout = d.documentLayout();
+        const double width = d.textWidth() - 2 * d.documentMargin();
         for (QTextBlock b = d.begin(); b.isValid(); b = b.next()) {
-            const QTextLayout* l = b.layout();
-            if (!l || l->lineCount() == 0) continue;
             Paragraph g;
-            g.lineWidth = l->lineAt(0).width();
-            g.lineHeight = layout->blockBoundingRect(b).height() / l->lineCount();
-            double high = 0, highLeast = 0;
+            const QTextBlockFormat bf = b.blockFormat();
+            g.lineWidth =
+                width - bf.leftMargin() - bf.rightMargin() - bf.textIndent() -
+                (bf.indent() + (b.textList() ? b.textList()->format().indent() : 0)) * d.indentWidth();
+            g.runs.push_back(typeOf(b.charFormat(), d));
             for (auto it = b.begin(); !it.atEnd(); ++it) {
                 const QTextFragment f = it.fragment();
-                QFont font = f.charFormat().font().resolve(d.defaultFont());
-                const double points = pointsOf(f.charFormat(), d);
-                font.setPointSizeF(points);
-                const Measures full(font);
-                font.setPointSizeF(halfPoints(points * least));
-                const Measures small(font);
-                high = std::max(high, full.height());
-                highLeast = std::max(highLeast, small.height());
+                if (!f.isValid()) continue;
+                const int run = static_cast<int>(g.runs.size());
+                g.runs.push_back(typeOf(f.charFormat(), d));
                 const QString text = f.text();
                 for (qsizetype from = 0; from < text.size();) {
                     qsizetype to = text.indexOf(QLatin1Char(' '), from);
-                    to = to < 0 ? text.size() : to + 1;
-                    const QString word = text.mid(from, to - from);
-                    g.words.push_back({full.width(word), small.width(word)});
+                    if (to < 0) to = text.size();
+                    Piece p{run, text.mid(from, to - from), 0};
+                    while (to < text.size() && text.at(to) == QLatin1Char(' ')) {
+                        ++to;
+                        ++p.blanks;
+                    }
+                    g.pieces.push_back(std::move(p));
                     from = to;
                 }
             }
-            g.lineHeightLeast = high > 0 ? g.lineHeight * highLeast / high : g.lineHeight * least;
             m_paragraphs.push_back(std::move(g));
         }
     }
-    bool fits(double factor, double height) const {
-        if (m_least >= 1) return true;
-        const double t = (factor - m_least) / (1 - m_least);
-        double bottom = m_margin;
+
+    bool fits(Sizing size, double height) const {
         int lines = 0;
+        double bottom = m_margin, first = -1;
+        std::vector<TextMeasures::Face*> faces;
         for (const Paragraph& g : m_paragraphs) {
-            int n = 1;
-            double x = 0;
-            for (const Word& w : g.words) {
-                const double width = w.least + t * (w.full - w.least);
-                if (x > 0 && x + width > g.lineWidth + 1e-6) {
-                    ++n;
-                    x = 0;
-                }
-                if (g.lineWidth > 0 && width > g.lineWidth) n += static_cast<int>(width / g.lineWidth);
-                x += width;
+            faces.clear();
+            for (const Type& t : g.runs) {
+                QFont font = t.font;
+                font.setPointSizeF(size(t.points));
+                faces.push_back(&m_measures.face(font));
             }
-            lines += n;
-            bottom += n * (g.lineHeightLeast + t * (g.lineHeight - g.lineHeightLeast));
+            double x = 0, ascent = 0, descent = 0, leading = 0;
+            // A line is as high as its type and leading, up to the next whole pixel.
+            auto endLine = [&] {
+                ++lines;
+                bottom += std::ceil(ascent + descent + leading - 1e-6);
+                if (first < 0) first = bottom;
+                x = ascent = descent = leading = 0;
+            };
+            // What stands between two blanks, which the layout does not break.
+            double word = 0, wordAscent = 0, wordDescent = 0, wordLeading = 0;
+            for (size_t i = 0; i < g.pieces.size(); ++i) {
+                const Piece& p = g.pieces[i];
+                TextMeasures::Face& face = *faces[p.run];
+                if (!p.text.isEmpty()) {
+                    word += face.width(p.text);
+                    wordAscent = std::max(wordAscent, face.metrics.ascent());
+                    wordDescent = std::max(wordDescent, face.metrics.descent());
+                    wordLeading = std::max(wordLeading, face.metrics.leading());
+                }
+                if (p.blanks == 0 && i + 1 < g.pieces.size()) continue;
+                if (x > 0 && x + word > g.lineWidth + 1e-6) endLine();
+                ascent = std::max(ascent, wordAscent);
+                descent = std::max(descent, wordDescent);
+                leading = std::max(leading, wordLeading);
+                // A word longer than the line breaks where the line ends.
+                while (g.lineWidth > 0 && x + word > g.lineWidth + 1e-6) {
+                    word -= g.lineWidth - x;
+                    endLine();
+                    ascent = wordAscent;
+                    descent = wordDescent;
+                    leading = wordLeading;
+                }
+                x += word + p.blanks * face.blank;
+                word = wordAscent = wordDescent = wordLeading = 0;
+            }
+            // An empty paragraph is as high as its own type.
+            if (g.pieces.empty()) {
+                ascent = faces.front()->metrics.ascent();
+                descent = faces.front()->metrics.descent();
+                leading = faces.front()->metrics.leading();
+            }
+            endLine();
         }
-        return lines <= 1 || bottom <= height + 0.5;
+        return lines <= 1 || bottom <= std::max(height, first) + 0.5;
     }
 
 private:
-    struct Word {
-        double full, least;
+    struct Type {
+        QFont font;
+        double points;
+    };
+    // A word, the blanks after it, and its run among the paragraph's.
+    struct Piece {
+        int run;
+        QString text;
+        int blanks;
     };
     struct Paragraph {
-        std::vector<Word> words;
-        double lineWidth = 0, lineHeight = 0, lineHeightLeast = 0;
+        std::vector<Type> runs; // the first the paragraph's own
+        std::vector<Piece> pieces;
+        double lineWidth = 0;
     };
+    static Type typeOf(const QTextCharFormat& f, const QTextDocument& d) {
+        return {f.font().resolve(d.defaultFont()), pointsOf(f, d)};
+    }
+    TextMeasures& m_measures;
     std::vector<Paragraph> m_paragraphs;
-    double m_least, m_margin;
+    double m_margin;
 };
 
 // Copies of a document cut at a position with the ellipsis after it. A shorter cut is made on
@@ -232,6 +283,7 @@ public:
     explicit Cuts(const QTextDocument& from)
         : m_from(from) {}
     QTextDocument& at(int n) {
+        if (m_copy && n == m_at) return *m_copy;
         if (!m_copy || n > m_at)
             m_copy = copyOf(m_from);
         else
@@ -306,72 +358,80 @@ bool FitsHeight(const QTextDocument& document, double height) {
 
 namespace {
 
-// The fit of a document that does not fit as it stands, tried on the trial: a copy, or the
-// document itself, read here before any trial changes it.
-FittedText fitTrial(const QTextDocument& document, std::unique_ptr<QTextDocument> trial, double height,
-                    double leastPoints) {
+// The fit of a document tried on the document itself, from the first of its sizes that may
+// fit: 0 as it reads, 1 half a point smaller, and so on. Where it fits as it reads the answer
+// is null and the document stays the caller's, set back to its own sizes.
+FittedText fitTrial(std::unique_ptr<QTextDocument>& trial, double height, double leastPoints, int from,
+                    TextMeasures* measures) {
     FittedText fit;
-    const std::vector<Run> runs = runsOf(document);
+    trial->setUndoRedoEnabled(false);
+    const std::vector<Run> runs = runsOf(*trial);
+    const QFont defaultFont = trial->defaultFont();
     double largest = 0;
     for (const Run& r : runs)
         largest = std::max(largest, r.points);
-    // The sizes in half-point steps down to the least, largest first.
-    std::vector<double> sizes;
+    // Its own sizes, then half-point steps down to the least, largest first.
+    std::vector<Sizing> sizes{Sizing{}};
     for (double p = largest - 0.5; p >= std::min(leastPoints, largest) - 1e-9; p -= 0.5)
-        sizes.push_back(p);
+        sizes.push_back({p / largest, false});
     const int n = static_cast<int>(sizes.size());
-    const double defaultPoints = document.defaultFont().pointSizeF();
-    int at = -1; // the size the trial is set in; -1 its own
+    int at = 0; // the size the trial is set in
     auto setSize = [&](int i) {
         if (i == at) return;
-        scale(*trial, runs, defaultPoints, sizes[i] / largest);
-        fit.scale = sizes[i] / largest;
+        resize(*trial, runs, defaultFont, sizes[i]);
         at = i;
     };
     auto fits = [&](int i) {
         setSize(i);
         return FitsHeight(*trial, height);
     };
-    int chosen = n;
-    if (n > 0) {
-        const HeightGuess guess(document, sizes[n - 1] / largest);
-        const auto guessed = std::partition_point(sizes.begin(), sizes.end(),
-                                                  [&](double p) { return !guess.fits(p / largest, height); });
-        // One size smaller than the guess: small type rounds wider than the guess takes it.
-        chosen = firstFitting(n, static_cast<int>(guessed - sizes.begin()) + 1, fits);
+    TextMeasures own;
+    const HeightGuess guess(*trial, measures ? *measures : own);
+    const int guessed =
+        static_cast<int>(std::partition_point(sizes.begin() + from, sizes.end(),
+                                              [&](Sizing s) { return !guess.fits(s, height); }) -
+                         sizes.begin());
+    const int chosen = firstFitting(from, n, guessed, fits);
+    if (chosen == 0) {
+        setSize(0);
+        return fit;
     }
     if (chosen < n) {
         setSize(chosen);
+        fit.scale = sizes[chosen].factor;
         fit.document = std::move(trial);
         return fit;
     }
-    if (n > 0) setSize(n - 1);
     // Not even the least size holds it.
+    setSize(n - 1);
+    fit.scale = sizes[n - 1].factor;
     fit.cut = true;
     const QString text = trial->toPlainText();
     const int length = static_cast<int>(text.size());
     // The longest beginning that leaves room for the mark.
     Cuts cuts(*trial);
-    int lo = length - firstFitting(length, length - cutGuess(*trial, height),
+    int lo = length - firstFitting(0, length, length - cutGuess(*trial, height),
                                    [&](int i) { return FitsHeight(cuts.at(length - i), height); });
     while (lo > 0 && text.at(lo - 1).isSpace())
         --lo;
     fit.document = cuts.take(lo);
+    // The cut is made on copies; the reading they were made from goes, as one set smaller does.
+    trial.reset();
     return fit;
 }
 
 } // namespace
 
-FittedText FitDocument(const QTextDocument& document, double height, double leastPoints) {
+FittedText FitDocument(const QTextDocument& document, double height, double leastPoints,
+                       TextMeasures* measures) {
     if (FitsHeight(document, height)) return {};
-    return fitTrial(document, copyOf(document), height, leastPoints);
+    std::unique_ptr<QTextDocument> copy = copyOf(document);
+    return fitTrial(copy, height, leastPoints, 1, measures);
 }
 
-FittedText FitDocument(std::unique_ptr<QTextDocument>& document, double height, double leastPoints) {
-    if (FitsHeight(*document, height)) return {};
-    document->setUndoRedoEnabled(false);
-    const QTextDocument& measured = *document;
-    return fitTrial(measured, std::move(document), height, leastPoints);
+FittedText FitDocument(std::unique_ptr<QTextDocument>& document, double height, double leastPoints,
+                       TextMeasures* measures) {
+    return fitTrial(document, height, leastPoints, 0, measures);
 }
 
 } // namespace rusko

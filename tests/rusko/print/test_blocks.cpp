@@ -12,8 +12,10 @@
 #include "tests/rusko/print/fitcheck.h"
 
 #include <QCheckBox>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPainter>
 #include <QTextDocument>
 #include <gtest/gtest.h>
 
@@ -123,6 +125,59 @@ TEST(Blocks, ALongEntryPrintsSmallerOrCutWithAnEllipsisInsideItsCell) {
             EXPECT_EQ(o.text, c.text);
         }
         delete edit;
+    }
+}
+
+TEST(Blocks, AnEntryDrawsOnThePageAsItsPrintedRichTextReads) {
+    // The page draws the reading the fit laid out, not the printed rich text read anew: the two
+    // must not differ, down to an empty paragraph and a bullet.
+    const QString rtf = "{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}{\\f1 Times New Roman;}}\\f0\\fs20 %1}";
+    const QString remark = "Repeater on Mount Ellis; relay through Command when the valley shuts it out";
+    struct Case {
+        const char* what;
+        QSize cell; // twips
+        QString body;
+    };
+    const std::vector<Case> cases = {
+        {"as typed", {1350, 315}, "Bell 205\\par"},
+        {"smaller", {1350, 315}, "Bell 205 \"Huey\"\\par"},
+        {"cut", {1350, 315}, "Alexandra Konstantinopoulou-Vanderbilt of the Northern Range\\par"},
+        {"formatted runs", {1650, 315}, "Box 12 {\\b bold} {\\i italic} {\\ul under}\\par"},
+        {"mixed fonts and sizes, centred",
+         {2250, 600},
+         "\\qc {\\f1\\fs16 small serif} and {\\fs30\\b large bold} " + remark + "\\par"},
+        {"an empty paragraph first", {2850, 600}, "\\par " + remark + "\\par\\par Div B\\par"},
+        {"bullets",
+         {1650, 600},
+         "\\pard\\li360\\fi-360{\\*\\pn\\pnlvlblt}{\\pntext \\u8226?\\tab}Div A one two three four\\par "
+         "Div B\\par"},
+    };
+    const double k = 1440.0 / qt_defaultDpiY();
+    for (const Case& c : cases) {
+        Editor e("frm220_1");
+        auto* box = forms::named(new forms::RichTextBox(e.canvas), "rtfCell");
+        box->setFont(QFont("Arial", 10));
+        forms::placeTwips(box, 1000, 2000, c.cell.width(), c.cell.height());
+        box->setTextRTF(rtf.arg(c.body));
+        RuntimeLayout l;
+        ReportBlocks b(l);
+        b.setSource(&e.window);
+        b.AddRichTextControl(e.info("rtfCell"));
+        const ReportObject& o = l.items().front();
+        ASSERT_TRUE(o.document) << c.what;
+        // Below the cell too, where a reading that runs over would show.
+        const QRectF at(0, 0, o.width / k, o.height / k + 40);
+        auto drawn = [&](auto&& paint) {
+            QImage image(at.size().toSize() + QSize(1, 1), QImage::Format_RGB32);
+            image.fill(Qt::white);
+            QPainter p(&image);
+            paint(p);
+            return image;
+        };
+        const QImage page = drawn([&](QPainter& p) { forms::paintDocument(p, at, *o.document); });
+        const QImage read =
+            drawn([&](QPainter& p) { forms::paintRtf(p, at, o.rtf, report::detail::qtAlignment(o.align)); });
+        EXPECT_TRUE(page == read) << c.what;
     }
 }
 
