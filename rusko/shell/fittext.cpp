@@ -176,8 +176,11 @@ public:
             for (auto it = b.begin(); !it.atEnd(); ++it) {
                 const QTextFragment f = it.fragment();
                 if (!f.isValid()) continue;
-                const int run = static_cast<int>(g.runs.size());
-                g.runs.push_back(typeOf(f.charFormat(), d));
+                // Runs of one type share its measures.
+                const Type type = typeOf(f.charFormat(), d);
+                auto same = std::find(g.runs.begin(), g.runs.end(), type);
+                const int run = static_cast<int>(same - g.runs.begin());
+                if (same == g.runs.end()) g.runs.push_back(type);
                 const QString text = f.text();
                 for (qsizetype from = 0; from < text.size();) {
                     qsizetype to = text.indexOf(QLatin1Char(' '), from);
@@ -256,6 +259,7 @@ private:
     struct Type {
         QFont font;
         double points;
+        bool operator==(const Type& t) const { return points == t.points && font == t.font; }
     };
     // A word, the blanks after it, and its run among the paragraph's.
     struct Piece {
@@ -264,7 +268,7 @@ private:
         int blanks;
     };
     struct Paragraph {
-        std::vector<Type> runs; // the first the paragraph's own
+        std::vector<Type> runs; // of the paragraph's runs, the first its own
         std::vector<Piece> pieces;
         double lineWidth = 0;
     };
@@ -309,6 +313,13 @@ private:
     int m_at = -1;
 };
 
+// The last place on the line that stands at or before x: the nearest may be one after it.
+int before(const QTextLine& line, double x) {
+    int at = line.xToCursor(x);
+    if (at > line.textStart() && line.cursorToX(at) > x + 1e-6) --at;
+    return at;
+}
+
 // Where the ellipsis likely goes: after the last line whose foot stays within the height,
 // as much of what follows as leaves the mark room beside it.
 int cutGuess(const QTextDocument& d, double height) {
@@ -331,11 +342,11 @@ int cutGuess(const QTextDocument& d, double height) {
             const double mark = QFontMetricsF(c.charFormat().font()).horizontalAdvance(kEllipsis);
             if (foot > limit + 0.5) {
                 // The next line's beginning, as far as the room left runs.
-                if (i > 0 && room > mark) return b.position() + line.xToCursor(line.x() + room - mark);
+                if (i > 0 && room > mark) return b.position() + before(line, line.x() + room - mark);
                 return guess;
             }
             room = line.width() - line.horizontalAdvance();
-            guess = b.position() + line.xToCursor(line.x() + line.width() - mark);
+            guess = b.position() + before(line, line.x() + line.width() - mark);
         }
     }
     return guess;
