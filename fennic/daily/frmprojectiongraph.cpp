@@ -105,6 +105,9 @@ void frmProjectionGraph::FillProjectionCombo() {
         cboProjection->setCurrentIndex(-1);
     }
     if (!ok) {
+        // Unread, the graph claims no "no data".
+        grphGraph->ShowNoDataNote(false);
+        grphGraph->SetDrawMode(2);
         ado::ConnectionPtr c = DbConnection();
         ShowAppError(c ? appErrorOf(c->Errors()) : AppError{});
     }
@@ -194,8 +197,11 @@ void frmProjectionDailyCost::Refresh() {
     graphStep([&] { dates = ProjectionLoadDates(m, lProjectionID); });
     if (ReadFailures() != failures) {
         m = shown;
+        grphGraph->ShowNoDataNote(false);
+        grphGraph->SetDrawMode(3);
         return;
     }
+    grphGraph->ShowNoDataNote(true);
     for (QComboBox* c : {cboDate, cboDate2}) {
         QSignalBlocker quiet(c);
         c->clear();
@@ -252,10 +258,16 @@ frmProjectionTotalCost::frmProjectionTotalCost(QWidget* parent)
 
 void frmProjectionTotalCost::Refresh() {
     GraphModel& m = grphGraph->model();
+    // What the graph shows stays when its data cannot be read, and it claims no "no data".
+    const GraphModel shown = m;
+    const quint64 failures = ReadFailures();
     m.Clear(9);
     m.DisplayStyle = 0;
     graphStep([&] { ProjectionLoadGroupLabels(m, lProjectionID); });
     graphStep([&] { ProjectionPlotTotalCosts(m, lProjectionID); });
+    const bool read = ReadFailures() == failures;
+    if (!read) m = shown;
+    grphGraph->ShowNoDataNote(read);
     grphGraph->SetDrawMode(2);
     forms::doEvents();
 }

@@ -10,11 +10,13 @@
 #include "fennic/graphs/graph.h"
 #include "fennic/graphs/graphoptions.h"
 #include "fennic/graphs/graphprint.h"
+#include "platform/ado/connection.h"
 #include "platform/forms/lists.h"
 #include "tests/fennic/frame/framedb.h"
 #include "tests/fennic/graphs/graphcolours.h"
 #include "tests/support/dialogscript.h"
 #include "tests/support/modal.h"
+#include "tests/support/testsupport.h"
 
 #include <QApplication>
 #include <QChart>
@@ -301,6 +303,50 @@ TEST_F(ProjectionGraphs, AFailingListShowsTheApplicationError) {
     EXPECT_TRUE(
         script.shown()[0].text.contains(QStringLiteral("An Application Error Has Occured In Fennic")));
     EXPECT_EQ(w->cboProjection->count(), 0);
+}
+
+// The server goes away: a graph refreshed, or opened, says why once and claims no "No Data
+// Found For Graph"; one refreshed keeps what it drew. Back, Refresh draws it.
+TEST_F(ProjectionGraphs, AGraphOnALostServerSaysWhyOnceAndClaimsNoData) {
+    const std::function<frmProjectionGraph*()> windows[] = {
+        [this] { return open<frmProjectionDailyCost>(); },
+        [this] { return open<frmProjectionTotalCost>(); },
+    };
+    const auto back = [this] {
+        ado::beginAction();
+        if (connection->LinkLost()) connection->Reopen();
+    };
+    const auto gone = [&] {
+        back();
+        testsupport::endSessions(db);
+        ado::beginAction();
+    };
+    for (const auto& openWindow : windows) {
+        back();
+        frmProjectionGraph* w = openWindow();
+        SCOPED_TRACE(w->objectName().toStdString());
+        choose(w, 1);
+        const QStringList drawn = labels(w->grphGraph->model());
+        ASSERT_FALSE(drawn.isEmpty());
+        testsupport::TestDialogScript script;
+        script.answer(forms::Answer::OK);
+        gone();
+        QTest::mouseClick(w->cmdRefresh, Qt::LeftButton);
+        ASSERT_EQ(script.shown().size(), 1u);
+        EXPECT_TRUE(script.last().text.contains("was lost")) << script.last().text.toStdString();
+        EXPECT_EQ(labels(w->grphGraph->model()), drawn);
+        EXPECT_FALSE(graphstest::showsNoDataNote(*w->grphGraph));
+        ado::beginAction();
+        QTest::mouseClick(w->cmdRefresh, Qt::LeftButton);
+        EXPECT_EQ(script.shown().size(), 1u);
+        EXPECT_EQ(labels(w->grphGraph->model()), drawn);
+
+        script.answer(forms::Answer::OK);
+        gone();
+        frmProjectionGraph* unread = openWindow();
+        EXPECT_EQ(script.shown().size(), 2u);
+        EXPECT_FALSE(graphstest::showsNoDataNote(*unread->grphGraph));
+    }
 }
 
 TEST_F(ProjectionGraphs, OptionsPrintAndFontKeysOfBothWindows) {

@@ -16,7 +16,6 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
-#include <QGraphicsTextItem>
 #include <QLabel>
 #include <QLegend>
 #include <QLegendMarker>
@@ -122,14 +121,6 @@ TEST_F(GraphWindows, EveryWindowOpensOnAllIncidentsAndDraws) {
     }
 }
 
-bool showsNoDataNote(const Graph& graph) {
-    for (QGraphicsItem* item : graph.chart()->childItems()) {
-        auto* text = dynamic_cast<QGraphicsTextItem*>(item);
-        if (text && text->toPlainText() == Graph::NoDataText()) return true;
-    }
-    return false;
-}
-
 TEST_F(GraphWindows, AGraphWithoutDataSaysSo) {
     incident(33, QStringLiteral("CA-NEW-33"), QStringLiteral("New Fire"));
     for (const QString& tag : GraphWindowTags()) {
@@ -139,13 +130,13 @@ TEST_F(GraphWindows, AGraphWithoutDataSaysSo) {
         w->grphGraph->SetDrawMode(3);
         if (tag == QStringLiteral("TotalCost") || tag == QStringLiteral("CostByDate")) {
             EXPECT_TRUE(w->grphGraph->HasData());
-            EXPECT_FALSE(showsNoDataNote(*w->grphGraph));
+            EXPECT_FALSE(graphstest::showsNoDataNote(*w->grphGraph));
         }
         // An incident with no costs yet: an empty frame would look like a fault.
         w->cboIncident->setCurrentIndex(w->cboIncident->findData(33));
         w->grphGraph->SetDrawMode(3);
         EXPECT_FALSE(w->grphGraph->HasData());
-        EXPECT_TRUE(showsNoDataNote(*w->grphGraph));
+        EXPECT_TRUE(graphstest::showsNoDataNote(*w->grphGraph));
         if (tag == QStringLiteral("CostByDate")) savePng(w, QStringLiteral("-nodata"));
     }
 }
@@ -347,7 +338,7 @@ TEST_F(GraphWindows, AGraphWhoseDataCannotBeReadSaysWhyAndClaimsNoData) {
             EXPECT_TRUE(
                 script.last().text.startsWith(QStringLiteral("An Application Error Has Occured In Fennic")))
                 << script.last().text.toStdString();
-            EXPECT_FALSE(showsNoDataNote(*w->grphGraph));
+            EXPECT_FALSE(graphstest::showsNoDataNote(*w->grphGraph));
         }
         db.exec(QStringLiteral("ALTER TABLE daily_away RENAME TO daily"));
         testsupport::TestDialogScript quiet;

@@ -1,8 +1,10 @@
 #pragma once
-// The colours a graph tells its sets apart by: on screen its legend's, in a print the image's.
+// The colours a graph tells its sets apart by: on screen its legend's, in a print the image's;
+// and whether it carries its no-data note.
 #include "fennic/graphs/graph.h"
 
 #include <QChart>
+#include <QGraphicsTextItem>
 #include <QHash>
 #include <QImage>
 #include <QLegend>
@@ -39,6 +41,15 @@ inline int printedColours(const fennic::Graph& graph, int printStyle) {
     for (int count : pixels)
         if (count >= 150) ++colours;
     return colours;
+}
+
+// Whether the graph says "No Data Found For Graph".
+inline bool showsNoDataNote(const fennic::Graph& graph) {
+    for (QGraphicsItem* item : graph.chart()->childItems()) {
+        auto* text = dynamic_cast<QGraphicsTextItem*>(item);
+        if (text && text->toPlainText() == fennic::Graph::NoDataText()) return true;
+    }
+    return false;
 }
 
 } // namespace graphstest
