@@ -1,5 +1,6 @@
 #include "fennic/graphs/graphwindow.h"
 
+#include "fennic/frame/basdatabase.h"
 #include "fennic/frame/basfennic.h"
 #include "fennic/frame/clswindow.h"
 #include "fennic/graphs/basgraph.h"
@@ -235,7 +236,11 @@ void frmGraph::Load() {
     if (m_loaded) return;
     m_loaded = true;
     LoadGraphFonts(grphGraph);
-    if (!FillIncidentCombo(cboIncident))
+    if (FillIncidentCombo(cboIncident)) return;
+    // Unread, the graph claims no "no data"; a lost link is said once, by its own box.
+    grphGraph->ShowNoDataNote(false);
+    grphGraph->SetDrawMode(2);
+    if (!TellLinkLost())
         forms::msgBox(QStringLiteral("Unload To Load Incidents"), forms::Buttons::OK,
                       forms::Icon::Information, windowTitle());
 }

@@ -7,9 +7,11 @@
 #include "fennic/graphs/graphoptions.h"
 #include "fennic/graphs/graphprint.h"
 #include "fennic/graphs/graphwindow.h"
+#include "platform/ado/connection.h"
 #include "tests/fennic/graphs/graphcolours.h"
 #include "tests/fennic/graphs/graphsdb.h"
 #include "tests/support/dialogscript.h"
+#include "tests/support/testsupport.h"
 
 #include <QApplication>
 #include <QChart>
@@ -344,6 +346,29 @@ TEST_F(GraphWindows, AGraphWhoseDataCannotBeReadSaysWhyAndClaimsNoData) {
         testsupport::TestDialogScript quiet;
         QTest::mouseClick(w->cmdRefresh, Qt::LeftButton);
         EXPECT_TRUE(quiet.shown().empty());
+        EXPECT_TRUE(w->grphGraph->HasData());
+    }
+}
+
+// Opened with the server gone, a graph says why in one box and claims no "No Data Found For
+// Graph"; once the server is back, a Refresh draws it.
+TEST_F(GraphWindows, AGraphOpenedOnALostServerSaysWhyOnceAndClaimsNoData) {
+    for (const QString& tag : {QStringLiteral("TotalCost"), QStringLiteral("CostByDate")}) {
+        SCOPED_TRACE(tag.toStdString());
+        ado::beginAction();
+        if (connection->LinkLost()) connection->Reopen();
+        testsupport::endSessions(db);
+        ado::beginAction();
+        testsupport::TestDialogScript script;
+        script.answer(forms::Answer::OK);
+        frmGraph* w = open(tag);
+        ASSERT_EQ(script.shown().size(), 1u);
+        EXPECT_TRUE(script.last().text.contains(QStringLiteral("was lost")))
+            << script.last().text.toStdString();
+        EXPECT_FALSE(graphstest::showsNoDataNote(*w->grphGraph));
+        ado::beginAction();
+        QTest::mouseClick(w->cmdRefresh, Qt::LeftButton);
+        EXPECT_EQ(script.shown().size(), 1u);
         EXPECT_TRUE(w->grphGraph->HasData());
     }
 }
