@@ -150,9 +150,14 @@ DataCombo::DataCombo(QWidget* parent)
     // Before the box's own handlers of the text run (connected as the line is set): a pick that
     // puts its row's text in the box reads in those handlers, and its undo must see them fail.
     connect(edit, &QLineEdit::textEdited, this, [this] { m_textTyped = true; });
-    connect(edit, &QLineEdit::textChanged, this, [this] {
+    connect(edit, &QLineEdit::textChanged, this, [this](const QString& text) {
         m_textChange = m_textTyped ? TextChange{} : TextChange{ado::currentAction(), ado::lostLinkFailures()};
         m_textTyped = false;
+        if (m_actionOfText != ado::currentAction()) {
+            m_actionOfText = ado::currentAction();
+            m_textBeforeAction = m_shownText;
+        }
+        m_shownText = text;
     });
     setLineEdit(edit);
     setInsertPolicy(QComboBox::NoInsert);
@@ -447,6 +452,10 @@ void DataCombo::listHidden() {
             Q_EMIT listClosed(chose, m_listEscape);
         },
         Qt::QueuedConnection);
+}
+
+QString DataCombo::textBeforeAction() const {
+    return m_actionOfText == ado::currentAction() ? m_textBeforeAction : currentText();
 }
 
 void DataCombo::setText(const QString& text) {

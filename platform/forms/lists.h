@@ -83,6 +83,9 @@ public:
 
     QString text() const { return currentText(); }
     void setText(const QString& text);
+    // The text as the user's action under way (ado::beginAction) found it, before its picks
+    // and typing changed it.
+    QString textBeforeAction() const;
     // The row the text chose: the one picked from the list, or the first whose list field
     // equals the text; -1 when none.
     int selectedRow() const;
@@ -166,6 +169,9 @@ private:
     };
     TextChange m_textChange;
     bool m_textTyped = false;
+    QString m_shownText;
+    quint64 m_actionOfText = 0; // the action that first changed the text from m_textBeforeAction
+    QString m_textBeforeAction;
 };
 
 // A plain combo box whose items stay in order of their text when sorted (as lists whose

@@ -51,9 +51,8 @@ void frmDataEntry::txt_IncidentID_Change() {
     const QString id = txt_IncidentID->text();
     if (id.isEmpty() || id == QLatin1String("0")) return;
     incidentid_changed = QStringLiteral("y");
-    auto rs = gCheckinConnection->Execute(QStringLiteral("select * from incidents where IncidentId = ?"),
-                                          {IdOfText(id)});
-    if (rs && !rs->Eof()) {
+    auto rs = entryRows(QStringLiteral("select * from incidents where IncidentId = ?"), {IdOfText(id)});
+    if (!rs->Eof()) {
         const QString name = vb::Text(rs->Value(QStringLiteral("IncidentName")));
         if (txt_IncidentName->text() == name)
             incidentid_changed = QStringLiteral("n");
@@ -88,14 +87,13 @@ bool frmDataEntry::txt_IncidentName_LostFocus() {
         return true;
     }
     const QString number = txt_IncidentNumber->text();
-    auto rs = filled(number)
-                  ? gCheckinConnection->Execute(
-                        QStringLiteral(
+    auto rs =
+        filled(number)
+            ? entryRows(QStringLiteral(
                             "SELECT IncidentID FROM Incidents WHERE IncidentName = ? AND IncidentNumber = ?"),
                         {name, number})
-                  : gCheckinConnection->Execute(
-                        QStringLiteral("SELECT IncidentID FROM Incidents WHERE IncidentName = ?"), {name});
-    bool ok = rs && !rs->Eof();
+            : entryRows(QStringLiteral("SELECT IncidentID FROM Incidents WHERE IncidentName = ?"), {name});
+    bool ok = !rs->Eof();
     if (!ok) {
         entrySay(QStringLiteral("Invalid incident name"), QStringLiteral("Error"));
     } else {
@@ -188,11 +186,11 @@ bool frmDataEntry::txt_RequestNum_LostFocus() {
             txt_NumPersonnel->setText(QStringLiteral("1"));
         if (gRequestNumChanged == QLatin1String("y")) {
             // The resource being edited is no duplicate of itself (0 while adding).
-            auto rs = gCheckinConnection->Execute(
+            auto rs = entryRows(
                 QStringLiteral("SELECT ResourceID FROM Resources WHERE RequestNumber = ? AND IncidentID = ? "
                                "AND ResourceID <> ?"),
                 {e.text, IdOfText(txt_IncidentID->text()), IdOfText(txt_resourceid->text())});
-            if (rs && !rs->Eof())
+            if (!rs->Eof())
                 entrySay(QStringLiteral(
                     "Warning - This request number is already in the database for this incident."));
         }

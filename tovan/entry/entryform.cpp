@@ -9,6 +9,7 @@
 #include "platform/ado/connection.h"
 #include "platform/ado/recordset.h"
 #include "platform/ado/transaction.h"
+#include "platform/forms/application.h"
 #include "platform/forms/controls.h"
 #include "platform/forms/datacontrol.h"
 #include "platform/forms/dialogs.h"
@@ -29,13 +30,17 @@
 
 #include <QCheckBox>
 #include <QCloseEvent>
+#include <QComboBox>
 #include <QFocusEvent>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QRegularExpressionValidator>
+#include <QSignalBlocker>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace tovan {
@@ -72,16 +77,18 @@ bool frmDataEntry::eventFilter(QObject* watched, QEvent* event) {
     // its rows again then would drop the row just picked.
     if (event->type() == QEvent::FocusIn &&
         static_cast<QFocusEvent*>(event)->reason() != Qt::PopupFocusReason) {
-        if (watched == txt_RequestNum)
-            txt_RequestNum_GotFocus();
-        else if (watched == txt_Kind)
-            txt_Kind_GotFocus();
-        else if (watched == cboKind)
-            cboKind_GotFocus();
-        else if (auto* c = qobject_cast<forms::DataCombo*>(watched))
-            ComboGotFocus(c);
-        else if (watched == txt_CheckinDate || watched == txt_CheckinTime || watched == txt_NumPersonnel)
-            static_cast<QLineEdit*>(watched)->selectAll();
+        runHandler([&] {
+            if (watched == txt_RequestNum)
+                txt_RequestNum_GotFocus();
+            else if (watched == txt_Kind)
+                txt_Kind_GotFocus();
+            else if (watched == cboKind)
+                cboKind_GotFocus();
+            else if (auto* c = qobject_cast<forms::DataCombo*>(watched))
+                ComboGotFocus(c);
+            else if (watched == txt_CheckinDate || watched == txt_CheckinTime || watched == txt_NumPersonnel)
+                static_cast<QLineEdit*>(watched)->selectAll();
+        });
         if (auto* check = qobject_cast<QCheckBox*>(watched)) {
             check->setAutoFillBackground(true);
             QPalette p = check->palette();
@@ -109,7 +116,9 @@ void frmDataEntry::Activate() {
 }
 
 void frmDataEntry::closeEvent(QCloseEvent* event) {
-    if (!m_unloading && !Unload()) {
+    bool unloaded = m_unloading;
+    if (!unloaded) runHandler([&] { unloaded = Unload(); });
+    if (!unloaded) {
         event->ignore();
         return;
     }
@@ -152,6 +161,91 @@ bool frmDataEntry::Unload() {
     // The next Add, Edit or Demob builds the window anew.
     if (gEntryForm == this) gEntryForm.clear();
     return true;
+}
+
+struct frmDataEntry::PressState {
+    std::vector<std::pair<QPointer<QLineEdit>, QString>> lines;
+    std::vector<std::pair<QPointer<QLabel>, QString>> labels;
+    std::vector<std::pair<QPointer<QCheckBox>, bool>> checks;
+    std::vector<std::pair<QPointer<forms::DataCombo>, QString>> combos;
+    ChangeFlags changes;
+    QString incidentid_changed, agreementID_changed, strKind, sText;
+    qint32 AccountingID = 0;
+    qint32 currentIncident = 0;
+    QString incidentStart, requestNumChanged;
+};
+
+std::shared_ptr<const frmDataEntry::PressState> frmDataEntry::pressState() const {
+    auto s = std::make_shared<PressState>();
+    // A list box as the press found it, before a pick put its row's text in.
+    for (forms::DataCombo* c : findChildren<forms::DataCombo*>())
+        s->combos.emplace_back(c, c->textBeforeAction());
+    for (QLineEdit* e : findChildren<QLineEdit*>())
+        if (!qobject_cast<QComboBox*>(e->parentWidget())) s->lines.emplace_back(e, e->text());
+    for (QLabel* l : findChildren<QLabel*>())
+        s->labels.emplace_back(l, l->text());
+    for (QCheckBox* c : findChildren<QCheckBox*>())
+        s->checks.emplace_back(c, c->isChecked());
+    s->changes = changes;
+    s->incidentid_changed = incidentid_changed;
+    s->agreementID_changed = agreementID_changed;
+    s->strKind = strKind;
+    s->sText = sText;
+    s->AccountingID = AccountingID;
+    s->currentIncident = gCurrentIncidentID;
+    s->incidentStart = gIncidentStartDate;
+    s->requestNumChanged = gRequestNumChanged;
+    return s;
+}
+
+void frmDataEntry::putBack(const PressState& s) {
+    // Quietly: the handlers of a change would read again on the lost link.
+    const auto quiet = [](auto& pairs, auto set) {
+        for (auto& [w, value] : pairs)
+            if (w) {
+                const QSignalBlocker block(w.data());
+                set(w.data(), value);
+            }
+    };
+    quiet(s.combos, [](forms::DataCombo* c, const QString& text) {
+        if (c->text() != text) c->setText(text);
+    });
+    quiet(s.lines, [](QLineEdit* e, const QString& text) {
+        if (e->text() != text) e->setText(text);
+    });
+    quiet(s.labels, [](QLabel* l, const QString& text) { l->setText(text); });
+    quiet(s.checks, [](QCheckBox* c, bool on) { c->setChecked(on); });
+    changes = s.changes;
+    incidentid_changed = s.incidentid_changed;
+    agreementID_changed = s.agreementID_changed;
+    strKind = s.strKind;
+    sText = s.sText;
+    AccountingID = s.AccountingID;
+    gCurrentIncidentID = s.currentIncident;
+    gIncidentStartDate = s.incidentStart;
+    gRequestNumChanged = s.requestNumChanged;
+}
+
+bool frmDataEntry::runHandler(const std::function<void()>& handler) {
+    const quint64 action = ado::currentAction();
+    if (m_lostAction == action) return true;
+    if (m_pressAction != action) {
+        m_pressAction = action;
+        m_pressState = pressState();
+    }
+    const quint64 failures = ado::lostLinkFailures();
+    const bool ran = forms::runReported(handler, QStringLiteral("the resource entry window"));
+    if (ado::lostLinkFailures() == failures) return ran;
+    // A read that failed quietly is told as one that raised its error.
+    if (ran) {
+        const QString why = gCheckinConnection ? gCheckinConnection->Errors().Description() : QString();
+        forms::msgBox(ado::namesLostLink(why) ? why
+                                              : QStringLiteral("The connection to the server was lost."),
+                      forms::Buttons::OK, forms::Icon::Critical, ProgramTitle());
+    }
+    m_lostAction = action;
+    QTimer::singleShot(0, this, [this, state = m_pressState] { putBack(*state); });
+    return false;
 }
 
 void frmDataEntry::showRosterPanel(bool shown) {
@@ -221,11 +315,15 @@ bool entryAsk(const QString& text) {
            forms::Answer::Yes;
 }
 
-bool codeExists(const QString& sql, const QString& text) {
-    auto rs = gCheckinConnection->Execute(sql, {text});
+ado::RecordsetPtr entryRows(const QString& sql, const QVariantList& params) {
+    auto rs = gCheckinConnection->Execute(sql, params);
     if (!rs)
         throw vb::Error(gCheckinConnection->Errors().Number(), gCheckinConnection->Errors().Description());
-    return !rs->Eof();
+    return rs;
+}
+
+bool codeExists(const QString& sql, const QString& text) {
+    return !entryRows(sql, {text})->Eof();
 }
 
 } // namespace tovan

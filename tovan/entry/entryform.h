@@ -12,6 +12,8 @@
 #include <QWidget>
 
 #include <array>
+#include <functional>
+#include <memory>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -200,6 +202,13 @@ public:
     // The roster's rows after the array was changed.
     void ReloadRoster();
 
+    // Runs one of the window's handlers as the program runs an event's: an error it lets out
+    // ends it where it failed and is told in one box. A press that meets a lost link to the
+    // server leaves the window as the press found it, its typing kept: one box names the lost
+    // link, what the window shows and holds is put back once the press is done, and the press's
+    // further handlers do not run (each would read on the lost link). False when it failed.
+    bool runHandler(const std::function<void()>& handler);
+
 protected:
     void closeEvent(QCloseEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -223,6 +232,13 @@ private:
     forms::ArrayRowSource* m_kindRows = nullptr;
     forms::ArrayRowSource* m_rosterKindRows = nullptr;
     std::vector<forms::ArrayRowSource*> m_lookupRows;
+    // What the window showed and held as the press under way found it.
+    struct PressState;
+    std::shared_ptr<const PressState> pressState() const;
+    void putBack(const PressState& state);
+    std::shared_ptr<const PressState> m_pressState;
+    quint64 m_pressAction = 0;
+    quint64 m_lostAction = 0;
 };
 
 // The opening operations, the save and the window's set-up routines, on gEntryForm.

@@ -410,7 +410,7 @@ void frmDataEntry::buildButtonBar() {
             new QPushButton(QString::fromLatin1(captions[i]), els_bottom), QStringLiteral("cmd_close"), i);
         h->addWidget(cmd_close[static_cast<size_t>(i)]);
         connect(cmd_close[static_cast<size_t>(i)], &QPushButton::clicked, this,
-                [this, i] { cmd_close_Click(i); });
+                entryHandler(this, [this, i] { cmd_close_Click(i); }));
     }
     cmd_close[1]->setEnabled(false);
     cmd_close[3]->setEnabled(false);
@@ -530,67 +530,72 @@ void frmDataEntry::wireHandlers() {
     for (QLineEdit* e : {txt_DemobCity, txt_Other[0], txt_Other[1], txt_Other[2], txt_vehicleid, txt_original,
                          txt_Remarks, txt_CheckinDate, txt_CheckinTime, txt_ReleaseDate, txt_ReleaseTime,
                          txt_AssignedDate, txt_AssignedTime, txt_NeededDate, txt_NeededTime})
-        connect(e, &QLineEdit::textChanged, this, rule);
+        connect(e, &QLineEdit::textChanged, this, entryHandler(this, rule));
     for (QLineEdit* e : {txt_FirstName, txt_LastName})
-        connect(e, &QLineEdit::textChanged, this, ruleAndState);
+        connect(e, &QLineEdit::textChanged, this, entryHandler(this, ruleAndState));
     for (QLineEdit* e : {txt_MobDate, txt_Length})
-        connect(e, &QLineEdit::textChanged, this, [this] {
-            lbl_DemobDate->setText(DemobDateText(txt_MobDate->text(), txt_Length->text()));
-            changes.change();
-        });
-    connect(txt_NumPersonnel, &QLineEdit::textChanged, this, [this] { changes.countChange(); });
-    connect(txt_RequestNum, &QLineEdit::textChanged, this, [this] {
-        gRequestNumChanged = QStringLiteral("y");
-        SetEntryControlState(this);
-    });
-    connect(txt_agreementid, &QLineEdit::textChanged, this, [this](const QString& text) {
-        if (!text.isEmpty() && text != QLatin1String("0")) agreementID_changed = QStringLiteral("y");
-    });
-    connect(txt_IncidentID, &QLineEdit::textChanged, this, [this] { txt_IncidentID_Change(); });
+        connect(e, &QLineEdit::textChanged, this, entryHandler(this, [this] {
+                    lbl_DemobDate->setText(DemobDateText(txt_MobDate->text(), txt_Length->text()));
+                    changes.change();
+                }));
+    connect(txt_NumPersonnel, &QLineEdit::textChanged, this,
+            entryHandler(this, [this] { changes.countChange(); }));
+    connect(txt_RequestNum, &QLineEdit::textChanged, this, entryHandler(this, [this] {
+                gRequestNumChanged = QStringLiteral("y");
+                SetEntryControlState(this);
+            }));
+    connect(txt_agreementid, &QLineEdit::textChanged, this, entryHandler(this, [this](const QString& text) {
+                if (!text.isEmpty() && text != QLatin1String("0")) agreementID_changed = QStringLiteral("y");
+            }));
+    connect(txt_IncidentID, &QLineEdit::textChanged, this,
+            entryHandler(this, [this] { txt_IncidentID_Change(); }));
     // The incident drop-down: typed text empties the number; a chosen row fills the window.
-    connect(txt_IncidentName, &QComboBox::editTextChanged, this, [this] {
-        if (incidentid_changed == QLatin1String("y"))
-            incidentid_changed = QStringLiteral("n");
-        else
-            txt_IncidentNumber->clear();
-        SetEntryControlState(this);
-    });
-    connect(txt_IncidentName, &forms::DataCombo::itemChange, this, [this] { txt_IncidentName_Chosen(); });
-    connect(txt_Kind, &QComboBox::editTextChanged, this, [this](const QString& text) {
-        if (text.isEmpty()) txt_KindDesc->clear();
-        SetEntryControlState(this);
-    });
-    connect(txt_Kind, &forms::DataCombo::itemChange, this, [this] {
-        const QString t = txt_Kind->text().trimmed();
-        if (t.isEmpty())
-            txt_KindDesc->clear();
-        else if (t != strKind)
-            txt_KindDesc->setText(vb::Text(txt_Kind->columnValue(QStringLiteral("KindDesc"))));
-        strKind = txt_Kind->text();
-        SetEntryControlState(this);
-    });
+    connect(txt_IncidentName, &QComboBox::editTextChanged, this, entryHandler(this, [this] {
+                if (incidentid_changed == QLatin1String("y"))
+                    incidentid_changed = QStringLiteral("n");
+                else
+                    txt_IncidentNumber->clear();
+                SetEntryControlState(this);
+            }));
+    connect(txt_IncidentName, &forms::DataCombo::itemChange, this,
+            entryHandler(this, [this] { txt_IncidentName_Chosen(); }));
+    connect(txt_Kind, &QComboBox::editTextChanged, this, entryHandler(this, [this](const QString& text) {
+                if (text.isEmpty()) txt_KindDesc->clear();
+                SetEntryControlState(this);
+            }));
+    connect(txt_Kind, &forms::DataCombo::itemChange, this, entryHandler(this, [this] {
+                const QString t = txt_Kind->text().trimmed();
+                if (t.isEmpty())
+                    txt_KindDesc->clear();
+                else if (t != strKind)
+                    txt_KindDesc->setText(vb::Text(txt_Kind->columnValue(QStringLiteral("KindDesc"))));
+                strKind = txt_Kind->text();
+                SetEntryControlState(this);
+            }));
     for (forms::DataCombo* c : {txt_Status, txt_Config}) {
-        connect(c, &QComboBox::editTextChanged, this, [this] { SetEntryControlState(this); });
-        connect(c, &forms::DataCombo::itemChange, this, [this] { SetEntryControlState(this); });
+        connect(c, &QComboBox::editTextChanged, this,
+                entryHandler(this, [this] { SetEntryControlState(this); }));
+        connect(c, &forms::DataCombo::itemChange, this,
+                entryHandler(this, [this] { SetEntryControlState(this); }));
     }
     // Leaving fields.
-    forms::onValidate(txt_RequestNum, [this](bool& cancel) { cancel = !txt_RequestNum_LostFocus(); });
-    forms::onValidate(txt_Kind, [this](bool& cancel) { cancel = !txt_Kind_LostFocus(); });
-    forms::onValidate(txt_IncidentName, [this](bool& cancel) { cancel = !txt_IncidentName_LostFocus(); });
+    forms::onValidate(txt_RequestNum, entryCheck(this, [this] { return txt_RequestNum_LostFocus(); }));
+    forms::onValidate(txt_Kind, entryCheck(this, [this] { return txt_Kind_LostFocus(); }));
+    forms::onValidate(txt_IncidentName, entryCheck(this, [this] { return txt_IncidentName_LostFocus(); }));
     for (forms::DataCombo* c :
          {txt_Agency, txt_Config, txt_HomeUnit, txt_DemobState, txt_Jetport, txt_TravelMethod, txt_Status})
-        forms::onValidate(c, [this, c](bool& cancel) { cancel = !LookupLostFocus(c); });
+        forms::onValidate(c, entryCheck(this, [this, c] { return LookupLostFocus(c); }));
     for (QLineEdit* d : {txt_CheckinDate, txt_ReleaseDate, txt_MobDate})
-        forms::onValidate(d, [this, d](bool& cancel) { cancel = !DateLostFocus(d); });
+        forms::onValidate(d, entryCheck(this, [this, d] { return DateLostFocus(d); }));
     for (QLineEdit* t : {txt_CheckinTime, txt_ReleaseTime})
-        forms::onValidate(t, [this, t](bool& cancel) { cancel = !TimeLostFocus(t); });
-    forms::onValidate(txt_Length, [this](bool& cancel) { cancel = !txt_Length_LostFocus(); });
-    forms::onValidate(txt_NumPersonnel, [this](bool& cancel) { cancel = !txt_NumPersonnel_LostFocus(); });
-    forms::onValidate(cboKind, [this](bool& cancel) { cancel = !cboKind_LostFocus(); });
-    forms::onValidate(cboStatus, [this](bool& cancel) { cancel = !cboStatus_LostFocus(); });
-    forms::onValidate(txtLastName, [this](bool&) { CheckDuplicatePersonName(); });
-    forms::onValidate(txtFirstName, [this](bool&) { CheckDuplicatePersonName(); });
-    forms::onValidate(grd_quals, [this](bool&) { CommitQuals(); });
+        forms::onValidate(t, entryCheck(this, [this, t] { return TimeLostFocus(t); }));
+    forms::onValidate(txt_Length, entryCheck(this, [this] { return txt_Length_LostFocus(); }));
+    forms::onValidate(txt_NumPersonnel, entryCheck(this, [this] { return txt_NumPersonnel_LostFocus(); }));
+    forms::onValidate(cboKind, entryCheck(this, [this] { return cboKind_LostFocus(); }));
+    forms::onValidate(cboStatus, entryCheck(this, [this] { return cboStatus_LostFocus(); }));
+    forms::onValidate(txtLastName, entryHandler(this, [this](bool&) { CheckDuplicatePersonName(); }));
+    forms::onValidate(txtFirstName, entryHandler(this, [this](bool&) { CheckDuplicatePersonName(); }));
+    forms::onValidate(grd_quals, entryHandler(this, [this](bool&) { CommitQuals(); }));
     // Entering fields.
     for (QWidget* w : std::initializer_list<QWidget*>{
              txt_RequestNum, txt_Kind, cboKind, txt_IncidentName, txt_Agency, txt_Config, txt_HomeUnit,
@@ -598,45 +603,51 @@ void frmDataEntry::wireHandlers() {
              txt_NumPersonnel, chkPerson, chkContractedResource, chkTrainee, chkLeader})
         w->installEventFilter(this);
     // Check boxes as the user clicks them.
-    connect(chkPerson, &QCheckBox::clicked, this, [this] { chkPerson_Click(); });
-    connect(chkContractedResource, &QCheckBox::clicked, this, [this] { chkContractedResource_Click(); });
-    connect(chkTrainee, &QCheckBox::clicked, this, [this] { chkTrainee_Click(); });
+    connect(chkPerson, &QCheckBox::clicked, this, entryHandler(this, [this] { chkPerson_Click(); }));
+    connect(chkContractedResource, &QCheckBox::clicked, this,
+            entryHandler(this, [this] { chkContractedResource_Click(); }));
+    connect(chkTrainee, &QCheckBox::clicked, this, entryHandler(this, [this] { chkTrainee_Click(); }));
     // Buttons.
-    connect(cmdNext, &QPushButton::clicked, this, [this] { cmdNext_Click(); });
-    connect(cmdPrevious, &QPushButton::clicked, this, [this] { cmdPrevious_Click(); });
-    connect(cmd_details, &QPushButton::clicked, this, [this] { cmd_details_Click(); });
-    connect(cmdClear, &QPushButton::clicked, this, [this] { cmdClear_Click(); });
-    connect(cmdSave, &QPushButton::clicked, this, [this] { cmdSave_Click(); });
-    connect(cmdQuals, &QPushButton::clicked, this, [this] { cmdQuals_Click(); });
+    connect(cmdNext, &QPushButton::clicked, this, entryHandler(this, [this] { cmdNext_Click(); }));
+    connect(cmdPrevious, &QPushButton::clicked, this, entryHandler(this, [this] { cmdPrevious_Click(); }));
+    connect(cmd_details, &QPushButton::clicked, this, entryHandler(this, [this] { cmd_details_Click(); }));
+    connect(cmdClear, &QPushButton::clicked, this, entryHandler(this, [this] { cmdClear_Click(); }));
+    connect(cmdSave, &QPushButton::clicked, this, entryHandler(this, [this] { cmdSave_Click(); }));
+    connect(cmdQuals, &QPushButton::clicked, this, entryHandler(this, [this] { cmdQuals_Click(); }));
     // Grids.
-    connect(grd_persons, &forms::Grid::selChange, this, [this] { grd_persons_SelChange(); });
+    connect(grd_persons, &forms::Grid::selChange, this,
+            entryHandler(this, [this] { grd_persons_SelChange(); }));
     connect(grd_persons, &forms::Grid::headClick, this,
-            [this](int column) { grd_persons_HeadClick(column); });
-    connect(grd_quals, &forms::Grid::beforeColUpdate, this, [this](forms::ColumnUpdate& u) {
-        const QString code = (u.column == 0 ? vb::Text(u.newValue) : grd_quals->column(0)->text()).trimmed();
-        if (code.isEmpty()) return;
-        if (!codeExists(QStringLiteral("SELECT KindCode FROM L_Kind WHERE KindCode = ?"), code)) {
-            entrySay(QStringLiteral("Invalid Kind Code"), QStringLiteral("Error"));
-            u.cancel = true;
-        }
-    });
+            entryHandler(this, [this](int column) { grd_persons_HeadClick(column); }));
+    connect(grd_quals, &forms::Grid::beforeColUpdate, this,
+            entryHandler(this, [this](forms::ColumnUpdate& u) {
+                const QString code =
+                    (u.column == 0 ? vb::Text(u.newValue) : grd_quals->column(0)->text()).trimmed();
+                if (code.isEmpty()) return;
+                if (!codeExists(QStringLiteral("SELECT KindCode FROM L_Kind WHERE KindCode = ?"), code)) {
+                    entrySay(QStringLiteral("Invalid Kind Code"), QStringLiteral("Error"));
+                    u.cancel = true;
+                }
+            }));
     connect(grd_quals, &forms::Grid::onAddNew, this,
-            [this] { grd_quals->setColumnValue(2, txt_resourceid->text()); });
-    connect(grd_quals, &forms::Grid::beforeUpdate, this, [this](bool&) {
-        if (grd_quals->column(2)->text().isEmpty()) grd_quals->setColumnValue(2, txt_resourceid->text());
-    });
+            entryHandler(this, [this] { grd_quals->setColumnValue(2, txt_resourceid->text()); }));
+    connect(grd_quals, &forms::Grid::beforeUpdate, this, entryHandler(this, [this](bool&) {
+                if (grd_quals->column(2)->text().isEmpty())
+                    grd_quals->setColumnValue(2, txt_resourceid->text());
+            }));
     for (forms::Grid* g : {grd_quals, grd_persons})
-        connect(g, &forms::Grid::selChange, g, [g] { g->setFocus(); });
-    connect(grd_equipment, &forms::Grid::onAddNew, this, [this] {
-        if (grd_equipment->column(4)->text().isEmpty()) {
-            grd_equipment->setColumnValue(4, txt_resourceid->text());
-            grd_equipment->setColumnValue(
-                5, corvane::GetNextNumber(gCheckinConnection, QStringLiteral("EQUIPMENT"),
-                                          QStringLiteral("EQUIPMENTID"), corvane::kNarrowFieldName));
-        }
-        if (!txt_agreementid->text().isEmpty()) grd_equipment->setColumnValue(6, txt_agreementid->text());
-        grd_equipment->setColumnValue(7, AccountingID);
-    });
+        connect(g, &forms::Grid::selChange, g, entryHandler(this, [g] { g->setFocus(); }));
+    connect(grd_equipment, &forms::Grid::onAddNew, this, entryHandler(this, [this] {
+                if (grd_equipment->column(4)->text().isEmpty()) {
+                    grd_equipment->setColumnValue(4, txt_resourceid->text());
+                    grd_equipment->setColumnValue(
+                        5, corvane::GetNextNumber(gCheckinConnection, QStringLiteral("EQUIPMENT"),
+                                                  QStringLiteral("EQUIPMENTID"), corvane::kNarrowFieldName));
+                }
+                if (!txt_agreementid->text().isEmpty())
+                    grd_equipment->setColumnValue(6, txt_agreementid->text());
+                grd_equipment->setColumnValue(7, AccountingID);
+            }));
 }
 
 } // namespace tovan

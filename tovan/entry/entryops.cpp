@@ -1,6 +1,7 @@
 // Opening, clearing and saving the resource shown in the entry window, its control states and
 // its button bar.
 #include "tovan/entry/entryform.h"
+#include "tovan/entry/entryparts.h"
 
 #include "corvane/nextnumber.h"
 #include "platform/ado/connection.h"
@@ -406,10 +407,9 @@ void EditResource(qint32 resourceId) {
     rs->Close();
     f->txt_parent_name->clear();
     if (IdOfText(f->txt_parentid->text()) > 0) {
-        auto parent =
-            gCheckinConnection->Execute(QStringLiteral("SELECT Name FROM Resources WHERE ResourceID = ?"),
-                                        {IdOfText(f->txt_parentid->text())});
-        if (parent && !parent->Eof()) f->txt_parent_name->setText(storedText(parent->Value(0)));
+        auto parent = entryRows(QStringLiteral("SELECT Name FROM Resources WHERE ResourceID = ?"),
+                                {IdOfText(f->txt_parentid->text())});
+        if (!parent->Eof()) f->txt_parent_name->setText(storedText(parent->Value(0)));
     }
     f->setWindowTitle(QStringLiteral("Edit Resource"));
     f->PopulatePersonsGrid();

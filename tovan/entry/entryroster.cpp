@@ -40,13 +40,11 @@ namespace tovan {
 
 void frmDataEntry::PopulatePersonsGrid() {
     const qint32 id = IdOfText(txt_resourceid->text());
-    auto rs = gCheckinConnection->Execute(
+    auto rs = entryRows(
         QStringLiteral(
             "SELECT RequestNumber, Leader, LastName, FirstName, PersonID, KindCode, PStatus FROM Persons "
             "WHERE ResourceID = ?"),
         {id});
-    if (!rs)
-        throw vb::Error(gCheckinConnection->Errors().Number(), gCheckinConnection->Errors().Description());
     std::vector<std::vector<QVariant>> rows;
     for (; !rs->Eof(); rs->MoveNext()) {
         std::vector<QVariant> row;
@@ -119,8 +117,8 @@ void frmDataEntry::CheckDuplicatePersonName() {
         sql += QStringLiteral("FirstName = ? AND (LastName = '' OR LastName IS NULL)");
         params << first;
     }
-    auto rs = gCheckinConnection->Execute(sql, params);
-    if (!rs || rs->Eof()) return;
+    auto rs = entryRows(sql, params);
+    if (rs->Eof()) return;
     const QString both = first + QLatin1Char(' ') + last;
     if (!entryAsk(both +
                   QStringLiteral(" is already assigned to this resource.\nDo you want to add another ") +

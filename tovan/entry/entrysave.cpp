@@ -70,12 +70,11 @@ void frmDataEntry::cmdSave_Click() {
             sql += QStringLiteral(" AND PersonID <> ?");
             params << grd_persons->cellValue(grd_persons->row(), 4);
         }
-        auto rs = gCheckinConnection->Execute(sql, params);
-        if (rs && !rs->Eof() &&
-            forms::msgBox(QStringLiteral("Warning - The request number ") + number +
-                              QStringLiteral(" is already being used for this resource."),
-                          forms::Buttons::OKCancel, forms::Icon::Exclamation,
-                          ProgramTitle()) != forms::Answer::OK) {
+        auto rs = entryRows(sql, params);
+        if (!rs->Eof() && forms::msgBox(QStringLiteral("Warning - The request number ") + number +
+                                            QStringLiteral(" is already being used for this resource."),
+                                        forms::Buttons::OKCancel, forms::Icon::Exclamation,
+                                        ProgramTitle()) != forms::Answer::OK) {
             txtRequestNumber->selectAll();
             txtRequestNumber->setFocus();
             return;

@@ -4,7 +4,14 @@
 
 #include "entrydb.h"
 
+#include "platform/ado/connection.h"
 #include "tests/support/dialogscript.h"
+#include "tests/support/testsupport.h"
+
+#include <QApplication>
+#include <QTest>
+
+#include <functional>
 
 using namespace tovan;
 
@@ -230,4 +237,57 @@ TEST_F(SaveTest, AUsedUpResourceCounterIsAFailedSave) {
     EXPECT_EQ(db.scalar("SELECT count(*) FROM resources"), before);
     EXPECT_EQ(gEntryMode, "add");
     EXPECT_EQ(f->txt_FirstName->text(), "LAST CREW");
+}
+
+// The server gone under a typed entry: leaving the request number (whose check reads) and Save
+// each say in one box that the link was lost, the save that nothing was stored; the error stays
+// inside the window, which keeps every box as typed. The server back, Save stores the entry once.
+TEST_F(SaveTest, AnEntryTypedAsTheServerGoesIsKeptAndStoredOnceItIsBack) {
+    frmDataEntry* f = addCrew("C-5", "BLUE CREW");
+    f->show();
+    QApplication::setActiveWindow(f);
+    f->txt_Remarks->setFocus();
+    QTest::keyClicks(f->txt_Remarks, "GATE 4");
+    QPushButton* save = f->cmd_close[1];
+    ASSERT_TRUE(save->isEnabled());
+    const QString before = db.scalar("SELECT count(*) FROM resources");
+    testsupport::TestDialogScript script;
+    // Each a press of its own, the focus first where it leaves no check that reads.
+    const struct {
+        QLineEdit* from;
+        std::function<void()> press;
+    } gestures[] = {
+        {f->txt_RequestNum,
+         [&] {
+             f->txt_RequestNum->selectAll();
+             QTest::keyClicks(f->txt_RequestNum, "C-6");
+             QTest::keyClick(f->txt_RequestNum, Qt::Key_Tab);
+         }},
+        {f->txt_Remarks, [&] { QTest::mouseClick(save, Qt::LeftButton); }},
+    };
+    for (const auto& g : gestures) {
+        // The link open again, then the server gone before the press reaches it.
+        ado::beginAction();
+        if (gCheckinConnection->LinkLost()) {
+            ASSERT_TRUE(gCheckinConnection->Reopen());
+        }
+        g.from->setFocus();
+        testsupport::endSessions(db);
+        const size_t shown = script.shown().size();
+        script.answer(forms::Answer::OK);
+        ASSERT_NO_THROW(g.press());
+        QApplication::processEvents();
+        ASSERT_EQ(script.shown().size(), shown + 1);
+        EXPECT_TRUE(ado::namesLostLink(script.last().text)) << script.last().text.toStdString();
+        EXPECT_EQ(db.scalar("SELECT count(*) FROM resources"), before);
+        EXPECT_EQ(f->txt_RequestNum->text(), "C-6");
+        EXPECT_EQ(f->txt_Remarks->text(), "GATE 4");
+        EXPECT_EQ(f->txt_FirstName->text(), "BLUE CREW");
+    }
+    EXPECT_TRUE(script.last().text.contains("nothing was saved")) << script.last().text.toStdString();
+
+    ado::beginAction();
+    QTest::mouseClick(save, Qt::LeftButton);
+    EXPECT_EQ(db.scalar("SELECT count(*) FROM resources WHERE requestnumber = 'C-6' AND remarks = 'GATE 4'"),
+              "1");
 }
