@@ -397,7 +397,7 @@ void frmContracts::dbcSelect_Change(int index) {
         if (!fRebindAgreementCollection(false)) return;
         fRebindContractor(currentContractorID());
     } else if (index == 1) {
-        fRebindAgreement(0);
+        if (!fRebindAgreement(0)) return;
     }
     if (index < 2) {
         if (dbcSelect[2]->text().isEmpty() && !mChangeContractor) {

@@ -63,7 +63,8 @@ public:
     // be read: the selector keeps its rows.
     bool fRebindAgreementCollection(bool empty, qint32 of = 0);
     void fRebindContractor(qint32 id);
-    void fRebindAgreement(qint32 id);
+    // False, said, when the agreement's row could not be read for a lost link (nothing changed).
+    bool fRebindAgreement(qint32 id);
     void fUnbindAgreement();
     void fClearContractor(int tab);
     void fClearAgreement(int tab);

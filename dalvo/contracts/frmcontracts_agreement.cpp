@@ -114,21 +114,25 @@ bool frmContracts::fRebindAgreementCollection(bool empty, qint32 of) {
     return true;
 }
 
-void frmContracts::fRebindAgreement(qint32 id) {
-    if (mRebinding || !selectorChosen(1, id, &frmContracts::fClearAgreement)) return;
+bool frmContracts::fRebindAgreement(qint32 id) {
+    if (mRebinding || !selectorChosen(1, id, &frmContracts::fClearAgreement)) return true;
+    // The agreement's own row, for the columns the selector does not show; one that could not be
+    // read leaves the page as it shows.
+    QList<QVariantList> rows;
+    const bool read = ChecksReadServer([&] {
+        try {
+            rows = Rows(QStringLiteral("SELECT BeginDt, AdminOfficeID FROM Agreement WHERE AgreementID = ?"),
+                        {dbcSelect[1]->boundText()});
+        } catch (const std::exception&) {
+        }
+    });
+    if (!read) return false;
     mRebinding = true;
     const WorkingGuard working;
     const auto box = [&](int index) {
         return forms::arrayMember<forms::MaskedEdit>(this, QStringLiteral("mskAgreement"), index);
     };
     const auto value = [&](const char* field) { return dbcSelect[1]->columnValue(QLatin1String(field)); };
-    // The agreement's own row, for the columns the selector does not show.
-    QList<QVariantList> rows;
-    try {
-        rows = Rows(QStringLiteral("SELECT BeginDt, AdminOfficeID FROM Agreement WHERE AgreementID = ?"),
-                    {dbcSelect[1]->boundText()});
-    } catch (const std::exception&) {
-    }
     SetMaskedText(box(3), TextOf(value("AgreementNum")));
     SetMaskedText(box(9), rows.isEmpty() ? QString() : DateText(rows.first().value(0)));
     SetMaskedText(box(4), DateText(value("ExpDt")));
@@ -139,6 +143,7 @@ void frmContracts::fRebindAgreement(qint32 id) {
     else
         dbcOffice[1]->setText(QString());
     mRebinding = false;
+    return true;
 }
 
 void frmContracts::fUnbindAgreement() {

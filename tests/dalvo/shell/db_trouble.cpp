@@ -594,7 +594,8 @@ const QString kEveryList = QStringLiteral(
     "VALUES (20, 2, 'Q2CD34', 'USFS', 1), (21, 2, 'Q2CD35', 'BLM', 0); "
     "INSERT INTO contractor (contractorid, incidentid, contractorname) VALUES (1, 2, 'ACME'), (2, 2, "
     "'CREWCO'); "
-    "INSERT INTO agreement (agreementid, contractorid, agreementnum) VALUES (1, 1, 'A-1'), (2, 2, 'A-2'); "
+    "INSERT INTO agreement (agreementid, contractorid, agreementnum) VALUES (1, 1, 'A-1'), (2, 2, 'A-2'), "
+    "(3, 1, 'A-3'); "
     "INSERT INTO resources (resourceid, incidentid, name, requestnumber, kindcode, collection, status, "
     "parentid, accountingid, agreementid, numberpersonnel) VALUES "
     "(100, 2, 'TETON CREW 7', 'C-7', 'CRW1', 1, 'C', 0, 20, NULL, 2), "
@@ -773,11 +774,13 @@ TEST_F(Trouble, ARowClickedWhoseReadFailsLeavesTheListOnTheRowShown) {
     }
 }
 
-// Post Time: a person or a contractor picked as the server goes says so in one box and leaves
-// the page as it shows, the list showing the row the page shows, from its start (the person's id
-// after the blanks came into sight; the contractor's equipment box emptied).
-TEST_F(Trouble, APickAsTheServerGoesLeavesThePostingPageAsItShows) {
+// Post Time's person and contractor and Contracts' agreement picked as the server goes: one box
+// says so and the page stays as it shows, the list showing the row the page shows, from its start
+// (the person's id after the blanks came into sight; the contractor's equipment box emptied; the
+// agreement's beginning date and office emptied).
+TEST_F(Trouble, APickAsTheServerGoesLeavesTheScreenAsItShows) {
     RegisterPostForms();
+    RegisterContractForms();
     ASSERT_NO_FATAL_FAILURE(startOnEveryList());
     forms::DialogScript boxes([](const QString&) {});
     const testsupport::ServerLoss server = testsupport::endedSessions(*m_db, gConnection);
@@ -786,18 +789,20 @@ TEST_F(Trouble, APickAsTheServerGoesLeavesThePostingPageAsItShows) {
         int row;
     };
     struct Case {
+        const char* key;
         int tab;
         std::vector<Pick> before; // with the server there
         Pick lost;                // as it goes
     } const cases[] = {
-        {0, {{"dbcPersonnel", 0}}, {"dbcPersonnel", 1}},
-        {2, {{"dbcContractor(0)", 0}, {"dbcEquipment(0)", 0}}, {"dbcContractor(0)", 1}},
+        {"Post", 0, {{"dbcPersonnel", 0}}, {"dbcPersonnel", 1}},
+        {"Post", 2, {{"dbcContractor(0)", 0}, {"dbcEquipment(0)", 0}}, {"dbcContractor(0)", 1}},
+        {"Contractor", 0, {{"dbcSelect(0)", 0}, {"dbcSelect(1)", 0}}, {"dbcSelect(1)", 1}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.lost.list);
         server.restore();
-        main->OpenForm("Post", true, c.tab);
-        QWidget* window = FindLoadedForm(ScreenForKey("Post")->form);
+        main->OpenForm(c.key, true, c.tab);
+        QWidget* window = FindLoadedForm(ScreenForKey(c.key)->form);
         ASSERT_NE(window, nullptr);
         const auto pick = [window](const Pick& p) {
             auto* list = window->findChild<forms::DataCombo*>(QLatin1String(p.list));
