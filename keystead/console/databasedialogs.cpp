@@ -21,6 +21,7 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace keystead {
@@ -387,9 +388,28 @@ void frmRenameDB::databaseChosen() {
     server::AdminConnection c;
     server::Failure f;
     const QString name = cboDatabases->currentText();
-    if (name.isEmpty() || !openSession(c, &f) || !server::userDatabases(c, &f).contains(name)) return;
+    if (name.isEmpty()) return;
+    if (!openSession(c, &f)) {
+        // A database of the list whose file cannot be looked up: the box names again the one
+        // whose file is shown, as OK renames the database of that file, and why is said.
+        if (cboDatabases->findText(name) >= 0 && name != m_fileOf) {
+            const auto nameShown = [this] {
+                m_inStep = true;
+                cboDatabases->setCurrentIndex(cboDatabases->findText(m_fileOf));
+                cboDatabases->setEditText(m_fileOf);
+                m_inStep = false;
+            };
+            nameShown();
+            ShowFailure(f);
+            // The list sets its text once the pick has run.
+            QTimer::singleShot(0, this, nameShown);
+        }
+        return;
+    }
+    if (!server::userDatabases(c, &f).contains(name)) return;
     m_inStep = true;
     txtMDFSource->setText(server::recordedFile(c, name));
+    m_fileOf = name;
     m_inStep = false;
 }
 
@@ -399,12 +419,14 @@ void frmRenameDB::sourceChanged() {
     const QString source = txtMDFSource->text();
     if (!source.contains(QStringLiteral(".mdf"))) {
         cboDatabases->setCurrentText(QString());
+        m_fileOf.clear();
     } else {
         server::AdminConnection c;
         server::Failure f;
         if (openSession(c, &f)) {
             const QString user = server::databaseUsingFile(c, source);
             if (!user.isEmpty()) cboDatabases->setCurrentText(user);
+            m_fileOf = user;
         }
     }
     m_inStep = false;

@@ -52,6 +52,8 @@ private:
     void databaseChosen();
     void sourceChanged();
     bool m_inStep = false;
+    // The database whose file the source box shows, found by its name or by its file.
+    QString m_fileOf;
 };
 
 class frmRestore : public QDialog {

@@ -3,6 +3,7 @@
 // once and leave what it shows; back, the next Refresh fills it again.
 
 #include "database/suitedb.h"
+#include "keystead/console/databasedialogs.h"
 #include "keystead/console/frmmain.h"
 #include "keystead/console/session.h"
 #include "platform/forms/dialogs.h"
@@ -11,8 +12,12 @@
 #include "tests/support/lostsweep.h"
 #include "tests/support/modal.h"
 #include "tests/support/ownlocalinstance.h"
+#include "tests/support/userkeys.h"
 
+#include <QAbstractItemView>
 #include <QAction>
+#include <QComboBox>
+#include <QLineEdit>
 #include <QListWidget>
 
 #include <memory>
@@ -99,6 +104,35 @@ TEST_F(LostServer, APickTheServerCouldNotAnswerLeavesTheShownDatabaseChosen) {
     for (const QListWidgetItem* item : list->selectedItems())
         chosen << item->text();
     EXPECT_EQ(chosen, QStringList{QStringLiteral("embers")});
+}
+
+// OK renames the database whose file the dialog shows: a database picked whose file the server
+// could not tell leaves the dialog naming the one whose file it shows (it named the picked one
+// over the other's file, and OK renamed the other).
+TEST_F(LostServer, ARenamePickTheServerCouldNotAnswerLeavesTheDatabaseOfTheFileShown) {
+    frmRenameDB rename(main.get());
+    rename.setModal(false); // driven here, not by its own loop
+    rename.show();
+    QApplication::processEvents();
+    ASSERT_EQ(rename.cboDatabases->currentText(), QStringLiteral("embers"));
+    const QString file = rename.txtMDFSource->text();
+    ASSERT_TRUE(file.endsWith(QStringLiteral("embers.mdf"))) << file.toStdString();
+    ASSERT_TRUE(local.stop());
+    const size_t shown = boxes.shown().size();
+    testsupport::clickComboArrow(rename.cboDatabases);
+    QAbstractItemView* list = rename.cboDatabases->view();
+    ASSERT_TRUE(QTest::qWaitFor([list] { return list->isVisible(); }, 2000));
+    const QModelIndex alder = list->model()->index(rename.cboDatabases->findText(QStringLiteral("alder")), 0);
+    ASSERT_TRUE(alder.isValid());
+    // The list takes no click as quick as a double click after it opened.
+    QTest::qWait(QApplication::doubleClickInterval() + 50);
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(alder).center());
+    QTest::qWait(50);
+    ASSERT_EQ(boxes.shown().size(), shown + 1);
+    EXPECT_TRUE(boxes.shown().back().text.contains(QStringLiteral("does not answer")))
+        << boxes.shown().back().text.toStdString();
+    EXPECT_EQ(rename.cboDatabases->currentText(), QStringLiteral("embers"));
+    EXPECT_EQ(rename.txtMDFSource->text(), file);
 }
 
 } // namespace
