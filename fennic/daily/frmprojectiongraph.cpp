@@ -104,10 +104,10 @@ void frmProjectionGraph::FillProjectionCombo() {
             cboProjection->addItem(e.text, e.projectionGroupId);
         cboProjection->setCurrentIndex(-1);
     }
+    // Read, a graph without a projection says it has no data.
+    grphGraph->ShowNoDataNote(ok);
+    grphGraph->SetDrawMode(2);
     if (!ok) {
-        // Unread, the graph claims no "no data".
-        grphGraph->ShowNoDataNote(false);
-        grphGraph->SetDrawMode(2);
         ado::ConnectionPtr c = DbConnection();
         ShowAppError(c ? appErrorOf(c->Errors()) : AppError{});
     }

@@ -38,7 +38,8 @@ public:
     // Whether any shown value is other than 0; a graph without one carries NoDataText.
     bool HasData() const;
     static QString NoDataText();
-    // Off while the data could not be read: that is no "no data".
+    // On once the graph's data was read; off until then and while it could not be read: that
+    // is no "no data".
     void ShowNoDataNote(bool shown) { m_noDataNote = shown; }
     // The chart as last drawn (tests, rendering to a picture).
     QChart* chart() const;
@@ -73,7 +74,7 @@ private:
     int m_drawMode = 0;
     bool m_printOk = true;
     bool m_printCancelled = false;
-    bool m_noDataNote = true;
+    bool m_noDataNote = false;
     QChartView* m_view = nullptr;
 };
 

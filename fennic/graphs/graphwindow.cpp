@@ -237,9 +237,7 @@ void frmGraph::Load() {
     m_loaded = true;
     LoadGraphFonts(grphGraph);
     if (FillIncidentCombo(cboIncident)) return;
-    // Unread, the graph claims no "no data"; a lost link is said once, by its own box.
-    grphGraph->ShowNoDataNote(false);
-    grphGraph->SetDrawMode(2);
+    // A lost link is said once, by its own box.
     if (!TellLinkLost())
         forms::msgBox(QStringLiteral("Unload To Load Incidents"), forms::Buttons::OK,
                       forms::Icon::Information, windowTitle());

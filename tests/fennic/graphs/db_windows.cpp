@@ -353,7 +353,7 @@ TEST_F(GraphWindows, AGraphWhoseDataCannotBeReadSaysWhyAndClaimsNoData) {
 // Opened with the server gone, a graph says why in one box and claims no "No Data Found For
 // Graph"; once the server is back, a Refresh draws it.
 TEST_F(GraphWindows, AGraphOpenedOnALostServerSaysWhyOnceAndClaimsNoData) {
-    for (const QString& tag : {QStringLiteral("TotalCost"), QStringLiteral("CostByDate")}) {
+    for (const QString& tag : GraphWindowTags()) {
         SCOPED_TRACE(tag.toStdString());
         ado::beginAction();
         if (connection->LinkLost()) connection->Reopen();
