@@ -38,8 +38,11 @@ const std::map<QString, QString> kApart = {
     {QStringLiteral("RateArea"),
      QStringLiteral("reads as it opens only: a pick loads the row from the list")},
     {QStringLiteral("Resource"),
-     QStringLiteral("reads as it opens only: its Refresh is hidden, a pick moves in what it read")},
-    {QStringLiteral("Projection"), QStringLiteral("reads as it opens only: a pick moves in what it read")},
+     QStringLiteral("its Refresh is hidden and its picks are in grids, which the sweep does not press: "
+                    "SubGrids.ALostServerKeepsTheTypedDayAndTheShownResourceAndSaysWhyOnce")},
+    {QStringLiteral("Projection"),
+     QStringLiteral("its picks are in grids, which the sweep does not press: "
+                    "ProjectionWindow.AKindClickedOnALostServerLeavesTheKindShownWithItsDays")},
 };
 
 TEST_F(LostServer, EveryWindowKeepsWhatItShowsAndSaysWhyOnce) {
