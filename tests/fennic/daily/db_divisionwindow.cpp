@@ -284,13 +284,6 @@ TEST_F(DivisionWindow, ALostServerKeepsTheListAndTheTypingAndSaysWhy) {
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
     const QString rows = grid(w.msFlex);
     QTest::keyClicks(w.txtDescription, "Upper camp");
-    // Each press is an action of its own, on a server gone once more.
-    const auto goneAgain = [&] {
-        ado::beginAction();
-        if (connection->LinkLost()) connection->Reopen();
-        testsupport::endSessions(db);
-    };
-
     testsupport::TestDialogScript boxes;
     const QPoint firstRow = w.msFlex->visualRect(w.msFlex->model()->index(1, 1)).center();
     const std::function<void()> actions[] = {
@@ -300,7 +293,8 @@ TEST_F(DivisionWindow, ALostServerKeepsTheListAndTheTypingAndSaysWhy) {
     for (const auto& act : actions) {
         const size_t before = boxes.shown().size();
         boxes.answer(forms::Answer::OK);
-        goneAgain();
+        // Each press is an action of its own, on a server gone once more.
+        serverGone();
         act();
         ASSERT_EQ(boxes.shown().size(), before + 1);
         EXPECT_TRUE(boxes.last().text.contains("was lost")) << boxes.last().text.toStdString();

@@ -10,13 +10,11 @@
 #include "fennic/graphs/graph.h"
 #include "fennic/graphs/graphoptions.h"
 #include "fennic/graphs/graphprint.h"
-#include "platform/ado/connection.h"
 #include "platform/forms/lists.h"
 #include "tests/fennic/frame/framedb.h"
 #include "tests/fennic/graphs/graphcolours.h"
 #include "tests/support/dialogscript.h"
 #include "tests/support/modal.h"
-#include "tests/support/testsupport.h"
 
 #include <QApplication>
 #include <QChart>
@@ -312,17 +310,8 @@ TEST_F(ProjectionGraphs, AGraphOnALostServerSaysWhyOnceAndClaimsNoData) {
         [this] { return open<frmProjectionDailyCost>(); },
         [this] { return open<frmProjectionTotalCost>(); },
     };
-    const auto back = [this] {
-        ado::beginAction();
-        if (connection->LinkLost()) connection->Reopen();
-    };
-    const auto gone = [&] {
-        back();
-        testsupport::endSessions(db);
-        ado::beginAction();
-    };
     for (const auto& openWindow : windows) {
-        back();
+        serverBack();
         frmProjectionGraph* w = openWindow();
         SCOPED_TRACE(w->objectName().toStdString());
         choose(w, 1);
@@ -330,7 +319,7 @@ TEST_F(ProjectionGraphs, AGraphOnALostServerSaysWhyOnceAndClaimsNoData) {
         ASSERT_FALSE(drawn.isEmpty());
         testsupport::TestDialogScript script;
         script.answer(forms::Answer::OK);
-        gone();
+        serverGone();
         QTest::mouseClick(w->cmdRefresh, Qt::LeftButton);
         ASSERT_EQ(script.shown().size(), 1u);
         EXPECT_TRUE(script.last().text.contains("was lost")) << script.last().text.toStdString();
@@ -342,7 +331,7 @@ TEST_F(ProjectionGraphs, AGraphOnALostServerSaysWhyOnceAndClaimsNoData) {
         EXPECT_EQ(labels(w->grphGraph->model()), drawn);
 
         script.answer(forms::Answer::OK);
-        gone();
+        serverGone();
         frmProjectionGraph* unread = openWindow();
         EXPECT_EQ(script.shown().size(), 2u);
         EXPECT_FALSE(graphstest::showsNoDataNote(*unread->grphGraph));

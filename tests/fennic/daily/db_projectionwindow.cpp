@@ -7,7 +7,6 @@
 #include "fennic/frame/clswindow.h"
 #include "fennic/frame/mainwindow.h"
 #include "fennic/frame/sortfilter.h"
-#include "platform/ado/connection.h"
 #include "platform/forms/datacontrol.h"
 #include "platform/forms/forms.h"
 #include "platform/forms/widgets.h"
@@ -15,7 +14,6 @@
 #include "tests/fennic/frame/framedb.h"
 #include "tests/support/dialogscript.h"
 #include "tests/support/qstringprint.h"
-#include "tests/support/testsupport.h"
 
 #include <QAction>
 #include <QApplication>
@@ -239,9 +237,7 @@ TEST_F(ProjectionWindow, AKindClickedOnALostServerLeavesTheKindShownWithItsDays)
     };
     testsupport::TestDialogScript boxes;
     boxes.answer(forms::Answer::OK);
-    ado::beginAction();
-    testsupport::endSessions(db);
-    ado::beginAction();
+    serverGone();
     clickKind(1);
     ASSERT_EQ(boxes.shown().size(), 1u);
     EXPECT_TRUE(boxes.last().text.contains("was lost")) << boxes.last().text.toStdString();

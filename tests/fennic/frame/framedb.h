@@ -6,6 +6,7 @@
 #include "fennic/frame/clstruegrid.h"
 #include "fennic/frame/clswindow.h"
 #include "platform/ado/ado.h"
+#include "platform/ado/connection.h"
 #include "tests/support/testsupport.h"
 
 #include <QTemporaryDir>
@@ -30,6 +31,17 @@ protected:
     }
     static corvane::clsApi& Settings() { return fennic::Settings(); }
     QString scalar(const QString& sql) const { return db.scalar(sql); }
+    // A new user action with the link open (opened again when an earlier action lost it).
+    void serverBack() {
+        ado::beginAction();
+        if (connection->LinkLost()) connection->Reopen();
+    }
+    // The server goes away as a new action begins, unknown to the program until it next asks.
+    void serverGone() {
+        serverBack();
+        testsupport::endSessions(db);
+        ado::beginAction();
+    }
 
     testsupport::TestDatabase db;
     QTemporaryDir dir;

@@ -7,11 +7,9 @@
 #include "fennic/graphs/graphoptions.h"
 #include "fennic/graphs/graphprint.h"
 #include "fennic/graphs/graphwindow.h"
-#include "platform/ado/connection.h"
 #include "tests/fennic/graphs/graphcolours.h"
 #include "tests/fennic/graphs/graphsdb.h"
 #include "tests/support/dialogscript.h"
-#include "tests/support/testsupport.h"
 
 #include <QApplication>
 #include <QChart>
@@ -355,10 +353,7 @@ TEST_F(GraphWindows, AGraphWhoseDataCannotBeReadSaysWhyAndClaimsNoData) {
 TEST_F(GraphWindows, AGraphOpenedOnALostServerSaysWhyOnceAndClaimsNoData) {
     for (const QString& tag : GraphWindowTags()) {
         SCOPED_TRACE(tag.toStdString());
-        ado::beginAction();
-        if (connection->LinkLost()) connection->Reopen();
-        testsupport::endSessions(db);
-        ado::beginAction();
+        serverGone();
         testsupport::TestDialogScript script;
         script.answer(forms::Answer::OK);
         frmGraph* w = open(tag);

@@ -4,12 +4,10 @@
 
 #include "tests/fennic/resources/resourcewindowdb.h"
 
-#include "platform/ado/connection.h"
 #include "platform/forms/datacontrol.h"
 #include "platform/vb/value.h"
 #include "tests/support/dialogscript.h"
 #include "tests/support/qstringprint.h"
-#include "tests/support/testsupport.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -341,10 +339,7 @@ TEST_F(SubGrids, ALostServerKeepsTheTypedDayAndTheShownResourceAndSaysWhyOnce) {
     };
     const auto gone = [&] {
         boxes.answer(forms::Answer::OK);
-        ado::beginAction();
-        if (connection->LinkLost()) connection->Reopen();
-        testsupport::endSessions(db);
-        ado::beginAction();
+        serverGone();
     };
     forms::Grid* days = w.tdbGridDaily;
     const QString shown = shownRow(days, 0, {1, 3});
