@@ -151,7 +151,9 @@ DataCombo::DataCombo(QWidget* parent)
     // puts its row's text in the box reads in those handlers, and its undo must see them fail.
     connect(edit, &QLineEdit::textEdited, this, [this] { m_textTyped = true; });
     connect(edit, &QLineEdit::textChanged, this, [this](const QString& text) {
-        m_textChange = m_textTyped ? TextChange{} : TextChange{ado::currentAction(), ado::lostLinkFailures()};
+        m_textChange = m_textTyped ? TextChange{}
+                                   : TextChange{ado::currentAction(), ado::lostLinkFailures(),
+                                                m_listOpen || m_choosingFromList};
         m_textTyped = false;
         if (m_actionOfText != ado::currentAction()) {
             m_actionOfText = ado::currentAction();
@@ -390,6 +392,7 @@ void DataCombo::showPopup() {
     followText(false);
     // Only now: the combo moving the list to its own row is no choice of the user's.
     m_listOpen = m_list->isVisible();
+    m_listChoiceUndone = false;
 }
 
 void DataCombo::followText(bool typed) {
@@ -441,14 +444,18 @@ void DataCombo::listHidden() {
             if (!m_listOpen) return;
             m_listOpen = false;
             const bool chose = m_listChose && !m_listEscape;
-            if (chose) {
+            // A choice already undone (what it meant to show could not be read) is not made again.
+            if (chose && !m_listChoiceUndone) {
                 const int r = m_list->row();
+                m_choosingFromList = true;
                 if (r >= 0 && r != m_chosen) {
                     setCurrentIndex(r);
                     choose(r);
                 }
+                m_choosingFromList = false;
                 if (r >= 0 && r != m_lastItem) picked(r);
             }
+            m_textChange = {};
             Q_EMIT listClosed(chose, m_listEscape);
         },
         Qt::QueuedConnection);
@@ -548,8 +555,10 @@ void DataCombo::checkEntry() {
 void DataCombo::picked(int row) {
     const int before = m_lastItem;
     m_lastItem = row;
-    // The pick began where it put its row's text in the box, when it did so in this action.
-    const bool changedText = m_textChange.action == ado::currentAction() &&
+    // The pick began where it put its row's text in the box: in this action, or from the open
+    // list (a box its handlers showed on the way was answered by a press of its own).
+    const bool changedText = m_textChange.action != 0 &&
+                             (m_textChange.action == ado::currentAction() || m_textChange.fromList) &&
                              formatValue(m_list->fieldValue(row, m_list->listField()), {}) == currentText();
     const quint64 failures = changedText ? m_textChange.failures : ado::lostLinkFailures();
     m_textChange = {};
@@ -567,6 +576,7 @@ void DataCombo::picked(int row) {
     }
     m_lastItem = before;
     m_textChange = {};
+    if (m_listOpen) m_listChoiceUndone = true;
 }
 
 void DataCombo::focusOutEvent(QFocusEvent* e) {

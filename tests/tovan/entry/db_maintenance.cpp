@@ -303,7 +303,12 @@ TEST_F(MaintenanceTest, GroupsKindPickedAsTheServerGoesKeepsTheKindAndTheList) {
     testsupport::endSessions(db);
     testsupport::TestDialogScript script;
     script.answer(forms::Answer::OK);
+    // The box of the read that failed is answered by a press of its own, a new action, before
+    // the list's choice is taken.
+    const QMetaObject::Connection answered =
+        QObject::connect(w->txt_Kind, &QComboBox::editTextChanged, [] { ado::beginAction(); });
     pickKind("Engine, Type 3");
+    QObject::disconnect(answered);
     ASSERT_EQ(script.shown().size(), 1u);
     EXPECT_TRUE(script.last().text.contains("was lost")) << script.last().text.toStdString();
     EXPECT_EQ(w->txt_Kind->text(), "");
