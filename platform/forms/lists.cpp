@@ -455,7 +455,6 @@ void DataCombo::listHidden() {
                 m_choosingFromList = false;
                 if (r >= 0 && r != m_lastItem) picked(r);
             }
-            m_textChange = {};
             Q_EMIT listClosed(chose, m_listEscape);
         },
         Qt::QueuedConnection);

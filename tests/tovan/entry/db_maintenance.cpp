@@ -303,10 +303,13 @@ TEST_F(MaintenanceTest, GroupsKindPickedAsTheServerGoesKeepsTheKindAndTheList) {
     testsupport::endSessions(db);
     testsupport::TestDialogScript script;
     script.answer(forms::Answer::OK);
-    // The box of the read that failed is answered by a press of its own, a new action, before
-    // the list's choice is taken.
-    const QMetaObject::Connection answered =
-        QObject::connect(w->txt_Kind, &QComboBox::editTextChanged, [] { ado::beginAction(); });
+    // The box of the read that failed comes over the open list, which closes, and is answered
+    // by a press of its own, a new action, before the list's choice is taken.
+    const QMetaObject::Connection answered = QObject::connect(w->txt_Kind, &QComboBox::editTextChanged, [w] {
+        w->txt_Kind->hidePopup();
+        QApplication::processEvents();
+        ado::beginAction();
+    });
     pickKind("Engine, Type 3");
     QObject::disconnect(answered);
     ASSERT_EQ(script.shown().size(), 1u);
