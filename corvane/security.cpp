@@ -200,14 +200,6 @@ std::optional<Choice> pick(const QString& app, const QString& iniPath, const QSt
     return Choice{picker.server(), picker.database()};
 }
 
-void watchActions() {
-    static QPointer<QObject> watch;
-    if (watch) return;
-    // A press starts a user's action: a connection lost in an earlier one may then be opened
-    // again.
-    watch = forms::watchPresses([] { ado::beginAction(); });
-}
-
 // The library's connection opens again as it was opened, starting the local server first
 // when that is the one named and it is down.
 void keepOpen(const ado::ConnectionPtr& connection, const QString& server) {
@@ -219,7 +211,7 @@ void keepOpen(const ado::ConnectionPtr& connection, const QString& server) {
             forms::debugLog(QStringLiteral("the local server could not be started: ") + why);
         return started;
     });
-    watchActions();
+    watchUserActions();
 }
 
 void noConnectionBox(const QString& server, const QString& database) {
@@ -403,6 +395,12 @@ void Security::CloseDBConn() {
     auto& state = libraryState();
     if (state.connection) state.connection->Close();
     state.connection.reset();
+}
+
+void watchUserActions() {
+    static QPointer<QObject> watch;
+    if (watch) return;
+    watch = forms::watchPresses([] { ado::beginAction(); });
 }
 
 QString Security::CurPwd() const {

@@ -49,4 +49,9 @@ public:
     bool Keystead(const QString& password);
 };
 
+// A press of a key or a mouse button starts a user's action, so that a connection whose link
+// was lost in an earlier one is opened again by its next statement. The library's connection
+// watches the presses once connected; a program holding ado connections of its own calls this.
+void watchUserActions();
+
 } // namespace corvane

@@ -4,6 +4,7 @@
 
 #include "corvane/logins.h"
 #include "corvane/nextnumber.h"
+#include "corvane/security.h"
 #include "keystead/console/frmmain.h"
 #include "keystead/console/session.h"
 #include "keystead/import/exportfile.h"

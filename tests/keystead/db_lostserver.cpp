@@ -6,6 +6,7 @@
 #include "keystead/console/databasedialogs.h"
 #include "keystead/console/frmmain.h"
 #include "keystead/console/session.h"
+#include "keystead/import/frmimport.h"
 #include "platform/forms/dialogs.h"
 #include "platform/server/credentials.h"
 #include "platform/server/localserver.h"
@@ -17,8 +18,10 @@
 #include <QAbstractItemView>
 #include <QAction>
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPushButton>
 
 #include <memory>
 
@@ -133,6 +136,31 @@ TEST_F(LostServer, ARenamePickTheServerCouldNotAnswerLeavesTheDatabaseOfTheFileS
         << boxes.shown().back().text.toStdString();
     EXPECT_EQ(rename.cboDatabases->currentText(), QStringLiteral("embers"));
     EXPECT_EQ(rename.txtMDFSource->text(), file);
+}
+
+// The import window holds its connection while it is open: lost with the server, it is opened
+// again once the server is back. The first Load Data that finds the link lost says so, the
+// next one loads (every Load Data said the link was lost until the window was closed).
+TEST_F(LostServer, TheImportLoadsAgainOnceTheServerIsBack) {
+    keystead::frmImport import(QStringLiteral("embers"));
+    ASSERT_TRUE(import.isConnected());
+    import.setModal(false); // driven here, not by its own loop
+    import.show();
+    import.txtFileName->setText(testsupport::sourceDir() + QStringLiteral("/tests/data/import/sample.txt"));
+    ASSERT_TRUE(import.cmdLoad->isEnabled());
+    const auto load = [&] {
+        const size_t before = boxes.shown().size();
+        QTest::mouseClick(import.cmdLoad, Qt::LeftButton);
+        QApplication::processEvents();
+        return boxes.shown().size() - before;
+    };
+    ASSERT_TRUE(local.stop());
+    EXPECT_EQ(load(), 1u);
+    QString error;
+    ASSERT_TRUE(local.ensureRunning(&error)) << error.toStdString();
+    EXPECT_LE(load(), 1u);
+    EXPECT_EQ(load(), 0u) << boxes.shown().back().text.toStdString();
+    EXPECT_FALSE(import.lblSendraIncident[1]->text().isEmpty());
 }
 
 } // namespace
