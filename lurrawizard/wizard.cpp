@@ -425,8 +425,7 @@ Wizard::Wizard(Options options, QWidget* parent)
         tickedIncidentCount = ticked;
         lblIncSelected->setText(QStringLiteral("Incidents checked to split: ") + QString::number(ticked));
         cmdSplit->setEnabled(ticked > 0 && !splitDone);
-        cmdNav[3]->setEnabled(ticked > 0);
-        m_nextAllowed = ticked > 0;
+        allowNext(ticked > 0);
     });
     connect(lstMergeInc, &QTreeWidget::itemChanged, this, [this](QTreeWidgetItem* item, int column) {
         if (column != 0) return;
@@ -434,8 +433,7 @@ Wizard::Wizard(Options options, QWidget* parent)
         const QSignalBlocker block(lstMergeInc);
         if (item->checkState(0) == Qt::Checked) {
             mergeIntoIncidentID = tag.trimmed().toLongLong();
-            cmdNav[3]->setEnabled(true);
-            m_nextAllowed = true;
+            allowNext(true);
             for (int i = 0; i < lstMergeInc->topLevelItemCount(); ++i) {
                 QTreeWidgetItem* other = lstMergeInc->topLevelItem(i);
                 if (other != item && other->checkState(0) == Qt::Checked &&
@@ -444,8 +442,7 @@ Wizard::Wizard(Options options, QWidget* parent)
             }
         } else {
             mergeIntoIncidentID = 0;
-            cmdNav[3]->setEnabled(false);
-            m_nextAllowed = false;
+            allowNext(false);
         }
     });
 
@@ -685,6 +682,11 @@ void Wizard::showHelp() {
     view->setSaveEnabled(false);
     view->loadFile(help);
     showMaximizedView();
+}
+
+void Wizard::allowNext(bool on) {
+    m_nextAllowed = on;
+    cmdNav[3]->setEnabled(on);
 }
 
 void Wizard::setBusy(bool on) {
@@ -992,14 +994,12 @@ bool Wizard::validateSplitDatabases(int direction) {
 }
 
 void Wizard::completedCheck(bool ok) {
-    if (m_step == 3) cmdNav[3]->setEnabled(ok);
-    if (m_step == 3) m_nextAllowed = ok;
+    if (m_step == 3) allowNext(ok);
     checkCompleted = ok;
 }
 
 void Wizard::completedMerge(bool ok) {
-    cmdNav[3]->setEnabled(ok);
-    m_nextAllowed = ok;
+    allowNext(ok);
     mergeCompleted = ok;
 }
 

@@ -126,6 +126,8 @@ private:
     void showReportView(bool saveEnabled);
     void showMaximizedView();
     void setBusy(bool on);
+    // Next on or off, kept for setBusy to give back.
+    void allowNext(bool on);
     void cleanUp();
     QString newPathWithFolder(const QString& typed) const;
     QString sourceInDatabaseFolder(const QString& typed) const;
