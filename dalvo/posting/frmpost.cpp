@@ -580,11 +580,8 @@ void frmPost::tbRefresh() {
         const bool allForm = accounts.columnCount() == 6;
         if (gManageAll != allForm || accounts.rowCount() == 0)
             LoadLookupArray(LookupKind::AccountingCodes, accounts, !gManageAll);
-        for (int i = 0; i < 3; ++i) {
-            const QString text = dbcAcct[i]->text();
-            SetupLookupCombo(dbcAcct[i], accounts, LookupKind::AccountingCodes, 0, !gManageAll);
-            dbcAcct[i]->setText(text);
-        }
+        for (forms::DataCombo* c : dbcAcct)
+            SetupLookupComboKeepingText(c, accounts, LookupKind::AccountingCodes, 0, !gManageAll);
     });
     gPostByEquipment = true;
 }

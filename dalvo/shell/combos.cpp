@@ -227,10 +227,10 @@ void SetupLookupCombo(forms::DataCombo* combo, const LookupArray& array, LookupK
 }
 
 void SetupLookupComboKeepingText(forms::DataCombo* combo, const LookupArray& array, LookupKind kind,
-                                 int style) {
+                                 int style, bool oneIncident) {
     if (!combo) return;
     const QString text = combo->text();
-    SetupLookupCombo(combo, array, kind, style);
+    SetupLookupCombo(combo, array, kind, style, oneIncident);
     combo->setText(text);
 }
 

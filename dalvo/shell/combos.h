@@ -95,7 +95,7 @@ void SetupLookupCombo(forms::GridDropDown* dropDown, const LookupArray& array, L
 // The same for a box a screen in view goes on showing (a refresh lays its lists out again): its
 // text stays, the row that has it chosen.
 void SetupLookupComboKeepingText(forms::DataCombo* combo, const LookupArray& array, LookupKind kind,
-                                 int style = 0);
+                                 int style = 0, bool oneIncident = true);
 
 // On a key-up from code 48: the first row whose cell in the column begins with the typed text
 // (ignoring case) completes it, opens the list and selects the completed tail; with none the
