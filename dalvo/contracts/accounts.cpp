@@ -222,15 +222,7 @@ void frmAccounts::tbFormOpen() {
 }
 
 bool frmAccounts::requery() {
-    const QVariant mark = dbgAccounts->bookmark();
-    const bool read = adoCAccounts->open(m_list.sql, m_list.params);
-    dbgAccounts->rebind();
-    // Unread, the list goes back to the row it was last read at, the one the panel shows.
-    const QVariant at = read ? mark : m_readMark;
-    if (dbgAccounts->rowCount() > 0 && (!at.isValid() || !dbgAccounts->setBookmark(at)))
-        dbgAccounts->setRow(0);
-    if (read) m_readMark = dbgAccounts->bookmark();
-    return read;
+    return RequeryKeepingRow(adoCAccounts, dbgAccounts, m_list.sql, m_list.params, m_readMark);
 }
 
 QVariant frmAccounts::gridValue(const QString& caption) const {

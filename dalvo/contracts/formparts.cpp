@@ -1,6 +1,8 @@
 #include "dalvo/contracts/formparts.h"
 
 #include "platform/forms/controls.h"
+#include "platform/forms/datacontrol.h"
+#include "platform/forms/grid.h"
 
 #include <QPushButton>
 
@@ -25,6 +27,17 @@ QHBoxLayout* AddEditButtons(QWidget* parent, const std::function<void(int)>& cli
     }
     buttons->addStretch(1);
     return buttons;
+}
+
+bool RequeryKeepingRow(forms::DataControl* control, forms::Grid* grid, const QString& sql,
+                       const QVariantList& params, QVariant& readMark) {
+    const QVariant mark = grid->bookmark();
+    const bool read = control->open(sql, params);
+    grid->rebind();
+    const QVariant at = read ? mark : readMark;
+    if (grid->rowCount() > 0 && (!at.isValid() || !grid->setBookmark(at))) grid->setRow(0);
+    if (read) readMark = grid->bookmark();
+    return read;
 }
 
 } // namespace dalvo

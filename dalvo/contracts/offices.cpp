@@ -198,14 +198,7 @@ void frmAdminOffice::tbFormOpen() {
 }
 
 bool frmAdminOffice::requery() {
-    const QVariant mark = dbgOffice->bookmark();
-    const bool read = adoCAdminOffice->open(forms::tag(adoCAdminOffice));
-    dbgOffice->rebind();
-    // Unread, the list goes back to the row it was last read at, the one the panel shows.
-    const QVariant at = read ? mark : m_readMark;
-    if (dbgOffice->rowCount() > 0 && (!at.isValid() || !dbgOffice->setBookmark(at))) dbgOffice->setRow(0);
-    if (read) m_readMark = dbgOffice->bookmark();
-    return read;
+    return RequeryKeepingRow(adoCAdminOffice, dbgOffice, forms::tag(adoCAdminOffice), {}, m_readMark);
 }
 
 QVariant frmAdminOffice::gridValue(const QString& caption) const {
