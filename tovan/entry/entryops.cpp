@@ -193,11 +193,10 @@ void SetDefaultAccountingCode(bool force) {
     if (!f || f->txt_IncidentID->text().isEmpty() || !gCheckinConnection) return;
     // A stored resource keeps the account it was saved with.
     if (!force && IdOfText(f->txt_resourceid->text()) != 0 && f->AccountingID != 0) return;
-    auto rs = gCheckinConnection->Execute(
+    auto rs = entryRows(
         QStringLiteral(
             "SELECT AccountingID FROM AccountingCodes WHERE IncidentID = ? AND IncidentDefault = 1"),
         {IdOfText(f->txt_IncidentID->text())});
-    if (!rs) raise(gCheckinConnection->Errors());
     f->AccountingID = rs->Eof() ? 0 : vb::CLng(vb::Nz(rs->Value(0)));
 }
 
@@ -500,9 +499,8 @@ bool ValidateKindCode() {
         f->txt_KindDesc->clear();
         return true;
     }
-    auto rs = gCheckinConnection->Execute(QStringLiteral("SELECT KindDesc FROM L_Kind WHERE KindCode = ?"),
-                                          {f->txt_Kind->text()});
-    if (!rs) raise(gCheckinConnection->Errors());
+    auto rs =
+        entryRows(QStringLiteral("SELECT KindDesc FROM L_Kind WHERE KindCode = ?"), {f->txt_Kind->text()});
     if (rs->Eof()) {
         opsSay(QStringLiteral("Invalid kind code"), QStringLiteral("Error"));
         f->txt_Kind->setFocus();
