@@ -38,8 +38,10 @@ quint64 lostLinkFailures() {
 }
 
 namespace {
-QString lostLinkStart(const QString& server) {
-    return QStringLiteral("The connection to the server %1 was lost").arg(server);
+QString lostLinkStart(const QString& connectionString) {
+    return QStringLiteral("The connection to the server %1 was lost")
+        .arg(ado::ConnectionString(connectionString)
+                 .value({"data source", "server", "address", "addr", "network address"}));
 }
 } // namespace
 
@@ -60,9 +62,7 @@ void Connection::addError(long number, const QString& description, long nativeEr
 }
 
 QString detail::lostLinkText(const Connection& connection, bool unconfirmed) {
-    const QString server = ado::ConnectionString(connection.ConnectionString())
-                               .value({"data source", "server", "address", "addr", "network address"});
-    const QString lost = lostLinkStart(server);
+    const QString lost = lostLinkStart(connection.ConnectionString());
     if (unconfirmed)
         return lost +
                QStringLiteral(" before it confirmed the changes: they may have been stored. Look for them "
@@ -117,8 +117,7 @@ bool Connection::Reopen() {
         const Error first = m_errors->Item(0);
         m_errors->Clear();
         addError(first.Number,
-                 lostLinkStart(ado::ConnectionString(text).value(
-                     {"data source", "server", "address", "addr", "network address"})) +
+                 lostLinkStart(text) +
                      QStringLiteral(
                          " and the server does not answer yet. It is opened again with your next action; "
                          "nothing was saved from the last one."),
