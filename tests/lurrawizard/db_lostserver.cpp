@@ -9,6 +9,7 @@
 #include "platform/forms/dialogs.h"
 #include "platform/server/credentials.h"
 #include "platform/server/localserver.h"
+#include "tests/lurrawizard/windowfixture.h"
 #include "tests/support/lostsweep.h"
 #include "tests/support/modal.h"
 #include "tests/support/ownlocalinstance.h"
@@ -22,18 +23,12 @@
 #include <thread>
 
 using namespace lurra;
+using lurratest::lines;
 
 namespace {
 
 QString pathOf(const QString& database) {
     return QDir(server::databaseFolder()).absoluteFilePath(database + QStringLiteral(".mdf"));
-}
-
-QStringList lines(const QTreeWidget* list) {
-    QStringList out;
-    for (int i = 0; i < list->topLevelItemCount(); ++i)
-        out << list->topLevelItem(i)->text(0);
-    return out;
 }
 
 // One value read from a database of the test's own server; empty when it cannot be read.
@@ -96,6 +91,12 @@ void tick(QTreeWidget* list, int row) {
     list->setFocus();
     list->setCurrentItem(item);
     QTest::keyClick(list, Qt::Key_Space);
+}
+
+// Keys typed into a box after what it holds, as the user types them.
+void typeInto(QLineEdit* box, const QString& text) {
+    box->setFocus();
+    QTest::keyClicks(box, text);
 }
 
 void click(QAbstractButton* button) {
@@ -169,10 +170,6 @@ struct PageCase {
 // texts; 8 and 11: ticking an incident is the list's own (the incidents are read by the Next before).
 
 TEST_F(LostServer, EachPageSaysWhyOnceAndKeepsWhatItShows) {
-    const auto typeInto = [](QLineEdit* box, const QString& text) {
-        box->setFocus();
-        QTest::keyClicks(box, text);
-    };
     const auto nextKey = [](Wizard& w) { QTest::mouseClick(w.cmdNav[3], Qt::LeftButton); };
     const std::vector<PageCase> cases{
         {QStringLiteral("server page"), false, 1, [&](Wizard& w) { typeInto(w.txtPassword, password); },
@@ -279,10 +276,6 @@ TEST_F(LostServer, EachPageSaysWhyOnceAndKeepsWhatItShows) {
 TEST_F(LostServer, TheLongRunsStopOnceAndGoOnOnceTheServerIsBack) {
     forms::DialogScript boxes([](const QString&) {});
     testsupport::ModalGuard guard;
-    const auto typeInto = [](QLineEdit* box, const QString& text) {
-        box->setFocus();
-        QTest::keyClicks(box, text);
-    };
     int made = 0;
     QString result; // the database the run makes
     const auto logIn = [&](Wizard& w, bool split) {

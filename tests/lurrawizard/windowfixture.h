@@ -10,6 +10,14 @@
 
 namespace lurratest {
 
+// The lines of a list, top to bottom.
+inline QStringList lines(const QTreeWidget* list) {
+    QStringList out;
+    for (int i = 0; i < list->topLevelItemCount(); ++i)
+        out << list->topLevelItem(i)->text(0);
+    return out;
+}
+
 class WindowTest : public WizardTest {
 protected:
     // The instruction and help files from programFolder, the source's own when empty.
@@ -37,12 +45,6 @@ protected:
     static void type(QLineEdit* box, const QString& text) {
         box->clear();
         QTest::keyClicks(box, text);
-    }
-    static QStringList lines(QTreeWidget* list) {
-        QStringList out;
-        for (int i = 0; i < list->topLevelItemCount(); ++i)
-            out << list->topLevelItem(i)->text(0);
-        return out;
     }
 };
 
