@@ -33,13 +33,6 @@ using namespace reporttest;
 
 namespace {
 
-std::unique_ptr<report::Report> costSummary() {
-    auto r = report::Report::open(templatePath(QStringLiteral("costsummary.rpt")));
-    r->setDataSource(costRows());
-    r->openSubreport(QStringLiteral("notes")).setDataSource(noteRows());
-    return r;
-}
-
 QByteArray head(const QString& path) {
     QFile f(path);
     return f.open(QIODevice::ReadOnly) ? f.read(5) : QByteArray();

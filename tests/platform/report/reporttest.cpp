@@ -65,6 +65,13 @@ std::shared_ptr<report::MemoryRowSource> noteRows() {
     return rows;
 }
 
+std::unique_ptr<report::Report> costSummary() {
+    auto r = report::Report::open(templatePath(QStringLiteral("costsummary.rpt")));
+    r->setDataSource(costRows());
+    r->openSubreport(QStringLiteral("notes")).setDataSource(noteRows());
+    return r;
+}
+
 QString pdfInfo(const QString& pdfPath) {
     QProcess p;
     p.start(QStringLiteral("pdfinfo"), {pdfPath});

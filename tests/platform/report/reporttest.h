@@ -20,6 +20,8 @@ QString goldenPath(const QString& file);
 std::shared_ptr<report::MemoryRowSource> costRows();
 // Notes per code for the subreport.
 std::shared_ptr<report::MemoryRowSource> noteRows();
+// The cost summary template on costRows, its notes subreport on noteRows.
+std::unique_ptr<report::Report> costSummary();
 
 // The text of a PDF as pdftotext lays it out (trailing blanks removed).
 QString pdfText(const QString& pdfPath);

@@ -18,10 +18,9 @@ namespace {
 
 const QDateTime kPrinted(QDate(2004, 8, 2), QTime(14, 5, 0));
 
-std::unique_ptr<Report> costSummary() {
-    auto r = Report::open(templatePath(QStringLiteral("costsummary.rpt")));
-    r->setDataSource(costRows());
-    r->openSubreport(QStringLiteral("notes")).setDataSource(noteRows());
+// The cost summary as printed at kPrinted.
+std::unique_ptr<Report> printedCostSummary() {
+    auto r = costSummary();
     r->setPrintTime(kPrinted);
     return r;
 }
@@ -53,7 +52,7 @@ QString renderText(const Report& r, const QString& file, QStringList* pictures =
 } // namespace
 
 TEST(Render, GroupsSummariesFormulasSubreportAndHiddenSection) {
-    auto r = costSummary();
+    auto r = printedCostSummary();
     ASSERT_TRUE(setFormula(*r, "Title", "'Weekly Agency Cost Summary'"));
     ASSERT_TRUE(setFormula(*r, "SubTitle", "'With Agency Assignments'"));
     ASSERT_TRUE(setFormula(*r, "Code", "'Agency'"));
@@ -83,7 +82,7 @@ TEST(Render, AFooterSubreportTotalsTheHoldersRowsPerGroupValue) {
 }
 
 TEST(Render, TemplateTextsStandWhenTheProgramSetsNothing) {
-    auto r = costSummary();
+    auto r = printedCostSummary();
     const QString text = renderText(*r, QStringLiteral("plain.pdf"));
     // The stored formulas: one week ("Week 0") per code, the stored title, the second footer.
     EXPECT_TRUE(text.contains(QLatin1String("Cost Summary"))) << text.toStdString();
@@ -280,7 +279,7 @@ TEST(Render, ReportWithoutRowsPrintsItsHeadersAndZeroTotals) {
 }
 
 TEST(Render, OrientationSetByTheProgramTurnsThePage) {
-    auto r = costSummary();
+    auto r = printedCostSummary();
     EXPECT_EQ(r->paperOrientation(), 1);
     r->setPaperOrientation(2);
     const auto doc = r->format();
@@ -307,7 +306,7 @@ TEST(Render, AFormulaThatFailsOnARowStopsTheExportAndLosesNoFile) {
         const QString pdf = dir.filePath(QStringLiteral("rate.pdf"));
         QByteArray before;
         if (earlier) {
-            costSummary()->exportTo(report::ExportFormat::Pdf, pdf);
+            printedCostSummary()->exportTo(report::ExportFormat::Pdf, pdf);
             QFile f(pdf);
             ASSERT_TRUE(f.open(QIODevice::ReadOnly));
             before = f.readAll();
@@ -332,7 +331,7 @@ TEST(Render, AFormulaThatFailsOnARowStopsTheExportAndLosesNoFile) {
 }
 
 TEST(Render, DelimitedAndRichTextExportsCarryWhatThePageShows) {
-    auto r = costSummary();
+    auto r = printedCostSummary();
     ASSERT_TRUE(setFormula(*r, "Title", "'Agency, \"Weekly\"'"));
     r->suppressSection(QStringLiteral("ReportFooterSection2"), true);
     QTemporaryDir dir;
