@@ -207,12 +207,21 @@ public:
     };
     // Takes the next answer for a box of this kind; records a failure when there is none.
     std::optional<Entry> take(const ShownDialog& box);
-    void record(ShownDialog box) { m_shown.push_back(std::move(box)); }
+    void record(ShownDialog box) {
+        m_shown.push_back(std::move(box));
+        if (m_whenShown) m_whenShown(m_shown.back());
+    }
+    // Called as each box is shown, before it is answered: what the window shows behind it.
+    DialogScript& whenShown(std::function<void(const ShownDialog&)> f) {
+        m_whenShown = std::move(f);
+        return *this;
+    }
     void fail(const QString& message);
 
 private:
     DialogScript& push(std::vector<DialogKind> kinds, QVariant value, bool cancelled = false);
     FailureHandler m_onFailure;
+    std::function<void(const ShownDialog&)> m_whenShown;
     DialogScript* m_previous = nullptr;
     std::deque<Entry> m_queue;
     std::vector<ShownDialog> m_shown;

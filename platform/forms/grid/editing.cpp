@@ -153,13 +153,9 @@ bool Grid::commitRow(bool keepRefused) {
                 }
         bool cancelDisplay = false;
         Q_EMIT writeError(error, cancelDisplay);
-        if (!cancelDisplay) msgBox(error, Buttons::OK, Icon::Exclamation, window()->windowTitle());
         // Refused on a lost link, the row is kept for the user to leave again once it is back.
+        // Kept before the box, so that the row behind it shows what was typed.
         const bool lost = ado::namesLostLink(error);
-        if (lost) {
-            g_refusedOnLostLink = this;
-            QTimer::singleShot(0, this, [] { g_refusedOnLostLink = nullptr; });
-        }
         if (m_keepRefusedRow || keepRefused || lost) {
             m_pendingRow = row;
             m_pending = pending;
@@ -167,6 +163,12 @@ bool Grid::commitRow(bool keepRefused) {
         m_model->m_styleRow = -1;
         viewport()->update();
         verticalHeader()->viewport()->update();
+        if (!cancelDisplay) msgBox(error, Buttons::OK, Icon::Exclamation, window()->windowTitle());
+        // Marked once the box is answered: its own event loop would end the mark at once.
+        if (lost) {
+            g_refusedOnLostLink = this;
+            QTimer::singleShot(0, this, [] { g_refusedOnLostLink = nullptr; });
+        }
     } else {
         Q_EMIT(isNew ? afterInsert() : afterUpdate());
     }

@@ -365,9 +365,13 @@ TEST_F(SubGrids, ALostServerKeepsTheTypedDayAndTheShownResourceAndSaysWhyOnce) {
     click(days, 1, 3);
     QTest::keyClicks(days, "7");
     gone();
+    QString behindTheBox;
+    boxes.whenShown([&](const forms::ShownDialog&) { behindTheBox = days->cellText(1, 3); });
     click(days, 3, 3);
+    boxes.whenShown({});
     ASSERT_EQ(boxes.shown().size(), 2u) << said();
     EXPECT_TRUE(boxes.last().text.contains("nothing was saved")) << boxes.last().text.toStdString();
+    EXPECT_EQ(behindTheBox, "7") << "the row behind the box showed the typing gone";
     EXPECT_EQ(days->cellText(1, 3), "7");
     EXPECT_EQ(days->row(), 1);
     EXPECT_EQ(daily("quantity"), "10=1 11=1 12=1 13=1 14=1");
