@@ -2,6 +2,8 @@
 
 #include "platform/forms/richtext.h"
 
+#include <QAbstractButton>
+#include <QButtonGroup>
 #include <QComboBox>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -74,6 +76,15 @@ bool editsText(const QKeyEvent* e) {
     default:
         return !e->text().isEmpty() && e->text().at(0).isPrint();
     }
+}
+
+QButtonGroup* oneChoice(const QList<QAbstractButton*>& buttons) {
+    if (buttons.isEmpty()) return nullptr;
+    auto* group = new QButtonGroup(buttons.first()->parent());
+    group->setExclusive(true);
+    for (QAbstractButton* b : buttons)
+        group->addButton(b);
+    return group;
 }
 
 } // namespace forms

@@ -15,8 +15,11 @@
 #include <QVariant>
 #include <QWidget>
 
+#include <iterator>
 #include <map>
 
+class QAbstractButton;
+class QButtonGroup;
 class QKeyEvent;
 
 namespace forms {
@@ -91,6 +94,14 @@ public:
 private:
     QMetaObject::Connection m_connection;
 };
+
+// Option buttons that are one choice: exactly one chosen, a click on the chosen one keeps it. Qt's
+// own exclusivity spans every frame inside the buttons' parent, so a frame of other options inside
+// would take the place of the button to clear. The group is owned by the first button's parent.
+QButtonGroup* oneChoice(const QList<QAbstractButton*>& buttons);
+template <typename T, std::size_t N> QButtonGroup* oneChoice(T* (&buttons)[N]) {
+    return oneChoice(QList<QAbstractButton*>(std::begin(buttons), std::end(buttons)));
+}
 
 // A key that puts text into a box or moves within it, not one that acts.
 bool editsText(const QKeyEvent* e);

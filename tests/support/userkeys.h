@@ -6,9 +6,12 @@
 #include "tests/support/testdisplay.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
+#include <QRadioButton>
 #include <QString>
 #include <QStyle>
+#include <QStyleOptionButton>
 #include <QStyleOptionComboBox>
 #include <QTest>
 #include <QWidget>
@@ -69,6 +72,18 @@ inline void clickComboArrow(QComboBox* combo) {
     const QRect arrow =
         combo->style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxArrow, combo);
     QTest::mouseClick(combo, Qt::LeftButton, {}, arrow.center());
+}
+
+// A click on an option's or a check box's caption, where a user points: the rest of a button laid
+// out wider than its caption takes no click.
+inline void clickCaption(QAbstractButton* button) {
+    QStyleOptionButton option;
+    option.initFrom(button);
+    option.text = button->text();
+    const bool radio = qobject_cast<QRadioButton*>(button) != nullptr;
+    const QRect caption = button->style()->subElementRect(
+        radio ? QStyle::SE_RadioButtonContents : QStyle::SE_CheckBoxContents, &option, button);
+    QTest::mouseClick(button, Qt::LeftButton, {}, QPoint(caption.left() + 4, caption.center().y()));
 }
 
 } // namespace testsupport

@@ -446,6 +446,18 @@ void frmReports::build() {
     connect(lstCategories, &QListWidget::currentRowChanged, this, [this] { FillCategoryList(); });
     connect(lstReports, &QListWidget::itemClicked, this, [this] { categoryChosen(); });
 
+    // Each array of options is one choice, also where a frame of other options lies in its frame.
+    forms::oneChoice(optStandardDates);
+    forms::oneChoice(optStandard);
+    forms::oneChoice(optAnalysisIncidentOpt);
+    forms::oneChoice(optAnalysis);
+    forms::oneChoice(optResourceCost);
+    forms::oneChoice(optAcres);
+    forms::oneChoice(optCost);
+    forms::oneChoice(optLookup);
+    forms::oneChoice(optKind);
+    forms::oneChoice(optAssignemnt);
+
     m_keys = new forms::KeyPreview(this);
     m_keys->keyUp = [](int keyCode, int) {
         // F3 is the only way to reach the cost benchmarks set-up; it is no access control.

@@ -15,6 +15,7 @@
 #include "tests/platform/report/reporttest.h"
 #include "tests/support/dialogscript.h"
 #include "tests/support/documentsfolder.h"
+#include "tests/support/userkeys.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -218,6 +219,55 @@ TEST_F(Window, AccrualShowsItsNoteEveryTimeAndOtherCategoriesHideTheFilter) {
     w->txtExceptionDays->setText("");
     EXPECT_EQ(w->chkException[3]->text(),
               "Resources With Actual Time Posting But 0 or More Days of Unposted Time");
+}
+
+// The indices of a choice's buttons that show chosen.
+QList<int> chosen(QRadioButton* const* buttons, int count) {
+    QList<int> out;
+    for (int i = 0; i < count; ++i)
+        if (buttons[i]->isChecked()) out << i;
+    return out;
+}
+
+// Each choice of the window is one choice: a click chooses its button alone, a second click on
+// it keeps it, the choices of the frames inside stay as they were, and Preview runs the report
+// shown chosen.
+TEST_F(Window, OneButtonOfAChoiceIsChosenAndPreviewRunsIt) {
+    auto w = open();
+    catalogtest::RecordingEngine engine;
+    w->Run.SetEngine(&engine);
+    w->show();
+    otherCategories(*w);
+    const struct {
+        int option;
+        const char* builder;
+    } cases[] = {{1, "GetAccountabilitySQL"}, {2, "GetExceptionSQL"}, {0, "GetResourceCostSQL"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.builder);
+        for (int press = 0; press < 2; ++press) {
+            testsupport::clickCaption(w->optAnalysis[c.option]);
+            EXPECT_EQ(chosen(w->optAnalysis, 3), QList<int>{c.option});
+        }
+        EXPECT_EQ(chosen(w->optAnalysisIncidentOpt, 2), QList<int>{0});
+        EXPECT_EQ(chosen(w->optResourceCost, 2), QList<int>{0});
+        engine.lines.clear();
+        forms::DialogScript script([](const QString&) {}); // a "no data" box, if any, answered
+        QTest::mouseClick(w->cmdPreview, Qt::LeftButton);
+        const QStringList builders = engine.lines.filter(QStringLiteral("builder: "));
+        ASSERT_FALSE(builders.isEmpty());
+        EXPECT_TRUE(builders.first().startsWith(QStringLiteral("builder: ") + c.builder))
+            << builders.first().toStdString();
+    }
+    // The date choice beside the formats of the sort categories.
+    w->lstCategories->setCurrentRow(0);
+    QApplication::processEvents();
+    for (int press = 0; press < 2; ++press) {
+        testsupport::clickCaption(w->optStandardDates[1]);
+        EXPECT_EQ(chosen(w->optStandardDates, 2), QList<int>{1});
+    }
+    testsupport::clickCaption(w->optStandard[2]);
+    EXPECT_EQ(chosen(w->optStandard, 11), QList<int>{2});
+    EXPECT_EQ(chosen(w->optStandardDates, 2), QList<int>{1});
 }
 
 TEST_F(Window, PreviewOpensAViewerPerRunAndFailuresNameTheReport) {
