@@ -1,6 +1,7 @@
 #include "database/suitedb.h"
 
 #include "database/logins.h"
+#include "database/routines.h"
 #include "platform/server/administration.h"
 
 #include <QDir>
@@ -31,7 +32,11 @@ bool loadSchema(const server::AdminServer& server, const QString& database, QStr
             return false;
         }
     }
-    return true;
+    // A database made now holds this build's routines; the console need not write them again.
+    return server.execute(database,
+                          QStringLiteral("INSERT INTO version (module, version) VALUES ('%1', '%2')")
+                              .arg(routinesModule(), routinesMark()),
+                          error);
 }
 
 bool createSuiteDatabase(const server::AdminServer& server, const QString& database, QString* error,

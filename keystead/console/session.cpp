@@ -1,5 +1,6 @@
 #include "keystead/console/session.h"
 
+#include "database/routines.h"
 #include "keystead/clsdbutils.h"
 #include "keystead/schema/clsupdatedb.h"
 #include "platform/forms/dialogs.h"
@@ -199,18 +200,37 @@ void ShowFailure(const server::Failure& failure) {
     forms::msgBox(failure.text + QLatin1Char(' ') + QString::number(failure.number));
 }
 
+namespace {
+
+// After the schema update: a database made by an earlier build gets this build's procedures,
+// functions and views; one made by a newer build is left alone and the user told.
+void bringRoutines(const QString& database) {
+    const Session& s = session();
+    server::AdminConnection c;
+    server::Failure failure;
+    if (!c.open(s.SessionServer, server::Login{s.SessionLogin, s.SessionPassword}, &failure, database))
+        return;
+    const suitedb::RoutinesOutcome outcome = suitedb::bringRoutinesUpToDate(c, database);
+    if (!outcome.text.isEmpty()) forms::msgBox(outcome.text, forms::Buttons::OK, forms::Icon::Exclamation);
+}
+
+} // namespace
+
 void UpdateAllDatabases() {
     clsDbUtils utils(session().login());
     const QString names = utils.GetAttached(session().SessionServer);
     if (names.isEmpty()) return;
     clsUpdateDb update(session().login());
-    for (const QString& name : names.split(QLatin1Char(',')))
+    for (const QString& name : names.split(QLatin1Char(','))) {
         update.ExecuteUpdate(session().SessionServer, name);
+        bringRoutines(name);
+    }
 }
 
 void UpdateDatabase(const QString& database) {
     clsUpdateDb update(session().login());
     update.ExecuteUpdate(session().SessionServer, database);
+    bringRoutines(database);
 }
 
 } // namespace keystead

@@ -1,7 +1,7 @@
 #include "keystead/schema/mod426.h"
 
 #include "database/suitedb.h"
-#include "keystead/schema/sqlscript.h"
+#include "database/sqlscript.h"
 #include "platform/ado/connection.h"
 
 #include <stdexcept>
@@ -26,7 +26,7 @@ QString script(const char* name) {
 }
 
 QStringList statements(const char* name, qsizetype expected) {
-    const QStringList list = splitSqlStatements(script(name));
+    const QStringList list = suitedb::splitSqlStatements(script(name));
     if (list.size() != expected)
         throw std::logic_error(std::string("schema script ") + name +
                                " holds an unexpected number of statements");
@@ -164,4 +164,4 @@ bool RunUpdate426(const ado::ConnectionPtr& connection) {
 
 void LogUpdateStep(const ado::ConnectionPtr& /*connection*/, const QString& /*stepName*/) {}
 
-} // namespace keystead::mod426
+} // namespace suitedb::mod426

@@ -1,8 +1,8 @@
-#include "keystead/schema/sqlscript.h"
+#include "database/sqlscript.h"
 
 #include "platform/ado/dialect.h"
 
-namespace keystead {
+namespace suitedb {
 
 namespace {
 
@@ -58,4 +58,4 @@ QStringList splitSqlStatements(const QString& script) {
     return out;
 }
 
-} // namespace keystead
+} // namespace suitedb
