@@ -3,6 +3,7 @@
 #include "platform/forms/line.h"
 #include "platform/forms/richtext.h"
 #include "platform/report/painter.h"
+#include "rusko/shell/editor.h"
 
 #include <QCheckBox>
 #include <QLabel>
@@ -233,8 +234,19 @@ void ReportBlocks::AddRichEdit(int left, int height, int top, int width, const Q
 }
 
 void ReportBlocks::AddRichTextControl(const forms::ControlInfo& c) {
+    addRichText(c, PadSingleCharRTF(*as<forms::RichTextBox>(c, "TextRTF")));
+}
+
+void ReportBlocks::AddPageBoxControl(const forms::ControlInfo& c, int number) {
     auto* box = as<forms::RichTextBox>(c, "TextRTF");
-    const QString rtf = PadSingleCharRTF(*box);
+    const QString own = box->text();
+    const QString shown = own.trimmed().isEmpty() ? QString::number(number) : own;
+    const QString rtf = PageBoxRTF(*box, number);
+    addRichText(c, shown.size() == 1 ? insertBeforeLastPar(rtf, QStringLiteral(" ")) : rtf);
+}
+
+void ReportBlocks::addRichText(const forms::ControlInfo& c, const QString& rtf) {
+    auto* box = as<forms::RichTextBox>(c, "TextRTF");
     const auto a = box->selAlignment();
     const report::Align align = !a                        ? report::Align::Left
                                 : (*a & Qt::AlignHCenter) ? report::Align::Center
@@ -255,6 +267,18 @@ QString PadSingleCharRTF(const forms::RichTextBox& box) {
     const QString rtf = box.textRTF();
     if (box.text().size() != 1) return rtf;
     return insertBeforeLastPar(rtf, QStringLiteral(" "));
+}
+
+QString PageBoxRTF(const forms::RichTextBox& box, int number) {
+    if (!box.text().trimmed().isEmpty()) return box.textRTF();
+    return insertBeforeLastPar(box.textRTF(), QString::number(number));
+}
+
+Sheet SheetOf(const IcsFormEditor& editor) {
+    const QString type = editor.typeKey();
+    if (type == QLatin1String("220B")) return {2, 2};
+    if (type == QLatin1String("220")) return {1, 2};
+    return {};
 }
 
 QString resourcesAssignedCaption() {

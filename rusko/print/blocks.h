@@ -20,6 +20,8 @@ class RichTextBox;
 
 namespace rusko {
 
+class IcsFormEditor;
+
 // A print step that failed: shown as its number, a blank and its description.
 class PrintError : public std::runtime_error {
 public:
@@ -75,8 +77,11 @@ public:
                   int alignment, const QColor& backColor, int backStyle);
     void AddRichEdit(int left, int height, int top, int width, const QString& rtf);
     void AddRichTextControl(const forms::ControlInfo& c);
+    // A page box: PageBoxRTF, a one-digit number with a blank after it as typed ones.
+    void AddPageBoxControl(const forms::ControlInfo& c, int number);
 
 private:
+    void addRichText(const forms::ControlInfo& c, const QString& rtf);
     report::RuntimeLayout& m_layout;
     int m_dx = 0, m_dy = 0;
     // The boxes of one print repeat their fonts and words.
@@ -89,6 +94,15 @@ QString OpPeriodRTF(const QString& opDateRtf, const QString& day, const QString&
 // A box holding one character gives its rich text with a blank before the last paragraph
 // mark, so a one-digit page number prints as the digit and a blank; others unchanged.
 QString PadSingleCharRTF(const forms::RichTextBox& box);
+// A page box's rich text as it prints: its own, or, left empty (a new or copied form), the
+// number given, so that a form never reads "Page   of".
+QString PageBoxRTF(const forms::RichTextBox& box, int number);
+
+// Which page of its paper form an editor shows, and of how many: an ICS 220 is two pages.
+struct Sheet {
+    int number = 1, count = 1;
+};
+Sheet SheetOf(const IcsFormEditor& editor);
 
 // The caption that replaces the ICS 204's section 6 band title.
 QString resourcesAssignedCaption();

@@ -364,10 +364,20 @@ bool Reader::final() const {
     return m_editor.isFinal();
 }
 
+QString Reader::pageBox(const QString& name, int number) const {
+    auto* box = qobject_cast<forms::RichTextBox*>(control(name));
+    if (!box) throw PrintError(438, QStringLiteral("The control %1 has no TextRTF").arg(name));
+    if (!box->text().trimmed().isEmpty()) return RTFtoHTML(*box, &m_editor);
+    forms::RichTextBox shown;
+    shown.setTextRTF(PageBoxRTF(*box, number));
+    return RTFtoHTML(shown, &m_editor);
+}
+
 QString Reader::pageNumbering(const QString& form) const {
-    return kBody + QStringLiteral("Page </FONT>") + rtf(QStringLiteral("rtfPg")) + kBody +
-           QStringLiteral(" of </FONT>") + rtf(QStringLiteral("rtfNumPg")) + kBody + QLatin1Char(' ') + form +
-           QStringLiteral(" Forms</FONT></TD>");
+    const Sheet sheet = SheetOf(m_editor);
+    return kBody + QStringLiteral("Page </FONT>") + pageBox(QStringLiteral("rtfPg"), sheet.number) + kBody +
+           QStringLiteral(" of </FONT>") + pageBox(QStringLiteral("rtfNumPg"), sheet.count) + kBody +
+           QLatin1Char(' ') + form + QStringLiteral(" Forms</FONT></TD>");
 }
 
 QString bottomLine(const Reader& r, const QString& form, const QString& table, const QString& left,

@@ -69,6 +69,8 @@ public:
     QString pageNumbering(const QString& form) const;
 
 private:
+    // A page box through RTFtoHTML; left empty, PageBoxRTF's number.
+    QString pageBox(const QString& name, int number) const;
     IcsFormEditor& m_editor;
     QHash<QString, QWidget*> m_controls;
 };

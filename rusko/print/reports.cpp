@@ -93,12 +93,18 @@ void opPeriodCell(ReportBlocks& b, const std::vector<forms::ControlInfo>& walk, 
 }
 
 // Every control of a page that prints, in design order, copied by the first rule that fits.
-void copyControls(ReportBlocks& b, const std::vector<forms::ControlInfo>& walk, bool skipRowSelectors) {
+void copyControls(ReportBlocks& b, const std::vector<forms::ControlInfo>& walk, bool skipRowSelectors,
+                  Sheet sheet) {
     for (const forms::ControlInfo& c : walk) {
         const QString upper = c.name.toUpper();
         step([&] {
             if (qobject_cast<forms::RichTextBox*>(c.control)) {
-                if (upper != QLatin1String("RTFOPDATE")) b.AddRichTextControl(c);
+                if (upper == QLatin1String("RTFPG"))
+                    b.AddPageBoxControl(c, sheet.number);
+                else if (upper == QLatin1String("RTFNUMPG"))
+                    b.AddPageBoxControl(c, sheet.count);
+                else if (upper != QLatin1String("RTFOPDATE"))
+                    b.AddRichTextControl(c);
             } else if (dynamic_cast<forms::Line*>(c.control)) {
                 b.AddLineControl(c);
             } else if (qobject_cast<QLabel*>(c.control)) {
@@ -121,7 +127,7 @@ void copyPage(ReportBlocks& b, IcsFormEditor& editor, int heightCut, bool skipRo
     b.setSource(editor.window());
     const std::vector<forms::ControlInfo> walk = forms::walkControls(editor.picInside());
     opPeriodCell(b, walk, heightCut);
-    copyControls(b, walk, skipRowSelectors);
+    copyControls(b, walk, skipRowSelectors, SheetOf(editor));
 }
 
 QString titleOf(IcsFormEditor& editor) {

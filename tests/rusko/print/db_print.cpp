@@ -12,7 +12,9 @@
 #include "rusko/editors/editors.h"
 #include "rusko/editors/frm202.h"
 #include "rusko/print/blocks.h"
+#include "rusko/print/browser.h"
 #include "rusko/print/commands.h"
+#include "rusko/print/html.h"
 #include "rusko/print/reports.h"
 #include "tests/platform/report/reporttest.h"
 #include "tests/rusko/print/fitcheck.h"
@@ -492,6 +494,69 @@ TEST_F(PrintTest, ALongEntryInEveryOneLineCellPrintsWholeOrEndsInAnEllipsis) {
         for (IcsFormEditor* page : pages)
             page->bFormChanged = false;
         main->activeFrame()->close();
+    }
+}
+
+// A new form, a copy (its page number emptied) and a stored form without page numbers, opened
+// again: each printed sheet's page line reads "Page n of m", and so does the page of its HTML
+// preview.
+TEST_F(PrintTest, EveryFormPrintsItsPageLineNewCopiedAndReprinted) {
+    const QRegularExpression pageLine("Page\\s*(\\S*)\\s+of\\s+(\\d*)");
+    const QRegularExpression tag("<[^>]*>");
+    struct Type {
+        const char* type;
+        std::vector<void (*)()> html; // one per sheet
+    };
+    const Type types[] = {{"202", {&Show202HTML}}, {"203", {&Show203HTML}},
+                          {"204", {&Show204HTML}}, {"205", {&Show205HTML}},
+                          {"206", {&Show206HTML}}, {"220", {&Show220HTML, &Show220BHTML}}};
+    QTemporaryDir dir;
+    int id = 70;
+    for (const Type& type : types) {
+        const QString t = QLatin1String(type.type);
+        const auto opened = [&](const char* how) -> IcsFormEditor* {
+            const QString name = QLatin1String(how);
+            if (name == "new") {
+                main->NewForm(t);
+            } else {
+                form(t, ++id, 10, "2026-07-04");
+                if (name == "copied") {
+                    main->Copy(t, id);
+                } else {
+                    State().gFormType = t;
+                    State().gFormID = id;
+                    main->DisplayForm();
+                }
+            }
+            return main->activeEditor();
+        };
+        for (const char* how : {"new", "copied", "reprinted"}) {
+            SCOPED_TRACE(t.toStdString() + " " + how);
+            IcsFormEditor* e = opened(how);
+            ASSERT_NE(e, nullptr);
+            const QString pdf = dir.filePath(t + how + ".pdf");
+            script.file(pdf);
+            mnuPDFExport_Click();
+            QStringList sheets = reporttest::pdfText(pdf).split('\f');
+            sheets.removeIf([](const QString& s) { return s.trimmed().isEmpty(); });
+            const int count = t == "220" ? 2 : 1;
+            ASSERT_EQ(sheets.size(), count);
+            for (int n = 0; n < count; ++n) {
+                const auto m = pageLine.match(sheets[n]);
+                ASSERT_TRUE(m.hasMatch()) << sheets[n].toStdString();
+                EXPECT_EQ(m.captured(1) + " of " + m.captured(2),
+                          QStringLiteral("%1 of %2").arg(n + 1).arg(count));
+                type.html[n]();
+                const QString page = gHtmlPage();
+                const QString cell = page.mid(page.lastIndexOf("Page </FONT>")).section("Forms", 0, 0);
+                EXPECT_EQ(QString(cell).remove(tag).replace("&nbsp;", " ").simplified(),
+                          QStringLiteral("Page %1 of %2 ICS %3").arg(n + 1).arg(count).arg(t));
+                delete frmBrowser::current();
+            }
+            for (IcsFormEditor* open : OpenEditors())
+                open->bFormChanged = false;
+            CloseAllForms();
+        }
     }
 }
 
