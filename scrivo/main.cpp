@@ -14,6 +14,7 @@ int main(int argc, char** argv) {
     forms::runReported(
         [&open] {
             const QString password = corvane::passwordFromStarter();
+            corvane::followStarter();
             open = scrivo::Main(QApplication::arguments().mid(1).join(QLatin1Char(' ')), password);
         },
         QStringLiteral("start-up"));

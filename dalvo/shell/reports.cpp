@@ -9,7 +9,7 @@
 #include "platform/forms/dialogs.h"
 #include "platform/forms/mdi.h"
 
-#include <QCoreApplication>
+#include <QApplication>
 #include <QDir>
 #include <QFileInfo>
 
@@ -66,10 +66,17 @@ void RunReport(int reportNumber) {
         if (ModRpt::GetSQL(reportNumber)) ModRpt::ShowReport(true, false);
         return;
     }
-    const corvane::ViewerRequest request = ViewerRequestFor(reportNumber);
+    corvane::ViewerRequest request = ViewerRequestFor(reportNumber);
+    // The viewer's boxes belong to the window the report was asked from.
+    QWidget* asking = QApplication::activeWindow();
+    if (!asking) asking = MainForm();
+    if (asking) {
+        request.ownerWindow = asking->winId();
+        request.ownerFrame = asking->frameGeometry();
+    }
     DebugLog(QStringLiteral("report viewer: ") + corvane::viewerArgument(request));
     QString error;
-    if (!corvane::startViewer(viewer, request, &error))
+    if (corvane::showViewer(viewer, request, &error) == corvane::ViewerShown::Failed)
         forms::msgBox(QStringLiteral("The report viewer could not be started.\r\n") + error,
                       forms::Buttons::OK, forms::Icon::Exclamation, ProgramTitle());
 }

@@ -20,7 +20,8 @@ QString ViewerProgram();
 corvane::ViewerRequest ViewerRequestFor(int reportNumber);
 
 // Runs report n: with the viewer present, reports 2 and 11 (11 only on a server database)
-// run here and every other number starts the viewer; without it the user is told so.
+// run here and every other number starts the viewer over the window asked from, or brings
+// the viewer already open for the same report to the front; without it the user is told so.
 void RunReport(int reportNumber);
 
 } // namespace dalvo
