@@ -58,14 +58,20 @@ QString noPasswordText(const QString& login, const QString& server) {
         .arg(login.toUpper(), server);
 }
 
-// A network server refused the password kept here: who keeps the right one, and in which file.
-QString refusedPasswordText(const QString& login, const QString& server) {
+// A network server refused the password kept here: the technician's way out, and which file
+// is in use. The server machine's file is the one every clerk's machine copies; `prepare` run
+// again gives the server its passwords.
+QString refusedPasswordText(const QString& login, const QString& server, const QString& database) {
     const server::Credentials credentials;
     QString text =
-        QStringLiteral(" The password kept for it on this computer is not the server's. The technician "
-                       "keeps the right one for every user of this computer with:\n"
-                       "corvane-server set-password --machine '%1' %2")
-            .arg(server, login.toUpper());
+        QStringLiteral(
+            " The password kept for it on this computer is not the server's. Ask the technician to "
+            "run, on the machine that prepared the server:\n"
+            "corvane-server prepare --machine '%1' %2\n"
+            "which gives the server the passwords its %3 keeps, and to copy that file to this "
+            "computer again.")
+            .arg(server, database.isEmpty() ? QStringLiteral("incident") : database,
+                 credentials.files().machine);
     if (credentials.heldIn(server, login) == server::Credentials::Scope::User)
         text += QStringLiteral("\n\nThe password in use is the one in your own file %1, which wins over "
                                "the machine's: correct it with corvane-server set-password '%2' %3, or "
@@ -74,37 +80,72 @@ QString refusedPasswordText(const QString& login, const QString& server) {
     return text;
 }
 
-QString loginFailedText(const QString& login, const QString& server, bool passwordKept) {
+QString loginFailedText(const QString& login, const QString& server, const QString& database,
+                        bool passwordKept) {
     if (!passwordKept) return QStringLiteral("Login failed for user.\n\n") + noPasswordText(login, server);
     QString text = QStringLiteral("Login failed for user.\n\nThe server %1 refused the login %2.")
                        .arg(server, login.toUpper());
     if (!login.isEmpty() && !server::Credentials().isLocal(server))
-        text += refusedPasswordText(login, server);
+        text += refusedPasswordText(login, server, database);
     return text;
+}
+
+// The server (with its address) and database an open tried, on a line of their own below the
+// users' words, and what to do next.
+QString triedText(const QString& server, const QString& database) {
+    QString where = server;
+    const bool local = server::Credentials().isLocal(server);
+    if (local) {
+        where += QStringLiteral(" (this computer's private server)");
+    } else if (const auto at = server::ServerCatalogue().resolve(server)) {
+        where += QStringLiteral(" at %1 port %2").arg(at->host).arg(at->port);
+    } else {
+        return QStringLiteral("\nServer: %1, named in no line of %2. Choose a server of the list, or ask the "
+                              "technician for its line of [Servers].")
+            .arg(server, server::ServerCatalogue::defaultFile());
+    }
+    return QStringLiteral("\nServer: %1; database: %2.").arg(where, database);
+}
+
+QString closedText(const QString& server, const QString& database) {
+    return QStringLiteral("The server is closed.") + triedText(server, database) +
+           (server::Credentials().isLocal(server)
+                ? QStringLiteral("\nStart it with corvane-server start, then choose it again.")
+                : QStringLiteral("\nAsk the technician whether it runs and whether this computer reaches "
+                                 "it, then choose it again."));
+}
+
+QString notFoundText(const QString& server, const QString& database) {
+    const QString tried = triedText(server, database);
+    return QStringLiteral("Server or database does not exist or access denied.") + tried +
+           (tried.contains(QLatin1String("[Servers]"))
+                ? QString()
+                : QStringLiteral("\nChoose a database the server lists, or ask the technician whether "
+                                 "the login may use it."));
 }
 
 // Why an open failed, in the words the users know. A server that is known by its name
 // but does not answer is closed; a catalogue line that cannot be read is named.
-QString failureText(const ado::Errors& errors, const QString& server, const QString& login) {
+QString failureText(const ado::Errors& errors, const QString& server, const QString& database,
+                    const QString& login) {
     switch (errors.NativeError()) {
     case ado::native::ServerNotFound: {
         QString badLine;
-        if (server::ServerCatalogue().resolve(server, &badLine))
-            return QStringLiteral("The server is closed.");
+        if (server::ServerCatalogue().resolve(server, &badLine)) return closedText(server, database);
         if (!badLine.isEmpty()) return badLine;
-        return QStringLiteral("Server or database does not exist or access denied.");
+        return notFoundText(server, database);
     }
     case ado::native::CannotOpenDatabase:
-        return QStringLiteral("Server or database does not exist or access denied.");
+        return notFoundText(server, database);
     case ado::native::LoginFailed:
-        return loginFailedText(login, server, true);
+        return loginFailedText(login, server, database, true);
     default:
         break;
     }
     const QString state = errors.SQLState();
     // Shutting down, starting up, or out of connection slots.
     if (state.startsWith(QLatin1String("57P")) || state == QLatin1String("53300"))
-        return QStringLiteral("The server is closed.");
+        return closedText(server, database);
     return QStringLiteral("Error: ") + QString::number(errors.Number()) + QStringLiteral(": ") +
            errors.Description();
 }
@@ -126,10 +167,10 @@ Attempt tryOpen(const std::optional<SqlLogin>& login, const QString& server, con
         QString badLine;
         if (!server::ServerCatalogue().resolve(server, &badLine)) {
             if (!badLine.isEmpty()) return {nullptr, badLine, ado::err::ProviderFailed, badLine};
-            return {nullptr, QStringLiteral("Server or database does not exist or access denied."),
-                    ado::err::ProviderFailed, QStringLiteral("No server is known by the name ") + server};
+            return {nullptr, notFoundText(server, database), ado::err::ProviderFailed,
+                    QStringLiteral("No server is known by the name ") + server};
         }
-        return {nullptr, loginFailedText(loginName, server, false), ado::err::LoginFailed,
+        return {nullptr, loginFailedText(loginName, server, database, false), ado::err::LoginFailed,
                 QStringLiteral("Login failed for user.")};
     }
     forms::Hourglass hourglass;
@@ -148,7 +189,7 @@ Attempt tryOpen(const std::optional<SqlLogin>& login, const QString& server, con
         }
     }
     const auto& e = conn->Errors();
-    return {nullptr, failureText(e, server, login->user), e.Number(), e.Description()};
+    return {nullptr, failureText(e, server, database, login->user), e.Number(), e.Description()};
 }
 
 struct Choice {

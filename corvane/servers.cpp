@@ -8,6 +8,7 @@
 #include "platform/server/servercatalogue.h"
 
 #include <QCoreApplication>
+#include <cstdio>
 
 namespace corvane {
 
@@ -56,6 +57,10 @@ bool startLocalServer(const QString& server, QString* error) {
     QCoreApplication::processEvents();
     const bool started = local.ensureRunning(error);
     if (!hadBox) hideWaitBox();
+    // The user who stopped it learns why it runs again.
+    if (started)
+        std::fprintf(stderr, "%s: %s\n", qPrintable(QCoreApplication::applicationName()),
+                     qPrintable(local.startedText()));
     return started;
 }
 

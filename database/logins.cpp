@@ -1,5 +1,7 @@
 #include "database/logins.h"
 
+#include "platform/server/networkserver.h"
+
 #include "platform/server/credentials.h"
 
 #include <libpq-fe.h>
@@ -309,6 +311,34 @@ bool ensureLogins(const server::AdminServer& server, QString* error) {
     // maintenance database, which the program logins reach too, ends no session for them either.
     return !server.endpoint().local ||
            (exec(c, kDatabaseOwnerSql, error) && exec(c, kServerFunctionsSql, error));
+}
+
+bool mendRefusedLogins(const server::AdminServer& server, QStringList* mended, QString* error) {
+    QMap<QString, QString> passwords;
+    QStringList generated;
+    if (!server.suitePasswords(&passwords, &generated, error)) return false;
+    Conn conn = connectAdmin(server, QStringLiteral("postgres"), error);
+    if (!conn) return false;
+    for (const QString& login : loginNames()) {
+        const QString role = roleName(login);
+        QString answer;
+        if (server::checkLogin(server.endpoint(), {role, passwords.value(login)}, &answer) !=
+            server::LoginCheck::Refused)
+            continue;
+        const QByteArray verifier = verifierLiteral(conn.get(), role, passwords.value(login), error);
+        if (verifier.isEmpty() ||
+            !exec(conn.get(), "ALTER ROLE " + ident(role) + " PASSWORD " + verifier, error))
+            return false;
+        if (server::checkLogin(server.endpoint(), {role, passwords.value(login)}, &answer) ==
+            server::LoginCheck::Refused) {
+            // Its password is not what stops it (the server's access rules, say).
+            setError(error, QStringLiteral("%1 still refuses the login %2 with the password kept for it: %3")
+                                .arg(server.endpoint().host, login, answer));
+            return false;
+        }
+        if (mended) *mended << login;
+    }
+    return true;
 }
 
 bool grantSuiteRights(const server::AdminServer& server, const QString& database, QString* error) {

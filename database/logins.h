@@ -40,6 +40,12 @@ QString ownerRole();
 // the installation had to generate a new one.
 bool ensureLogins(const server::AdminServer& server, QString* error = nullptr);
 
+// The logins whose kept password the server refuses (a password file copied from an older
+// one, a role whose password was changed at the server) are given that kept password on the
+// server, as its administrator: the kept file is the one every clerk's machine copies. Each
+// login so mended is named in `mended`.
+bool mendRefusedLogins(const server::AdminServer& server, QStringList* mended, QString* error = nullptr);
+
 // Gives the logins their rights on one suite database and hands its objects to the
 // owner role.
 // A database holding an event trigger or a SECURITY DEFINER routine the suite did not make is

@@ -192,6 +192,17 @@ int prepare(QStringList args) {
     if (!network->execute(QStringLiteral("postgres"), QStringLiteral("select 1"), &error))
         return fail(QStringLiteral("the administrator login of %1 is refused: %2").arg(serverName, error));
     if (!suitedb::ensureLogins(*network, &error)) return fail(error);
+    // A kept password the server refuses leaves every clerk stuck at the log-in: the kept file
+    // is the one clerks copy, so the server is given its password.
+    QStringList mended;
+    if (!suitedb::mendRefusedLogins(*network, &mended, &error)) return fail(error);
+    for (const QString& login : mended)
+        std::printf("%s refused the password of %s kept in %s: it now takes that password (set as its "
+                    "administrator)\n",
+                    qPrintable(serverName), qPrintable(login), qPrintable(credentials.file(scope)));
+    if (!mended.isEmpty())
+        std::printf("every clerk's machine with another copy of %s needs this one again\n",
+                    qPrintable(credentials.file(scope)));
     if (network->databaseExists(database, &error)) {
         if (!suitedb::grantSuiteRights(*network, database, &error)) return fail(error);
         std::printf("suite database %s on %s kept, its rights given again\n", qPrintable(database),
@@ -257,7 +268,10 @@ int main(int argc, char** argv) {
 
     if (verb == QLatin1String("start") || verb == QLatin1String("ensure-db")) {
         server::LocalServer local;
+        const bool wasRunning = local.isRunning();
         if (!local.ensureRunning(&error)) return fail(error);
+        // A program started through scripts/run comes up on it: the terminal says it is running now.
+        if (!wasRunning) std::printf("%s\n", qPrintable(local.startedText()));
         // The empty database new incidents are copied from, as an installation places it.
         if (!suitedb::placeEmptyArchive(local, server::databaseFolder() + QStringLiteral("/corvane.mdf"),
                                         &error))
@@ -273,7 +287,16 @@ int main(int argc, char** argv) {
         }
         return 0;
     }
-    if (verb == QLatin1String("stop")) return server::LocalServer().stop(&error) ? 0 : fail(error);
+    if (verb == QLatin1String("stop")) {
+        server::LocalServer local;
+        const bool wasRunning = local.isRunning();
+        if (!local.stop(&error)) return fail(error);
+        std::printf(wasRunning ? "Stopped the private database server %s (%s); the programs on it lose their "
+                                 "connection until it is started again (corvane-server start).\n"
+                               : "The private database server %s (%s) was not running.\n",
+                    qPrintable(server::LocalServer::instanceName()), qPrintable(local.options().clusterDir));
+        return 0;
+    }
     if (verb == QLatin1String("status")) {
         const bool up = server::LocalServer().isRunning();
         std::printf("%s\n", up ? "running" : "stopped");

@@ -14,6 +14,7 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QDir>
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -194,15 +195,17 @@ void frmBackupDB::cmdBackup_Click() {
         forms::msgBox(QStringLiteral("\"%1\" cannot be the name of a backup file.").arg(txtName->text()));
         return;
     }
+    const QString file = QDir::cleanPath(QDir(txtDestination->text()).absoluteFilePath(txtName->text()) +
+                                         QStringLiteral(".BAK"));
     bool done = false;
     {
         forms::Hourglass hourglass;
-        done = BackupDatabase(
-            cboDatabases->currentText(),
-            txtDestination->text() + QLatin1Char('/') + txtName->text() + QStringLiteral(".BAK"), &f);
+        done = BackupDatabase(cboDatabases->currentText(), file, &f);
     }
+    // The user looks for the file next: where it went, on a line of its own.
     if (done)
-        forms::msgBox(QStringLiteral("Backup completed successfully."));
+        forms::msgBox(QStringLiteral("Backup completed successfully.\nFile: ") +
+                      QDir::toNativeSeparators(file));
     else
         forms::msgBox(f.text + QLatin1Char(' ') + QString::number(f.number));
 }

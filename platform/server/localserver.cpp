@@ -379,6 +379,11 @@ bool LocalServer::ensureRunning(QString* error) {
     return start(error);
 }
 
+QString LocalServer::startedText() const {
+    return QStringLiteral("Started the private database server %1 (%2); corvane-server stop ends it.")
+        .arg(instanceName(), m_options.clusterDir);
+}
+
 bool LocalServer::stop(QString* error, StopMode mode) {
     if (!QFileInfo::exists(m_options.clusterDir + QStringLiteral("/postmaster.pid"))) return true;
     return runTool({pgBinary(QStringLiteral("pg_ctl")), QStringLiteral("-D"), m_options.clusterDir,

@@ -66,6 +66,8 @@ public:
     // What ensureRunning did that the user should know of (a folder set aside).
     const QStringList& notices() const { return m_notices; }
     bool isRunning() const;
+    // What the terminal is told when a start of this server came from a tool or a program.
+    QString startedText() const;
     // Fast: the sessions are rolled back and the cluster checkpoints. Immediate: every session
     // is cut without a checkpoint, as a power cut leaves it; the next start recovers.
     enum class StopMode { Fast, Immediate };

@@ -94,9 +94,17 @@ TEST_F(LocalStart, TheLibraryStartsTheLocalInstanceWhenItIsDown) {
     WaitBoxWatch watch;
     corvane::Security security;
     QString server = "(local)", database = "only";
+    testing::internal::CaptureStderr();
     EXPECT_FALSE(
         security.dbConnStrMSDE("Dalvo", dir.filePath("dalvo.ini"), server, database, false, "", "", "")
             .isEmpty());
+    // A user who stopped it learns in the terminal why it runs again.
+    const std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_NE(said.find(QString(QCoreApplication::applicationName() + ": " +
+                                server::LocalServer().startedText() + "\n")
+                            .toStdString()),
+              std::string::npos)
+        << said;
     EXPECT_TRUE(script.shown().empty());
     EXPECT_TRUE(server::LocalServer().isRunning());
     EXPECT_EQ(watch.shown, QStringList{corvane::kPreparingServerText});

@@ -163,7 +163,12 @@ TEST_F(SecurityTest, WrongDatabaseIsReportedAndThePickerOffersTheSuiteDatabases)
     ASSERT_FALSE(text.isEmpty());
     ASSERT_EQ(script.shown().size(), 1u);
     EXPECT_EQ(script.shown()[0].title, kConnectionError);
-    EXPECT_EQ(script.shown()[0].text, "Server or database does not exist or access denied.");
+    // The spec's words, then what was tried and the way on.
+    EXPECT_EQ(script.shown()[0].text, "Server or database does not exist or access denied.\n"
+                                      "Server: (local) (this computer's private server); database: "
+                                      "no_such_database.\n"
+                                      "Choose a database the server lists, or ask the technician whether the "
+                                      "login may use it.");
     EXPECT_EQ(server, localServer());
     EXPECT_EQ(database, db.name());
     EXPECT_TRUE(offered.contains(localServer()));
@@ -283,7 +288,14 @@ TEST_F(SecurityTest, ANetworkServerThatIsDownIsClosed) {
     pickerCancels();
     EXPECT_TRUE(security.dbConnStrMSDE("Rusko", ini, server, database, false, "", "", "").isEmpty());
     ASSERT_EQ(script.shown().size(), 1u);
-    EXPECT_EQ(script.shown()[0].text, "The server is closed.");
+    const auto at = server::ServerCatalogue().resolve(name);
+    ASSERT_TRUE(at);
+    EXPECT_EQ(script.shown()[0].text,
+              QStringLiteral("The server is closed.\nServer: %1 at %2 port %3; database: fireline.\n"
+                             "Ask the technician whether it runs and whether this computer reaches it, then "
+                             "choose it again.")
+                  .arg(name, at->host)
+                  .arg(at->port));
 
     // A server nobody knows does not exist.
     script.answer(forms::Answer::OK);
@@ -291,7 +303,12 @@ TEST_F(SecurityTest, ANetworkServerThatIsDownIsClosed) {
     server = "NOWHERE\\CORVANE";
     EXPECT_TRUE(security.dbConnStrMSDE("Rusko", ini, server, database, false, "", "", "").isEmpty());
     ASSERT_EQ(script.shown().size(), 2u);
-    EXPECT_EQ(script.shown()[1].text, "Server or database does not exist or access denied.");
+    EXPECT_EQ(
+        script.shown()[1].text,
+        "Server or database does not exist or access denied.\nServer: NOWHERE\\CORVANE, named in no line "
+        "of " +
+            server::ServerCatalogue::defaultFile() +
+            ". Choose a server of the list, or ask the technician for its line of [Servers].");
 }
 
 // A server the catalogue names but whose passwords were never kept here: the box says which login
@@ -375,7 +392,12 @@ TEST_F(SecurityTest, AWrongPasswordSaysWhoKeepsTheRightOneAndWhichFileIsInUse) {
     ASSERT_TRUE(g);
     qputenv("CORVANE_SUITE_GROUP", g->gr_name);
     const server::Credentials credentials;
-    const QString machineWay = "corvane-server set-password --machine 'FIRESTONE\\CORVANE' QDALVAPP";
+    // The technician's way out needs only the server's administrator, whom prepare runs as.
+    const QString machineWay = "Ask the technician to run, on the machine that prepared the server:\n"
+                               "corvane-server prepare --machine 'FIRESTONE\\CORVANE' firestone\n"
+                               "which gives the server the passwords its " +
+                               credentials.files().machine +
+                               " keeps, and to copy that file to this computer again.";
     const struct {
         server::Credentials::Scope scope;
         bool namesOwnFile;

@@ -15,6 +15,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -252,4 +253,53 @@ TEST(NetworkServer, TheReadmeStepsPrepareAServerTheProgramsThenUse) {
     EXPECT_EQ(
         checkIn->Execute("select maxnumber from nextnumber where tablename = 'FROMTIME'")->Value(0).toInt(),
         2);
+}
+
+// One wrong line in the machine's file (a copy of an older one): the clerks' log-ins are refused
+// and set-password would need the password nobody knows. prepare run again, as the server's
+// administrator, gives the server the kept password and says so; run once more it says nothing.
+TEST(NetworkServer, PrepareAgainMendsAMachineLoginWhoseKeptPasswordIsRefused) {
+    NetworkCluster cluster;
+    ASSERT_TRUE(cluster.error().isEmpty()) << cluster.error().toStdString();
+    qputenv("CORVANE_SUITE_GROUP", ownGroup().toLocal8Bit());
+    writeCatalogue(QStringLiteral("[Servers]\n%1=127.0.0.1:%2\n").arg(kServer).arg(cluster.port()));
+    ASSERT_EQ(tool({"set-password", kServer, "SA", kAdminRole}, kAdminPassword + '\n').exitCode, 0);
+    Outcome r = tool({"prepare", "--machine", kServer, "incident"});
+    ASSERT_EQ(r.exitCode, 0) << r.output.toStdString();
+    EXPECT_FALSE(r.output.contains("refused")) << r.output.toStdString();
+
+    const server::Credentials credentials;
+    const QString machineFile = credentials.files().machine;
+    QString error;
+    // Not what the file held: the machine's file outlives a run.
+    const QString stale =
+        QStringLiteral("STALE%1").arg(QRandomGenerator::global()->bounded(100000), 5, 10, QLatin1Char('0'));
+    ASSERT_NE(credentials.password(kServer, "QELMS"), stale);
+    ASSERT_TRUE(
+        credentials.enter(kServer, "QELMS", stale, "qelms", &error, server::Credentials::Scope::Machine))
+        << error.toStdString();
+    const auto endpoint = server::ServerCatalogue().resolve(kServer);
+    ASSERT_TRUE(endpoint);
+    const auto kept = [&](const QString& login) {
+        const auto held = credentials.login(kServer, login);
+        return held ? server::checkLogin(*endpoint, *held) : server::LoginCheck::Unreachable;
+    };
+    ASSERT_EQ(kept("QELMS"), server::LoginCheck::Refused);
+
+    r = tool({"prepare", "--machine", kServer, "incident"});
+    ASSERT_EQ(r.exitCode, 0) << r.output.toStdString();
+    EXPECT_TRUE(r.output.contains(kServer + " refused the password of QELMS kept in " + machineFile +
+                                  ": it now takes that password (set as its administrator)\n"
+                                  "every clerk's machine with another copy of " +
+                                  machineFile + " needs this one again\n"))
+        << r.output.toStdString();
+    EXPECT_FALSE(r.output.contains("QDALVAPP kept")) << r.output.toStdString();
+    for (const QString& login : server::suiteLogins())
+        EXPECT_EQ(kept(login), server::LoginCheck::Accepted) << login.toStdString();
+    EXPECT_EQ(credentials.password(kServer, "QELMS"), stale);
+
+    r = tool({"prepare", "--machine", kServer, "incident"});
+    ASSERT_EQ(r.exitCode, 0) << r.output.toStdString();
+    EXPECT_FALSE(r.output.contains("refused")) << r.output.toStdString();
+    qunsetenv("CORVANE_SUITE_GROUP");
 }

@@ -89,6 +89,57 @@ TEST(ServerTool, SetPasswordReadsItFromStandardInput) {
 
 // A database named with capitals, as scripts/run is given one (CORVANE_DATABASE=Cedar1), is
 // the one the programs open under that name: their data layer folds it to lower case.
+// Every verb on the private server says what it did to which server: a stop that names nothing
+// left a user wondering, and a start by scripts/run came without a word.
+TEST(ServerTool, StartAndStopSayWhatTheyDidToWhichServer) {
+    QTemporaryDir dir(QStringLiteral("/tmp/cvs-XXXXXX"));
+    // The server's account (root runs it as postgres) passes through to its folder.
+    QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner |
+                                          QFile::ExeGroup | QFile::ExeOther);
+    const QString data = dir.filePath(QStringLiteral("data"));
+    const QString credentials = dir.filePath(QStringLiteral("server.ini"));
+    // A cluster of its own: the run's shared one is never stopped under the other tests.
+    QProcessEnvironment own = QProcessEnvironment::systemEnvironment();
+    own.insert(QStringLiteral("CORVANE_CLUSTER_DIR"), data);
+    own.insert(QStringLiteral("CORVANE_CLUSTER_CREDENTIALS"), credentials);
+    own.insert(QStringLiteral("CORVANE_DATABASE_DIR"), dir.filePath(QStringLiteral("Database")));
+    const auto run = [&](const QStringList& arguments) {
+        QProcess p;
+        p.setProcessEnvironment(own);
+        p.setProcessChannelMode(QProcess::MergedChannels);
+        p.start(qEnvironmentVariable("CORVANE_SERVER_TOOL"), arguments);
+        p.waitForFinished(180000);
+        return ToolRun{p.exitCode(), QString::fromUtf8(p.readAll())};
+    };
+    const QString name = server::LocalServer::instanceName();
+    const QString started =
+        QStringLiteral("Started the private database server %1 (%2); corvane-server stop ends it.\n")
+            .arg(name, data);
+    const QString stopped =
+        QStringLiteral("Stopped the private database server %1 (%2); the programs on it lose "
+                       "their connection until it is started again (corvane-server start).\n")
+            .arg(name, data);
+    const struct {
+        QStringList arguments;
+        QString says;
+    } steps[] = {
+        {{"start"}, started},
+        {{"start"}, QString()},
+        {{"stop"}, stopped},
+        {{"stop"}, QStringLiteral("The private database server %1 (%2) was not running.\n").arg(name, data)},
+        // As scripts/run starts it for a program.
+        {{"ensure-db", "incident"}, started + QStringLiteral("created suite database incident\n")},
+        {{"stop"}, stopped},
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.arguments.join(' ').toStdString());
+        const ToolRun r = run(step.arguments);
+        EXPECT_EQ(r.exitCode, 0) << r.output.toStdString();
+        EXPECT_EQ(r.output, step.says);
+    }
+    server::LocalServer({data, credentials, true}).destroy();
+}
+
 TEST(ServerTool, EnsureDbMakesTheDatabaseTheProgramsOpenByTheNameGiven) {
     ASSERT_FALSE(qEnvironmentVariable("CORVANE_SERVER_TOOL").isEmpty()) << "the tool is not named";
     const server::LocalServer& cluster = testsupport::cluster();

@@ -62,7 +62,7 @@ TEST_F(Backup, BackupNowTwiceWritesOneVerifiedFile) {
     script.answer(forms::Answer::OK).answer(forms::Answer::OK);
     dialog.cmdBackup_Click();
     dialog.cmdBackup_Click();
-    EXPECT_EQ(script.last().text, "Backup completed successfully.");
+    EXPECT_EQ(script.last().text, "Backup completed successfully.\nFile: " + destination() + "/nightly.BAK");
     EXPECT_EQ(files(), QStringList{"nightly.BAK"});
     server::Failure f;
     EXPECT_TRUE(server::verifyArchive(destination() + "/nightly.BAK", &f)) << f.text.toStdString();
