@@ -159,6 +159,15 @@ void clsWindow::Reset() {
     m_icon = QIcon();
 }
 
+namespace {
+
+// A window of one size cannot fill a maximised frame: it opens at its size over the others.
+bool oneSize(const QWidget* window) {
+    return window->minimumSize() == window->maximumSize();
+}
+
+} // namespace
+
 QWidget* clsWindow::ShowTag(const QString& tag) {
     if (QWidget* open = OpenWindow(tag)) {
         ShowWindow(open);
@@ -215,10 +224,14 @@ void clsWindow::ShowWindow(QWidget* window) {
             const QSize designed = window->size();
             QMdiSubWindow* sub = m_area->addSubWindow(window);
             sub->setAttribute(Qt::WA_DeleteOnClose);
-            // The window's designed size, with the frame around it.
+            if (oneSize(window))
+                sub->setWindowFlags(Qt::SubWindow | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                                    Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
+            // The window's designed size, with the frame around it. The area maximises a new
+            // child at once while the active one is maximised: that frame keeps the area's size.
             const int frame = sub->style()->pixelMetric(QStyle::PM_MdiSubWindowFrameWidth, nullptr, sub);
             const int title = sub->style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, sub);
-            sub->resize(designed + QSize(2 * frame, title + frame));
+            if (!sub->isMaximized()) sub->resize(designed + QSize(2 * frame, title + frame));
         }
         window->installEventFilter(new CloseWatch(window, window));
         restorePlacement(window);
@@ -231,7 +244,11 @@ void clsWindow::ShowWindow(QWidget* window) {
             frame->show();
     }
     window->show();
-    if (auto* sub = qobject_cast<QMdiSubWindow*>(frame); sub && m_area) m_area->setActiveSubWindow(sub);
+    if (auto* sub = qobject_cast<QMdiSubWindow*>(frame); sub && m_area) {
+        m_area->setActiveSubWindow(sub);
+        // The area maximises a child shown while the active one is maximised.
+        if (oneSize(window) && sub->isMaximized()) sub->showNormal();
+    }
     frame->raise();
     takeKeyboard(window);
 }
@@ -244,7 +261,7 @@ void clsWindow::restorePlacement(QWidget* window) {
     bool maximised = frame->windowState() & (Qt::WindowMaximized | Qt::WindowMinimized);
     if (auto* sub = qobject_cast<QMdiSubWindow*>(frame); sub && m_area) {
         const QMdiSubWindow* active = m_area->activeSubWindow();
-        if (active && active != sub && active->isMaximized()) {
+        if (active && active != sub && active->isMaximized() && !oneSize(window)) {
             frame->setWindowState(Qt::WindowMaximized);
             maximised = true;
         }

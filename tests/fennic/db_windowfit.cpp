@@ -180,6 +180,46 @@ QStringList walkPanels(QWidget* main, const QString& folder) {
     return out;
 }
 
+QMdiSubWindow* frameOf(QWidget* w) {
+    return w ? qobject_cast<QMdiSubWindow*>(w->parentWidget()) : nullptr;
+}
+
+void closeWithFrame(QWidget* w) {
+    if (QMdiSubWindow* sub = frameOf(w))
+        sub->close();
+    else if (w)
+        w->close();
+    QApplication::processEvents();
+}
+
+// Every registered window opened after another one maximised, as a window chosen from the menu
+// while the clerk works in a maximised one: it opens maximised too, fills the area and keeps its
+// controls in it.
+QStringList walkMaximised(const QStringList& tags) {
+    QStringList out;
+    for (const QString& tag : tags) {
+        const QString before =
+            tag == QLatin1String("SQL") ? QStringLiteral("Resource") : QStringLiteral("SQL");
+        QWidget* first = clsWindow::instance().ShowTag(before);
+        QMdiSubWindow* firstFrame = frameOf(first);
+        if (!firstFrame) return out << before + QStringLiteral(": opened no child window");
+        firstFrame->showMaximized();
+        QApplication::processEvents();
+        QWidget* w = clsWindow::instance().ShowTag(tag);
+        QApplication::processEvents();
+        const QString name = tag + QStringLiteral(" maximised");
+        // A window of one size opens at its size.
+        const bool oneSize = w && w->minimumSize() == w->maximumSize();
+        if (QMdiSubWindow* sub = frameOf(w); sub && !sub->isMaximized() && !oneSize)
+            out << name + QStringLiteral(": opens at ") + testsupport::rectText(sub->geometry()) +
+                       QStringLiteral(" over the maximised ") + before;
+        if (w) out << faults(w, name);
+        closeWithFrame(w);
+        closeWithFrame(clsWindow::instance().OpenWindow(before));
+    }
+    return out;
+}
+
 // Opens every registered window in turn, then the panels their buttons show; the offenders, a
 // window that opens with an error box among them.
 QStringList walkWindows(const QString& folder) {
@@ -221,6 +261,7 @@ QStringList walkWindows(const QString& folder) {
         QApplication::processEvents();
     }
     offenders << walkPanels(&main, folder);
+    offenders << walkMaximised(tags);
     return offenders;
 }
 

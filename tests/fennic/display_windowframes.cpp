@@ -12,10 +12,13 @@
 #include "platform/forms/dialogs.h"
 #include "tests/fennic/programwindows.h"
 #include "tests/fennic/reports/reportfixture.h"
+#include "tests/support/userkeys.h"
+#include "tests/support/windowwalk.h"
 
 #include <QGuiApplication>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -64,5 +67,41 @@ TEST_F(WindowFrames, EveryWindowOpensInItsFrameBesideOthersNotMaximised) {
         if (const QString fault = frameFault(w, area); !fault.isEmpty())
             offenders << tag + QStringLiteral(": ") + fault;
     }
+    EXPECT_TRUE(offenders.isEmpty()) << offenders.join(QLatin1Char('\n')).toStdString();
+}
+
+// A window chosen from the menu while the one in front is maximised opens maximised over it and
+// fills the area, also after a window opened and closed between: Resources maximised, SQL Query
+// opened and left with its Exit, then Divisions.
+TEST_F(WindowFrames, AWindowOpenedOverAMaximisedOneFillsTheArea) {
+    ASSERT_EQ(QGuiApplication::platformName(), "xcb") << "this test needs the test's own X display";
+    forms::DialogScript script([](const QString&) {});
+    frmMDIFennic main;
+    main.showMaximized();
+    main.EnableMenus(true);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&main));
+    QMenuBar* bar = main.menuBar();
+    testsupport::clickMenu(bar, {"Edit", "Resources..."});
+    QWidget* resources = clsWindow::instance().OpenWindow("Resource");
+    ASSERT_NE(resources, nullptr);
+    auto* frame = qobject_cast<QMdiSubWindow*>(resources->parentWidget());
+    ASSERT_NE(frame, nullptr);
+    frame->showMaximized();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return frame->isMaximized(); }));
+
+    testsupport::clickMenu(bar, {"Utilities", "Database Tools", "SQL Query..."});
+    QWidget* sql = clsWindow::instance().OpenWindow("SQL");
+    ASSERT_NE(sql, nullptr);
+    QTest::mouseClick(sql->findChild<QPushButton*>("cmdExit"), Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([] { return !clsWindow::instance().OpenWindow("SQL"); }));
+
+    testsupport::clickMenu(bar, {"Edit", "Divisions..."});
+    QWidget* divisions = clsWindow::instance().OpenWindow("Division");
+    ASSERT_NE(divisions, nullptr);
+    QApplication::processEvents();
+    auto* sub = qobject_cast<QMdiSubWindow*>(divisions->parentWidget());
+    ASSERT_NE(sub, nullptr);
+    EXPECT_TRUE(sub->isMaximized());
+    const QStringList offenders = testsupport::offendersNow(divisions, "Division");
     EXPECT_TRUE(offenders.isEmpty()) << offenders.join(QLatin1Char('\n')).toStdString();
 }

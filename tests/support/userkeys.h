@@ -8,6 +8,8 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QMenu>
+#include <QMenuBar>
 #include <QRadioButton>
 #include <QString>
 #include <QStyle>
@@ -84,6 +86,32 @@ inline void clickCaption(QAbstractButton* button) {
     const QRect caption = button->style()->subElementRect(
         radio ? QStyle::SE_RadioButtonContents : QStyle::SE_CheckBoxContents, &option, button);
     QTest::mouseClick(button, Qt::LeftButton, {}, QPoint(caption.left() + 4, caption.center().y()));
+}
+
+// Chooses a menu item with the mouse: the menu bar's title, then each item of the path in the
+// menu that opened ("Utilities", "Database Tools", "SQL Query..."; captions without their '&').
+inline void clickMenu(QMenuBar* bar, const QStringList& path) {
+    const auto find = [](const QList<QAction*>& actions, const QString& caption) -> QAction* {
+        for (QAction* a : actions)
+            if (a->text().remove(QLatin1Char('&')) == caption) return a;
+        return nullptr;
+    };
+    ASSERT_FALSE(path.isEmpty());
+    QAction* title = find(bar->actions(), path.first());
+    ASSERT_NE(title, nullptr) << "no menu " << path.first().toStdString();
+    QTest::mouseClick(bar, Qt::LeftButton, {}, bar->actionGeometry(title).center());
+    for (int i = 1; i < path.size(); ++i) {
+        QMenu* menu = nullptr;
+        ASSERT_TRUE(QTest::qWaitFor([&] {
+            menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+            return menu && menu->isVisible() && find(menu->actions(), path[i]);
+        })) << "the menu with "
+            << path[i].toStdString() << " did not open";
+        QAction* item = find(menu->actions(), path[i]);
+        QTest::mouseMove(menu, menu->actionGeometry(item).center());
+        QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(item).center());
+    }
+    QApplication::processEvents();
 }
 
 } // namespace testsupport

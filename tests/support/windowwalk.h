@@ -21,6 +21,7 @@
 #include <QWidget>
 
 #include <algorithm>
+#include <cstdlib>
 
 namespace testsupport {
 
@@ -42,7 +43,17 @@ inline QStringList offendersNow(const QWidget* window, const QString& name) {
     const QWidget* frame = window;
     if (auto* sub = qobject_cast<const QMdiSubWindow*>(window->parentWidget())) frame = sub;
     if (auto* sub = qobject_cast<const QMdiSubWindow*>(frame); sub && sub->mdiArea()) {
+        // A form that keeps its own size in a maximised frame leaves the rest of the frame
+        // unpainted, the windows behind showing through.
+        const QSize room = sub->contentsRect().size();
+        if (sub != window && sub->isMaximized() &&
+            (std::abs(window->width() - room.width()) > 2 || std::abs(window->height() - room.height()) > 2))
+            out << name + QStringLiteral(": draws ") + rectText(window->geometry()) +
+                       QStringLiteral(" of its frame's ") + rectText(sub->contentsRect());
         const QRect area = sub->mdiArea()->viewport()->rect();
+        if (sub->isMaximized() && sub->geometry() != area)
+            out << name + QStringLiteral(": maximised at ") + rectText(sub->geometry()) +
+                       QStringLiteral(" in its area ") + rectText(area);
         if (!sub->isMaximized() && !area.contains(sub->geometry()))
             out << name + QStringLiteral(": opens at ") + rectText(sub->geometry()) +
                        QStringLiteral(", outside its area ") + rectText(area);
