@@ -376,20 +376,22 @@ void frmCodeTable::DefineSortColumns() {
 
 void frmCodeTable::ShowSortFilter() {
     DefineSortColumns();
-    CurrentSort = &mclsSort;
-    frmSortFilter dialog(false, this);
-    clsWindow::instance().ShowWindowModal(&dialog);
-    AfterSortFilter();
+    ShowSortFilterDialog(
+        mclsSort, false, this, [this] { TakeSortFilter(); }, [this] { RefreshDisplay(); });
 }
 
 void frmCodeTable::AfterSortFilter() {
+    TakeSortFilter();
+    RefreshDisplay();
+}
+
+void frmCodeTable::TakeSortFilter() {
     forms::setTag(msFlex, CurrentSort->SortList());
     msOrderBy = CurrentSort->SortCriteria();
     if (msOrderBy.isEmpty()) msOrderBy = m_spec.firstOrder;
     const QString where = CurrentSort->WhereClause();
     msWhere = where.isEmpty() ? QString() : QStringLiteral(" WHERE ") + where + QLatin1Char(' ');
     msWhereParameters = where.isEmpty() ? QVariantList() : CurrentSort->WhereParameters();
-    RefreshDisplay();
 }
 
 void frmCodeTable::ClearControlsAndNew() {

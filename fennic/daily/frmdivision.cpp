@@ -219,15 +219,14 @@ void frmDivision::InitSortColumns() {
 
 void frmDivision::ShowSortFilter() {
     InitSortColumns();
-    CurrentSort = &mclsSort;
-    frmSortFilter dialog(false, this);
-    clsWindow::instance().ShowWindowModal(&dialog);
-    forms::setTag(msFlex, mclsSort.SortList());
-    msOrderBy = mclsSort.SortCriteria();
-    const QString where = mclsSort.WhereClause();
-    msWhere = where.isEmpty() ? QString() : QStringLiteral(" WHERE ") + where + QLatin1Char(' ');
-    msWhereParameters = where.isEmpty() ? QVariantList() : mclsSort.WhereParameters();
-    RefreshDisplay();
+    const auto take = [this] {
+        forms::setTag(msFlex, mclsSort.SortList());
+        msOrderBy = mclsSort.SortCriteria();
+        const QString where = mclsSort.WhereClause();
+        msWhere = where.isEmpty() ? QString() : QStringLiteral(" WHERE ") + where + QLatin1Char(' ');
+        msWhereParameters = where.isEmpty() ? QVariantList() : mclsSort.WhereParameters();
+    };
+    ShowSortFilterDialog(mclsSort, false, this, take, [this] { RefreshDisplay(); });
 }
 
 bool frmDivision::LoadLists() {

@@ -610,17 +610,14 @@ void frmProjection::cmdPreview_Click() {
 
 void frmProjection::ShowSortFilter() {
     SetSortColumns();
-    CurrentSort = &mclsSort;
-    {
-        frmSortFilter dialog(false, this);
-        clsWindow::instance().ShowWindowModal(&dialog);
-    }
-    tdbGridProjectionGroup->setSortText(mclsSort.SortList());
-    msOrderBy = mclsSort.SortCriteria();
-    const QString where = mclsSort.WhereClause();
-    msWhere = where.isEmpty() ? QString() : QStringLiteral(" WHERE ") + where + QLatin1Char(' ');
-    msWhereParameters = where.isEmpty() ? QVariantList() : mclsSort.WhereParameters();
-    RefreshDisplay();
+    const auto take = [this] {
+        tdbGridProjectionGroup->setSortText(mclsSort.SortList());
+        msOrderBy = mclsSort.SortCriteria();
+        const QString where = mclsSort.WhereClause();
+        msWhere = where.isEmpty() ? QString() : QStringLiteral(" WHERE ") + where + QLatin1Char(' ');
+        msWhereParameters = where.isEmpty() ? QVariantList() : mclsSort.WhereParameters();
+    };
+    ShowSortFilterDialog(mclsSort, false, this, take, [this] { RefreshDisplay(); });
 }
 
 void frmProjection::SplitterDrop(QWidget* target, const forms::Drag& drag, double y) {

@@ -2,6 +2,7 @@
 
 #include "fennic/frame/bascommon.h"
 #include "fennic/frame/basdatabase.h"
+#include "fennic/frame/clswindow.h"
 #include "platform/forms/controls.h"
 #include "platform/forms/dialogs.h"
 #include "platform/forms/twips.h"
@@ -372,6 +373,22 @@ void frmSortFilter::keyPressEvent(QKeyEvent* event) {
         return;
     }
     QDialog::keyPressEvent(event);
+}
+
+void ShowSortFilterDialog(clsSort& sort, bool resourceVariant, QWidget* window,
+                          const std::function<void()>& take, const std::function<void()>& read) {
+    const clsSort shown = sort;
+    CurrentSort = &sort;
+    {
+        frmSortFilter dialog(resourceVariant, window);
+        clsWindow::instance().ShowWindowModal(&dialog);
+    }
+    take();
+    const quint64 failures = ReadFailures();
+    read();
+    if (ReadFailures() == failures) return;
+    sort = shown;
+    take();
 }
 
 } // namespace fennic

@@ -7,6 +7,8 @@
 
 #include <QDialog>
 
+#include <functional>
+
 class QComboBox;
 class QLineEdit;
 class QListWidget;
@@ -65,5 +67,11 @@ private:
     std::vector<FilterCondition> m_conditions;
     QString m_display;
 };
+
+// Opens the Sort/Filter dialog on a window's sort state, then takes the choice into the window
+// (take: its ORDER BY and WHERE parts from the state) and lists its rows (read). When the rows
+// cannot be read, the state and the window's parts go back to the choice whose rows are listed.
+void ShowSortFilterDialog(clsSort& sort, bool resourceVariant, QWidget* window,
+                          const std::function<void()>& take, const std::function<void()>& read);
 
 } // namespace fennic

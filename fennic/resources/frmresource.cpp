@@ -532,9 +532,12 @@ void frmResource::SetSortColumns() {
 
 void frmResource::ApplyResourceFilter() {
     if (mbLoading) return;
+    const quint64 failures = ReadFailures();
     const QString category = cboRequest->currentText();
     const QStringList codes =
         category == QLatin1String("All Except O/H") ? GetOverheadKindCodes() : QStringList();
+    // Without the overhead kinds the filter would list the overhead too.
+    if (ReadFailures() != failures) return PutBackShownFilter();
     const ResourceFilter f = BuildResourceFilter(SelectedIncidentId, chkReleased->isChecked(), category,
                                                  codes, vb::Today().date());
     mclsSort.SetConditions(f.conditions);
@@ -545,7 +548,40 @@ void frmResource::ApplyResourceFilter() {
     // programs: the server's own order moves a changed row to the end.
     dtaResource->setRecordSource(kResourceBaseQuery + msFilter + QLatin1Char(' ') + kResourceDefaultOrder,
                                  msFilterParams);
-    ConnectDataControl(dtaResource);
+    if (!ConnectDataControl(dtaResource)) return PutBackShownFilter();
+    KeepShownFilter();
+}
+
+void frmResource::KeepShownFilter() {
+    mShownFilter = {true,
+                    cboIncident->currentData(),
+                    chkReleased->isChecked(),
+                    cboRequest->currentText(),
+                    SelectedIncidentId,
+                    mclsSort,
+                    msFilter,
+                    msSort,
+                    msFilterParams};
+}
+
+void frmResource::PutBackShownFilter() {
+    const ShownFilter& s = mShownFilter;
+    if (!s.read) return;
+    // The filters go back without reading again: the rows listed are theirs.
+    const bool loading = mbLoading;
+    mbLoading = true;
+    cboIncident->setCurrentIndex(cboIncident->findData(s.incident));
+    chkReleased->setChecked(s.notReleased);
+    cboRequest->setCurrentIndex(cboRequest->findText(s.category));
+    mbLoading = loading;
+    SelectedIncidentId = s.incidentId;
+    mclsSort = s.sort;
+    msFilter = s.filter;
+    msSort = s.order;
+    msFilterParams = s.params;
+    dtaResource->setRecordSource(kResourceBaseQuery + msFilter + QLatin1Char(' ') +
+                                     (msSort.isEmpty() ? kResourceDefaultOrder : msSort),
+                                 msFilterParams);
 }
 
 void frmResource::RefreshDisplay() {
@@ -553,20 +589,19 @@ void frmResource::RefreshDisplay() {
     QString sql = kResourceBaseQuery + msFilter;
     sql += QLatin1Char(' ') + (msSort.isEmpty() ? kResourceDefaultOrder : msSort);
     dtaResource->setRecordSource(sql, msFilterParams);
-    ConnectDataControl(dtaResource);
+    if (ConnectDataControl(dtaResource)) KeepShownFilter();
     QApplication::restoreOverrideCursor();
 }
 
 void frmResource::ShowSortFilter() {
     SetSortColumns();
-    CurrentSort = &mclsSort;
-    frmSortFilter dialog(true, this);
-    clsWindow::instance().ShowWindowModal(&dialog);
-    msSort = mclsSort.SortCriteria();
-    const QString where = mclsSort.WhereClause();
-    msFilter = where.isEmpty() ? QString() : QStringLiteral(" WHERE ") + where + QLatin1Char(' ');
-    msFilterParams = where.isEmpty() ? QVariantList() : mclsSort.WhereParameters();
-    RefreshDisplay();
+    const auto take = [this] {
+        msSort = mclsSort.SortCriteria();
+        const QString where = mclsSort.WhereClause();
+        msFilter = where.isEmpty() ? QString() : QStringLiteral(" WHERE ") + where + QLatin1Char(' ');
+        msFilterParams = where.isEmpty() ? QVariantList() : mclsSort.WhereParameters();
+    };
+    ShowSortFilterDialog(mclsSort, true, this, take, [this] { RefreshDisplay(); });
 }
 
 void frmResource::ToggleSubGrids(bool show) {

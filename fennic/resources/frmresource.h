@@ -261,6 +261,20 @@ private:
     QString msFilter;
     QVariantList msFilterParams;
     QString msSort;
+    // The filters the listed rows were read with: a change whose rows cannot be read puts them back.
+    struct ShownFilter {
+        bool read = false;
+        QVariant incident;
+        bool notReleased = false;
+        QString category;
+        qint32 incidentId = 0;
+        clsSort sort;
+        QString filter, order;
+        QVariantList params;
+    };
+    ShownFilter mShownFilter;
+    void KeepShownFilter();
+    void PutBackShownFilter();
     bool mbClose = false;
     bool mbDrag = false;
     bool mbLoading = false;

@@ -380,13 +380,16 @@ void frmIncident::DefineSortColumns() {
 
 void frmIncident::ShowSortFilter() {
     DefineSortColumns();
-    CurrentSort = &mclsSort;
-    frmSortFilter dialog(false, this);
-    clsWindow::instance().ShowWindowModal(&dialog);
-    AfterSortFilter();
+    ShowSortFilterDialog(
+        mclsSort, false, this, [this] { TakeSortFilter(); }, [this] { RefreshDisplay(); });
 }
 
 void frmIncident::AfterSortFilter() {
+    TakeSortFilter();
+    RefreshDisplay();
+}
+
+void frmIncident::TakeSortFilter() {
     tdbGrid->setSortText(CurrentSort->SortList());
     msOrderBy = CurrentSort->SortCriteria();
     // The conditions come back with markers and their values apart: nothing typed reaches the
@@ -394,7 +397,6 @@ void frmIncident::AfterSortFilter() {
     const QString where = CurrentSort->WhereClause();
     msWhere = where.isEmpty() ? QString() : QStringLiteral(" WHERE ") + where + QLatin1Char(' ');
     msWhereParameters = where.isEmpty() ? QVariantList() : CurrentSort->WhereParameters();
-    RefreshDisplay();
 }
 
 void frmIncident::ShowRow() {

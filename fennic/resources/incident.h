@@ -92,6 +92,8 @@ public:
     void ShowSortFilter();
     // After the Sort/Filter dialog closed (tests call it with the state the dialog left).
     void AfterSortFilter();
+    // The sort state's ORDER BY and WHERE parts taken into the window's query, nothing read.
+    void TakeSortFilter();
     void ShowRow();
     void cmdNew_Click();
     void cmdSave_Click();
