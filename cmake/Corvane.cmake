@@ -110,33 +110,54 @@ string(MD5 _corvane_bin_hash "${CMAKE_BINARY_DIR}")
 string(SUBSTRING "${_corvane_bin_hash}" 0 10 _corvane_bin_hash)
 set(CORVANE_TEST_CLUSTER_DIR "/tmp/corvane-test-${_corvane_bin_hash}/%RUN%")
 
-# corvane_add_test(NAME <name> SOURCES ... [LIBS ...] [DATABASE] [GUI])
+# corvane_add_test(NAME <name> SOURCES ... [LIBS ...] [DATABASE] [GUI] [SERVER_SETTINGS])
 #   One GoogleTest executable, registered as one ctest entry. DATABASE makes it
-#   depend on the test cluster fixture; every test runs offscreen.
+#   depend on the test cluster fixture; every test runs offscreen. SERVER_SETTINGS registers it
+#   a second time as <name>_server_settings, its databases made with settings of their own that
+#   change what the server writes (testsupport::hostileSettings): for the tests of figures.
 function(corvane_add_test)
-  cmake_parse_arguments(T "DATABASE;GUI" "NAME" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(T "DATABASE;GUI;SERVER_SETTINGS" "NAME" "SOURCES;LIBS" ${ARGN})
   add_executable(${T_NAME} ${T_SOURCES})
   corvane_target(${T_NAME})
   target_link_libraries(${T_NAME} PRIVATE corvane_testsupport ${T_LIBS} GTest::gtest GTest::gmock)
-  add_test(NAME ${T_NAME} COMMAND ${T_NAME} --gtest_color=no)
-  set(env "QT_QPA_PLATFORM=offscreen" "CORVANE_TEST_CLUSTER=${CORVANE_TEST_CLUSTER_DIR}"
-          "CORVANE_SOURCE_DIR=${CMAKE_SOURCE_DIR}"
-          "CORVANE_CLUSTER_DIR=${CORVANE_TEST_CLUSTER_DIR}/data"
-          "CORVANE_CLUSTER_CREDENTIALS=${CORVANE_TEST_CLUSTER_DIR}/server.ini"
-          "CORVANE_REGISTRY_MACHINE=${CMAKE_BINARY_DIR}/test-home/${T_NAME}/machine-registry.json"
-          "CORVANE_REGISTRY_USER=${CMAKE_BINARY_DIR}/test-home/${T_NAME}/user-registry.json"
-          "CORVANE_SERVER_CATALOGUE=${CMAKE_BINARY_DIR}/test-home/${T_NAME}/servers.ini" "XDG_CONFIG_HOME=${CMAKE_BINARY_DIR}/test-home/${T_NAME}/config"
-          "XDG_DATA_HOME=${CMAKE_BINARY_DIR}/test-home/${T_NAME}/data" "QT_LOGGING_RULES=qt.qpa.*=false")
-  set_tests_properties(${T_NAME} PROPERTIES ENVIRONMENT "${env}" TIMEOUT 600)
-  if(T_DATABASE)
-    set_tests_properties(${T_NAME} PROPERTIES FIXTURES_REQUIRED pgcluster)
+  set(entries ${T_NAME})
+  if(T_SERVER_SETTINGS)
+    list(APPEND entries ${T_NAME}_server_settings)
   endif()
+  foreach(entry IN LISTS entries)
+    add_test(NAME ${entry} COMMAND ${T_NAME} --gtest_color=no)
+    set(env "QT_QPA_PLATFORM=offscreen" "CORVANE_TEST_CLUSTER=${CORVANE_TEST_CLUSTER_DIR}"
+            "CORVANE_SOURCE_DIR=${CMAKE_SOURCE_DIR}"
+            "CORVANE_CLUSTER_DIR=${CORVANE_TEST_CLUSTER_DIR}/data"
+            "CORVANE_CLUSTER_CREDENTIALS=${CORVANE_TEST_CLUSTER_DIR}/server.ini"
+            "CORVANE_REGISTRY_MACHINE=${CMAKE_BINARY_DIR}/test-home/${entry}/machine-registry.json"
+            "CORVANE_REGISTRY_USER=${CMAKE_BINARY_DIR}/test-home/${entry}/user-registry.json"
+            "CORVANE_SERVER_CATALOGUE=${CMAKE_BINARY_DIR}/test-home/${entry}/servers.ini" "XDG_CONFIG_HOME=${CMAKE_BINARY_DIR}/test-home/${entry}/config"
+            "XDG_DATA_HOME=${CMAKE_BINARY_DIR}/test-home/${entry}/data" "QT_LOGGING_RULES=qt.qpa.*=false")
+    if(NOT entry STREQUAL T_NAME)
+      list(APPEND env "CORVANE_TEST_HOSTILE_SETTINGS=1")
+    endif()
+    set_tests_properties(${entry} PROPERTIES ENVIRONMENT "${env}" TIMEOUT 600)
+    if(T_DATABASE)
+      set_tests_properties(${entry} PROPERTIES FIXTURES_REQUIRED pgcluster)
+    endif()
+  endforeach()
+endfunction()
+
+# The ctest entries of a test: itself, and its run under the server's own settings.
+function(_corvane_entries out name)
+  set(entries ${name})
+  if(TEST ${name}_server_settings)
+    list(APPEND entries ${name}_server_settings)
+  endif()
+  set(${out} ${entries} PARENT_SCOPE)
 endfunction()
 
 # corvane_test_screen(<name>): the test's offscreen screen is 1280x800, the smallest the windows
 # must open wholly on.
 function(corvane_test_screen name)
-  set_property(TEST ${name} APPEND PROPERTY ENVIRONMENT_MODIFICATION
+  _corvane_entries(entries ${name})
+  set_property(TEST ${entries} APPEND PROPERTY ENVIRONMENT_MODIFICATION
                "QT_QPA_PLATFORM=set:offscreen:configfile=${CMAKE_SOURCE_DIR}/tests/support/screen1280x800.json")
 endfunction()
 
@@ -149,7 +170,8 @@ function(corvane_test_display name)
   if(ARGC GREATER 1)
     set(size ${ARGV1})
   endif()
-  set_property(TEST ${name} APPEND PROPERTY ENVIRONMENT_MODIFICATION "QT_QPA_PLATFORM=set:xcb"
+  _corvane_entries(entries ${name})
+  set_property(TEST ${entries} APPEND PROPERTY ENVIRONMENT_MODIFICATION "QT_QPA_PLATFORM=set:xcb"
                                                                      "CORVANE_TEST_DISPLAY=set:${size}")
 endfunction()
 

@@ -9,8 +9,9 @@
 --      support cost per person.
 -- Without any cost rows the incident's checked-in resources make the kinds, at
 -- no cost. The projection's earlier rows are replaced.
+-- A single read through its text needs every digit written, whatever the caller's session says.
 CREATE FUNCTION usp_projection_manager(pprojectiongroupid integer, ptype text) RETURNS void
-LANGUAGE plpgsql AS $$
+LANGUAGE plpgsql SET extra_float_digits = 1 AS $$
 DECLARE
     g projectiongroup%ROWTYPE;
     curday date;

@@ -46,8 +46,9 @@ $$;
 -- that have no cost any more come back with 0 and their change. A day that has a
 -- finalized capture is left alone; unfinalized captures (today's and earlier
 -- days') are replaced.
+-- A single read through its text needs every digit written, whatever the caller's session says.
 CREATE FUNCTION usp_obligchange() RETURNS void
-LANGUAGE plpgsql AS $$
+LANGUAGE plpgsql SET extra_float_digits = 1 AS $$
 DECLARE
     stamp timestamp(0) := localtimestamp(0);
     previous timestamp;

@@ -294,7 +294,8 @@ bool TellLinkLost() {
 }
 
 QString ExactNumber(const QString& column) {
-    // The server writes a single the shortest way that reads back as the same value.
+    // The server writes a single the shortest way that reads back as the same value: the data
+    // layer pins that setting on every session it opens.
     return QStringLiteral("CAST(CAST(%1 AS text) AS numeric)").arg(column);
 }
 

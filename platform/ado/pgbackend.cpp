@@ -6,8 +6,10 @@
 #include "platform/vb/currency.h"
 
 #include <QCoreApplication>
+#include <QDateTime>
 #include <QRegularExpression>
 #include <QSet>
+#include <QTimeZone>
 #include <libpq-fe.h>
 #include <poll.h>
 
@@ -184,8 +186,12 @@ public:
                                 // statements read a few rows each through indexes, where compiling a
                                 // plan costs more than it saves (a second for a whole incident's
                                 // invoice rows).
+                                // What the server writes is pinned here, not left to the server's,
+                                // database's or role's defaults: a single keeps every digit it was
+                                // typed with (money read through its text), dates and intervals read
+                                // as this layer parses them.
                                 "-c datestyle=ISO,MDY -c intervalstyle=postgres -c search_path=public,dbo "
-                                "-c standard_conforming_strings=on -c jit=off",
+                                "-c standard_conforming_strings=on -c extra_float_digits=1 -c jit=off",
                                 nullptr};
         m_conn = PQconnectdbParams(keys, values, 0);
         m_database = database;
@@ -196,11 +202,41 @@ public:
         }
         PQsetNoticeProcessor(
             m_conn, [](void*, const char*) {}, nullptr);
+        pinTimeZone();
         PGresult* res = PQexec(m_conn, "SELECT oid FROM pg_type WHERE typname = 'citext'");
         if (PQresultStatus(res) == PGRES_TUPLES_OK && PQntuples(res) > 0)
             m_citext = static_cast<Oid>(QByteArray(PQgetvalue(res, 0, 0)).toUInt());
         PQclear(res);
         return true;
+    }
+
+    // Today and the time stamps the server makes (LOCALTIMESTAMP, current_date) are this machine's,
+    // whatever zone the server runs in. A server that does not know the zone's name takes its
+    // offset from UTC now.
+    void pinTimeZone() {
+        const QByteArray name = QTimeZone::systemTimeZoneId();
+        if (!name.isEmpty() && setSessionValue("TimeZone", name)) return;
+        const int offset = QDateTime::currentDateTime().offsetFromUtc();
+        const int minutes = std::abs(offset) / 60;
+        // POSIX form: the offset counts west of Greenwich, so its sign is turned.
+        const QByteArray posix = QStringLiteral("<%1%2%3>%4%5:%6")
+                                     .arg(offset < 0 ? QLatin1Char('-') : QLatin1Char('+'))
+                                     .arg(minutes / 60, 2, 10, QLatin1Char('0'))
+                                     .arg(minutes % 60, 2, 10, QLatin1Char('0'))
+                                     .arg(offset < 0 ? QLatin1Char('+') : QLatin1Char('-'))
+                                     .arg(minutes / 60)
+                                     .arg(minutes % 60, 2, 10, QLatin1Char('0'))
+                                     .toLatin1();
+        setSessionValue("TimeZone", posix);
+    }
+
+    bool setSessionValue(const char* setting, const QByteArray& value) {
+        const char* params[] = {setting, value.constData()};
+        PGresult* res =
+            PQexecParams(m_conn, "SELECT set_config($1, $2, false)", 2, nullptr, params, nullptr, nullptr, 0);
+        const bool ok = PQresultStatus(res) == PGRES_TUPLES_OK;
+        PQclear(res);
+        return ok;
     }
 
     ado::Engine engine() const override { return ado::Engine::PostgreSQL; }

@@ -6,4 +6,4 @@ corvane_add_test(NAME test_database_nextnumber SOURCES test_nextnumber.cpp LIBS 
 corvane_add_test(NAME test_database_sortrequestnumber SOURCES test_sortrequestnumber.cpp LIBS corvane_dialects DATABASE)
 corvane_add_test(NAME test_database_generator SOURCES test_generator.cpp LIBS suite_generator DATABASE)
 corvane_add_test(NAME test_database_views SOURCES test_views.cpp LIBS suite_generator DATABASE)
-corvane_add_test(NAME test_database_procedures SOURCES test_procedures.cpp LIBS dbtest_pgconn DATABASE)
+corvane_add_test(NAME test_database_procedures SOURCES test_procedures.cpp LIBS dbtest_pgconn DATABASE SERVER_SETTINGS)

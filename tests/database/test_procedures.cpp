@@ -17,7 +17,7 @@ public:
     explicit Today(const testsupport::TestDatabase& db)
         : m_c(db.connInfo()) {
         exec("BEGIN");
-        m_date = QDate::fromString(scalar("select current_date::text"), Qt::ISODate);
+        m_date = QDate::fromString(scalar("select to_char(current_date, 'YYYY-MM-DD')"), Qt::ISODate);
         if (!m_date.isValid()) ADD_FAILURE() << "no date from the server";
     }
     const QDate& date() const { return m_date; }

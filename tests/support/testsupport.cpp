@@ -2,7 +2,9 @@
 
 #include <QAtomicInt>
 #include <QCoreApplication>
+#include <QDateTime>
 #include <QFileInfo>
+#include <QTimeZone>
 #include <gtest/gtest.h>
 #include <libpq-fe.h>
 #include <stdexcept>
@@ -38,6 +40,48 @@ QString sourceDir() {
     return qEnvironmentVariable("CORVANE_SOURCE_DIR");
 }
 
+bool hostileSettings() {
+    return qEnvironmentVariableIsSet("CORVANE_TEST_HOSTILE_SETTINGS");
+}
+
+namespace {
+
+// A zone whose day is not this machine's day now: a date the server makes in it shows.
+QString otherDayZone() {
+    const QDate today = QDate::currentDate();
+    for (const char* zone : {"Pacific/Kiritimati", "Etc/GMT+12"})
+        if (QDateTime::currentDateTime().toTimeZone(QTimeZone(zone)).date() != today)
+            return QString::fromLatin1(zone);
+    return QStringLiteral("Pacific/Kiritimati");
+}
+
+// The test's own sessions read with the usual settings whatever the database's are.
+QString ownConnInfo(const QString& database) {
+    QString info = cluster().adminConnInfo(database);
+    if (hostileSettings())
+        info +=
+            QStringLiteral(" options='-c datestyle=ISO,MDY -c intervalstyle=postgres -c extra_float_digits=1 "
+                           "-c TimeZone=%1'")
+                .arg(QString::fromLatin1(QTimeZone::systemTimeZoneId()));
+    return info;
+}
+
+bool execIn(const QString& database, const QString& sql, QString* error) {
+    PGconn* conn = PQconnectdb(ownConnInfo(database).toUtf8().constData());
+    bool ok = PQstatus(conn) == CONNECTION_OK;
+    if (ok) {
+        PGresult* res = PQexec(conn, sql.toUtf8().constData());
+        const auto status = PQresultStatus(res);
+        ok = status == PGRES_COMMAND_OK || status == PGRES_TUPLES_OK || status == PGRES_EMPTY_QUERY;
+        PQclear(res);
+    }
+    if (!ok) *error = QString::fromUtf8(PQerrorMessage(conn)).trimmed();
+    PQfinish(conn);
+    return ok;
+}
+
+} // namespace
+
 TestDatabase::TestDatabase() {
     static QAtomicInt counter;
     m_name = QStringLiteral("t_%1_%2").arg(::getpid()).arg(counter.fetchAndAddRelaxed(1));
@@ -46,6 +90,15 @@ TestDatabase::TestDatabase() {
             QStringLiteral("postgres"),
             QStringLiteral("CREATE DATABASE %1 TEMPLATE corvane_template OWNER vesapp").arg(m_name), &error))
         throw std::runtime_error("cannot create the test database: " + error.toStdString());
+    if (hostileSettings() &&
+        !cluster().execute(QStringLiteral("postgres"),
+                           QStringLiteral("ALTER DATABASE %1 SET extra_float_digits = 0;"
+                                          "ALTER DATABASE %1 SET DateStyle = 'SQL, DMY';"
+                                          "ALTER DATABASE %1 SET IntervalStyle = 'sql_standard';"
+                                          "ALTER DATABASE %1 SET TimeZone = '%2'")
+                               .arg(m_name, otherDayZone()),
+                           &error))
+        throw std::runtime_error("cannot set the test database's settings: " + error.toStdString());
 }
 
 TestDatabase::~TestDatabase() {
@@ -66,7 +119,7 @@ QString TestDatabase::adoConnectionString() const {
 
 void TestDatabase::exec(const QString& sql) const {
     QString error;
-    if (!cluster().execute(m_name, sql, &error)) ADD_FAILURE() << "SQL failed: " << error.toStdString();
+    if (!execIn(m_name, sql, &error)) ADD_FAILURE() << "SQL failed: " << error.toStdString();
 }
 
 QString TestDatabase::scalar(const QString& sql) const {
@@ -83,7 +136,7 @@ void endSessions(const TestDatabase& db) {
 }
 
 QString scalarIn(const QString& database, const QString& sql) {
-    PGconn* conn = PQconnectdb(cluster().adminConnInfo(database).toUtf8().constData());
+    PGconn* conn = PQconnectdb(ownConnInfo(database).toUtf8().constData());
     QString out;
     if (PQstatus(conn) != CONNECTION_OK) {
         ADD_FAILURE() << PQerrorMessage(conn);

@@ -43,6 +43,13 @@ private:
 // until then every read and write of the program fails as on a stopped server.
 void endSessions(const TestDatabase& db);
 
+// Whether this run's databases are made with settings of their own that change what the server
+// writes (a single's digits, the date style, the time zone, the interval style): the figure tests
+// run a second time so (corvane_add_test's SERVER_SETTINGS), and every figure must stay the same.
+// The test's own reads (exec, scalar) keep the usual settings; a session opened on connInfo() takes
+// the database's.
+bool hostileSettings();
+
 // The first column of the first row of a query as the administrator on any database of the
 // cluster, as text ("" for Null or no row); fails the test when it fails.
 QString scalarIn(const QString& database, const QString& sql);
