@@ -557,9 +557,11 @@ void frmTableView::RefreshTableView(QString orderBy) {
     forms::doEvents();
     if (dat_tableview->refresh()) {
         m_statement = statement;
+        keepShownChoice();
     } else {
         // The grid keeps its rows and the statement they came from.
         dat_tableview->setRecordSource(oldSource, oldParams);
+        putBackShownChoice();
     }
     forms::doEvents();
 }
@@ -574,10 +576,43 @@ void frmTableView::RefreshAllPersons(const QString& orderBy) {
     const QString oldSource = dat_allpersons->recordSource();
     const QVariantList oldParams = dat_allpersons->recordSourceParams();
     dat_allpersons->setRecordSource(statement.text, statement.params);
-    if (dat_allpersons->refresh())
+    if (dat_allpersons->refresh()) {
         m_personsStatement = statement;
-    else
+        keepShownChoice();
+    } else {
         dat_allpersons->setRecordSource(oldSource, oldParams);
+        putBackShownChoice();
+    }
+}
+
+void frmTableView::keepShownChoice() {
+    ShownChoice s;
+    s.read = true;
+    for (int i = 1; i <= Toolbar1->buttonCount(); ++i)
+        if (Toolbar1->isPressed(i)) s.button = i;
+    s.resources = ResourceGridShown();
+    for (int i = 0; i < 3; ++i)
+        if (opt_demobs[i]->isChecked()) s.demobs = i;
+    s.components = opt_components[1]->isChecked() ? 1 : 0;
+    s.filterCells = State().filterCells;
+    m_shown = s;
+}
+
+void frmTableView::putBackShownChoice() {
+    const ShownChoice& s = m_shown;
+    if (!s.read) return;
+    for (int i = 1; i <= Toolbar1->buttonCount(); ++i)
+        Toolbar1->setPressed(i, i == s.button);
+    showResourceGrid(s.resources);
+    opt_demobs[s.demobs]->setChecked(true);
+    opt_components[s.components]->setChecked(true);
+    // The filter typed stays, and Filter stays ready to list its rows.
+    if (State().filterCells != s.filterCells) {
+        QFont bold = cmd_filter->font();
+        bold.setBold(true);
+        cmd_filter->setFont(bold);
+        cmd_filter->setEnabled(true);
+    }
 }
 
 void frmTableView::calc_quickstats() {

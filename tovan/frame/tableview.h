@@ -113,6 +113,17 @@ private:
     void showResourceGrid(bool shown);
     std::array<double, 6> columnWidths() const;
     void layOut();
+    // The choice the listed rows were read with; one whose rows cannot be read is put back.
+    struct ShownChoice {
+        bool read = false;
+        int button = 0; // the toolbar button pressed, 0 for none
+        bool resources = true;
+        int demobs = 0, components = 0;
+        std::array<QString, 7> filterCells;
+    };
+    void keepShownChoice();
+    void putBackShownChoice();
+    ShownChoice m_shown;
 
     forms::XArray* m_filter = nullptr;
     forms::ArrayRowSource* m_filterRows = nullptr;

@@ -1,0 +1,142 @@
+// The table view's category, options and Filter chosen while the server is stopped, for several
+// presses, each box answered by Enter on the test's own X display: each says why once and the
+// window shows again the choice whose rows are listed; the server back, the next choice lists its
+// rows.
+
+#include "tests/corvane/privateserver.h"
+#include "tests/tovan/frame/framedb.h"
+
+#include "platform/forms/controls.h"
+#include "platform/forms/grid.h"
+#include "platform/forms/widgets.h"
+
+#include <QAction>
+#include <QDialog>
+#include <QGuiApplication>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTest>
+
+using namespace tovan;
+
+namespace {
+
+class FiltersOnALostServer : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_EQ(QGuiApplication::platformName(), "xcb") << "these tests need the test's own X display";
+        ResetCheckinState();
+        corvane::Security().CloseDBConn();
+        QFile::remove(TovanIniPath());
+    }
+    void TearDown() override {
+        if (frmMain* main = MainForm()) {
+            main->close();
+            delete main;
+        }
+        corvane::Security().CloseDBConn();
+        ResetCheckinState();
+        QFile::remove(TovanIniPath());
+    }
+    testsupport::ModalGuard guard;
+};
+
+TEST_F(FiltersOnALostServer, AChoiceTheServerCannotListShowsAgainTheChoiceListed) {
+    corvanetest::PrivateServer own("EMBERS\\CORVANE", "embers");
+    ASSERT_TRUE(own.ok());
+    QString error;
+    ASSERT_TRUE(own.server().execute(
+        "embers",
+        "INSERT INTO incidents (incidentid, incidentname, incidentnumber, startdate) VALUES "
+        "(3, 'Alder Creek', 'CA-KNF-003', '2024-08-02'); "
+        "INSERT INTO resources (resourceid, incidentid, requestnumber, name, kindcode, agencycode, status, "
+        "numberpersonnel, parentid) VALUES (101, 3, 'C-2', 'Smith Crew', 'HC2', 'USFS', 'C', 20, 0), "
+        "(105, 3, 'O-1', 'JONES, AMY', 'COOK', 'BLM', 'F', 1, 0), (106, 3, 'E-3', 'Old Engine', 'ENG6', "
+        "'USFS', 'D', 3, 0)",
+        &error))
+        << error.toStdString();
+    tovantest::writeIni("SERVER", own.name());
+    tovantest::writeIni("CATALOG", "embers");
+    ASSERT_TRUE(StartProgram());
+    frmTableView* view = OpenTableView();
+    ASSERT_NE(view, nullptr);
+    MainForm()->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(MainForm()));
+    forms::Toolbar* toolbar = view->Toolbar1;
+    const auto demobs = forms::controlArray<QRadioButton>(view, "opt_demobs");
+    const auto components = forms::controlArray<QRadioButton>(view, "opt_components");
+    ASSERT_EQ(demobs.size(), 3u);
+    ASSERT_EQ(components.size(), 2u);
+    const auto shown = [&] {
+        QStringList out;
+        for (int i = 1; i <= toolbar->buttonCount(); ++i)
+            if (toolbar->isPressed(i)) out << toolbar->button(i)->text();
+        for (const auto& options : {demobs, components})
+            for (const auto& [index, b] : options)
+                if (b->isChecked()) out << b->text();
+        out << (view->grd_tableview->isVisible() ? "resources" : "persons");
+        for (int r = 0; r < view->grd_tableview->rowCount(); ++r)
+            out << view->grd_tableview->cellText(r, 0);
+        return out.join(' ');
+    };
+    const auto click = [](QWidget* w) { QTest::mouseClick(w, Qt::LeftButton, {}, w->rect().center()); };
+    const auto button = [&](int index) { return toolbar->widgetForAction(toolbar->button(index)); };
+    const QString before = shown();
+    ASSERT_EQ(before, "All Resources Include + Show resources C-2 E-3 O-1");
+
+    ASSERT_TRUE(own.server().stop(&error)) << error.toStdString();
+    struct Press {
+        const char* what;
+        QWidget* widget;
+    };
+    const Press presses[] = {
+        {"Equipment", button(3)},   {"Crews", button(2)},         {"Exclude -", demobs.at(1)},
+        {"Hide", components.at(1)}, {"All Personnel", button(8)},
+    };
+    for (const Press& p : presses) {
+        SCOPED_TRACE(p.what);
+        int boxes = 0;
+        testsupport::whenModal([&boxes](QDialog* box) {
+            ++boxes;
+            QTest::keyClick(box, Qt::Key_Return);
+        });
+        click(p.widget);
+        QApplication::processEvents();
+        EXPECT_EQ(boxes, 1);
+        EXPECT_EQ(shown(), before);
+    }
+
+    // A filter typed and entered: the typing stays, and Filter stays ready to list its rows.
+    {
+        int boxes = 0;
+        testsupport::whenModal([&boxes](QDialog* box) {
+            ++boxes;
+            QTest::keyClick(box, Qt::Key_Return);
+        });
+        forms::Grid* filter = view->grd_filter;
+        filter->setFocus();
+        filter->setCurrentIndex(filter->model()->index(0, 0));
+        filter->edit(filter->currentIndex());
+        auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+        ASSERT_NE(editor, nullptr);
+        QTest::keyClicks(editor, "E");
+        QTest::keyClick(editor, Qt::Key_Return);
+        QApplication::processEvents();
+        EXPECT_EQ(boxes, 1);
+        EXPECT_EQ(shown(), before);
+        EXPECT_EQ(view->filterCell(1), "E");
+        EXPECT_TRUE(view->cmd_filter->isEnabled());
+        EXPECT_TRUE(view->cmd_filter->font().bold());
+    }
+
+    ASSERT_TRUE(own.server().ensureRunning(&error)) << error.toStdString();
+    click(view->cmd_filter);
+    EXPECT_EQ(shown(), "All Resources Include + Show resources E-3");
+    EXPECT_FALSE(view->cmd_filter->isEnabled());
+    view->setFilterCell(1, {});
+    click(button(3));
+    EXPECT_EQ(shown(), "Equipment Include + Show resources E-3");
+}
+
+} // namespace
