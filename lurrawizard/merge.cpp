@@ -568,6 +568,27 @@ bool Merge::checkKeyLimits(Sql& a, Sql& b) {
     return true;
 }
 
+bool Merge::freshWorkCopies() {
+    if (!m_merged) {
+        m_merged = true;
+        return true;
+    }
+    closeConnections();
+    m_context.currentStep = QStringLiteral("Making fresh working copies of both databases");
+    m_context.logMerge(m_context.currentStep);
+    server::Failure f;
+    if (!m_server.makeWorkCopy(sourceAPath, workA, &f) || !m_server.makeWorkCopy(sourceBPath, workB, &f))
+        return failMerge(f.text);
+    // The check writes its lines on its own page: what stopped it is told here too.
+    m_context.lastErrorText.clear();
+    model = Model();
+    if (!initialize())
+        return failMerge(m_context.lastErrorText.isEmpty()
+                             ? QStringLiteral("0 - The check of the new working copies stopped.")
+                             : m_context.lastErrorText);
+    return true;
+}
+
 bool Merge::copyTables() {
     if (!m_a || !m_b) return failMerge(QStringLiteral("0 - The work databases are not open."));
     Sql a(m_a), b(m_b);

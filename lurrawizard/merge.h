@@ -41,6 +41,10 @@ public:
     // Loads the instructions, copies the settings files, opens both work databases and runs
     // the consistency check, which writes the problem report.
     bool initialize();
+    // Before a merge after one that stopped: both work copies made again from their databases
+    // and checked again, since the stopped run may have changed the old ones outside any
+    // transaction. True at once before the first merge; false with the error logged.
+    bool freshWorkCopies();
     // The merge proper, up to the new database attached at the target path.
     bool copyTables();
     // The new database's incidents, ordered by id; nothing when it cannot be read.
@@ -90,6 +94,7 @@ private:
         QList<ColumnOffsets> columns;
     };
     QList<TableOffsets> m_offsets;
+    bool m_merged = false; // a merge ran on the work copies
 };
 
 } // namespace lurra

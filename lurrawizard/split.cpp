@@ -62,6 +62,8 @@ bool Split::initialize() {
 
 bool Split::execute(const QList<qint64>& kept) {
     m_context.logSplit(QStringLiteral("Spliting process initiated ..."));
+    if (m_ran && !initialize()) return false;
+    m_ran = true;
     if (!m_connection) {
         m_context.logSplit(
             QStringLiteral("Error, copying and compacting database: the work database is not open."));

@@ -24,7 +24,8 @@ public:
     bool initialize();
     QList<IncidentItem> incidents;
     // Deletes every incident not kept from the work database and writes the result.
-    // `kept` holds the ids to keep.
+    // `kept` holds the ids to keep. A run after one that stopped starts from a fresh work copy:
+    // the incidents the stopped run deleted are gone from the old one.
     bool execute(const QList<qint64>& kept);
     bool wroteTarget = false;
     // What the user agreed the result may replace.
@@ -36,6 +37,7 @@ private:
     Context& m_context;
     WizardServer& m_server;
     ado::ConnectionPtr m_connection;
+    bool m_ran = false;
 };
 
 } // namespace lurra

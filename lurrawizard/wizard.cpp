@@ -5,6 +5,7 @@
 #include "lurrawizard/convert.h"
 #include "lurrawizard/progress.h"
 #include "lurrawizard/texts.h"
+#include "platform/ado/connection.h"
 #include "platform/forms/dialogs.h"
 #include "platform/forms/mdi.h"
 #include "platform/server/servercatalogue.h"
@@ -116,6 +117,17 @@ WorkPage workPage(QWidget* p, const char* detailName, const QString& caption, co
     });
     l->addWidget(w.list, 1);
     return w;
+}
+
+// The way on after a run that the server's going stopped: nothing of it was kept, and the same
+// button runs it anew.
+QString runAgainText(const QString& button, const QString& target) {
+    return QStringLiteral("Nothing was written to ") + target + QStringLiteral(". Press ") + button +
+           QStringLiteral(" to run it again once the server answers.");
+}
+
+bool namesServerGone(const QString& text) {
+    return ado::namesLostLink(text) || text.contains(QLatin1String("does not answer"));
 }
 
 } // namespace
@@ -473,6 +485,7 @@ void Wizard::log(ListKind list, const QString& text, bool detail) {
     if (detail && !(box && box->isChecked())) return;
     QTreeWidget* tree = lstProgress[static_cast<int>(list)];
     if (!tree) return;
+    if (namesServerGone(text)) m_serverGoneTold = true;
     auto* item = new QTreeWidgetItem(tree, {text});
     const LineLook look = lineLook(text, list);
     item->setForeground(0, look.colour);
@@ -1129,13 +1142,23 @@ void Wizard::checkDatabases() {
     end();
 }
 
+Wizard::ServerWatch Wizard::watchServer() {
+    m_serverGoneTold = false;
+    return {ado::lostLinkCount()};
+}
+
+bool Wizard::serverWent(const ServerWatch& watch) const {
+    return m_serverGoneTold || ado::lostLinkCount() != watch.lostLinks;
+}
+
 void Wizard::runMerge() {
     if (m_busy || !currentMerge) return;
     ado::beginAction();
     cmdMerge->setEnabled(false);
     setBusy(true);
-    bool ok = true;
-    if (leadingNumber(sourceVersion) < 4.13) {
+    const ServerWatch watch = watchServer();
+    bool ok = currentMerge->freshWorkCopies();
+    if (ok && leadingNumber(sourceVersion) < 4.13) {
         QString error;
         auto owner = m_server.openOwner(m_options.workA, &error);
         if (!owner || !currentMerge->connectionA() || !currentMerge->connectionB()) {
@@ -1149,12 +1172,13 @@ void Wizard::runMerge() {
             owner->Close();
         }
     }
-    if (ok) {
-        ok = currentMerge->copyTables();
-        completedMerge(ok);
-        lstProgress[2]->scrollToBottom();
-    }
+    if (ok) ok = currentMerge->copyTables();
+    completedMerge(ok);
+    const bool again = !ok && serverWent(watch);
+    if (again) log(ListKind::Merge, runAgainText(QStringLiteral("Merge"), currentMerge->targetDBPath), false);
+    lstProgress[2]->scrollToBottom();
     setBusy(false);
+    cmdMerge->setEnabled(again);
     cmdNav[3]->setEnabled(mergeCompleted);
     if (m_closePending) close();
 }
@@ -1164,12 +1188,21 @@ void Wizard::runSplit() {
     ado::beginAction();
     cmdSplit->setEnabled(false);
     setBusy(true);
+    const ServerWatch watch = watchServer();
     QList<qint64> kept;
     // Marking the kept rows is no ticking: the Split button stays off.
     const QSignalBlocker block(lstIncidents);
+    // What the rows showed, put back when the split stops: they marked a split that was not made.
+    struct Shown {
+        QTreeWidgetItem* item;
+        QString status;
+        QFont name, statusFont;
+    };
+    std::vector<Shown> shown;
     for (int i = 0; i < lstIncidents->topLevelItemCount(); ++i) {
         QTreeWidgetItem* item = lstIncidents->topLevelItem(i);
         if (item->checkState(0) != Qt::Checked) continue;
+        shown.push_back({item, item->text(1), item->font(0), item->font(1)});
         kept << item->data(0, Qt::UserRole).toLongLong();
         item->setText(1, QStringLiteral("Split"));
         QFont f = item->font(0);
@@ -1182,11 +1215,22 @@ void Wizard::runSplit() {
     currentSplit->sourcePath = txtDataBasePath[3]->text().trimmed();
     currentSplit->targetDBPath = newPathWithFolder(txtDataBasePath[4]->text().trimmed());
     const bool ok = currentSplit->execute(kept);
-    splitDone = true;
+    splitDone = ok;
+    if (!ok) {
+        for (const Shown& s : shown) {
+            s.item->setText(1, s.status);
+            s.item->setFont(0, s.name);
+            s.item->setFont(1, s.statusFont);
+        }
+    }
+    const bool again = !ok && serverWent(watch);
+    if (again) log(ListKind::Split, runAgainText(QStringLiteral("Split"), currentSplit->targetDBPath), false);
     m_nextAllowed = ok;
     m_finishAllowed = ok;
     setBusy(false);
+    // The ticks stay as the run took them: other ticks come with a new work copy, from the paths page.
     lstIncidents->setEnabled(false);
+    cmdSplit->setEnabled(again);
     cmdNav[3]->setEnabled(ok);
     cmdNav[4]->setEnabled(ok);
     lstProgress[1]->scrollToBottom();

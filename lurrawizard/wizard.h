@@ -136,11 +136,20 @@ private:
     // Labelled path boxes txtDataBasePath(first) on, each with its Browse button.
     void addPathBoxes(QWidget* page, const QStringList& labels, int first);
 
+    // Whether the server went away during a run: a link lost, or a line naming a server that does
+    // not answer; only then does the same button run it again.
+    struct ServerWatch {
+        quint64 lostLinks = 0;
+    };
+    ServerWatch watchServer();
+    bool serverWent(const ServerWatch& watch) const;
+
     Options m_options;
     WizardServer m_server{context};
     int m_step = 0;
     bool m_finishAllowed = false, m_backAllowed = false, m_nextAllowed = true;
     bool m_busy = false, m_closePending = false, m_cleanedUp = false;
+    bool m_serverGoneTold = false;
 };
 
 } // namespace lurra

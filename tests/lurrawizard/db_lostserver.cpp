@@ -15,6 +15,7 @@
 #include "tests/support/ownlocalinstance.h"
 
 #include <QDir>
+#include <QMessageBox>
 #include <QTemporaryDir>
 
 #include <array>
@@ -331,14 +332,8 @@ TEST_F(LostServer, TheLongRunsStopOnceAndGoOnOnceTheServerIsBack) {
          {QStringLiteral("Dropping key constraints of the source copy"),
           QStringLiteral("Modifying primary key in table: Incidents")},
          [](const Wizard& w) { return w.mergeCompleted; },
-         [&](Wizard& w) {
-             // A new check makes fresh work copies of both databases.
-             click(w.cmdNav[2]);
-             click(w.cmdCheckDB);
-             click(w.cmdNav[3]);
-             w.view->hide();
-             click(w.cmdMerge);
-         },
+         // The way on its lines tell: Merge again, which starts from fresh work copies.
+         [](Wizard& w) { click(w.cmdMerge); },
          [&] {
              return count(QStringLiteral("count(*) FROM incidents")) == 4 &&
                             count(QStringLiteral("count(*) FROM accountingcodes")) == 4
@@ -351,15 +346,7 @@ TEST_F(LostServer, TheLongRunsStopOnceAndGoOnOnceTheServerIsBack) {
          [](Wizard& w) { click(w.cmdSplit); },
          {QStringLiteral("switch")},
          [](const Wizard& w) { return w.splitDone && w.cmdNav[3]->isEnabled(); },
-         [&](Wizard& w) {
-             // Back to the paths and on again: a fresh work copy, ticked anew.
-             click(w.cmdNav[2]);
-             click(w.cmdNav[2]);
-             click(w.cmdNav[3]);
-             tick(w.lstIncidents, 0);
-             click(w.cmdNav[3]);
-             click(w.cmdSplit);
-         },
+         [](Wizard& w) { click(w.cmdSplit); },
          [&] {
              return value(result, QStringLiteral("SELECT string_agg(incidentname, ',') FROM incidents")) ==
                                 QLatin1String("alder 1") &&
@@ -469,6 +456,89 @@ TEST_F(LostServer, TheLongRunsStopOnceAndGoOnOnceTheServerIsBack) {
                 w.close();
             }
     EXPECT_TRUE(offenders.isEmpty()) << offenders.join(QLatin1Char('\n')).toStdString();
+}
+
+// A split pressed while the server stays stopped, its boxes answered with the Enter key, then Back
+// and Next as the user tries the way on: the ticked rows show no split, neither Next nor Finish
+// offers a result, and every press of Split says why again. The server started, Split makes the
+// database and Next tells of it.
+TEST_F(LostServer, ASplitThatStoppedOffersNoResultAndSplitsOnceTheServerIsBack) {
+    testsupport::ModalGuard guard;
+    const auto opened = open();
+    Wizard& w = *opened;
+    click(w.optSplit);
+    click(w.cmdNav[3]);
+    typeInto(w.txtPassword, password);
+    click(w.cmdNav[3]);
+    typeInto(w.txtDataBasePath[3], pathOf(QStringLiteral("alder")));
+    typeInto(w.txtDataBasePath[4], pathOf(QStringLiteral("cedar_split")));
+    click(w.cmdNav[3]);
+    ASSERT_EQ(w.stepIndex(), 8) << w.lblSplitIDmsg->text().toStdString();
+    tick(w.lstIncidents, 0);
+    click(w.cmdNav[3]);
+    ASSERT_EQ(w.stepIndex(), 9);
+    const auto statuses = [&] {
+        QStringList out;
+        for (int i = 0; i < w.lstIncidents->topLevelItemCount(); ++i)
+            out << w.lstIncidents->topLevelItem(i)->text(1) + (w.lstIncidents->topLevelItem(i)->font(0).bold()
+                                                                   ? QStringLiteral(" bold")
+                                                                   : QString());
+        return out;
+    };
+    const QStringList before = statuses();
+    ASSERT_TRUE(local.stop());
+    for (int press = 1; press <= 2; ++press) {
+        SCOPED_TRACE(press);
+        // A box the press brings is answered with Enter; what it says counts with the new lines.
+        auto said = std::make_shared<QStringList>();
+        testsupport::whenModal([said](QDialog* box) {
+            if (auto* m = qobject_cast<QMessageBox*>(box)) *said << m->text();
+            QTest::keyClick(box, Qt::Key_Return);
+        });
+        click(w.cmdSplit);
+        const int boxes = static_cast<int>(said->size());
+        testsupport::ModalDriver::instance().clear();
+        *said << lines(w.lstProgress[1]);
+        EXPECT_LE(boxes, 1) << said->join(QStringLiteral(" / "));
+        EXPECT_EQ(std::count_if(said->cbegin(), said->cend(),
+                                [](const QString& t) {
+                                    return ado::namesLostLink(t) ||
+                                           t.contains(QLatin1String("does not answer"));
+                                }),
+                  1)
+            << said->join(QStringLiteral(" / "));
+        const QStringList progress = lines(w.lstProgress[1]);
+        EXPECT_TRUE(progress.contains(
+            QStringLiteral("Nothing was written to ") + pathOf(QStringLiteral("cedar_split")) +
+            QStringLiteral(". Press Split to run it again once the server answers.")))
+            << progress.join(QStringLiteral(" / "));
+        EXPECT_FALSE(w.splitDone);
+        EXPECT_EQ(statuses(), before);
+        EXPECT_TRUE(w.cmdSplit->isEnabled());
+        EXPECT_FALSE(w.cmdNav[3]->isEnabled());
+        EXPECT_FALSE(w.cmdNav[4]->isEnabled());
+        // Back and on again to the page.
+        click(w.cmdNav[2]);
+        ASSERT_EQ(w.stepIndex(), 8);
+        click(w.cmdNav[3]);
+        ASSERT_EQ(w.stepIndex(), 9);
+        EXPECT_FALSE(w.cmdNav[3]->isEnabled());
+        EXPECT_FALSE(w.cmdNav[4]->isEnabled());
+        click(w.cmdNav[3]);
+        EXPECT_EQ(w.stepIndex(), 9);
+    }
+    QString error;
+    ASSERT_TRUE(local.ensureRunning(&error)) << error.toStdString();
+    click(w.cmdSplit);
+    EXPECT_TRUE(w.splitDone) << lines(w.lstProgress[1]).join(QStringLiteral(" / "));
+    ASSERT_TRUE(w.cmdNav[3]->isEnabled());
+    EXPECT_EQ(value(QStringLiteral("cedar_split"),
+                    QStringLiteral("SELECT string_agg(incidentname, ',') FROM incidents")),
+              QStringLiteral("alder 1"));
+    click(w.cmdNav[3]);
+    EXPECT_EQ(w.stepIndex(), 10);
+    EXPECT_TRUE(w.lblSplitComplete->text().contains(QLatin1String("alder 1")));
+    w.close();
 }
 
 } // namespace
