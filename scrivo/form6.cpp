@@ -177,34 +177,49 @@ void Form6::load() {
     s.gPersonID = 0;
     s.gResourceID = 0;
     m_requestText.clear();
-    tdblInvoices->hide();
-    const QString incident = s.gManageAll ? QString() : QStringLiteral(" WHERE IncidentID = ?");
-    const QVariantList params = s.gManageAll ? QVariantList() : QVariantList{s.gIncidentID};
-    FillCombo(
-        adoRequestNum, dbcRequestNums,
-        QStringLiteral("SELECT DISTINCT RequestNumber, ResourceID, dbo.f_SortRequestNumber(RequestNumber) AS "
-                       "SortKey, Left(RequestNumber, 1) AS Category FROM Resources") +
-            incident + QStringLiteral(" ORDER BY Category, SortKey, ResourceID"),
-        params, QStringLiteral("RequestNumber"), QStringLiteral("ResourceID"));
-    FillCombo(adoCrewName, dbcCrewNames,
-              QStringLiteral("SELECT Name, ResourceID FROM Resources WHERE Collection = 1") +
-                  (s.gManageAll ? QString() : QStringLiteral(" AND IncidentID = ?")) +
-                  QStringLiteral(" ORDER BY Name, ResourceID"),
-              params, QStringLiteral("Name"), QStringLiteral("ResourceID"));
-    FillCombo(
-        adoPerson, dbcPersons,
-        QStringLiteral("SELECT P.LastName || ', ' || P.FirstName AS strName, P.PersonID FROM Persons P INNER "
-                       "JOIN Resources R ON P.ResourceID = R.ResourceID") +
-            (s.gManageAll ? QString() : QStringLiteral(" WHERE R.IncidentID = ?")) +
-            QStringLiteral(" ORDER BY P.LastName, P.FirstName, P.PersonID"),
-        params, QStringLiteral("strName"), QStringLiteral("PersonID"));
+    // What needs no server first: a window whose lists could not be read still has its print
+    // kind and date.
     optPrint[1]->setChecked(true);
     optPrint_Click(1);
     dtpEndDate->setValue(QDate::currentDate());
     s.gPrintMode = 1;
     s.gInvoiceID = 0;
     tdblInvoices->hide();
-    preselect();
+    const QString incident = s.gManageAll ? QString() : QStringLiteral(" WHERE IncidentID = ?");
+    const QVariantList params = s.gManageAll ? QVariantList() : QVariantList{s.gIncidentID};
+    m_reads = new OpeningReads(this);
+    m_reads->add(
+        [this, incident, params] {
+            FillCombo(adoRequestNum, dbcRequestNums,
+                      QStringLiteral("SELECT DISTINCT RequestNumber, ResourceID, "
+                                     "dbo.f_SortRequestNumber(RequestNumber) AS SortKey, Left(RequestNumber, "
+                                     "1) AS Category FROM Resources") +
+                          incident + QStringLiteral(" ORDER BY Category, SortKey, ResourceID"),
+                      params, QStringLiteral("RequestNumber"), QStringLiteral("ResourceID"));
+        },
+        dbcRequestNums);
+    m_reads->add(
+        [this, params] {
+            FillCombo(adoCrewName, dbcCrewNames,
+                      QStringLiteral("SELECT Name, ResourceID FROM Resources WHERE Collection = 1") +
+                          (State().gManageAll ? QString() : QStringLiteral(" AND IncidentID = ?")) +
+                          QStringLiteral(" ORDER BY Name, ResourceID"),
+                      params, QStringLiteral("Name"), QStringLiteral("ResourceID"));
+        },
+        dbcCrewNames);
+    m_reads->add(
+        [this, params] {
+            FillCombo(adoPerson, dbcPersons,
+                      QStringLiteral("SELECT P.LastName || ', ' || P.FirstName AS strName, P.PersonID FROM "
+                                     "Persons P INNER JOIN Resources R ON P.ResourceID = R.ResourceID") +
+                          (State().gManageAll ? QString() : QStringLiteral(" WHERE R.IncidentID = ?")) +
+                          QStringLiteral(" ORDER BY P.LastName, P.FirstName, P.PersonID"),
+                      params, QStringLiteral("strName"), QStringLiteral("PersonID"));
+        },
+        dbcPersons);
+    // The selection the time-recording program passed, once the lists are there to show it.
+    m_reads->add([this] { preselect(); });
+    m_reads->read();
 }
 
 void Form6::preselect() {

@@ -4,6 +4,7 @@
 // last invoice of a person or of every member of a resource.
 
 #include "scrivo/of288prep.h"
+#include "scrivo/openingreads.h"
 
 #include <QWidget>
 
@@ -73,6 +74,7 @@ private:
 
     QString m_requestText;
     bool m_resourceMode = false;
+    OpeningReads* m_reads = nullptr;
     bool m_loading = false;
 };
 

@@ -1,0 +1,144 @@
+// The report viewer's parameter windows opened while the server is stopped, on the test's own X
+// display, their boxes answered with Enter: one box says why, the window keeps its print kind
+// and date and shows that its lists could not be read; each press while the server stays away
+// says why again; the server started, the next press reads the lists and the report runs.
+
+#include "tests/corvane/privateserver.h"
+#include "tests/scrivo/viewerdb.h"
+
+#include "platform/ado/connection.h"
+#include "platform/forms/lists.h"
+#include "platform/forms/widgets.h"
+#include "scrivo/getsql.h"
+#include "scrivo/openingreads.h"
+#include "scrivo/parts.h"
+#include "scrivo/showreport.h"
+#include "scrivo/startup.h"
+#include "tests/support/modal.h"
+#include "tests/support/userkeys.h"
+
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QDate>
+#include <QMessageBox>
+#include <QPointer>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTest>
+
+#include <memory>
+
+using namespace scrivo;
+
+namespace {
+
+// The boxes of one press, each answered with Enter as the user answers it; their texts.
+std::shared_ptr<QStringList> answerWithEnter() {
+    auto said = std::make_shared<QStringList>();
+    testsupport::whenModal([said](QDialog* box) {
+        if (auto* m = qobject_cast<QMessageBox*>(box)) *said << m->text();
+        QTest::keyClick(box, Qt::Key_Return);
+    });
+    return said;
+}
+
+template <class T> T* child(const QWidget& window, const char* name) {
+    return window.findChild<T*>(QString::fromLatin1(name));
+}
+
+TEST(LostOpening, TheOf288OpenedOnAStoppedServerSaysWhyKeepsItsChoicesAndReadsAgainOnceItIsBack) {
+    ASSERT_EQ(QGuiApplication::platformName(), "xcb") << "this test needs the test's own X display";
+    testsupport::ModalGuard guard;
+    corvanetest::PrivateServer own("EMBERS\\CORVANE", "embers");
+    ASSERT_TRUE(own.ok());
+    QString error;
+    ASSERT_TRUE(own.server().execute(
+        "embers",
+        "INSERT INTO incidents (incidentid, incidentname, incidentnumber, startdate) VALUES "
+        "(1, 'Bear Ridge', 'OR-DEF-001', '2005-07-01');"
+        "INSERT INTO resources (resourceid, incidentid, name, requestnumber, collection) VALUES "
+        "(100, 1, 'Crew 7', 'C-7', 1);"
+        "INSERT INTO persons (personid, resourceid, firstname, lastname) VALUES (1000, 100, 'Ann', 'Able');"
+        "INSERT INTO personspost (personspostid, personid, activitydt, starttime, stoptime, hours, rate, "
+        "kindcode, accountingid, invoiceid) VALUES (1, 1000, '2005-07-02', '1899-12-30 06:00', "
+        "'1899-12-30 18:00', 12, 30, 'FFT1', 0, 0)",
+        &error))
+        << error.toStdString();
+    CloseViewerWindows();
+    ResetState();
+    RegisterViewerParts();
+    SetReportFolder(scrivotest::reportsFolder());
+    RunState& s = State();
+    s.gServer = own.name();
+    s.gCatalog = "embers";
+    s.gIncidentID = 1;
+    s.gSecurity.CloseDBConn();
+    s.gSecurity.dbConnStrMSDE("Dalvo", QString(), s.gServer, s.gCatalog, false, {}, {}, {});
+    ASSERT_TRUE(s.connection() && s.connection()->State() == ado::ObjectState::Open);
+
+    ASSERT_TRUE(own.server().stop(&error)) << error.toStdString();
+    const auto lostOnce = [](const QStringList& said) {
+        ASSERT_EQ(said.size(), 1) << said.join(" / ").toStdString();
+        EXPECT_TRUE(ado::namesLostLink(said.front()) || said.front().contains("does not answer"))
+            << said.front().toStdString();
+    };
+    auto said = answerWithEnter();
+    s.gReportNumber = 6;
+    ASSERT_TRUE(OpenReportForm());
+    const QPointer<QWidget> w(OpenForm(6));
+    ASSERT_NE(w, nullptr);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(w));
+    auto* draft = child<QRadioButton>(*w, "optPrint(1)");
+    auto* endDate = child<forms::DatePicker>(*w, "dtpEndDate");
+    auto* requestNums = child<forms::DataCombo>(*w, "dbcRequestNums");
+    auto* crews = child<forms::DataCombo>(*w, "dbcCrewNames");
+    auto* persons = child<forms::DataCombo>(*w, "dbcPersons");
+    auto* preview = child<QPushButton>(*w, "RunButton(0)");
+    for (QWidget* c : std::initializer_list<QWidget*>{draft, endDate, requestNums, crews, persons, preview})
+        ASSERT_NE(c, nullptr);
+    lostOnce(*said);
+    EXPECT_TRUE(draft->isChecked());
+    EXPECT_EQ(endDate->value().toDate(), QDate::currentDate());
+    for (forms::DataCombo* list : {requestNums, crews, persons})
+        EXPECT_EQ(list->placeholderText(), OpeningReads::unreadText()) << list->objectName().toStdString();
+
+    // Still stopped: the list's arrow and Preview each say why once, and nothing opens.
+    for (int press = 0; press < 2; ++press) {
+        SCOPED_TRACE(press);
+        said = answerWithEnter();
+        if (press == 0)
+            testsupport::clickComboArrow(requestNums);
+        else
+            QTest::mouseClick(preview, Qt::LeftButton);
+        QApplication::processEvents();
+        lostOnce(*said);
+        EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
+        EXPECT_EQ(ViewerWindow(1), nullptr);
+        EXPECT_EQ(requestNums->placeholderText(), OpeningReads::unreadText());
+    }
+
+    // Back: the arrow opens the list with its rows, and the row chosen in it with the keys is the crew's.
+    ASSERT_TRUE(own.server().ensureRunning(&error)) << error.toStdString();
+    testsupport::clickComboArrow(requestNums);
+    ASSERT_TRUE(QTest::qWaitFor([] { return QApplication::activePopupWidget() != nullptr; }));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(QApplication::activePopupWidget()));
+    QAbstractItemView* view = requestNums->view();
+    ASSERT_EQ(view->model()->rowCount(), 1);
+    testsupport::pressKey(Qt::Key_Down);
+    testsupport::pressKey(Qt::Key_Return);
+    ASSERT_TRUE(QTest::qWaitFor([] { return QApplication::activePopupWidget() == nullptr; }));
+    EXPECT_EQ(requestNums->text(), "C-7");
+    EXPECT_TRUE(requestNums->placeholderText().isEmpty());
+    EXPECT_EQ(endDate->value().toDate(), QDate(2005, 7, 2));
+    EXPECT_EQ(persons->count() + crews->count() > 0, true);
+    QTest::mouseClick(preview, Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([] { return ViewerWindow(1) != nullptr; }));
+
+    CloseViewerWindows();
+    delete w;
+    s.gReport.reset();
+    s.gSecurity.CloseDBConn();
+    ResetState();
+}
+
+} // namespace
