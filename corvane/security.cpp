@@ -522,6 +522,13 @@ QString Security::IniPath() const {
     return libraryState().settingsFile;
 }
 
+bool toolPasswordSet() {
+    QString serial;
+    profile::GetPrivateProfileString(QStringLiteral("Corvane"), QStringLiteral("Serial#"), QString(), &serial,
+                                     255, profile::settingsFolder() + QStringLiteral("/corvanekeystead.ini"));
+    return !serial.isEmpty() && serial.at(0) != QChar(0);
+}
+
 bool Security::Keystead(const QString& password) {
     forms::Hourglass hourglass;
     QString file = libraryState().settingsFile;

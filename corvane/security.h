@@ -54,4 +54,8 @@ public:
 // watches the presses once connected; a program holding ado connections of its own calls this.
 void watchUserActions();
 
+// Whether the administration tool's password was set in this account's settings folder: the
+// console's first start asks for it, and until then the tool login refuses every password.
+bool toolPasswordSet();
+
 } // namespace corvane

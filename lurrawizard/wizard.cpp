@@ -1,6 +1,7 @@
 #include "lurrawizard/wizard.h"
 
 #include "corvane/passwords.h"
+#include "corvane/security.h"
 #include "corvane/version.h"
 #include "lurrawizard/convert.h"
 #include "lurrawizard/progress.h"
@@ -757,6 +758,24 @@ void Wizard::cleanUp() {
 
 // --- the page checks --------------------------------------------------------------------------
 
+namespace {
+
+// The wizard logs in with the console's tool password: on a new server none is set until the
+// console's first start asks for one, so every password is refused until then.
+QString refusedPasswordText(const QString& serverName) {
+    if (!corvane::toolPasswordSet())
+        return QStringLiteral(
+                   "Password incorrect.\nNo tool password is set yet for %1: start Corvane Keystead "
+                   "first, which asks for one (Set Keystead Password), then type that password here.")
+            .arg(serverName);
+    return QStringLiteral(
+               "Password incorrect.\nType the tool password of %1, the one Corvane Keystead logs in "
+               "with (Security > Change Keystead Password changes it).")
+        .arg(serverName);
+}
+
+} // namespace
+
 bool Wizard::validateServerLogin(int direction) {
     context.serverName = cboServers->currentText().trimmed();
     if (txtPassword->text().isEmpty()) {
@@ -780,7 +799,7 @@ bool Wizard::validateServerLogin(int direction) {
     if (rc == kServerStopped)
         lblMessage->setText(QStringLiteral("The server is stopped."));
     else if (rc == kPasswordRefused)
-        lblMessage->setText(QStringLiteral("Password incorrect."));
+        lblMessage->setText(refusedPasswordText(context.serverName));
     else if (rc == kNoAdministratorPassword)
         lblMessage->setText(
             QStringLiteral("Error, this computer keeps no administrator password for that server."));

@@ -53,7 +53,7 @@ bool TestConnection(const QString& server, const QString& login, const QString& 
 }
 
 bool IsFirstStart() {
-    return GetIniString(settingsFile(), QStringLiteral("Corvane"), QStringLiteral("Serial#")).isEmpty();
+    return !corvane::toolPasswordSet();
 }
 
 NewPasswordCheck CheckNewPassword(const QString& typed, const QString& confirmation) {

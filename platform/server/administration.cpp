@@ -397,8 +397,18 @@ bool sameFile(const QString& a, const QString& b) {
 
 QString databaseUsingFile(AdminConnection& c, const QString& path) {
     Failure ignored;
-    for (const QString& db : userDatabases(c, &ignored))
+    const QStringList databases = userDatabases(c, &ignored);
+    for (const QString& db : databases)
         if (sameFile(recordedFile(c, db), path)) return db;
+    // The name the console lists is the server's, folded to lower case, while the file keeps the
+    // capitals it was attached with ("ridge_merge" for Ridge_Merge.mdf): in the database folder,
+    // where nothing else stands, that name finds its database in any case.
+    const QFileInfo typed(path);
+    if (typed.exists() || typed.suffix().compare(QLatin1String("mdf"), Qt::CaseInsensitive) != 0 ||
+        !sameFile(typed.absolutePath(), databaseFolder()))
+        return {};
+    for (const QString& db : databases)
+        if (db.compare(typed.completeBaseName(), Qt::CaseInsensitive) == 0) return db;
     return {};
 }
 

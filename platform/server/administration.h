@@ -113,7 +113,8 @@ QString recordedFile(AdminConnection& c, const QString& database);
 bool recordFile(AdminConnection& c, const QString& database, const QString& path, Failure* failure);
 // Whether two paths name one file: equal absolute paths (links resolved) or one inode.
 bool sameFile(const QString& a, const QString& b);
-// The attached database whose recorded file is the path, or empty.
+// The attached database whose recorded file is the path, or empty. A path in the database folder
+// where no file stands names the database of its file name in any case.
 QString databaseUsingFile(AdminConnection& c, const QString& path);
 // Whether a data file exists: a file there, or a path an attached database records.
 bool dataFileExists(AdminConnection& c, const QString& path);

@@ -3,6 +3,7 @@
 #include "lurrawizard/wizard.h"
 #include "platform/ado/connection.h"
 #include "platform/forms/dialogs.h"
+#include "platform/profile/profile.h"
 #include "tests/lurrawizard/windowfixture.h"
 #include "tests/support/paintedtexts.h"
 #include "tests/support/qstringprint.h"
@@ -40,7 +41,8 @@ TEST_F(WindowTest, NavigationAndTheServerPage) {
     EXPECT_EQ(w->lblMessage->text(), QStringLiteral("Password not specified."));
     w->txtPassword->setText(QStringLiteral("   "));
     w->next();
-    EXPECT_EQ(w->lblMessage->text(), QStringLiteral("Password incorrect."));
+    EXPECT_TRUE(w->lblMessage->text().startsWith(QStringLiteral("Password incorrect.\n")))
+        << w->lblMessage->text().toStdString();
     w->back();
     EXPECT_EQ(w->stepIndex(), 0);
     // The split road: page 1 leads to 7, Back from 7 to 1.
@@ -141,6 +143,74 @@ TEST_F(WindowTest, ASourceTypedByItsNameAloneIsTheDatabaseFolders) {
     EXPECT_EQ(w->txtDataBasePath[3]->text(), dataPath(a));
     forms::DialogScript script;
     w->close();
+}
+
+// The wizard opened before the console on a new server: every password is refused, and the
+// page says that no tool password is set yet and where it is set; once the console has set one,
+// it says whose password to type.
+TEST_F(WindowTest, ARefusedPasswordSaysWhetherAToolPasswordIsSetAndWhere) {
+    const QString settings = profile::settingsFolder() + QStringLiteral("/corvanekeystead.ini");
+    const QString serverName = server::LocalServer::instanceName();
+    const struct {
+        bool set;
+        QString says;
+    } cases[] = {
+        {false,
+         QStringLiteral("Password incorrect.\nNo tool password is set yet for %1: start Corvane Keystead "
+                        "first, which asks for one (Set Keystead Password), then type that password here.")
+             .arg(serverName)},
+        {true,
+         QStringLiteral("Password incorrect.\nType the tool password of %1, the one Corvane Keystead logs "
+                        "in with (Security > Change Keystead Password changes it).")
+             .arg(serverName)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.set);
+        ASSERT_TRUE(profile::WritePrivateProfileString(
+            QStringLiteral("Corvane"), QStringLiteral("Serial#"),
+            c.set ? profile::OptionalText(QStringLiteral("kept-hash")) : std::nullopt, settings));
+        auto w = open();
+        QTest::mouseClick(w->cmdNav[3], Qt::LeftButton);
+        ASSERT_EQ(w->stepIndex(), 1);
+        w->cboServers->setCurrentText(serverName);
+        QTest::keyClicks(w->txtPassword, QStringLiteral("FIRST1"));
+        QTest::mouseClick(w->cmdNav[3], Qt::LeftButton);
+        EXPECT_EQ(w->stepIndex(), 1);
+        EXPECT_EQ(w->lblMessage->text(), c.says);
+        forms::DialogScript script;
+        w->close();
+    }
+    profile::WritePrivateProfileString(QStringLiteral("Corvane"), QStringLiteral("Serial#"), std::nullopt,
+                                       settings);
+}
+
+// Attached as "Ridge_Merge", a database is listed by the console as ridge_merge while its file
+// keeps the capitals: the split takes the listed name, as it takes the file's.
+TEST_F(WindowTest, TheSplitTakesTheListedNameOfADatabaseWhoseFileHasCapitals) {
+    testsupport::TestDatabase a;
+    const QString capitals = a.name().toUpper();
+    {
+        server::AdminConnection c;
+        server::Failure f;
+        ASSERT_TRUE(c.open(server::LocalServer::instanceName(),
+                           {testsupport::cluster().adminUser(), testsupport::cluster().adminPassword()}, &f))
+            << f.text.toStdString();
+        ASSERT_TRUE(server::recordFile(
+            c, a.name(), QDir(server::databaseFolder()).absoluteFilePath(capitals + QStringLiteral(".mdf")),
+            &f))
+            << f.text.toStdString();
+    }
+    for (const QString& typed : {a.name(), capitals}) {
+        SCOPED_TRACE(typed.toStdString());
+        auto w = open();
+        login(*w, true);
+        type(w->txtDataBasePath[3], typed);
+        type(w->txtDataBasePath[4], newName);
+        QTest::mouseClick(w->cmdNav[3], Qt::LeftButton);
+        EXPECT_EQ(w->stepIndex(), 8) << w->lblSplitIDmsg->text().toStdString();
+        forms::DialogScript script;
+        w->close();
+    }
 }
 
 // A long error line of a progress list ends in what to do next: it shows whole, wrapped.
