@@ -1,5 +1,5 @@
 // The server stops under the running cost-accounting program and comes back: each Preview
-// while it is down says why, and the first Preview after it is back shows the report again,
+// while it is down says why in one box, and the first Preview after it is back shows the report again,
 // on the same connection, without a restart.
 
 #include "tests/corvane/privateserver.h"
@@ -67,9 +67,10 @@ TEST(Trouble, EveryPreviewWhileTheServerIsDownSaysWhyAndTheNextOneAfterItWorks) 
     for (int attempt = 1; attempt <= 2; ++attempt) {
         SCOPED_TRACE(attempt);
         const size_t shown = boxes.shown().size();
-        boxes.answer(forms::Answer::OK).answer(forms::Answer::OK);
+        boxes.answer(forms::Answer::OK);
         preview();
-        ASSERT_GT(boxes.shown().size(), shown);
+        // One box: the run's own "Unable To Display Report" would say nothing more.
+        ASSERT_EQ(boxes.shown().size(), shown + 1);
         // Why, not that the object is closed.
         EXPECT_FALSE(boxes.shown()[shown].text.contains("object is closed"))
             << boxes.shown()[shown].text.toStdString();
@@ -83,7 +84,6 @@ TEST(Trouble, EveryPreviewWhileTheServerIsDownSaysWhyAndTheNextOneAfterItWorks) 
             << boxes.shown()[shown].text.toStdString();
         EXPECT_FALSE(boxes.shown()[shown].text.contains("SQL Server does not exist"))
             << boxes.shown()[shown].text.toStdString();
-        EXPECT_EQ(boxes.shown().back().text.left(26), "Unable To Display Report: ");
         EXPECT_EQ(viewers(), before + 1);
     }
 
