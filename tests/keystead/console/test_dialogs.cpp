@@ -501,3 +501,26 @@ TEST_F(Dialogs, RenameChecksInTheirOrder) {
     EXPECT_EQ(script.shown().at(5).icon, forms::Icon::Critical);
     EXPECT_TRUE(attached(db));
 }
+
+// The console's update on each database it opens: one an earlier build made (a view it lacked,
+// no Routines row) gets this build's; one a newer build made is left alone, with a box.
+TEST_F(Dialogs, TheUpdateBringsAnEarlierDatabaseAndRefusesANewerOne) {
+    testsupport::TestDatabase earlier, newer;
+    earlier.exec("DROP VIEW qryagency CASCADE; DELETE FROM version WHERE module = 'Routines'");
+    newer.exec(
+        "UPDATE version SET version = '5.02.00' WHERE module = 'Database'; DROP VIEW qryagency CASCADE");
+    testsupport::TestDialogScript script;
+    UpdateDatabase(earlier.name());
+    EXPECT_TRUE(script.shown().empty());
+    EXPECT_EQ(earlier.scalar("SELECT count(*) FROM pg_views WHERE viewname = 'qryagency'"), "1");
+    EXPECT_EQ(earlier.scalar("SELECT count(*) FROM version WHERE module = 'Routines'"), "1");
+
+    script.answer(forms::Answer::OK);
+    UpdateDatabase(newer.name());
+    ASSERT_EQ(script.shown().size(), 1u);
+    EXPECT_TRUE(script.shown()[0].text.startsWith(
+        QStringLiteral("The database %1 was made by a newer build of the suite (database version 5.02.00")
+            .arg(newer.name())))
+        << script.shown()[0].text.toStdString();
+    EXPECT_EQ(newer.scalar("SELECT count(*) FROM pg_views WHERE viewname = 'qryagency'"), "0");
+}
