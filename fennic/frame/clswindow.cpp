@@ -232,6 +232,8 @@ void clsWindow::ShowWindow(QWidget* window) {
             const int frame = sub->style()->pixelMetric(QStyle::PM_MdiSubWindowFrameWidth, nullptr, sub);
             const int title = sub->style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, sub);
             if (!sub->isMaximized()) sub->resize(designed + QSize(2 * frame, title + frame));
+            // The frame holds the window's least size; smaller, the area scrolls to it.
+            sub->setMinimumSize(window->minimumSize() + QSize(2 * frame, title + frame));
         }
         window->installEventFilter(new CloseWatch(window, window));
         restorePlacement(window);

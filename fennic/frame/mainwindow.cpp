@@ -12,6 +12,7 @@
 #include "platform/forms/application.h"
 #include "platform/forms/controls.h"
 #include "platform/forms/dialogs.h"
+#include "platform/forms/screen.h"
 #include "platform/forms/twips.h"
 #include "platform/forms/widgets.h"
 
@@ -632,7 +633,9 @@ frmMDIFennic* StartApplication() {
     main->setWindowTitle(main->windowTitle() + QLatin1Char(' ') + SuiteVersion() + ProgramVersion());
     clsWindow::instance().SetDefaultIcon(main->windowIcon());
     SetStatus(QStringLiteral("Fennic (Fennic)"));
-    // The main window opens maximised whatever its record holds.
+    // The main window opens maximised whatever its record holds; on the whole screen also where
+    // no window manager maximises it.
+    main->setGeometry(forms::availableArea(main));
     main->showMaximized();
     main->ConnectAtStart();
     if (splash) splash->close();

@@ -318,6 +318,7 @@ void frmResource::buildToolStrip() {
     line->setFrameShape(QFrame::HLine);
     line->setStyleSheet(QStringLiteral("color: #808080"));
     forms::placeTwips(line, 0, 675, 15090, 15);
+    mStripLine = line;
     cmdExit = button("cmdExit", QStringLiteral("&Exit"), 90, 915);
     cmdAdd = button("cmdAdd", QStringLiteral("&Add"), 1080, 915);
     cmdCopy = button("cmdCopy", QStringLiteral("&Copy"), 2070, 915);
@@ -330,6 +331,67 @@ void frmResource::buildToolStrip() {
     cmdRun = button("cmdRun", QStringLiteral("&Run"), 11640, 915);
     cmdRefresh = button("cmdRefresh", QStringLiteral("Refresh Only"), 12630, 1095);
     cmdRefresh->hide();
+
+    // The groups, by where they were drawn (twips): from left to right, those of the boxes'
+    // rows above the line, those of the buttons' row below it.
+    const struct {
+        int left, right;
+        bool lower;
+    } groups[] = {{0, 2760, false},      {2760, 7980, false}, {7980, 12000, false},
+                  {12000, 15090, false}, {0, 6540, true},     {6540, 13725, true}};
+    const int lineTop = forms::twipsToPixelsY(675, this);
+    for (const auto& d : groups) {
+        StripGroup g;
+        g.lower = d.lower;
+        g.drawn = QRect(QPoint(forms::twipsToPixelsX(d.left, this), d.lower ? lineTop : 0),
+                        QPoint(forms::twipsToPixelsX(d.right, this) - 1,
+                               (d.lower ? forms::twipsToPixelsY(kPicFormHeight, this) : lineTop) - 1));
+        for (QObject* o : picForm->children()) {
+            auto* w = qobject_cast<QWidget*>(o);
+            if (!w || w == mStripLine || (w->y() >= lineTop) != d.lower || w->x() < g.drawn.left() ||
+                w->x() > g.drawn.right())
+                continue;
+            if (auto* f = qobject_cast<QFrame*>(w); f && f->frameShape() == QFrame::VLine)
+                g.separators.push_back(w);
+            g.controls.emplace_back(w, w->pos() - g.drawn.topLeft());
+        }
+        mStrip.push_back(std::move(g));
+    }
+    // Narrower than its widest group, or too low for a few rows over the strip, the window
+    // would cut them: the area scrolls to it instead.
+    int widest = 0;
+    for (const StripGroup& g : mStrip)
+        widest = std::max(widest, g.drawn.width());
+    setMinimumSize(widest, flowToolStrip(widest) + forms::twipsToPixelsY(1500, this));
+}
+
+int frmResource::flowToolStrip(int width) {
+    const int rowGap = forms::twipsToPixelsY(30, this);
+    int y = 0;
+    for (bool lower : {false, true}) {
+        int x = 0;
+        int rowHeight = 0;
+        if (lower) {
+            mStripLine->setGeometry(0, y, width, mStripLine->height());
+        }
+        for (StripGroup& g : mStrip) {
+            if (g.lower != lower) continue;
+            if (x > 0 && x + g.drawn.width() > width) {
+                // The group goes whole to a row of its own below.
+                x = 0;
+                y += rowHeight + rowGap;
+                rowHeight = 0;
+            }
+            for (const auto& [control, place] : g.controls)
+                control->move(QPoint(x, y) + place);
+            for (QWidget* s : g.separators)
+                s->setVisible(x > 0);
+            x += g.drawn.width();
+            rowHeight = std::max(rowHeight, g.drawn.height());
+        }
+        y += rowHeight;
+    }
+    return y;
 }
 
 void frmResource::buildBoxes() {
@@ -613,8 +675,9 @@ void frmResource::Resize() {
     if (frmMDIFennic* main = frmMDIFennic::instance(); main && main->isMinimized()) return;
     const auto px = [this](int twips) { return forms::twipsToPixelsX(twips, this); };
     const auto py = [this](int twips) { return forms::twipsToPixelsY(twips, this); };
-    // The tool strip is aligned to the bottom.
-    picForm->setGeometry(0, height() - py(kPicFormHeight), width(), py(kPicFormHeight));
+    // The tool strip is aligned to the bottom, its groups in as many rows as the width needs.
+    const int strip = flowToolStrip(width());
+    picForm->setGeometry(0, height() - strip, width(), strip);
     // The Rate Area box ends inside the strip, its arrow shown, however narrow the window.
     cboArea->resize(std::max(px(1200), std::min(px(2910), picForm->width() - px(60) - cboArea->x())),
                     cboArea->height());
@@ -642,7 +705,8 @@ void frmResource::splitterMove(int y, Qt::MouseButtons buttons) {
     setSplitterPicture(over);
     if (!(buttons & (Qt::LeftButton | Qt::RightButton))) return;
     const int newTop = forms::pixelsToTwipsY(fraSplit->y() + y, this);
-    const auto top = SplitterTop(newTop, forms::pixelsToTwipsY(picForm->y(), this), kPicFormHeight);
+    const auto top = SplitterTop(newTop, forms::pixelsToTwipsY(picForm->y(), this),
+                                 forms::pixelsToTwipsY(picForm->height(), this));
     if (!top) return;
     fraSplit->move(0, forms::twipsToPixelsY(*top, this));
     Resize();

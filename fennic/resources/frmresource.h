@@ -16,6 +16,8 @@
 
 #include <memory>
 #include <optional>
+#include <utility>
+#include <vector>
 
 class QCheckBox;
 class QComboBox;
@@ -240,6 +242,20 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
+    // A group of the tool strip's controls as drawn (the check boxes, the filters, the search,
+    // the rate area; the buttons, the run): a window narrower than the drawing takes the groups
+    // in more rows, each whole.
+    struct StripGroup {
+        bool lower = false;                                // of the buttons' row
+        QRect drawn;                                       // in the strip, pixels
+        std::vector<std::pair<QWidget*, QPoint>> controls; // each at its place in the group
+        std::vector<QWidget*> separators;                  // its left edge, not at a row's start
+    };
+    // Places the groups for the strip's width; the strip's height.
+    int flowToolStrip(int width);
+    std::vector<StripGroup> mStrip;
+    QWidget* mStripLine = nullptr;
+
     void build();
     void buildToolStrip();
     void buildBoxes();

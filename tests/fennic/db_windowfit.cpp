@@ -287,6 +287,34 @@ TEST_F(BigIncidentWindowFit, EveryWindowShowsItsTextsWholeInTheMainWindow) {
     EXPECT_TRUE(offenders.isEmpty()) << offenders.join(QLatin1Char('\n')).toStdString();
 }
 
+// Resources in a frame narrower than its drawing, as on a screen whose main window is smaller
+// (852x490 is the frame it opened in there), keeps every control of its strip inside: the groups
+// go to more rows. Narrower than the widest group, the frame keeps the group's width.
+TEST_F(WindowFit, ResourcesKeepsItsStripWholeInANarrowFrame) {
+    forms::DialogScript script([](const QString&) {});
+    frmMDIFennic main;
+    main.showMaximized();
+    main.EnableMenus(true);
+    QApplication::processEvents();
+    QWidget* w = clsWindow::instance().ShowTag(QStringLiteral("Resource"));
+    QMdiSubWindow* sub = frameOf(w);
+    ASSERT_NE(sub, nullptr);
+    QStringList offenders;
+    for (const QSize& size : {QSize(852, 490), QSize(640, 490), QSize(300, 300)}) {
+        sub->resize(size);
+        QApplication::processEvents();
+        const QString name = QStringLiteral("Resource at %1x%2").arg(size.width()).arg(size.height());
+        offenders << faults(w, name);
+        main.grab().save(folder + QLatin1Char('/') + name + QStringLiteral(".png"));
+    }
+    EXPECT_TRUE(offenders.isEmpty()) << offenders.join(QLatin1Char('\n')).toStdString();
+    // The strip's groups are where a user reaches them: Run beside its list, Rate Area shown.
+    auto* resources = static_cast<frmResource*>(w);
+    EXPECT_TRUE(resources->cboArea->isVisibleTo(w));
+    EXPECT_TRUE(
+        w->rect().contains(QRect(resources->cmdRun->mapTo(w, QPoint(0, 0)), resources->cmdRun->size())));
+}
+
 // The walk itself: a window that says it failed as it opens fails the walk.
 TEST_F(WindowFit, AWindowThatOpensWithAnErrorFailsTheWalk) {
     clsWindow::RegisterWindow(QStringLiteral("Broken"), [] {
