@@ -223,7 +223,14 @@ std::vector<Document::PageText> Document::pageTexts(int page) const {
     std::vector<PageText> out;
     if (!reachPage(*this, page)) return out;
     const auto take = [&](const Painter::ObjectVisit& v) {
-        if (v.hasText && !v.text.isEmpty()) out.push_back({v.rect, v.text});
+        if (!v.hasText || v.text.isEmpty()) return;
+        if (v.o->wrap || v.o->kind == ReportObject::Kind::RichText ||
+            v.o->kind == ReportObject::Kind::CheckBox) {
+            out.push_back({v.rect, v.text, v.o->font, false});
+        } else {
+            Painter::Drawn d = m_engine->painter.drawn(v);
+            out.push_back({v.rect, v.o->fit ? d.text : v.text, d.font, true});
+        }
     };
     if (m_engine->runtime)
         m_engine->visitRuntime(page, take);

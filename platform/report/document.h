@@ -78,7 +78,9 @@ public:
     // One text on a page, in twips from the page's top left corner.
     struct PageText {
         QRect rect;
-        QString text;
+        QString text;        // a fitted object's as it prints
+        FontSpec font;       // the font it prints in
+        bool oneLine = true; // false: wrapped, rich text or a check box's caption
     };
     // Texts of a page in reading order (top to bottom, left to right).
     std::vector<PageText> pageTexts(int page) const;

@@ -44,6 +44,25 @@ int lineWidth(const FontSpec& font, const QString& text) {
     return static_cast<int>(std::ceil(metrics.horizontalAdvance(text.section(QLatin1Char('\n'), 0, 0))));
 }
 
+void fitLine(QString& text, FontSpec& font, int width, double leastPoints) {
+    if (text.isEmpty() || width <= 0 || lineWidth(font, text) <= width) return;
+    const double least = std::min(leastPoints, font.size);
+    FontSpec trial = font;
+    for (double p = font.size - 0.5; p >= least - 1e-9; p -= 0.5) {
+        trial.size = p;
+        if (lineWidth(trial, text) <= width) {
+            font = trial;
+            return;
+        }
+    }
+    font = trial;
+    const QString ellipsis(QChar(0x2026));
+    qsizetype keep = text.size();
+    while (keep > 0 && lineWidth(font, text.left(keep).trimmed() + ellipsis) > width)
+        --keep;
+    text = text.left(keep).trimmed() + ellipsis;
+}
+
 double FontEntry::width(const QString& text) const {
     const auto it = widths.constFind(text);
     if (it != widths.constEnd()) return *it;
@@ -164,10 +183,10 @@ void Painter::drawObject(QPainter& painter, const ObjectVisit& v) const {
         break;
     }
     if (v.text.isEmpty()) return;
-    const FontEntry& fe = fontFor(o.font);
-    painter.setFont(fe.font);
-    painter.setPen(o.color);
     if (o.wrap) {
+        const FontEntry& fe = fontFor(o.font);
+        painter.setFont(fe.font);
+        painter.setPen(o.color);
         int flags = Qt::TextWordWrap | (o.middle ? Qt::AlignVCenter : Qt::AlignTop);
         flags |= o.align == Align::Right    ? Qt::AlignRight
                  : o.align == Align::Center ? Qt::AlignHCenter
@@ -176,9 +195,10 @@ void Painter::drawObject(QPainter& painter, const ObjectVisit& v) const {
         return;
     }
     // One line, cut to the object's width as the page shows it.
-    QString text = v.text;
-    const int nl = text.indexOf(QLatin1Char('\n'));
-    if (nl >= 0) text.truncate(nl);
+    auto [text, font] = drawn(v);
+    const FontEntry& fe = fontFor(font);
+    painter.setFont(fe.font);
+    painter.setPen(o.color);
     double w = fe.width(text);
     if (w > r.width() && r.width() > 0) {
         int lo = 0, hi = text.size();
@@ -200,6 +220,12 @@ void Painter::drawObject(QPainter& painter, const ObjectVisit& v) const {
     const double y = o.middle ? r.y() + (r.height() - fe.metrics.height()) / 2 + fe.metrics.ascent()
                               : r.y() + fe.metrics.ascent();
     painter.drawText(QPointF(x, y), text);
+}
+
+Painter::Drawn Painter::drawn(const ObjectVisit& v) const {
+    Drawn d{v.text.section(QLatin1Char('\n'), 0, 0), v.o->font};
+    if (v.o->fit && !v.o->wrap) fitLine(d.text, d.font, v.rect.width());
+    return d;
 }
 
 } // namespace report::detail

@@ -22,6 +22,11 @@ int wrappedHeight(const FontSpec& font, const QString& text, int width);
 int lineWidth(const FontSpec& font, const QString& text);
 // How a rich text's first paragraph is aligned on the page.
 Qt::Alignment qtAlignment(Align a);
+// The smallest size a fitted text is set in, in points.
+inline constexpr double kLeastFitPoints = 6.0;
+// One line that keeps its width: set smaller, half a point at a time down to the least size,
+// then cut with an ellipsis.
+void fitLine(QString& text, FontSpec& font, int width, double leastPoints = kLeastFitPoints);
 
 struct FontEntry {
     QFont font;
@@ -122,6 +127,13 @@ struct Painter {
     }
 
     void drawObject(QPainter& painter, const ObjectVisit& v) const;
+
+    // A text object's one line and font as the page draws it: a fitted object's fitted.
+    struct Drawn {
+        QString text;
+        FontSpec font;
+    };
+    Drawn drawn(const ObjectVisit& v) const;
 
 private:
     int marginLeft() const { return paginator.main->t->page().left; }

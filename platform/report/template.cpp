@@ -26,9 +26,11 @@
 //
 // Every object takes x, y, width, height (twips, relative to its section), name,
 // font, size, bold, italic, underline, align (left|center|right|justify), color,
-// format, wrap, grow and suppress-if; lines and boxes take line-width. A field with grow
+// format, wrap, grow, fit and suppress-if; lines and boxes take line-width. A field with grow
 // wraps, and its band grows by what its text needs below the field's height, moving the
-// objects under the field down with it. A section's
+// objects under the field down with it. A text with fit that is too wide for its one line
+// prints smaller, then cut with an ellipsis: for names that may run to their column's
+// length, never for figures. A section's
 // default name is its area + "Section" + its number among the sections of that
 // area in engine order (GroupHeaderSection2).
 //
@@ -370,8 +372,8 @@ private:
         const auto n = m_xml.name();
         const bool isLine = n == QLatin1String("line");
         const std::initializer_list<const char*> common = {
-            "name",   "x",         "y",     "width", "height", "font", "size", "bold",
-            "italic", "underline", "align", "color", "format", "wrap", "grow", "suppress-if"};
+            "name",      "x",     "y",     "width",  "height", "font", "size", "bold",       "italic",
+            "underline", "align", "color", "format", "wrap",   "grow", "fit",  "suppress-if"};
         if (n == QLatin1String("text")) {
             o.kind = ReportObject::Kind::Text;
         } else if (n == QLatin1String("field")) {
@@ -451,6 +453,7 @@ private:
         o.format = attr("format");
         o.grow = flag("grow");
         o.wrap = flag("wrap") || o.grow;
+        o.fit = flag("fit");
         o.suppressIf = attr("suppress-if");
         o.lineWidth = size("line-width", 20);
         o.fill = color("fill", QColor());

@@ -50,6 +50,7 @@ struct ReportObject {
     QColor color = Qt::black;
     bool wrap = false;
     bool grow = false; // a field whose band gets as tall as its wrapped text needs
+    bool fit = false;  // one line too wide prints smaller, down to the least size, then cut with an ellipsis
     QString suppressIf;
     int lineWidth = 20; // twips
     QColor fill; // boxes, and the opaque background of texts, check boxes and rich text; invalid = none

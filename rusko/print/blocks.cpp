@@ -98,26 +98,6 @@ report::ReportObject fittedRichText(const QRect& box, const QString& rtf, report
     return report::RuntimeLayout::richText(box, fitted, std::move(fit.document), align, fill);
 }
 
-// One line of a field that keeps its width: smaller type down to the least size, then cut with
-// an ellipsis.
-void fitLine(QString& text, report::FontSpec& font, int width) {
-    if (text.isEmpty() || width <= 0 || report::detail::lineWidth(font, text) <= width) return;
-    const double least = std::min(kLeastPoints, font.size);
-    report::FontSpec trial = font;
-    for (double p = font.size - 0.5; p >= least - 1e-9; p -= 0.5) {
-        trial.size = p;
-        if (report::detail::lineWidth(trial, text) <= width) {
-            font = trial;
-            return;
-        }
-    }
-    font = trial;
-    qsizetype keep = text.size();
-    while (keep > 0 && report::detail::lineWidth(font, text.left(keep).trimmed() + kEllipsis) > width)
-        --keep;
-    text = text.left(keep).trimmed() + kEllipsis;
-}
-
 } // namespace
 
 PrintError controlNotFound(const QString& name) {
@@ -158,7 +138,7 @@ void ReportBlocks::AddTextBoxControl(const forms::ControlInfo& c) {
     auto* box = as<QLineEdit>(c, "Text");
     QString text = box->text();
     report::FontSpec font = fontOf(box->font());
-    fitLine(text, font, c.twips.width());
+    report::detail::fitLine(text, font, c.twips.width(), kLeastPoints);
     m_layout.add(report::RuntimeLayout::text(c.twips.translated(0, m_dy), text, font,
                                              alignOfLabel(box->alignment()), false,
                                              controlColour(box, QPalette::Base)));

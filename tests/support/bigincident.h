@@ -14,6 +14,11 @@ namespace testsupport {
 // Generates the incident into the database; fails the test when it cannot.
 generator::Result bigIncident(const TestDatabase& db);
 
+// The cost rows of the incident made by bigIncident: its daily cost rows in every graph group its
+// kinds fall into, aircraft days, three divisions and a projection, each text at its column's
+// full length.
+void bigIncidentCosts(const TestDatabase& db, int incidentId);
+
 // The crew of 62 members in the incident made by bigIncident.
 qint32 bigCrew(const TestDatabase& db, int incidentId);
 

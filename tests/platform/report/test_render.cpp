@@ -3,6 +3,7 @@
 #include "reporttest.h"
 
 #include "platform/report/error.h"
+#include "platform/report/painter.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -491,4 +492,57 @@ TEST(Render, ABlockOfRowsOutOfTheReportsOrderIsRefused) {
         EXPECT_EQ(e.code(), report::ErrorCode::DataSourceFailed);
         EXPECT_TRUE(e.description().contains("out of the report's order")) << e.description().toStdString();
     }
+}
+
+// A name marked to fit prints smaller, then cut with an ellipsis, inside its box, on the page and
+// in the PDF; a figure beside it is not marked and prints as it is.
+TEST(Render, AFittedNamePrintsSmallerThenCutInsideItsBox) {
+    const QByteArray xml = R"XML(<?xml version="1.0" encoding="UTF-8"?>
+<report name="fit">
+  <page size="letter" orientation="portrait"/>
+  <font family="DejaVu Sans" size="8"/>
+  <table name="t"/>
+  <section area="Detail" height="240">
+    <field source="{t.Name}" x="0" y="0" width="1500" height="240" fit="true"/>
+    <field source="{t.Cost}" x="1600" y="0" width="1500" height="240" align="right"/>
+  </section>
+</report>)XML";
+    const auto t = report::Template::parse(xml, QStringLiteral("fit.rpt"));
+    ASSERT_TRUE(t->sections()[0].objects[0].fit);
+    auto rows = std::make_shared<report::MemoryRowSource>(QStringList{"Name", "Cost"});
+    struct Case {
+        QString name;
+        bool smaller, cut;
+    };
+    const std::vector<Case> cases = {
+        {QStringLiteral("Short"), false, false},
+        {QStringLiteral("Engine Strike Team"), true, false},
+        {QStringLiteral("Engine Strike Team Alpha of the Northern Ridge"), true, true},
+    };
+    for (const Case& c : cases)
+        rows->addRow({Value::string(c.name), Value::string(QStringLiteral("1234567.89"))});
+    Report r(t);
+    r.setDataSource(rows);
+    const auto doc = r.format();
+    std::vector<report::Document::PageText> names;
+    for (const auto& pt : doc->pageTexts(0))
+        if (pt.rect.x() == t->page().left) names.push_back(pt);
+    ASSERT_EQ(names.size(), cases.size());
+    for (std::size_t i = 0; i < cases.size(); ++i) {
+        SCOPED_TRACE(cases[i].name.toStdString());
+        const auto& pt = names[i];
+        EXPECT_LE(report::detail::lineWidth(pt.font, pt.text), pt.rect.width());
+        EXPECT_EQ(pt.font.size < 8, cases[i].smaller);
+        EXPECT_GE(pt.font.size, report::detail::kLeastFitPoints);
+        EXPECT_EQ(pt.text.endsWith(QChar(0x2026)), cases[i].cut);
+        EXPECT_TRUE(cases[i].name.startsWith(QString(pt.text).remove(QChar(0x2026))))
+            << pt.text.toStdString();
+    }
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath(QStringLiteral("fit.pdf"));
+    doc->exportPdf(pdf);
+    const QString text = reporttest::pdfText(pdf);
+    EXPECT_TRUE(text.contains(QLatin1String("Engine Strike Team"))) << text.toStdString();
+    EXPECT_FALSE(text.contains(QLatin1String("Northern Ridge"))) << text.toStdString();
+    EXPECT_EQ(text.count(QLatin1String("1234567.89")), 3) << text.toStdString();
 }
