@@ -27,9 +27,9 @@ const QString kWindowTitle = QStringLiteral("Fennic Reports");
 const QString kExportTitle = QStringLiteral("Fennic Report Export");
 const QString kDateFormat = QStringLiteral("MM/dd/yyyy");
 
-QString earliestDate(const QString& sql, const QVariantList& values) {
+std::optional<QString> earliestDate(const QString& sql, const QVariantList& values) {
     ado::RecordsetPtr rs = OpenRecordset(sql, values);
-    if (!rs) return {};
+    if (!rs) return std::nullopt;
     QDate earliest(9999, 12, 31);
     const QDate none = earliest;
     for (; !rs->Eof(); rs->MoveNext()) {
@@ -69,9 +69,17 @@ QString argumentsText(const RunnerRow& row, const BuilderArgs& a) {
     return parts.join(QStringLiteral(", "));
 }
 
+// Why the report's rows could not be read, in the application's error box.
+void tellUnread() {
+    const ado::ConnectionPtr db = DbConnection();
+    AppError e = db && db->Errors().Count() > 0 ? appErrorOf(db->Errors()) : AppError{};
+    if (e.description.isEmpty()) e.description = QStringLiteral("The report's statement could not be run");
+    ShowAppError(e);
+}
+
 } // namespace
 
-QString Get_GroupByDay(int incidentId) {
+std::optional<QString> Get_GroupByDay(int incidentId) {
     return earliestDate(
         QStringLiteral("SELECT MIN(D.dailydate) AS mindate FROM daily AS D INNER JOIN resources AS R "
                        "ON D.resourceid = R.resourceid WHERE R.incidentid = ? "
@@ -80,7 +88,7 @@ QString Get_GroupByDay(int incidentId) {
         {incidentId, incidentId});
 }
 
-QString Get_GroupByDayAllIncidents() {
+std::optional<QString> Get_GroupByDayAllIncidents() {
     return earliestDate(QStringLiteral("SELECT MIN(dailydate) AS mindate FROM daily "
                                        "UNION SELECT MIN(airdate) AS mindate FROM airday"),
                         {});
@@ -189,9 +197,14 @@ bool ReportRun::RunRunner(const RunnerRow& row, const RunnerChoices& c) {
 
     QString anchor;
     if (row.anchor != AnchorFrom::None) {
-        const QDate d = QDate::fromString(row.anchor == AnchorFrom::Incident ? Get_GroupByDay(a.incident)
-                                                                             : Get_GroupByDayAllIncidents(),
-                                          kDateFormat);
+        const std::optional<QString> earliest =
+            row.anchor == AnchorFrom::Incident ? Get_GroupByDay(a.incident) : Get_GroupByDayAllIncidents();
+        // Weeks counted from another day would group the costs into other weeks.
+        if (!earliest) {
+            tellUnread();
+            return false;
+        }
+        const QDate d = QDate::fromString(*earliest, kDateFormat);
         // Without cost dates the rows carry no date either; any fixed origin serves.
         anchor = (d.isValid() ? d : QDate(1900, 1, 1)).toString(QStringLiteral("yyyy,MM,dd"));
     }
@@ -243,11 +256,7 @@ bool ReportRun::RunRunner(const RunnerRow& row, const RunnerChoices& c) {
 bool ReportRun::OpenAndExportReport(const QString& templatePath, const ReportQuery& query) {
     ado::RecordsetPtr rs = query.sql.trimmed().isEmpty() ? nullptr : OpenRecordset(query.sql, query.values);
     if (!rs) {
-        const ado::ConnectionPtr db = DbConnection();
-        AppError e = db && db->Errors().Count() > 0 ? appErrorOf(db->Errors()) : AppError{};
-        if (e.description.isEmpty())
-            e.description = QStringLiteral("The report's statement could not be run");
-        ShowAppError(e);
+        tellUnread();
         return false;
     }
     if (rs->Eof()) {

@@ -51,9 +51,9 @@ ReportQuery CallBuilder(const QString& name, const BuilderArgs& args);
 bool BuilderKnown(const QString& name);
 
 // The earliest daily or air-day date of an incident's resources, or of every incident, as
-// "MM/DD/YYYY"; empty when there is none or the query fails.
-QString Get_GroupByDay(int incidentId);
-QString Get_GroupByDayAllIncidents();
+// "MM/DD/YYYY"; empty when there is none, nothing when the query fails.
+std::optional<QString> Get_GroupByDay(int incidentId);
+std::optional<QString> Get_GroupByDayAllIncidents();
 
 // A typed number the way the window reads it: the number the text starts with (0 when none),
 // rounded half to even, kept within the target's range.

@@ -241,6 +241,32 @@ TEST_F(Runners, BadChoicesStopTheRunBeforeAnyQuery) {
     EXPECT_FALSE(record(*fennic::FindRunner("RunException"), c).contains("open:"));
 }
 
+// The weeks of a weekly report count from the incident's first cost day: when that day cannot
+// be read the report is refused with the reason, not grouped into weeks counted from 1900. The
+// server refuses the first read of the aircraft days of each run, the first-day read, and no other.
+TEST_F(Runners, AWeeklyReportWhoseFirstCostDayCannotBeReadIsRefused) {
+    db.exec("ALTER TABLE airday RENAME TO airday_rows; CREATE SEQUENCE airday_reads;"
+            "CREATE FUNCTION refused_once(d anyelement) RETURNS anyelement AS $$ BEGIN "
+            "IF nextval('airday_reads') = 1 THEN RAISE EXCEPTION 'the aircraft days are refused'; END IF; "
+            "RETURN d; END $$ LANGUAGE plpgsql");
+    db.exec("CREATE VIEW airday AS SELECT " +
+            db.scalar("SELECT string_agg(CASE WHEN column_name = 'airdate' THEN 'refused_once(airdate) AS "
+                      "airdate' ELSE quote_ident(column_name) END, ', ' ORDER BY ordinal_position) FROM "
+                      "information_schema.columns WHERE table_name = 'airday_rows'") +
+            " FROM airday_rows");
+    ASSERT_NE(db.scalar("SELECT count(*) FROM airday_rows"), "0");
+    for (const char* name : {"RunWeeklyIncident", "RunWeeklyMultiAccounting"}) {
+        SCOPED_TRACE(name);
+        db.exec("SELECT setval('airday_reads', 1, false)");
+        RunnerChoices c = twoIncidents();
+        c.assignmentOption = 2;
+        const QString text = record(*fennic::FindRunner(QString::fromLatin1(name)), c);
+        EXPECT_TRUE(text.contains("the aircraft days are refused")) << text.toStdString();
+        EXPECT_FALSE(text.contains("1900")) << text.toStdString();
+        EXPECT_TRUE(text.endsWith("result: False\n")) << text.toStdString();
+    }
+}
+
 TEST(ExceptionOptions, TypedNumbersRoundHalfToEvenAndLettersReadAsZero) {
     const struct {
         const char* typed;
