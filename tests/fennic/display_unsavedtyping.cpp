@@ -8,12 +8,14 @@
 
 #include "fennic/codetables/listeditors.h"
 #include "fennic/daily/frmdivision.h"
+#include "fennic/daily/frmprojection.h"
 #include "fennic/frame/bascommon.h"
 #include "fennic/frame/clswindow.h"
 #include "fennic/frame/mainwindow.h"
 #include "fennic/resources/frmresource.h"
 #include "fennic/resources/incident.h"
 #include "platform/forms/dialogs.h"
+#include "platform/forms/grid.h"
 #include "tests/fennic/programwindows.h"
 #include "tests/support/modal.h"
 #include "tests/support/userkeys.h"
@@ -335,3 +337,39 @@ TEST_F(UnsavedTyping, AltAndAButtonsLetterPressesItInsteadOfOpeningTheMenu) {
 }
 
 } // namespace
+
+// A new projection typed into Projections' grid as the clerk does: a double click on the new
+// row's Incident cell opens its list editor, a click on its arrow its list, a pick, then Tab goes
+// on to the next cell as it does from any cell, and the first day, the days and the name land
+// each in its own cell.
+TEST_F(UnsavedTyping, TabEndsTheIncidentListOfANewProjectionAndTheTypingGoesOn) {
+    testsupport::ModalGuard guard;
+    auto* w = open<frmProjection>("mnuPCreate", "Projection");
+    ASSERT_NE(w, nullptr);
+    forms::Grid* g = w->tdbGridProjectionGroup;
+    const int newRow = g->rowCount();
+    const QRect cell = g->visualRect(g->model()->index(newRow, frmProjection::kGroupIncident));
+    ASSERT_TRUE(cell.isValid());
+    QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, cell.center());
+    QTest::mouseDClick(g->viewport(), Qt::LeftButton, {}, cell.center());
+    QComboBox* combo = nullptr;
+    ASSERT_TRUE(QTest::qWaitFor([g, &combo] {
+        combo = qobject_cast<QComboBox*>(QApplication::focusWidget());
+        return combo && g->isAncestorOf(combo);
+    })) << testsupport::focusName();
+    testsupport::clickComboArrow(combo);
+    ASSERT_TRUE(QTest::qWaitFor([] { return openList() != nullptr; }));
+    pressKey(Qt::Key_Down);
+    pressKey(Qt::Key_Tab);
+    EXPECT_EQ(openList(), nullptr);
+    EXPECT_EQ(g->currentIndex().column(), frmProjection::kGroupStartDate);
+    typeKeys("12/29/2026");
+    pressKey(Qt::Key_Tab);
+    typeKeys("6");
+    pressKey(Qt::Key_Tab);
+    typeKeys("TO END");
+    EXPECT_FALSE(g->cellText(newRow, frmProjection::kGroupIncident).isEmpty());
+    EXPECT_EQ(g->cellText(newRow, frmProjection::kGroupStartDate), "12/29/2026");
+    EXPECT_EQ(g->cellText(newRow, frmProjection::kGroupDays), "6");
+    EXPECT_EQ(g->currentIndex().column(), frmProjection::kGroupName);
+}

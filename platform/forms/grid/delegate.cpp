@@ -139,6 +139,8 @@ public:
             editor->setPalette(p);
         }
         editor->installEventFilter(m_grid);
+        // Tab and Enter on the open list end the cell too.
+        if (auto* combo = qobject_cast<QComboBox*>(editor)) combo->view()->installEventFilter(m_grid);
         Q_UNUSED(option);
         return editor;
     }

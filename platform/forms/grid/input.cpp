@@ -12,6 +12,7 @@
 #include "platform/forms/twips.h"
 #include "platform/vb/currency.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QComboBox>
 #include <QHeaderView>
@@ -90,6 +91,26 @@ bool Grid::eventFilter(QObject* watched, QEvent* event) {
         // After the menu's command: the focus is where the command put it.
         QMetaObject::invokeMethod(this, &Grid::commitOnLeave, Qt::QueuedConnection);
         return false;
+    }
+    // Tab and Enter on a cell editor's open list take the row it shows and end the cell as they
+    // do on the closed list: the list would keep them, and what is typed next with them.
+    if (event->type() == QEvent::KeyPress) {
+        if (auto* list = qobject_cast<QAbstractItemView*>(watched)) {
+            const auto* key = static_cast<QKeyEvent*>(event);
+            const int k = key->key();
+            QComboBox* combo = nullptr;
+            for (QObject* p = list->parent(); p && !combo; p = p->parent())
+                combo = qobject_cast<QComboBox*>(p);
+            if (combo && isAncestorOf(combo) &&
+                (k == Qt::Key_Tab || k == Qt::Key_Backtab || k == Qt::Key_Return || k == Qt::Key_Enter)) {
+                if (const QModelIndex at = list->currentIndex(); at.isValid())
+                    combo->setCurrentIndex(at.row());
+                combo->hidePopup();
+                QCoreApplication::postEvent(
+                    combo, new QKeyEvent(QEvent::KeyPress, k, key->modifiers(), key->text()));
+                return true;
+            }
+        }
     }
     // Keys typed into a cell editor go through the same handlers as keys on the grid.
     if (event->type() == QEvent::KeyPress && watched != horizontalHeader()->viewport()) {
