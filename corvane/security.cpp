@@ -252,7 +252,6 @@ void keepOpen(const ado::ConnectionPtr& connection, const QString& server) {
             forms::debugLog(QStringLiteral("the local server could not be started: ") + why);
         return started;
     });
-    watchUserActions();
 }
 
 void noConnectionBox(const QString& server, const QString& database) {
@@ -417,7 +416,6 @@ ado::ConnectionPtr Security::dbConn() const {
 }
 
 bool Security::Reopen() {
-    ado::beginAction();
     const ado::ConnectionPtr connection = libraryState().connection;
     if (!connection) return false;
     if (!connection->LinkLost()) return connection->State() == ado::ObjectState::Open;
@@ -436,12 +434,6 @@ void Security::CloseDBConn() {
     auto& state = libraryState();
     if (state.connection) state.connection->Close();
     state.connection.reset();
-}
-
-void watchUserActions() {
-    static QPointer<QObject> watch;
-    if (watch) return;
-    watch = forms::watchPresses([] { ado::beginAction(); });
 }
 
 QString Security::CurPwd() const {

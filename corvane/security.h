@@ -30,8 +30,8 @@ public:
     // the library's connection to its server was lost, opens it again on the same object:
     // one attempt, starting the local server when it is the one named. True when the
     // connection is open (a loss not noticed yet shows at the next statement); otherwise
-    // the connection's Errors say why. A click or a key press starts a new action too: the
-    // first statement of a later action opens a lost connection again by itself.
+    // the connection's Errors say why. The first statement of a later action (a press: see
+    // forms::currentAction) opens a lost connection again by itself.
     bool Reopen();
     // The password and user id of the current log-in.
     QString CurPwd() const;
@@ -48,11 +48,6 @@ public:
     // file could not be written.
     bool Keystead(const QString& password);
 };
-
-// A press of a key or a mouse button starts a user's action, so that a connection whose link
-// was lost in an earlier one is opened again by its next statement. The library's connection
-// watches the presses once connected; a program holding ado connections of its own calls this.
-void watchUserActions();
 
 // Whether the administration tool's password was set in this account's settings folder: the
 // console's first start asks for it, and until then the tool login refuses every password.

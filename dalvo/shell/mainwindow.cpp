@@ -21,6 +21,7 @@
 #include "platform/forms/widgets.h"
 #include "platform/vb/value.h"
 
+#include <QAbstractItemView>
 #include <QAction>
 #include <QApplication>
 #include <QButtonGroup>
@@ -39,6 +40,7 @@
 #include <QTimer>
 #include <QToolButton>
 
+#include <algorithm>
 #include <exception>
 #include <utility>
 #include <vector>
@@ -267,14 +269,31 @@ bool frmMain::eventFilter(QObject* watched, QEvent* event) {
     if (type != QEvent::MouseButtonPress && type != QEvent::MouseButtonDblClick && type != QEvent::KeyPress)
         return false;
     if (!gConnection || !gConnection->LinkLost() || gRefreshing || Working || m_exiting) return false;
-    // Keys that only type into a box need no server: they are kept, whatever its state.
-    if (type == QEvent::KeyPress && forms::editsText(static_cast<const QKeyEvent*>(event))) return false;
     // A message box's own buttons are no next action.
     if (QApplication::activeModalWidget() || QApplication::activePopupWidget()) return false;
     const auto* widget = qobject_cast<const QWidget*>(watched);
-    if (!widget || widget->window() != this || !isVisible()) return false;
+    if (!widget || widget->window() != this || !isVisible() || !asksServer(widget, event)) return false;
     DebugLog(QStringLiteral("the connection was lost: the next action opens it again"));
     return !openAgainAfterLoss();
+}
+
+bool frmMain::asksServer(const QWidget* widget, const QEvent* event) const {
+    if (event->type() == QEvent::KeyPress) {
+        const int key = static_cast<const QKeyEvent*>(event)->key();
+        return key == Qt::Key_Return || key == Qt::Key_Enter ||
+               (key == Qt::Key_Space && qobject_cast<const QAbstractButton*>(widget));
+    }
+    // A button or a row picked does something. A screen that could not read its rows, or shows
+    // another incident than the one chosen, is read before it is used.
+    const QWidget* view = widget->parentWidget();
+    if (qobject_cast<const QAbstractButton*>(widget) || qobject_cast<const QAbstractItemView*>(widget) ||
+        (view && qobject_cast<const QAbstractItemView*>(view) &&
+         static_cast<const QAbstractItemView*>(view)->viewport() == widget) ||
+        m_incidentPending)
+        return true;
+    return std::any_of(m_unbound.cbegin(), m_unbound.cend(), [widget](const QPointer<QWidget>& screen) {
+        return screen && (screen == widget || screen->isAncestorOf(widget));
+    });
 }
 
 bool frmMain::openAgainAfterLoss() {

@@ -98,6 +98,9 @@ private:
     QWidget* openScreen(const QString& key, bool closeOthers, int tab);
     // The connection opened again after a loss (see eventFilter); false when it said why not.
     bool openAgainAfterLoss();
+    // Whether a press needs the server while the link is lost: moving between boxes, Tab,
+    // scrolling, the menus and typing need none, and work while it is away.
+    bool asksServer(const QWidget* widget, const QEvent* event) const;
 
     forms::Toolbar* m_toolbar = nullptr;
     forms::StatusBar* m_status = nullptr;

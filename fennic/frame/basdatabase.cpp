@@ -5,10 +5,8 @@
 #include "fennic/frame/basfennic.h"
 #include "platform/forms/datacontrol.h"
 #include "platform/forms/dialogs.h"
-#include "platform/forms/keys.h"
+#include "platform/forms/useraction.h"
 
-#include <QApplication>
-#include <QPointer>
 #include <QRegularExpression>
 
 #include <cstdlib>
@@ -25,7 +23,6 @@ struct DatabaseState {
     long lastRecordsAffected = 0;
 };
 
-quint64 g_action = 1;
 quint64 g_lostToldIn = 0; // the action whose lost link was told; 0 for none
 quint64 g_readFailures = 0;
 
@@ -35,16 +32,6 @@ DatabaseState& state() {
 }
 
 void (*g_end)(int) = [](int code) { std::exit(code); };
-
-void watchActions() {
-    static QPointer<QObject> watch;
-    if (watch) return;
-    // A press starts a user's action; one that answers a box belongs to the action that showed
-    // it, or a window read again as the box closes would box again.
-    watch = forms::watchPresses([] {
-        if (!QApplication::activeModalWidget()) ++g_action;
-    });
-}
 
 bool linkLost() {
     const ado::ConnectionPtr& c = state().connection;
@@ -95,7 +82,6 @@ QString OpenConnectionString() {
 void UseConnection(const ado::ConnectionPtr& connection, const QString& server, const QString& database) {
     DatabaseState& s = state();
     s.connection = connection ? connection : ado::Connection::create();
-    watchActions();
     s.openConnectionString =
         connection ? QStringLiteral("data source=") + server + QStringLiteral(";") : QString();
     s.connectionText = connection
@@ -146,7 +132,6 @@ bool OpenDatabase(QString& database, QString& server) {
         Settings().WriteString(QStringLiteral("SETTINGS"), QStringLiteral("CATALOG"), database);
         Settings().WriteString(QStringLiteral("SETTINGS"), QStringLiteral("SERVER"), server);
         s.connectionText = QStringLiteral("Server: ") + server + QStringLiteral(" Database: ") + database;
-        watchActions();
         return true;
     }
 }
@@ -278,10 +263,9 @@ QString QuoteOrNull(const QString& text) {
 }
 
 bool MayTellFailure() {
-    watchActions();
     if (!linkLost()) return true;
-    if (g_lostToldIn == g_action) return false;
-    g_lostToldIn = g_action;
+    if (g_lostToldIn == forms::currentAction()) return false;
+    g_lostToldIn = forms::currentAction();
     return true;
 }
 

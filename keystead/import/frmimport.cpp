@@ -54,8 +54,6 @@ bool frmImport::openConnection() {
         return false;
     }
     ImportConnection = conn;
-    // Held for the window's life: lost with the server, it is opened again by the next press.
-    corvane::watchUserActions();
     return true;
 }
 

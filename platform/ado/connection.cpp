@@ -19,6 +19,8 @@ namespace {
 thread_local quint64 t_action = 1;
 thread_local quint64 t_lostLinks = 0;
 thread_local quint64 t_lostFailures = 0;
+thread_local quint64 t_storedIn = 0; // the last action a server confirmed a write of
+thread_local QString t_lostText;
 } // namespace
 
 void beginAction() {
@@ -35,6 +37,14 @@ quint64 lostLinkCount() {
 
 quint64 lostLinkFailures() {
     return t_lostFailures;
+}
+
+bool actionStored() {
+    return t_storedIn == t_action;
+}
+
+QString lostLinkMessage() {
+    return t_lostText.isEmpty() ? QStringLiteral("The connection to the server was lost.") : t_lostText;
 }
 
 namespace {
@@ -57,12 +67,17 @@ Connection::~Connection() = default;
 
 void Connection::addError(long number, const QString& description, long nativeError, const QString& sqlState,
                           const QString& source) {
+    if (namesLostLink(description)) t_lostText = description;
     m_errors->Append(
         {number, description, nativeError, sqlState, source.isEmpty() ? detail::kDataLayerSource : source});
 }
 
 QString detail::lostLinkText(const Connection& connection, bool unconfirmed) {
     const QString lost = lostLinkStart(connection.ConnectionString());
+    if (actionStored())
+        return lost + QStringLiteral(
+                          " after your changes were stored. It is opened again with your next action; the "
+                          "rest of the last one was not done.");
     if (unconfirmed)
         return lost +
                QStringLiteral(" before it confirmed the changes: they may have been stored. Look for them "
@@ -79,6 +94,10 @@ void Connection::linkLost() {
     m_lostInAction = t_action;
     ++t_lostLinks;
     ++t_lostFailures;
+}
+
+void Connection::storeConfirmed() {
+    t_storedIn = t_action;
 }
 
 bool Connection::backendOpen() const {

@@ -24,6 +24,12 @@ quint64 lostLinkCount();
 // Counts the operations that failed for a lost link (found lost, refused on it, or not opened
 // again): whether a step could not read what it meant to.
 quint64 lostLinkFailures();
+// Whether a server confirmed a write of the action under way as stored: a commit, or a write
+// outside a transaction. What an action stored is not put back when a later step of it fails.
+bool actionStored();
+// The words of the last failure for a lost link: which server, whether anything was stored, what
+// to do.
+QString lostLinkMessage();
 // Whether a message says that the link to a server was lost (the texts this layer gives the
 // errors of a lost link, in any box that carries one).
 bool namesLostLink(const QString& text);
@@ -100,6 +106,8 @@ public:
                   const QString& source = {});
     // Called by the backend when the link broke.
     void linkLost();
+    // Called by the backend when the server confirmed a commit or a write outside a transaction.
+    void storeConfirmed();
     // For the other objects of this layer, before they use the backend: true when it is open,
     // after opening it again when the link was lost in an earlier action; otherwise the
     // connection's errors say why.

@@ -306,6 +306,7 @@ public:
         }
         out.affected = affected;
         if (rows) out.store = makeStore(rows, forUpdate, maxRows);
+        unconfirmed.confirmed();
         return true;
     }
 
@@ -351,6 +352,7 @@ public:
             }
         }
         PQclear(res);
+        unconfirmed.confirmed();
         return true;
     }
 
@@ -389,7 +391,9 @@ public:
         }
         if (level > 1) return command("RELEASE SAVEPOINT ado_" + QByteArray::number(level));
         const Unconfirmed unconfirmed(*this, true);
-        return command("COMMIT");
+        if (!command("COMMIT")) return false;
+        unconfirmed.confirmed();
+        return true;
     }
     bool rollback(int level) override {
         if (level <= 1) return command("ROLLBACK");
@@ -504,16 +508,22 @@ private:
     public:
         Unconfirmed(PgBackend& backend, bool on)
             : m_backend(backend)
-            , m_was(backend.m_unconfirmed) {
+            , m_was(backend.m_unconfirmed)
+            , m_on(on) {
             m_backend.m_unconfirmed = on && m_backend.sessionStillOpen();
         }
         ~Unconfirmed() { m_backend.m_unconfirmed = m_was; }
+        // The server answered: what it was sent is stored.
+        void confirmed() const {
+            if (m_on) m_backend.m_owner.storeConfirmed();
+        }
         Unconfirmed(const Unconfirmed&) = delete;
         Unconfirmed& operator=(const Unconfirmed&) = delete;
 
     private:
         PgBackend& m_backend;
         bool m_was;
+        bool m_on;
     };
 
     // Reads what the server sent since the last statement: a session it has ended already (a

@@ -263,6 +263,7 @@ public:
         }
         sqlite3_finalize(st);
         if (affected) *affected = sqlite3_changes(m_db);
+        if (sqlite3_get_autocommit(m_db)) m_owner.storeConfirmed();
         return true;
     }
 
@@ -270,7 +271,10 @@ public:
         return run(level <= 1 ? QByteArray("BEGIN") : "SAVEPOINT ado_" + QByteArray::number(level));
     }
     bool commit(int level) override {
-        return run(level <= 1 ? QByteArray("COMMIT") : "RELEASE SAVEPOINT ado_" + QByteArray::number(level));
+        if (level > 1) return run("RELEASE SAVEPOINT ado_" + QByteArray::number(level));
+        if (!run("COMMIT")) return false;
+        m_owner.storeConfirmed();
+        return true;
     }
     bool rollback(int level) override {
         if (level <= 1) return run("ROLLBACK");

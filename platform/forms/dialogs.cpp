@@ -2,10 +2,11 @@
 #include "platform/forms/dismiss.h"
 #include "platform/forms/keys.h"
 #include "platform/forms/printers.h"
+#include "platform/forms/useraction.h"
 
 #include "platform/ado/connection.h"
 
-#include <tuple>
+#include <utility>
 
 #include <QApplication>
 #include <QColorDialog>
@@ -403,6 +404,7 @@ Answer showMessage(const QString& text, Buttons buttons, Icon icon, const QStrin
     for (auto& [button, a] : map)
         if (a == escapeAnswer(buttons)) mb.setEscapeButton(button);
     Dismissal dismissal(dismissable ? &mb : nullptr);
+    const BoxOpen open;
     mb.exec();
     if (dismissal.dismissed) return Answer::None;
     for (auto& [button, a] : map)
@@ -422,18 +424,10 @@ HeldBoxes::~HeldBoxes() {
     g_heldBoxes = m_outer;
 }
 
-namespace {
-// The presses of a mouse button or a key: each is a user's action of its own, whoever opened
-// the connection and counts its actions.
-quint64 g_presses = 0;
-} // namespace
-
 bool lostLinkToldBefore(Buttons buttons, const QString& text) {
-    static std::tuple<quint64, quint64, quint64> told;
+    static std::pair<quint64, quint64> told;
     if (buttons != Buttons::OK || !ado::namesLostLink(text)) return false;
-    static QPointer<QObject> watch;
-    if (!watch) watch = watchPresses([] { ++g_presses; });
-    const std::tuple<quint64, quint64, quint64> now{ado::currentAction(), g_presses, ado::lostLinkCount()};
+    const std::pair<quint64, quint64> now{currentAction(), ado::lostLinkCount()};
     if (told == now) return true;
     told = now;
     return false;
@@ -479,6 +473,7 @@ std::optional<QString> inputBoxOrCancel(const QString& prompt, const QString& ti
     }
     refuseHeadless(box);
     bool ok = false;
+    const BoxOpen open;
     const QString text =
         QInputDialog::getText(parentWindow(), box.title, prompt, QLineEdit::Normal, defaultText, &ok);
     if (!ok) return std::nullopt;
@@ -606,6 +601,7 @@ int confirmBox(const QString& caption, const QString& text, const QString& quest
     }
     refuseHeadless(box);
     ConfirmDialog dlg(caption, text, question, icon, captions, defaultButton);
+    const BoxOpen open;
     dlg.exec();
     return dlg.choice();
 }
@@ -751,6 +747,7 @@ QString runFileDialog(DialogKind kind, const FileDialogOptions& options) {
         for (int column = 1; column < header->count(); ++column)
             header->setSectionResizeMode(column, QHeaderView::ResizeToContents);
     }
+    const BoxOpen open;
     if (dlg.exec() != QDialog::Accepted || dlg.selectedFiles().isEmpty()) return {};
     return dlg.selectedFiles().constFirst();
 }
@@ -787,6 +784,7 @@ QString folderDialog(const QString& title, const QString& initDir) {
     const ShownDialog box = okCancelBox(DialogKind::Folder, title, initDir, {});
     if (DialogScript* s = DialogScript::current()) return scripted(s, box).value_or(QVariant()).toString();
     refuseHeadless(box);
+    const BoxOpen open;
     return QFileDialog::getExistingDirectory(parentWindow(), title, initDir);
 }
 
@@ -797,6 +795,7 @@ std::optional<QColor> colourDialog(const QColor& initial, const QString& title) 
         return std::nullopt;
     }
     refuseHeadless(box);
+    const BoxOpen open;
     const QColor c = QColorDialog::getColor(initial, parentWindow(), title);
     if (!c.isValid()) return std::nullopt;
     return c;
@@ -810,6 +809,7 @@ std::optional<QFont> fontDialog(const QFont& initial, const QString& title) {
     }
     refuseHeadless(box);
     bool ok = false;
+    const BoxOpen open;
     const QFont f = QFontDialog::getFont(&ok, initial, parentWindow(), title);
     if (!ok) return std::nullopt;
     return f;
@@ -854,6 +854,7 @@ bool printDialog(QPrinter& printer, const QString& title, const PrintDialogOptio
     if (!title.isEmpty()) dlg.setWindowTitle(title);
     dlg.setOption(QAbstractPrintDialog::PrintToFile, !options.hidePrintToFile);
     dlg.setOption(QAbstractPrintDialog::PrintSelection, !options.hideSelection);
+    const BoxOpen open;
     return dlg.exec() == QDialog::Accepted;
 }
 

@@ -42,8 +42,7 @@ QString answerName(Answer answer); // "OK", "Cancel", "Yes", ...
 Answer msgBox(const QString& text, Buttons buttons = Buttons::OK, Icon icon = Icon::None,
               const QString& title = {}, int defaultButton = 0);
 // A box that says the link to the server was lost (ado::namesLostLink) is shown once in one user
-// action (ado::beginAction, and a press of a mouse button or a key) for one loss
-// (ado::lostLinkCount): every read and write of the action fails for that one cause, and the
+// action (forms::currentAction) for one loss (ado::lostLinkCount): every read and write of the action fails for that one cause, and the
 // first box says it.
 // How many message boxes have been shown so far (scripted ones too): whether a step told the
 // user anything.

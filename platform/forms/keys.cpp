@@ -9,27 +9,6 @@ namespace forms {
 
 namespace {
 
-class PressWatch : public QObject {
-public:
-    PressWatch(QObject* parent, std::function<void()> pressed)
-        : QObject(parent)
-        , m_pressed(std::move(pressed)) {}
-    bool eventFilter(QObject*, QEvent* event) override {
-        switch (event->type()) {
-        case QEvent::MouseButtonPress:
-        case QEvent::MouseButtonDblClick:
-        case QEvent::KeyPress:
-            m_pressed();
-            break;
-        default:
-            break;
-        }
-        return false;
-    }
-
-private:
-    std::function<void()> m_pressed;
-};
 struct KeyPair {
     int qt;
     int code;
@@ -146,14 +125,6 @@ bool KeyPreview::eventFilter(QObject* watched, QEvent* event) {
     const bool swallowed = routeKeyEvent(w, e, keyDown, keyPress);
     m_sending = false;
     return swallowed || !guard;
-}
-
-QObject* watchPresses(std::function<void()> pressed) {
-    QCoreApplication* app = QCoreApplication::instance();
-    if (!app) return nullptr;
-    auto* watch = new PressWatch(app, std::move(pressed));
-    app->installEventFilter(watch);
-    return watch;
 }
 
 } // namespace forms

@@ -48,9 +48,4 @@ private:
 bool routeKeyEvent(QWidget* target, QKeyEvent* e, const std::function<void(int&, int)>& keyDown,
                    const std::function<void(int&)>& keyPress);
 
-// Calls `pressed` on each press of a key or a mouse button anywhere in the program, before the
-// widget under it sees it: where a user's action starts. The watch belongs to the application
-// (null without one).
-QObject* watchPresses(std::function<void()> pressed);
-
 } // namespace forms

@@ -151,9 +151,7 @@ DataCombo::DataCombo(QWidget* parent)
     // puts its row's text in the box reads in those handlers, and its undo must see them fail.
     connect(edit, &QLineEdit::textEdited, this, [this] { m_textTyped = true; });
     connect(edit, &QLineEdit::textChanged, this, [this](const QString& text) {
-        m_textChange = m_textTyped ? TextChange{}
-                                   : TextChange{ado::currentAction(), ado::lostLinkFailures(),
-                                                m_listOpen || m_choosingFromList};
+        m_textChange = m_textTyped ? TextChange{} : TextChange{ado::currentAction(), ado::lostLinkFailures()};
         m_textTyped = false;
         if (m_actionOfText != ado::currentAction()) {
             m_actionOfText = ado::currentAction();
@@ -447,12 +445,10 @@ void DataCombo::listHidden() {
             // A choice already undone (what it meant to show could not be read) is not made again.
             if (chose && !m_listChoiceUndone) {
                 const int r = m_list->row();
-                m_choosingFromList = true;
                 if (r >= 0 && r != m_chosen) {
                     setCurrentIndex(r);
                     choose(r);
                 }
-                m_choosingFromList = false;
                 if (r >= 0 && r != m_lastItem) picked(r);
             }
             Q_EMIT listClosed(chose, m_listEscape);
@@ -554,10 +550,9 @@ void DataCombo::checkEntry() {
 void DataCombo::picked(int row) {
     const int before = m_lastItem;
     m_lastItem = row;
-    // The pick began where it put its row's text in the box: in this action, or from the open
-    // list (a box its handlers showed on the way was answered by a press of its own).
-    const bool changedText = m_textChange.action != 0 &&
-                             (m_textChange.action == ado::currentAction() || m_textChange.fromList) &&
+    // The pick began where it put its row's text in the box, in this action (a box its handlers
+    // showed on the way belongs to it too).
+    const bool changedText = m_textChange.action != 0 && m_textChange.action == ado::currentAction() &&
                              formatValue(m_list->fieldValue(row, m_list->listField()), {}) == currentText();
     const quint64 failures = changedText ? m_textChange.failures : ado::lostLinkFailures();
     m_textChange = {};

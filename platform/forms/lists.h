@@ -83,7 +83,7 @@ public:
 
     QString text() const { return currentText(); }
     void setText(const QString& text);
-    // The text as the user's action under way (ado::beginAction) found it, before its picks
+    // The text as the user's action under way (forms::currentAction) found it, before its picks
     // and typing changed it.
     QString textBeforeAction() const;
     // The row the text chose: the one picked from the list, or the first whose list field
@@ -161,17 +161,14 @@ private:
     int m_lengthBeforeKey = 0;
     QList<int> m_keysDown;                            // pressed on the box, not yet released
     QHash<int, Qt::KeyboardModifiers> m_keyModifiers; // held as each of them went down
-    // The last change of the text that was not typed: in which action, whether the open list
-    // chose it, and the lost-link failures counted before the box's handlers of it ran (action
-    // 0: none since a pick).
+    // The last change of the text that was not typed: in which action, and the lost-link
+    // failures counted before the box's handlers of it ran (action 0: none since a pick).
     struct TextChange {
         quint64 action = 0;
         quint64 failures = 0;
-        bool fromList = false;
     };
     TextChange m_textChange;
     bool m_textTyped = false;
-    bool m_choosingFromList = false; // the closed list's choice going into the box
     bool m_listChoiceUndone = false; // the open list's choice was undone as it was made
     QString m_shownText;
     quint64 m_actionOfText = 0; // the action that first changed the text from m_textBeforeAction

@@ -5,17 +5,22 @@
 
 #include "tests/support/testdisplay.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMessageBox>
+#include <QPointer>
 #include <QRadioButton>
 #include <QString>
+#include <QStringList>
 #include <QStyle>
 #include <QStyleOptionButton>
 #include <QStyleOptionComboBox>
 #include <QTest>
+#include <QTimer>
 #include <QWidget>
 #include <QWindow>
 
@@ -113,5 +118,49 @@ inline void clickMenu(QMenuBar* bar, const QStringList& path) {
     }
     QApplication::processEvents();
 }
+// How a user answers a box: a key pressed on it (Enter, Space on its button, Escape), or a click
+// of the mouse on its button of that caption.
+struct BoxAnswer {
+    const char* name;
+    Qt::Key key = Qt::Key_unknown;
+    QString click;
+};
+inline void PrintTo(const BoxAnswer& a, std::ostream* os) {
+    *os << a.name;
+}
+
+// While it lives, answers every message box as it opens, once the window system has made it the
+// active window, as `how` says; keeps what each said.
+class AnswerBoxes : public QObject {
+public:
+    explicit AnswerBoxes(BoxAnswer how)
+        : m_how(std::move(how)) {
+        connect(&m_look, &QTimer::timeout, this, &AnswerBoxes::look);
+        m_look.start(10);
+    }
+    QStringList texts;
+
+private:
+    void look() {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!box || box == m_answering || !box->isVisible() || QApplication::activeWindow() != box) return;
+        m_answering = box;
+        texts << box->text();
+        if (m_how.click.isEmpty()) {
+            QTest::keyClick(box->windowHandle(), m_how.key);
+            return;
+        }
+        for (QAbstractButton* b : box->findChildren<QAbstractButton*>())
+            if (b->text().remove(QLatin1Char('&')) == m_how.click) {
+                QTest::mouseClick(b, Qt::LeftButton);
+                return;
+            }
+        ADD_FAILURE() << "the box has no button " << m_how.click.toStdString();
+        box->reject();
+    }
+    BoxAnswer m_how;
+    QTimer m_look;
+    QPointer<QMessageBox> m_answering;
+};
 
 } // namespace testsupport

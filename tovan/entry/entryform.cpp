@@ -47,7 +47,18 @@ namespace tovan {
 
 frmDataEntry::frmDataEntry(bool dispatch, QWidget* parent)
     : QWidget(parent, Qt::Window)
-    , m_dispatch(dispatch) {
+    , m_dispatch(dispatch)
+    , m_guard(this, [this](forms::WindowState& s) {
+        s.hold(changes);
+        s.hold(incidentid_changed);
+        s.hold(agreementID_changed);
+        s.hold(strKind);
+        s.hold(sText);
+        s.hold(AccountingID);
+        s.hold(gCurrentIncidentID);
+        s.hold(gIncidentStartDate);
+        s.hold(gRequestNumChanged);
+    }) {
     setObjectName(dispatch ? QStringLiteral("frm_dataentry_dsp") : QStringLiteral("frm_dataentry_inc"));
     forms::setTag(this, QStringLiteral("formview"));
     setWindowTitle(QStringLiteral("Edit"));
@@ -163,89 +174,8 @@ bool frmDataEntry::Unload() {
     return true;
 }
 
-struct frmDataEntry::PressState {
-    std::vector<std::pair<QPointer<QLineEdit>, QString>> lines;
-    std::vector<std::pair<QPointer<QLabel>, QString>> labels;
-    std::vector<std::pair<QPointer<QCheckBox>, bool>> checks;
-    std::vector<std::pair<QPointer<forms::DataCombo>, QString>> combos;
-    ChangeFlags changes;
-    QString incidentid_changed, agreementID_changed, strKind, sText;
-    qint32 AccountingID = 0;
-    qint32 currentIncident = 0;
-    QString incidentStart, requestNumChanged;
-};
-
-std::shared_ptr<const frmDataEntry::PressState> frmDataEntry::pressState() const {
-    auto s = std::make_shared<PressState>();
-    // A list box as the press found it, before a pick put its row's text in.
-    for (forms::DataCombo* c : findChildren<forms::DataCombo*>())
-        s->combos.emplace_back(c, c->textBeforeAction());
-    for (QLineEdit* e : findChildren<QLineEdit*>())
-        if (!qobject_cast<QComboBox*>(e->parentWidget())) s->lines.emplace_back(e, e->text());
-    for (QLabel* l : findChildren<QLabel*>())
-        s->labels.emplace_back(l, l->text());
-    for (QCheckBox* c : findChildren<QCheckBox*>())
-        s->checks.emplace_back(c, c->isChecked());
-    s->changes = changes;
-    s->incidentid_changed = incidentid_changed;
-    s->agreementID_changed = agreementID_changed;
-    s->strKind = strKind;
-    s->sText = sText;
-    s->AccountingID = AccountingID;
-    s->currentIncident = gCurrentIncidentID;
-    s->incidentStart = gIncidentStartDate;
-    s->requestNumChanged = gRequestNumChanged;
-    return s;
-}
-
-void frmDataEntry::putBack(const PressState& s) {
-    // Quietly: the handlers of a change would read again on the lost link.
-    const auto quiet = [](auto& pairs, auto set) {
-        for (auto& [w, value] : pairs)
-            if (w) {
-                const QSignalBlocker block(w.data());
-                set(w.data(), value);
-            }
-    };
-    quiet(s.combos, [](forms::DataCombo* c, const QString& text) {
-        if (c->text() != text) c->setText(text);
-    });
-    quiet(s.lines, [](QLineEdit* e, const QString& text) {
-        if (e->text() != text) e->setText(text);
-    });
-    quiet(s.labels, [](QLabel* l, const QString& text) { l->setText(text); });
-    quiet(s.checks, [](QCheckBox* c, bool on) { c->setChecked(on); });
-    changes = s.changes;
-    incidentid_changed = s.incidentid_changed;
-    agreementID_changed = s.agreementID_changed;
-    strKind = s.strKind;
-    sText = s.sText;
-    AccountingID = s.AccountingID;
-    gCurrentIncidentID = s.currentIncident;
-    gIncidentStartDate = s.incidentStart;
-    gRequestNumChanged = s.requestNumChanged;
-}
-
 bool frmDataEntry::runHandler(const std::function<void()>& handler) {
-    const quint64 action = ado::currentAction();
-    if (m_lostAction == action) return true;
-    if (m_pressAction != action) {
-        m_pressAction = action;
-        m_pressState = pressState();
-    }
-    const quint64 failures = ado::lostLinkFailures();
-    const bool ran = forms::runReported(handler, QStringLiteral("the resource entry window"));
-    if (ado::lostLinkFailures() == failures) return ran;
-    // A read that failed quietly is told as one that raised its error.
-    if (ran) {
-        const QString why = gCheckinConnection ? gCheckinConnection->Errors().Description() : QString();
-        forms::msgBox(ado::namesLostLink(why) ? why
-                                              : QStringLiteral("The connection to the server was lost."),
-                      forms::Buttons::OK, forms::Icon::Critical, ProgramTitle());
-    }
-    m_lostAction = action;
-    QTimer::singleShot(0, this, [this, state = m_pressState] { putBack(*state); });
-    return false;
+    return m_guard.run(handler, QStringLiteral("the resource entry window"));
 }
 
 void frmDataEntry::showRosterPanel(bool shown) {

@@ -7,6 +7,7 @@
 #include "tovan/entry/rules.h"
 
 #include "platform/forms/rowsource.h"
+#include "platform/forms/useraction.h"
 
 #include <QString>
 #include <QWidget>
@@ -202,11 +203,9 @@ public:
     // The roster's rows after the array was changed.
     void ReloadRoster();
 
-    // Runs one of the window's handlers as the program runs an event's: an error it lets out
-    // ends it where it failed and is told in one box. A press that meets a lost link to the
-    // server leaves the window as the press found it, its typing kept: one box names the lost
-    // link, what the window shows and holds is put back once the press is done, and the press's
-    // further handlers do not run (each would read on the lost link). False when it failed.
+    // Runs one of the window's handlers as a part of the user's action (forms::ActionGuard): a
+    // press that meets a lost link leaves the window as the press found it, its typing kept,
+    // unless the server confirmed the save stored. False when it failed.
     bool runHandler(const std::function<void()>& handler);
 
 protected:
@@ -232,13 +231,8 @@ private:
     forms::ArrayRowSource* m_kindRows = nullptr;
     forms::ArrayRowSource* m_rosterKindRows = nullptr;
     std::vector<forms::ArrayRowSource*> m_lookupRows;
-    // What the window showed and held as the press under way found it.
-    struct PressState;
-    std::shared_ptr<const PressState> pressState() const;
-    void putBack(const PressState& state);
-    std::shared_ptr<const PressState> m_pressState;
-    quint64 m_pressAction = 0;
-    quint64 m_lostAction = 0;
+    // The window's handlers as parts of the user's action; what they set is put back with it.
+    forms::ActionGuard m_guard;
 };
 
 // The opening operations, the save and the window's set-up routines, on gEntryForm.

@@ -558,15 +558,14 @@ TEST_F(Trouble, APersonPickedAsTheServerGoesKeepsThePersonShown) {
     ASSERT_EQ(page->lastName->text(), "ABLE");
     const QStringList shown = forms::entryValues(personnel);
 
-    // The pick reads, and is refused; the next click finds the server still gone, and the list
-    // does not open.
+    // The pick reads, and is refused; the list, its rows held, still opens while the server is
+    // gone, and says nothing more.
     QString error;
     ASSERT_TRUE(m_own->server().stop(&error)) << error.toStdString();
     script.answer(forms::Answer::OK);
     pick("COOK");
-    script.answer(forms::Answer::OK);
-    EXPECT_FALSE(openList());
-    ASSERT_EQ(script.shown().size(), 2u);
+    EXPECT_TRUE(openList());
+    ASSERT_EQ(script.shown().size(), 1u);
     for (const forms::ShownDialog& box : script.shown())
         EXPECT_TRUE(box.text.contains("was lost")) << box.text;
     EXPECT_EQ(forms::entryValues(personnel), shown);
@@ -576,7 +575,7 @@ TEST_F(Trouble, APersonPickedAsTheServerGoesKeepsThePersonShown) {
     ASSERT_TRUE(m_own->server().ensureRunning(&error)) << error.toStdString();
     EXPECT_TRUE(openList());
     pick("COOK");
-    EXPECT_EQ(script.shown().size(), 2u) << script.last().text;
+    EXPECT_EQ(script.shown().size(), 1u) << script.last().text;
     EXPECT_EQ(page->lastName->text(), "COOK");
     EXPECT_EQ(page->firstName->text(), "DANA");
 }

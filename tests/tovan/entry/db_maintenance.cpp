@@ -303,12 +303,11 @@ TEST_F(MaintenanceTest, GroupsKindPickedAsTheServerGoesKeepsTheKindAndTheList) {
     testsupport::endSessions(db);
     testsupport::TestDialogScript script;
     script.answer(forms::Answer::OK);
-    // The box of the read that failed comes over the open list, which closes, and is answered
-    // by a press of its own, a new action, before the list's choice is taken.
+    // The box of the read that failed comes over the open list, which closes before the list's
+    // choice is taken; the press that answers it belongs to the pick.
     const QMetaObject::Connection answered = QObject::connect(w->txt_Kind, &QComboBox::editTextChanged, [w] {
         w->txt_Kind->hidePopup();
         QApplication::processEvents();
-        ado::beginAction();
     });
     pickKind("Engine, Type 3");
     QObject::disconnect(answered);

@@ -1,0 +1,332 @@
+#include "platform/forms/useraction.h"
+
+#include "platform/ado/connection.h"
+#include "platform/forms/application.h"
+#include "platform/forms/controls.h"
+#include "platform/forms/dialogs.h"
+#include "platform/forms/lists.h"
+
+#include <QAbstractButton>
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QComboBox>
+#include <QItemSelectionModel>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QShortcutEvent>
+#include <QSignalBlocker>
+#include <QStackedWidget>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QThread>
+#include <QTimer>
+#include <QWindow>
+
+#include <algorithm>
+
+namespace forms {
+
+namespace {
+
+int g_boxesOpen = 0;
+
+std::vector<ActionGuard*>& guards() {
+    static std::vector<ActionGuard*> all;
+    return all;
+}
+
+// One press as it reaches its window, then the widget, then the widget's parents.
+struct Press {
+    bool valid = false;
+    const QEvent* event = nullptr;
+    bool key = false;
+    int code = 0;
+    QPointF at;
+    QWindow* window = nullptr;
+    bool sameAs(const Press& p) const {
+        return key == p.key && code == p.code && at == p.at && window == p.window;
+    }
+};
+
+} // namespace
+
+// Sees every press: through the event callback before any filter or widget does, so that a
+// handler of a press, a key preview's too, runs inside the action the press began; and as the
+// application's first event filter, for a press handed to a widget directly.
+class ActionWatch : public QObject {
+public:
+    static void start() {
+        QCoreApplication* app = QCoreApplication::instance();
+        if (s_watch || !app) return;
+        s_watch = new ActionWatch(app);
+        app->installEventFilter(s_watch);
+    }
+    // A program without widgets has no presses.
+    static QApplication* widgetsApp() {
+        auto* app = qobject_cast<QApplication*>(QCoreApplication::instance());
+        return app && QThread::currentThread() == app->thread() ? app : nullptr;
+    }
+    static bool onEvent(void** data) {
+        const QEvent::Type type = static_cast<QEvent*>(data[1])->type();
+        if (type != QEvent::MouseButtonPress && type != QEvent::MouseButtonDblClick &&
+            type != QEvent::KeyPress && type != QEvent::Shortcut && type != QEvent::MouseButtonRelease &&
+            type != QEvent::KeyRelease)
+            return false;
+        seen(static_cast<QObject*>(data[0]), static_cast<QEvent*>(data[1]));
+        return false;
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        // Filters installed since, as a window is built, would see a press before this one.
+        if (event->type() == QEvent::Show && watched->isWidgetType() &&
+            static_cast<QWidget*>(watched)->isWindow())
+            QMetaObject::invokeMethod(
+                this, [this] { qApp->installEventFilter(this); }, Qt::QueuedConnection);
+        seen(watched, event);
+        return false;
+    }
+
+private:
+    using QObject::QObject;
+    static void seen(QObject* receiver, QEvent* event) {
+        if (!receiver || !event) return;
+        switch (event->type()) {
+        case QEvent::MouseButtonRelease:
+        case QEvent::KeyRelease:
+            s_last = Press{};
+            return;
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonDblClick:
+        case QEvent::KeyPress:
+        case QEvent::Shortcut:
+            break;
+        default:
+            return;
+        }
+        if (!widgetsApp()) return;
+        const Press press = pressOf(receiver, event);
+        // One press reaches its window, then the widget, then the widget's parents.
+        if (s_last.valid && (s_last.event == event || s_last.sameAs(press))) return;
+        s_last = press;
+        if (g_boxesOpen > 0 || QApplication::activePopupWidget()) return;
+        ado::beginAction();
+        const bool typing =
+            event->type() == QEvent::KeyPress && editsText(static_cast<const QKeyEvent*>(event));
+        for (ActionGuard* guard : guards())
+            if (guard->m_window && guard->m_window->isVisible() &&
+                guard->m_window->window()->windowHandle() == press.window) {
+                // Typing is kept: the text typed stays when an action fails.
+                if (typing)
+                    guard->m_state.reset();
+                else
+                    guard->pressed();
+            }
+    }
+
+    static Press pressOf(QObject* receiver, QEvent* event) {
+        Press p;
+        p.valid = true;
+        p.event = event;
+        if (auto* w = qobject_cast<QWindow*>(receiver))
+            p.window = w;
+        else if (auto* w = qobject_cast<QWidget*>(receiver))
+            p.window = w->window()->windowHandle();
+        else
+            p.window = QGuiApplication::focusWindow();
+        if (event->type() == QEvent::KeyPress) {
+            const auto* k = static_cast<const QKeyEvent*>(event);
+            p.key = true;
+            p.code = k->key() | static_cast<int>(k->modifiers());
+        } else if (event->type() == QEvent::Shortcut) {
+            const auto* s = static_cast<const QShortcutEvent*>(event);
+            p.key = true;
+            p.code = s->key().isEmpty() ? 0 : s->key()[0].toCombined();
+        } else {
+            const auto* m = static_cast<const QMouseEvent*>(event);
+            p.code =
+                static_cast<int>(m->button()) | (event->type() == QEvent::MouseButtonDblClick ? 1 << 16 : 0);
+            p.at = m->globalPosition();
+        }
+        return p;
+    }
+    static inline Press s_last;
+    static inline QPointer<ActionWatch> s_watch;
+};
+
+namespace {
+void startWatch() {
+    QInternal::registerCallback(QInternal::EventNotifyCallback, &ActionWatch::onEvent);
+    ActionWatch::start();
+}
+Q_COREAPP_STARTUP_FUNCTION(startWatch)
+} // namespace
+
+quint64 currentAction() {
+    return ado::currentAction();
+}
+
+void beginAction() {
+    ado::beginAction();
+}
+
+BoxOpen::BoxOpen() {
+    ++g_boxesOpen;
+}
+
+BoxOpen::~BoxOpen() {
+    --g_boxesOpen;
+}
+
+// ---- the window as it was ----
+
+struct WindowState::Control {
+    virtual ~Control() = default;
+    virtual void putBack() const = 0;
+};
+
+namespace {
+
+template <class W, class V> struct Held : WindowState::Control {
+    Held(W* widget, V value, void (*set)(W*, const V&))
+        : widget(widget)
+        , value(std::move(value))
+        , set(set) {}
+    void putBack() const override {
+        if (!widget) return;
+        const QSignalBlocker block(widget.data());
+        set(widget.data(), value);
+    }
+    QPointer<W> widget;
+    V value;
+    void (*set)(W*, const V&);
+};
+
+template <class W, class V>
+std::shared_ptr<WindowState::Control> held(W* widget, V value, void (*set)(W*, const V&)) {
+    return std::make_shared<Held<W, V>>(widget, std::move(value), set);
+}
+
+bool insideCombo(const QWidget* w) {
+    for (const QWidget* p = w->parentWidget(); p; p = p->parentWidget())
+        if (qobject_cast<const QComboBox*>(p)) return true;
+    return false;
+}
+
+} // namespace
+
+WindowState::WindowState(QWidget* window)
+    : m_window(window) {
+    if (!window) return;
+    for (QWidget* w : window->findChildren<QWidget*>()) {
+        if (auto* data = qobject_cast<DataCombo*>(w)) {
+            // As the action found it, before a pick put its row's text in.
+            m_controls.push_back(held<DataCombo, QString>(data, data->textBeforeAction(),
+                                                          [](DataCombo* c, const QString& text) {
+                                                              if (c->text() != text) c->setText(text);
+                                                          }));
+        } else if (auto* combo = qobject_cast<QComboBox*>(w)) {
+            m_controls.push_back(
+                held<QComboBox, int>(combo, combo->currentIndex(), [](QComboBox* c, const int& row) {
+                    if (c->currentIndex() != row) c->setCurrentIndex(row);
+                }));
+        } else if (auto* line = qobject_cast<QLineEdit*>(w)) {
+            if (insideCombo(line)) continue;
+            m_controls.push_back(
+                held<QLineEdit, QString>(line, line->text(), [](QLineEdit* e, const QString& t) {
+                    if (e->text() != t) e->setText(t);
+                }));
+        } else if (auto* label = qobject_cast<QLabel*>(w)) {
+            m_controls.push_back(held<QLabel, QString>(label, label->text(), [](QLabel* l, const QString& t) {
+                if (l->text() != t) l->setText(t);
+            }));
+        } else if (auto* button = qobject_cast<QAbstractButton*>(w); button && button->isCheckable()) {
+            m_controls.push_back(held<QAbstractButton, bool>(button, button->isChecked(),
+                                                             [](QAbstractButton* b, const bool& on) {
+                                                                 if (b->isChecked() != on) b->setChecked(on);
+                                                             }));
+        } else if (auto* tabs = qobject_cast<QTabWidget*>(w)) {
+            m_controls.push_back(
+                held<QTabWidget, int>(tabs, tabs->currentIndex(), [](QTabWidget* t, const int& i) {
+                    if (t->currentIndex() != i) t->setCurrentIndex(i);
+                }));
+        } else if (auto* bar = qobject_cast<QTabBar*>(w);
+                   bar && !qobject_cast<QTabWidget*>(bar->parentWidget())) {
+            m_controls.push_back(held<QTabBar, int>(bar, bar->currentIndex(), [](QTabBar* t, const int& i) {
+                if (t->currentIndex() != i) t->setCurrentIndex(i);
+            }));
+        } else if (auto* pages = qobject_cast<QStackedWidget*>(w);
+                   pages && !qobject_cast<QTabWidget*>(pages->parentWidget())) {
+            m_controls.push_back(
+                held<QStackedWidget, int>(pages, pages->currentIndex(), [](QStackedWidget* s, const int& i) {
+                    if (s->currentIndex() != i) s->setCurrentIndex(i);
+                }));
+        } else if (auto* view = qobject_cast<QAbstractItemView*>(w); view && view->selectionModel()) {
+            if (insideCombo(view)) continue;
+            m_controls.push_back(held<QItemSelectionModel, QPersistentModelIndex>(
+                view->selectionModel(), QPersistentModelIndex(view->currentIndex()),
+                [](QItemSelectionModel* s, const QPersistentModelIndex& at) {
+                    if (s->currentIndex() != at)
+                        s->setCurrentIndex(at,
+                                           QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+                }));
+        }
+    }
+}
+
+void WindowState::putBack() const {
+    for (const auto& c : m_controls)
+        c->putBack();
+    for (const auto& v : m_variables)
+        v();
+}
+
+// ---- the guard ----
+
+ActionGuard::ActionGuard(QWidget* window, std::function<void(WindowState&)> holdVariables)
+    : m_window(window)
+    , m_holdVariables(std::move(holdVariables)) {
+    guards().push_back(this);
+}
+
+ActionGuard::~ActionGuard() {
+    auto& all = guards();
+    all.erase(std::remove(all.begin(), all.end(), this), all.end());
+}
+
+void ActionGuard::pressed() {
+    m_state = stateNow();
+    m_stateAction = ado::currentAction();
+}
+
+std::shared_ptr<const WindowState> ActionGuard::stateNow() const {
+    auto s = std::make_shared<WindowState>(m_window);
+    if (m_holdVariables) m_holdVariables(*s);
+    return s;
+}
+
+bool ActionGuard::failedInAction() const {
+    return m_failedAction == ado::currentAction();
+}
+
+bool ActionGuard::run(const std::function<void()>& handler, const QString& where) {
+    const quint64 action = ado::currentAction();
+    if (m_failedAction == action) return true;
+    if (m_stateAction != action || !m_state) {
+        m_state = stateNow();
+        m_stateAction = action;
+    }
+    const quint64 failures = ado::lostLinkFailures();
+    const bool ran = runReported(handler, where);
+    if (ado::lostLinkFailures() == failures) return ran;
+    // A read that failed quietly is told as one that raised its error.
+    if (ran) msgBox(ado::lostLinkMessage(), Buttons::OK, Icon::Exclamation);
+    m_failedAction = action;
+    // Once the press is done: its own steps after the handler (a list closing) come first.
+    if (!ado::actionStored()) QTimer::singleShot(0, m_window, [state = m_state] { state->putBack(); });
+    return false;
+}
+
+} // namespace forms

@@ -1,0 +1,87 @@
+#pragma once
+// One user's action: what the programs count as one step of the user, from the kit's watch on
+// every press. A press of a mouse button or a key (a shortcut too) begins a new action, unless
+// it is made inside one of the kit's boxes (msgBox, inputBox, confirmBox, the common dialogs) or
+// on an open list or menu: those belong to the action that opened them, so the OK that answers a
+// box does not begin another. The data layer's action (ado::beginAction) follows this one: a
+// connection whose link was lost opens again only in a later action, never half-way through one.
+//
+// The guard runs a window's handlers as parts of the action: a handler that fails is told in
+// one box, and an action that failed before a server confirmed anything stored puts its window
+// back as the action found it.
+
+#include <QPointer>
+#include <QString>
+#include <QWidget>
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+namespace forms {
+
+// The action under way (ado::currentAction).
+quint64 currentAction();
+// Begins an action where no press does: a window the program opens by itself.
+void beginAction();
+
+// While one lives, one of the kit's boxes is open: presses in it belong to the action under way.
+class BoxOpen {
+public:
+    BoxOpen();
+    ~BoxOpen();
+    BoxOpen(const BoxOpen&) = delete;
+    BoxOpen& operator=(const BoxOpen&) = delete;
+};
+
+// What a window shows and holds, taken so that it can be put back: the text of every box and
+// list box, every check, option, list row, tab and page under it, and the program's variables
+// its handlers set (given to hold()).
+class WindowState {
+public:
+    explicit WindowState(QWidget* window);
+    // A variable the window's handlers set, put back with the window.
+    template <class T> void hold(T& variable) {
+        m_variables.push_back([&variable, saved = variable] { variable = saved; });
+    }
+    // Quietly: a change handler run by the putting back would read again.
+    void putBack() const;
+    QWidget* window() const { return m_window; }
+    struct Control; // one control's value, the kit's own
+
+private:
+    QPointer<QWidget> m_window;
+    std::vector<std::shared_ptr<Control>> m_controls;
+    std::vector<std::function<void()>> m_variables;
+};
+
+// Runs a window's handlers as parts of the user's action under way.
+class ActionGuard {
+public:
+    // holdVariables gives the program's variables the window's handlers set (WindowState::hold).
+    explicit ActionGuard(QWidget* window, std::function<void(WindowState&)> holdVariables = {});
+    ~ActionGuard();
+    ActionGuard(const ActionGuard&) = delete;
+    ActionGuard& operator=(const ActionGuard&) = delete;
+
+    // Runs one handler: an error it lets out ends it and is told in one box (`where` names the
+    // window in the log). When the action meets a lost link, a failure it did not tell gets one
+    // box naming it; unless a server confirmed a write of the action as stored, the window and
+    // its held variables are put back as the action found them once the handler is done, and
+    // the action's further handlers on this window do not run. False when it failed.
+    bool run(const std::function<void()>& handler, const QString& where);
+    // Whether the action under way failed on this window (its further handlers are not run).
+    bool failedInAction() const;
+
+private:
+    friend class ActionWatch;
+    void pressed();
+    std::shared_ptr<const WindowState> stateNow() const;
+    QPointer<QWidget> m_window;
+    std::function<void(WindowState&)> m_holdVariables;
+    std::shared_ptr<const WindowState> m_state; // as the action under way found the window
+    quint64 m_stateAction = 0;
+    quint64 m_failedAction = 0;
+};
+
+} // namespace forms

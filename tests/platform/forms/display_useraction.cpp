@@ -1,0 +1,143 @@
+// What one user's action is, pressed as a user presses on a real display: the press on a button
+// begins one, the press that answers the box it showed and the pick made in the list it opened
+// belong to it. A handler that meets a lost link twice says so once and does not open the link
+// again half-way.
+
+#include "platform/ado/connection.h"
+#include "platform/forms/dialogs.h"
+#include "platform/forms/lists.h"
+#include "platform/forms/rowsource.h"
+#include "platform/forms/useraction.h"
+
+#include "formstest.h"
+#include "tests/support/userkeys.h"
+
+#include <QGuiApplication>
+#include <QPushButton>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+using namespace forms;
+
+namespace {
+
+const QString kLost =
+    QStringLiteral("The connection to the server EMBERS was lost. It is opened again with your "
+                   "next action; nothing was saved from the last one.");
+
+struct Window : ::testing::Test {
+    QWidget form;
+    QPushButton* save = nullptr;
+    std::function<void()> onSave;
+
+    void SetUp() override {
+        ASSERT_EQ(QGuiApplication::platformName(), "xcb") << "these tests need the test's own X display";
+        form.setWindowTitle("Resources");
+        form.resize(400, 300);
+        save = new QPushButton("&Save", &form);
+        save->setObjectName("cmdSave");
+        save->setGeometry(10, 200, 90, 28);
+        QObject::connect(save, &QPushButton::clicked, [this] {
+            if (onSave) onSave();
+        });
+        formstest::showActive(&form);
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return form.frameGeometry().height() > form.geometry().height(); }))
+            << "no window manager framed the window";
+    }
+};
+
+struct BoxAnswered : Window, ::testing::WithParamInterface<testsupport::BoxAnswer> {};
+
+TEST_P(BoxAnswered, ThePressOnTheBoxBelongsToTheActionThatShowedIt) {
+    testsupport::AnswerBoxes boxes(GetParam());
+    quint64 before = 0, after = 0;
+    onSave = [&] {
+        before = currentAction();
+        msgBox(QStringLiteral("Record saved."));
+        after = currentAction();
+        // Said once in an action, however many of its steps meet the loss.
+        msgBox(kLost);
+        msgBox(kLost);
+    };
+    QTest::mouseClick(save, Qt::LeftButton);
+    EXPECT_EQ(after, before) << "the press on the box began an action of its own";
+    EXPECT_EQ(boxes.texts, QStringList({"Record saved.", kLost}));
+    // The next press on the window is an action of its own, and says the loss again.
+    const quint64 first = before;
+    QTest::mouseClick(save, Qt::LeftButton);
+    EXPECT_GT(before, first);
+    EXPECT_EQ(boxes.texts.size(), 4);
+}
+
+INSTANTIATE_TEST_SUITE_P(Keys, BoxAnswered,
+                         ::testing::Values(testsupport::BoxAnswer{"Enter", Qt::Key_Return},
+                                           testsupport::BoxAnswer{"Space", Qt::Key_Space},
+                                           testsupport::BoxAnswer{"Escape", Qt::Key_Escape},
+                                           testsupport::BoxAnswer{"click", Qt::Key_unknown, "OK"}));
+
+TEST_F(Window, AHandlerThatMeetsTheLossTwiceDoesNotOpenTheLinkAgainHalfWay) {
+    testsupport::AnswerBoxes boxes({"Enter", Qt::Key_Return});
+    // A server no catalogue knows: each attempt to open the link again fails at once.
+    auto connection = ado::Connection::create();
+    connection->SetConnectionString("provider=SQLOLEDB;data source=NOSUCHSERVER;initial catalog=x");
+    connection->linkLost();
+    quint64 attempts = 0;
+    bool secondRead = true;
+    onSave = [&] {
+        const quint64 tried = ado::lostLinkCount();
+        EXPECT_EQ(connection->Execute("SELECT 1"), nullptr);
+        msgBox(connection->Errors().Description());
+        secondRead = connection->Execute("SELECT 2") != nullptr;
+        msgBox(connection->Errors().Description());
+        attempts = ado::lostLinkCount() - tried;
+    };
+    QTest::mouseClick(save, Qt::LeftButton);
+    EXPECT_EQ(attempts, 1u) << "the link was opened again after the box was answered";
+    EXPECT_FALSE(secondRead);
+    EXPECT_EQ(boxes.texts.size(), 1);
+}
+
+struct StateList : Window {
+    XArray rows{0, 2, 0, 1};
+    ArrayRowSource source{&rows};
+    DataCombo* combo = nullptr;
+
+    void SetUp() override {
+        const char* data[3][2] = {{"AK", "ALASKA"}, {"AL", "ALABAMA"}, {"CA", "CALIFORNIA"}};
+        for (int r = 0; r < 3; ++r)
+            for (int c = 0; c < 2; ++c)
+                rows.setValue(r, c, data[r][c]);
+        source.setFieldNames({"Code", "Description"});
+        combo = new DataCombo(&form);
+        combo->setObjectName("dbcState");
+        combo->setGeometry(10, 10, 120, 24);
+        combo->setRowSource(&source);
+        combo->setListField("Code");
+        combo->setBoundColumn("Code");
+        Window::SetUp();
+    }
+};
+
+TEST_F(StateList, APickInTheOpenListBelongsToThePressThatOpenedIt) {
+    quint64 picked = 0;
+    QObject::connect(combo, &DataCombo::itemChange, [&] { picked = currentAction(); });
+    combo->setFocus();
+    testsupport::clickComboArrow(combo);
+    const quint64 opened = currentAction();
+    QWidget* popup = nullptr;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return (popup = QApplication::activePopupWidget()) != nullptr; }, 5000))
+        << "the list did not open";
+    QAbstractItemView* list = combo->view();
+    // The list takes no click as quick as a double click after it opened.
+    QTest::qWait(QApplication::doubleClickInterval() + 50);
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
+                      list->visualRect(list->model()->index(2, 0)).center());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return picked != 0; }, 5000)) << "the row was not picked";
+    EXPECT_EQ(combo->currentText(), "CA");
+    EXPECT_EQ(picked, opened);
+}
+
+} // namespace

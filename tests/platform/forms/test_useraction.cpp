@@ -1,0 +1,183 @@
+// The guard of a window's handlers: an action that fails on a lost link puts the window back as
+// the press found it, its typing kept, unless a server confirmed what the action stored; the
+// action's further handlers do not run.
+
+#include "platform/ado/connection.h"
+#include "platform/forms/dialogs.h"
+#include "platform/forms/lists.h"
+#include "platform/forms/rowsource.h"
+#include "platform/forms/useraction.h"
+
+#include "formstest.h"
+
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QStackedWidget>
+#include <QTabWidget>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+using namespace forms;
+
+namespace {
+
+struct Entry : ::testing::Test {
+    XArray rows{0, 2, 0, 0};
+    ArrayRowSource source{&rows};
+    QWidget form;
+    DataCombo* kind = nullptr;
+    QLineEdit* name = nullptr;
+    QLabel* mode = nullptr;
+    QCheckBox* leader = nullptr;
+    QRadioButton* dispatch = nullptr;
+    QTabWidget* tabs = nullptr;
+    QStackedWidget* pages = nullptr;
+    QPushButton* save = nullptr;
+    QString addMode = "Add"; // a variable the window's handlers set
+    std::unique_ptr<ActionGuard> guard;
+    std::function<void()> onSave;
+    int handlersRun = 0;
+    ado::ConnectionPtr connection = ado::Connection::create();
+
+    void SetUp() override {
+        const char* kinds[3] = {"CREW", "ENGINE", "DOZER"};
+        for (int r = 0; r < 3; ++r)
+            rows.setValue(r, 0, kinds[r]);
+        source.setFieldNames({"Kind"});
+        form.resize(500, 400);
+        kind = new DataCombo(&form);
+        kind->setObjectName("cboKind");
+        kind->setRowSource(&source);
+        kind->setListField("Kind");
+        kind->setBoundColumn("Kind");
+        kind->setGeometry(10, 10, 120, 24);
+        name = new QLineEdit(&form);
+        name->setObjectName("txt_Name");
+        name->setGeometry(10, 40, 120, 24);
+        mode = new QLabel("Add", &form);
+        mode->setObjectName("lblMode");
+        mode->setGeometry(200, 10, 80, 24);
+        leader = new QCheckBox("Leader", &form);
+        leader->setObjectName("chkLeader");
+        leader->move(10, 70);
+        leader->resize(leader->sizeHint()); // its click lands on its caption
+        dispatch = new QRadioButton("Dispatch", &form);
+        dispatch->setObjectName("optDispatch");
+        dispatch->setGeometry(10, 100, 120, 24);
+        tabs = new QTabWidget(&form);
+        tabs->setObjectName("tabDetails");
+        tabs->addTab(new QWidget, "Person");
+        tabs->addTab(new QWidget, "Equipment");
+        tabs->setGeometry(200, 40, 250, 120);
+        pages = new QStackedWidget(&form);
+        pages->setObjectName("fraPages");
+        pages->addWidget(new QWidget);
+        pages->addWidget(new QWidget);
+        pages->setGeometry(200, 170, 100, 50);
+        save = new QPushButton("Save", &form);
+        save->setObjectName("cmdSave");
+        save->setGeometry(10, 300, 90, 28);
+        guard = std::make_unique<ActionGuard>(&form, [this](WindowState& s) { s.hold(addMode); });
+        QObject::connect(save, &QPushButton::clicked, [this] {
+            guard->run(
+                [this] {
+                    ++handlersRun;
+                    if (onSave) onSave();
+                },
+                "the entry window");
+        });
+        kind->setBoundText("CREW");
+        formstest::showActive(&form);
+        connection->SetConnectionString("provider=SQLOLEDB;data source=NOSUCHSERVER;initial catalog=x");
+    }
+
+    QStringList shown() const {
+        return {kind->currentText(),
+                name->text(),
+                mode->text(),
+                leader->isChecked() ? "ticked" : "",
+                dispatch->isChecked() ? "chosen" : "",
+                QString::number(tabs->currentIndex()),
+                QString::number(pages->currentIndex()),
+                addMode};
+    }
+
+    // What a save sets before its read or write meets the lost link.
+    void changeEverything() {
+        kind->setBoundText("DOZER");
+        name->setText("Smith");
+        mode->setText("Edit");
+        leader->setChecked(true);
+        dispatch->setChecked(true);
+        tabs->setCurrentIndex(1);
+        pages->setCurrentIndex(1);
+        addMode = "Edit";
+    }
+};
+
+TEST_F(Entry, AnActionThatFailedPutsBackWhatItChangedTheTypingKept) {
+    DialogScript boxes;
+    boxes.answer(Answer::OK);
+    QTest::keyClicks(name, "Jo");
+    const QStringList before = shown();
+    connection->linkLost();
+    onSave = [&] {
+        changeEverything();
+        EXPECT_EQ(connection->Execute("INSERT INTO resource VALUES (1)"), nullptr);
+    };
+    QTest::mouseClick(save, Qt::LeftButton);
+    QApplication::processEvents();
+    EXPECT_EQ(shown(), before);
+    EXPECT_EQ(name->text(), "Jo");
+    ASSERT_EQ(boxes.shown().size(), 1u) << "the read failed quietly and nothing said so";
+    EXPECT_TRUE(ado::namesLostLink(boxes.shown()[0].text)) << boxes.shown()[0].text.toStdString();
+
+    // The action's further handlers do not run; the next press's do.
+    guard->run([&] { ++handlersRun; }, "the entry window");
+    EXPECT_EQ(handlersRun, 1);
+    boxes.answer(Answer::OK);
+    onSave = {};
+    QTest::mouseClick(save, Qt::LeftButton);
+    EXPECT_EQ(handlersRun, 2);
+    boxes.allowUnused();
+}
+
+TEST_F(Entry, AnActionWhoseWriteWasConfirmedStoredIsNotPutBack) {
+    DialogScript boxes;
+    boxes.answer(Answer::OK);
+    onSave = [&] {
+        changeEverything();
+        // The save's commit confirmed, then the link goes before its next read.
+        connection->storeConfirmed();
+        connection->linkLost();
+        EXPECT_EQ(connection->Execute("SELECT 1"), nullptr);
+    };
+    QTest::mouseClick(save, Qt::LeftButton);
+    QApplication::processEvents();
+    EXPECT_EQ(shown(), QStringList({"DOZER", "Smith", "Edit", "ticked", "chosen", "1", "1", "Edit"}));
+    ASSERT_EQ(boxes.shown().size(), 1u);
+    // The box does not say that nothing was saved.
+    EXPECT_TRUE(boxes.shown()[0].text.contains("after your changes were stored"))
+        << boxes.shown()[0].text.toStdString();
+    EXPECT_FALSE(boxes.shown()[0].text.contains("nothing was saved"));
+}
+
+TEST_F(Entry, ATickLostWithItsActionIsPutBack) {
+    // The press itself changes the box: its state as the press found it comes back.
+    DialogScript boxes;
+    boxes.answer(Answer::OK);
+    connection->linkLost();
+    QObject::connect(leader, &QCheckBox::clicked, [&] {
+        guard->run([&] { EXPECT_EQ(connection->Execute("SELECT 1"), nullptr); }, "the entry window");
+    });
+    QTest::mouseClick(leader, Qt::LeftButton);
+    QApplication::processEvents();
+    EXPECT_FALSE(leader->isChecked());
+}
+
+} // namespace
