@@ -90,34 +90,14 @@ QString loginFailedText(const QString& login, const QString& server, const QStri
     return text;
 }
 
-// The server (with its address) and database an open tried, on a line of their own below the
-// users' words, and what to do next.
-QString triedText(const QString& server, const QString& database) {
-    QString where = server;
-    const bool local = server::Credentials().isLocal(server);
-    if (local) {
-        where += QStringLiteral(" (this computer's private server)");
-    } else if (const auto at = server::ServerCatalogue().resolve(server)) {
-        where += QStringLiteral(" at %1 port %2").arg(at->host).arg(at->port);
-    } else {
-        return QStringLiteral("\nServer: %1, named in no line of %2. Choose a server of the list, or ask the "
-                              "technician for its line of [Servers].")
-            .arg(server, server::ServerCatalogue::defaultFile());
-    }
-    return QStringLiteral("\nServer: %1; database: %2.").arg(where, database);
-}
-
 QString closedText(const QString& server, const QString& database) {
-    return QStringLiteral("The server is closed.") + triedText(server, database) +
-           (server::Credentials().isLocal(server)
-                ? QStringLiteral("\nStart it with corvane-server start, then choose it again.")
-                : QStringLiteral("\nAsk the technician whether it runs and whether this computer reaches "
-                                 "it, then choose it again."));
+    return QStringLiteral("The server is closed.\n") + serverLine(server, database) + QLatin1Char('\n') +
+           startServerHint(server) + QStringLiteral(", then choose it again.");
 }
 
 QString notFoundText(const QString& server, const QString& database) {
-    const QString tried = triedText(server, database);
-    return QStringLiteral("Server or database does not exist or access denied.") + tried +
+    const QString tried = serverLine(server, database);
+    return QStringLiteral("Server or database does not exist or access denied.\n") + tried +
            (tried.contains(QLatin1String("[Servers]"))
                 ? QString()
                 : QStringLiteral("\nChoose a database the server lists, or ask the technician whether "

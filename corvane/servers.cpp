@@ -64,6 +64,27 @@ bool startLocalServer(const QString& server, QString* error) {
     return started;
 }
 
+QString serverLine(const QString& server, const QString& database) {
+    QString where = server;
+    if (server::Credentials().isLocal(server)) {
+        where += QStringLiteral(" (this computer's private server)");
+    } else if (const auto at = server::ServerCatalogue().resolve(server)) {
+        where += QStringLiteral(" at %1 port %2").arg(at->host).arg(at->port);
+    } else {
+        return QStringLiteral("Server: %1, named in no line of %2. Choose a server of the list, or ask the "
+                              "technician for its line of [Servers].")
+            .arg(server, server::ServerCatalogue::defaultFile());
+    }
+    return database.isEmpty() ? QStringLiteral("Server: %1.").arg(where)
+                              : QStringLiteral("Server: %1; database: %2.").arg(where, database);
+}
+
+QString startServerHint(const QString& server) {
+    return server::Credentials().isLocal(server)
+               ? QStringLiteral("Start it with corvane-server start")
+               : QStringLiteral("Ask the technician whether it runs and whether this computer reaches it");
+}
+
 QStringList suiteDatabases(const QString& server, const SqlLogin& login) {
     QStringList out;
     auto catalogue = openQuietly(login, server, QStringLiteral("postgres"));

@@ -19,6 +19,13 @@ bool startLocalServer(const QString& server, QString* error = nullptr);
 inline const QString kPreparingServerText = QStringLiteral(
     "The local database server is being prepared. The first start takes a while, please wait...");
 
+// The server a message names, with where it is: "Server: FIRECAMP\CORVANE at 10.1.0.5 port 5432."
+// or "Server: VM\CORVANE (this computer's private server)."; one the catalogue does not name
+// says so and where its line belongs. With a database, that too.
+QString serverLine(const QString& server, const QString& database = {});
+// The way on from a server that does not answer: who starts it.
+QString startServerHint(const QString& server);
+
 // The suite databases (those holding a Version table) that the login may open on the
 // server, by name; empty when the server cannot be reached.
 QStringList suiteDatabases(const QString& server, const SqlLogin& login);

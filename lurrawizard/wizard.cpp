@@ -2,6 +2,7 @@
 
 #include "corvane/passwords.h"
 #include "corvane/security.h"
+#include "corvane/servers.h"
 #include "corvane/version.h"
 #include "lurrawizard/convert.h"
 #include "lurrawizard/progress.h"
@@ -797,7 +798,10 @@ bool Wizard::validateServerLogin(int direction) {
         return true;
     }
     if (rc == kServerStopped)
-        lblMessage->setText(QStringLiteral("The server is stopped."));
+        lblMessage->setText(QStringLiteral("The server is stopped.\n") +
+                            corvane::serverLine(context.serverName) + QLatin1Char(' ') +
+                            corvane::startServerHint(context.serverName) +
+                            QStringLiteral(", then press Next again."));
     else if (rc == kPasswordRefused)
         lblMessage->setText(refusedPasswordText(context.serverName));
     else if (rc == kNoAdministratorPassword)

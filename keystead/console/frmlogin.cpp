@@ -84,7 +84,7 @@ void frmLogin::cmdOK_Click() {
         }
     }
     if (f.number == server::adminerr::NoServer) {
-        forms::msgBox(QStringLiteral("The server is stopped."), forms::Buttons::OK, forms::Icon::None,
+        forms::msgBox(ServerStoppedText(s.SessionServer), forms::Buttons::OK, forms::Icon::None,
                       QStringLiteral("Login Failed"));
     } else if (f.number == server::adminerr::LoginRefused) {
         forms::msgBox(QStringLiteral("Password incorrect."), forms::Buttons::OK, forms::Icon::None,

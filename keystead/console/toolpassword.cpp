@@ -32,8 +32,8 @@ bool EnsureServerLogins() {
     QString why;
     if (!local.isRunning() && !corvane::startLocalServer(server::LocalServer::instanceName(), &why)) {
         forms::setHourglass(false);
-        forms::msgBox(QStringLiteral("The server is stopped."), forms::Buttons::OK, forms::Icon::None,
-                      QStringLiteral("Login Failed"));
+        forms::msgBox(ServerStoppedText(server::LocalServer::instanceName()), forms::Buttons::OK,
+                      forms::Icon::None, QStringLiteral("Login Failed"));
         return false;
     }
     local = server::LocalServer();
@@ -44,6 +44,11 @@ bool EnsureServerLogins() {
         return false;
     }
     return true;
+}
+
+QString ServerStoppedText(const QString& server) {
+    return QStringLiteral("The server is stopped.\n") + corvane::serverLine(server) + QLatin1Char(' ') +
+           corvane::startServerHint(server) + QStringLiteral(", then log in again.");
 }
 
 bool TestConnection(const QString& server, const QString& login, const QString& password,

@@ -238,7 +238,7 @@ TEST_F(LostServer, EachPageSaysWhyOnceAndKeepsWhatItShows) {
             saidOn = w.lstProgress[0]->objectName();
         } else if (c.message) {
             QLabel* line = w.*c.message;
-            if (said != 0 || line->text() != QLatin1String("The server is stopped."))
+            if (said != 0 || !line->text().startsWith(QLatin1String("The server is stopped.\nServer: ")))
                 offenders << c.name + QStringLiteral(": its line saying the server is stopped wanted: ") +
                                  QString::number(said) + QStringLiteral(" boxes, ") + line->text();
             saidOn = line->objectName();

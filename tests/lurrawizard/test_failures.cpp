@@ -241,7 +241,9 @@ TEST_F(WindowTest, TheServerPageRefusesAServerItCannotUse) {
         const char* server;
         const char* message;
     } cases[] = {
-        {"DOWN\\CORVANE", "The server is stopped."},
+        {"DOWN\\CORVANE",
+         "The server is stopped.\nServer: DOWN\\CORVANE at 127.0.0.1 port 1. Ask the technician "
+         "whether it runs and whether this computer reaches it, then press Next again."},
         {"OTHER\\CORVANE", "Error, this computer keeps no administrator password for that server."},
     };
     {

@@ -255,13 +255,19 @@ TEST_F(OwnCluster, LoginPassFirstStartLogInAndPasswordChange) {
     conf.close();
     script.answer(forms::Answer::OK);
     EXPECT_FALSE(EnsureServerLogins());
-    EXPECT_EQ(script.last().text, "The server is stopped.");
+    // The spec's words, then which server and who starts it.
+    const QString stopped =
+        "The server is stopped.\nServer: " + server::LocalServer::instanceName() +
+        " (this computer's private server). Start it with corvane-server start, then log in "
+        "again.";
+    EXPECT_EQ(script.last().text, stopped);
     {
         frmLogin login;
         login.findChild<QLineEdit*>("txtPassword")->setText("ember1");
         script.answer(forms::Answer::OK);
         login.cmdOK_Click();
-        EXPECT_EQ(script.last().text, "The server is stopped.");
+        EXPECT_TRUE(script.last().text.startsWith("The server is stopped.\nServer: "))
+            << script.last().text.toStdString();
         EXPECT_NE(login.result(), QDialog::Accepted);
     }
 }
