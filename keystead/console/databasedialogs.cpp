@@ -367,19 +367,14 @@ frmRenameDB::frmRenameDB(QWidget* parent)
     connect(cmdSource, &QPushButton::clicked, this, [this] { cmdSource_Click(); });
     connect(cboDatabases, &QComboBox::currentTextChanged, this, [this] { databaseChosen(); });
     connect(txtMDFSource, &QLineEdit::textChanged, this, [this] { sourceChanged(); });
-    try {
-        cboDatabases->blockSignals(true);
-        FillDatabaseCombo(cboDatabases);
-        cboDatabases->blockSignals(false);
-        const QString current = MainForm() ? MainForm()->currentDatabase() : QString();
-        if (current.isEmpty())
-            cboDatabases->setCurrentText(QString());
-        else
-            databaseChosen();
-    } catch (const vb::Error& e) {
-        cboDatabases->blockSignals(false);
-        forms::msgBox(e.description() + QLatin1Char(' ') + QString::number(e.number()));
-    }
+    cboDatabases->blockSignals(true);
+    const bool listed = FillDialogDatabases(cboDatabases, this);
+    cboDatabases->blockSignals(false);
+    const QString current = MainForm() ? MainForm()->currentDatabase() : QString();
+    if (current.isEmpty())
+        cboDatabases->setCurrentText(QString());
+    else if (listed)
+        databaseChosen();
     fitWidth(this);
 }
 

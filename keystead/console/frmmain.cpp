@@ -86,6 +86,25 @@ void FillDatabaseCombo(QComboBox* combo) {
     if (!current.isEmpty()) combo->setCurrentText(current);
 }
 
+namespace {
+const char* const kUnlisted = "databasesUnread";
+} // namespace
+
+bool FillDialogDatabases(QComboBox* combo, QDialog* dialog) {
+    try {
+        FillDatabaseCombo(combo);
+        return true;
+    } catch (const vb::Error& e) {
+        showError(e);
+        dialog->setProperty(kUnlisted, true);
+        return false;
+    }
+}
+
+void ExecListed(QDialog& dialog) {
+    if (!dialog.property(kUnlisted).toBool()) dialog.exec();
+}
+
 void CentreOnScreen(QWidget* window) {
     window->adjustSize();
     if (const QScreen* screen = QGuiApplication::primaryScreen()) {
@@ -160,7 +179,7 @@ frmMain::frmMain(QWidget* parent)
            [this] { ShowCopyDialog(this); });
     action(mnuAction, QStringLiteral("mnuRenameDatabase"), QStringLiteral("Re&name Database"), [this] {
         frmRenameDB dialog(this);
-        dialog.exec();
+        ExecListed(dialog);
     });
     mnuAction->addSeparator();
     action(mnuAction, QStringLiteral("mnuRepository"), QStringLiteral("Create Repository file"), [this] {
@@ -174,11 +193,11 @@ frmMain::frmMain(QWidget* parent)
     mnuAction->addSeparator();
     action(mnuAction, QStringLiteral("mnuShrinkDatabase"), QStringLiteral("S&hrink Database"), [this] {
         frmShrink dialog(this);
-        dialog.exec();
+        ExecListed(dialog);
     })->setVisible(false);
     action(mnuAction, QStringLiteral("mnuUpdateStatistics"), QStringLiteral("&Update Statistics"), [this] {
         frmUpdateStats dialog(this);
-        dialog.exec();
+        ExecListed(dialog);
     });
     m_statsAutomatically = action(mnuAction, QStringLiteral("mnuUpdateStatsAutomatically"),
                                   QStringLiteral("Update Statistics Automatically"),

@@ -9,6 +9,7 @@
 
 class QAction;
 class QComboBox;
+class QDialog;
 class QGroupBox;
 class QListWidget;
 class QMenu;
@@ -65,6 +66,12 @@ private:
 // Adds the server's user databases to a dialog's combo and chooses the current database.
 // A failure raises vb::Error.
 void FillDatabaseCombo(QComboBox* combo);
+// The same for a dialog being made: a failure is shown (its description and number) and marks
+// the dialog, which ExecListed then does not open. True when listed.
+bool FillDialogDatabases(QComboBox* combo, QDialog* dialog);
+// Runs a dialog whose databases were listed as it was made; one whose list could not be read
+// (its box said why) does not open, empty as if the server had no databases.
+void ExecListed(QDialog& dialog);
 
 // Puts a window in the middle of the screen, at its natural size at least.
 void CentreOnScreen(QWidget* window);

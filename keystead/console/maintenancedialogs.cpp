@@ -52,14 +52,6 @@ bool sessionConnection(server::AdminConnection& c, server::Failure* f,
     return c.open(s.SessionServer, server::Login{s.SessionLogin, s.SessionPassword}, f, database);
 }
 
-void fillCombo(QComboBox* combo) {
-    try {
-        FillDatabaseCombo(combo);
-    } catch (const vb::Error& e) {
-        forms::msgBox(e.description() + QLatin1Char(' ') + QString::number(e.number()));
-    }
-}
-
 } // namespace
 
 // --- repository -----------------------------------------------------------------------
@@ -287,7 +279,7 @@ frmShrink::frmShrink(QWidget* parent)
     layout->addLayout(
         dialogButtons(this, QStringLiteral("&OK"), QStringLiteral("&Cancel"), [this] { cmdOK_Click(); }));
     connect(cboDatabases, &QComboBox::currentTextChanged, this, [this] { showSizes(); });
-    fillCombo(cboDatabases);
+    FillDialogDatabases(cboDatabases, this);
     CentreOnScreen(this);
 }
 
@@ -357,7 +349,7 @@ frmUpdateStats::frmUpdateStats(QWidget* parent)
     layout->addLayout(
         dialogButtons(this, QStringLiteral("&OK"), QStringLiteral("&Cancel"), [this] { cmdOK_Click(); }));
     setMinimumWidth(360);
-    fillCombo(cboDatabases);
+    FillDialogDatabases(cboDatabases, this);
     CentreOnScreen(this);
 }
 

@@ -6,6 +6,7 @@
 #include "platform/forms/dialogs.h"
 #include "platform/profile/profile.h"
 #include "platform/server/administration.h"
+#include "platform/server/credentials.h"
 #include "platform/vb/datetime.h"
 #include "platform/vb/error.h"
 #include "platform/vb/system.h"
@@ -198,6 +199,17 @@ void WriteSettings() {
 
 void ShowFailure(const server::Failure& failure) {
     forms::msgBox(failure.text + QLatin1Char(' ') + QString::number(failure.number));
+}
+
+QString OpenFailureText(const QString& notDone, const ado::Errors& errors) {
+    const QString server = session().SessionServer;
+    if (errors.NativeError() != ado::native::ServerNotFound)
+        return notDone + QStringLiteral(": ") + errors.Description();
+    return notDone + QStringLiteral(": the server ") + server + QStringLiteral(" does not answer.\n") +
+           (server::Credentials().isLocal(server)
+                ? QStringLiteral("Start it with corvane-server start, then try again.")
+                : QStringLiteral("Ask the technician whether it runs and whether this computer reaches it, "
+                                 "then try again."));
 }
 
 namespace {

@@ -3,6 +3,7 @@
 // Main module. One copy per process; the import and merge wizards read the session too.
 
 #include "keystead/serverlogins.h"
+#include "platform/ado/ado.h"
 #include "platform/server/administration.h"
 
 #include <QDateTime>
@@ -73,6 +74,10 @@ void WriteSettings();
 
 // The console's box for a failure: its text, a blank and its number.
 void ShowFailure(const server::Failure& failure);
+
+// A connection of the console's that could not be opened, in words: what was not done, the
+// session's server, and what to do; no driver text for a server that does not answer.
+QString OpenFailureText(const QString& notDone, const ado::Errors& errors);
 
 // The schema update of every attached database, and of one, under the session login.
 void UpdateAllDatabases();

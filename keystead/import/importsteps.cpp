@@ -237,7 +237,7 @@ void frmImport::cmdLoad_Click() {
     QString error;
     if (!bulk->Open(
             corvane::connectionText({s.SessionLogin, s.SessionPassword}, s.SessionServer, ImportDatabase)))
-        error = bulk->Errors().Description();
+        error = OpenFailureText(QStringLiteral("The import file was not loaded"), bulk->Errors());
     else if (!import::StageExport(bulk, file, &error) && error.isEmpty())
         error = QStringLiteral("The import file could not be loaded.");
     bulk->Close();

@@ -21,6 +21,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMessageBox>
 #include <QPushButton>
 
 #include <memory>
@@ -29,7 +30,9 @@ using namespace keystead;
 
 namespace {
 
-class LostServer : public ::testing::Test {
+// The console on the test's own server with its two databases, the server's boxes shown as
+// they are.
+class OwnServer : public ::testing::Test {
 protected:
     void SetUp() override {
         QString error;
@@ -57,9 +60,14 @@ protected:
 
     testsupport::OwnLocalInstance own{QStringLiteral("/tmp/ksl-XXXXXX")};
     server::LocalServer local;
-    forms::DialogScript boxes{[](const QString&) {}};
     testsupport::ModalGuard guard;
     std::unique_ptr<frmMain> main;
+};
+
+// The same, the boxes answered by the test's script.
+class LostServer : public OwnServer {
+protected:
+    forms::DialogScript boxes{[](const QString&) {}};
 };
 
 TEST_F(LostServer, TheConsoleKeepsWhatItShowsAndSaysWhyOnce) {
@@ -161,6 +169,88 @@ TEST_F(LostServer, TheImportLoadsAgainOnceTheServerIsBack) {
     EXPECT_LE(load(), 1u);
     EXPECT_EQ(load(), 0u) << boxes.shown().back().text.toStdString();
     EXPECT_FALSE(import.lblSendraIncident[1]->text().isEmpty());
+}
+
+// The windows that open on the server's databases, opened as the user opens them while the
+// server stays stopped, each box answered with Enter: one box in words (the server, what was not
+// done, what to do; no driver text, no socket), the dialog not left standing empty; the server
+// started, the same keys open it with its databases and the import loads.
+TEST_F(OwnServer, WindowsOpenedOnAStoppedServerSayWhyInWordsAndOpenOnceItIsBack) {
+    ASSERT_EQ(QGuiApplication::platformName(), "xcb") << "this test needs the test's own X display";
+    QApplication::setActiveWindow(main.get());
+    ASSERT_TRUE(QTest::qWaitForWindowActive(main.get()));
+    // The windows that open for one press, by title; a box is answered with Enter, a dialog
+    // closed; what a box says.
+    struct Opened {
+        QStringList titles, said;
+    };
+    const auto watch = [](int windows) {
+        auto opened = std::make_shared<Opened>();
+        for (int i = 0; i < windows; ++i)
+            testsupport::whenModal([opened](QDialog* d) {
+                opened->titles << d->windowTitle();
+                if (auto* box = qobject_cast<QMessageBox*>(d)) {
+                    opened->said << box->text();
+                    QTest::keyClick(box, Qt::Key_Return);
+                } else {
+                    opened->titles << QString::number(d->findChild<QComboBox*>()->count());
+                    d->reject();
+                }
+            });
+        return opened;
+    };
+    const auto rename = [&] {
+        // The console in front, as the user comes back to it.
+        main->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(main.get()));
+        testsupport::pressKey(Qt::Key_A, Qt::AltModifier);
+        testsupport::pressKey(Qt::Key_N);
+        QApplication::processEvents();
+    };
+    const auto inWords = [](const QStringList& said, const QString& what) {
+        ASSERT_EQ(said.size(), 1) << said.join(" / ").toStdString();
+        const QString& text = said.front();
+        EXPECT_TRUE(text.contains("does not answer")) << text.toStdString();
+        EXPECT_TRUE(text.contains(what)) << text.toStdString();
+        for (const char* raw : {"socket", ".s.PGSQL", "could not connect", "SQL Server does not exist"})
+            EXPECT_FALSE(text.contains(QLatin1String(raw))) << text.toStdString();
+    };
+    keystead::frmImport import(QStringLiteral("embers"));
+    ASSERT_TRUE(import.isConnected());
+    import.txtFileName->setText(testsupport::sourceDir() + QStringLiteral("/tests/data/import/sample.txt"));
+    ASSERT_TRUE(local.stop());
+    for (int press = 0; press < 2; ++press) {
+        SCOPED_TRACE(press);
+        auto opened = watch(2);
+        rename();
+        testsupport::ModalDriver::instance().clear();
+        EXPECT_EQ(opened->titles.size(), 1) << opened->titles.join(" / ").toStdString();
+        inWords(opened->said, QStringLiteral("(local)"));
+
+        opened = watch(1);
+        import.setModal(false);
+        import.show();
+        QTest::mouseClick(import.cmdLoad, Qt::LeftButton);
+        QApplication::processEvents();
+        inWords(opened->said, QStringLiteral("The import file was not loaded: the server (local)"));
+        import.hide();
+    }
+    QString error;
+    ASSERT_TRUE(local.ensureRunning(&error)) << error.toStdString();
+    auto opened = watch(1);
+    rename();
+    EXPECT_EQ(opened->titles, (QStringList{QStringLiteral("Rename Database"), QStringLiteral("2")}));
+    import.show();
+    // The import's own connection, lost with the server, may say so once before the load.
+    opened = watch(1);
+    QTest::mouseClick(import.cmdLoad, Qt::LeftButton);
+    QApplication::processEvents();
+    testsupport::ModalDriver::instance().clear();
+    if (import.lblSendraIncident[1]->text().isEmpty()) {
+        QTest::mouseClick(import.cmdLoad, Qt::LeftButton);
+        QApplication::processEvents();
+    }
+    EXPECT_FALSE(import.lblSendraIncident[1]->text().isEmpty()) << opened->said.join(" / ").toStdString();
 }
 
 } // namespace
