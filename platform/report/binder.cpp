@@ -1,6 +1,7 @@
 #include "platform/report/binder.h"
 
 #include "platform/report/error.h"
+#include "platform/report/textformat.h"
 
 #include <QFileInfo>
 #include <QRegularExpression>
@@ -88,7 +89,87 @@ struct Acc {
     Value min, max;
 };
 
+void add(Acc& a, const Value& v) {
+    if (v.type() != Value::Type::Currency) a.currency = false;
+    a.dsum += v.toDouble();
+    a.csum += v.toCurrency();
+    a.any = true;
+}
+
+// A section that prints (the program's flags and the template's; a condition may still hide it).
+bool prints(const Bound& b, int section) {
+    return !b.sections[section].suppressed && b.t->sections()[section].height > 0;
+}
+
+// Which printed lines each sum adds (see SummaryRt).
+void settleSums(Bound& b) {
+    const auto& secs = b.t->sections();
+    for (std::size_t s = 0; s < b.summaries.size(); ++s) {
+        SummaryRt& sr = b.summaries[s];
+        const ReportObject& o = secs[sr.section].objects[sr.object];
+        if (sr.op != SummaryOp::Sum || o.exact) continue;
+        for (int d : b.d) {
+            if (!prints(b, d)) continue;
+            for (const ReportObject& f : secs[d].objects)
+                if (f.kind == ReportObject::Kind::Field && sameSource(f.source, o.source)) {
+                    sr.rowsPrinted = true;
+                    sr.rowFormat = f.format;
+                    break;
+                }
+            if (sr.rowsPrinted) break;
+        }
+        if (sr.rowsPrinted) continue;
+        // The innermost group inside this one that prints a sum of the same source.
+        for (std::size_t t = 0; t < b.summaries.size(); ++t) {
+            const SummaryRt& inner = b.summaries[t];
+            const ReportObject& io = secs[inner.section].objects[inner.object];
+            if (inner.op != SummaryOp::Sum || inner.level <= sr.level || !prints(b, inner.section) ||
+                !sameSource(io.source, o.source))
+                continue;
+            if (sr.feeder < 0 || inner.level > b.summaries[sr.feeder].level) sr.feeder = static_cast<int>(t);
+        }
+    }
+    for (std::size_t s = 0; s < b.summaries.size(); ++s)
+        if (b.summaries[s].feeder >= 0)
+            b.summaries[b.summaries[s].feeder].feeds.push_back(static_cast<int>(s));
+}
+
+// A subreport's sum of its holder's rows with no line of its own beneath it adds the holder's lines
+// of the same source, so that a total per code agrees with the code's total above it.
+void settleHolderSums(Bound& sub, const Bound& holder) {
+    sub.holder = &holder;
+    const auto& secs = sub.t->sections();
+    for (SummaryRt& sr : sub.summaries) {
+        const ReportObject& o = secs[sr.section].objects[sr.object];
+        if (sr.op != SummaryOp::Sum || o.exact || sr.rowsPrinted || sr.feeder >= 0) continue;
+        for (const SummaryRt& h : holder.summaries) {
+            const ReportObject& ho = holder.t->sections()[h.section].objects[h.object];
+            if (h.op != SummaryOp::Sum || ho.exact || !sameSource(ho.source, o.source)) continue;
+            if (h.rowsPrinted) {
+                sr.rowsPrinted = true;
+                sr.rowFormat = h.rowFormat;
+                sr.holderLevel = 0;
+                break;
+            }
+            if (prints(holder, h.section) && h.level > sr.holderLevel) {
+                sr.holderLevel = h.level;
+                sr.holderFormat = ho.format;
+            }
+        }
+    }
+}
+
 } // namespace
+
+bool sameSource(const QString& a, const QString& b) {
+    const auto bare = [](const QString& t) {
+        QString out;
+        for (QChar c : t)
+            if (!c.isSpace()) out += c.toLower();
+        return out;
+    };
+    return bare(a) == bare(b);
+}
 
 QString shortName(const QString& origin) {
     const int hash = origin.indexOf(QLatin1Char('#'));
@@ -188,6 +269,7 @@ std::unique_ptr<Bound> Binder::bind(const DocumentInput& in, const QString& orig
             break;
         }
     }
+    settleSums(*b);
     for (std::size_t k = 0; k < t.subreports().size(); ++k) {
         const SubreportSpec& spec = t.subreports()[k];
         SubBinding sb;
@@ -236,6 +318,7 @@ std::unique_ptr<Bound> Binder::bind(const DocumentInput& in, const QString& orig
             sb.statement = sql + spec.statement.mid(last);
         } else if (spec.holderRows) {
             bindSub(sb, origin + QLatin1Char('#') + spec.name, in.rows);
+            settleHolderSums(*sb.bound, *b);
         } else {
             bindSub(sb, origin + QLatin1Char('#') + spec.name, sb.input.rows);
         }
@@ -335,12 +418,28 @@ void Binder::summarise(Instance& in) const {
     if (b.summaries.empty()) return;
     const int n = in.n();
     std::vector<Acc> accs(b.summaries.size());
+    // Per sum over the holder's lines: each line's rows, by the holder's group values.
+    std::vector<std::map<QString, Acc>> lines(b.summaries.size());
+    std::unique_ptr<Instance> holder;
+    if (b.holder) {
+        holder = std::make_unique<Instance>();
+        holder->b = b.holder;
+        holder->rows = in.rows;
+        holder->params = b.holder->params;
+    }
+    const auto sumOf = [](const Acc& a) {
+        return !a.any ? Value::number(0) : a.currency ? Value::currency(a.csum) : Value::number(a.dsum);
+    };
     auto finish = [&](std::size_t s) {
-        const Acc& a = accs[s];
+        Acc& a = accs[s];
+        const SummaryRt& sr = b.summaries[s];
+        for (const auto& [key, line] : lines[s])
+            add(a, printedNumber(sumOf(line), sr.holderFormat));
+        lines[s].clear();
         Value v;
-        switch (b.summaries[s].op) {
+        switch (sr.op) {
         case SummaryOp::Sum:
-            v = !a.any ? Value::number(0) : a.currency ? Value::currency(a.csum) : Value::number(a.dsum);
+            v = sumOf(a);
             break;
         case SummaryOp::Count:
             v = Value::number(a.count);
@@ -359,15 +458,20 @@ void Binder::summarise(Instance& in) const {
         }
         in.sums[s].push_back(v);
         accs[s] = Acc();
+        // The sums it is a printed line of add it as it prints.
+        if (v.isNull() || sr.feeds.empty()) return;
+        const Value printed = printedNumber(v, b.t->sections()[sr.section].objects[sr.object].format);
+        for (int outer : sr.feeds)
+            add(accs[outer], printed);
     };
     for (int p = 0; p < n; ++p) {
         Ctx c(in, in.order[p], now);
         for (std::size_t s = 0; s < b.summaries.size(); ++s) {
             const SummaryRt& sr = b.summaries[s];
+            if (sr.feeder >= 0) continue;
             const Section& sec = b.t->sections()[sr.section];
             const ReportObject& o = sec.objects[sr.object];
-            const Value v =
-                evaluate(b, b.sections[sr.section].objects[sr.object].source, c, objectLabel(sec, o));
+            Value v = evaluate(b, b.sections[sr.section].objects[sr.object].source, c, objectLabel(sec, o));
             if (v.isNull()) continue;
             Acc& a = accs[s];
             ++a.count;
@@ -377,18 +481,26 @@ void Binder::summarise(Instance& in) const {
                         ErrorCode::FormulaInvalid,
                         QStringLiteral("%1 in the report template %2 adds up values that are not numbers")
                             .arg(objectLabel(sec, o), shortName(b.origin)));
-                if (v.type() != Value::Type::Currency) a.currency = false;
-                a.dsum += v.toDouble();
-                a.csum += v.toCurrency();
-                a.any = true;
+                if (sr.holderLevel > 0) {
+                    Ctx hc(*holder, in.order[p], now);
+                    QString key;
+                    for (int g = 0; g < sr.holderLevel; ++g)
+                        key += linkKey(evaluate(*b.holder, b.holder->groupBy[g], hc,
+                                                QStringLiteral("The condition of group %1").arg(g + 1))) +
+                               QLatin1Char('\x1f');
+                    add(lines[s][key], v);
+                } else {
+                    add(a, sr.rowsPrinted ? printedNumber(v, sr.rowFormat) : v);
+                }
             }
             if (a.min.isNull() || Value::compare(v, a.min) < 0) a.min = v;
             if (a.max.isNull() || Value::compare(v, a.max) > 0) a.max = v;
         }
-        for (std::size_t s = 0; s < b.summaries.size(); ++s) {
-            const int L = b.summaries[s].level;
-            if (L == 0) continue;
-            if (p + 1 == n || in.startsAt(L, p + 1)) finish(s);
+        // Inner groups end first: their sums are lines of the outer ones.
+        for (int L = static_cast<int>(in.starts.size()); L >= 1; --L) {
+            if (p + 1 != n && !in.startsAt(L, p + 1)) continue;
+            for (std::size_t s = 0; s < b.summaries.size(); ++s)
+                if (b.summaries[s].level == L) finish(s);
         }
     }
     for (std::size_t s = 0; s < b.summaries.size(); ++s)

@@ -38,6 +38,17 @@ struct SummaryRt {
     int section = 0, object = 0;
     int level = 0; // 0 the report, k group k
     SummaryOp op = SummaryOp::Sum;
+    // What a sum adds, so that it foots with the lines it totals: each row's value rounded as the
+    // details print it (rowFormat, when rowsPrinted); or the sums of the summary `feeder` of a
+    // group inside it, rounded as they print; else the values as they are.
+    bool rowsPrinted = false;
+    QString rowFormat;
+    int feeder = -1;
+    std::vector<int> feeds; // the summaries this one is the feeder of
+    // A subreport reading its holder's rows totals the holder's printed lines: the sums of the
+    // holder's groups 1..holderLevel, rounded as the holder prints them (holderFormat).
+    int holderLevel = 0;
+    QString holderFormat;
 };
 
 struct Bound;
@@ -72,6 +83,7 @@ struct Bound {
     std::vector<int> rh, ph, d, rf, pf;
     std::vector<std::vector<int>> gh, gf;
     mutable std::vector<SubBinding> subs; // statement-fed subreports bind at their first run
+    const Bound* holder = nullptr;        // a subreport reading its holder's rows: the holder
 };
 
 struct Instance {
@@ -100,6 +112,8 @@ struct Instance {
     }
 };
 
+// Whether two object sources are the same expression, written with other spacing or case.
+bool sameSource(const QString& a, const QString& b);
 // The template's file name (with "#subreport" when it is one), for messages.
 QString shortName(const QString& origin);
 // "The field X in section Y", "The summary X in section Y".

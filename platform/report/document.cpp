@@ -294,11 +294,161 @@ void commit(QSaveFile& f, const QString& path) {
 
 } // namespace
 
+namespace {
+
+// One printed text of a band, in page twips, with the object that prints it.
+struct BandText {
+    const ReportObject* o;
+    QRect rect;
+    QString text;
+};
+
+// A table's column: the stretch of the page its heading and its values stand in.
+struct Column {
+    int left = 0, right = 0;
+    QString heading;
+    std::vector<QString> sources; // what the printed lines show in it
+};
+
+// Where a text stands for its column: the edge or middle its alignment holds to.
+int anchorOf(const BandText& t) {
+    switch (t.o->align) {
+    case Align::Right:
+        return t.rect.right();
+    case Align::Center:
+        return t.rect.center().x();
+    default:
+        return t.rect.left();
+    }
+}
+
+// Texts whose tops lie within a small distance print on one line.
+std::vector<std::vector<BandText>> linesOf(std::vector<BandText> texts) {
+    std::stable_sort(texts.begin(), texts.end(),
+                     [](const BandText& a, const BandText& b) { return a.rect.y() < b.rect.y(); });
+    std::vector<std::vector<BandText>> lines;
+    for (const BandText& t : texts) {
+        if (lines.empty() || t.rect.y() - lines.back().front().rect.y() >= 60) lines.emplace_back();
+        lines.back().push_back(t);
+    }
+    for (auto& l : lines)
+        std::stable_sort(l.begin(), l.end(),
+                         [](const BandText& a, const BandText& b) { return a.rect.x() < b.rect.x(); });
+    return lines;
+}
+
+bool isValueText(const ReportObject& o) {
+    if (o.kind == ReportObject::Kind::Special)
+        return o.special == SpecialKind::PrintDate || o.special == SpecialKind::PrintTime ||
+               o.special == SpecialKind::RecordNumber;
+    return o.kind == ReportObject::Kind::Text || o.kind == ReportObject::Kind::Field ||
+           o.kind == ReportObject::Kind::Summary;
+}
+
+} // namespace
+
 void Document::exportDelimited(const QString& path, const DelimitedOptions& options) const {
     const Engine& e = *m_engine;
     if (e.runtime)
         throw Error(ErrorCode::ExportFailed,
                     QStringLiteral("The report %1 exports to PDF only").arg(e.origin));
+    const Template& t = *e.main->t;
+    const int margin = t.page().left;
+    PageLayout empty;
+    auto textsOf = [&](const Placed& pl, bool headings) {
+        std::vector<BandText> out;
+        e.painter.visitBand(pl, 0, empty, [&](const Painter::ObjectVisit& v) {
+            if (!v.hasText) return;
+            if (headings
+                    ? (v.o->kind == ReportObject::Kind::Text || v.o->kind == ReportObject::Kind::Field) &&
+                          !v.text.trimmed().isEmpty()
+                    : isValueText(*v.o))
+                out.push_back({v.o, v.rect, v.text});
+        });
+        return out;
+    };
+
+    // The printed lines: the details, or where they are hidden the innermost group that prints.
+    const Bound& b = *e.main;
+    std::vector<int> lineSections;
+    for (int d : b.d)
+        if (!b.sections[d].suppressed && t.sections()[d].height > 0) lineSections.push_back(d);
+    for (int g = static_cast<int>(b.gf.size()) - 1; g >= 0 && lineSections.empty(); --g)
+        for (int f : b.gf[g])
+            if (!b.sections[f].suppressed && t.sections()[f].height > 0) lineSections.push_back(f);
+    std::vector<const ReportObject*> lineObjects;
+    for (int s : lineSections)
+        for (const ReportObject& o : t.sections()[s].objects)
+            if (o.kind == ReportObject::Kind::Field || o.kind == ReportObject::Kind::Summary)
+                lineObjects.push_back(&o);
+
+    // The column headings: the lowest line of the page header's texts; else of the innermost group
+    // header that has one (a form's column captions). Those captions are no row of their own.
+    // A line of headings has about one for each value of a printed line; a title and a form's
+    // number above a form's column captions are not one.
+    const auto headsColumns = [&](const std::vector<BandText>& line) {
+        const std::size_t values = lineObjects.size();
+        return line.size() >= std::min<std::size_t>(2, values) && 2 * line.size() >= values;
+    };
+    std::vector<BandText> pageHeadings, headings;
+    const PageLayout first = e.paginator.pageLayout(0);
+    for (const Placed& pl : first.header) {
+        const auto lines = linesOf(textsOf(pl, true));
+        if (!lines.empty()) pageHeadings = lines.back();
+    }
+    std::vector<const ReportObject*> captions;
+    if (headsColumns(pageHeadings)) {
+        headings = pageHeadings;
+    } else {
+        for (int g = static_cast<int>(b.gh.size()) - 1; g >= 0 && headings.empty(); --g)
+            for (int h : b.gh[g]) {
+                std::vector<BandText> texts;
+                for (const ReportObject& o : t.sections()[h].objects)
+                    if (o.kind == ReportObject::Kind::Text && !o.text.trimmed().isEmpty())
+                        texts.push_back({&o, QRect(margin + o.x, o.y, o.width, o.height), o.text});
+                const auto lines = linesOf(texts);
+                if (!lines.empty() && lines.back().size() > 1 && headsColumns(lines.back())) {
+                    headings = lines.back();
+                    for (const BandText& c : headings)
+                        captions.push_back(c.o);
+                    break;
+                }
+            }
+        if (headings.empty()) headings = pageHeadings;
+    }
+    std::vector<Column> columns;
+    for (const BandText& h : headings)
+        columns.push_back({h.rect.left(), h.rect.right(), h.text.simplified(), {}});
+    const auto columnAt = [&](int anchor) {
+        int best = -1, distance = std::numeric_limits<int>::max();
+        for (int c = 0; c < static_cast<int>(columns.size()); ++c) {
+            const int d = anchor < columns[c].left    ? columns[c].left - anchor
+                          : anchor > columns[c].right ? anchor - columns[c].right
+                                                      : 0;
+            if (d < distance) best = c, distance = d;
+        }
+        return best;
+    };
+    // A printed line's value under no heading gets a column of its own.
+    for (const ReportObject* o : lineObjects) {
+        const BandText at{o, QRect(margin + o->x, o->y, o->width, o->height), QString()};
+        const int anchor = anchorOf(at);
+        int c = columnAt(anchor);
+        if (c >= 0 && (anchor < columns[c].left || anchor > columns[c].right) &&
+            (at.rect.right() < columns[c].left || at.rect.left() > columns[c].right))
+            c = -1;
+        if (c < 0) {
+            QString name = o->source.trimmed();
+            name.remove(QLatin1Char('{')).remove(QLatin1Char('}'));
+            columns.push_back({at.rect.left(), at.rect.right(), name.section(QLatin1Char('.'), -1), {}});
+            std::stable_sort(columns.begin(), columns.end(),
+                             [](const Column& x, const Column& y) { return x.left < y.left; });
+            c = columnAt(anchor);
+        }
+        columns[c].sources.push_back(o->source);
+    }
+    if (columns.empty()) columns.push_back({0, std::numeric_limits<int>::max(), QString(), {}});
+
     QSaveFile f(path);
     openOut(f, path);
     const QString quote(options.quote);
@@ -309,44 +459,49 @@ void Document::exportDelimited(const QString& path, const DelimitedOptions& opti
         return v;
     };
     QByteArray out;
-    PageLayout empty;
-    auto line = [&](const Placed& pl) {
-        std::vector<std::pair<QRect, QString>> cells;
-        e.painter.visitBand(pl, 0, empty, [&](const Painter::ObjectVisit& v) {
-            if (v.hasText) cells.emplace_back(v.rect, v.text);
-        });
-        if (cells.empty()) return;
-        std::stable_sort(cells.begin(), cells.end(), [](const auto& a, const auto& b) {
-            if (a.first.y() != b.first.y()) return a.first.y() < b.first.y();
-            return a.first.x() < b.first.x();
-        });
+    auto row = [&](const std::vector<QString>& cells) {
         QStringList parts;
-        for (const auto& c : cells)
-            parts << field(c.second);
+        for (const QString& c : cells)
+            parts << field(c);
         out += parts.join(options.delimiter).toUtf8() + "\r\n";
         if (out.size() > (1 << 20)) {
             writeAll(f, out, path);
             out.clear();
         }
     };
-    // The page header once, then the report's bands in order.
+    std::vector<QString> head;
+    for (const Column& c : columns)
+        head.push_back(c.heading);
+    row(head);
+
+    // One row per printed line of every band but the report's title block: each value in the
+    // column it stands under, a total in the column of what it totals.
     Cursor c;
-    const PageLayout first = e.paginator.pageLayout(0);
-    bool headerDone = false;
     Unit u;
     while (e.paginator.next(c, u)) {
-        if (!headerDone && (u.sub || u.p >= 0)) {
-            for (const Placed& pl : first.header)
-                line(pl);
-            headerDone = true;
-        }
+        if (!u.sub && u.inst == e.mainInst.get() && t.sections()[u.section].area == Area::ReportHeader)
+            continue;
         Placed pl;
         pl.u = u;
-        line(pl);
+        std::vector<BandText> texts = textsOf(pl, false);
+        std::erase_if(texts, [&](const BandText& x) {
+            return std::find(captions.begin(), captions.end(), x.o) != captions.end();
+        });
+        for (const auto& line : linesOf(std::move(texts))) {
+            std::vector<QString> cells(columns.size());
+            for (const BandText& x : line) {
+                int col = -1;
+                if (x.o->kind == ReportObject::Kind::Summary && x.o->op == SummaryOp::Sum)
+                    for (int k = 0; k < static_cast<int>(columns.size()) && col < 0; ++k)
+                        for (const QString& src : columns[k].sources)
+                            if (sameSource(src, x.o->source)) col = k;
+                if (col < 0) col = columnAt(anchorOf(x));
+                QString& cell = cells[col];
+                cell = cell.isEmpty() ? x.text.simplified() : cell + QLatin1Char(' ') + x.text.simplified();
+            }
+            row(cells);
+        }
     }
-    if (!headerDone)
-        for (const Placed& pl : first.header)
-            line(pl);
     writeAll(f, out, path);
     commit(f, path);
 }

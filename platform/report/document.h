@@ -89,9 +89,10 @@ public:
     // layout made in code exports to PDF only.
     void exportPdf(const QString& path) const;
     void exportRichText(const QString& path) const;
-    // One line per band of the report that shows values (page header once,
-    // group headers, details, group footers, report header and footer), the
-    // band's texts top to bottom and left to right; CR LF line ends.
+    // A table: a heading row of the column headings (the page header's lowest line of texts, or a
+    // form's column captions), then one row per printed line of the bands below the title block,
+    // each value in the column it stands under and a total in the column of what it totals (an
+    // empty column an empty cell); page headers and footers are no rows. CR LF line ends.
     void exportDelimited(const QString& path, const DelimitedOptions& options = {}) const;
 
 private:

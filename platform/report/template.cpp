@@ -13,7 +13,7 @@
 //                  ReportFooter|PageFooter" group="1" name="..." height="300"
 //            suppress="true" suppress-if="formula" new-page-before new-page-after>
 //     <text>literal</text>           <field source="{t.Cost}"/>
-//     <summary op="sum|count|minimum|maximum|average" source="{t.Cost}" group="0|n"/>
+//     <summary op="sum|count|minimum|maximum|average" source="{t.Cost}" group="0|n" exact="true"/>
 //     <special kind="PageNumber|TotalPages|PageNofM|PrintDate|PrintTime|RecordNumber"/>
 //     <line/> <box fill="#eeeeee"/> <picture file="logo.png"/>
 //     <subreport name="subreport1" file="other.rpt">             or an inline <report>
@@ -33,6 +33,11 @@
 // length, never for figures. A section's
 // default name is its area + "Section" + its number among the sections of that
 // area in engine order (GroupHeaderSection2).
+//
+// A sum is the sum of the lines it totals as they print: when the details print its source, each
+// detail's value rounded as the detail's format shows it; else, when a group inside its own prints
+// a sum of the same source, that group's sums rounded as they print; else the values themselves.
+// exact="true" adds the values themselves always.
 //
 // A subreport with rows="holder" reads the rows of the report that holds it, not
 // rows of its own or a statement's, and groups, sorts and totals them by its own
@@ -408,7 +413,7 @@ private:
                 extra({"source"});
                 break;
             case ReportObject::Kind::Summary:
-                extra({"source", "op", "group"});
+                extra({"source", "op", "group", "exact"});
                 break;
             case ReportObject::Kind::Special:
                 extra({"kind"});
@@ -467,6 +472,7 @@ private:
             break;
         case ReportObject::Kind::Summary: {
             o.source = required("source");
+            o.exact = flag("exact");
             const QString op = attr("op", QStringLiteral("sum")).toLower();
             if (op == QLatin1String("sum"))
                 o.op = SummaryOp::Sum;

@@ -43,6 +43,9 @@ struct ReportObject {
     QString source;                          // Field and Summary: an expression such as {t.Cost} or {@Title}
     SummaryOp op = SummaryOp::Sum;
     int summaryGroup = -1; // 0 the whole report, n group n; -1 the section's own group
+    // A sum adds its lines as they print (each rounded as its format shows it); an exact one adds
+    // the values as they are.
+    bool exact = false;
     SpecialKind special = SpecialKind::PageNumber;
     QString format;
     FontSpec font;

@@ -139,6 +139,27 @@ double roundHalfAway(double value, int decimals) {
     return value < 0 ? -mag : mag;
 }
 
+Value printedNumber(const Value& value, const QString& pattern) {
+    if (!value.isNumeric()) return value;
+    const bool neg =
+        value.type() == Value::Type::Currency ? value.toCurrency().raw() < 0 : value.toDouble() < 0;
+    int decimals = 2;
+    if (!pattern.isEmpty()) {
+        const QString negative =
+            pattern.contains(QLatin1Char(';')) ? pattern.section(QLatin1Char(';'), 1, 1) : QString();
+        const NumberPattern np = parseNumberPattern(
+            neg && !negative.isEmpty() ? negative : pattern.section(QLatin1Char(';'), 0, 0));
+        if (np.percent) return value;
+        decimals = np.maxDec;
+    }
+    if (value.type() == Value::Type::Number) return Value::number(roundHalfAway(value.toDouble(), decimals));
+    QString ip, fp;
+    currencyDigits(neg ? -value.toCurrency() : value.toCurrency(), decimals, &ip, &fp);
+    const vb::Currency c =
+        vb::Currency::parse(fp.isEmpty() ? ip : ip + QLatin1Char('.') + fp).value_or(value.toCurrency());
+    return Value::currency(neg ? -c : c);
+}
+
 QString formatNumber(double value, int decimals, const QString& thousands, const QString& decimalSep) {
     QString ip, fp;
     roundedDigits(value, std::max(decimals, 0), &ip, &fp);

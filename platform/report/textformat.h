@@ -33,4 +33,8 @@ QString defaultText(const Value& value);
 // Rounds half away from zero to the given decimals.
 double roundHalfAway(double value, int decimals);
 
+// A number as the pattern prints it: rounded to the decimals it shows (two with no pattern), of
+// the same type. Percentages and values that are not numbers come back as they are.
+Value printedNumber(const Value& value, const QString& pattern);
+
 } // namespace report

@@ -9,9 +9,12 @@
 #include "scrivo/of288prep.h"
 #include "scrivo/personsinvoices.h"
 #include "scrivo/processinvoice.h"
+#include "tests/platform/report/reporttest.h"
 #include "tests/scrivo/invoicedata.h"
+
 #include "tests/scrivo/otherviewer.h"
 #include "tests/support/dialogscript.h"
+#include <QTemporaryDir>
 
 using namespace scrivo;
 using scrivotest::InvoiceTest;
@@ -208,6 +211,27 @@ TEST_F(InvoiceTest, ADraftPreparedABlockOfPersonsAtATimeShowsWhatTheWholeRunShow
         EXPECT_TRUE(rows->complete());
         EXPECT_EQ(scalar(layout), laidOut);
     }
+}
+
+TEST_F(InvoiceTest, TheDraftAsCsvIsATableOfItsColumnsLines) {
+    RunState& s = State();
+    s.gEndDate = QDate(2024, 7, 6);
+    prepareOf288({Kind::All}, false);
+    QTemporaryDir dir;
+    const QString csv = dir.filePath("of288.csv");
+    s.gReport->exportTo(report::ExportFormat::DelimitedText, csv);
+    const auto table = reporttest::csvTable(csv);
+    ASSERT_FALSE(table.empty());
+    // The column captions head the table; the form's heading and each person's block are rows.
+    EXPECT_EQ(table[0].join('|').toStdString(), "Date|On|Off|Hours|Premium|Class");
+    EXPECT_EQ(reporttest::cellsDiffer(table, {{"07/01/2024", "On", "06:00"},
+                                              {"07/01/2024", "Off", "16:30"},
+                                              {"07/01/2024", "Hours", "10.50"},
+                                              {"07/01/2024", "Premium", ""},
+                                              {"Column hours", "Hours", "30.50"},
+                                              {"Total hours", "Hours", "30.50"}})
+                  .toStdString(),
+              "");
 }
 
 TEST_F(InvoiceTest, OriginalRecordsMarksAndPrintsInOneGo) {

@@ -72,6 +72,81 @@ std::unique_ptr<report::Report> costSummary() {
     return r;
 }
 
+std::vector<QStringList> csvTable(const QString& path) {
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly)) return {};
+    const QString text = QString::fromUtf8(f.readAll());
+    std::vector<QStringList> rows;
+    QStringList row;
+    QString cell;
+    bool quoted = false, any = false;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text.at(i);
+        if (quoted) {
+            if (c == QLatin1Char('"') && i + 1 < text.size() && text.at(i + 1) == QLatin1Char('"'))
+                cell += c, ++i;
+            else if (c == QLatin1Char('"'))
+                quoted = false;
+            else
+                cell += c;
+        } else if (c == QLatin1Char('"')) {
+            quoted = any = true;
+        } else if (c == QLatin1Char(',')) {
+            row << cell;
+            cell.clear();
+            any = true;
+        } else if (c == QLatin1Char('\n')) {
+            if (cell.endsWith(QLatin1Char('\r'))) cell.chop(1);
+            row << cell;
+            rows.push_back(row);
+            row.clear();
+            cell.clear();
+            any = false;
+        } else {
+            cell += c;
+            any = true;
+        }
+    }
+    if (any) rows.push_back(row << cell);
+    return rows;
+}
+
+QString ragged(const std::vector<QStringList>& table) {
+    if (table.empty()) return QStringLiteral("no rows");
+    for (std::size_t r = 1; r < table.size(); ++r)
+        if (table[r].size() != table[0].size())
+            return QStringLiteral("row %1 has %2 cells under %3 headings: %4")
+                .arg(r)
+                .arg(table[r].size())
+                .arg(table[0].size())
+                .arg(table[r].join(QLatin1Char('|')));
+    return QString();
+}
+
+QString cellUnder(const std::vector<QStringList>& table, const QString& rowHas, const QString& heading) {
+    if (table.empty()) return QStringLiteral("<no table>");
+    const qsizetype col = table[0].indexOf(heading);
+    if (col < 0) return QStringLiteral("<no heading %1 in %2>").arg(heading, table[0].join(QLatin1Char('|')));
+    for (std::size_t r = 1; r < table.size(); ++r)
+        if (table[r].contains(rowHas))
+            return col < table[r].size() ? table[r][col] : QStringLiteral("<short row>");
+    return QStringLiteral("<no row with %1>").arg(rowHas);
+}
+
+QString cellsDiffer(const std::vector<QStringList>& table, const std::vector<CsvCell>& cells) {
+    QString out = ragged(table);
+    if (!out.isEmpty()) out += QLatin1Char('\n');
+    for (const CsvCell& c : cells) {
+        const QString got = cellUnder(table, QString::fromUtf8(c.row), QString::fromUtf8(c.heading));
+        if (got != QString::fromUtf8(c.value))
+            out += QStringLiteral("%1 under %2: %3, not %4\n").arg(c.row, c.heading, got, c.value);
+    }
+    if (out.isEmpty()) return out;
+    for (const QStringList& row : table)
+        out += row.join(QLatin1Char('|')) + QLatin1Char('\n');
+    return out;
+}
+
 QString pdfInfo(const QString& pdfPath) {
     QProcess p;
     p.start(QStringLiteral("pdfinfo"), {pdfPath});

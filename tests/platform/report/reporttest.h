@@ -32,6 +32,23 @@ QString pdfInfo(const QByteArray& pdf);
 // Returns an empty string when equal, else a description of the first difference.
 QString compareGolden(const QString& actual, const QString& goldenFile);
 
+// A CSV file read back as a spreadsheet reads it: rows of cells, quoted cells unquoted.
+std::vector<QStringList> csvTable(const QString& path);
+// Empty when every row has as many cells as the heading row (the first), else which row has not.
+QString ragged(const std::vector<QStringList>& table);
+// The cell under `heading` in the first row that has a cell `rowHas`; "<no row ...>" or
+// "<no heading ...>" when there is none.
+QString cellUnder(const std::vector<QStringList>& table, const QString& rowHas, const QString& heading);
+// A cell expected under a heading, in the first row that has a cell `row`.
+struct CsvCell {
+    const char* row;
+    const char* heading;
+    const char* value;
+};
+// Empty when the table is ragged-free and every cell is as expected, else what differs and the
+// whole table.
+QString cellsDiffer(const std::vector<QStringList>& table, const std::vector<CsvCell>& cells);
+
 // Sets a formula as the programs do: the first field whose name in formula
 // syntax equals "{@" + name + "}" exactly; false when none.
 bool setFormula(report::Report& r, const QString& name, const QString& text);

@@ -546,3 +546,93 @@ TEST(Render, AFittedNamePrintsSmallerThenCutInsideItsBox) {
     EXPECT_FALSE(text.contains(QLatin1String("Northern Ridge"))) << text.toStdString();
     EXPECT_EQ(text.count(QLatin1String("1234567.89")), 3) << text.toStdString();
 }
+
+namespace {
+
+struct FootCase {
+    const char* what;
+    bool detailsHidden;
+    bool exact;
+    const char* totalA;
+    const char* grandTotal;
+};
+
+class Footing : public ::testing::TestWithParam<FootCase> {};
+
+// Costs whose lines round away from their exact sums: A's two lines of 1.0025 print 1.00 each
+// (exact sum 2.005, printed 2.01); B's 2.005 and 1 print 2.01 and 1.00 (exact 3.005).
+std::shared_ptr<report::MemoryRowSource> footRows() {
+    auto rows = std::make_shared<report::MemoryRowSource>(QStringList{"Code", "Kind", "Cost"});
+    const auto money = [](const char* v) { return Value::currency(*vb::Currency::parse(QLatin1String(v))); };
+    rows->addRow({Value::string("A"), Value::string("Engine"), money("1.0025")});
+    rows->addRow({Value::string("A"), Value::string("Crew"), money("1.0025")});
+    rows->addRow({Value::string("B"), Value::string("Dozer"), money("2.005")});
+    rows->addRow({Value::string("B"), Value::string("Tender"), money("1")});
+    return rows;
+}
+
+} // namespace
+
+TEST_P(Footing, ATotalIsTheSumOfTheLinesItTotalsAsTheyPrint) {
+    const FootCase c = GetParam();
+    const QString exact = c.exact ? QStringLiteral(" exact=\"true\"") : QString();
+    const QString xml =
+        QStringLiteral(
+            "<report name=\"foot\"><page size=\"letter\"/><font family=\"DejaVu Sans\" size=\"9\"/>"
+            "<table name=\"t\"/><group on=\"{t.Code}\"/>"
+            "<section area=\"ReportHeader\" height=\"300\"><text x=\"0\" y=\"0\" width=\"9000\" "
+            "height=\"300\">Costs</text></section>"
+            "<section area=\"PageHeader\" height=\"240\">"
+            "<special kind=\"PrintDate\" x=\"0\" y=\"0\" width=\"2000\" height=\"240\"/>"
+            "<text x=\"0\" y=\"240\" width=\"2000\" height=\"240\">Kind</text>"
+            "<text x=\"4000\" y=\"240\" width=\"2000\" height=\"240\" align=\"right\">Cost</text></section>"
+            "<section area=\"Detail\" height=\"240\" suppress=\"%1\">"
+            "<field source=\"{t.Kind}\" x=\"0\" y=\"0\" width=\"2000\" height=\"240\"/>"
+            "<field source=\"{t.Cost}\" x=\"4000\" y=\"0\" width=\"2000\" height=\"240\" align=\"right\" "
+            "format=\"#,##0.00\"/></section>"
+            "<section area=\"GroupFooter\" group=\"1\" height=\"240\">"
+            "<field source=\"'Total ' &amp; {t.Code}\" x=\"0\" y=\"0\" width=\"2000\" height=\"240\"/>"
+            "<summary source=\"{t.Cost}\"%2 x=\"4000\" y=\"0\" width=\"2000\" height=\"240\" align=\"right\" "
+            "format=\"#,##0.00\"/></section>"
+            "<section area=\"ReportFooter\" height=\"240\">"
+            "<text x=\"0\" y=\"0\" width=\"2000\" height=\"240\">Grand total</text>"
+            "<summary source=\"{t.Cost}\"%2 x=\"3000\" y=\"0\" width=\"3000\" height=\"240\" align=\"right\" "
+            "format=\"$#,##0.00\"/></section>"
+            "<section area=\"ReportFooter\" height=\"300\"><subreport name=\"all\" rows=\"holder\" x=\"0\" "
+            "y=\"0\" width=\"9000\" height=\"300\"><report name=\"all\"><table name=\"t\"/>"
+            "<section area=\"Detail\" height=\"0\" suppress=\"true\"/><section area=\"ReportFooter\" "
+            "height=\"240\"><text x=\"0\" y=\"0\" width=\"2000\" height=\"240\">All codes</text>"
+            "<summary source=\"{t.Cost}\" x=\"3000\" y=\"0\" width=\"3000\" height=\"240\" "
+            "align=\"right\" format=\"$#,##0.00\"/></section></report></subreport></section>"
+            "<section area=\"PageFooter\" height=\"240\"><special kind=\"PageNofM\" x=\"0\" y=\"0\" "
+            "width=\"3000\" height=\"240\"/></section></report>")
+            .arg(c.detailsHidden ? QStringLiteral("true") : QStringLiteral("false"), exact);
+    Report r(report::Template::parse(xml.toUtf8(), QStringLiteral("foot.rpt")));
+    r.setDataSource(footRows());
+    QTemporaryDir dir;
+    const QString csv = dir.filePath(QStringLiteral("foot.csv"));
+    r.exportTo(report::ExportFormat::DelimitedText, csv);
+    const auto table = csvTable(csv);
+    ASSERT_EQ(ragged(table).toStdString(), "") << c.what;
+    EXPECT_EQ(table[0].join('|').toStdString(), "Kind|Cost")
+        << c.what << ": the page header's date is no heading";
+    EXPECT_EQ(cellUnder(table, "Total A", "Cost").toStdString(), c.totalA) << c.what;
+    EXPECT_EQ(cellUnder(table, "Grand total", "Cost").toStdString(), c.grandTotal) << c.what;
+    // A subreport of the same rows totals the lines printed above it, not the values.
+    EXPECT_EQ(cellUnder(table, "All codes", "Cost").toStdString(), c.exact ? "$5.01" : c.grandTotal)
+        << c.what;
+    if (!c.detailsHidden) {
+        EXPECT_EQ(cellUnder(table, "Crew", "Cost").toStdString(), "1.00") << c.what;
+    }
+    for (const QStringList& row : table)
+        EXPECT_FALSE(row.contains("Costs") || row.join(' ').contains("Page 1"))
+            << c.what << ": " << row.join('|').toStdString();
+    // The page says the same.
+    EXPECT_TRUE(renderText(r, "foot.pdf").contains(QString::fromLatin1(c.grandTotal))) << c.what;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Totals, Footing,
+    ::testing::Values(FootCase{"each detail as printed", false, false, "2.00", "$5.01"},
+                      FootCase{"details hidden: each group line as printed", true, false, "2.01", "$5.02"},
+                      FootCase{"an exact total adds the values", false, true, "2.01", "$5.01"}));

@@ -136,6 +136,26 @@ TEST_F(RunReports, EveryStandardTemplateRuns) {
         EXPECT_TRUE(text.contains(QLatin1String(c.expect))) << composed.file.toStdString() << "\n"
                                                             << text.toStdString();
         EXPECT_FALSE(text.contains("123456789")) << "no social security number";
+        // As CSV a table: every row as many cells as the headings, which are not the page's
+        // date, title and page number.
+        const QString csv = dir.filePath(composed.file + ".csv");
+        r->exportTo(report::ExportFormat::DelimitedText, csv);
+        const auto table = reporttest::csvTable(csv);
+        EXPECT_EQ(reporttest::cellsDiffer(table, {}).toStdString(), "") << composed.file.toStdString();
+        if (!table.empty()) {
+            EXPECT_FALSE(table[0].join('|').contains("Page") || table[0].join('|').contains("Report"))
+                << composed.file.toStdString() << ": " << table[0].join('|').toStdString();
+        }
+        if (composed.file == "inc_overhead.rpt") {
+            EXPECT_EQ(reporttest::cellsDiffer(table, {{"JONES, AMY", "Request #", "O-1"},
+                                                      {"JONES, AMY", "Kind", "Cook"},
+                                                      {"JONES, AMY", "Agency", "BLM"},
+                                                      {"JONES, AMY", "Checked In", ""},
+                                                      {"JONES, AMY", "Status", "F"},
+                                                      {"Total:", "Pers.", "1"}})
+                          .toStdString(),
+                      "");
+        }
         if (composed.file == "inc_crew.rpt") {
             EXPECT_EQ(golden(text, "standard_inc_crew.txt"), QString());
         }

@@ -49,6 +49,16 @@ protected:
         return c;
     }
 
+    // Both incidents, every assignment, from 07/01/2004 to the day.
+    RunnerChoices dailyTo(const QDate& day) const {
+        RunnerChoices c = twoIncidents();
+        c.assignmentOption = 2;
+        c.selectedRange = true;
+        c.startDate = QDate(2004, 7, 1);
+        c.endDate = day;
+        return c;
+    }
+
     // One run recorded: status line, boxes, builder, template calls, result.
     QString record(const RunnerRow& row, const RunnerChoices& c) {
         engine.lines.clear();
@@ -201,12 +211,7 @@ TEST_F(Runners, OneIncidentNamedOBrienTitlesItsCategoryTotalAndPreviews) {
 TEST_F(Runners, TheDailySummarySplitsTheCutoffDayFromTheCostToDate) {
     engine.real = true;
     forms::DialogScript script([](const QString& m) { ADD_FAILURE() << m.toStdString(); });
-    RunnerChoices c = twoIncidents();
-    c.assignmentOption = 2;
-    c.selectedRange = true;
-    c.startDate = QDate(2004, 7, 1);
-    c.endDate = QDate(2004, 7, 14);
-    ASSERT_TRUE(run.RunRunner(*fennic::FindRunner("RunDailyIncident"), c));
+    ASSERT_TRUE(run.RunRunner(*fennic::FindRunner("RunDailyIncident"), dailyTo(QDate(2004, 7, 14))));
     const QString text = pdfOf(engine, "daily.pdf");
     // The engine: 100 on the 14th, and 3 daily rows of 100 and 2 air-day rows of 500 to date.
     bool found = false;
@@ -215,6 +220,41 @@ TEST_F(Runners, TheDailySummarySplitsTheCutoffDayFromTheCostToDate) {
             found = true;
     EXPECT_TRUE(found) << text.toStdString();
     EXPECT_TRUE(text.contains("For Date: 07/14/2004"));
+}
+
+TEST_F(Runners, TheDailySummaryAsCsvIsATableWhoseTotalsFootAndWhoseCostsReadAsTyped) {
+    // Half-units of 100.01 print 50.01 each; the day of 12,345.67 is a single's seven figures.
+    db.exec(
+        "DELETE FROM daily; DELETE FROM airday;"
+        "INSERT INTO daily (dailyid, resourceid, dailydate, quantity, unitcost, units, accountingid) VALUES"
+        " (901, 101, '2004-07-12', 1, 12345.67, 1, 1), (902, 102, '2004-07-12', 0.5, 100.01, 1, 1),"
+        " (903, 104, '2004-07-12', 0.5, 100.01, 1, 1)");
+    engine.real = true;
+    forms::DialogScript script([](const QString& m) { ADD_FAILURE() << m.toStdString(); });
+    ASSERT_TRUE(run.RunRunner(*fennic::FindRunner("RunDailyAccounting"), dailyTo(QDate(2004, 7, 12))));
+    QTemporaryDir dir;
+    report::Report shown(fennic::CrystalReport().currentReport());
+    shown.setDataSource(report::recordsetRows(engine.lastRows));
+    const QString csv = dir.filePath(QStringLiteral("daily.csv"));
+    shown.exportTo(report::ExportFormat::DelimitedText, csv);
+    const auto table = reporttest::csvTable(csv);
+    ASSERT_FALSE(table.empty());
+    EXPECT_EQ(table[0].join('|').toStdString(), "Accounting Code|Kind|Day Cost|To Date Cost");
+    // The code's total is its printed lines' sum (its rows' costs add to 12,445.68), and so are
+    // the code's line and the total of the totals by code.
+    EXPECT_EQ(table[table.size() - 2].join('|').toStdString(), "P0A1B2|||12,445.69");
+    EXPECT_EQ(reporttest::cellsDiffer(
+                  table, {{"Type 2 Crew", "To Date Cost", "12,345.67"},
+                          {"Type 3 Engine", "Day Cost", "50.01"},
+                          {"Finance Overhead", "To Date Cost", "50.01"},
+                          {"Finance Overhead", "Accounting Code", ""},
+                          {"Code Total P0A1B2", "Day Cost", "12,445.69"},
+                          {"Code Total P0A1B2", "To Date Cost", "12,445.69"},
+                          {"Total OR-BLU-001", "To Date Cost", "12,445.69"},
+                          {"Totals by Accounting Code", "Accounting Code", "Totals by Accounting Code"},
+                          {"All Codes", "To Date Cost", "$12,445.69"}})
+                  .toStdString(),
+              "");
 }
 
 TEST_F(Runners, BadChoicesStopTheRunBeforeAnyQuery) {
