@@ -209,14 +209,7 @@ Form7::Form7(QWidget* parent)
 void Form7::load() {
     RunState& s = State();
     mvCal->setSelectedDate(QDate::currentDate());
-    FillCombo(adoContractors, dbcContractors,
-              QStringLiteral("SELECT ContractorName, ContractorID FROM Contractor") +
-                  (s.gManageAll ? QString() : QStringLiteral(" WHERE IncidentID = ?")) +
-                  QStringLiteral(" ORDER BY ContractorName, ContractorID"),
-              s.gManageAll ? QVariantList() : QVariantList{s.gIncidentID}, QStringLiteral("ContractorName"),
-              QStringLiteral("ContractorID"));
-    FillCombo(adoTime, dbcTime, QStringLiteral("SELECT \"time\" AS \"Time\" FROM L_Time ORDER BY 1"), {},
-              QStringLiteral("Time"), QStringLiteral("Time"));
+    // What needs no server first: a window whose lists could not be read still has its choices.
     optDeduct[0]->setChecked(true);
     optType[0]->setChecked(true);
     s.gContractType = QStringLiteral("0");
@@ -227,7 +220,27 @@ void Form7::load() {
     mskDate->clearText();
     mskLastDate->clearText();
     s.gEquipmentID = 0;
-    preselect();
+    m_reads = new OpeningReads(this);
+    m_reads->add(
+        [this] {
+            const RunState& s = State();
+            FillCombo(adoContractors, dbcContractors,
+                      QStringLiteral("SELECT ContractorName, ContractorID FROM Contractor") +
+                          (s.gManageAll ? QString() : QStringLiteral(" WHERE IncidentID = ?")) +
+                          QStringLiteral(" ORDER BY ContractorName, ContractorID"),
+                      s.gManageAll ? QVariantList() : QVariantList{s.gIncidentID},
+                      QStringLiteral("ContractorName"), QStringLiteral("ContractorID"));
+        },
+        dbcContractors);
+    m_reads->add(
+        [this] {
+            FillCombo(adoTime, dbcTime, QStringLiteral("SELECT \"time\" AS \"Time\" FROM L_Time ORDER BY 1"),
+                      {}, QStringLiteral("Time"), QStringLiteral("Time"));
+        },
+        dbcTime);
+    // The selection the time-recording program passed, once the lists are there to show it.
+    m_reads->add([this] { preselect(); });
+    m_reads->read();
 }
 
 void Form7::preselect() {

@@ -3,6 +3,8 @@
 // the last date, a print kind and a report kind, previewed or sent to the printer; the
 // equipment's release date and time; the withdrawal of its last invoice.
 
+#include "scrivo/openingreads.h"
+
 #include <QDate>
 #include <QWidget>
 
@@ -73,6 +75,7 @@ private:
 
     qint32 m_contractorID = 0;
     qint32 m_agreementID = 0;
+    OpeningReads* m_reads = nullptr;
     forms::MaskedEdit* m_calendarTarget = nullptr;
 };
 

@@ -103,15 +103,19 @@ Form8::Form8(QWidget* parent)
             [this] { RunAction([&] { dbcEquipment_ItemChange(); }); });
     // The button runs no report; it only shows the wait pointer for a moment.
     connect(RunButton, &QPushButton::clicked, this, [] { forms::Hourglass hourglass; });
-    RunAction([&] {
-        const RunState& s = State();
-        FillCombo(AdoContractors, dbcContractors,
-                  QStringLiteral("SELECT ContractorName, ContractorID FROM Contractor") +
-                      (s.gManageAll ? QString() : QStringLiteral(" WHERE IncidentID = ?")) +
-                      QStringLiteral(" ORDER BY ContractorName, ContractorID"),
-                  s.gManageAll ? QVariantList() : QVariantList{s.gIncidentID},
-                  QStringLiteral("ContractorName"), QStringLiteral("ContractorID"));
-    });
+    m_reads = new OpeningReads(this);
+    m_reads->add(
+        [this] {
+            const RunState& s = State();
+            FillCombo(AdoContractors, dbcContractors,
+                      QStringLiteral("SELECT ContractorName, ContractorID FROM Contractor") +
+                          (s.gManageAll ? QString() : QStringLiteral(" WHERE IncidentID = ?")) +
+                          QStringLiteral(" ORDER BY ContractorName, ContractorID"),
+                      s.gManageAll ? QVariantList() : QVariantList{s.gIncidentID},
+                      QStringLiteral("ContractorName"), QStringLiteral("ContractorID"));
+        },
+        dbcContractors);
+    RunAction([this] { m_reads->read(); });
 }
 
 void Form8::clearAmounts() {

@@ -4,6 +4,7 @@
 // at no less than its guarantee) less those debits.
 
 #include "platform/vb/currency.h"
+#include "scrivo/openingreads.h"
 
 #include <optional>
 
@@ -49,6 +50,7 @@ private:
     QPushButton* RunButton;
     qint32 m_contractorID = 0;
     qint32 m_agreementID = 0;
+    OpeningReads* m_reads = nullptr;
     qint32 m_equipmentID = 0;
 };
 

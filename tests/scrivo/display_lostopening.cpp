@@ -46,48 +46,73 @@ template <class T> T* child(const QWidget& window, const char* name) {
     return window.findChild<T*>(QString::fromLatin1(name));
 }
 
-TEST(LostOpening, TheOf288OpenedOnAStoppedServerSaysWhyKeepsItsChoicesAndReadsAgainOnceItIsBack) {
-    ASSERT_EQ(QGuiApplication::platformName(), "xcb") << "this test needs the test's own X display";
-    testsupport::ModalGuard guard;
-    corvanetest::PrivateServer own("EMBERS\\CORVANE", "embers");
-    ASSERT_TRUE(own.ok());
-    QString error;
-    ASSERT_TRUE(own.server().execute(
-        "embers",
-        "INSERT INTO incidents (incidentid, incidentname, incidentnumber, startdate) VALUES "
-        "(1, 'Bear Ridge', 'OR-DEF-001', '2005-07-01');"
-        "INSERT INTO resources (resourceid, incidentid, name, requestnumber, collection) VALUES "
-        "(100, 1, 'Crew 7', 'C-7', 1);"
-        "INSERT INTO persons (personid, resourceid, firstname, lastname) VALUES (1000, 100, 'Ann', 'Able');"
-        "INSERT INTO personspost (personspostid, personid, activitydt, starttime, stoptime, hours, rate, "
-        "kindcode, accountingid, invoiceid) VALUES (1, 1000, '2005-07-02', '1899-12-30 06:00', "
-        "'1899-12-30 18:00', 12, 30, 'FFT1', 0, 0)",
-        &error))
-        << error.toStdString();
-    CloseViewerWindows();
-    ResetState();
-    RegisterViewerParts();
-    SetReportFolder(scrivotest::reportsFolder());
-    RunState& s = State();
-    s.gServer = own.name();
-    s.gCatalog = "embers";
-    s.gIncidentID = 1;
-    s.gSecurity.CloseDBConn();
-    s.gSecurity.dbConnStrMSDE("Dalvo", QString(), s.gServer, s.gCatalog, false, {}, {}, {});
-    ASSERT_TRUE(s.connection() && s.connection()->State() == ado::ObjectState::Open);
+// The viewer on a server of the test's own with one incident: a crew of one person with a day
+// posted, and a contractor.
+class LostOpening : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_EQ(QGuiApplication::platformName(), "xcb") << "this test needs the test's own X display";
+        ASSERT_TRUE(own.ok());
+        QString error;
+        ASSERT_TRUE(own.server().execute(
+            "embers",
+            "INSERT INTO incidents (incidentid, incidentname, incidentnumber, startdate) VALUES "
+            "(1, 'Bear Ridge', 'OR-DEF-001', '2005-07-01');"
+            "INSERT INTO resources (resourceid, incidentid, name, requestnumber, collection) VALUES "
+            "(100, 1, 'Crew 7', 'C-7', 1);"
+            "INSERT INTO persons (personid, resourceid, firstname, lastname) VALUES (1000, 100, 'Ann', "
+            "'Able');"
+            "INSERT INTO personspost (personspostid, personid, activitydt, starttime, stoptime, hours, rate, "
+            "kindcode, accountingid, invoiceid) VALUES (1, 1000, '2005-07-02', '1899-12-30 06:00', "
+            "'1899-12-30 18:00', 12, 30, 'FFT1', 0, 0);"
+            "INSERT INTO contractor (contractorid, incidentid, contractorname) VALUES (1, 1, 'Acme Water')",
+            &error))
+            << error.toStdString();
+        CloseViewerWindows();
+        ResetState();
+        RegisterViewerParts();
+        SetReportFolder(scrivotest::reportsFolder());
+        RunState& s = State();
+        s.gServer = own.name();
+        s.gCatalog = "embers";
+        s.gIncidentID = 1;
+        s.gSecurity.CloseDBConn();
+        s.gSecurity.dbConnStrMSDE("Dalvo", QString(), s.gServer, s.gCatalog, false, {}, {}, {});
+        ASSERT_TRUE(s.connection() && s.connection()->State() == ado::ObjectState::Open);
+    }
+    void TearDown() override {
+        CloseViewerWindows();
+        State().gReport.reset();
+        State().gSecurity.CloseDBConn();
+        ResetState();
+    }
+    // The parameter window of a report, opened as the menu opens it.
+    QWidget* open(int report) {
+        State().gReportNumber = static_cast<qint16>(report);
+        EXPECT_TRUE(OpenReportForm());
+        QWidget* w = OpenForm(report);
+        if (w) {
+            EXPECT_TRUE(QTest::qWaitForWindowExposed(w));
+        }
+        return w;
+    }
 
+    testsupport::ModalGuard guard;
+    corvanetest::PrivateServer own{"EMBERS\\CORVANE", "embers"};
+};
+
+void lostOnce(const QStringList& said) {
+    ASSERT_EQ(said.size(), 1) << said.join(" / ").toStdString();
+    EXPECT_TRUE(ado::namesLostLink(said.front()) || said.front().contains("does not answer"))
+        << said.front().toStdString();
+}
+
+TEST_F(LostOpening, TheOf288OpenedOnAStoppedServerSaysWhyKeepsItsChoicesAndReadsAgainOnceItIsBack) {
+    QString error;
     ASSERT_TRUE(own.server().stop(&error)) << error.toStdString();
-    const auto lostOnce = [](const QStringList& said) {
-        ASSERT_EQ(said.size(), 1) << said.join(" / ").toStdString();
-        EXPECT_TRUE(ado::namesLostLink(said.front()) || said.front().contains("does not answer"))
-            << said.front().toStdString();
-    };
     auto said = answerWithEnter();
-    s.gReportNumber = 6;
-    ASSERT_TRUE(OpenReportForm());
-    const QPointer<QWidget> w(OpenForm(6));
+    const QPointer<QWidget> w(open(6));
     ASSERT_NE(w, nullptr);
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(w));
     auto* draft = child<QRadioButton>(*w, "optPrint(1)");
     auto* endDate = child<forms::DatePicker>(*w, "dtpEndDate");
     auto* requestNums = child<forms::DataCombo>(*w, "dbcRequestNums");
@@ -117,15 +142,20 @@ TEST(LostOpening, TheOf288OpenedOnAStoppedServerSaysWhyKeepsItsChoicesAndReadsAg
         EXPECT_EQ(requestNums->placeholderText(), OpeningReads::unreadText());
     }
 
-    // Back: the arrow opens the list with its rows, and the row chosen in it with the keys is the crew's.
+    // Back: the arrow opens the list with its rows, and a click on its row chooses the crew.
     ASSERT_TRUE(own.server().ensureRunning(&error)) << error.toStdString();
     testsupport::clickComboArrow(requestNums);
     ASSERT_TRUE(QTest::qWaitFor([] { return QApplication::activePopupWidget() != nullptr; }));
     ASSERT_TRUE(QTest::qWaitForWindowExposed(QApplication::activePopupWidget()));
     QAbstractItemView* view = requestNums->view();
     ASSERT_EQ(view->model()->rowCount(), 1);
-    testsupport::pressKey(Qt::Key_Down);
-    testsupport::pressKey(Qt::Key_Return);
+    // The list takes no click as quick as a double click after it opened.
+    QTest::qWait(QApplication::doubleClickInterval() + 50);
+    int column = 0;
+    while (view->visualRect(view->model()->index(0, column)).width() <= 0)
+        ++column;
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {},
+                      view->visualRect(view->model()->index(0, column)).center());
     ASSERT_TRUE(QTest::qWaitFor([] { return QApplication::activePopupWidget() == nullptr; }));
     EXPECT_EQ(requestNums->text(), "C-7");
     EXPECT_TRUE(requestNums->placeholderText().isEmpty());
@@ -134,11 +164,45 @@ TEST(LostOpening, TheOf288OpenedOnAStoppedServerSaysWhyKeepsItsChoicesAndReadsAg
     QTest::mouseClick(preview, Qt::LeftButton);
     ASSERT_TRUE(QTest::qWaitFor([] { return ViewerWindow(1) != nullptr; }));
 
-    CloseViewerWindows();
     delete w;
-    s.gReport.reset();
-    s.gSecurity.CloseDBConn();
-    ResetState();
+}
+
+// The equipment invoice windows alike: their lists show that they could not be read, each press on
+// a list says why while the server stays away, and once it is back the list opens with its rows.
+TEST_F(LostOpening, TheEquipmentInvoiceWindowsOpenedOnAStoppedServerReadTheirListsOnceItIsBack) {
+    const struct {
+        int report;
+        const char* list;
+        const char* option; // a choice set as the window opens, not read from the server
+    } cases[] = {{7, "dbcContractors", "optPrint(1)"}, {8, "dbcContractors", nullptr}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.report);
+        QString error;
+        ASSERT_TRUE(own.server().stop(&error)) << error.toStdString();
+        auto said = answerWithEnter();
+        const QPointer<QWidget> w(open(c.report));
+        ASSERT_NE(w, nullptr);
+        lostOnce(*said);
+        auto* list = child<forms::DataCombo>(*w, c.list);
+        ASSERT_NE(list, nullptr);
+        EXPECT_EQ(list->placeholderText(), OpeningReads::unreadText());
+        if (c.option) {
+            EXPECT_TRUE(child<QRadioButton>(*w, c.option)->isChecked());
+        }
+        said = answerWithEnter();
+        testsupport::clickComboArrow(list);
+        QApplication::processEvents();
+        lostOnce(*said);
+        EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
+        ASSERT_TRUE(own.server().ensureRunning(&error)) << error.toStdString();
+        testsupport::clickComboArrow(list);
+        ASSERT_TRUE(QTest::qWaitFor([] { return QApplication::activePopupWidget() != nullptr; }));
+        EXPECT_EQ(list->view()->model()->rowCount(), 1);
+        EXPECT_TRUE(list->placeholderText().isEmpty());
+        testsupport::pressKey(Qt::Key_Escape);
+        ASSERT_TRUE(QTest::qWaitFor([] { return QApplication::activePopupWidget() == nullptr; }));
+        delete w;
+    }
 }
 
 } // namespace
