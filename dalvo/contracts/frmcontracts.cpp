@@ -12,6 +12,7 @@
 #include "dalvo/shell/controls.h"
 #include "dalvo/shell/database.h"
 #include "dalvo/shell/debuglog.h"
+#include "dalvo/shell/errorbox.h"
 #include "dalvo/shell/globals.h"
 #include "dalvo/shell/lookups.h"
 #include "dalvo/shell/mainwindow.h"
@@ -394,10 +395,16 @@ void frmContracts::dbcSelect_Change(int index) {
     }
     if (index == 0) {
         // The contractor's agreements first: ones that could not be read leave the pages as they show.
-        if (!fRebindAgreementCollection(false)) return;
+        if (!fRebindAgreementCollection(false)) {
+            dbcSelect[0]->refusePick();
+            return;
+        }
         fRebindContractor(currentContractorID());
     } else if (index == 1) {
-        if (!fRebindAgreement(0)) return;
+        if (!fRebindAgreement(0)) {
+            dbcSelect[1]->refusePick();
+            return;
+        }
     }
     if (index < 2) {
         if (dbcSelect[2]->text().isEmpty() && !mChangeContractor) {
@@ -415,6 +422,13 @@ void frmContracts::dbcSelect_Change(int index) {
         tabAE[3]->setCurrentIndex(1);
         return;
     }
+    // The picked resource's rate lines are read before anything moves: lines that could not be
+    // read leave the box, the list's row and the page on the resource before.
+    LookupArray lines;
+    if (!readRateLines(idOf(bound), lines)) {
+        dbcSelect[2]->refusePick();
+        return;
+    }
     const ado::RecordsetPtr rs = adoCResources->recordset();
     const bool onRow = rs && rs->State() == ado::ObjectState::Open && !rs->Eof() && !rs->Bof();
     const QVariant shown = onRow ? rs->Bookmark() : QVariant();
@@ -427,6 +441,7 @@ void frmContracts::dbcSelect_Change(int index) {
         // Its contractor's agreements first: ones that could not be read leave the pages showing
         // the resource before.
         if (!fRebindAgreementCollection(false, contractor)) {
+            dbcSelect[2]->refusePick();
             if (onRow)
                 rs->SetBookmark(shown);
             else if (rs && rs->MoveLast())
@@ -444,7 +459,7 @@ void frmContracts::dbcSelect_Change(int index) {
     }
     tabAE[3]->setCurrentIndex(1);
     tabAE[0]->setCurrentIndex(2);
-    fRebindEquipment(0);
+    fRebindEquipment(0, &lines);
 }
 
 void frmContracts::pageChanging(int page) {
@@ -527,7 +542,7 @@ void frmContracts::incidentChosen(int index) {
 
 // ---- field checks ----
 
-int frmContracts::fCheckField(int group, int index) {
+int frmContracts::fCheckField(int group, int index, bool tell) {
     if (Working) return 10;
     int result = 0;
     try {
@@ -580,7 +595,10 @@ int frmContracts::fCheckField(int group, int index) {
                 SetMaskedText(box, TimeText(TimeOf(box)));
             }
         }
-    } catch (const std::exception&) {
+    } catch (const std::exception& e) {
+        // A name or number that could not be looked for is not free.
+        if (tell) TellError(e);
+        return kNotChecked;
     }
     return result;
 }

@@ -4,6 +4,7 @@
 
 #include "dalvo/contracts/contractrules.h"
 #include "dalvo/contracts/offices.h"
+#include "dalvo/shell/lookups.h"
 
 #include <QPointer>
 #include <QVariant>
@@ -45,7 +46,10 @@ public:
         fgStatus = 5,
         fgResource = 6
     };
-    int fCheckField(int group, int index);
+    // What a check answers when it could not read: what it guards is refused. Told in a box unless
+    // `tell` is false (a box left, whose check the save makes again).
+    static constexpr int kNotChecked = 9;
+    int fCheckField(int group, int index, bool tell = true);
 
     void optType_Click(int index);
     void SortResource(int by);
@@ -63,7 +67,7 @@ public:
     // be read: the selector keeps its rows.
     bool fRebindAgreementCollection(bool empty, qint32 of = 0);
     void fRebindContractor(qint32 id);
-    // False, said, when the agreement's row could not be read for a lost link (nothing changed).
+    // False, said, when the agreement's row could not be read (nothing changed).
     bool fRebindAgreement(qint32 id);
     void fUnbindAgreement();
     void fClearContractor(int tab);
@@ -71,10 +75,12 @@ public:
     void fSaveContractor(int tab);
     void fSaveAgreement(int tab);
     void fRebindEquipmentCollection(qint32 equipmentID);
-    void fRebindEquipment(qint32 equipmentID);
+    // Shows the resource the selector's list stands on; `lines`: its rate lines, read already.
+    void fRebindEquipment(qint32 equipmentID, const LookupArray* lines = nullptr);
     void fClearEquipment(int tab);
     void fSetUpUOMGrid();
-    void fRebindUOMCollection(qint32 equipmentID);
+    // False, said, when the rate lines could not be read: the grids keep the lines they show.
+    bool fRebindUOMCollection(qint32 equipmentID);
     void fSaveEquipment(int tab);
 
     bool saveOK() const { return mSaveOK; }
@@ -110,6 +116,9 @@ private:
     void incidentChosen(int index);
     void officeAdded(qint32 officeID);
     void rateCellCheck(int grid, int column, QVariant& newValue, bool& cancel);
+    // The rate lines of the equipment into `lines`; false, said, when they could not be read.
+    static bool readRateLines(qint32 equipmentID, LookupArray& lines);
+    void showRateLines(qint32 equipmentID, const LookupArray& read);
     bool openList(forms::DataControl* control, const QString& sql, const QVariantList& params);
     qint32 currentContractorID() const;
     qint32 currentAgreementID() const;

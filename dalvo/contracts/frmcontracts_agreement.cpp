@@ -66,7 +66,7 @@ void frmContracts::buildAgreementPage(QWidget*) {
                 AddBox(page, g, row, 0, QLatin1String(label), QStringLiteral("mskAgreement"), index,
                        QLatin1String(mask), QLatin1String(mask) == QLatin1String(">") ? 64 : 0);
             const int i = index;
-            forms::onValidate(box, [this, i](bool&) { fCheckField(fgAgreement, i); });
+            forms::onValidate(box, [this, i](bool&) { fCheckField(fgAgreement, i, false); });
         }
         AddLabel(page, g, 4, 0, QStringLiteral("Admninstrative Office for Payment"));
         dbcOffice[tab] = forms::named(new forms::DataCombo(page), "dbcOffice", tab);
@@ -119,14 +119,13 @@ bool frmContracts::fRebindAgreement(qint32 id) {
     // The agreement's own row, for the columns the selector does not show; one that could not be
     // read leaves the page as it shows.
     QList<QVariantList> rows;
-    const bool read = ChecksReadServer([&] {
-        try {
-            rows = Rows(QStringLiteral("SELECT BeginDt, AdminOfficeID FROM Agreement WHERE AgreementID = ?"),
-                        {dbcSelect[1]->boundText()});
-        } catch (const std::exception&) {
-        }
-    });
-    if (!read) return false;
+    try {
+        rows = Rows(QStringLiteral("SELECT BeginDt, AdminOfficeID FROM Agreement WHERE AgreementID = ?"),
+                    {dbcSelect[1]->boundText()});
+    } catch (const std::exception& e) {
+        TellError(e);
+        return false;
+    }
     mRebinding = true;
     const WorkingGuard working;
     const auto box = [&](int index) {
@@ -190,10 +189,12 @@ void frmContracts::fSaveAgreement(int tab) {
     QString message;
     if (dbcSelect[0]->text().isEmpty())
         message += QStringLiteral("You must first select a contractor for this agreement.") + CrLf();
-    // A number that could not be looked for is not taken as free: nothing is saved.
-    const bool checked = ChecksReadServer([&] {
+    {
         const WorkingGuard notWorking(false);
-        switch (fCheckField(fgAgreement, 3 * tab)) {
+        // A number that could not be looked for is not taken as free: nothing is saved.
+        const int number = fCheckField(fgAgreement, 3 * tab);
+        if (number == kNotChecked) return;
+        switch (number) {
         case 4:
             message += QStringLiteral("An Agreement Number is required for this agreement.") + CrLf();
             break;
@@ -203,8 +204,7 @@ void frmContracts::fSaveAgreement(int tab) {
         default:
             break;
         }
-    });
-    if (!checked) return;
+    }
     if (tab == 1 && vb::IsNull(dbcSelect[1]->boundText()) && message.isEmpty()) {
         forms::msgBox(
             QStringLiteral("3021 Either BOF or EOF is True, or the current record has been deleted. "

@@ -70,7 +70,7 @@ void frmContracts::buildContractorPage(QWidget*) {
                 AddBox(page, g, rows[f], 0, QLatin1String(labels[f]), QStringLiteral("mskContractor"), b + f,
                        QLatin1String(masks[f]), f < 2 ? 100 : 50);
             const int index = b + f;
-            forms::onValidate(box, [this, index](bool&) { fCheckField(fgContractor, index); });
+            forms::onValidate(box, [this, index](bool&) { fCheckField(fgContractor, index, false); });
         }
         // The EIN or SSN never goes into a dump in clear.
         forms::setSensitive(
@@ -147,10 +147,13 @@ void frmContracts::fSaveContractor(int tab) {
         return;
     }
     QString message;
-    // A name or number that could not be looked for is not taken as free: nothing is saved.
-    const bool checked = ChecksReadServer([&] {
+    {
         const WorkingGuard notWorking(false);
-        switch (fCheckField(fgContractor, b)) {
+        // A name or number that could not be looked for is not taken as free: nothing is saved.
+        const int name = fCheckField(fgContractor, b);
+        const int number = name == kNotChecked ? kNotChecked : fCheckField(fgContractor, b + 1);
+        if (number == kNotChecked) return;
+        switch (name) {
         case 4:
             message += QStringLiteral("A Name is required for this Contractor.") + CrLf();
             break;
@@ -160,7 +163,7 @@ void frmContracts::fSaveContractor(int tab) {
         default:
             break;
         }
-        switch (fCheckField(fgContractor, b + 1)) {
+        switch (number) {
         case 4:
             message += QStringLiteral("An EIN/SSN is required for this Contractor.") + CrLf();
             break;
@@ -170,8 +173,7 @@ void frmContracts::fSaveContractor(int tab) {
         default:
             break;
         }
-    });
-    if (!checked) return;
+    }
     if (!message.isEmpty()) {
         forms::msgBox(message, forms::Buttons::OK, forms::Icon::None,
                       Titled(QStringLiteral(": Error Adding Contractor")));

@@ -14,6 +14,7 @@
 #include "dalvo/shell/controls.h"
 #include "dalvo/shell/database.h"
 #include "dalvo/shell/debuglog.h"
+#include "dalvo/shell/errorbox.h"
 #include "dalvo/shell/globals.h"
 #include "dalvo/shell/lookups.h"
 #include "dalvo/shell/mainwindow.h"
@@ -85,7 +86,7 @@ void frmContracts::buildResourcePage(QWidget*) {
                 AddBox(page, g, row, column, QLatin1String(label), QStringLiteral("mskEquipment"), index,
                        QLatin1String(mask), QLatin1String(mask) == QLatin1String(">") ? 30 : 0);
             const int i = index;
-            forms::onValidate(box, [this, i](bool&) { fCheckField(fgResource, i); });
+            forms::onValidate(box, [this, i](bool&) { fCheckField(fgResource, i, false); });
             if (i % 10 == 0) box->installEventFilter(this);
         }
         // The labels of Make and Model, shown for contract equipment only.
@@ -252,7 +253,7 @@ void frmContracts::cmdOperator_Click() {
             QStringLiteral("Add Operator(s): the crew screen does not list resource %1").arg(resourceID));
 }
 
-void frmContracts::fRebindEquipment(qint32 equipmentID) {
+void frmContracts::fRebindEquipment(qint32 equipmentID, const LookupArray* lines) {
     if (mRebinding) return;
     fClearEquipment(1);
     const ado::RecordsetPtr rs = adoCResources->recordset();
@@ -266,7 +267,11 @@ void frmContracts::fRebindEquipment(qint32 equipmentID) {
         FindRecord(rs, QStringLiteral("EquipmentID"), equipmentID);
         dbcSelect[2]->setBoundText(equipmentID);
     }
-    fRebindUOMCollection(equipmentID != 0 ? equipmentID : currentEquipmentID());
+    const qint32 shown = equipmentID != 0 ? equipmentID : currentEquipmentID();
+    if (lines)
+        showRateLines(shown, *lines);
+    else
+        fRebindUOMCollection(shown);
     if (gManageAll) {
         gIncidentID = m_incidentID = idOf(resourceValue(QStringLiteral("IncidentID")));
         dbcIncidentMulti[3]->setBoundText(m_incidentID);
@@ -346,18 +351,38 @@ void frmContracts::fSetUpUOMGrid() {
     }
 }
 
-void frmContracts::fRebindUOMCollection(qint32 equipmentID) {
-    if (equipmentID != 0)
-        gEquipmentID = equipmentID;
-    else if (currentEquipmentID() != 0)
-        gEquipmentID = currentEquipmentID();
-    if (tabAE[3]->currentIndex() == 0 && tabAE[0]->currentIndex() == 1) gEquipmentID = 0;
-    LookupArray& lines = lookupArray(LookupKind::UnitsOfMeasure);
+bool frmContracts::readRateLines(qint32 equipmentID, LookupArray& lines) {
+    // The statement reads the lines of gEquipmentID; a failed read leaves it as it was.
+    const qint32 shown = gEquipmentID;
+    gEquipmentID = equipmentID;
     try {
         LoadLookupArray(LookupKind::UnitsOfMeasure, lines, true);
-    } catch (const std::exception&) {
-        lines.resize(0, kEditColumns);
+    } catch (const std::exception& e) {
+        gEquipmentID = shown;
+        TellError(e);
+        return false;
     }
+    gEquipmentID = shown;
+    return true;
+}
+
+bool frmContracts::fRebindUOMCollection(qint32 equipmentID) {
+    qint32 id = gEquipmentID;
+    if (equipmentID != 0)
+        id = equipmentID;
+    else if (currentEquipmentID() != 0)
+        id = currentEquipmentID();
+    if (tabAE[3]->currentIndex() == 0 && tabAE[0]->currentIndex() == 1) id = 0;
+    LookupArray read;
+    if (!readRateLines(id, read)) return false;
+    showRateLines(id, read);
+    return true;
+}
+
+void frmContracts::showRateLines(qint32 equipmentID, const LookupArray& read) {
+    gEquipmentID = equipmentID;
+    LookupArray& lines = lookupArray(LookupKind::UnitsOfMeasure);
+    lines.assign(read);
     if (lines.columnCount() < kEditColumns) lines.resize(lines.rowCount(), kEditColumns);
     // A primary line is stored as 1 (True on the legacy file) and typed as -1.
     for (int r = 0; r < lines.rowCount(); ++r)
@@ -447,12 +472,16 @@ void frmContracts::fSaveEquipment(int tab) {
     if (!noCurrent) {
         if (dbcAcct[tab]->text().isEmpty() || m_accountingID[tab] < 1)
             list += QStringLiteral("Accounting Code is required.") + CrLf();
-        if (fCheckField(fgResource, b) == 4)
+        const int number = fCheckField(fgResource, b);
+        if (number == kNotChecked) return;
+        if (number == 4)
             list += QStringLiteral(
                         "Please enter a Request Number.  If unknown, enter the request category and zero "
                         "(example: C-0,E-0).") +
                     CrLf();
-        switch (fCheckField(fgResource, b + 2)) {
+        const int unique = fCheckField(fgResource, b + 2);
+        if (unique == kNotChecked) return;
+        switch (unique) {
         case 4:
             list += (tab == 0 ? QStringLiteral("Unique Name is required.")
                               : QStringLiteral("UniqueID is required.")) +
@@ -466,8 +495,10 @@ void frmContracts::fSaveEquipment(int tab) {
         }
         if (fCheckField(fgKind, tab) == 4) list += QStringLiteral("A Kind / Position is required.") + CrLf();
         if (fCheckField(fgStatus, tab) == 4) list += QStringLiteral("Status is required.") + CrLf();
-        if (tab == 1 && lookupArray(LookupKind::UnitsOfMeasure).rowCount() == 0)
-            fRebindUOMCollection(idOf(dbcSelect[2]->boundText()));
+        // Lines that could not be read are no lines: nothing is saved.
+        if (tab == 1 && lookupArray(LookupKind::UnitsOfMeasure).rowCount() == 0 &&
+            !fRebindUOMCollection(idOf(dbcSelect[2]->boundText())))
+            return;
         list += RateLinesFault(rateLines(tab == 0 ? kAddColumns : kEditColumns));
     }
     // A request number already carried in the incident is that resource (checked in, or added

@@ -4,6 +4,7 @@
 #include "dalvo/shell/combos.h"
 #include "dalvo/shell/controls.h"
 #include "dalvo/shell/database.h"
+#include "dalvo/shell/errorbox.h"
 #include "dalvo/shell/formregistry.h"
 #include "dalvo/shell/globals.h"
 #include "dalvo/shell/lookups.h"
@@ -677,7 +678,10 @@ void frmDeductions::fRebindEquipment() {
 
 void frmDeductions::resourceChosen() {
     const WorkingGuard working;
-    if (!RebindContractorGrid()) return;
+    if (!RebindContractorGrid()) {
+        dbcContractors1->refusePick();
+        return;
+    }
     ShowContractorTotal();
     const QVariant code = dbcContractors1->columnValue(QStringLiteral("AccountingCode"));
     dbcAcct1->setText(vb::IsNull(code) ? QString() : vb::CStr(code));
@@ -692,14 +696,21 @@ void frmDeductions::resourceChosen() {
 
 bool frmDeductions::RebindContractorGrid() {
     const QVariant equipment = dbcContractors1->text().isEmpty() ? QVariant() : dbcContractors1->boundText();
+    // The last invoiced day first: a day no debit may be dated on or before that could not be
+    // read leaves the page on the resource before, as would debits that could not be read.
+    QString lastInvoice;
+    if (!vb::IsNull(equipment)) {
+        try {
+            lastInvoice = GetLastEquipInvoiceDate(vb::CLng(equipment));
+        } catch (const std::exception& e) {
+            TellError(e);
+            return false;
+        }
+    }
     const BoundStatement adjustments = ContractorAdjustmentsStatement(equipment);
     if (!openDebits(adjustments, dbgContDebits)) return false;
-    m_lastInvoiceDate.clear();
-    if (!vb::IsNull(equipment))
-        skipFailure([&] {
-            GetLastEquipInvoiceDate(1, vb::CLng(equipment));
-            m_lastInvoiceDate = gLastInvoiceDate;
-        });
+    m_lastInvoiceDate = lastInvoice;
+    if (!vb::IsNull(equipment)) gLastInvoiceDate = lastInvoice;
     return true;
 }
 

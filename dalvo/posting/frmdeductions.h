@@ -67,6 +67,7 @@ private:
     void bindContractorTab();
     void typeChosen(int type);
     void resourceChosen();
+    // False, told, when the resource's debits or its last invoiced day could not be read.
     bool RebindContractorGrid();
     void beforeContractorRowWrite(bool& cancel);
     void contractorGridMessage(int message);

@@ -9,6 +9,7 @@
 #include "dalvo/posting/business.h"
 #include "dalvo/posting/crewcopy.h"
 #include "dalvo/posting/postentry.h"
+#include "dalvo/shell/lookups.h"
 
 #include <QDate>
 #include <QPointer>
@@ -80,7 +81,15 @@ public:
     void optDaily_Click(int index);
     // False when the contractor's equipment could not be read (said, and nothing changed).
     bool fRebindCurrentContractor();
-    void fRebindCurrentEquipment();
+    // What a picked resource shows that is read: its rate lines and its last invoiced day.
+    struct EquipmentReads {
+        LookupArray primary, special;
+        QString lastInvoiceDate;
+    };
+    // Reads them for the equipment; false, told, when they could not be read.
+    bool readEquipment(qint32 equipmentID, EquipmentReads& reads);
+    // Shows the resource of the list's row with what readEquipment read for it.
+    void fRebindCurrentEquipment(const EquipmentReads& reads);
     void fRebindCurrentEquipmentUOM();
     void fRebindUOM();
     void fClearEquipmentPost();

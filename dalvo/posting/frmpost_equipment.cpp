@@ -456,6 +456,13 @@ void frmPost::equipmentGotFocus(int index) {
 void frmPost::equipmentChosen(int index) {
     trappedStep(QStringLiteral("dbcEquipment_ItemChange"), [&] {
         if (!AdodcHasRecords(AdoSelect2, false)) return;
+        // Read before anything moves: what could not be read leaves both boxes, the list's row,
+        // the equipment and its rates as they were.
+        EquipmentReads reads;
+        if (!readEquipment(boundID(dbcEquipment[index]->boundText()), reads)) {
+            dbcEquipment[index]->refusePick();
+            return;
+        }
         mvarEquipCombo = index;
         const int row = dbcEquipment[index]->selectedRow();
         if (row >= 0) AdoSelect2->rows()->setCurrentRow(row);
@@ -465,7 +472,7 @@ void frmPost::equipmentChosen(int index) {
         } else {
             dbcEquipment[1]->setBoundText(dbcEquipment[0]->boundText());
         }
-        fRebindCurrentEquipment();
+        fRebindCurrentEquipment(reads);
         equipChanging = false;
         cancelMsg = false;
         CkHalfGuar[0]->setChecked(false);
@@ -489,7 +496,24 @@ QVariant frmPost::resourceValue(const QString& field) const {
     return dbcEquipment[mvarEquipCombo]->columnValue(field);
 }
 
-void frmPost::fRebindCurrentEquipment() {
+bool frmPost::readEquipment(qint32 equipmentID, EquipmentReads& reads) {
+    // The rate lines' statements read those of gEquipmentID.
+    const qint32 shown = gEquipmentID;
+    gEquipmentID = equipmentID;
+    try {
+        LoadLookupArray(LookupKind::PrimaryUOM, reads.primary);
+        LoadLookupArray(LookupKind::SpecialUOM, reads.special);
+        reads.lastInvoiceDate = GetLastEquipInvoiceDate(equipmentID);
+    } catch (const std::exception& e) {
+        gEquipmentID = shown;
+        showError(QStringLiteral("dbcEquipment_ItemChange"), e);
+        return false;
+    }
+    gEquipmentID = shown;
+    return true;
+}
+
+void frmPost::fRebindCurrentEquipment(const EquipmentReads& reads) {
     if (rebindSkips > 0) {
         rebindSkips = 0;
         return;
@@ -499,8 +523,8 @@ void frmPost::fRebindCurrentEquipment() {
     const QString routine = QStringLiteral("RebindCurrentEquipment");
     trappedStep(routine, [&] {
         gEquipmentID = boundID(dbcEquipment[mvarEquipCombo]->boundText());
-        LoadLookupArray(LookupKind::PrimaryUOM, lookupArray(LookupKind::PrimaryUOM));
-        LoadLookupArray(LookupKind::SpecialUOM, lookupArray(LookupKind::SpecialUOM));
+        lookupArray(LookupKind::PrimaryUOM).assign(reads.primary);
+        lookupArray(LookupKind::SpecialUOM).assign(reads.special);
     });
     trappedStep(routine, [&] {
         if (vb::Text(lookupArray(LookupKind::PrimaryUOM).value(0, 0)).isEmpty()) {
@@ -541,10 +565,7 @@ void frmPost::fRebindCurrentEquipment() {
             d.isValid() ? QStringLiteral("%1/%2/%3").arg(d.month()).arg(d.day()).arg(d.year()) : QString();
         gHireDate = m_hireDate;
     });
-    trappedStep(routine, [&] {
-        GetLastEquipInvoiceDate(1, gEquipmentID);
-        m_lastInvoiceDate = gLastInvoiceDate;
-    });
+    trappedStep(routine, [&] { gLastInvoiceDate = m_lastInvoiceDate = reads.lastInvoiceDate; });
 }
 
 void frmPost::fRebindCurrentEquipmentUOM() {

@@ -1,7 +1,6 @@
 #include "dalvo/shell/errorbox.h"
 
 #include "dalvo/shell/globals.h"
-#include "platform/ado/connection.h"
 #include "platform/forms/dialogs.h"
 #include "platform/vb/error.h"
 
@@ -20,15 +19,6 @@ void TellError(const std::exception& e) {
 void TellSaveError(const std::exception& e) {
     forms::msgBox(ErrorText(e, QStringLiteral(" ")), forms::Buttons::OK, forms::Icon::Critical,
                   ProgramTitle() + QStringLiteral(":Error Saving"));
-}
-
-bool ChecksReadServer(const std::function<void()>& checks) {
-    const quint64 failures = ado::lostLinkFailures();
-    checks();
-    if (ado::lostLinkFailures() == failures) return true;
-    forms::msgBox(gConnection ? gConnection->Errors().Description() : QString(), forms::Buttons::OK,
-                  forms::Icon::Exclamation, ProgramTitle());
-    return false;
 }
 
 } // namespace dalvo

@@ -3,7 +3,6 @@
 
 #include <QString>
 #include <exception>
-#include <functional>
 
 namespace dalvo {
 
@@ -14,9 +13,5 @@ void TellError(const std::exception& e);
 // The error that ended a save: number and description apart by a blank, critical, under the
 // program's title and ":Error Saving".
 void TellSaveError(const std::exception& e);
-// Runs checks that pass over their own failures to read; false, the connection's error told in
-// a box, when one of them could not read for a lost link to the server: what they answered
-// then is no answer.
-bool ChecksReadServer(const std::function<void()>& checks);
 
 } // namespace dalvo

@@ -36,6 +36,14 @@ void LookupArray::resize(int rows, int columns) {
     ++m_version;
 }
 
+void LookupArray::assign(const LookupArray& other) {
+    m_rows = other.m_rows;
+    m_columns = other.m_columns;
+    m_cells = other.m_cells;
+    m_names = other.m_names;
+    ++m_version;
+}
+
 namespace {
 
 QString truth(bool msde) {

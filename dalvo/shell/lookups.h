@@ -48,6 +48,8 @@ public:
     // New size; the values whose row and column remain are kept.
     void resize(int rows, int columns);
     void clear() { resize(0, 0); }
+    // Takes the other's rows and names: a change like any other (read elsewhere, then shown).
+    void assign(const LookupArray& other);
     // Names of the columns as the statement gave them (may be fewer than the columns).
     const QStringList& fieldNames() const { return m_names; }
     void setFieldNames(const QStringList& names) { m_names = names; }

@@ -24,6 +24,7 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <utility>
 
 namespace forms {
 
@@ -556,10 +557,12 @@ void DataCombo::picked(int row) {
                              formatValue(m_list->fieldValue(row, m_list->listField()), {}) == currentText();
     const quint64 failures = changedText ? m_textChange.failures : ado::lostLinkFailures();
     m_textChange = {};
+    m_pickRefused = false;
     Q_EMIT itemChange();
-    if (ado::lostLinkFailures() == failures || m_lastItem != row) return;
-    // What the pick meant to read could not be read, the link to the server lost: the window
-    // still shows the row picked before, and so does the box.
+    const bool refused = std::exchange(m_pickRefused, false);
+    if ((ado::lostLinkFailures() == failures && !refused) || m_lastItem != row) return;
+    // What the pick meant to read could not be read (the link to the server lost, or a handler
+    // refused it): the window still shows the row picked before, and so does the box.
     if (before >= 0 && before < m_list->rowCount()) {
         setCurrentIndex(before);
         choose(before);

@@ -104,6 +104,10 @@ public:
     QSize minimumSizeHint() const override;
     // Re-reads the rows, keeping the columns.
     void rebind();
+    // Called by an itemChange handler that could not do what the pick asks (a read refused, for
+    // any cause): once the handlers are done the box shows the row chosen before, as after a
+    // lost link.
+    void refusePick() { m_pickRefused = true; }
 
 Q_SIGNALS:
     // The user chose another row (from the list, or by typing its text and leaving). A pick whose
@@ -170,6 +174,7 @@ private:
     TextChange m_textChange;
     bool m_textTyped = false;
     bool m_listChoiceUndone = false; // the open list's choice was undone as it was made
+    bool m_pickRefused = false;      // a handler of the pick under way refused it
     QString m_shownText;
     quint64 m_actionOfText = 0; // the action that first changed the text from m_textBeforeAction
     QString m_textBeforeAction;

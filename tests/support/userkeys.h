@@ -6,6 +6,7 @@
 #include "tests/support/testdisplay.h"
 
 #include <QAbstractButton>
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -162,5 +163,28 @@ private:
     QTimer m_look;
     QPointer<QMessageBox> m_answering;
 };
+
+// The entry of a drop-down that shows `text`, chosen as a user chooses it: its list opened by the
+// arrow, the row clicked. The row is looked for once the list is open (opening may sort it).
+inline void pickFromOpenList(QComboBox* combo, const QString& text) {
+    clickComboArrow(combo);
+    QAbstractItemView* list = combo->view();
+    ASSERT_TRUE(QTest::qWaitFor([list] { return list->isVisible(); }, 2000))
+        << combo->objectName().toStdString() << ": the list did not open";
+    const int row = combo->findText(text, Qt::MatchFixedString);
+    ASSERT_GE(row, 0) << text.toStdString() << " is not in " << combo->objectName().toStdString();
+    int column = 0;
+    while (column + 1 < list->model()->columnCount() &&
+           list->visualRect(list->model()->index(row, column)).width() <= 0)
+        ++column;
+    const QModelIndex cell = list->model()->index(row, column);
+    list->scrollTo(cell);
+    // The list takes no click as quick as a double click after it opened.
+    QTest::qWait(QApplication::doubleClickInterval() + 50);
+    ASSERT_TRUE(list->isVisible()) << combo->objectName().toStdString() << ": the list closed by itself";
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(cell).center());
+    (void)QTest::qWaitFor([list] { return !list->isVisible(); }, 2000);
+    QApplication::processEvents();
+}
 
 } // namespace testsupport

@@ -25,6 +25,7 @@
 #include "platform/forms/widgets.h"
 #include "platform/profile/profile.h"
 #include "tests/corvane/privateserver.h"
+#include "tests/dalvo/shell/ownsettings.h"
 #include "tests/support/dialogscript.h"
 #include "tests/support/lostsweep.h"
 #include "tests/support/modal.h"
@@ -51,18 +52,11 @@
 #include <memory>
 
 using namespace dalvo;
+using dalvo::test::OwnSettingsFolder;
+using dalvo::test::setting;
+using dalvo::test::writeSetting;
 
 namespace {
-
-void writeSetting(const QString& key, const QString& value) {
-    ASSERT_TRUE(profile::WritePrivateProfileString(kSettingsSection, key, value, SettingsFilePath()));
-}
-
-QString setting(const QString& key) {
-    QString value;
-    profile::GetPrivateProfileString(kSettingsSection, key, {}, &value, 256, SettingsFilePath());
-    return value;
-}
 
 // Chooses an incident by name in the main window's selector, as a user does.
 void chooseIncident(frmMain& main, const QString& name) {
@@ -72,21 +66,6 @@ void chooseIncident(frmMain& main, const QString& name) {
     byName->setCurrentIndex(row);
     Q_EMIT byName->activated(row);
 }
-
-// A settings folder of the test's own: each settings file is told about once per run.
-class OwnSettingsFolder {
-public:
-    OwnSettingsFolder()
-        : m_saved(qgetenv("XDG_CONFIG_HOME")) {
-        qputenv("XDG_CONFIG_HOME", QFile::encodeName(m_home.path()));
-        QDir().mkpath(profile::settingsFolder());
-    }
-    ~OwnSettingsFolder() { qputenv("XDG_CONFIG_HOME", m_saved); }
-
-private:
-    QTemporaryDir m_home;
-    QByteArray m_saved;
-};
 
 // Incident 2 with one person on it.
 const QString kOnePerson = QStringLiteral(

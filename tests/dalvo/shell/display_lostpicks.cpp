@@ -1,0 +1,297 @@
+// Picks and openings the program cannot read for, as a clerk meets them on the test's own X
+// display: the server really stopped, or a statement refused, each pick made through the open
+// list with the mouse and each box answered by a key. The window says why in one box and shows
+// what it showed before the pick; the server back, the same pick shows what was picked.
+
+#include "corvane/security.h"
+#include "dalvo/contracts/register.h"
+#include "dalvo/posting/frmdeductions.h"
+#include "dalvo/posting/frmpost.h"
+#include "dalvo/shell/formregistry.h"
+#include "dalvo/shell/globals.h"
+#include "dalvo/shell/mainwindow.h"
+#include "dalvo/shell/screenkeys.h"
+#include "dalvo/shell/startup.h"
+#include "platform/forms/grid.h"
+#include "platform/forms/lists.h"
+#include "platform/forms/maskededit.h"
+#include "tests/corvane/privateserver.h"
+#include "tests/dalvo/shell/ownsettings.h"
+#include "tests/support/lostsweep.h"
+#include "tests/support/modal.h"
+#include "tests/support/userkeys.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QGuiApplication>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTest>
+#include <gtest/gtest.h>
+
+#include <memory>
+
+using namespace dalvo;
+
+namespace {
+
+// Incident 2 with two codes; contractor ACME (agreements A-1 from 8/1/2024 at the Boise office, and
+// A-3) with water tender WT-1 (E-12, hourly) and dozer DZ-1 (E-13, daily), WT-1 invoiced to
+// 8/10/2024; ENGINE 6 (E-6) checked in under no agreement; contractor CREWCO with A-2.
+const QString kRows = QStringLiteral(
+    "INSERT INTO incidents (incidentid, incidentname, incidentnumber, startdate) VALUES (2, 'ALDER CREEK', "
+    "'CA-KNF-002', '2024-08-01'); "
+    "INSERT INTO accountingcodes (accountingid, incidentid, accountingcode, agencycode, incidentdefault) "
+    "VALUES (20, 2, 'Q2CD34', 'USFS', 1), (21, 2, 'Q2CD35', 'BLM', 0); "
+    "INSERT INTO adminoffice (adminofficeid, name, city) VALUES (1, 'BOISE OFFICE', 'BOISE'), "
+    "(2, 'REDDING OFFICE', 'REDDING'); "
+    "INSERT INTO contractor (contractorid, incidentid, contractorname, contractornum) VALUES "
+    "(1, 2, 'ACME', '11-1111111'), (2, 2, 'CREWCO', '22-2222222'); "
+    "INSERT INTO agreement (agreementid, contractorid, agreementnum, begindt, adminofficeid) VALUES "
+    "(1, 1, 'A-1', '2024-08-01', 1), (2, 2, 'A-2', NULL, NULL), (3, 1, 'A-3', '2024-08-03', 2); "
+    "INSERT INTO resources (resourceid, incidentid, name, requestnumber, kindcode, collection, status, "
+    "parentid, accountingid, agreementid, numberpersonnel, contractedresource, assigndate) VALUES "
+    "(300, 2, 'WATER TENDER', 'E-12', 'WAT1', 0, 'C', 0, 20, 1, 1, 1, '2024-08-02'), "
+    "(301, 2, 'DOZER', 'E-13', 'DOZ1', 0, 'C', 0, 20, 1, 1, 1, '2024-08-02'), "
+    "(310, 2, 'ENGINE 6', 'E-6', 'ENG6', 0, 'C', 0, 20, 0, 1, 1, NULL); "
+    "INSERT INTO equipment (equipmentid, resourceid, agreementid, uniqueequipmentname, accountingid) VALUES "
+    "(500, 300, 1, 'WT-1', 20), (501, 301, 1, 'DZ-1', 20); "
+    "INSERT INTO unitofmeasure (unitofmeasureid, equipmentid, resourceid, \"primary\", ratetype, rate, "
+    "guaranteeamt) VALUES (600, 500, 300, 1, 'Hourly', 50, 400), (601, 501, 301, 1, 'Daily', 900, 0); "
+    "INSERT INTO equipinvoices (equipinvoiceid, firstdate, lastdate, equipmentid, invoicenumber, "
+    "invoicesuffix, amount, del) VALUES (1, '2024-08-02', '2024-08-10', 500, 'E-12-1', 'O', 400, 0)");
+
+class LostPicks : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_EQ(QGuiApplication::platformName(), "xcb") << "these tests need the test's own X display";
+        ResetGlobals();
+        corvane::Security().CloseDBConn();
+        RegisterContractForms();
+        RegisterPostForms();
+        RegisterDebitForms();
+        m_own = std::make_unique<corvanetest::PrivateServer>("EMBERS\\CORVANE", "embers");
+        ASSERT_TRUE(m_own->ok());
+        run(kRows);
+        dalvo::test::writeSetting("Server", m_own->name());
+        dalvo::test::writeSetting("Database", "embers");
+        dalvo::test::writeSetting("Incident", "2");
+        main = StartDalvo({});
+        ASSERT_NE(main, nullptr);
+        main->resize(1260, 760);
+        main->show();
+        QApplication::setActiveWindow(main.get());
+        ASSERT_TRUE(QTest::qWaitForWindowActive(main.get()));
+    }
+    void TearDown() override {
+        if (!serverUp) startServer();
+        // What a test left typed is dropped without a box.
+        forms::DialogScript quiet([](const QString&) {});
+        quiet.allowUnused();
+        main.reset();
+        corvane::Security().CloseDBConn();
+        ResetGlobals();
+    }
+
+    // As the server's administrator.
+    void run(const QString& sql) {
+        QString error;
+        ASSERT_TRUE(m_own->server().execute("embers", sql, &error)) << error.toStdString();
+    }
+    // Whether the condition holds in the database, as its administrator reads it.
+    bool holds(const QString& condition) {
+        return m_own->server().execute(
+            "embers", QStringLiteral("DO $$ BEGIN IF NOT (%1) THEN RAISE EXCEPTION 'no'; END IF; END $$")
+                          .arg(condition));
+    }
+    // The server back: a click into the window, the press that opens the connection again.
+    void clickInto(QWidget* window) {
+        QTest::mouseClick(window, Qt::LeftButton, {}, QPoint(4, 4));
+        QApplication::processEvents();
+    }
+    void stopServer() {
+        QString error;
+        ASSERT_TRUE(m_own->server().stop(&error)) << error.toStdString();
+        serverUp = false;
+    }
+    void startServer() {
+        QString error;
+        ASSERT_TRUE(m_own->server().ensureRunning(&error)) << error.toStdString();
+        serverUp = true;
+    }
+
+    QWidget* open(const char* key, int tab) {
+        main->OpenForm(QLatin1String(key), true, tab);
+        QWidget* window = FindLoadedForm(ScreenForKey(QLatin1String(key))->form);
+        EXPECT_NE(window, nullptr) << key;
+        if (window) {
+            EXPECT_TRUE(QTest::qWaitForWindowExposed(window));
+        }
+        QApplication::processEvents();
+        return window;
+    }
+
+    // The next message box is read and answered with Enter, as the clerk answers it.
+    void answerNextBox() {
+        testsupport::whenModal([this](QDialog* box) {
+            auto* message = qobject_cast<QMessageBox*>(box);
+            told << (message ? message->text() : box->windowTitle());
+            QTest::keyClick(box, Qt::Key_Return);
+        });
+    }
+
+    static void pickFromList(forms::DataCombo* combo, const char* text) {
+        ASSERT_NE(combo, nullptr);
+        testsupport::pickFromOpenList(combo, QLatin1String(text));
+    }
+
+    template <class T = forms::DataCombo> static T* child(QWidget* window, const char* name) {
+        T* w = window->findChild<T*>(QLatin1String(name));
+        EXPECT_NE(w, nullptr) << name;
+        return w;
+    }
+
+    // The one box the press gave, naming why; nothing else.
+    void expectToldOnce(const char* why) {
+        ASSERT_EQ(told.size(), 1) << told.join(QStringLiteral(" / ")).toStdString();
+        EXPECT_TRUE(told.front().contains(QLatin1String(why))) << told.front().toStdString();
+        told.clear();
+    }
+
+    dalvo::test::OwnSettingsFolder folder;
+    std::unique_ptr<corvanetest::PrivateServer> m_own;
+    bool serverUp = true;
+    testsupport::ModalGuard guard;
+    QStringList told;
+    std::unique_ptr<frmMain> main;
+};
+
+// Contracts with ACME and its A-1 chosen: ENGINE 6, checked in under no agreement, picked under
+// Unique Name as the server stops. One box; the box, the pages and the rate grid stay as they
+// were (the page showed the engine over an empty rate grid, and a save of it was refused). Back,
+// the same pick shows the engine on the Edit tab under ACME and A-1, and its rate typed is saved.
+TEST_F(LostPicks, AnEnginePickedOnContractsAsTheServerStopsLeavesThePageAsItWas) {
+    QWidget* w = open("Contractor", 0);
+    ASSERT_NE(w, nullptr);
+    ASSERT_NO_FATAL_FAILURE(pickFromList(child(w, "dbcSelect(0)"), "ACME"));
+    ASSERT_NO_FATAL_FAILURE(pickFromList(child(w, "dbcSelect(1)"), "A-1"));
+    ASSERT_NO_FATAL_FAILURE(pickFromList(child(w, "dbcSelect(2)"), "DZ-1"));
+    ASSERT_EQ(child<forms::MaskedEdit>(w, "mskEquipment(12)")->text(), "DZ-1");
+    const QStringList shown = testsupport::shownState(w);
+
+    stopServer();
+    answerNextBox();
+    ASSERT_NO_FATAL_FAILURE(pickFromList(child(w, "dbcSelect(2)"), "ENGINE 6"));
+    expectToldOnce("lost");
+    EXPECT_EQ(testsupport::shownState(w), shown)
+        << testsupport::shownChanges(shown, testsupport::shownState(w)).toStdString();
+    EXPECT_EQ(gEquipmentID, 501);
+
+    startServer();
+    clickInto(w);
+    ASSERT_NO_FATAL_FAILURE(pickFromList(child(w, "dbcSelect(2)"), "ENGINE 6"));
+    EXPECT_TRUE(told.isEmpty()) << told.join(QStringLiteral(" / ")).toStdString();
+    EXPECT_EQ(child<forms::MaskedEdit>(w, "mskEquipment(10)")->text(), "E-6");
+    EXPECT_EQ(child(w, "dbcSelect(0)")->text(), "ACME");
+    EXPECT_EQ(child(w, "dbcSelect(1)")->text(), "A-1");
+    EXPECT_EQ(child<QTabWidget>(w, "tabAE(3)")->currentIndex(), 1);
+}
+
+// Post Time's equipment tab showing DZ-1 (E-13): WT-1 picked in the name box as the server stops.
+// One box; both boxes, the equipment the posting goes to and its rates stay DZ-1's (the Req # box
+// showed E-12 and gEquipmentID was WT-1's over DZ-1's rates).
+TEST_F(LostPicks, AnEquipmentPickedOnPostTimeAsTheServerStopsLeavesBothBoxesOnTheOneShown) {
+    QWidget* w = open("Post", 2);
+    ASSERT_NE(w, nullptr);
+    ASSERT_NO_FATAL_FAILURE(pickFromList(child(w, "dbcContractor(0)"), "ACME"));
+    ASSERT_NO_FATAL_FAILURE(pickFromList(child(w, "dbcEquipment(0)"), "DZ-1"));
+    ASSERT_EQ(child(w, "dbcEquipment(1)")->text(), "E-13");
+    ASSERT_EQ(gEquipmentID, 501);
+    const QStringList shown = testsupport::shownState(w);
+
+    stopServer();
+    answerNextBox();
+    ASSERT_NO_FATAL_FAILURE(pickFromList(child(w, "dbcEquipment(0)"), "WT-1"));
+    expectToldOnce("lost");
+    EXPECT_EQ(child(w, "dbcEquipment(0)")->text(), "DZ-1");
+    EXPECT_EQ(child(w, "dbcEquipment(1)")->text(), "E-13");
+    EXPECT_EQ(gEquipmentID, 501);
+    EXPECT_EQ(testsupport::shownState(w), shown)
+        << testsupport::shownChanges(shown, testsupport::shownState(w)).toStdString();
+
+    startServer();
+    clickInto(w);
+    ASSERT_NO_FATAL_FAILURE(pickFromList(child(w, "dbcEquipment(0)"), "WT-1"));
+    EXPECT_TRUE(told.isEmpty()) << told.join(QStringLiteral(" / ")).toStdString();
+    EXPECT_EQ(child(w, "dbcEquipment(1)")->text(), "E-12");
+    EXPECT_EQ(gEquipmentID, 500);
+}
+
+// A read refused for another cause than a lost link (a column gone, a right revoked) is no
+// answer either: the agreement's own row unread leaves the agreement shown with its beginning date
+// and office (they emptied without a word).
+TEST_F(LostPicks, AnAgreementWhoseRowIsRefusedStaysAsShown) {
+    QWidget* w = open("Contractor", 0);
+    ASSERT_NE(w, nullptr);
+    ASSERT_NO_FATAL_FAILURE(pickFromList(child(w, "dbcSelect(0)"), "ACME"));
+    ASSERT_NO_FATAL_FAILURE(pickFromList(child(w, "dbcSelect(1)"), "A-1"));
+    ASSERT_EQ(child<forms::MaskedEdit>(w, "mskAgreement(9)")->text(), "08/01/2024");
+    const QStringList shown = testsupport::shownState(w);
+
+    run("ALTER TABLE agreement RENAME COLUMN begindt TO begindt_gone");
+    answerNextBox();
+    ASSERT_NO_FATAL_FAILURE(pickFromList(child(w, "dbcSelect(1)"), "A-3"));
+    expectToldOnce("begindt");
+    EXPECT_EQ(testsupport::shownState(w), shown)
+        << testsupport::shownChanges(shown, testsupport::shownState(w)).toStdString();
+
+    run("ALTER TABLE agreement RENAME COLUMN begindt_gone TO begindt");
+    ASSERT_NO_FATAL_FAILURE(pickFromList(child(w, "dbcSelect(1)"), "A-3"));
+    EXPECT_TRUE(told.isEmpty()) << told.join(QStringLiteral(" / ")).toStdString();
+    EXPECT_EQ(child<forms::MaskedEdit>(w, "mskAgreement(9)")->text(), "08/03/2024");
+    EXPECT_EQ(child(w, "dbcOffice(1)")->text(), "REDDING OFFICE");
+}
+
+// A contractor's EIN that cannot be looked for is not free: Save says why and stores nothing (the
+// check passed, and a second contractor under ACME's EIN was stored).
+TEST_F(LostPicks, AContractorWhoseNumberCannotBeCheckedIsNotSaved) {
+    QWidget* w = open("Contractor", 0);
+    ASSERT_NE(w, nullptr);
+    run("REVOKE SELECT ON contractor FROM qdalvapp; "
+        "GRANT SELECT (contractorid, incidentid, contractorname) ON contractor TO qdalvapp");
+    QTest::mouseClick(child<forms::MaskedEdit>(w, "mskContractor(0)"), Qt::LeftButton);
+    testsupport::typeKeys("NEWCO");
+    testsupport::pressKey(Qt::Key_Tab);
+    testsupport::typeKeys("11-1111111");
+    answerNextBox();
+    QTest::mouseClick(child<QPushButton>(w, "cmdSave(0)"), Qt::LeftButton);
+    QApplication::processEvents();
+    expectToldOnce("permission denied");
+    EXPECT_TRUE(holds("NOT EXISTS (SELECT 1 FROM contractor WHERE contractorname = 'NEWCO')"));
+    EXPECT_EQ(child<forms::MaskedEdit>(w, "mskContractor(1)")->text(), "11-1111111");
+}
+
+// The last invoiced day of a contractor's resource unread: the pick says why and is undone, so no
+// debit can be dated inside a period already invoiced (the pick went through with no such day).
+TEST_F(LostPicks, AContractResourceWhoseInvoicesCannotBeReadIsNotPicked) {
+    QWidget* w = open("Deductions", 1);
+    ASSERT_NE(w, nullptr);
+    ASSERT_NO_FATAL_FAILURE(pickFromList(child(w, "dbcContractors(0)"), "ACME"));
+    const QStringList shown = testsupport::shownState(w);
+    run("REVOKE SELECT ON equipinvoices FROM qdalvapp");
+    answerNextBox();
+    ASSERT_NO_FATAL_FAILURE(pickFromList(child(w, "dbcContractors(1)"), "WT-1, E-12"));
+    expectToldOnce("permission denied");
+    EXPECT_EQ(child(w, "dbcContractors(1)")->text(), "");
+    EXPECT_EQ(testsupport::shownState(w), shown)
+        << testsupport::shownChanges(shown, testsupport::shownState(w)).toStdString();
+
+    run("GRANT SELECT ON equipinvoices TO qdalvapp");
+    ASSERT_NO_FATAL_FAILURE(pickFromList(child(w, "dbcContractors(1)"), "WT-1, E-12"));
+    EXPECT_TRUE(told.isEmpty()) << told.join(QStringLiteral(" / ")).toStdString();
+    EXPECT_EQ(gLastInvoiceDate, "8/10/2024");
+}
+
+} // namespace
