@@ -8,6 +8,7 @@
 #include "dalvo/shell/combos.h"
 #include "dalvo/shell/controls.h"
 #include "dalvo/shell/database.h"
+#include "dalvo/shell/errorbox.h"
 #include "dalvo/shell/globals.h"
 #include "dalvo/shell/lookups.h"
 #include "dalvo/shell/startup.h"
@@ -153,6 +154,14 @@ frmAccounts::frmAccounts(QWidget* parent)
     connect(
         adoCAccounts, &forms::DataControl::error, this,
         [](long number, const QString&, bool& cancelDisplay) { cancelDisplay = IgnoreAdodcError(number); });
+    lblUnread =
+        forms::named(new QLabel(QStringLiteral("The accounting codes could not be read. They are read "
+                                               "again with your next action."),
+                                this),
+                     "lblUnread");
+    lblUnread->setStyleSheet(QStringLiteral("color: red"));
+    lblUnread->setVisible(false);
+    outer->addWidget(lblUnread);
     dbgAccounts = forms::named(new forms::Grid(this), "dbgAccounts");
     outer->addWidget(dbgAccounts, 1);
     const std::pair<const char*, const char*> columns[] = {
@@ -212,7 +221,9 @@ void frmAccounts::tbFormOpen() {
     SetupGridHeaders(this);
     try {
         LoadLookupArray(LookupKind::Agencies, lookupArray(LookupKind::Agencies));
-    } catch (const std::exception&) {
+    } catch (const std::exception& e) {
+        // The agency box offers the codes read before, or none.
+        TellError(e);
     }
     SetupLookupCombo(dbcAgency, lookupArray(LookupKind::Agencies), LookupKind::Agencies, 0);
     SetupLookupCombo(dbcIncident, lookupArray(LookupKind::Incidents), LookupKind::Incidents, 3);
@@ -222,7 +233,24 @@ void frmAccounts::tbFormOpen() {
 }
 
 bool frmAccounts::requery() {
-    return RequeryKeepingRow(adoCAccounts, dbgAccounts, m_list.sql, m_list.params, m_readMark);
+    m_listRead = RequeryKeepingRow(adoCAccounts, dbgAccounts, m_list.sql, m_list.params, m_readMark);
+    lblUnread->setVisible(!m_listRead);
+    return m_listRead;
+}
+
+bool frmAccounts::listRead() {
+    return m_listRead || requery();
+}
+
+void frmAccounts::reloadCodes() {
+    try {
+        LoadLookupArray(LookupKind::AccountingCodes, lookupArray(LookupKind::AccountingCodes), true);
+    } catch (const std::exception& e) {
+        forms::msgBox(QStringLiteral("The change is stored, but the accounting codes the other screens offer "
+                                     "could not be read again: open them again once the server answers.") +
+                          CrLf() + ErrorText(e),
+                      forms::Buttons::OK, forms::Icon::Exclamation, ProgramTitle());
+    }
 }
 
 QVariant frmAccounts::gridValue(const QString& caption) const {
@@ -238,8 +266,9 @@ void frmAccounts::fClearAE() {
 }
 
 void frmAccounts::cmdAE_Click(int index) {
-    // A code that could not be read leaves the panel as it shows.
-    if (index != 0 && !requery()) return;
+    // A code that could not be read leaves the panel as it shows; unread codes are no codes: an
+    // add would make its code the incident's default.
+    if (index != 0 ? !requery() : !listRead()) return;
     mIncidentID = -1;
     fClearAE();
     if (index == 0) {
@@ -375,16 +404,14 @@ void frmAccounts::cmdSave_Click() {
     mAccountingID = save.accountingID;
     requery();
     fClearAE();
-    try {
-        LoadLookupArray(LookupKind::AccountingCodes, lookupArray(LookupKind::AccountingCodes), true);
-    } catch (const std::exception&) {
-    }
+    reloadCodes();
     chkDefault->setChecked(false);
     chkDefault->setEnabled(true);
     m_entry.markSaved(0);
 }
 
 void frmAccounts::tbDelete() {
+    if (!listRead()) return;
     const QVariant idValue = gridValue(QStringLiteral("AcctID"));
     if (vb::IsNull(idValue) || vb::CLng(idValue) == -1) {
         forms::msgBox(QStringLiteral("Cannot find a valid Account Code."), forms::Buttons::OK,
@@ -458,10 +485,7 @@ void frmAccounts::tbDelete() {
         m_entry.markSaved(0);
     }
     requery();
-    try {
-        LoadLookupArray(LookupKind::AccountingCodes, lookupArray(LookupKind::AccountingCodes), true);
-    } catch (const std::exception&) {
-    }
+    reloadCodes();
 }
 
 } // namespace dalvo::contracts

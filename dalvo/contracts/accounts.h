@@ -77,13 +77,20 @@ protected:
 private:
     // The panel's caption says its mode: adding a code, or editing the one it shows.
     bool adding() const;
-    // The list read again, keeping its row; false, said by the data control, when it could not be.
+    // The list read again, keeping its row; false, said by the data control, when it could not be:
+    // the window then says the codes are unread until a read succeeds.
     bool requery();
+    // The list read again when its last read failed; false when it still cannot be read.
+    bool listRead();
+    // The codes the other screens offer, read again after a change.
+    void reloadCodes();
     QVariant gridValue(const QString& caption) const;
     QVariant m_readMark; // the list's row when it was last read
 
     forms::DataControl* adoCAccounts;
     forms::Grid* dbgAccounts;
+    QLabel* lblUnread;
+    bool m_listRead = false;
     QGroupBox* fraAE;
     QLabel* lblAE;
     forms::DataCombo* dbcIncident;

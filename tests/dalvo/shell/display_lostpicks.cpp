@@ -18,14 +18,13 @@
 #include "tests/corvane/privateserver.h"
 #include "tests/dalvo/shell/ownsettings.h"
 #include "tests/support/lostsweep.h"
-#include "tests/support/modal.h"
 #include "tests/support/userkeys.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
 #include <QGuiApplication>
-#include <QMessageBox>
+#include <QLabel>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTest>
@@ -106,11 +105,6 @@ protected:
             "embers", QStringLiteral("DO $$ BEGIN IF NOT (%1) THEN RAISE EXCEPTION 'no'; END IF; END $$")
                           .arg(condition));
     }
-    // The server back: a click into the window, the press that opens the connection again.
-    void clickInto(QWidget* window) {
-        QTest::mouseClick(window, Qt::LeftButton, {}, QPoint(4, 4));
-        QApplication::processEvents();
-    }
     void stopServer() {
         QString error;
         ASSERT_TRUE(m_own->server().stop(&error)) << error.toStdString();
@@ -131,15 +125,6 @@ protected:
         }
         QApplication::processEvents();
         return window;
-    }
-
-    // The next message box is read and answered with Enter, as the clerk answers it.
-    void answerNextBox() {
-        testsupport::whenModal([this](QDialog* box) {
-            auto* message = qobject_cast<QMessageBox*>(box);
-            told << (message ? message->text() : box->windowTitle());
-            QTest::keyClick(box, Qt::Key_Return);
-        });
     }
 
     static void pickFromList(forms::DataCombo* combo, const char* text) {
@@ -163,8 +148,9 @@ protected:
     dalvo::test::OwnSettingsFolder folder;
     std::unique_ptr<corvanetest::PrivateServer> m_own;
     bool serverUp = true;
-    testsupport::ModalGuard guard;
-    QStringList told;
+    // Every box answered with Enter as it opens, as the clerk answers it.
+    testsupport::AnswerBoxes boxes{{"Enter", Qt::Key_Return}};
+    QStringList& told = boxes.texts;
     std::unique_ptr<frmMain> main;
 };
 
@@ -182,7 +168,6 @@ TEST_F(LostPicks, AnEnginePickedOnContractsAsTheServerStopsLeavesThePageAsItWas)
     const QStringList shown = testsupport::shownState(w);
 
     stopServer();
-    answerNextBox();
     ASSERT_NO_FATAL_FAILURE(pickFromList(child(w, "dbcSelect(2)"), "ENGINE 6"));
     expectToldOnce("lost");
     EXPECT_EQ(testsupport::shownState(w), shown)
@@ -190,7 +175,6 @@ TEST_F(LostPicks, AnEnginePickedOnContractsAsTheServerStopsLeavesThePageAsItWas)
     EXPECT_EQ(gEquipmentID, 501);
 
     startServer();
-    clickInto(w);
     ASSERT_NO_FATAL_FAILURE(pickFromList(child(w, "dbcSelect(2)"), "ENGINE 6"));
     EXPECT_TRUE(told.isEmpty()) << told.join(QStringLiteral(" / ")).toStdString();
     EXPECT_EQ(child<forms::MaskedEdit>(w, "mskEquipment(10)")->text(), "E-6");
@@ -212,7 +196,6 @@ TEST_F(LostPicks, AnEquipmentPickedOnPostTimeAsTheServerStopsLeavesBothBoxesOnTh
     const QStringList shown = testsupport::shownState(w);
 
     stopServer();
-    answerNextBox();
     ASSERT_NO_FATAL_FAILURE(pickFromList(child(w, "dbcEquipment(0)"), "WT-1"));
     expectToldOnce("lost");
     EXPECT_EQ(child(w, "dbcEquipment(0)")->text(), "DZ-1");
@@ -222,11 +205,38 @@ TEST_F(LostPicks, AnEquipmentPickedOnPostTimeAsTheServerStopsLeavesBothBoxesOnTh
         << testsupport::shownChanges(shown, testsupport::shownState(w)).toStdString();
 
     startServer();
-    clickInto(w);
     ASSERT_NO_FATAL_FAILURE(pickFromList(child(w, "dbcEquipment(0)"), "WT-1"));
     EXPECT_TRUE(told.isEmpty()) << told.join(QStringLiteral(" / ")).toStdString();
     EXPECT_EQ(child(w, "dbcEquipment(1)")->text(), "E-12");
     EXPECT_EQ(gEquipmentID, 500);
+}
+
+// Incident Accounts opened with the server stopped: one box, and the window says its codes could
+// not be read rather than stand as an incident without codes. The server back, the clerk's next
+// press (Add) reads them: both codes listed, and the new code is not made the default.
+TEST_F(LostPicks, IncidentAccountsOpenedOnAStoppedServerSaysSoAndReadsAtTheNextPress) {
+    stopServer();
+    main->menuItem(QStringLiteral("mnuIncidentAccounts"))->trigger();
+    QApplication::processEvents();
+    expectToldOnce("lost");
+    QWidget* w = FindLoadedForm(QStringLiteral("frmAccounts"));
+    ASSERT_NE(w, nullptr);
+    auto* unread = child<QLabel>(w, "lblUnread");
+    ASSERT_NE(unread, nullptr);
+    EXPECT_TRUE(unread->isVisible());
+    EXPECT_EQ(child<forms::Grid>(w, "dbgAccounts")->rowCount(), 0);
+
+    startServer();
+    auto* add = child<QPushButton>(w, "cmdAE(0)");
+    ASSERT_NE(add, nullptr);
+    QTest::mouseClick(add, Qt::LeftButton);
+    QApplication::processEvents();
+    EXPECT_TRUE(told.isEmpty()) << told.join(QStringLiteral(" / ")).toStdString();
+    EXPECT_EQ(child<forms::Grid>(w, "dbgAccounts")->rowCount(), 2);
+    EXPECT_FALSE(unread->isVisible());
+    auto* makeDefault = child<QCheckBox>(w, "chkDefault");
+    EXPECT_FALSE(makeDefault->isChecked());
+    EXPECT_TRUE(makeDefault->isEnabled());
 }
 
 // A read refused for another cause than a lost link (a column gone, a right revoked) is no
@@ -241,7 +251,6 @@ TEST_F(LostPicks, AnAgreementWhoseRowIsRefusedStaysAsShown) {
     const QStringList shown = testsupport::shownState(w);
 
     run("ALTER TABLE agreement RENAME COLUMN begindt TO begindt_gone");
-    answerNextBox();
     ASSERT_NO_FATAL_FAILURE(pickFromList(child(w, "dbcSelect(1)"), "A-3"));
     expectToldOnce("begindt");
     EXPECT_EQ(testsupport::shownState(w), shown)
@@ -265,7 +274,6 @@ TEST_F(LostPicks, AContractorWhoseNumberCannotBeCheckedIsNotSaved) {
     testsupport::typeKeys("NEWCO");
     testsupport::pressKey(Qt::Key_Tab);
     testsupport::typeKeys("11-1111111");
-    answerNextBox();
     QTest::mouseClick(child<QPushButton>(w, "cmdSave(0)"), Qt::LeftButton);
     QApplication::processEvents();
     expectToldOnce("permission denied");
@@ -281,7 +289,6 @@ TEST_F(LostPicks, AContractResourceWhoseInvoicesCannotBeReadIsNotPicked) {
     ASSERT_NO_FATAL_FAILURE(pickFromList(child(w, "dbcContractors(0)"), "ACME"));
     const QStringList shown = testsupport::shownState(w);
     run("REVOKE SELECT ON equipinvoices FROM qdalvapp");
-    answerNextBox();
     ASSERT_NO_FATAL_FAILURE(pickFromList(child(w, "dbcContractors(1)"), "WT-1, E-12"));
     expectToldOnce("permission denied");
     EXPECT_EQ(child(w, "dbcContractors(1)")->text(), "");
