@@ -364,9 +364,12 @@ void DataCombo::showPopup() {
     }
     m_listChose = m_listEscape = false;
     m_rowAtKey = -2;
-    // The text and its selected tail stay as they were: the next key types over the tail.
+    // The text and its selected tail stay as they were: the next key types over the tail. A text
+    // that names an entry whole is selected whole: what is typed looks up another, as in the
+    // closed box, and does not go beside the name.
     QLineEdit* edit = lineEdit();
     const QString text = edit->text();
+    if (!edit->hasSelectedText() && !text.isEmpty() && rowOfText(text) >= 0) edit->selectAll();
     const int selStart = edit->selectionStart(), selLength = static_cast<int>(edit->selectedText().size());
     const int cursor = edit->cursorPosition();
     QComboBox::showPopup();

@@ -18,6 +18,7 @@
 #include <QDir>
 #include <QGuiApplication>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QScreen>
 #include <QScrollBar>
 #include <QTabBar>
@@ -89,6 +90,31 @@ TEST_P(PostKeys, APersonTypedAndTabbedThroughIsPostedAsAClickPostsOne) {
     }
     EXPECT_EQ(postings(1004), 1);
     EXPECT_EQ(scalar("SELECT AccountingID FROM PersonsPost WHERE PersonID = 1004"), "10");
+}
+
+// A name typed into Select Personnel with its list open, over the person picked before, finds the
+// person as it does with the list closed: the typing takes the place of the name shown (not
+// "Egan, EveCole"), the list goes to the person found, and Enter picks them.
+TEST_P(PostKeys, ANameTypedWithTheListOpenFindsThePerson) {
+    form->dbcPersonnel->setFocus();
+    typeKeys("Egan");
+    pressKey(Qt::Key_Tab);
+    ASSERT_TRUE(form->dbcPersonnel->text().startsWith("Egan, Eve"))
+        << form->dbcPersonnel->text().toStdString();
+    testsupport::clickComboArrow(form->dbcPersonnel);
+    ASSERT_TRUE(QTest::qWaitFor([this] { return form->dbcPersonnel->view()->isVisible(); }, 2000));
+    // A list left open would keep the keyboard from the next test.
+    const auto closeList = qScopeGuard([this] { form->dbcPersonnel->hidePopup(); });
+    typeKeys("Cole");
+    EXPECT_EQ(form->dbcPersonnel->text(), "Cole");
+    forms::DataList* list = form->dbcPersonnel->list();
+    ASSERT_GE(list->row(), 0);
+    EXPECT_EQ(list->fieldValue(list->row(), "PersonID").toInt(), 1002);
+    pressKey(Qt::Key_Return);
+    ASSERT_TRUE(QTest::qWaitFor([this] { return !form->dbcPersonnel->view()->isVisible(); }, 2000));
+    EXPECT_EQ(form->dbcPersonnel->boundText().toInt(), 1002);
+    EXPECT_TRUE(form->dbcPersonnel->text().startsWith("Cole, Cy"))
+        << form->dbcPersonnel->text().toStdString();
 }
 
 // A time refused on leaving its box keeps the focus there, so the next keys typed as a time
