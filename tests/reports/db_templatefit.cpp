@@ -9,7 +9,10 @@
 #include "platform/report/adosource.h"
 #include "platform/report/report.h"
 #include "platform/report/wrapper.h"
+#include "scrivo/dayrecords.h"
+#include "scrivo/getsql.h"
 #include "tests/fennic/reports/catalogue/catalogtest.h"
+#include "tests/scrivo/invoicedata.h"
 #include "tests/support/bigincident.h"
 #include "tests/support/dialogscript.h"
 #include "tests/tovan/reports/reportsdb.h"
@@ -175,6 +178,75 @@ TEST_F(FennicTemplates, EveryCatalogueReportPrintsEachTextInsideItsBox) {
     for (const QString& file : QDir(catalogtest::templateFolder()).entryList({QStringLiteral("*.rpt")}))
         if (!ran.contains(file)) unrun << file;
     EXPECT_TRUE(unrun.isEmpty()) << joined(unrun) << "\n" << joined(empty);
+    EXPECT_TRUE(printed.faults().isEmpty()) << joined(printed.faults());
+}
+
+// The time reports and invoices (the time-recording program's own reports among them) of the
+// big incident's largest crew, its contractors and persons; the OF-286 and its deductions of the
+// invoice fixture's dozer.
+class ScrivoTemplates : public scrivotest::InvoiceTest {
+protected:
+    void SetUp() override {
+        InvoiceTest::SetUp();
+        if (HasFatalFailure()) return;
+        incident = testsupport::bigIncident(db);
+    }
+    // The report prepared as the state stands, added to what is printed.
+    void take(int number) {
+        scrivo::RunState& s = scrivo::State();
+        s.gReportNumber = number;
+        ASSERT_TRUE(scrivo::GetSQL(s.gInvoiceID)) << number;
+        const scrivo::ReportSpec* spec = scrivo::FindReport(number);
+        printed.add(spec->file + QStringLiteral(".rpt"), *s.gReport->format());
+        ran.insert(spec->file);
+    }
+    generator::Result incident;
+    templatefit::PrintedFaults printed;
+    QSet<QString> ran;
+};
+
+TEST_F(ScrivoTemplates, EveryTimeReportAndInvoicePrintsEachTextInsideItsBox) {
+    ASSERT_GT(incident.incidentId, 0);
+    scrivo::RunState& s = scrivo::State();
+    const QString id = QString::number(incident.incidentId);
+    s.gIncidentID = incident.incidentId;
+    s.gStartDate = QDate(2026, 7, 1);
+    s.gEndDate = QDate(2026, 7, 14);
+    s.gResourceID = testsupport::bigCrew(db, incident.incidentId);
+    s.gContractorID =
+        scalar("SELECT min(c.contractorid) FROM contractor c WHERE c.incidentid = " + id).toInt();
+    s.gLeaderName = QStringLiteral("Alexandra Konstantinopoulou at (541)555-0100");
+    s.gLeaderPhone = QStringLiteral("(541)555-0100");
+    // The day records the work/rest and excess hours windows write first.
+    const scrivo::PersonSelection everyone;
+    s.gReportRun = scrivo::WriteDayRecords(
+        s.connection(), scrivo::WorkRestDays(scrivo::ReadPersonDays(s, everyone, s.gStartDate, s.gEndDate)));
+    take(1);
+    s.gReportRun = scrivo::WriteDayRecords(
+        s.connection(), scrivo::ExcessShifts(scrivo::ReadPostings(s, everyone, s.gStartDate, s.gEndDate), 8));
+    take(5);
+    for (int number : {2, 3, 4, 9, 10, 11, 12, 15}) {
+        SCOPED_TRACE(number);
+        try {
+            take(number);
+        } catch (const std::exception& e) {
+            ADD_FAILURE() << number << ": " << e.what();
+        }
+    }
+    // The crew's OF-288 with its commissary detail. Its invoice numbers (year, incident number,
+    // person) are kept in 30 characters: an incident number of 20 would not fit them.
+    db.exec("UPDATE incidents SET incidentnumber = 'CA-GEN-000001' WHERE incidentid = " + id);
+    s.gPrintMode = 1;
+    prepareOf288({scrivo::Of288Selection::Kind::Resource, s.gResourceID});
+    take(14);
+    take(6);
+    ASSERT_TRUE(prepareOf286(QDate(2024, 7, 5)));
+    take(7);
+    take(13);
+    QStringList unrun;
+    for (const scrivo::ReportSpec& spec : scrivo::ReportTable())
+        if (!ran.contains(spec.file)) unrun << spec.file;
+    EXPECT_TRUE(unrun.isEmpty()) << joined(unrun);
     EXPECT_TRUE(printed.faults().isEmpty()) << joined(printed.faults());
 }
 
