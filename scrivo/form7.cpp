@@ -221,17 +221,7 @@ void Form7::load() {
     mskLastDate->clearText();
     s.gEquipmentID = 0;
     m_reads = new OpeningReads(this);
-    m_reads->add(
-        [this] {
-            const RunState& s = State();
-            FillCombo(adoContractors, dbcContractors,
-                      QStringLiteral("SELECT ContractorName, ContractorID FROM Contractor") +
-                          (s.gManageAll ? QString() : QStringLiteral(" WHERE IncidentID = ?")) +
-                          QStringLiteral(" ORDER BY ContractorName, ContractorID"),
-                      s.gManageAll ? QVariantList() : QVariantList{s.gIncidentID},
-                      QStringLiteral("ContractorName"), QStringLiteral("ContractorID"));
-        },
-        dbcContractors);
+    m_reads->add([this] { FillContractors(adoContractors, dbcContractors); }, dbcContractors);
     m_reads->add(
         [this] {
             FillCombo(adoTime, dbcTime, QStringLiteral("SELECT \"time\" AS \"Time\" FROM L_Time ORDER BY 1"),

@@ -104,17 +104,7 @@ Form8::Form8(QWidget* parent)
     // The button runs no report; it only shows the wait pointer for a moment.
     connect(RunButton, &QPushButton::clicked, this, [] { forms::Hourglass hourglass; });
     m_reads = new OpeningReads(this);
-    m_reads->add(
-        [this] {
-            const RunState& s = State();
-            FillCombo(AdoContractors, dbcContractors,
-                      QStringLiteral("SELECT ContractorName, ContractorID FROM Contractor") +
-                          (s.gManageAll ? QString() : QStringLiteral(" WHERE IncidentID = ?")) +
-                          QStringLiteral(" ORDER BY ContractorName, ContractorID"),
-                      s.gManageAll ? QVariantList() : QVariantList{s.gIncidentID},
-                      QStringLiteral("ContractorName"), QStringLiteral("ContractorID"));
-        },
-        dbcContractors);
+    m_reads->add([this] { FillContractors(AdoContractors, dbcContractors); }, dbcContractors);
     RunAction([this] { m_reads->read(); });
 }
 

@@ -23,6 +23,16 @@ void FillCombo(forms::DataControl* control, forms::DataCombo* combo, const QStri
     combo->setText(QString());
 }
 
+void FillContractors(forms::DataControl* control, forms::DataCombo* combo) {
+    const RunState& s = State();
+    FillCombo(control, combo,
+              QStringLiteral("SELECT ContractorName, ContractorID FROM Contractor") +
+                  (s.gManageAll ? QString() : QStringLiteral(" WHERE IncidentID = ?")) +
+                  QStringLiteral(" ORDER BY ContractorName, ContractorID"),
+              s.gManageAll ? QVariantList() : QVariantList{s.gIncidentID}, QStringLiteral("ContractorName"),
+              QStringLiteral("ContractorID"));
+}
+
 void AddInvoiceColumns(forms::DataList* list) {
     for (const char* caption : {"Invoice Number", "First Date", "Last Date", "Amount"})
         list->addColumn(QString::fromLatin1(caption), QString::fromLatin1(caption));

@@ -19,6 +19,8 @@ namespace scrivo {
 // Fills a data combo from a statement with bound values; its text starts empty.
 void FillCombo(forms::DataControl* control, forms::DataCombo* combo, const QString& sql,
                const QVariantList& params, const QString& listField, const QString& boundColumn);
+// The current incident's contractors (every incident's when they are managed as one), by name.
+void FillContractors(forms::DataControl* control, forms::DataCombo* combo);
 // The columns of an invoice window's list of the chosen person's or equipment's invoices.
 void AddInvoiceColumns(forms::DataList* list);
 // Fills a data list (no row current afterwards unless it has rows).

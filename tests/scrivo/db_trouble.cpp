@@ -37,15 +37,8 @@ TEST(Trouble, EachSelectWhileTheServerIsDownSaysWhyAndTheNextOneAfterItWorks) {
         "(1, 1000, '2005-07-02', 12.5)",
         &error))
         << error.toStdString();
-    CloseViewerWindows();
-    ResetState();
-    RegisterViewerParts();
-    SetReportFolder(scrivotest::reportsFolder());
+    scrivotest::ConnectViewer(own.name(), "embers");
     RunState& s = State();
-    s.gServer = own.name();
-    s.gCatalog = "embers";
-    s.gSecurity.CloseDBConn();
-    s.gSecurity.dbConnStrMSDE("Dalvo", QString(), s.gServer, s.gCatalog, false, {}, {}, {});
     const ado::ConnectionPtr connection = s.connection();
     ASSERT_TRUE(connection && connection->State() == ado::ObjectState::Open);
     s.gReportNumber = 0;

@@ -9,9 +9,7 @@
 #include "platform/ado/connection.h"
 #include "platform/forms/lists.h"
 #include "platform/forms/widgets.h"
-#include "scrivo/getsql.h"
 #include "scrivo/openingreads.h"
-#include "scrivo/parts.h"
 #include "scrivo/showreport.h"
 #include "scrivo/startup.h"
 #include "tests/support/modal.h"
@@ -68,16 +66,9 @@ protected:
             "INSERT INTO contractor (contractorid, incidentid, contractorname) VALUES (1, 1, 'Acme Water')",
             &error))
             << error.toStdString();
-        CloseViewerWindows();
-        ResetState();
-        RegisterViewerParts();
-        SetReportFolder(scrivotest::reportsFolder());
+        scrivotest::ConnectViewer(own.name(), "embers");
         RunState& s = State();
-        s.gServer = own.name();
-        s.gCatalog = "embers";
         s.gIncidentID = 1;
-        s.gSecurity.CloseDBConn();
-        s.gSecurity.dbConnStrMSDE("Dalvo", QString(), s.gServer, s.gCatalog, false, {}, {}, {});
         ASSERT_TRUE(s.connection() && s.connection()->State() == ado::ObjectState::Open);
     }
     void TearDown() override {

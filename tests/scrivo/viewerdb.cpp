@@ -12,6 +12,18 @@
 
 namespace scrivotest {
 
+void ConnectViewer(const QString& server, const QString& database) {
+    scrivo::CloseViewerWindows();
+    scrivo::ResetState();
+    scrivo::RegisterViewerParts();
+    scrivo::SetReportFolder(reportsFolder());
+    scrivo::RunState& s = scrivo::State();
+    s.gServer = server;
+    s.gCatalog = database;
+    s.gSecurity.CloseDBConn();
+    s.gSecurity.dbConnStrMSDE(QStringLiteral("Dalvo"), QString(), s.gServer, s.gCatalog, false, {}, {}, {});
+}
+
 QString reportsFolder() {
     // Tests run in build/tests/scrivo; the viewer lives in build/dalvo/reports.
     return QDir(QCoreApplication::applicationDirPath() + QStringLiteral("/../../dalvo/reports"))

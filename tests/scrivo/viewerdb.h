@@ -16,6 +16,10 @@ namespace scrivotest {
 // The build's reports folder, where the program and its templates live.
 QString reportsFolder();
 
+// The viewer started afresh, every part registered, its connection open on a database of a
+// server of the test's own, as the time-recording program starts it.
+void ConnectViewer(const QString& server, const QString& database);
+
 class ViewerTest : public ::testing::Test {
 protected:
     void SetUp() override;
