@@ -32,7 +32,8 @@ const char* const kDropSql = R"SQL(
 DO $routines$
 DECLARE
     r record;
-    t record;
+    routines oid[];
+    f oid;
 BEGIN
     FOR r IN SELECT c.oid FROM pg_class c JOIN pg_namespace n ON n.oid = c.relnamespace
              WHERE c.relkind = 'v' AND n.nspname NOT LIKE 'pg\_%' AND n.nspname <> 'information_schema'
@@ -44,24 +45,19 @@ BEGIN
             EXECUTE format('DROP VIEW %s CASCADE', r.oid::regclass);
         END IF;
     END LOOP;
-    FOR r IN SELECT p.oid FROM pg_proc p JOIN pg_namespace n ON n.oid = p.pronamespace
-             WHERE p.prokind IN ('f', 'p') AND n.nspname NOT LIKE 'pg\_%' AND n.nspname <> 'information_schema'
-               AND p.oid <> coalesce(to_regprocedure('public.set_dalvo_password(text)')::oid, 0)
-               AND NOT EXISTS (SELECT 1 FROM pg_depend d WHERE d.classid = 'pg_proc'::regclass
-                               AND d.objid = p.oid AND d.deptype = 'e')
+    routines := ARRAY(
+        SELECT p.oid FROM pg_proc p JOIN pg_namespace n ON n.oid = p.pronamespace
+        WHERE p.prokind IN ('f', 'p') AND n.nspname NOT LIKE 'pg\_%' AND n.nspname <> 'information_schema'
+          AND p.oid <> coalesce(to_regprocedure('public.set_dalvo_password(text)')::oid, 0)
+          AND NOT EXISTS (SELECT 1 FROM pg_depend d WHERE d.classid = 'pg_proc'::regclass
+                          AND d.objid = p.oid AND d.deptype = 'e'));
+    FOR r IN SELECT g.tgname, g.tgrelid FROM pg_trigger g WHERE g.tgfoid = ANY (routines) AND NOT g.tgisinternal
     LOOP
-        FOR t IN SELECT g.tgname, g.tgrelid FROM pg_trigger g WHERE g.tgfoid = r.oid AND NOT g.tgisinternal LOOP
-            EXECUTE format('DROP TRIGGER %I ON %s', t.tgname, t.tgrelid::regclass);
-        END LOOP;
+        EXECUTE format('DROP TRIGGER %I ON %s', r.tgname, r.tgrelid::regclass);
     END LOOP;
-    FOR r IN SELECT p.oid FROM pg_proc p JOIN pg_namespace n ON n.oid = p.pronamespace
-             WHERE p.prokind IN ('f', 'p') AND n.nspname NOT LIKE 'pg\_%' AND n.nspname <> 'information_schema'
-               AND p.oid <> coalesce(to_regprocedure('public.set_dalvo_password(text)')::oid, 0)
-               AND NOT EXISTS (SELECT 1 FROM pg_depend d WHERE d.classid = 'pg_proc'::regclass
-                               AND d.objid = p.oid AND d.deptype = 'e')
-    LOOP
+    FOREACH f IN ARRAY routines LOOP
         -- no CASCADE: a column default or check built on one stops the rewrite instead
-        EXECUTE format('DROP ROUTINE %s', r.oid::regprocedure);
+        EXECUTE format('DROP ROUTINE %s', f::regprocedure);
     END LOOP;
 END
 $routines$
