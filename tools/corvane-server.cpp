@@ -25,6 +25,7 @@
 
 #include "corvane/serverchoice.h"
 #include "database/logins.h"
+#include "database/routines.h"
 #include "database/suitedb.h"
 #include "platform/server/administration.h"
 #include "platform/server/credentials.h"
@@ -207,6 +208,17 @@ int prepare(QStringList args) {
         if (!suitedb::grantSuiteRights(*network, database, &error)) return fail(error);
         std::printf("suite database %s on %s kept, its rights given again\n", qPrintable(database),
                     qPrintable(serverName));
+        // The console never logs in to a network server: a database an earlier build made gets
+        // this build's procedures here.
+        server::AdminConnection c;
+        server::Failure failure;
+        if (!c.openAsAdministrator(*network, &failure, database)) return fail(failure.text);
+        const suitedb::RoutinesOutcome routines = suitedb::bringRoutinesUpToDate(c, database);
+        if (routines.state == suitedb::RoutinesState::Brought)
+            std::printf("its procedures, functions and views were an earlier build's: brought up to this "
+                        "build's, its rows untouched\n");
+        else if (!routines.text.isEmpty())
+            return fail(routines.text);
     } else {
         if (!error.isEmpty() || !suitedb::createSuiteDatabase(*network, database, &error)) return fail(error);
         std::printf("created suite database %s on %s\n", qPrintable(database), qPrintable(serverName));

@@ -301,5 +301,32 @@ TEST(NetworkServer, PrepareAgainMendsAMachineLoginWhoseKeptPasswordIsRefused) {
     r = tool({"prepare", "--machine", kServer, "incident"});
     ASSERT_EQ(r.exitCode, 0) << r.output.toStdString();
     EXPECT_FALSE(r.output.contains("refused")) << r.output.toStdString();
+    EXPECT_FALSE(r.output.contains("earlier build")) << r.output.toStdString();
+
+    // The console never logs in here: a database an earlier build made (a view it lacked, no
+    // mark of this build's routines) is brought up by prepare, as the console brings its own.
+    auto network = server::NetworkServer::open(kServer, credentials, &error);
+    ASSERT_TRUE(network) << error.toStdString();
+    ASSERT_TRUE(
+        network->execute("incident",
+                         "DROP VIEW qryagency CASCADE; DELETE FROM version WHERE module = 'Routines'; "
+                         "INSERT INTO nextnumber (tablename, maxnumber) VALUES ('KEPT', 7)",
+                         &error))
+        << error.toStdString();
+    r = tool({"prepare", "--machine", kServer, "incident"});
+    ASSERT_EQ(r.exitCode, 0) << r.output.toStdString();
+    EXPECT_TRUE(
+        r.output.contains("its procedures, functions and views were an earlier build's: brought up to "
+                          "this build's, its rows untouched\n"))
+        << r.output.toStdString();
+    const auto count = [&](const QString& sql) {
+        auto c = ado::Connection::create();
+        const auto held = credentials.login(kServer, "QELMS");
+        EXPECT_TRUE(held && c->Open(corvane::connectionText({"QELMS", held->password}, kServer, "incident")));
+        auto rs = c->Execute(sql);
+        return rs ? rs->Value(0).toInt() : -1;
+    };
+    EXPECT_EQ(count("SELECT count(*) FROM qryagency"), count("SELECT count(*) FROM l_agency"));
+    EXPECT_EQ(count("SELECT maxnumber FROM nextnumber WHERE tablename = 'KEPT'"), 7);
     qunsetenv("CORVANE_SUITE_GROUP");
 }
