@@ -74,15 +74,15 @@ void Connection::addError(long number, const QString& description, long nativeEr
 
 QString detail::lostLinkText(const Connection& connection, bool unconfirmed) {
     const QString lost = lostLinkStart(connection.ConnectionString());
-    if (actionStored())
-        return lost + QStringLiteral(
-                          " after your changes were stored. It is opened again with your next action; the "
-                          "rest of the last one was not done.");
     if (unconfirmed)
         return lost +
                QStringLiteral(" before it confirmed the changes: they may have been stored. Look for them "
                               "before entering them again. The connection is opened again with your next "
                               "action.");
+    if (actionStored())
+        return lost +
+               QStringLiteral(" after your changes were stored. It is opened again with your next action; "
+                              "the rest of the last one was not done.");
     return lost +
            QStringLiteral(". It is opened again with your next action; nothing was saved from the last one.");
 }

@@ -31,6 +31,7 @@
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QSpacerItem>
 #include <QStandardPaths>
 #include <QStyle>
@@ -343,10 +344,27 @@ private:
 quint64 g_messageBoxes = 0;
 HeldBoxes* g_heldBoxes = nullptr;
 
-Answer showMessage(const QString& text, Buttons buttons, Icon icon, const QString& title, int defaultButton,
-                   bool dismissable) {
-    if (holdBox(buttons) || lostLinkToldBefore(buttons, text)) return Answer::OK;
+// A lost link is told in the data layer's words, the same in every program: the routine, the
+// error number and the title a handler puts around them tell the user nothing.
+QString lostLinkWords(const QString& text) {
+    const QString last = ado::lostLinkMessage();
+    if (text.contains(last)) return last;
+    static const QRegularExpression start(QStringLiteral("The connection to the server .* was lost"));
+    static const QRegularExpression number(QStringLiteral("\\s*-?\\d{6,}\\s*$"));
+    QString words = text.mid(std::max(0, static_cast<int>(text.indexOf(start))));
+    words.remove(number);
+    return words.trimmed();
+}
+
+Answer showMessage(const QString& asked, Buttons buttons, Icon askedIcon, const QString& askedTitle,
+                   int defaultButton, bool dismissable) {
+    if (holdBox(buttons) || lostLinkToldBefore(buttons, asked)) return Answer::OK;
     ++g_messageBoxes;
+    const bool lost = buttons == Buttons::OK && ado::namesLostLink(asked);
+    const QString text = lost ? lostLinkWords(asked) : asked;
+    // Titled with the program's name, not the routine or window a handler names.
+    const QString title = lost ? QString() : askedTitle;
+    const Icon icon = lost ? Icon::Exclamation : askedIcon;
     const std::vector<Answer> answers = answersOf(buttons);
     ShownDialog box;
     box.kind = DialogKind::Message;

@@ -41,6 +41,8 @@
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QMdiSubWindow>
+#include <QMenu>
+#include <QMenuBar>
 #include <QPushButton>
 #include <QTabBar>
 #include <QTabWidget>
@@ -144,9 +146,10 @@ TEST_F(Trouble, ALostServerIsToldTheIncidentKeptAndTheConnectionOpenedAgain) {
         script.answer(forms::Answer::OK);
         refresh->trigger();
         ASSERT_EQ(script.shown().size(), attempt);
-        EXPECT_TRUE(script.last().text.startsWith("Error: ")) << script.last().text;
-        EXPECT_GT(script.last().text.size(), QString("Error: 0: ").size()) << script.last().text;
-        EXPECT_EQ(script.last().title, "Dalvo");
+        // In words: no error number before them.
+        EXPECT_TRUE(script.last().text.startsWith("The connection to the server EMBERS\\CORVANE was lost"))
+            << script.last().text;
+        EXPECT_EQ(script.last().title, QCoreApplication::applicationName());
         EXPECT_EQ(gIncidentID, 2);
         EXPECT_EQ(main->dbcIncident(0)->text(), "Alder Creek");
         EXPECT_EQ(main->dbcIncident(0)->list()->rowCount(), 3);
@@ -196,8 +199,9 @@ TEST_F(Trouble, APersonnelListThatCannotBeReadSaysSo) {
     script.answer(forms::Answer::OK);
     main->OpenForm("Per", false, 1);
     ASSERT_EQ(script.shown().size(), 1u);
-    EXPECT_TRUE(script.last().text.startsWith("Error: ")) << script.last().text;
-    EXPECT_EQ(script.last().title, "Dalvo");
+    EXPECT_TRUE(script.last().text.startsWith("The connection to the server EMBERS\\CORVANE was lost"))
+        << script.last().text;
+    EXPECT_EQ(script.last().title, QCoreApplication::applicationName());
     auto* personnel = main->findChild<frmPersonnel*>();
     ASSERT_NE(personnel, nullptr);
 
@@ -807,4 +811,38 @@ TEST_F(Trouble, APickAsTheServerGoesLeavesTheScreenAsItShows) {
         delete window->parentWidget();
         QApplication::processEvents();
     }
+}
+
+// While the server stays away the screen still works as far as it needs no server: Tab goes on
+// to the next box, a click puts the focus in a box, typing goes in, and the menu opens; none of
+// it says anything (each press tried the server under the hourglass, said so and was lost).
+TEST_F(Trouble, WhileTheServerStaysAwayMovingAboutTheScreenNeedsNoServer) {
+    testsupport::TestDialogScript script;
+    ASSERT_NO_FATAL_FAILURE(startWithOnePerson());
+    main->show();
+    QApplication::setActiveWindow(main.get());
+    main->OpenForm("Per", false, 1);
+    auto* personnel = main->findChild<frmPersonnel*>();
+    ASSERT_NE(personnel, nullptr);
+    PersonEntryPage* page = personnel->entry(1);
+    QString error;
+    ASSERT_TRUE(m_own->server().stop(&error)) << error.toStdString();
+    script.answer(forms::Answer::OK);
+    main->menuItem("mnuFileRefresh")->trigger();
+    ASSERT_EQ(script.shown().size(), 1u);
+    ASSERT_TRUE(gConnection->LinkLost());
+
+    page->lastName->setFocus();
+    QTest::keyClick(page->lastName, Qt::Key_Tab);
+    EXPECT_NE(QApplication::focusWidget(), page->lastName) << "Tab did not move on";
+    QTest::mouseClick(page->firstName, Qt::LeftButton);
+    EXPECT_EQ(QApplication::focusWidget(), page->firstName);
+    QTest::keyClicks(page->firstName, "DANA");
+    EXPECT_EQ(page->firstName->text(), "DANA");
+    QMenuBar* bar = main->menuBar();
+    QTest::mouseClick(bar, Qt::LeftButton, {}, bar->actionGeometry(bar->actions().first()).center());
+    EXPECT_TRUE(QTest::qWaitFor([] { return qobject_cast<QMenu*>(QApplication::activePopupWidget()); }, 2000))
+        << "the menu did not open";
+    if (QWidget* menu = QApplication::activePopupWidget()) menu->close();
+    EXPECT_EQ(script.shown().size(), 1u) << script.last().text;
 }

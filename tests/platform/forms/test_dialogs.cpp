@@ -333,3 +333,36 @@ TEST(MsgBox, ALostLinkIsSaidOncePerActionAndLoss) {
     msgBox(lost);
     EXPECT_EQ(shown(), 6u);
 }
+
+// A box that tells a lost link says it in the data layer's words, titled with the program's name,
+// whatever routine, error number or window title the handler put around them; a question about
+// it keeps its own text.
+TEST(MsgBox, ALostLinkIsToldInWordsTheSameInEveryProgram) {
+    const QString words = "The connection to the server EMBERS\\CORVANE was lost and the server does not "
+                          "answer yet. It is opened again with your next action; nothing was saved from the "
+                          "last one.";
+    const struct {
+        const char* title;
+        QString text;
+    } told[] = {
+        {"Dalvo: Error cmdSave_Click", "Error: -2147467259Desc: " + words},
+        {"Edit", "Error: -2147467259: " + words},
+        {"Keystead", words + " -2147221504"},
+    };
+    DialogScript script;
+    for (const auto& box : told) {
+        SCOPED_TRACE(box.title);
+        ado::beginAction();
+        script.answer(Answer::OK);
+        msgBox(box.text, Buttons::OK, Icon::Critical, box.title);
+        ASSERT_FALSE(script.shown().empty());
+        EXPECT_EQ(script.last().text, words);
+        EXPECT_EQ(script.last().title, QCoreApplication::applicationName());
+        EXPECT_EQ(script.last().icon, Icon::Exclamation);
+    }
+    ado::beginAction();
+    script.answer(Answer::No);
+    msgBox(words + " Try again?", Buttons::YesNo, Icon::Question, "Lurra: Merge");
+    EXPECT_EQ(script.last().text, words + " Try again?");
+    EXPECT_EQ(script.last().title, "Lurra: Merge");
+}
