@@ -10,6 +10,7 @@
 #include "platform/forms/twips.h"
 #include "platform/vb/datetime.h"
 #include "tests/fennic/frame/framedb.h"
+#include "tests/fennic/resources/resourcewindowdb.h"
 #include "tests/support/qstringprint.h"
 
 #include <QApplication>
@@ -45,13 +46,7 @@ protected:
             "(1, 105, 'S-5', 'O,\"S', current_date - 7, 'P'),"
             "(2, 106, 'a-9', 'ENG1', null, 'C')");
     }
-    static QString listed(const fennic::frmResource& w) {
-        QStringList ids;
-        for (int r = 0; r < w.tdbGridResource->rowCount(); ++r)
-            ids << w.tdbGridResource->cellText(r, 0);
-        ids.sort();
-        return ids.join(' ');
-    }
+    static QString listed(const fennic::frmResource& w) { return resourcestest::listedIds(w); }
     // The rows the conditions handed to the Sort/Filter dialog select.
     QString selectedBy(fennic::frmResource& w) {
         const QString where = w.sortState().WhereClause();

@@ -6,6 +6,7 @@
 #include "fennic/resources/frmresource.h"
 #include "platform/forms/grid.h"
 #include "tests/fennic/frame/framedb.h"
+#include "tests/fennic/resources/resourcewindowdb.h"
 #include "tests/support/modal.h"
 
 #include <QApplication>
@@ -49,13 +50,7 @@ protected:
             QTest::keyClick(box, Qt::Key_Return);
         });
     }
-    static QString listed(const fennic::frmResource& w) {
-        QStringList ids;
-        for (int r = 0; r < w.tdbGridResource->rowCount(); ++r)
-            ids << w.tdbGridResource->cellText(r, 0);
-        ids.sort();
-        return ids.join(' ');
-    }
+    static QString listed(const fennic::frmResource& w) { return resourcestest::listedIds(w); }
 };
 
 // Several presses while the server stays away: one box each, and the filters show again the

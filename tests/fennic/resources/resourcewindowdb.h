@@ -10,6 +10,15 @@
 
 namespace resourcestest {
 
+// The ids of the rows the window lists, in order of the ids.
+inline QString listedIds(const fennic::frmResource& w) {
+    QStringList ids;
+    for (int r = 0; r < w.tdbGridResource->rowCount(); ++r)
+        ids << w.tdbGridResource->cellText(r, 0);
+    ids.sort();
+    return ids.join(QLatin1Char(' '));
+}
+
 class SubGridDb : public fennictest::FrameDb {
 protected:
     void SetUp() override {

@@ -2,8 +2,7 @@
 // once per attempt, keeps the rows and the incident shown, and opens the library's connection
 // again once the server is back.
 
-#include "tests/corvane/privateserver.h"
-#include "tests/tovan/frame/framedb.h"
+#include "tests/tovan/frame/ownserver.h"
 
 #include "platform/ado/connection.h"
 #include "platform/forms/grid.h"
@@ -13,43 +12,12 @@ using namespace tovan;
 
 namespace {
 
-class Trouble : public ::testing::Test {
-protected:
-    void SetUp() override {
-        ResetCheckinState();
-        corvane::Security().CloseDBConn();
-        QFile::remove(TovanIniPath());
-    }
-    void TearDown() override {
-        if (frmMain* main = MainForm()) {
-            main->close();
-            delete main;
-        }
-        corvane::Security().CloseDBConn();
-        ResetCheckinState();
-        QFile::remove(TovanIniPath());
-    }
-    testsupport::ModalGuard guard;
-};
+class Trouble : public tovantest::OwnServerTest {};
 
 } // namespace
 
 TEST_F(Trouble, ALostServerIsToldOnRefreshAndTheConnectionOpenedAgain) {
-    corvanetest::PrivateServer own("EMBERS\\CORVANE", "embers");
-    ASSERT_TRUE(own.ok());
     QString error;
-    ASSERT_TRUE(own.server().execute(
-        "embers",
-        "INSERT INTO incidents (incidentid, incidentname, incidentnumber, startdate) VALUES "
-        "(3, 'Alder Creek', 'CA-KNF-003', '2024-08-02'), (7, 'Bear Ridge', 'OR-DEF-007', '2024-07-01'); "
-        "INSERT INTO resources (resourceid, incidentid, requestnumber, name, kindcode, agencycode, status, "
-        "numberpersonnel, parentid) VALUES (101, 7, 'C-2', 'Smith Crew', 'HC2', 'USFS', 'C', 20, 0), "
-        "(105, 3, 'O-1', 'JONES, AMY', 'COOK', 'BLM', 'F', 1, 0), (106, 3, 'E-3', 'Old Engine', 'ENG6', "
-        "'USFS', 'C', 3, 0)",
-        &error))
-        << error.toStdString();
-    tovantest::writeIni("SERVER", own.name());
-    tovantest::writeIni("CATALOG", "embers");
     testsupport::TestDialogScript script;
     ASSERT_TRUE(StartProgram());
     frmMain* main = MainForm();

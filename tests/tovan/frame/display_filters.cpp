@@ -3,8 +3,7 @@
 // window shows again the choice whose rows are listed; the server back, the next choice lists its
 // rows.
 
-#include "tests/corvane/privateserver.h"
-#include "tests/tovan/frame/framedb.h"
+#include "tests/tovan/frame/ownserver.h"
 
 #include "platform/forms/controls.h"
 #include "platform/forms/grid.h"
@@ -22,42 +21,11 @@ using namespace tovan;
 
 namespace {
 
-class FiltersOnALostServer : public ::testing::Test {
-protected:
-    void SetUp() override {
-        ASSERT_EQ(QGuiApplication::platformName(), "xcb") << "these tests need the test's own X display";
-        ResetCheckinState();
-        corvane::Security().CloseDBConn();
-        QFile::remove(TovanIniPath());
-    }
-    void TearDown() override {
-        if (frmMain* main = MainForm()) {
-            main->close();
-            delete main;
-        }
-        corvane::Security().CloseDBConn();
-        ResetCheckinState();
-        QFile::remove(TovanIniPath());
-    }
-    testsupport::ModalGuard guard;
-};
+class FiltersOnALostServer : public tovantest::OwnServerTest {};
 
 TEST_F(FiltersOnALostServer, AChoiceTheServerCannotListShowsAgainTheChoiceListed) {
-    corvanetest::PrivateServer own("EMBERS\\CORVANE", "embers");
-    ASSERT_TRUE(own.ok());
+    ASSERT_EQ(QGuiApplication::platformName(), "xcb") << "these tests need the test's own X display";
     QString error;
-    ASSERT_TRUE(own.server().execute(
-        "embers",
-        "INSERT INTO incidents (incidentid, incidentname, incidentnumber, startdate) VALUES "
-        "(3, 'Alder Creek', 'CA-KNF-003', '2024-08-02'); "
-        "INSERT INTO resources (resourceid, incidentid, requestnumber, name, kindcode, agencycode, status, "
-        "numberpersonnel, parentid) VALUES (101, 3, 'C-2', 'Smith Crew', 'HC2', 'USFS', 'C', 20, 0), "
-        "(105, 3, 'O-1', 'JONES, AMY', 'COOK', 'BLM', 'F', 1, 0), (106, 3, 'E-3', 'Old Engine', 'ENG6', "
-        "'USFS', 'D', 3, 0)",
-        &error))
-        << error.toStdString();
-    tovantest::writeIni("SERVER", own.name());
-    tovantest::writeIni("CATALOG", "embers");
     ASSERT_TRUE(StartProgram());
     frmTableView* view = OpenTableView();
     ASSERT_NE(view, nullptr);
@@ -83,7 +51,7 @@ TEST_F(FiltersOnALostServer, AChoiceTheServerCannotListShowsAgainTheChoiceListed
     const auto click = [](QWidget* w) { QTest::mouseClick(w, Qt::LeftButton, {}, w->rect().center()); };
     const auto button = [&](int index) { return toolbar->widgetForAction(toolbar->button(index)); };
     const QString before = shown();
-    ASSERT_EQ(before, "All Resources Include + Show resources C-2 E-3 O-1");
+    ASSERT_EQ(before, "All Resources Include + Show resources E-3 O-1");
 
     ASSERT_TRUE(own.server().stop(&error)) << error.toStdString();
     struct Press {

@@ -2,59 +2,29 @@
 // while it is down says why in one box, and the first Preview after it is back shows the report again,
 // on the same connection, without a restart.
 
-#include "tests/corvane/privateserver.h"
-#include "tests/fennic/reports/catalogue/catalogtest.h"
+#include "tests/fennic/reports/catalogue/ownserver.h"
 
 #include "corvane/security.h"
 #include "fennic/frame/basdatabase.h"
-#include "fennic/frame/basfennic.h"
-#include "fennic/reports/catalogue/frmreports.h"
 #include "platform/ado/connection.h"
 #include "platform/forms/dialogs.h"
 #include "platform/report/wrapper.h"
-#include "platform/vb/datetime.h"
 #include "tests/support/dialogscript.h"
 #include "tests/support/modal.h"
 
-#include <QFile>
-#include <QListWidget>
 #include <QPushButton>
-#include <QRadioButton>
-#include <QTemporaryDir>
 #include <QTest>
 
 namespace {
 
-TEST(Trouble, EveryPreviewWhileTheServerIsDownSaysWhyAndTheNextOneAfterItWorks) {
-    testsupport::ModalGuard guard;
-    corvanetest::PrivateServer own("EMBERS\\CORVANE", "embers");
-    ASSERT_TRUE(own.ok());
-    QFile script(testsupport::sourceDir() + "/tests/fennic/reports/reportfixture.sql");
-    ASSERT_TRUE(script.open(QIODevice::ReadOnly));
-    QString error;
-    ASSERT_TRUE(own.server().execute("embers", QString::fromUtf8(script.readAll()), &error))
-        << error.toStdString();
-    vb::HeldClock clock(QDateTime(reportfixture::today(), QTime(10, 0)));
-    forms::StatusBar status;
-    for (int i = 0; i < 3; ++i)
-        status.addPanel();
-    fennic::SetStatusBar(&status);
-    QTemporaryDir dir;
-    fennic::Settings().SetFileName(dir.filePath("Fennic.INI"));
-    QString database = "embers", server = own.name();
-    ASSERT_TRUE(fennic::OpenDatabase(database, server));
-    const ado::ConnectionPtr connection = fennic::DbConnection();
+class Trouble : public catalogtest::OwnServerCatalog {};
 
-    fennic::frmReports w;
-    w.Run.ReportFolder = catalogtest::templateFolder();
-    for (int i = 0; i < w.lstReports->count(); ++i) {
-        if (w.lstReports->item(i)->text() == "Agency") {
-            w.lstReports->setCurrentRow(i);
-            Q_EMIT w.lstReports->itemClicked(w.lstReports->item(i));
-        }
-    }
-    w.optStandard[6]->click(); // Cumulative Cost Detail
-    w.optAssignemnt[2]->click();
+TEST_F(Trouble, EveryPreviewWhileTheServerIsDownSaysWhyAndTheNextOneAfterItWorks) {
+    testsupport::ModalGuard guard;
+    const ado::ConnectionPtr connection = fennic::DbConnection();
+    const std::unique_ptr<fennic::frmReports> report = agencyCumulativeDetail();
+    fennic::frmReports& w = *report;
+    QString error;
     const auto viewers = [] { return fennic::CrystalReport().viewerWindows().size(); };
     const auto before = viewers();
     const auto preview = [&] { QTest::mouseClick(w.cmdPreview, Qt::LeftButton); };
@@ -94,9 +64,6 @@ TEST(Trouble, EveryPreviewWhileTheServerIsDownSaysWhyAndTheNextOneAfterItWorks) 
     EXPECT_EQ(viewers(), before + 2);
     EXPECT_EQ(fennic::DbConnection(), connection);
     EXPECT_EQ(corvane::Security().dbConn(), connection);
-
-    fennic::SetStatusBar(nullptr);
-    corvane::Security().CloseDBConn();
 }
 
 } // namespace

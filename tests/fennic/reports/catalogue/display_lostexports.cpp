@@ -2,62 +2,29 @@
 // the test's own X display: each press says why in one box, in words naming the server, and
 // nothing is exported.
 
-#include "tests/corvane/privateserver.h"
-#include "tests/fennic/reports/catalogue/catalogtest.h"
+#include "tests/fennic/reports/catalogue/ownserver.h"
 
-#include "corvane/security.h"
-#include "fennic/frame/basdatabase.h"
-#include "fennic/frame/basfennic.h"
-#include "fennic/reports/catalogue/frmreports.h"
-#include "platform/forms/widgets.h"
-#include "platform/vb/datetime.h"
 #include "tests/support/modal.h"
 
 #include <QDialog>
-#include <QFile>
 #include <QGuiApplication>
 #include <QLabel>
-#include <QListWidget>
 #include <QPushButton>
-#include <QRadioButton>
-#include <QTemporaryDir>
 #include <QTest>
 
 namespace {
 
-TEST(LostExports, EachExportExcelOnAStoppedServerSaysWhyInOneBox) {
+class LostExports : public catalogtest::OwnServerCatalog {};
+
+TEST_F(LostExports, EachExportExcelOnAStoppedServerSaysWhyInOneBox) {
     ASSERT_EQ(QGuiApplication::platformName(), "xcb") << "these tests need the test's own X display";
     testsupport::ModalGuard guard;
-    corvanetest::PrivateServer own("EMBERS\\CORVANE", "embers");
-    ASSERT_TRUE(own.ok());
-    QFile script(testsupport::sourceDir() + "/tests/fennic/reports/reportfixture.sql");
-    ASSERT_TRUE(script.open(QIODevice::ReadOnly));
-    QString error;
-    ASSERT_TRUE(own.server().execute("embers", QString::fromUtf8(script.readAll()), &error))
-        << error.toStdString();
-    vb::HeldClock clock(QDateTime(reportfixture::today(), QTime(10, 0)));
-    forms::StatusBar status;
-    for (int i = 0; i < 3; ++i)
-        status.addPanel();
-    fennic::SetStatusBar(&status);
-    QTemporaryDir dir;
-    fennic::Settings().SetFileName(dir.filePath("Fennic.INI"));
-    QString database = "embers", server = own.name();
-    ASSERT_TRUE(fennic::OpenDatabase(database, server));
-
-    fennic::frmReports w;
-    w.Run.ReportFolder = catalogtest::templateFolder();
+    const std::unique_ptr<fennic::frmReports> report = agencyCumulativeDetail();
+    fennic::frmReports& w = *report;
     w.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
-    for (int i = 0; i < w.lstReports->count(); ++i) {
-        if (w.lstReports->item(i)->text() == "Agency") {
-            w.lstReports->setCurrentRow(i);
-            Q_EMIT w.lstReports->itemClicked(w.lstReports->item(i));
-        }
-    }
-    w.optStandard[6]->click(); // Cumulative Cost Detail
-    w.optAssignemnt[2]->click();
 
+    QString error;
     ASSERT_TRUE(own.server().stop(&error)) << error.toStdString();
     for (int press = 1; press <= 3; ++press) {
         SCOPED_TRACE(press);
@@ -81,9 +48,6 @@ TEST(LostExports, EachExportExcelOnAStoppedServerSaysWhyInOneBox) {
         // The second answer was for the box that should not come.
         testsupport::ModalDriver::instance().clear();
     }
-
-    fennic::SetStatusBar(nullptr);
-    corvane::Security().CloseDBConn();
 }
 
 } // namespace
