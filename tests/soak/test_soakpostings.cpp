@@ -237,8 +237,10 @@ TEST_F(PostingStops, APostingCutByTheStoppedServerIsNotToldStoredAndTheNextActio
             } catch (const std::exception& failure) {
                 failures << QString::fromUtf8(failure.what());
             }
+            // A box that warns or tells an error, whatever its title.
             for (const forms::ShownDialog& box : boxes.shown())
-                if (box.title.contains(QLatin1String(": Error "))) failures << box.text;
+                if (box.icon == forms::Icon::Critical || box.icon == forms::Icon::Exclamation)
+                    failures << box.text;
         }
         EXPECT_FALSE(told);
         // Each failure the clerk is told of names the lost link: none claims the program closed it.

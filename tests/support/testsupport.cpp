@@ -1,5 +1,7 @@
 #include "tests/support/testsupport.h"
 
+#include "platform/ado/connection.h"
+
 #include <QAtomicInt>
 #include <QCoreApplication>
 #include <QDateTime>
@@ -133,6 +135,24 @@ void endSessions(const TestDatabase& db) {
     for (int i = 0; i < 500 && db.scalar(QStringLiteral("SELECT count(*) ") + others) != QLatin1String("0");
          ++i)
         usleep(10000);
+}
+
+ServerAway::ServerAway(const TestDatabase& db)
+    : m_db(db) {
+    endSessions(db);
+    EXPECT_TRUE(allow(false));
+    ado::beginAction();
+}
+
+ServerAway::~ServerAway() {
+    allow(true);
+    ado::beginAction();
+}
+
+bool ServerAway::allow(bool on) const {
+    return cluster().execute(QStringLiteral("postgres"),
+                             QStringLiteral("ALTER DATABASE %1 ALLOW_CONNECTIONS %2")
+                                 .arg(m_db.name(), on ? QStringLiteral("true") : QStringLiteral("false")));
 }
 
 QString scalarIn(const QString& database, const QString& sql) {

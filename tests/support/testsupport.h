@@ -43,6 +43,21 @@ private:
 // until then every read and write of the program fails as on a stopped server.
 void endSessions(const TestDatabase& db);
 
+// While it lives the server stays away for as many presses as the test makes: the sessions on the
+// database end and it takes no new connection, as a stopped server leaves the programs. It goes and
+// comes back each as a new user action begins.
+class ServerAway {
+public:
+    explicit ServerAway(const TestDatabase& db);
+    ~ServerAway();
+    ServerAway(const ServerAway&) = delete;
+    ServerAway& operator=(const ServerAway&) = delete;
+
+private:
+    bool allow(bool on) const;
+    const TestDatabase& m_db;
+};
+
 // Whether this run's databases are made with settings of their own that change what the server
 // writes (a single's digits, the date style, the time zone, the interval style): the figure tests
 // run a second time so (corvane_add_test's SERVER_SETTINGS), and every figure must stay the same.

@@ -19,6 +19,8 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include <optional>
+
 namespace {
 
 class FiltersOnALostServer : public fennictest::FrameDb {
@@ -84,7 +86,8 @@ TEST_F(FiltersOnALostServer, AChangedFilterShowsTheChoiceWhoseRowsAreListed) {
         {"not released", w.chkReleased, Qt::Key_Space},
         {"category", w.cboRequest, Qt::Key_Down},
     };
-    serverGone();
+    // Away for every press, as a stopped server is: ended sessions alone come back at the next one.
+    std::optional<testsupport::ServerAway> away(std::in_place, db);
     for (const Press& p : presses) {
         SCOPED_TRACE(p.what);
         boxes = 0;
@@ -109,6 +112,7 @@ TEST_F(FiltersOnALostServer, AChangedFilterShowsTheChoiceWhoseRowsAreListed) {
     EXPECT_EQ(w.sortState().SortList(), "");
     EXPECT_EQ(shown(), before);
 
+    away.reset();
     serverBack();
     QTest::keyClick(w.cboIncident, Qt::Key_Down);
     EXPECT_EQ(fennic::SelectedIncidentId, 2);

@@ -23,30 +23,7 @@ inline void showActive(QWidget* w) {
     (void)QTest::qWaitForWindowActive(w);
 }
 
-// While it lives the server is away: the program's link is gone and cannot be opened again (its
-// database takes no connections), as a stopped server leaves it. The next statement starts a
-// new user action.
-class ServerAway {
-public:
-    explicit ServerAway(const testsupport::TestDatabase& db)
-        : m_db(db) {
-        testsupport::endSessions(db);
-        EXPECT_TRUE(allow(false));
-        ado::beginAction();
-    }
-    ~ServerAway() { allow(true); }
-    ServerAway(const ServerAway&) = delete;
-    ServerAway& operator=(const ServerAway&) = delete;
-
-private:
-    bool allow(bool on) const {
-        return testsupport::cluster().execute(
-            QStringLiteral("postgres"),
-            QStringLiteral("ALTER DATABASE %1 ALLOW_CONNECTIONS %2")
-                .arg(m_db.name(), on ? QStringLiteral("true") : QStringLiteral("false")));
-    }
-    const testsupport::TestDatabase& m_db;
-};
+using testsupport::ServerAway;
 
 // How a user closes a combo's open list.
 enum class ListClose { Click, DownEnter, DownEscape, Away };
