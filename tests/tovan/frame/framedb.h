@@ -29,12 +29,26 @@ inline QString readIni(const QString& key) {
     return tovan::GetIniString(tovan::TovanIniPath(), QStringLiteral("Tovan"), key, {});
 }
 
+// Each test starts the program afresh: no check-in state, connection or settings file left.
+inline void resetProgram() {
+    tovan::ResetCheckinState();
+    corvane::Security().CloseDBConn();
+    QFile::remove(tovan::TovanIniPath());
+}
+
+// The main window closed and the program reset, as a test ends.
+inline void closeProgram() {
+    if (tovan::frmMain* main = tovan::MainForm()) {
+        main->close();
+        delete main;
+    }
+    resetProgram();
+}
+
 class FrameDbTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        tovan::ResetCheckinState();
-        corvane::Security().CloseDBConn();
-        QFile::remove(tovan::TovanIniPath());
+        resetProgram();
         // A server picked in an earlier test would be where this one starts.
         corvane::chooseServer({});
         db.exec(
@@ -64,15 +78,7 @@ protected:
         writeIni(QStringLiteral("SERVER"), QStringLiteral("(local)"));
         writeIni(QStringLiteral("CATALOG"), db.name());
     }
-    void TearDown() override {
-        if (tovan::frmMain* main = tovan::MainForm()) {
-            main->close();
-            delete main;
-        }
-        corvane::Security().CloseDBConn();
-        tovan::ResetCheckinState();
-        QFile::remove(tovan::TovanIniPath());
-    }
+    void TearDown() override { closeProgram(); }
     // Starts the program; fails the test when no window opened.
     tovan::frmTableView* start() {
         EXPECT_TRUE(tovan::StartProgram());

@@ -11,9 +11,7 @@ namespace tovantest {
 class OwnServerTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        tovan::ResetCheckinState();
-        corvane::Security().CloseDBConn();
-        QFile::remove(tovan::TovanIniPath());
+        resetProgram();
         ASSERT_TRUE(own.ok());
         QString error;
         ASSERT_TRUE(own.server().execute(
@@ -30,15 +28,7 @@ protected:
         writeIni("SERVER", own.name());
         writeIni("CATALOG", "embers");
     }
-    void TearDown() override {
-        if (tovan::frmMain* main = tovan::MainForm()) {
-            main->close();
-            delete main;
-        }
-        corvane::Security().CloseDBConn();
-        tovan::ResetCheckinState();
-        QFile::remove(tovan::TovanIniPath());
-    }
+    void TearDown() override { closeProgram(); }
 
     corvanetest::PrivateServer own{"EMBERS\\CORVANE", "embers"};
     testsupport::ModalGuard guard;
