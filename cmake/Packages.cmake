@@ -8,7 +8,8 @@ find_package(benchmark REQUIRED)
 find_package(PkgConfig REQUIRED)
 pkg_check_modules(HUNSPELL REQUIRED IMPORTED_TARGET hunspell)
 pkg_check_modules(XLSXWRITER REQUIRED IMPORTED_TARGET xlsxwriter)
-# Tests only: waits for the window manager of a test's own X display.
+# Where the keyboard is as a program starts (Qt links it already); the tests wait on it for the
+# window manager of their own X display.
 pkg_check_modules(XCB REQUIRED IMPORTED_TARGET xcb)
 # zint draws the PDF417 symbol of a barcode label; it ships no CMake or pkg-config file.
 find_path(ZINT_INCLUDE_DIR zint.h REQUIRED)

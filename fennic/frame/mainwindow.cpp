@@ -13,6 +13,7 @@
 #include "platform/forms/controls.h"
 #include "platform/forms/dialogs.h"
 #include "platform/forms/screen.h"
+#include "platform/forms/startfocus.h"
 #include "platform/forms/twips.h"
 #include "platform/forms/widgets.h"
 
@@ -634,9 +635,10 @@ frmMDIFennic* StartApplication() {
     clsWindow::instance().SetDefaultIcon(main->windowIcon());
     SetStatus(QStringLiteral("Fennic (Fennic)"));
     // The main window opens maximised whatever its record holds; on the whole screen also where
-    // no window manager maximises it.
+    // no window manager maximises it. A user typing on in another program while it starts
+    // keeps the keyboard there.
     main->setGeometry(forms::availableArea(main));
-    main->showMaximized();
+    forms::showOpenedByItself(main, true);
     main->ConnectAtStart();
     if (splash) splash->close();
     clsWindow::instance().ShowWindow(main);

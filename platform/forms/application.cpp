@@ -2,6 +2,7 @@
 
 #include "platform/forms/dialogs.h"
 #include "platform/forms/screen.h"
+#include "platform/forms/startfocus.h"
 #include "platform/forms/textfit.h"
 #include "platform/profile/profile.h"
 #include "platform/report/error.h"
@@ -117,6 +118,7 @@ Application::Application(int& argc, char** argv, const QString& name)
     showSettingsProblems(name);
     prepareApplication();
     watchSessionEnd(this);
+    noteKeyboardAtStart();
 }
 
 namespace {

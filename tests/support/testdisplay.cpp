@@ -206,4 +206,126 @@ double blackShareOnScreen(QWidget* window) {
     return double(black) / (qint64(shot.width()) * shot.height());
 }
 
+struct OtherProgramWindow::Client {
+    xcb_connection_t* c = nullptr;
+    xcb_screen_t* screen = nullptr;
+    xcb_window_t window = XCB_WINDOW_NONE;
+    xcb_atom_t userTime = XCB_ATOM_NONE;
+    xcb_atom_t clock = XCB_ATOM_NONE;
+    uint32_t clockTime = 0;
+    int keys = 0;
+
+    // The events waiting: a key counted and its time told, as a toolkit tells it.
+    void readEvents() {
+        while (xcb_generic_event_t* e = xcb_poll_for_event(c)) {
+            const uint8_t kind = e->response_type & ~0x80;
+            if (kind == XCB_KEY_PRESS) {
+                const auto* key = reinterpret_cast<const xcb_key_press_event_t*>(e);
+                ++keys;
+                tellTime(key->time);
+            } else if (kind == XCB_PROPERTY_NOTIFY) {
+                const auto* p = reinterpret_cast<const xcb_property_notify_event_t*>(e);
+                if (p->window == window && p->atom == clock) clockTime = p->time;
+            }
+            std::free(e);
+        }
+    }
+    void tellTime(uint32_t time) {
+        xcb_change_property(c, XCB_PROP_MODE_REPLACE, window, userTime, XCB_ATOM_CARDINAL, 32, 1, &time);
+        xcb_flush(c);
+    }
+    // Every event the server made before now is read.
+    void catchUp() {
+        std::free(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr));
+        readEvents();
+    }
+    // The server's time now: the time of a property changed on the window.
+    uint32_t now() {
+        clockTime = 0;
+        const uint32_t one = 1;
+        xcb_change_property(c, XCB_PROP_MODE_REPLACE, window, clock, XCB_ATOM_CARDINAL, 32, 1, &one);
+        xcb_flush(c);
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kStartMs);
+        while (clockTime == 0 && remainingMs(deadline) > 0) {
+            catchUp();
+            if (clockTime == 0) {
+                pollfd p{xcb_get_file_descriptor(c), POLLIN, 0};
+                ::poll(&p, 1, 50);
+            }
+        }
+        return clockTime;
+    }
+    xcb_window_t focus() {
+        xcb_get_input_focus_reply_t* r = xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr);
+        const xcb_window_t f = r ? r->focus : xcb_window_t(XCB_WINDOW_NONE);
+        std::free(r);
+        return f;
+    }
+};
+
+OtherProgramWindow::OtherProgramWindow()
+    : m_client(std::make_unique<Client>()) {
+    Client& k = *m_client;
+    k.c = xcb_connect(nullptr, nullptr);
+    if (xcb_connection_has_error(k.c)) fail("another program cannot connect to the display");
+    k.screen = xcb_setup_roots_iterator(xcb_get_setup(k.c)).data;
+    k.userTime = atom(k.c, "_NET_WM_USER_TIME");
+    k.clock = atom(k.c, "_CORVANE_CLOCK");
+    k.window = xcb_generate_id(k.c);
+    const uint32_t values[] = {k.screen->white_pixel, XCB_EVENT_MASK_KEY_PRESS |
+                                                          XCB_EVENT_MASK_PROPERTY_CHANGE |
+                                                          XCB_EVENT_MASK_FOCUS_CHANGE};
+    xcb_create_window(k.c, XCB_COPY_FROM_PARENT, k.window, k.screen->root, 20, 20, 400, 300, 0,
+                      XCB_WINDOW_CLASS_INPUT_OUTPUT, k.screen->root_visual,
+                      XCB_CW_BACK_PIXEL | XCB_CW_EVENT_MASK, values);
+    const char title[] = "Another program";
+    xcb_change_property(k.c, XCB_PROP_MODE_REPLACE, k.window, XCB_ATOM_WM_NAME, XCB_ATOM_STRING, 8,
+                        sizeof title - 1, title);
+    // Opened by the user: its time is now, as a toolkit gives a window it maps.
+    k.tellTime(k.now());
+    xcb_map_window(k.c, k.window);
+    xcb_flush(k.c);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kStartMs);
+    while (!hasKeyboard() && remainingMs(deadline) > 0)
+        ::usleep(20000);
+}
+
+OtherProgramWindow::~OtherProgramWindow() {
+    xcb_disconnect(m_client->c);
+}
+
+bool OtherProgramWindow::hasKeyboard() {
+    m_client->catchUp();
+    return m_client->focus() == m_client->window;
+}
+
+void OtherProgramWindow::type(int count) {
+    Client& k = *m_client;
+    // A letter key of every keyboard map (the "a" of the usual ones).
+    constexpr uint8_t kLetterKey = 38;
+    for (int i = 0; i < count; ++i) {
+        const xcb_window_t to = k.focus();
+        if (to == XCB_WINDOW_NONE || to == XCB_INPUT_FOCUS_POINTER_ROOT || to == k.screen->root) continue;
+        for (const uint8_t kind : {uint8_t(XCB_KEY_PRESS), uint8_t(XCB_KEY_RELEASE)}) {
+            xcb_key_press_event_t key{};
+            key.response_type = kind;
+            key.detail = kLetterKey;
+            key.time = k.now();
+            key.root = k.screen->root;
+            key.event = to;
+            key.same_screen = 1;
+            const uint32_t mask =
+                kind == XCB_KEY_PRESS ? XCB_EVENT_MASK_KEY_PRESS : XCB_EVENT_MASK_KEY_RELEASE;
+            xcb_send_event(k.c, 1, to, mask, reinterpret_cast<const char*>(&key));
+        }
+        xcb_flush(k.c);
+        k.catchUp();
+    }
+}
+
+int OtherProgramWindow::keysGot() {
+    m_client->catchUp();
+    return m_client->keys;
+}
+
 } // namespace testsupport

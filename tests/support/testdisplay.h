@@ -2,6 +2,8 @@
 // A private X display with a window manager for the tests that must see windows as a user does:
 // lists, popups and dialogs that really open, focus that a window manager gives.
 
+#include <memory>
+
 class QWidget;
 
 namespace testsupport {
@@ -21,5 +23,29 @@ bool grabNewsIn();
 // The share of a window's pixels on the screen that are black, as the screen shows it now (an
 // unpainted X window shows black); 1 when nothing can be grabbed. Turns no event loop.
 double blackShareOnScreen(QWidget* window);
+
+// A window of another program on the test display (a client of its own, as another program of
+// the suite is), typed into as a user types: each key goes to the window that has the keyboard,
+// whichever program's it is. Like every toolkit's window it tells the window manager the time of
+// each key it gets.
+class OtherProgramWindow {
+public:
+    // Mapped, and given the keyboard by the window manager.
+    OtherProgramWindow();
+    ~OtherProgramWindow();
+    OtherProgramWindow(const OtherProgramWindow&) = delete;
+    OtherProgramWindow& operator=(const OtherProgramWindow&) = delete;
+
+    // Whether it has the keyboard now.
+    bool hasKeyboard();
+    // Presses a letter key `count` times at the window that has the keyboard.
+    void type(int count);
+    // How many keys it has got.
+    int keysGot();
+
+private:
+    struct Client;
+    std::unique_ptr<Client> m_client;
+};
 
 } // namespace testsupport

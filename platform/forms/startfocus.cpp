@@ -1,0 +1,100 @@
+#include "platform/forms/startfocus.h"
+
+#include <QGuiApplication>
+#include <QWidget>
+#include <QWindow>
+
+#include <xcb/xcb.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <optional>
+
+namespace forms {
+
+namespace {
+
+xcb_connection_t* x11() {
+    if (QGuiApplication::platformName() != QLatin1String("xcb")) return nullptr;
+    auto* native = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
+    return native ? native->connection() : nullptr;
+}
+
+xcb_atom_t atom(xcb_connection_t* c, const char* name) {
+    xcb_intern_atom_reply_t* r = xcb_intern_atom_reply(
+        c, xcb_intern_atom(c, 1, static_cast<uint16_t>(std::strlen(name)), name), nullptr);
+    const xcb_atom_t a = r ? r->atom : xcb_atom_t(XCB_ATOM_NONE);
+    std::free(r);
+    return a;
+}
+
+std::optional<uint32_t> cardinal(xcb_connection_t* c, xcb_window_t window, const char* name,
+                                 xcb_atom_t type) {
+    const xcb_atom_t property = atom(c, name);
+    if (property == XCB_ATOM_NONE || window == XCB_WINDOW_NONE) return std::nullopt;
+    xcb_get_property_reply_t* r =
+        xcb_get_property_reply(c, xcb_get_property(c, 0, window, property, type, 0, 1), nullptr);
+    std::optional<uint32_t> value;
+    if (r && r->format == 32 && xcb_get_property_value_length(r) >= 4)
+        value = *static_cast<const uint32_t*>(xcb_get_property_value(r));
+    std::free(r);
+    return value;
+}
+
+xcb_window_t activeWindow(xcb_connection_t* c) {
+    const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(c)).data;
+    return screen ? cardinal(c, screen->root, "_NET_ACTIVE_WINDOW", XCB_ATOM_WINDOW).value_or(XCB_WINDOW_NONE)
+                  : XCB_WINDOW_NONE;
+}
+
+// The time of the window's last key or click, as its toolkit keeps it for the window manager
+// (on the window, or on the helper window it names).
+std::optional<uint32_t> lastInput(xcb_connection_t* c, xcb_window_t window) {
+    const xcb_window_t keeper =
+        cardinal(c, window, "_NET_WM_USER_TIME_WINDOW", XCB_ATOM_WINDOW).value_or(window);
+    return cardinal(c, keeper, "_NET_WM_USER_TIME", XCB_ATOM_CARDINAL);
+}
+
+bool ours(xcb_window_t window) {
+    for (const QWindow* w : QGuiApplication::allWindows())
+        if (w->handle() && w->winId() == window) return true;
+    return false;
+}
+
+struct AtStart {
+    bool noted = false;
+    xcb_window_t active = XCB_WINDOW_NONE;
+    std::optional<uint32_t> input;
+};
+AtStart g_start;
+
+} // namespace
+
+void noteKeyboardAtStart() {
+    xcb_connection_t* c = x11();
+    if (!c) return;
+    g_start.noted = true;
+    g_start.active = activeWindow(c);
+    g_start.input = lastInput(c, g_start.active);
+}
+
+bool userWorksElsewhere() {
+    xcb_connection_t* c = x11();
+    if (!c || !g_start.noted) return false;
+    const xcb_window_t active = activeWindow(c);
+    if (active == XCB_WINDOW_NONE || ours(active)) return false;
+    return active != g_start.active || lastInput(c, active) != g_start.input;
+}
+
+void showOpenedByItself(QWidget* window, bool maximised) {
+    const bool leave = userWorksElsewhere();
+    window->setAttribute(Qt::WA_ShowWithoutActivating, leave);
+    if (maximised)
+        window->showMaximized();
+    else
+        window->show();
+    // Only this opening: chosen again later, the window takes the keyboard.
+    window->setAttribute(Qt::WA_ShowWithoutActivating, false);
+}
+
+} // namespace forms
