@@ -7,6 +7,7 @@
 #include "corvane/logins.h"
 #include "corvane/passworddialog.h"
 #include "corvane/passwords.h"
+#include "corvane/routinesatopen.h"
 #include "corvane/serverchoice.h"
 #include "corvane/serverpicker.h"
 #include "corvane/servers.h"
@@ -364,6 +365,7 @@ QString Security::dbConnStrMSDE(const QString& sApp, const QString& sIniPath, QS
                                 LibrarySettings::defaultFile());
             sServer = server;
             sDBName = database;
+            bringRoutinesAtOpen(state.connection, server, database);
             startCompanion();
             return connectionText(*login, server, database);
         }

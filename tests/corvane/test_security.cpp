@@ -3,14 +3,17 @@
 #include "corvane/loginhistory.h"
 #include "corvane/logins.h"
 #include "corvane/security.h"
+#include "database/routines.h"
 #include "platform/ado/ado.h"
 #include "platform/forms/application.h"
 #include "platform/forms/dialogs.h"
+#include "platform/server/administration.h"
 #include "platform/server/credentials.h"
 #include "platform/server/localserver.h"
 #include "platform/server/servercatalogue.h"
 #include "tests/corvane/privateserver.h"
 #include "tests/support/dialogscript.h"
+#include "tests/support/earlierbuild.h"
 #include "tests/support/modal.h"
 #include "tests/support/testsupport.h"
 
@@ -459,4 +462,68 @@ TEST_F(SecurityTest, AHistoryThatCannotBeWrittenIsLoggedAndTheConnectionStands) 
     EXPECT_FALSE(text.isEmpty());
     EXPECT_NE(security.dbConn(), nullptr);
     EXPECT_EQ(log, QStringList{QString("the log-in history could not be written to " + unwritable)});
+}
+
+// A program opening a database an earlier build made: on this computer's private server its
+// procedures, functions and views are brought up to this build's without a word, its rows
+// untouched; a network server's are left to its technician, and the box says so and how.
+TEST_F(SecurityTest, ADatabaseOfAnEarlierBuildIsBroughtUpOrTheUserToldWhoBringsIt) {
+    const testsupport::EarlierBuildDatabase old;
+    const QString todays = db.scalar(testsupport::kRoutineDefinitionsSql);
+    ASSERT_NE(testsupport::scalarIn(old.name(), testsupport::kRoutineDefinitionsSql), todays)
+        << "the fixture should hold an earlier procedure";
+    testsupport::cluster().execute(old.name(),
+                                   "INSERT INTO nextnumber (tablename, maxnumber) VALUES ('KEPT', 7)");
+    const auto routinesRow = [](const QString& database) {
+        return testsupport::scalarIn(database, "SELECT count(*) FROM version WHERE module = 'Routines' AND "
+                                               "version = '" +
+                                                   suitedb::routinesMark() + "'");
+    };
+    {
+        testsupport::TestDialogScript script;
+        QString server = "(local)", database = old.name();
+        corvane::Security security;
+        EXPECT_FALSE(security.dbConnStrMSDE("Tovan", ini, server, database, false, "", "", "").isEmpty());
+        EXPECT_TRUE(script.shown().empty());
+        EXPECT_EQ(testsupport::scalarIn(old.name(), testsupport::kRoutineDefinitionsSql), todays);
+        EXPECT_EQ(routinesRow(old.name()), "1");
+        EXPECT_EQ(
+            testsupport::scalarIn(old.name(), "SELECT maxnumber FROM nextnumber WHERE tablename = 'KEPT'"),
+            "7");
+        security.CloseDBConn();
+    }
+
+    corvanetest::PrivateServer own("FIREBREAK\\CORVANE", "firebreak");
+    ASSERT_TRUE(own.ok());
+    const testsupport::EarlierBuildDatabase far(own.server(), "firebreak_earlier");
+    testsupport::TestDialogScript script;
+    script.answer(forms::Answer::OK);
+    QString server = own.name(), database = far.name();
+    corvane::Security security;
+    EXPECT_FALSE(security.dbConnStrMSDE("Rusko", ini, server, database, false, "", "", "").isEmpty());
+    ASSERT_EQ(script.shown().size(), 1u);
+    const auto at = server::ServerCatalogue().resolve(own.name());
+    ASSERT_TRUE(at);
+    EXPECT_EQ(
+        script.shown()[0].text,
+        QStringLiteral("The database firebreak_earlier holds the procedures, functions and views of an "
+                       "earlier build of the suite: the mends of this build do not reach it yet.\n"
+                       "Server: FIREBREAK\\CORVANE at %1 port %2; database: firebreak_earlier.\n"
+                       "Ask the technician to run corvane-server prepare --machine 'FIREBREAK\\CORVANE' "
+                       "firebreak_earlier again on the server's machine; it brings them up, the rows "
+                       "untouched.")
+            .arg(at->host)
+            .arg(at->port));
+    server::AdminConnection c;
+    server::Failure failure;
+    ASSERT_TRUE(c.openAsAdministrator(own.server(), &failure, far.name())) << failure.text.toStdString();
+    QList<QStringList> rows;
+    ASSERT_TRUE(c.query("SELECT count(*) FROM version WHERE module = 'Routines'", {}, &rows, &failure));
+    EXPECT_EQ(rows.value(0).value(0), "0") << "a network server's database is its technician's to bring up";
+    // A database of this build's opens without a box.
+    security.CloseDBConn();
+    server = own.name();
+    database = "firebreak";
+    EXPECT_FALSE(security.dbConnStrMSDE("Rusko", ini, server, database, false, "", "", "").isEmpty());
+    EXPECT_EQ(script.shown().size(), 1u);
 }

@@ -4,65 +4,13 @@
 #include "database/routines.h"
 #include "database/suitedb.h"
 #include "platform/server/administration.h"
+#include "tests/support/earlierbuild.h"
 #include "tests/support/suitelogin.h"
 #include "tests/support/testsupport.h"
 
-#include <QCoreApplication>
-#include <QDir>
-#include <QFile>
 #include <gtest/gtest.h>
 
 namespace {
-
-// A database as the build before the exact-money mend made it: today's scripts but the two
-// of that build kept under earlier/, and no 'Routines' row (that build wrote none).
-class EarlierDatabase {
-public:
-    EarlierDatabase()
-        : m_name(QStringLiteral("earlier_%1").arg(QCoreApplication::applicationPid())) {
-        QString error;
-        const auto& server = testsupport::cluster();
-        if (!server.execute(QStringLiteral("postgres"),
-                            QStringLiteral("CREATE DATABASE %1 OWNER vesapp").arg(m_name), &error))
-            throw std::runtime_error(error.toStdString());
-        const QDir earlier(testsupport::sourceDir() + QStringLiteral("/tests/database/earlier"));
-        for (const QString& name : suitedb::scriptNames()) {
-            QString text = suitedb::scriptText(name);
-            QFile kept(earlier.filePath(name));
-            if (kept.exists()) {
-                if (!kept.open(QIODevice::ReadOnly)) throw std::runtime_error("fixture unreadable");
-                text = QString::fromUtf8(kept.readAll());
-            }
-            if (!server.execute(m_name, text, &error))
-                throw std::runtime_error(QString(name + error).toStdString());
-        }
-        if (!suitedb::grantSuiteRights(server, m_name, &error)) throw std::runtime_error(error.toStdString());
-    }
-    ~EarlierDatabase() {
-        testsupport::cluster().execute(QStringLiteral("postgres"),
-                                       QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(m_name));
-    }
-    const QString& name() const { return m_name; }
-
-private:
-    QString m_name;
-};
-
-// Every routine, view and trigger definition of a database, as one text.
-const char* const kDefinitionsSql = R"SQL(
-SELECT string_agg(d, E'\n' ORDER BY d) FROM (
-    SELECT pg_get_functiondef(p.oid) || coalesce(obj_description(p.oid, 'pg_proc'), '') ||
-           pg_get_userbyid(p.proowner) AS d
-    FROM pg_proc p JOIN pg_namespace n ON n.oid = p.pronamespace
-    WHERE n.nspname IN ('public', 'dbo') AND p.prokind = 'f'
-      AND NOT EXISTS (SELECT 1 FROM pg_depend e WHERE e.objid = p.oid AND e.deptype = 'e')
-    UNION ALL
-    SELECT c.relname || pg_get_viewdef(c.oid) || pg_get_userbyid(c.relowner)
-    FROM pg_class c JOIN pg_namespace n ON n.oid = c.relnamespace
-    WHERE n.nspname IN ('public', 'dbo') AND c.relkind = 'v'
-    UNION ALL
-    SELECT pg_get_triggerdef(t.oid) FROM pg_trigger t WHERE NOT t.tgisinternal) x
-)SQL";
 
 // Every row of every table but the version table, as one text.
 const char* const kRowsSql = R"SQL(
@@ -108,10 +56,11 @@ bool openOn(server::AdminConnection& c, const QString& database, const QString& 
 } // namespace
 
 TEST(SuiteRoutines, EarlierDatabaseIsBroughtUpToThisBuildRowsUntouched) {
-    EarlierDatabase old;
+    testsupport::EarlierBuildDatabase old;
     const testsupport::TestDatabase today;
-    const QString todays = scalar(today.name(), kDefinitionsSql);
-    ASSERT_NE(scalar(old.name(), kDefinitionsSql), todays) << "the fixture should hold an earlier procedure";
+    const QString todays = scalar(today.name(), testsupport::kRoutineDefinitionsSql);
+    ASSERT_NE(scalar(old.name(), testsupport::kRoutineDefinitionsSql), todays)
+        << "the fixture should hold an earlier procedure";
     EXPECT_EQ(scalar(today.name(), "SELECT version FROM version WHERE module = 'Routines'"),
               suitedb::routinesMark());
 
@@ -124,7 +73,7 @@ TEST(SuiteRoutines, EarlierDatabaseIsBroughtUpToThisBuildRowsUntouched) {
 
     const suitedb::RoutinesOutcome outcome = suitedb::bringRoutinesUpToDate(c, old.name());
     EXPECT_EQ(outcome.state, suitedb::RoutinesState::Brought) << outcome.text.toStdString();
-    EXPECT_EQ(scalar(old.name(), kDefinitionsSql), todays);
+    EXPECT_EQ(scalar(old.name(), testsupport::kRoutineDefinitionsSql), todays);
     EXPECT_EQ(rowsOf(c), rowsBefore);
     EXPECT_EQ(scalar(old.name(), "SELECT version FROM version WHERE module = 'Routines'"),
               suitedb::routinesMark());
@@ -140,10 +89,10 @@ TEST(SuiteRoutines, EarlierDatabaseIsBroughtUpToThisBuildRowsUntouched) {
 }
 
 TEST(SuiteRoutines, NewerDatabaseIsRefusedAndLeftAlone) {
-    EarlierDatabase old;
+    testsupport::EarlierBuildDatabase old;
     testsupport::cluster().execute(old.name(),
                                    "UPDATE version SET version = '5.02.00' WHERE module = 'Database'");
-    const QString before = scalar(old.name(), kDefinitionsSql);
+    const QString before = scalar(old.name(), testsupport::kRoutineDefinitionsSql);
     server::AdminConnection c;
     ASSERT_TRUE(openOn(c, old.name(), QStringLiteral("VESAPP")));
     const suitedb::RoutinesOutcome outcome = suitedb::bringRoutinesUpToDate(c, old.name());
@@ -155,15 +104,15 @@ TEST(SuiteRoutines, NewerDatabaseIsRefusedAndLeftAlone) {
                        "later one.")
             .arg(old.name())
             .toStdString());
-    EXPECT_EQ(scalar(old.name(), kDefinitionsSql), before);
+    EXPECT_EQ(scalar(old.name(), testsupport::kRoutineDefinitionsSql), before);
 }
 
 TEST(SuiteRoutines, FailedRewriteChangesNothing) {
-    EarlierDatabase old;
+    testsupport::EarlierBuildDatabase old;
     // A column default built on a suite function: the rewrite may not drop it.
     testsupport::cluster().execute(old.name(), "ALTER TABLE l_kind ADD COLUMN sorted text DEFAULT "
                                                "dbo.f_sortrequestnumber('E-1')");
-    const QString before = scalar(old.name(), kDefinitionsSql);
+    const QString before = scalar(old.name(), testsupport::kRoutineDefinitionsSql);
     server::AdminConnection c;
     ASSERT_TRUE(openOn(c, old.name(), QString()));
     const suitedb::RoutinesOutcome outcome = suitedb::bringRoutinesUpToDate(c, old.name());
@@ -174,7 +123,7 @@ TEST(SuiteRoutines, FailedRewriteChangesNothing) {
                                                "was changed.\n")
                                     .arg(old.name())))
         << outcome.text.toStdString();
-    EXPECT_EQ(scalar(old.name(), kDefinitionsSql), before);
+    EXPECT_EQ(scalar(old.name(), testsupport::kRoutineDefinitionsSql), before);
     EXPECT_EQ(scalar(old.name(), "SELECT count(*) FROM version WHERE module = 'Routines'"), "0");
 }
 
