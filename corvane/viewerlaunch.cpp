@@ -177,6 +177,7 @@ private:
 
     void adopt(QWidget* w) {
         if (!isBox(w)) return;
+        const bool first = !m_shown.contains(QPointer<QWidget>(w));
         m_shown.removeAll(QPointer<QWidget>(w));
         m_shown.append(w);
         // A box over another of the viewer's own windows stays with that one.
@@ -188,7 +189,9 @@ private:
                 window->setFlags((window->flags() & ~Qt::WindowType_Mask) | Qt::Dialog |
                                  Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint);
         }
-        if (w->testAttribute(Qt::WA_Moved) || !m_frame.isValid()) return;
+        // A box's own place is on the viewer's screen of old, its corner over the starter's menus:
+        // each opens over the window asked from, and where the user moves it it stays.
+        if (!first || !m_frame.isValid()) return;
         QPoint at = m_frame.center() - QPoint(w->width() / 2, w->height() / 2);
         if (const QScreen* screen = QGuiApplication::screenAt(m_frame.center())) {
             const QRect area = screen->availableGeometry();

@@ -56,6 +56,8 @@ const bool g_asViewer = [] {
     colours.setColor(QPalette::Window, QColor(kBoxColour));
     box.setPalette(colours);
     box.setAutoFillBackground(true);
+    // A box of the viewer's that places itself, at the screen's corner as its design says.
+    if (qEnvironmentVariableIsSet("CORVANE_TEST_BOX_AT_CORNER")) box.move(7, 7);
     QObject::connect(&app, &QGuiApplication::focusWindowChanged, &app, [&](QWindow* window) {
         const QRect f = box.frameGeometry();
         say(QStringLiteral("%1 %2 %3 %4 %5")
@@ -84,6 +86,7 @@ protected:
     }
     void TearDown() override {
         qunsetenv("CORVANE_TEST_AS_VIEWER");
+        qunsetenv("CORVANE_TEST_BOX_AT_CORNER");
         for (const QString& line : lines())
             if (line.startsWith("started ")) ::kill(line.mid(8).toInt(), SIGTERM);
         SetProgramFolder({});
@@ -105,6 +108,23 @@ protected:
         ASSERT_TRUE(QTest::qWaitFor([] { return QApplication::activePopupWidget() != nullptr; }));
         testsupport::pressKey(Qt::Key_Return);
     }
+    // The main window shown and used; Work/Rest Ratio picked from it: where its box opened.
+    QRect openBoxFrom(frmMain& main) const {
+        main.setGeometry(200, 150, 1000, 620);
+        main.show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(&main));
+        main.activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(&main));
+        pickWorkRest();
+        EXPECT_TRUE(QTest::qWaitFor([&] { return count("active ") == 1; }, 20000))
+            << lines().join(" / ").toStdString();
+        const QStringList first = lines().value(lines().size() - 1).split(' ');
+        if (first.size() < 5) return {};
+        const QRect box(first[1].toInt(), first[2].toInt(), first[3].toInt(), first[4].toInt());
+        EXPECT_LE((box.center() - main.frameGeometry().center()).manhattanLength(), 40)
+            << "the box opened at " << box.x() << "," << box.y() << ", not over the main window";
+        return box;
+    }
     // What the screen shows at a point.
     static QRgb onScreen(const QPoint& at) {
         return QGuiApplication::primaryScreen()->grabWindow(0, at.x(), at.y(), 1, 1).toImage().pixel(0, 0);
@@ -115,20 +135,8 @@ protected:
 
 TEST_F(ReportBoxes, TheBoxOpensOverTheMainWindowStaysAboveItAndASecondPickBringsItBack) {
     frmMain main;
-    main.setGeometry(200, 150, 1000, 620);
-    main.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&main));
-    main.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&main));
-
-    pickWorkRest();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return count("active ") == 1; }, 20000))
-        << lines().join(" / ").toStdString();
-    const QStringList first = lines().last().split(' ');
-    const QRect box(first[1].toInt(), first[2].toInt(), first[3].toInt(), first[4].toInt());
-    const QPoint centre = main.frameGeometry().center();
-    EXPECT_LE((box.center() - centre).manhattanLength(), 40)
-        << "the box opened at " << box.x() << "," << box.y() << ", not over the main window";
+    const QRect box = openBoxFrom(main);
+    ASSERT_FALSE(box.isEmpty());
     EXPECT_TRUE(QTest::qWaitFor([] { return !QApplication::activeWindow(); }, 5000))
         << "the box did not take the keyboard";
 
@@ -148,6 +156,14 @@ TEST_F(ReportBoxes, TheBoxOpensOverTheMainWindowStaysAboveItAndASecondPickBrings
     QTest::qWait(500); // a second viewer would have told its start by now
     EXPECT_EQ(count("started "), 1) << lines().join(" / ").toStdString();
     EXPECT_EQ(onScreen(box.center()), kBoxColour);
+}
+
+// A box whose design places it at the screen's corner (Personnel Time Report's) opens over the
+// main window all the same, not over its menu bar.
+TEST_F(ReportBoxes, ABoxThatPlacesItselfOpensOverTheMainWindowToo) {
+    qputenv("CORVANE_TEST_BOX_AT_CORNER", "1");
+    frmMain main;
+    EXPECT_FALSE(openBoxFrom(main).isEmpty());
 }
 
 } // namespace
