@@ -70,8 +70,10 @@ protected:
     forms::DialogScript boxes{[](const QString&) {}};
 };
 
-TEST_F(LostServer, TheConsoleKeepsWhatItShowsAndSaysWhyOnce) {
+TEST_F(OwnServer, TheConsoleKeepsWhatItShowsAndSaysWhyOnce) {
     QString error;
+    // Every box answered by a key on the display.
+    testsupport::SweepBoxes boxes;
     testsupport::ServerLoss server;
     // The console opens a connection for each command: every press reaches for the server.
     bool stopped = false;
@@ -85,6 +87,8 @@ TEST_F(LostServer, TheConsoleKeepsWhatItShowsAndSaysWhyOnce) {
         stopped = false;
     };
     server.restore = server.nextAction;
+    server.stop = server.lose;
+    server.start = server.nextAction;
     server.lostText = QStringLiteral("does not answer");
     server.live = {QStringLiteral("lvwProcesses")};
     const std::vector<testsupport::Press> menu{

@@ -4,13 +4,11 @@
 // to PNG files for a person to look at (SCRIVO_WINDOW_PNG names the folder; the test's
 // temporary folder otherwise).
 
-#include "platform/ado/connection.h"
 #include "platform/forms/dialogs.h"
 #include "scrivo/showreport.h"
 #include "scrivo/startup.h"
 #include "tests/scrivo/formsdata.h"
 #include "tests/support/bigincident.h"
-#include "tests/support/lostsweep.h"
 #include "tests/support/windowwalk.h"
 
 #include <QDir>
@@ -78,51 +76,3 @@ QStringList walkReportWindows(const QString& folder) {
 }
 
 } // namespace
-
-namespace {
-
-// Windows that take no part, and why.
-const std::map<int, QString> kApart = {
-    {0, QStringLiteral("the menu reads nothing after it opens: a pick chooses among the rows it read")},
-    {15,
-     QStringLiteral("reads nothing before its run: a pick ticks a row it read, and the run asks for dates")},
-};
-
-} // namespace
-
-// Every window again, as the server goes away under it (the session ended, as a network
-// server's restart ends it): a pick of another row in each list, the window's save and its run
-// button, each pressed as the session goes. A press that reached the server says why in one box
-// and leaves what the window shows; the next press after it opens the connection again.
-TEST_F(WindowFit, EveryWindowKeepsWhatItShowsWhenTheServerGoes) {
-    forms::DialogScript boxes([](const QString&) {});
-    const ado::ConnectionPtr c = State().connection();
-    const testsupport::ServerLoss server = testsupport::endedSessions(db, c);
-    // Beside the window's own lists and save: a pick in each list box, and the run last (it
-    // previews the report).
-    const auto pressesOf = [](QWidget* w) {
-        std::vector<testsupport::Press> presses = testsupport::comboPicks(w);
-        for (QPushButton* run : w->findChildren<QPushButton*>())
-            if (run->isVisibleTo(w) && run->isEnabled() &&
-                (run->objectName().startsWith("RunButton") || run->objectName() == "cmdSelect" ||
-                 run->objectName() == "cmdPrint"))
-                presses.push_back(
-                    {"run " + run->objectName(), [run] { QTest::mouseClick(run, Qt::LeftButton); }});
-        return presses;
-    };
-    QStringList offenders;
-    for (int number = 0; number < 100; ++number) {
-        if (kApart.count(number)) continue;
-        server.restore();
-        State().gReportNumber = number;
-        if (!OpenReportForm()) continue;
-        QWidget* w = OpenForm(number);
-        if (!w) continue;
-        w->show();
-        offenders << testsupport::sweepWindow(
-            w, QStringLiteral("report %1 ").arg(number) + testsupport::windowName(w), boxes, server,
-            pressesOf(w));
-        CloseViewerWindows();
-    }
-    EXPECT_TRUE(offenders.isEmpty()) << offenders.join(QLatin1Char('\n')).toStdString();
-}

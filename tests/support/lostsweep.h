@@ -1,42 +1,58 @@
 #pragma once
-// Sweeps a window through a lost server: typing put into its first entry box, the server gone,
-// then its refresh, the first pick in each of its lists and its save, each pressed as a user
-// presses them. Each press says why in at most one box, and a box that is no question names the
-// lost link; the window shows what it showed before. The server back, the next refresh (or pick)
-// says nothing and fills the window again, the typing still there. Each offender is one line
-// naming the window, so that a failing sweep lists them all.
+// Sweeps a window through a lost server as a user meets it: typing put into its first entry box,
+// then its refresh, the first pick in each of its lists (the list opened by its arrow, the row
+// clicked) and its save, each pressed with the mouse as the server's sessions end, and again one
+// after another while the server is really stopped, then started. Every box is answered on the
+// screen by a key, as a user answers it. Each press says why in at most one box, and a box that
+// is no question names the lost link; the window shows what it showed before, its pages, tabs and
+// current rows too. The server back, the next press says nothing and fills the window again, the
+// typing still there. A window opened while the server is stopped says why once and shows that
+// its lists could not be read, or does not open. Each offender is one line naming the window, so
+// that a failing sweep lists them all.
 
 #include "platform/ado/connection.h"
 #include "platform/forms/dialogs.h"
 #include "platform/forms/lists.h"
 #include "platform/forms/maskededit.h"
+#include "tests/support/modal.h"
+#include "tests/support/servercopy.h"
 #include "tests/support/testsupport.h"
+#include "tests/support/userkeys.h"
 
 #include <QAbstractButton>
 #include <QAbstractItemView>
+#include <QAbstractSpinBox>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDate>
+#include <QDialog>
+#include <QElapsedTimer>
+#include <QItemSelectionModel>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QStackedWidget>
 #include <QStringList>
+#include <QTabBar>
 #include <QTest>
 #include <QTextEdit>
+#include <QTimer>
 #include <QWidget>
 
 #include <algorithm>
 #include <functional>
 #include <map>
+#include <utility>
 
 namespace testsupport {
 
-// What the window shows: one line per list, box, label and check under it, in a fixed order.
-// The current row of a list is left out: a pick may move it.
+// What the window shows: one line per list, box, label, check, tab and page under it, in a fixed
+// order, a list's current row and selection too.
 inline QStringList shownState(const QWidget* window) {
     QStringList out;
     int n = 0;
@@ -56,6 +72,17 @@ inline QStringList shownState(const QWidget* window) {
                            cells.join(QLatin1Char('|'));
             }
             out << name + QStringLiteral(" rows: ") + QString::number(m->rowCount());
+            // An open list's own rows follow its box, whose text says which is chosen; a list out
+            // of sight shows no current row.
+            if (qobject_cast<const QComboBox*>(w->parentWidget()) || !w->isVisibleTo(window) ||
+                (w->parentWidget() && w->parentWidget()->inherits("QComboBoxPrivateContainer")))
+                continue;
+            QStringList selected;
+            if (const QItemSelectionModel* s = view->selectionModel())
+                for (const QModelIndex& i : s->selectedRows())
+                    selected << QString::number(i.row());
+            out << name + QStringLiteral(" current row ") + QString::number(view->currentIndex().row()) +
+                       QStringLiteral(", selected ") + selected.join(QLatin1Char(','));
         } else if (auto* combo = qobject_cast<const QComboBox*>(w)) {
             out << name + QStringLiteral(": ") + combo->currentText() + QStringLiteral(" of ") +
                        QString::number(combo->count());
@@ -67,10 +94,18 @@ inline QStringList shownState(const QWidget* window) {
             out << name + QStringLiteral(": ") + (check->isChecked() ? QStringLiteral("ticked") : QString());
         } else if (auto* radio = qobject_cast<const QRadioButton*>(w)) {
             out << name + QStringLiteral(": ") + (radio->isChecked() ? QStringLiteral("chosen") : QString());
+        } else if (auto* button = qobject_cast<const QAbstractButton*>(w); button && button->isCheckable()) {
+            out << name + QStringLiteral(": ") + (button->isChecked() ? QStringLiteral("down") : QString());
         } else if (auto* plain = qobject_cast<const QPlainTextEdit*>(w)) {
             out << name + QStringLiteral(": ") + plain->toPlainText();
         } else if (auto* rich = qobject_cast<const QTextEdit*>(w)) {
             out << name + QStringLiteral(": ") + rich->toPlainText();
+        } else if (auto* spin = qobject_cast<const QAbstractSpinBox*>(w)) {
+            out << name + QStringLiteral(": ") + spin->text();
+        } else if (auto* tabs = qobject_cast<const QTabBar*>(w)) {
+            out << name + QStringLiteral(" tab: ") + tabs->tabText(tabs->currentIndex());
+        } else if (auto* pages = qobject_cast<const QStackedWidget*>(w)) {
+            out << name + QStringLiteral(" page: ") + QString::number(pages->currentIndex());
         }
     }
     return out;
@@ -161,19 +196,108 @@ inline std::vector<Press> sweepPresses(QWidget* window, bool withSave = true) {
     return presses;
 }
 
-// A pick of another row in each list box of the window that shows and has one, as the box's
-// open list chooses it.
+// Every box as a user answers it on the screen, once the window system has made it the active
+// window: a box of one button by Enter, a question (more buttons, or a dialog of the kit's) by
+// Escape, its escape answer. What each box said and how many buttons it offered are kept.
+class SweepBoxes : public QObject {
+public:
+    struct Box {
+        QString text;
+        int buttons = 1;
+    };
+    // While it lives the boxes are its own: a ModalGuard of the test lets them open.
+    SweepBoxes()
+        : m_guards(std::exchange(ModalDriver::instance().guards, 0)) {
+        connect(&m_look, &QTimer::timeout, this, &SweepBoxes::look);
+        m_look.start(10);
+    }
+    ~SweepBoxes() override { ModalDriver::instance().guards += m_guards; }
+    SweepBoxes(const SweepBoxes&) = delete;
+    SweepBoxes& operator=(const SweepBoxes&) = delete;
+    const std::vector<Box>& shown() const { return m_shown; }
+
+private:
+    void look() {
+        auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        if (!dialog || !dialog->isVisible()) {
+            // A modal box the application does not count as its active modal widget.
+            for (QWidget* w : QApplication::topLevelWidgets())
+                if (auto* d = qobject_cast<QDialog*>(w); d && d->isVisible() && d->isModal()) dialog = d;
+        }
+        if (!dialog || !dialog->isVisible()) return;
+        if (dialog != m_answering) {
+            if (dialog != m_waiting) {
+                m_waiting = dialog;
+                m_since.start();
+            }
+            // Answered once the window system has made it the active window, as a user sees it;
+            // one it never makes active is made so.
+            if (QApplication::activeWindow() != dialog) {
+                if (m_since.elapsed() > 1000) dialog->activateWindow();
+                if (m_since.elapsed() < 2000) return;
+            }
+            Box box{dialog->windowTitle(), 2};
+            if (auto* m = qobject_cast<QMessageBox*>(dialog)) box = {m->text(), int(m->buttons().size())};
+            m_shown.push_back(box);
+            m_answering = dialog;
+        } else if (m_since.elapsed() < 500) {
+            return;
+        }
+        // A key the window system lost on its way is pressed again.
+        m_since.start();
+        // Pressed from the event loop, not from this look: a box the answer opens in its turn
+        // (a window activated again reads) is looked at while the first answer is still going.
+        const Qt::Key key = m_shown.back().buttons <= 1 ? Qt::Key_Return : Qt::Key_Escape;
+        QMetaObject::invokeMethod(
+            this,
+            [box = QPointer<QDialog>(dialog), key] {
+                if (box && box->isVisible()) QTest::keyClick(box->windowHandle(), key);
+            },
+            Qt::QueuedConnection);
+    }
+    int m_guards;
+    QTimer m_look;
+    QElapsedTimer m_since;
+    QPointer<QDialog> m_answering;
+    QPointer<QDialog> m_waiting;
+    std::vector<Box> m_shown;
+};
+
+// The row of a list box chosen as a user chooses it: the list opened by a click on its arrow,
+// the row clicked once the list is up. A list that does not open (its rows could not be read)
+// takes no click.
+inline void pickInOpenList(QComboBox* combo, int row) {
+    clickComboArrow(combo);
+    QAbstractItemView* list = combo->view();
+    if (!QTest::qWaitFor([list] { return list->isVisible(); }, 1000)) return;
+    if (row >= list->model()->rowCount()) {
+        QTest::keyClick(list, Qt::Key_Escape);
+        return;
+    }
+    int column = 0;
+    while (column + 1 < list->model()->columnCount() &&
+           list->visualRect(list->model()->index(row, column)).width() <= 0)
+        ++column;
+    const QModelIndex cell = list->model()->index(row, column);
+    list->scrollTo(cell);
+    // The list takes no click as quick as a double click after it opened.
+    QTest::qWait(QApplication::doubleClickInterval() + 50);
+    if (!list->isVisible()) return;
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(cell).center());
+    (void)QTest::qWaitFor([list] { return !list->isVisible(); }, 2000);
+    QApplication::processEvents();
+}
+
+// A pick of another row in each list box of the window that shows and has one, made through
+// its open list.
 inline std::vector<Press> comboPicks(QWidget* window) {
     std::vector<Press> presses;
     for (forms::DataCombo* combo : window->findChildren<forms::DataCombo*>()) {
         if (!usable(combo, window)) continue;
         const int row = combo->selectedRow() != 0 ? 0 : 1;
         if (row >= combo->list()->rowCount()) continue;
-        presses.push_back({QStringLiteral("pick in ") + combo->objectName(), [combo, row] {
-                               combo->setFocus();
-                               combo->setCurrentIndex(row);
-                               Q_EMIT combo->activated(row);
-                           }});
+        presses.push_back(
+            {QStringLiteral("pick in ") + combo->objectName(), [combo, row] { pickInOpenList(combo, row); }});
     }
     return presses;
 }
@@ -194,6 +318,10 @@ struct ServerLoss {
     std::function<bool()> found;      // the program's connection has found its link lost
     std::function<void()> nextAction; // a new user action: the next statement may open it again
     std::function<void()> restore;    // the link open again before the next press is tried
+    // The server really stopped, and started again: every press between fails (none: the sweep
+    // takes the server away by `lose` alone).
+    std::function<void()> stop;
+    std::function<void()> start;
     QString lostText = QStringLiteral("was lost"); // what a box naming the lost link says
     QStringList live; // lists that change by themselves (the server's processes): not compared
 };
@@ -214,26 +342,105 @@ inline ServerLoss endedSessions(const TestDatabase& db, const ado::ConnectionPtr
     return server;
 }
 
+// The same on a copy of the database on the test's own server, which is also really stopped
+// and started again; `connection` is the program's, moved onto the copy.
+inline ServerLoss stoppedServer(ServerCopy& copy, const ado::ConnectionPtr& connection) {
+    ServerLoss server;
+    server.lose = [&copy] { copy.endSessions(); };
+    server.found = [connection] { return connection->LinkLost(); };
+    server.nextAction = [] { ado::beginAction(); };
+    server.restore = [connection] {
+        ado::beginAction();
+        if (!connection->LinkLost()) connection->Execute(QStringLiteral("SELECT 1"));
+        ado::beginAction();
+        if (connection->LinkLost()) connection->Reopen();
+    };
+    server.stop = [&copy] { copy.stop(); };
+    server.start = [&copy] { copy.start(); };
+    return server;
+}
+
+namespace detail {
+
+// The boxes from `from` on, their texts shortened.
+inline QString boxTexts(const SweepBoxes& boxes, size_t from) {
+    QStringList texts;
+    for (size_t i = from; i < boxes.shown().size(); ++i)
+        texts << boxes.shown()[i].text.left(90);
+    return texts.join(QStringLiteral(" / "));
+}
+
+// The boxes from `from` on that tell (questions, a save first?, are the window's own).
+inline size_t tellingBoxes(const SweepBoxes& boxes, size_t from) {
+    size_t count = 0;
+    for (size_t i = from; i < boxes.shown().size(); ++i)
+        if (boxes.shown()[i].buttons <= 1) ++count;
+    return count;
+}
+
+inline bool namesLoss(const ServerLoss& server, const QString& text) {
+    return ado::namesLostLink(text) || text.contains(server.lostText) ||
+           text.contains(QLatin1String("does not answer"));
+}
+
+// What the window shows, the lists that change by themselves left out.
+inline QStringList showing(const QWidget* window, const ServerLoss& server) {
+    QStringList lines = shownState(window);
+    lines.removeIf([&](const QString& line) {
+        return std::any_of(server.live.cbegin(), server.live.cend(),
+                           [&](const QString& name) { return line.startsWith(name + QLatin1Char(' ')); });
+    });
+    return lines;
+}
+
+enum class Pressed { WindowGone, OwnStep, Reached };
+
+// The press, judged: one that reached the server (a failure on the lost link, the link found
+// lost, or a box naming it) shows exactly one box naming it and leaves what the window shows.
+inline Pressed judgedPress(const QPointer<QWidget>& window, const QString& name, const Press& p,
+                           SweepBoxes& boxes, const ServerLoss& server, const QString& when,
+                           QStringList& offenders) {
+    const QStringList before = showing(window, server);
+    const size_t shown = boxes.shown().size();
+    const quint64 failures = ado::lostLinkFailures();
+    const bool wasFound = server.found();
+    p.press();
+    QApplication::processEvents();
+    if (!window || !window->isVisible()) {
+        offenders << name + QStringLiteral(": ") + p.what + when + QStringLiteral(" closed the window");
+        return Pressed::WindowGone;
+    }
+    const size_t count = tellingBoxes(boxes, shown);
+    bool named = false;
+    for (size_t i = shown; i < boxes.shown().size(); ++i)
+        named = named || namesLoss(server, boxes.shown()[i].text);
+    if (ado::lostLinkFailures() == failures && !named && (wasFound || !server.found()))
+        return Pressed::OwnStep;
+    if (count != 1 || !namesLoss(server, boxes.shown().back().text))
+        offenders << name + QStringLiteral(": ") + p.what + when + QStringLiteral(" shows ") +
+                         QString::number(count) +
+                         QStringLiteral(" boxes, one naming the lost link wanted: ") + boxTexts(boxes, shown);
+    const QStringList now = showing(window, server);
+    if (now != before)
+        offenders << name + QStringLiteral(": ") + p.what + when +
+                         QStringLiteral(" changed what it shows: ") + shownChanges(before, now);
+    return Pressed::Reached;
+}
+
+} // namespace detail
+
 // One window through the lost server, each press on its own: the link open, what the window
-// shows kept, the server gone, the press. A press that reached the server shows exactly one box,
-// naming the lost link, and leaves what the window shows; one that reached it not is a step of
-// the window's own. `boxes` answers the message boxes (OK, or the escape answer of a question).
-// `own`: the program's presses beside the window's buttons (a menu's Refresh and Save); one
-// named "refresh" comes first.
-inline QStringList sweepWindow(QWidget* shownWindow, const QString& name, forms::DialogScript& boxes,
+// shows kept, the server's sessions ended, the press. A press that reached the server shows
+// exactly one box, naming the lost link, and leaves what the window shows; one that reached it
+// not is a step of the window's own. Where the server can be stopped, every press again one after
+// another on the stopped server, each judged alike. `own`: the program's presses beside the
+// window's buttons (a menu's Refresh and Save); one named "refresh" comes first.
+inline QStringList sweepWindow(QWidget* shownWindow, const QString& name, SweepBoxes& boxes,
                                const ServerLoss& server, const std::vector<Press>& own = {}) {
     QStringList offenders;
     const QPointer<QWidget> window(shownWindow);
     QApplication::processEvents();
     std::vector<Press> presses = sweepPresses(window);
-    const auto showing = [&] {
-        QStringList lines = shownState(window);
-        lines.removeIf([&](const QString& line) {
-            return std::any_of(server.live.cbegin(), server.live.cend(),
-                               [&](const QString& name) { return line.startsWith(name + QLatin1Char(' ')); });
-        });
-        return lines;
-    };
     for (const Press& p : own)
         presses.insert(p.what == QLatin1String("refresh") ? presses.begin() : presses.end(), p);
     if (presses.empty()) return {name + QStringLiteral(": nothing to refresh, pick or save")};
@@ -245,42 +452,31 @@ inline QStringList sweepWindow(QWidget* shownWindow, const QString& name, forms:
     }
     QString typing = typed ? typed->text() : QString();
     bool reached = false;
-    const auto boxTexts = [&](size_t from) {
-        QStringList texts;
-        for (size_t i = from; i < boxes.shown().size(); ++i)
-            texts << boxes.shown()[i].text.left(90);
-        return texts.join(QStringLiteral(" / "));
-    };
     for (const Press& p : presses) {
         server.restore();
         QApplication::processEvents();
-        const QStringList before = showing();
         server.lose();
-        const size_t shown = boxes.shown().size();
-        p.press();
+        const detail::Pressed pressed = detail::judgedPress(window, name, p, boxes, server, {}, offenders);
+        if (pressed == detail::Pressed::WindowGone) return offenders;
+        reached = reached || pressed == detail::Pressed::Reached;
+        // A step of the window's own: what it shows may change (a pick loads its row).
+        if (pressed == detail::Pressed::OwnStep && typed) typing = typed->text();
+    }
+    if (server.stop) {
+        server.restore();
         QApplication::processEvents();
-        if (!window || !window->isVisible()) {
-            offenders << name + QStringLiteral(": ") + p.what + QStringLiteral(" closed the window");
-            return offenders;
+        server.stop();
+        for (const Press& p : presses) {
+            const detail::Pressed pressed = detail::judgedPress(
+                window, name, p, boxes, server, QStringLiteral(" on the stopped server"), offenders);
+            if (pressed == detail::Pressed::WindowGone) {
+                server.start();
+                return offenders;
+            }
+            reached = reached || pressed == detail::Pressed::Reached;
+            if (pressed == detail::Pressed::OwnStep && typed) typing = typed->text();
         }
-        // Questions (a save first?) are the window's own; the boxes that tell count.
-        size_t count = 0;
-        for (size_t i = shown; i < boxes.shown().size(); ++i)
-            if (boxes.shown()[i].buttons.size() <= 1) ++count;
-        if (!server.found()) {
-            // A step of the window's own: what it shows may change (a pick loads its row).
-            if (typed) typing = typed->text();
-            continue;
-        }
-        reached = true;
-        if (count != 1 || !boxes.shown().back().text.contains(server.lostText))
-            offenders << name + QStringLiteral(": ") + p.what + QStringLiteral(" shows ") +
-                             QString::number(count) +
-                             QStringLiteral(" boxes, one naming the lost link wanted: ") + boxTexts(shown);
-        const QStringList now = showing();
-        if (now != before)
-            offenders << name + QStringLiteral(": ") + p.what + QStringLiteral(" changed what it shows: ") +
-                             shownChanges(before, now);
+        server.start();
     }
     if (!reached) offenders << name + QStringLiteral(": no press reached the server");
     // Back: the press after the one that found the server gone says nothing and fills the
@@ -288,7 +484,7 @@ inline QStringList sweepWindow(QWidget* shownWindow, const QString& name, forms:
     server.restore();
     if (presses.front().what == QLatin1String("refresh")) presses.front().press();
     QApplication::processEvents();
-    const QStringList before = showing();
+    const QStringList before = detail::showing(window, server);
     server.lose();
     presses.front().press();
     server.nextAction();
@@ -296,24 +492,152 @@ inline QStringList sweepWindow(QWidget* shownWindow, const QString& name, forms:
     presses.front().press();
     QApplication::processEvents();
     // A question before a reload that would replace typing is asked, as it always is.
-    bool said = false;
-    for (size_t i = shown; i < boxes.shown().size(); ++i)
-        said = said || boxes.shown()[i].buttons.size() <= 1;
-    if (said && presses.front().what != QLatin1String("save"))
+    if (detail::tellingBoxes(boxes, shown) > 0 && presses.front().what != QLatin1String("save"))
         offenders << name + QStringLiteral(": the server back, ") + presses.front().what +
-                         QStringLiteral(" says: ") + boxTexts(shown);
+                         QStringLiteral(" says: ") + detail::boxTexts(boxes, shown);
     if (server.found())
         offenders << name + QStringLiteral(": the server back, ") + presses.front().what +
                          QStringLiteral(" did not open the connection again");
     // A pick loads its row over the typing, as it always does; a refresh keeps it.
     if (presses.front().what == QLatin1String("refresh")) {
-        if (showing() != before)
+        const QStringList now = detail::showing(window, server);
+        if (now != before)
             offenders << name + QStringLiteral(": the server back, refresh shows other rows: ") +
-                             shownChanges(before, showing());
+                             shownChanges(before, now);
         if (typed && typed->text() != typing)
             offenders << name + QStringLiteral(": the typing went: [") + typing +
                              QStringLiteral("] became [") + typed->text() + QLatin1Char(']');
     }
+    return offenders;
+}
+
+namespace detail {
+
+// The rows of each list of the window, by list.
+inline std::map<QString, int> listRows(QWidget* window) {
+    std::map<QString, int> rows;
+    int n = 0;
+    for (QComboBox* combo : window->findChildren<QComboBox*>())
+        if (usable(combo, window))
+            rows[combo->objectName().isEmpty()
+                     ? QString::fromLatin1(combo->metaObject()->className()) + QString::number(n++)
+                     : combo->objectName()] = combo->count();
+    for (QAbstractItemView* view : window->findChildren<QAbstractItemView*>()) {
+        if (!usable(view, window) || !view->model() || view->inherits("QHeaderView")) continue;
+        // A list box's own rows are its box's.
+        if (qobject_cast<QComboBox*>(view->parentWidget()) || view->inherits("forms::DataList") ||
+            (view->parentWidget() && view->parentWidget()->inherits("QComboBoxPrivateContainer")))
+            continue;
+        const QString name = view->objectName().isEmpty()
+                                 ? QString::fromLatin1(view->metaObject()->className()) + QString::number(n++)
+                                 : view->objectName();
+        rows[name] = view->model()->rowCount();
+    }
+    return rows;
+}
+
+// Whether the window shows, in a line, a list's words or its own empty text, that something could
+// not be read.
+inline bool saysUnread(QWidget* window) {
+    const auto unread = [](const QString& text) { return text.contains(QLatin1String("could not be read")); };
+    for (QLabel* label : window->findChildren<QLabel*>())
+        if (label->isVisibleTo(window) && unread(label->text())) return true;
+    for (QComboBox* combo : window->findChildren<QComboBox*>())
+        if (combo->isVisibleTo(window) && (unread(combo->placeholderText()) || unread(combo->currentText())))
+            return true;
+    for (QLineEdit* line : window->findChildren<QLineEdit*>())
+        if (line->isVisibleTo(window) && (unread(line->placeholderText()) || unread(line->text())))
+            return true;
+    return false;
+}
+
+} // namespace detail
+
+// A window opened while the server is stopped: `open` opens it as the program opens it and answers
+// it (null when it does not open), `close` closes it unasked. First opened with the server there,
+// for the rows its lists hold; then on the stopped server it says why in at most one box naming
+// the lost link, and a list that held rows and stands empty is shown not read, never as if it had
+// none. The server started, the window's first press (`first`, else its refresh or first pick)
+// reads them: each list holds rows again, and nothing is said.
+inline QStringList openedStopped(const std::function<QWidget*()>& open,
+                                 const std::function<void(QWidget*)>& close, const QString& name,
+                                 SweepBoxes& boxes, const ServerLoss& server,
+                                 const std::vector<Press>& first = {}) {
+    if (!server.stop) return {};
+    QStringList offenders;
+    server.restore();
+    QPointer<QWidget> window(open());
+    if (!window) return {name + QStringLiteral(": opened nothing")};
+    QApplication::processEvents();
+    const std::map<QString, int> rows = detail::listRows(window);
+    close(window);
+    QApplication::processEvents();
+    server.stop();
+    size_t shown = boxes.shown().size();
+    window = open();
+    QApplication::processEvents();
+    const size_t told = detail::tellingBoxes(boxes, shown);
+    if (told > 1 || (told == 1 && !detail::namesLoss(server, boxes.shown().back().text)))
+        offenders << name + QStringLiteral(" opened on the stopped server shows ") + QString::number(told) +
+                         QStringLiteral(" boxes, at most one naming the lost link wanted: ") +
+                         detail::boxTexts(boxes, shown);
+    if (!window) {
+        if (told == 0)
+            offenders << name + QStringLiteral(" opened on the stopped server did not open and said nothing");
+        server.start();
+        return offenders;
+    }
+    const std::map<QString, int> lost = detail::listRows(window);
+    const bool says = detail::saysUnread(window);
+    for (const auto& [list, count] : rows) {
+        const auto it = lost.find(list);
+        if (count > 0 && it != lost.end() && it->second == 0 && !says)
+            offenders << name + QStringLiteral(" opened on the stopped server: ") + list +
+                             QStringLiteral(" stands empty as if it had no rows (") + QString::number(told) +
+                             QStringLiteral(" boxes)");
+    }
+    server.start();
+    server.nextAction();
+    std::vector<Press> presses = first;
+    if (presses.empty())
+        if (QAbstractButton* refresh = buttonNamed(window, {QStringLiteral("cmdRefresh")}))
+            presses.push_back(
+                {QStringLiteral("refresh"), [refresh] { QTest::mouseClick(refresh, Qt::LeftButton); }});
+    // Else the arrow of a list box that stood empty, its list closed again, as a user looks for
+    // its rows.
+    for (QComboBox* combo : window->findChildren<QComboBox*>()) {
+        if (!presses.empty()) break;
+        if (!usable(combo, window) || combo->count() > 0) continue;
+        presses.push_back({QStringLiteral("the arrow of ") + combo->objectName(), [combo] {
+                               clickComboArrow(combo);
+                               if (QTest::qWaitFor([combo] { return combo->view()->isVisible(); }, 1000))
+                                   combo->hidePopup();
+                           }});
+    }
+    if (presses.empty()) presses = sweepPresses(window, false);
+    shown = boxes.shown().size();
+    if (!presses.empty()) {
+        presses.front().press();
+        QApplication::processEvents();
+    }
+    if (!window)
+        return offenders
+               << name + QStringLiteral(
+                             " opened on the stopped server: the server back, its first press closed it");
+    if (detail::tellingBoxes(boxes, shown) > 0)
+        offenders << name + QStringLiteral(" opened on the stopped server: the server back, ") +
+                         (presses.empty() ? QStringLiteral("the window") : presses.front().what) +
+                         QStringLiteral(" says: ") + detail::boxTexts(boxes, shown);
+    const std::map<QString, int> back = detail::listRows(window);
+    for (const auto& [list, count] : rows) {
+        const auto it = back.find(list);
+        if (count > 0 && it != back.end() && it->second == 0)
+            offenders << name + QStringLiteral(" opened on the stopped server: the server back, ") +
+                             (presses.empty() ? QStringLiteral("no press") : presses.front().what) +
+                             QStringLiteral(" left ") + list + QStringLiteral(" empty");
+    }
+    close(window);
+    QApplication::processEvents();
     return offenders;
 }
 

@@ -3,9 +3,7 @@
 // for a person to look at (TOVAN_WINDOW_PNG names the folder; the test's temporary folder
 // otherwise).
 
-#include "platform/ado/connection.h"
 #include "tests/support/bigincident.h"
-#include "tests/support/lostsweep.h"
 #include "tests/support/modal.h"
 #include "tests/support/windowwalk.h"
 #include "tests/tovan/entry/entrydb.h"
@@ -173,71 +171,4 @@ TEST_F(WindowFit, BoxesAndListsShowWhatTheyHoldFromItsStart) {
     EXPECT_EQ(list->horizontalScrollBar()->maximum(), 0) << "the Kind column is cut at the list's right edge";
     offenders << testsupport::windowOffenders(groups, "frmGroups");
     EXPECT_TRUE(offenders.isEmpty()) << offenders.join(QLatin1Char('\n')).toStdString();
-}
-
-namespace {
-
-// Windows that take no part in the sweep's presses: by window and press, and why.
-const std::map<QString, QString> kApart = {
-    {QStringLiteral("frmMain: no press reached the server"),
-     QStringLiteral("its Refresh Data is the trouble test's; its lists are the table view's")},
-    {QStringLiteral("frmTableView: no press reached the server"),
-     QStringLiteral("refreshed by the main window's Refresh Data; a click selects among the rows it read")},
-    {QStringLiteral("frmIncidents: no press reached the server"),
-     QStringLiteral("a pick in a list moves among the rows it read")},
-    {QStringLiteral("frmIndexLists: no press reached the server"),
-     QStringLiteral("a pick in a list moves among the rows it read")},
-    {QStringLiteral("frmRunReports: no press reached the server"),
-     QStringLiteral("a pick in a list chooses among the reports it read")},
-    {QStringLiteral("frmOptions: save closed the window"),
-     QStringLiteral("its save is its OK, which closes it; it reads its settings as it opens")},
-    {QStringLiteral("frmCheckout: save closed the window"),
-     QStringLiteral("its save is its OK, which closes it")},
-};
-
-} // namespace
-
-// Every window again, as the server goes away under it (the session ended, as a network
-// server's restart ends it): the window's refresh, a pick of another row in each list and its
-// save, each pressed as the session goes. A press that reached the server says why in one box
-// and leaves what the window shows; the next press after it opens the connection again and the
-// typing stays. The dialogs that read nothing (About, Scanning, Under Construction) and the
-// delete question take no part.
-TEST_F(WindowFit, EveryWindowKeepsWhatItShowsWhenTheServerGoes) {
-    forms::DialogScript boxes([](const QString&) {});
-    const ado::ConnectionPtr c = gCheckinConnection;
-    const testsupport::ServerLoss server = testsupport::endedSessions(db, c);
-    QStringList offenders;
-    // Each window opened on a link that is open.
-    const auto sweep = [&](const std::function<QWidget*()>& open, const QString& name) {
-        server.restore();
-        try {
-            QWidget* w = open();
-            ASSERT_NE(w, nullptr) << name.toStdString();
-            w->show();
-            offenders << testsupport::sweepWindow(w, name, boxes, server, testsupport::comboPicks(w));
-        } catch (const std::exception& e) {
-            offenders << name + QStringLiteral(": a press left an error unhandled: ") +
-                             QString::fromUtf8(e.what());
-        }
-    };
-    sweep([] { return MainForm(); }, "frmMain");
-    sweep([&] { return view; }, "frmTableView");
-    sweep([&] { return add(); }, "frmDataEntry add");
-    // The crew mobilised, as a crew on the roll is: the typing goes into a box that takes it,
-    // not into an empty date box that refuses "7" whenever it is left. Without qualifications:
-    // a click on the first, shown selected, opens its editor a double click's time later, in
-    // whichever press comes then.
-    db.exec("UPDATE resources SET mobdate = '2024-07-01' WHERE resourceid = 101");
-    db.exec("DELETE FROM quals WHERE resourceid = 101");
-    sweep([&] { return edit(101); }, "frmDataEntry edit");
-    sweep([] { return ShowIncidents(); }, "frmIncidents");
-    sweep([] { return ShowGroups(); }, "frmGroups");
-    sweep([] { return ShowIndexLists(); }, "frmIndexLists");
-    sweep([] { return ShowRunReports(); }, "frmRunReports");
-    sweep([] { return ShowDesignReports(); }, "frmDesignReports");
-    sweep([] { return ShowOptions(); }, "frmOptions");
-    sweep([] { return ShowCheckoutForm(); }, "frmCheckout");
-    const QStringList left = testsupport::unlisted(offenders, kApart);
-    EXPECT_TRUE(left.isEmpty()) << left.join(QLatin1Char('\n')).toStdString();
 }

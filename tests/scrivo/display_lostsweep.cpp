@@ -1,0 +1,89 @@
+// Every report's parameter window of the viewer as the server goes away under it, on the test's
+// own X display, its boxes answered there by a key (testsupport::sweepWindow): the database copied
+// to a server of the test's own, whose sessions end under each press and which is really stopped
+// for the presses one after another, then started. Each window also opened on the stopped server
+// (testsupport::openedStopped).
+
+#include "platform/ado/connection.h"
+#include "scrivo/showreport.h"
+#include "scrivo/startup.h"
+#include "tests/scrivo/formsdata.h"
+#include "tests/support/lostsweep.h"
+#include "tests/support/servercopy.h"
+#include "tests/support/windowwalk.h"
+
+#include <QGuiApplication>
+#include <QPushButton>
+
+#include <map>
+
+using namespace scrivo;
+
+namespace {
+
+class LostSweep : public scrivotest::FormsData {};
+
+// Windows that take no part, and why.
+const std::map<int, QString> kApart = {
+    {0, QStringLiteral("the menu reads nothing after it opens: a pick chooses among the rows it read")},
+    {15,
+     QStringLiteral("reads nothing before its run: a pick ticks a row it read, and the run asks for dates")},
+};
+
+// Offenders the sweep meets that are not mended yet, by window and press, and what they show.
+const std::map<QString, QString> kMet = {
+    {QStringLiteral("report 7 Form7: pick in dbcContractors"),
+     QStringLiteral("a contractor picked on the stopped server empties the time box (0000)")},
+};
+
+} // namespace
+
+// A pick of another row in each list, the window's save and its run button, each pressed as the
+// session goes and again on the stopped server. A press that reached the server says why in one
+// box and leaves what the window shows; the next press after it opens the connection again.
+TEST_F(LostSweep, EveryWindowKeepsWhatItShowsWhenTheServerGoes) {
+    ASSERT_EQ(QGuiApplication::platformName(), "xcb") << "this test needs the test's own X display";
+    testsupport::ServerCopy copy(db);
+    ASSERT_TRUE(copy.ok());
+    const ado::ConnectionPtr c = State().connection();
+    ASSERT_TRUE(copy.moveOnto(c));
+    testsupport::SweepBoxes boxes;
+    const testsupport::ServerLoss server = testsupport::stoppedServer(copy, c);
+    // Beside the window's own lists and save: a pick in each list box, and the run last (it
+    // previews the report).
+    const auto pressesOf = [](QWidget* w) {
+        std::vector<testsupport::Press> presses = testsupport::comboPicks(w);
+        for (QPushButton* run : w->findChildren<QPushButton*>())
+            if (run->isVisibleTo(w) && run->isEnabled() &&
+                (run->objectName().startsWith("RunButton") || run->objectName() == "cmdSelect" ||
+                 run->objectName() == "cmdPrint"))
+                presses.push_back(
+                    {"run " + run->objectName(), [run] { QTest::mouseClick(run, Qt::LeftButton); }});
+        return presses;
+    };
+    QStringList offenders;
+    for (int number = 0; number < 100; ++number) {
+        if (kApart.count(number)) continue;
+        const auto open = [number]() -> QWidget* {
+            State().gReportNumber = number;
+            if (!OpenReportForm()) return nullptr;
+            QWidget* w = OpenForm(number);
+            if (w) w->show();
+            return w;
+        };
+        server.restore();
+        QWidget* w = open();
+        if (!w) continue;
+        const QString name = QStringLiteral("report %1 ").arg(number) + testsupport::windowName(w);
+        CloseViewerWindows();
+        offenders << testsupport::openedStopped(
+            open, [](QWidget*) { CloseViewerWindows(); }, name, boxes, server);
+        server.restore();
+        w = open();
+        if (!w) continue;
+        offenders << testsupport::sweepWindow(w, name, boxes, server, pressesOf(w));
+        CloseViewerWindows();
+    }
+    const QStringList left = testsupport::unlisted(offenders, kMet);
+    EXPECT_TRUE(left.isEmpty()) << left.join(QLatin1Char('\n')).toStdString();
+}

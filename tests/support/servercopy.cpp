@@ -1,0 +1,134 @@
+#include "tests/support/servercopy.h"
+
+#include "database/suitedb.h"
+#include "platform/ado/connection.h"
+#include "platform/profile/profile.h"
+#include "platform/server/servercatalogue.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <gtest/gtest.h>
+#include <libpq-fe.h>
+
+namespace testsupport {
+
+namespace {
+
+// Every table of the copy emptied: the schema's own rows (the lookup lists) come with the test's.
+const char* const kEmptyTables = R"(DO $$ DECLARE t text; BEGIN
+  SELECT string_agg(format('%I.%I', schemaname, tablename), ', ') INTO t FROM pg_tables
+   WHERE schemaname NOT IN ('pg_catalog', 'information_schema');
+  IF t IS NOT NULL THEN EXECUTE 'TRUNCATE ' || t || ' CASCADE'; END IF;
+END $$)";
+
+} // namespace
+
+ServerCopy::ServerCopy(const TestDatabase& db, const QString& name)
+    : m_name(name)
+    , m_place(QStringLiteral("/tmp/cvs-XXXXXX")) {
+    // Socket paths are short, and the folder must be open to the server's account.
+    QFile::setPermissions(m_place.path(),
+                          QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ExeOther);
+    m_server = std::make_unique<server::LocalServer>(
+        server::LocalServer::Options{m_place.path() + "/d", m_place.path() + "/s.ini", true});
+    QString error;
+    if (!m_server->ensureRunning(&error) || !suitedb::createSuiteDatabase(*m_server, database(), &error) ||
+        !m_server->execute(database(), QString::fromLatin1(kEmptyTables), &error)) {
+        ADD_FAILURE() << error.toStdString();
+        return;
+    }
+    QProcess dump;
+    QProcess load;
+    dump.setStandardOutputProcess(&load);
+    dump.start(server::LocalServer::pgBinary(QStringLiteral("pg_dump")),
+               {QStringLiteral("--data-only"), QStringLiteral("--disable-triggers"),
+                QStringLiteral("--no-owner"), QStringLiteral("--dbname=") + db.connInfo()});
+    load.start(server::LocalServer::pgBinary(QStringLiteral("psql")),
+               {QStringLiteral("-q"), QStringLiteral("-v"), QStringLiteral("ON_ERROR_STOP=1"),
+                QStringLiteral("--dbname=") + m_server->adminConnInfo(database())});
+    const bool dumped = dump.waitForFinished(120000) && dump.exitCode() == 0;
+    const bool loaded = load.waitForFinished(120000) && load.exitCode() == 0;
+    if (!dumped || !loaded) {
+        ADD_FAILURE() << "the copy of " << db.name().toStdString()
+                      << " failed: " << dump.readAllStandardError().toStdString()
+                      << load.readAllStandardError().toStdString();
+        return;
+    }
+    // Earlier runs leave the entry behind: it is replaced.
+    const QString catalogue = server::ServerCatalogue::defaultFile();
+    QDir().mkpath(QFileInfo(catalogue).absolutePath());
+    profile::WritePrivateProfileString(QStringLiteral("Servers"), name,
+                                       m_server->endpoint().host + QStringLiteral(":5432"), catalogue);
+    m_ok = true;
+}
+
+ServerCopy::~ServerCopy() {
+    m_server->destroy();
+}
+
+QString ServerCopy::adoConnectionString() const {
+    return QStringLiteral(
+               "provider=SQLOLEDB;Persist security info=False;user id=%1;pwd=%2;initial catalog=%3;"
+               "data source=%4;connect timeout = 15")
+        .arg(m_server->adminUser(), m_server->adminPassword(), database(), m_name);
+}
+
+bool ServerCopy::moveOnto(const ado::ConnectionPtr& connection) const {
+    connection->Close();
+    return connection->Open(adoConnectionString());
+}
+
+void ServerCopy::exec(const QString& sql) const {
+    QString error;
+    if (!m_server->execute(database(), sql, &error)) ADD_FAILURE() << "SQL failed: " << error.toStdString();
+}
+
+QString ServerCopy::scalar(const QString& sql) const {
+    PGconn* conn = PQconnectdb(m_server->adminConnInfo(database()).toUtf8().constData());
+    QString out;
+    if (PQstatus(conn) != CONNECTION_OK) {
+        ADD_FAILURE() << PQerrorMessage(conn);
+    } else {
+        PGresult* res = PQexec(conn, sql.toUtf8().constData());
+        if (PQresultStatus(res) != PGRES_TUPLES_OK)
+            ADD_FAILURE() << "SQL failed: " << PQerrorMessage(conn);
+        else if (PQntuples(res) > 0 && !PQgetisnull(res, 0, 0))
+            out = QString::fromUtf8(PQgetvalue(res, 0, 0));
+        PQclear(res);
+    }
+    PQfinish(conn);
+    return out;
+}
+
+void ServerCopy::endSessions() const {
+    QString error;
+    // The statistics a transaction reads are kept for it: each look reads them anew.
+    if (!m_server->execute(
+            database(),
+            QStringLiteral("SELECT pg_terminate_backend(pid) FROM pg_stat_activity WHERE "
+                           "datname = current_database() AND pid <> pg_backend_pid(); "
+                           "DO $$ BEGIN FOR i IN 1..500 LOOP PERFORM pg_stat_clear_snapshot(); "
+                           "EXIT WHEN NOT EXISTS (SELECT 1 FROM pg_stat_activity WHERE datname "
+                           "= current_database() AND pid <> pg_backend_pid()); PERFORM "
+                           "pg_sleep(0.01); END LOOP; END $$"),
+            &error))
+        ADD_FAILURE() << error.toStdString();
+}
+
+bool ServerCopy::stop() {
+    QString error;
+    const bool stopped = m_server->stop(&error);
+    if (!stopped) ADD_FAILURE() << error.toStdString();
+    return stopped;
+}
+
+bool ServerCopy::start() {
+    QString error;
+    const bool started = m_server->ensureRunning(&error);
+    if (!started) ADD_FAILURE() << error.toStdString();
+    return started;
+}
+
+} // namespace testsupport

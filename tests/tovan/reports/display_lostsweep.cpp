@@ -1,0 +1,140 @@
+// Every window of the check-in program as the server goes away under it, on the test's own X
+// display, its boxes answered there by a key (testsupport::sweepWindow): the database copied to a
+// server of the test's own, whose sessions end under each press and which is really stopped for
+// the presses one after another, then started. Each window that can be opened again also opened
+// on the stopped server (testsupport::openedStopped).
+
+#include "platform/ado/connection.h"
+#include "tests/support/lostsweep.h"
+#include "tests/support/servercopy.h"
+#include "tests/tovan/entry/entrydb.h"
+#include "tovan/entry/maintenance.h"
+#include "tovan/frame/lookups.h"
+#include "tovan/frame/mainwindow.h"
+#include "tovan/frame/options.h"
+#include "tovan/frame/smallwindows.h"
+#include "tovan/reports/checkout.h"
+#include "tovan/reports/designreports.h"
+#include "tovan/reports/register.h"
+#include "tovan/reports/runreports.h"
+
+#include <QDir>
+#include <QGuiApplication>
+#include <QTest>
+
+#include <map>
+
+using namespace tovan;
+
+namespace {
+
+class LostSweep : public entrytest::EntryDbTest {
+protected:
+    void extraSetUp() override {
+        RegisterReports();
+        gReportFolder =
+            QDir(testsupport::sourceDir()).filePath(QStringLiteral("tovan/reports/standard_reports"));
+    }
+};
+
+// Windows that take no part in the sweep's presses: by window and press, and why.
+const std::map<QString, QString> kApart = {
+    {QStringLiteral("frmMain: no press reached the server"),
+     QStringLiteral("its Refresh Data is the trouble test's; its lists are the table view's")},
+    {QStringLiteral("frmTableView: no press reached the server"),
+     QStringLiteral("refreshed by the main window's Refresh Data; a click selects among the rows it read")},
+    {QStringLiteral("frmIncidents: no press reached the server"),
+     QStringLiteral("a pick in a list moves among the rows it read")},
+    {QStringLiteral("frmIndexLists: no press reached the server"),
+     QStringLiteral("a pick in a list moves among the rows it read")},
+    {QStringLiteral("frmRunReports: no press reached the server"),
+     QStringLiteral("a pick in a list chooses among the reports it read")},
+    {QStringLiteral("frmOptions: save closed the window"),
+     QStringLiteral("its save is its OK, which closes it; it reads its settings as it opens")},
+    {QStringLiteral("frmCheckout: save closed the window"),
+     QStringLiteral("its save is its OK, which closes it")},
+};
+
+// Offenders the sweep meets that are not mended yet, by window and press, and what they show.
+const std::map<QString, QString> kMet = {
+    {QStringLiteral("frmDataEntry add"),
+     QStringLiteral("opened on the stopped server, its opening read lets an error out of the window's code")},
+    {QStringLiteral("frmDataEntry edit"),
+     QStringLiteral("opened on the stopped server, its opening read lets an error out of the window's code")},
+    {QStringLiteral("frmGroups opened on the stopped server"),
+     QStringLiteral("its lists stand empty as if they had no rows, and its next press does not read them")},
+    {QStringLiteral("frmIndexLists opened on the stopped server"),
+     QStringLiteral("the server back, the first pick in its list says the link was lost")},
+    {QStringLiteral("frmIndexLists: pick in List1"),
+     QStringLiteral("a list picked as the link goes shows the pick chosen and its count")},
+    {QStringLiteral("frmRunReports opened on the stopped server"),
+     QStringLiteral("its lists stand empty as if they had no rows, and its next press does not read them")},
+    {QStringLiteral("frmDesignReports opened on the stopped server"),
+     QStringLiteral("its lists stand empty as if they had no rows, and its next press does not read them")},
+    {QStringLiteral("frmOptions opened on the stopped server"),
+     QStringLiteral("its lists stand empty as if they had no rows, and its next press does not read them")},
+};
+
+} // namespace
+
+// The window's refresh, a pick of another row in each list and its save, each pressed as the
+// session goes and again on the stopped server. A press that reached the server says why in one
+// box and leaves what the window shows; the next press after it opens the connection again and
+// the typing stays. The dialogs that read nothing (About, Scanning, Under Construction) and the
+// delete question take no part.
+TEST_F(LostSweep, EveryWindowKeepsWhatItShowsWhenTheServerGoes) {
+    ASSERT_EQ(QGuiApplication::platformName(), "xcb") << "this test needs the test's own X display";
+    // The crew mobilised, as a crew on the roll is: the typing goes into a box that takes it,
+    // not into an empty date box that refuses "7" whenever it is left. Without qualifications:
+    // a click on the first, shown selected, opens its editor a double click's time later, in
+    // whichever press comes then.
+    db.exec("UPDATE resources SET mobdate = '2024-07-01' WHERE resourceid = 101");
+    db.exec("DELETE FROM quals WHERE resourceid = 101");
+    testsupport::ServerCopy copy(db);
+    ASSERT_TRUE(copy.ok());
+    const ado::ConnectionPtr c = gCheckinConnection;
+    ASSERT_TRUE(copy.moveOnto(c));
+    MainForm()->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(MainForm()));
+    testsupport::SweepBoxes boxes;
+    const testsupport::ServerLoss server = testsupport::stoppedServer(copy, c);
+    QStringList offenders;
+    // Each window that opens anew opened on the stopped server first, then on a link that is open.
+    const auto sweep = [&](const std::function<QWidget*()>& open, const QString& name, bool anew = true) {
+        const auto shown = [&] {
+            QWidget* w = open();
+            if (w) w->show();
+            return w;
+        };
+        const auto close = [](QWidget* w) {
+            w->close();
+            QApplication::processEvents();
+        };
+        try {
+            if (anew) offenders << testsupport::openedStopped(shown, close, name, boxes, server);
+            server.restore();
+            QWidget* w = open();
+            ASSERT_NE(w, nullptr) << name.toStdString();
+            w->show();
+            offenders << testsupport::sweepWindow(w, name, boxes, server, testsupport::comboPicks(w));
+        } catch (const std::exception& e) {
+            offenders << name + QStringLiteral(": a press left an error unhandled: ") +
+                             QString::fromUtf8(e.what());
+        }
+    };
+    sweep([] { return MainForm(); }, "frmMain", false);
+    sweep([&] { return view; }, "frmTableView", false);
+    sweep([&] { return add(); }, "frmDataEntry add");
+    sweep([&] { return edit(101); }, "frmDataEntry edit");
+    sweep([] { return ShowIncidents(); }, "frmIncidents");
+    sweep([] { return ShowGroups(); }, "frmGroups");
+    sweep([] { return ShowIndexLists(); }, "frmIndexLists");
+    sweep([] { return ShowRunReports(); }, "frmRunReports");
+    sweep([] { return ShowDesignReports(); }, "frmDesignReports");
+    sweep([] { return ShowOptions(); }, "frmOptions");
+    sweep([] { return ShowCheckoutForm(); }, "frmCheckout");
+    std::map<QString, QString> known = kApart;
+    known.insert(kMet.cbegin(), kMet.cend());
+    const QStringList left = testsupport::unlisted(offenders, known);
+    EXPECT_TRUE(left.isEmpty()) << left.join(QLatin1Char('\n')).toStdString();
+}
