@@ -15,14 +15,16 @@ DECLARE
     r text := left($1, 20);
     pieces text[];
     piece text;
-    key bytea := '\x00000000'::bytea;
+    -- Bytes made by decode: a bytea literal's backslash is an escape where the session has
+    -- standard_conforming_strings off.
+    key bytea := decode('00000000', 'hex');
     n bigint;
 BEGIN
     IF r IS NULL OR btrim(r) = '' THEN
         RETURN key;
     END IF;
     IF length(r) < 2 THEN
-        RETURN '\xffffffff'::bytea || convert_to(upper(r), 'UTF8');
+        RETURN decode('ffffffff', 'hex') || convert_to(upper(r), 'UTF8');
     END IF;
     -- Every piece is ended by a dot: the text after the last dot is no piece.
     pieces := string_to_array(substr(r, 3) || '.', '.');
@@ -34,7 +36,7 @@ BEGIN
             -- at most 18 digits fit in 20 characters: always a 64-bit number
             n := piece::bigint;
         ELSE
-            RETURN '\xffffffff'::bytea || convert_to(upper(r), 'UTF8');
+            RETURN decode('ffffffff', 'hex') || convert_to(upper(r), 'UTF8');
         END IF;
         key := key || decode(lpad(to_hex(n & 16777215), 6, '0'), 'hex');
     END LOOP;

@@ -20,14 +20,15 @@ LANGUAGE sql STABLE AS $$
 $$;
 
 -- The date as the programs write it: MM/DD/YYYY, with or without a time, or ISO.
--- Text that is no date gives Null.
+-- Text that is no date gives Null. No backslash in the patterns: a session with
+-- standard_conforming_strings off would read them as escapes.
 CREATE FUNCTION date_from_text(value text) RETURNS timestamp
 LANGUAGE plpgsql STABLE AS $$
 DECLARE
     t text := btrim(coalesce(value, ''));
 BEGIN
-    IF t ~ '^\d{1,2}/\d{1,2}/\d{4}' THEN
-        RETURN to_timestamp(substring(t FROM '^\d{1,2}/\d{1,2}/\d{4}'), 'MM/DD/YYYY')::timestamp;
+    IF t ~ '^[0-9]{1,2}/[0-9]{1,2}/[0-9]{4}' THEN
+        RETURN to_timestamp(substring(t FROM '^[0-9]{1,2}/[0-9]{1,2}/[0-9]{4}'), 'MM/DD/YYYY')::timestamp;
     END IF;
     RETURN t::timestamp;
 EXCEPTION WHEN others THEN

@@ -25,9 +25,13 @@ public:
     void exec(const QString& sql) {
         if (!m_c.script(sql)) ADD_FAILURE() << "SQL failed: " << m_c.lastError().toStdString();
     }
+    // The test reads a single with every digit whatever the database sets; the procedures it
+    // calls keep the database's settings.
     QString scalar(const QString& sql) {
+        exec("SET extra_float_digits = 1");
         const auto v = m_c.value(sql);
         if (!v) ADD_FAILURE() << "SQL failed: " << m_c.lastError().toStdString();
+        exec("RESET extra_float_digits");
         return v.value_or(QString());
     }
     // Ends the transaction, for checks on sessions of their own.
@@ -379,6 +383,17 @@ TEST(PcodeFy, TakesACaptureDateColumn) {
     db.exec("insert into l_pcodefy values ('LOCAL1', 2006, 'P5XY99');"
             "insert into obligchange (capturedate, accountingcode) values ('2005-12-14 10:31', 'LOCAL1')");
     EXPECT_EQ(db.scalar("select dbo.f_getPcodeFY(accountingcode, capturedate) from obligchange"), "P5XY99");
+}
+
+// The request-number key is the same bytes on a session that reads a backslash in a literal as
+// an escape (standard_conforming_strings off, as the run with the database's own settings sets).
+TEST(SortKey, GivesItsBytesWhateverTheSessionReadsLiteralsAs) {
+    testsupport::TestDatabase db;
+    Today t(db);
+    EXPECT_EQ(t.scalar("select encode(dbo.f_sortrequestnumber('C-2'), 'hex') || ' ' || "
+                       "encode(dbo.f_sortrequestnumber(''), 'hex') || ' ' || "
+                       "encode(dbo.f_sortrequestnumber('C-x'), 'hex')"),
+              "00000000000002 00000000 ffffffff432d58");
 }
 
 TEST(TableNames, ListsTablesAndViewsWithTheirKeys) {

@@ -63,7 +63,7 @@ QString ownConnInfo(const QString& database) {
     if (hostileSettings())
         info +=
             QStringLiteral(" options='-c datestyle=ISO,MDY -c intervalstyle=postgres -c extra_float_digits=1 "
-                           "-c TimeZone=%1'")
+                           "-c standard_conforming_strings=on -c TimeZone=%1'")
                 .arg(QString::fromLatin1(QTimeZone::systemTimeZoneId()));
     return info;
 }
@@ -94,10 +94,11 @@ TestDatabase::TestDatabase() {
         throw std::runtime_error("cannot create the test database: " + error.toStdString());
     if (hostileSettings() &&
         !cluster().execute(QStringLiteral("postgres"),
-                           QStringLiteral("ALTER DATABASE %1 SET extra_float_digits = 0;"
+                           QStringLiteral("ALTER DATABASE %1 SET extra_float_digits = -15;"
                                           "ALTER DATABASE %1 SET DateStyle = 'SQL, DMY';"
                                           "ALTER DATABASE %1 SET IntervalStyle = 'sql_standard';"
-                                          "ALTER DATABASE %1 SET TimeZone = '%2'")
+                                          "ALTER DATABASE %1 SET TimeZone = '%2';"
+                                          "ALTER DATABASE %1 SET standard_conforming_strings = off")
                                .arg(m_name, otherDayZone()),
                            &error))
         throw std::runtime_error("cannot set the test database's settings: " + error.toStdString());

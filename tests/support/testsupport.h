@@ -59,8 +59,9 @@ private:
 };
 
 // Whether this run's databases are made with settings of their own that change what the server
-// writes (a single's digits, the date style, the time zone, the interval style): the figure tests
-// run a second time so (corvane_add_test's SERVER_SETTINGS), and every figure must stay the same.
+// writes or reads (a single's digits, down to one; the date style, the time zone, the interval
+// style; a backslash in a literal read as an escape): the figure tests run a second time so
+// (corvane_add_test's SERVER_SETTINGS), and every figure must stay the same.
 // The test's own reads (exec, scalar) keep the usual settings; a session opened on connInfo() takes
 // the database's.
 bool hostileSettings();
