@@ -128,6 +128,17 @@ void settleSums(Bound& b) {
                 continue;
             if (sr.feeder < 0 || inner.level > b.summaries[sr.feeder].level) sr.feeder = static_cast<int>(t);
         }
+        if (sr.feeder >= 0 || !prints(b, sr.section)) continue;
+        // Nothing inside prints (a category total hides every group): the lines of the outermost
+        // group as they would print, which are the lines its totals by group print.
+        for (std::size_t t = 0; t < b.summaries.size(); ++t) {
+            const SummaryRt& inner = b.summaries[t];
+            const ReportObject& io = secs[inner.section].objects[inner.object];
+            if (inner.op != SummaryOp::Sum || inner.level <= sr.level || io.exact ||
+                !sameSource(io.source, o.source))
+                continue;
+            if (sr.feeder < 0 || inner.level < b.summaries[sr.feeder].level) sr.feeder = static_cast<int>(t);
+        }
     }
     for (std::size_t s = 0; s < b.summaries.size(); ++s)
         if (b.summaries[s].feeder >= 0)

@@ -190,6 +190,31 @@ TEST_F(Runners, ACategoryTotalPrintsOneFooterLinePerCodeOrIncident) {
         EXPECT_TRUE(incidents.contains(QString::fromUtf8(line))) << line << "\n" << incidents.toStdString();
 }
 
+// The figure a line of a page ends with, or "" when no line holds the text.
+QString figureOf(const QString& page, const QString& text) {
+    for (const QString& line : page.split('\n'))
+        if (line.contains(text)) return line.split(' ', Qt::SkipEmptyParts).last();
+    return {};
+}
+
+// A category total's Grand Total adds its codes' lines as they print, as All Codes does (each code
+// a day of half a unit of 100.01, 50.005: the unrounded sum made the Grand Total a cent short).
+TEST_F(Runners, ACategoryTotalsGrandTotalFootsWithItsCodes) {
+    db.exec(
+        "DELETE FROM daily; DELETE FROM airday;"
+        "INSERT INTO daily (dailyid, resourceid, dailydate, quantity, unitcost, units, accountingid) VALUES"
+        " (901, 101, '2004-07-12', 0.5, 100.01, 1, 1), (902, 102, '2004-07-12', 0.5, 100.01, 1, 5)");
+    engine.real = true;
+    forms::DialogScript script([](const QString& m) { ADD_FAILURE() << m.toStdString(); });
+    RunnerChoices c = twoIncidents();
+    c.assignmentOption = 2;
+    ASSERT_TRUE(run.RunRunner(*fennic::FindRunner("RunCategoryTotalAccounting"), c));
+    const QString totals = pdfOf(engine, "totals.pdf");
+    EXPECT_EQ(figureOf(totals, "P0A1B2"), "50.01") << totals.toStdString();
+    EXPECT_EQ(figureOf(totals, "All Codes"), "$100.02") << totals.toStdString();
+    EXPECT_EQ(figureOf(totals, "Grand Total"), "$100.02") << totals.toStdString();
+}
+
 TEST_F(Runners, OneIncidentNamedOBrienTitlesItsCategoryTotalAndPreviews) {
     db.exec("DELETE FROM daily WHERE resourceid IN (SELECT resourceid FROM resources WHERE incidentid = 1)");
     db.exec("DELETE FROM airday WHERE resourceid IN (SELECT resourceid FROM resources WHERE incidentid = 1)");
