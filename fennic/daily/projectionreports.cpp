@@ -214,7 +214,12 @@ void RunProjectionReport(int reportIndex, bool preview, const ProjectionReportIn
         ready = false;
     }
     if (!ready) {
-        reportMessage(QStringLiteral("Unable To Run Report ") + path);
+        QString text = QStringLiteral("Unable To Run Report ") + path;
+        // The report file is sound; what it lacks is the user's choice.
+        if (reportIndex < 2 && input.projectionGroupId <= 0)
+            text += QStringLiteral("\nNo projection is chosen: choose one in the list of projections, then "
+                                   "Print or Preview again.");
+        reportMessage(text);
         return;
     }
     engine.SetPreviewCaption(design.caption);

@@ -242,8 +242,14 @@ TEST_F(ProjectionReports, FailuresEndInAMessageAndOpenNoViewer) {
         const auto viewers = fennic::CrystalReport().viewerWindows().size();
         run(c.index, true);
         ASSERT_EQ(script.shown().size(), c.engineError ? 2u : 1u);
-        EXPECT_EQ(script.shown().back().text, QStringLiteral("Unable To Run Report ") +
-                                                  QDir::toNativeSeparators(c.folder + files[c.index]));
+        // Without a projection chosen, the way on follows on a line of its own.
+        const bool unchosen = c.index < 2 && c.projection == 0;
+        EXPECT_EQ(script.shown().back().text,
+                  QStringLiteral("Unable To Run Report ") +
+                      QDir::toNativeSeparators(c.folder + files[c.index]) +
+                      (unchosen ? QStringLiteral("\nNo projection is chosen: choose one in the list of "
+                                                 "projections, then Print or Preview again.")
+                                : QString()));
         EXPECT_EQ(script.shown().back().buttons, QStringList{QStringLiteral("OK")});
         EXPECT_EQ(fennic::CrystalReport().viewerWindows().size(), viewers);
     }

@@ -692,7 +692,10 @@ TEST_F(ProjectionWindow, GraphAndReportButtons) {
         ASSERT_EQ(script.shown().size(), 1u);
         EXPECT_TRUE(script.last().text.startsWith("Unable To Run Report "))
             << script.last().text.toStdString();
-        EXPECT_TRUE(script.last().text.endsWith("project.rpt")) << script.last().text.toStdString();
+        EXPECT_TRUE(script.last().text.endsWith(
+            "project.rpt\nNo projection is chosen: choose one in the list of projections, then Print or "
+            "Preview again."))
+            << script.last().text.toStdString();
     }
     EXPECT_TRUE(w.isVisible());
 }
