@@ -194,7 +194,15 @@ std::optional<Choice> pick(const QString& app, const QString& iniPath, const QSt
         QApplication::activeWindow());
     picker.setEmptyListHint([&](const QString& s) {
         QString refusal;
-        if (loginFor(app, s, userId, password, &refusal)) return QString();
+        if (const auto login = loginFor(app, s, userId, password, &refusal)) {
+            // A kept password the server refuses lists nothing: the reason and the way on show
+            // beside the empty list, not only once OK is pressed.
+            const Attempt a = tryOpen(login, s, QStringLiteral("postgres"));
+            if (a.connection) a.connection->Close();
+            return a.number == ado::err::LoginFailed
+                       ? loginFailedText(login->user, s, picker.database(), true)
+                       : QString();
+        }
         if (!refusal.isEmpty()) return refusal;
         QString badLine;
         if (!server::ServerCatalogue().resolve(s, &badLine)) return badLine;

@@ -412,12 +412,19 @@ TEST_F(SecurityTest, AWrongPasswordSaysWhoKeepsTheRightOneAndWhichFileIsInUse) {
             << error.toStdString();
         testsupport::TestDialogScript script;
         script.answer(forms::Answer::OK);
-        pickerCancels();
+        // The server box that comes back lists no database, and says why beside the empty list.
+        QString hint;
+        whenModal([&hint](QDialog* d) {
+            const auto* label = d->findChild<QLabel*>("lblHint");
+            hint = label && label->isVisibleTo(d) ? label->text() : QStringLiteral("no hint");
+            d->findChild<QPushButton*>("cmdCancel")->click();
+        });
         corvane::Security security;
         QString server = own.name(), database = "firestone";
         EXPECT_TRUE(security.dbConnStrMSDE("Dalvo", ini, server, database, false, "", "", "").isEmpty());
         ASSERT_EQ(script.shown().size(), 1u);
         const QString text = script.shown()[0].text;
+        EXPECT_EQ(hint, text);
         EXPECT_TRUE(text.startsWith("Login failed for user.\n\nThe server FIRESTONE\\CORVANE refused the "
                                     "login QDALVAPP. "))
             << text;
