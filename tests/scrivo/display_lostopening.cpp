@@ -196,4 +196,48 @@ TEST_F(LostOpening, TheEquipmentInvoiceWindowsOpenedOnAStoppedServerReadTheirLis
     }
 }
 
+// Every other parameter window chosen from the menu while the server is stopped: one box says
+// why, and no window stands with an empty list as if there were no rows (it does not open, or
+// its lists say that they could not be read).
+TEST_F(LostOpening, EveryParameterWindowChosenWhileTheServerIsStoppedSaysWhyOnceAndStandsNoListEmpty) {
+    const QPointer<QWidget> menu(open(0));
+    ASSERT_NE(menu, nullptr);
+    auto* incidents = child<forms::DataCombo>(*menu, "dbcIncidents");
+    ASSERT_TRUE(incidents->setBoundText(1));
+    Q_EMIT incidents->itemChange();
+    QString error;
+    ASSERT_TRUE(own.server().stop(&error)) << error.toStdString();
+    // Every item but the OF-288 and OF-286, which have tests of their own above; items 2 and 10
+    // run their report at once.
+    for (int item : {1, 2, 3, 4, 5, 8, 9, 10, 11, 12}) {
+        SCOPED_TRACE(item);
+        const QWidgetList before = QApplication::topLevelWidgets();
+        auto* option = child<QRadioButton>(*menu, qPrintable(QStringLiteral("Option%1").arg(item)));
+        testsupport::clickCaption(option);
+        ASSERT_TRUE(option->isChecked());
+        auto said = answerWithEnter();
+        QTest::mouseClick(child<QPushButton>(*menu, "cmdSelect"), Qt::LeftButton);
+        QApplication::processEvents();
+        lostOnce(*said);
+        EXPECT_EQ(ViewerWindow(1), nullptr);
+        for (QWidget* w : QApplication::topLevelWidgets()) {
+            if (before.contains(w) || !w->isVisible()) continue;
+            for (const forms::DataCombo* list : w->findChildren<forms::DataCombo*>())
+                EXPECT_TRUE(list->count() > 0 || list->placeholderText() == OpeningReads::unreadText())
+                    << w->objectName().toStdString() << " " << list->objectName().toStdString();
+            w->close();
+        }
+    }
+    // Back: the next Select opens the window with its list read.
+    ASSERT_TRUE(own.server().ensureRunning(&error)) << error.toStdString();
+    testsupport::clickCaption(child<QRadioButton>(*menu, "Option3"));
+    QTest::mouseClick(child<QPushButton>(*menu, "cmdSelect"), Qt::LeftButton);
+    const QPointer<QWidget> hours(OpenForm(3));
+    ASSERT_NE(hours, nullptr);
+    EXPECT_TRUE(hours->isVisible());
+    EXPECT_EQ(child<forms::DataCombo>(*hours, "dbcPerson")->count(), 1);
+    delete hours;
+    delete menu;
+}
+
 } // namespace
