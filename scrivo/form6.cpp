@@ -508,9 +508,15 @@ void Form6::run(bool preview) {
     s.gReportNumber = 14;
     if (GetSQL(s.gInvoiceID) && (preview || s.gPrintMode == 1)) ShowReport(preview, 2);
     s.gReportNumber = 6;
-    s.gDraftInBlocks = draft;
-    const bool made = GetSQL(s.gInvoiceID);
-    s.gDraftInBlocks = false;
+    bool made = false;
+    {
+        // Only this run reads in blocks, also when its preparation fails.
+        struct Blocks {
+            bool& on;
+            ~Blocks() { on = false; }
+        } blocks{s.gDraftInBlocks = draft};
+        made = GetSQL(s.gInvoiceID);
+    }
     if (!made) return;
     if (!preview && s.gPrintMode != 1)
         ProcessInvoicePrint(1, false);

@@ -7,7 +7,6 @@
 #include "platform/report/error.h"
 #include "platform/report/report.h"
 #include "platform/vb/error.h"
-#include "scrivo/guard.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -199,9 +198,11 @@ bool GetSQL(RunState& s, qint32 invoiceID) {
             s.gSubreport = &rpt->openSubreport(QStringLiteral("subreport1"));
             s.gSubreport->setDataSource(report::recordsetRows(s.gReportRS2));
         }
-    } catch (const std::exception& e) {
-        forms::msgBox(ErrorText(e), forms::Buttons::OK, forms::Icon::Critical, kGetSQLTitle);
-        return false;
+    } catch (...) {
+        // The caller's action tells it once, in the program's words; no half-made report stays.
+        s.gReport.reset();
+        s.gSubreport = nullptr;
+        throw;
     }
     if (s.gRS && s.gRS->State() == ado::ObjectState::Open) s.gRS->Close();
     return true;

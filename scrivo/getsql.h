@@ -54,7 +54,8 @@ void RegisterQuery(int reportNumber, QueryBuilder builder);
 QString ReportFolder();
 void SetReportFolder(const QString& folder);
 
-// Prepares report state.gReportNumber; only reports 7 and 13 read the invoice id.
+// Prepares report state.gReportNumber; only reports 7 and 13 read the invoice id. False when
+// refused (and said why); a database or report writer error reaches the caller's action.
 bool GetSQL(RunState& state, qint32 invoiceID);
 inline bool GetSQL(qint32 invoiceID) {
     return GetSQL(State(), invoiceID);

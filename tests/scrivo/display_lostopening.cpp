@@ -10,6 +10,7 @@
 #include "platform/forms/lists.h"
 #include "platform/forms/widgets.h"
 #include "scrivo/openingreads.h"
+#include "scrivo/runstate.h"
 #include "scrivo/showreport.h"
 #include "scrivo/startup.h"
 #include "tests/support/modal.h"
@@ -30,11 +31,18 @@ using namespace scrivo;
 
 namespace {
 
-// The boxes of one press, each answered with Enter as the user answers it; their texts.
-std::shared_ptr<QStringList> answerWithEnter() {
-    auto said = std::make_shared<QStringList>();
+// The boxes of one press, each answered with Enter as the user answers it; their titles and texts.
+struct Said {
+    QStringList titles, texts;
+    qsizetype size() const { return texts.size(); }
+};
+std::shared_ptr<Said> answerWithEnter() {
+    auto said = std::make_shared<Said>();
     testsupport::whenModal([said](QDialog* box) {
-        if (auto* m = qobject_cast<QMessageBox*>(box)) *said << m->text();
+        if (auto* m = qobject_cast<QMessageBox*>(box)) {
+            said->titles << m->windowTitle();
+            said->texts << m->text();
+        }
         QTest::keyClick(box, Qt::Key_Return);
     });
     return said;
@@ -92,10 +100,12 @@ protected:
     corvanetest::PrivateServer own{"EMBERS\\CORVANE", "embers"};
 };
 
-void lostOnce(const QStringList& said) {
-    ASSERT_EQ(said.size(), 1) << said.join(" / ").toStdString();
-    EXPECT_TRUE(ado::namesLostLink(said.front()) || said.front().contains("does not answer"))
-        << said.front().toStdString();
+// One box, in the program's words under its own title (no routine of the program named).
+void lostOnce(const Said& said) {
+    ASSERT_EQ(said.size(), 1) << said.texts.join(" / ").toStdString();
+    EXPECT_TRUE(ado::namesLostLink(said.texts.front()) || said.texts.front().contains("does not answer"))
+        << said.texts.front().toStdString();
+    EXPECT_EQ(said.titles.front(), ProgramTitle() + ": Error");
 }
 
 TEST_F(LostOpening, TheOf288OpenedOnAStoppedServerSaysWhyKeepsItsChoicesAndReadsAgainOnceItIsBack) {

@@ -4,6 +4,7 @@
 #include "platform/ado/recordset.h"
 #include "platform/report/report.h"
 #include "scrivo/getsql.h"
+#include "scrivo/guard.h"
 #include "tests/scrivo/viewerdb.h"
 #include "tests/support/dialogscript.h"
 
@@ -143,7 +144,24 @@ TEST_F(GetSQLTest, EachReportTakesWhatItsWindowAskedForFromTheRunState) {
     EXPECT_TRUE(script.shown().empty());
 }
 
-TEST_F(GetSQLTest, WriterAndDatabaseErrorsAreShownAndAnsweredFalse) {
+namespace {
+// What a writer's or database's error of GetSQL says: it reaches the caller, whose action tells
+// it once; no box of its own and no half-made report.
+QString errorReachingTheCaller() {
+    testsupport::TestDialogScript script;
+    QString said;
+    try {
+        GetSQL(0);
+    } catch (const std::exception& e) {
+        said = ErrorText(e);
+    }
+    EXPECT_TRUE(script.shown().empty()) << script.last().title.toStdString();
+    EXPECT_EQ(State().gReport, nullptr);
+    return said;
+}
+} // namespace
+
+TEST_F(GetSQLTest, WriterAndDatabaseErrorsReachTheCaller) {
     RunState& s = State();
     s.gReportNumber = 2;
     s.gIncidentID = 1;
@@ -151,24 +169,16 @@ TEST_F(GetSQLTest, WriterAndDatabaseErrorsAreShownAndAnsweredFalse) {
         // No template.
         QTemporaryDir empty;
         SetReportFolder(empty.path());
-        testsupport::TestDialogScript script;
-        script.answer(forms::Answer::OK);
-        EXPECT_FALSE(GetSQL(0));
-        EXPECT_EQ(script.last().title, "Modulerpts.GetSQL");
-        EXPECT_TRUE(script.last().text.contains(QLatin1String("CommissaryCharges")))
-            << script.last().text.toStdString();
+        const QString said = errorReachingTheCaller();
+        EXPECT_TRUE(said.contains(QLatin1String("CommissaryCharges"))) << said.toStdString();
         SetReportFolder(scrivotest::reportsFolder());
     }
     {
         // The view the equipment report reads is gone.
         exec("DROP VIEW qryequipmgmt");
         s.gReportNumber = 11;
-        testsupport::TestDialogScript script;
-        script.answer(forms::Answer::OK);
-        EXPECT_FALSE(GetSQL(0));
-        EXPECT_EQ(script.last().title, "Modulerpts.GetSQL");
-        EXPECT_TRUE(script.last().text.contains(QLatin1String("qryequipmgmt"), Qt::CaseInsensitive))
-            << script.last().text.toStdString();
+        const QString said = errorReachingTheCaller();
+        EXPECT_TRUE(said.contains(QLatin1String("qryequipmgmt"), Qt::CaseInsensitive)) << said.toStdString();
     }
 }
 
@@ -194,12 +204,10 @@ TEST_F(GetSQLTest, ATemplateLackingAParameterOrTheSubreportIsRefused) {
         const char* named;
     } const cases[] = {{5, "MinValue"}, {3, "subreport1"}};
     for (const Case& c : cases) {
-        testsupport::TestDialogScript script;
-        script.answer(forms::Answer::OK);
+        SCOPED_TRACE(c.report);
         s.gReportNumber = c.report;
-        EXPECT_FALSE(GetSQL(0)) << c.report;
-        EXPECT_EQ(script.last().title, "Modulerpts.GetSQL");
-        EXPECT_TRUE(script.last().text.contains(QLatin1String(c.named))) << script.last().text.toStdString();
+        const QString said = errorReachingTheCaller();
+        EXPECT_TRUE(said.contains(QLatin1String(c.named))) << said.toStdString();
     }
     // Without a run number the day-record reports are refused without a word.
     testsupport::TestDialogScript quiet;
