@@ -311,8 +311,13 @@ bool frmMain::openAgainAfterLoss() {
     // Only what could not be read is read again: a screen that shows its rows keeps them and
     // whatever is typed on it.
     const QList<QPointer<QWidget>> unbound = std::exchange(m_unbound, {});
-    for (const QPointer<QWidget>& form : unbound)
-        if (form) passOver([&] { forms::callVerb(form, "tbFormOpen"); });
+    for (const QPointer<QWidget>& form : unbound) {
+        if (!form) continue;
+        passOver([&] { forms::callVerb(form, "tbFormOpen"); });
+        const bool still = gConnection->LinkLost();
+        forms::markListsUnread(form, still);
+        if (still) m_unbound << form;
+    }
     return true;
 }
 
@@ -484,7 +489,10 @@ void frmMain::OpenForm(const QString& key, bool closeOthers, int tab) {
         forms::HeldBoxes hold(lost);
         QWidget* form = openScreen(key, closeOthers, tab);
         held = hold.held();
-        if (form && lost() && !m_unbound.contains(form)) m_unbound << form;
+        if (form && lost() && !m_unbound.contains(form)) {
+            m_unbound << form;
+            forms::markListsUnread(form, true);
+        }
     }
     // A screen that could not read its rows and said nothing would stand there empty.
     if (lost() && (held > 0 || (!lostBefore && forms::messageBoxesShown() == toldBefore))) {

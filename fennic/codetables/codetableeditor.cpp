@@ -8,8 +8,10 @@
 #include "platform/forms/controls.h"
 #include "platform/forms/dialogs.h"
 #include "platform/forms/entryvalues.h"
+#include "platform/forms/lists.h"
 #include "platform/forms/mdi.h"
 #include "platform/forms/twips.h"
+#include "platform/forms/useraction.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -17,6 +19,7 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QItemSelectionModel>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -148,6 +151,10 @@ frmCodeTable::frmCodeTable(EditorSpec spec, QWidget* parent)
     connect(cmdDelete, &QPushButton::clicked, this, [this] { cmdDelete_Click(); });
     connect(cmdPrint, &QPushButton::clicked, this, [] { forms::Hourglass h; });
     connect(msFlex, &forms::FlexGrid::Click, this, [this] { msFlex_Click(); });
+    // The row before a click: the current one as the mouse goes down, or the one a key left.
+    connect(msFlex->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+            [this](const QModelIndex&, const QModelIndex& previous) { m_rowBeforeClick = previous; });
+    msFlex->viewport()->installEventFilter(this);
 }
 
 void frmCodeTable::addField(const QString& label, QWidget* field, int column, QLabel* labelWidget) {
@@ -173,6 +180,8 @@ QLabel* frmCodeTable::linkLabel(const QString& name, const QString& caption, con
 }
 
 bool frmCodeTable::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == msFlex->viewport() && event->type() == QEvent::MouseButtonPress)
+        m_rowBeforeClick = msFlex->currentIndex();
     if (event->type() == QEvent::FocusIn && watched->property("selectOnFocus").toBool()) {
         auto* box = static_cast<QWidget*>(watched);
         QTimer::singleShot(0, box, [box] { forms::SelectAllText(box); });
@@ -311,7 +320,7 @@ void frmCodeTable::Form_Load() {
     mclsSort.SetSortList(forms::tag(msFlex));
     msOrderBy = mclsSort.ParseSortList();
     if (msOrderBy.isEmpty()) msOrderBy = m_spec.firstOrder;
-    LoadLists();
+    ReadLists();
     msSQL = m_spec.listSql + msOrderBy;
     FillGrid();
     ShowRecordCount();
@@ -399,11 +408,28 @@ void frmCodeTable::ClearControlsAndNew() {
     Set_Mode(true);
 }
 
+void frmCodeTable::ReadLists() {
+    const quint64 failures = ReadFailures();
+    LoadLists();
+    m_listsUnread = ReadFailures() != failures;
+    forms::markListsUnread(picForm, m_listsUnread);
+}
+
+bool frmCodeTable::ListsRead() {
+    if (!m_listsUnread) return true;
+    const forms::WindowState typed(picForm);
+    ReadLists();
+    typed.putBack();
+    return !m_listsUnread;
+}
+
 void frmCodeTable::cmdNew_Click() {
+    if (!ListsRead()) return;
     ClearControlsAndNew();
 }
 
 void frmCodeTable::cmdRefresh_Click() {
+    if (!ListsRead()) return;
     FillGrid();
     ShowRecordCount();
 }
@@ -430,7 +456,7 @@ void frmCodeTable::AfterUpdate() {
 }
 
 void frmCodeTable::cmdSave_Click() {
-    if (SaveRefused()) return;
+    if (SaveRefused() || !ListsRead()) return;
     forms::Hourglass h;
     if (const QString problem = Set_Fields(); !problem.isEmpty()) {
         message(problem);
@@ -472,15 +498,22 @@ void frmCodeTable::cmdDelete_Click() {
 
 void frmCodeTable::msFlex_Click() {
     forms::Hourglass h;
+    // The row stays on the record the fields show when the lists or the record cannot be read.
+    const QPersistentModelIndex shown = m_rowBeforeClick;
+    if (!ListsRead()) {
+        forms::chooseAgain(msFlex, shown);
+        return;
+    }
     QString key = msFlex->TextMatrix(msFlex->Row(), m_spec.textKey ? 1 : 0);
     if (!m_spec.textKey) key = QString::number(key.trimmed().toInt());
     if (Retrieve(key)) {
         m_currentKey = key;
         ShowRecord();
         Set_Mode(false);
-    } else if (MayTellFailure()) {
+    } else {
         // The fields still show the previous row: its key stays, so a Save writes that row.
-        message(m_spec.retrieveMessage + RecordError().description);
+        forms::chooseAgain(msFlex, shown);
+        if (MayTellFailure()) message(m_spec.retrieveMessage + RecordError().description);
     }
 }
 

@@ -7,6 +7,7 @@
 #include "fennic/frame/clssort.h"
 #include "platform/forms/flexgrid.h"
 
+#include <QPersistentModelIndex>
 #include <QPixmap>
 #include <QSize>
 #include <QStringList>
@@ -119,6 +120,12 @@ public:
     void cmdSave_Click();
     void cmdDelete_Click();
     void msFlex_Click();
+    // Reads the lists the window's boxes offer; a list that could not be read shows so, and is
+    // read again by the next press that needs it (ListsRead).
+    void ReadLists();
+    // The lists read, again if they could not be read before, the typing kept; false when they
+    // still cannot be.
+    bool ListsRead();
     const EditorSpec& spec() const { return m_spec; }
 
     // The ticked and blank pictures of check columns.
@@ -186,6 +193,8 @@ private:
 
     EditorSpec m_spec;
     QString m_currentKey;
+    bool m_listsUnread = false;
+    QPersistentModelIndex m_rowBeforeClick; // the row the list showed before the last click
     bool m_loaded = false;
     QStringList m_shownValues;
 };

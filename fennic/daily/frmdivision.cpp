@@ -10,6 +10,7 @@
 #include "platform/forms/entryvalues.h"
 #include "platform/forms/flexgrid.h"
 #include "platform/forms/forms.h"
+#include "platform/forms/lists.h"
 #include "platform/vb/datetime.h"
 
 #include <QCloseEvent>
@@ -70,7 +71,7 @@ frmDivision::frmDivision(QWidget* parent)
     InitSortColumns();
     mclsSort.SetSortList(forms::tag(msFlex));
     msOrderBy = mclsSort.SortCriteria();
-    LoadLists();
+    forms::markListsUnread(this, !LoadLists());
     LoadGrid();
     ShowRecordCount();
     cmdNew_Click();
@@ -416,7 +417,7 @@ void frmDivision::ReloadLists() {
     const bool unchanged = !typingChanged();
     const QVariant incident = cboIncident->currentData();
     const QVariant shift = cboShift->currentData();
-    LoadLists();
+    forms::markListsUnread(this, !LoadLists());
     cboIncident->setCurrentIndex(incident.isValid() ? cboIncident->findData(incident) : -1);
     cboShift->setCurrentIndex(shift.isValid() ? cboShift->findData(shift) : -1);
     if (cboShift->currentIndex() < 0 && mbNew)

@@ -17,6 +17,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPainter>
+#include <QPointer>
 #include <QScreen>
 #include <QStyle>
 #include <QStyleOptionComboBox>
@@ -657,6 +658,40 @@ int ComboBox::addItem(const QString& text, const QVariant& data) {
     }
     insertItem(at, text, data);
     return at;
+}
+
+QString unreadListText() {
+    return QStringLiteral("(could not be read)");
+}
+
+namespace {
+
+void showUnread(QComboBox* list, bool unread) {
+    list->setPlaceholderText(unread ? unreadListText() : QString());
+    if (QLineEdit* line = list->lineEdit()) line->setPlaceholderText(list->placeholderText());
+}
+
+} // namespace
+
+void markListsUnread(QWidget* window, bool unread) {
+    for (QComboBox* list : window->findChildren<QComboBox*>()) {
+        const bool marked = list->placeholderText() == unreadListText();
+        if (unread && list->count() == 0) {
+            showUnread(list, true);
+            // Rows read by any later step take the mark away.
+            const QPointer<QComboBox> guarded(list);
+            const auto filled = [guarded] {
+                if (guarded && guarded->count() > 0 && guarded->placeholderText() == unreadListText())
+                    showUnread(guarded, false);
+            };
+            QObject::connect(list->model(), &QAbstractItemModel::rowsInserted, list, filled,
+                             Qt::SingleShotConnection);
+            QObject::connect(list->model(), &QAbstractItemModel::modelReset, list, filled,
+                             Qt::SingleShotConnection);
+        } else if (marked && (!unread || list->count() > 0)) {
+            showUnread(list, false);
+        }
+    }
 }
 
 void chooseAgain(QAbstractItemView* view, const QPersistentModelIndex& shown) {

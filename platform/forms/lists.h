@@ -201,4 +201,10 @@ private:
 // has ended.
 void chooseAgain(QAbstractItemView* view, const QPersistentModelIndex& shown);
 
+// What a list box whose rows could not be read shows in place of a choice, so that it never
+// stands empty as if there were no rows.
+QString unreadListText();
+// Marks every empty list box under `window` as not read, or takes the mark away.
+void markListsUnread(QWidget* window, bool unread);
+
 } // namespace forms

@@ -21,6 +21,8 @@
 #include <QPointer>
 #include <QTest>
 
+#include <iostream>
+
 using namespace fennic;
 
 namespace {
@@ -49,19 +51,11 @@ const std::map<QString, QString> kApart = {
 
 // Offenders the sweep meets that are not mended yet, by window and press, and what they show.
 const std::map<QString, QString> kMet = {
-    {QStringLiteral("Accounting opened on the stopped server"),
-     QStringLiteral("its lists stand empty as if they had no rows, and its next press does not read them")},
-    {QStringLiteral("Acres opened on the stopped server"),
-     QStringLiteral("its lists stand empty as if they had no rows, and its next press does not read them")},
-    {QStringLiteral("Agency opened on the stopped server"),
-     QStringLiteral("its lists stand empty as if they had no rows, and its next press does not read them")},
     {QStringLiteral("AircraftTotalGallons opened on the stopped server"),
      QStringLiteral("its lists stand empty as if they had no rows")},
     {QStringLiteral("CostByDate opened on the stopped server"),
      QStringLiteral("its lists stand empty as if they had no rows")},
     {QStringLiteral("CostPreGallon opened on the stopped server"),
-     QStringLiteral("its lists stand empty as if they had no rows")},
-    {QStringLiteral("Division opened on the stopped server"),
      QStringLiteral("its lists stand empty as if they had no rows")},
     {QStringLiteral("DivisionCost opened on the stopped server"),
      QStringLiteral("its lists stand empty as if they had no rows, and its next press does not read them")},
@@ -69,27 +63,15 @@ const std::map<QString, QString> kMet = {
      QStringLiteral("its lists stand empty as if they had no rows")},
     {QStringLiteral("Incident opened on the stopped server"),
      QStringLiteral("its lists stand empty as if they had no rows, and its next press does not read them")},
-    {QStringLiteral("Kind opened on the stopped server"),
-     QStringLiteral("its lists stand empty as if they had no rows, and its next press does not read them")},
-    {QStringLiteral("NVC opened on the stopped server"),
-     QStringLiteral("its lists stand empty as if they had no rows, and its next press does not read them")},
     {QStringLiteral("Rates opened on the stopped server"),
      QStringLiteral("its lists stand empty as if they had no rows, and its next press does not read them")},
     {QStringLiteral("Reports opened on the stopped server"),
      QStringLiteral("its lists stand empty as if they had no rows, and its next press does not read them")},
     {QStringLiteral("TotalHours opened on the stopped server"),
      QStringLiteral("its lists stand empty as if they had no rows")},
-    {QStringLiteral("Unit opened on the stopped server"),
-     QStringLiteral("its lists stand empty as if they had no rows, and its next press does not read them")},
     {QStringLiteral("Division: save"),
      QStringLiteral(
          "the percentages check says they must total 100% and the save goes on to the lost link: two boxes")},
-    {QStringLiteral("Kind: pick in msFlex"),
-     QStringLiteral(
-         "a row picked as the link goes leaves the list on the picked row, the panel on the one before")},
-    {QStringLiteral("RateType: pick in msFlex"),
-     QStringLiteral(
-         "a row picked as the link goes leaves the list on the picked row, the panel on the one before")},
     {QStringLiteral("Rates: pick in tdbGridKind"),
      QStringLiteral("a kind picked as the link goes leaves the list on the picked row")},
 };
@@ -132,6 +114,9 @@ TEST_F(LostServer, EveryWindowKeepsWhatItShowsAndSaysWhyOnce) {
     }
     const QStringList left = testsupport::unlisted(offenders, kMet);
     EXPECT_TRUE(left.isEmpty()) << left.join(QLatin1Char('\n')).toStdString();
+    // Told, not failed: an offender met now and then stays listed until it is mended for good.
+    if (const QStringList mended = testsupport::noLongerMet(offenders, kMet); !mended.isEmpty())
+        std::cout << "not met this time: " << mended.join(QStringLiteral(", ")).toStdString() << std::endl;
 }
 
 } // namespace

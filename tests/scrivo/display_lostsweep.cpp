@@ -15,6 +15,7 @@
 #include <QGuiApplication>
 #include <QPushButton>
 
+#include <iostream>
 #include <map>
 
 using namespace scrivo;
@@ -86,4 +87,7 @@ TEST_F(LostSweep, EveryWindowKeepsWhatItShowsWhenTheServerGoes) {
     }
     const QStringList left = testsupport::unlisted(offenders, kMet);
     EXPECT_TRUE(left.isEmpty()) << left.join(QLatin1Char('\n')).toStdString();
+    // Told, not failed: an offender met now and then stays listed until it is mended for good.
+    if (const QStringList mended = testsupport::noLongerMet(offenders, kMet); !mended.isEmpty())
+        std::cout << "not met this time: " << mended.join(QStringLiteral(", ")).toStdString() << std::endl;
 }

@@ -312,6 +312,16 @@ inline QStringList unlisted(const QStringList& offenders, const std::map<QString
     return out;
 }
 
+// The beginnings listed that no offender begins with any more: a mended offender leaves its list.
+inline QStringList noLongerMet(const QStringList& offenders, const std::map<QString, QString>& listed) {
+    QStringList out;
+    for (const auto& l : listed)
+        if (std::none_of(offenders.cbegin(), offenders.cend(),
+                         [&](const QString& o) { return o.startsWith(l.first); }))
+            out << l.first;
+    return out;
+}
+
 // How a sweep takes the server away and brings it back.
 struct ServerLoss {
     std::function<void()> lose;       // the server goes, unknown to the program until it next asks

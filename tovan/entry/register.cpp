@@ -71,10 +71,12 @@ void FillFormFromScan(const ScannedRecord& record) {
 
 void RegisterEntry() {
     FrameHooks& h = Hooks();
-    h.EditResource = [](qint32 id) { EditResource(id); };
+    // Opening the window is a part of the user's action: a read that fails is told once and
+    // leaves the window as the action found it.
+    h.EditResource = [](qint32 id) { LoadEntryForm()->runHandler([id] { EditResource(id); }); };
     h.AddResource = [](int flag) {
         ShowEntryWindow();
-        AddResource(flag != 0);
+        gEntryForm->runHandler([flag] { AddResource(flag != 0); });
     };
     h.DemobResource = [] { DemobResource(); };
     h.DeleteRecords = [] { DeleteRecords(); };

@@ -52,6 +52,7 @@
 #include <QToolButton>
 #include <gtest/gtest.h>
 
+#include <iostream>
 #include <memory>
 
 using namespace dalvo;
@@ -636,12 +637,6 @@ namespace {
 const std::map<QString, QString> kMet = {
     {QStringLiteral("frmPersonnel Personnel0: refresh"),
      QStringLiteral("Refresh as the link goes turns the Add page to its second tab")},
-    {QStringLiteral("frmPersonnel Personnel1 opened on the stopped server"),
-     QStringLiteral("its lists stand empty as if they had no rows")},
-    {QStringLiteral("frmCrews Crews2 opened on the stopped server"),
-     QStringLiteral("its lists stand empty as if they had no rows")},
-    {QStringLiteral("frmCrewRoster Roster0 opened on the stopped server"),
-     QStringLiteral("its lists stand empty as if they had no rows")},
     {QStringLiteral("frmCrewRoster Roster0: refresh"),
      QStringLiteral("Refresh as the link goes empties the resource boxes")},
     {QStringLiteral("frmPersonnelFilter Filter0 opened on the stopped server"),
@@ -652,20 +647,8 @@ const std::map<QString, QString> kMet = {
      QStringLiteral("its lists stand empty as if they had no rows")},
     {QStringLiteral("frmResources Resources0: pick in dbgRes"),
      QStringLiteral("a row picked as the link goes empties the list")},
-    {QStringLiteral("frmDeductions Deductions0 opened on the stopped server"),
-     QStringLiteral("its lists stand empty as if they had no rows")},
-    {QStringLiteral("frmDeductions Deductions1 opened on the stopped server"),
-     QStringLiteral("its lists stand empty as if they had no rows")},
-    {QStringLiteral("frmPost Post0 opened on the stopped server"),
-     QStringLiteral("its lists stand empty as if they had no rows")},
-    {QStringLiteral("frmPost Post1 opened on the stopped server"),
-     QStringLiteral("its lists stand empty as if they had no rows")},
     {QStringLiteral("frmPost Post1: pick in dbcCrew(0)"),
      QStringLiteral("a crew picked as the link goes fills the equipment box from rows held")},
-    {QStringLiteral("frmPost Post2 opened on the stopped server"),
-     QStringLiteral("its lists stand empty as if they had no rows")},
-    {QStringLiteral("frmContracts Contractor0 opened on the stopped server"),
-     QStringLiteral("its lists stand empty as if they had no rows")},
     {QStringLiteral("frmContracts Contractor0: save"),
      QStringLiteral("a save as the link goes says an EIN/SSN is required instead of naming the lost link")},
     {QStringLiteral("frmEquipSearch SearchEquip0 opened on the stopped server"),
@@ -760,6 +743,9 @@ TEST_F(Trouble, EveryScreenKeepsWhatItShowsWhenTheServerGoes) {
         EXPECT_TRUE(opened.contains(form)) << form.toStdString();
     const QStringList left = testsupport::unlisted(offenders, kMet);
     EXPECT_TRUE(left.isEmpty()) << left.join(QLatin1Char('\n')).toStdString();
+    // Told, not failed: an offender met now and then stays listed until it is mended for good.
+    if (const QStringList mended = testsupport::noLongerMet(offenders, kMet); !mended.isEmpty())
+        std::cout << "not met this time: " << mended.join(QStringLiteral(", ")).toStdString() << std::endl;
 }
 
 // Admin Office and Accounts: a row clicked as the server goes says so in one box, and the panel

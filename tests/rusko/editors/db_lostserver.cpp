@@ -17,6 +17,8 @@
 #include <QMdiSubWindow>
 #include <QPointer>
 
+#include <iostream>
+
 using namespace rusko;
 
 namespace ruskotest {
@@ -110,6 +112,9 @@ TEST_F(LostServer, EveryWindowKeepsWhatItShowsAndSaysWhyOnce) {
     }
     const QStringList left = testsupport::unlisted(offenders, kMet);
     EXPECT_TRUE(left.isEmpty()) << left.join(QLatin1Char('\n')).toStdString();
+    // Told, not failed: an offender met now and then stays listed until it is mended for good.
+    if (const QStringList mended = testsupport::noLongerMet(offenders, kMet); !mended.isEmpty())
+        std::cout << "not met this time: " << mended.join(QStringLiteral(", ")).toStdString() << std::endl;
 }
 
 // A form picked in the tree that cannot be read leaves the tree and the commands on the form in

@@ -22,6 +22,7 @@
 #include <QGuiApplication>
 #include <QTest>
 
+#include <iostream>
 #include <map>
 
 using namespace tovan;
@@ -64,7 +65,7 @@ const std::map<QString, QString> kMet = {
     {QStringLiteral("frmGroups opened on the stopped server"),
      QStringLiteral("its lists stand empty as if they had no rows, and its next press does not read them")},
     {QStringLiteral("frmIndexLists opened on the stopped server"),
-     QStringLiteral("the server back, the first pick in its list says the link was lost")},
+     QStringLiteral("now and then, the server back, the first pick in its list says the link was lost")},
     {QStringLiteral("frmIndexLists: pick in List1"),
      QStringLiteral("a list picked as the link goes shows the pick chosen and its count")},
     {QStringLiteral("frmRunReports opened on the stopped server"),
@@ -137,4 +138,7 @@ TEST_F(LostSweep, EveryWindowKeepsWhatItShowsWhenTheServerGoes) {
     known.insert(kMet.cbegin(), kMet.cend());
     const QStringList left = testsupport::unlisted(offenders, known);
     EXPECT_TRUE(left.isEmpty()) << left.join(QLatin1Char('\n')).toStdString();
+    // Told, not failed: an offender met now and then stays listed until it is mended for good.
+    if (const QStringList mended = testsupport::noLongerMet(offenders, kMet); !mended.isEmpty())
+        std::cout << "not met this time: " << mended.join(QStringLiteral(", ")).toStdString() << std::endl;
 }
