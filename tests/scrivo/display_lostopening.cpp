@@ -100,12 +100,13 @@ protected:
     corvanetest::PrivateServer own{"EMBERS\\CORVANE", "embers"};
 };
 
-// One box, in the program's words under its own title (no routine of the program named).
+// One box, in the words every program tells a lost link in, titled with the program's name (no
+// routine of the program named).
 void lostOnce(const Said& said) {
     ASSERT_EQ(said.size(), 1) << said.texts.join(" / ").toStdString();
     EXPECT_TRUE(ado::namesLostLink(said.texts.front()) || said.texts.front().contains("does not answer"))
         << said.texts.front().toStdString();
-    EXPECT_EQ(said.titles.front(), ProgramTitle() + ": Error");
+    EXPECT_EQ(said.titles.front(), QCoreApplication::applicationName());
 }
 
 TEST_F(LostOpening, TheOf288OpenedOnAStoppedServerSaysWhyKeepsItsChoicesAndReadsAgainOnceItIsBack) {
