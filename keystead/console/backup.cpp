@@ -65,8 +65,7 @@ AutoBackupReport RunAutoBackup() {
         if (BackupDatabase(database, file, &f))
             report.made << file;
         else
-            report.failures << database + QStringLiteral(": ") + f.text + QLatin1Char(' ') +
-                                   QString::number(f.number);
+            report.failures << database + QStringLiteral(": ") + FailureText(f);
     }
     s.NextBackupTime = vb::Now().addSecs(3600LL * IntervalHours(s.AutoBackupInterval));
     s.known << QStringLiteral("NextBackup");

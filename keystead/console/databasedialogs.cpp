@@ -42,7 +42,7 @@ void refreshMain(const QString& name) {
             main->LoadProcessInfo();
             main->LoadDBs(name);
         } catch (const vb::Error& e) {
-            forms::msgBox(e.description() + QLatin1Char(' ') + QString::number(e.number()));
+            ShowFailure(server::Failure{e.number(), e.description()});
         }
     }
 }

@@ -50,7 +50,13 @@ void browse(QWidget* owner, QLineEdit* box) {
 
 void ShowBackupDialog(QWidget* parent) {
     if (!g_open) {
-        g_open = new frmBackupDB(parent);
+        auto* made = new frmBackupDB(parent);
+        // Its box said why; open empty it would look like a server without databases.
+        if (!Listed(*made)) {
+            delete made;
+            return;
+        }
+        g_open = made;
         g_open->setAttribute(Qt::WA_DeleteOnClose);
     }
     g_open->show();
@@ -137,11 +143,7 @@ frmBackupDB::frmBackupDB(QWidget* parent)
     m_loading = true;
     const Session& s = session();
     try {
-        try {
-            FillDatabaseCombo(cboDatabases);
-        } catch (const vb::Error& e) {
-            throw server::Failure{e.number(), e.description()};
-        }
+        if (!FillDialogDatabases(cboDatabases, this)) throw server::Failure{};
         server::AdminConnection c;
         server::Failure f;
         if (!c.open(s.SessionServer, server::Login{s.SessionLogin, s.SessionPassword}, &f)) throw f;
@@ -153,7 +155,7 @@ frmBackupDB::frmBackupDB(QWidget* parent)
         if (f.number) throw f;
         if (lstDatabases->count() > 0) lstDatabases->setCurrentRow(0);
     } catch (const server::Failure& f) {
-        forms::msgBox(f.text + QLatin1Char(' ') + QString::number(f.number));
+        if (f.number) ShowFailure(f);
     }
     for (int hours = 1; hours <= 6; ++hours)
         cboAutoBackupInterval->addItem(hours == 1 ? QStringLiteral("1 Hour")
@@ -207,7 +209,7 @@ void frmBackupDB::cmdBackup_Click() {
         forms::msgBox(QStringLiteral("Backup completed successfully.\nFile: ") +
                       QDir::toNativeSeparators(file));
     else
-        forms::msgBox(f.text + QLatin1Char(' ') + QString::number(f.number));
+        ShowFailure(f);
 }
 
 void frmBackupDB::cmdApply_Click() {

@@ -57,7 +57,7 @@ std::function<void(frmMain*)> g_importWizard;
 }
 
 void showError(const vb::Error& e) {
-    forms::msgBox(e.description() + QLatin1Char(' ') + QString::number(e.number()));
+    ShowFailure(server::Failure{e.number(), e.description()});
 }
 
 // A connection of the session login to the server, for one operation.
@@ -101,8 +101,12 @@ bool FillDialogDatabases(QComboBox* combo, QDialog* dialog) {
     }
 }
 
+bool Listed(const QDialog& dialog) {
+    return !dialog.property(kUnlisted).toBool();
+}
+
 void ExecListed(QDialog& dialog) {
-    if (!dialog.property(kUnlisted).toBool()) dialog.exec();
+    if (Listed(dialog)) dialog.exec();
 }
 
 void CentreOnScreen(QWidget* window) {

@@ -72,6 +72,8 @@ bool FillDialogDatabases(QComboBox* combo, QDialog* dialog);
 // Runs a dialog whose databases were listed as it was made; one whose list could not be read
 // (its box said why) does not open, empty as if the server had no databases.
 void ExecListed(QDialog& dialog);
+// Whether a dialog's databases were listed as it was made (FillDialogDatabases).
+bool Listed(const QDialog& dialog);
 
 // Puts a window in the middle of the screen, at its natural size at least.
 void CentreOnScreen(QWidget* window);

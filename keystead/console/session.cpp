@@ -1,5 +1,6 @@
 #include "keystead/console/session.h"
 
+#include "corvane/servers.h"
 #include "database/routines.h"
 #include "keystead/clsdbutils.h"
 #include "keystead/schema/clsupdatedb.h"
@@ -197,8 +198,16 @@ void WriteSettings() {
     write(kAutoBackup, QStringLiteral("DBName"), names);
 }
 
+QString FailureText(const server::Failure& failure) {
+    if (failure.number != server::adminerr::NoServer)
+        return failure.text + QLatin1Char(' ') + QString::number(failure.number);
+    // A server away is no fault to look up by number: the user needs who starts it.
+    return failure.text + QStringLiteral(" Nothing was done on it.\n") +
+           corvane::startServerHint(session().SessionServer) + QStringLiteral(", then try again.");
+}
+
 void ShowFailure(const server::Failure& failure) {
-    forms::msgBox(failure.text + QLatin1Char(' ') + QString::number(failure.number));
+    forms::msgBox(FailureText(failure));
 }
 
 QString OpenFailureText(const QString& notDone, const ado::Errors& errors) {
@@ -206,10 +215,7 @@ QString OpenFailureText(const QString& notDone, const ado::Errors& errors) {
     if (errors.NativeError() != ado::native::ServerNotFound)
         return notDone + QStringLiteral(": ") + errors.Description();
     return notDone + QStringLiteral(": the server ") + server + QStringLiteral(" does not answer.\n") +
-           (server::Credentials().isLocal(server)
-                ? QStringLiteral("Start it with corvane-server start, then try again.")
-                : QStringLiteral("Ask the technician whether it runs and whether this computer reaches it, "
-                                 "then try again."));
+           corvane::startServerHint(server) + QStringLiteral(", then try again.");
 }
 
 namespace {

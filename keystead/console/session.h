@@ -72,7 +72,10 @@ bool ReadSettings(QString* problem);
 // The exit write-back of the values read or set.
 void WriteSettings();
 
-// The console's box for a failure: its text, a blank and its number.
+// What the console's box says of a failure: its text, a blank and its number; a server that does
+// not answer in words, with who starts it and no number.
+QString FailureText(const server::Failure& failure);
+// The console's box for a failure (FailureText).
 void ShowFailure(const server::Failure& failure);
 
 // A connection of the console's that could not be opened, in words: what was not done, the

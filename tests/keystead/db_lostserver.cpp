@@ -23,6 +23,7 @@
 #include <QListWidget>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QRegularExpression>
 
 #include <memory>
 
@@ -218,6 +219,21 @@ TEST_F(OwnServer, WindowsOpenedOnAStoppedServerSayWhyInWordsAndOpenOnceItIsBack)
         EXPECT_TRUE(text.contains(what)) << text.toStdString();
         for (const char* raw : {"socket", ".s.PGSQL", "could not connect", "SQL Server does not exist"})
             EXPECT_FALSE(text.contains(QLatin1String(raw))) << text.toStdString();
+        EXPECT_FALSE(text.contains(QRegularExpression(QStringLiteral("\\d{6}"))))
+            << "an error number: " << text.toStdString();
+    };
+    // Backup is no dialog of its own loop: it stands open beside the console.
+    const auto backup = [&] {
+        main->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(main.get()));
+        testsupport::pressKey(Qt::Key_A, Qt::AltModifier);
+        testsupport::pressKey(Qt::Key_B);
+        QApplication::processEvents();
+    };
+    const auto backupWindow = [&]() -> QWidget* {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (w->objectName() == QLatin1String("frmBackupDB") && w->isVisible()) return w;
+        return nullptr;
     };
     keystead::frmImport import(QStringLiteral("embers"));
     ASSERT_TRUE(import.isConnected());
@@ -238,12 +254,24 @@ TEST_F(OwnServer, WindowsOpenedOnAStoppedServerSayWhyInWordsAndOpenOnceItIsBack)
         QApplication::processEvents();
         inWords(opened->said, QStringLiteral("The import file was not loaded: the server (local)"));
         import.hide();
+
+        opened = watch(1);
+        backup();
+        testsupport::ModalDriver::instance().clear();
+        inWords(opened->said, QStringLiteral("(local)"));
+        EXPECT_EQ(backupWindow(), nullptr) << "Backup Database stands open without its databases";
+        if (QWidget* w = backupWindow()) w->close();
     }
     QString error;
     ASSERT_TRUE(local.ensureRunning(&error)) << error.toStdString();
     auto opened = watch(1);
     rename();
     EXPECT_EQ(opened->titles, (QStringList{QStringLiteral("Rename Database"), QStringLiteral("2")}));
+    backup();
+    QWidget* shown = backupWindow();
+    ASSERT_NE(shown, nullptr);
+    EXPECT_EQ(shown->findChild<QComboBox*>(QStringLiteral("cboDatabases"))->count(), 2);
+    shown->close();
     import.show();
     // The import's own connection, lost with the server, may say so once before the load.
     opened = watch(1);
