@@ -1,6 +1,7 @@
 #include "fennic/frame/clswindow.h"
 
 #include "fennic/frame/basfennic.h"
+#include "platform/ado/connection.h"
 #include "platform/forms/controls.h"
 #include "platform/forms/twips.h"
 
@@ -175,10 +176,24 @@ QWidget* clsWindow::ShowTag(const QString& tag) {
     }
     auto it = factories().find(tag);
     if (it == factories().end()) return nullptr;
+    const quint64 failures = ado::lostLinkFailures();
     QWidget* w = it->second();
     if (!w) return nullptr;
+    // A window whose opening reads met a lost link would stand on rows it could not read as if
+    // there were none: its box said why, and the next choice of it reads them.
+    if (ado::lostLinkFailures() != failures) {
+        delete w;
+        return nullptr;
+    }
     forms::setTag(w, tag);
-    ShowWindow(w);
+    ShowWindow(w); // some read as they are first shown
+    if (ado::lostLinkFailures() != failures) {
+        QWidget* frame = qobject_cast<QMdiSubWindow*>(w->parentWidget());
+        m_open.erase(tag);
+        (frame ? frame : w)->hide();
+        (frame ? frame : w)->deleteLater();
+        return nullptr;
+    }
     return w;
 }
 

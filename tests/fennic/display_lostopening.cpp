@@ -1,0 +1,89 @@
+// The cost windows chosen from the menu with the mouse while the link to the server is lost, on
+// the test's own display, each box answered with Enter: one box says why, and no window stands
+// as if the incident had no rows (Divisions stood with a grid headed "1 2", "Records: 0" and an
+// empty Incident list until Refresh). The link back, the same choice opens the window with its
+// rows.
+
+#define FENNIC_NO_MAIN
+#include "fennic/main.cpp"
+
+#include "fennic/frame/clswindow.h"
+#include "fennic/frame/mainwindow.h"
+#include "platform/ado/connection.h"
+#include "platform/forms/dialogs.h"
+#include "tests/fennic/programwindows.h"
+#include "tests/support/testsupport.h"
+#include "tests/support/userkeys.h"
+
+#include <QComboBox>
+#include <QGuiApplication>
+#include <QMenuBar>
+#include <QTest>
+
+#include <memory>
+
+using namespace fennic;
+
+namespace {
+
+class LostOpening : public fennictest::ProgramWindowsDb {
+protected:
+    void SetUp() override {
+        ProgramWindowsDb::SetUp();
+        ASSERT_EQ(QGuiApplication::platformName(), "xcb") << "this test needs the test's own X display";
+        main = std::make_unique<frmMDIFennic>();
+        main->showMaximized();
+        main->EnableMenus(true);
+        ASSERT_TRUE(QTest::qWaitForWindowActive(main.get()));
+    }
+    void TearDown() override {
+        forms::DialogScript quiet([](const QString&) {});
+        quiet.allowUnused();
+        main.reset();
+        ProgramWindowsDb::TearDown();
+    }
+
+    std::unique_ptr<frmMDIFennic> main;
+};
+
+struct Opening {
+    QStringList menu; // as the user clicks it
+    const char* tag;
+    const char* list; // a list the window fills as it opens
+};
+
+TEST_F(LostOpening, AWindowChosenOnALostLinkSaysWhyOnceAndOpensWithItsRowsOnceItIsBack) {
+    const Opening cases[] = {
+        {{"Edit", "Divisions..."}, "Division", "cboIncident"},
+        {{"Edit", "Accounting..."}, "Accounting", nullptr},
+        {{"Edit", "Acres Burned..."}, "Acres", nullptr},
+    };
+    for (const Opening& c : cases) {
+        SCOPED_TRACE(c.tag);
+        testsupport::AnswerBoxes boxes{{"Enter", Qt::Key_Return}};
+        testsupport::endSessions(db);
+        testsupport::clickMenu(main->menuBar(), c.menu);
+        QTest::qWait(300);
+        ASSERT_EQ(boxes.texts.size(), 1) << boxes.texts.join(" / ").toStdString();
+        EXPECT_TRUE(ado::namesLostLink(boxes.texts.front())) << boxes.texts.front().toStdString();
+        EXPECT_EQ(clsWindow::instance().OpenWindow(QLatin1String(c.tag)), nullptr)
+            << "it stands open on rows it could not read";
+
+        // The server never went: the next press opens the link again.
+        boxes.texts.clear();
+        testsupport::clickMenu(main->menuBar(), c.menu);
+        QTest::qWait(300);
+        EXPECT_TRUE(boxes.texts.isEmpty()) << boxes.texts.join(" / ").toStdString();
+        QWidget* w = clsWindow::instance().OpenWindow(QLatin1String(c.tag));
+        ASSERT_NE(w, nullptr);
+        if (c.list) {
+            auto* list = w->findChild<QComboBox*>(QLatin1String(c.list));
+            ASSERT_NE(list, nullptr);
+            EXPECT_GT(list->count(), 0);
+        }
+        w->close();
+        QApplication::processEvents();
+    }
+}
+
+} // namespace
