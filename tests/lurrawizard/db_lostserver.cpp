@@ -16,6 +16,7 @@
 
 #include <QDir>
 #include <QMessageBox>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 
 #include <array>
@@ -431,6 +432,10 @@ TEST_F(LostServer, TheLongRunsStopOnceAndGoOnOnceTheServerIsBack) {
                 const qsizetype why = std::count_if(told.cbegin(), told.cend(), [](const QString& t) {
                     return ado::namesLostLink(t) || t.contains(QLatin1String("does not answer"));
                 });
+                for (size_t i = boxesFrom; i < boxes.shown().size(); ++i)
+                    if (boxes.shown()[i].text.contains(QRegularExpression(QStringLiteral("\\d{6}"))))
+                        offenders << name + QStringLiteral(": a box gives an error number: ") +
+                                         boxes.shown()[i].text;
                 if (!run.wentOn(w)) {
                     // A new connection of the run's own may find the server again and go through.
                     if (why != 1)

@@ -140,6 +140,7 @@ public:
         m_look.start(10);
     }
     QStringList texts;
+    QStringList titles;
 
 private:
     void look() {
@@ -147,6 +148,7 @@ private:
         if (!box || box == m_answering || !box->isVisible() || QApplication::activeWindow() != box) return;
         m_answering = box;
         texts << box->text();
+        titles << box->windowTitle();
         if (m_how.click.isEmpty()) {
             QTest::keyClick(box->windowHandle(), m_how.key);
             return;

@@ -12,6 +12,7 @@
 #include "dalvo/shell/mainwindow.h"
 #include "dalvo/shell/screenkeys.h"
 #include "dalvo/shell/startup.h"
+#include "platform/ado/connection.h"
 #include "platform/forms/grid.h"
 #include "platform/forms/lists.h"
 #include "platform/forms/maskededit.h"
@@ -138,11 +139,19 @@ protected:
         return w;
     }
 
-    // The one box the press gave, naming why; nothing else.
+    // The one box the press gave, naming why; nothing else. A lost link is told in words: no
+    // error number, no routine's name over it.
     void expectToldOnce(const char* why) {
         ASSERT_EQ(told.size(), 1) << told.join(QStringLiteral(" / ")).toStdString();
         EXPECT_TRUE(told.front().contains(QLatin1String(why))) << told.front().toStdString();
+        if (ado::namesLostLink(told.front())) {
+            EXPECT_TRUE(told.front().startsWith(QLatin1String("The connection to the server ")))
+                << told.front().toStdString();
+            EXPECT_FALSE(boxes.titles.front().contains(QLatin1String("Error")))
+                << boxes.titles.front().toStdString();
+        }
         told.clear();
+        boxes.titles.clear();
     }
 
     dalvo::test::OwnSettingsFolder folder;
