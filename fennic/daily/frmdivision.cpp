@@ -370,7 +370,15 @@ void frmDivision::cmdSave_Click() {
         msFlex->AddItem(listRow(mclsDivision.DivisionId), std::max(1, msFlex->Row()));
         FitFlexColumns(msFlex);
         ++mlRecordCount;
-        if (!OfferCatchUpCopy()) return;
+        if (!OfferCatchUpCopy()) {
+            // Without a date the panel keeps the division: as the stored one, so that Save again
+            // stores its change on that row and not a second division.
+            mlDivisionId = mclsDivision.DivisionId;
+            ShowRecordCount();
+            Set_Mode(false);
+            keepShownValues();
+            return;
+        }
         ShowRecordCount();
         cmdNew_Click();
         return;

@@ -275,6 +275,28 @@ TEST_F(DivisionWindow, ATypedDateIsSaved) {
     }
 }
 
+// A division saved without a date stays on the panel as stored: Save pressed again stores its
+// change on the same row, not a second division, and the count shows the row (the panel stayed
+// New, "Records" unchanged, and the second Save stored the division twice).
+TEST_F(DivisionWindow, SavePressedTwiceWithoutADateStoresTheDivisionOnce) {
+    fennic::frmDivision w;
+    w.show();
+    QApplication::setActiveWindow(&w);
+    fill(w, "", 1, "D", QDate(), "100", "0", "0");
+    w.txtDivisionCode->setFocus();
+    QTest::keyClicks(w.txtDivisionCode, "K");
+    testsupport::TestDialogScript script;
+    QTest::mouseClick(w.cmdSave, Qt::LeftButton);
+    w.txtDescription->setFocus();
+    w.txtDescription->selectAll();
+    QTest::keyClicks(w.txtDescription, "Knoll");
+    QTest::mouseClick(w.cmdSave, Qt::LeftButton);
+    EXPECT_TRUE(script.shown().empty());
+    EXPECT_EQ(scalar("select string_agg(description, ',') from division where divisioncode = 'K'"), "Knoll");
+    EXPECT_EQ(w.lblNumRecords->text(), "3");
+    EXPECT_EQ(grid(w.msFlex).count("K|CA-2|D"), 1) << grid(w.msFlex).toStdString();
+}
+
 // The server goes away under the window: Refresh and a pick in the list each say why once and
 // leave the list, its count, the Shift box and the typing as they were; once the server is back
 // the next Refresh reads the list again and the typing stays.
