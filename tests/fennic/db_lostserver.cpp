@@ -51,24 +51,6 @@ const std::map<QString, QString> kApart = {
 
 // Offenders the sweep meets that are not mended yet, by window and press, and what they show.
 const std::map<QString, QString> kMet = {
-    {QStringLiteral("AircraftTotalGallons opened on the stopped server"),
-     QStringLiteral("its lists stand empty as if they had no rows")},
-    {QStringLiteral("CostByDate opened on the stopped server"),
-     QStringLiteral("its lists stand empty as if they had no rows")},
-    {QStringLiteral("CostPreGallon opened on the stopped server"),
-     QStringLiteral("its lists stand empty as if they had no rows")},
-    {QStringLiteral("DivisionCost opened on the stopped server"),
-     QStringLiteral("its lists stand empty as if they had no rows, and its next press does not read them")},
-    {QStringLiteral("GallonsPerHour opened on the stopped server"),
-     QStringLiteral("its lists stand empty as if they had no rows")},
-    {QStringLiteral("Incident opened on the stopped server"),
-     QStringLiteral("its lists stand empty as if they had no rows, and its next press does not read them")},
-    {QStringLiteral("Rates opened on the stopped server"),
-     QStringLiteral("its lists stand empty as if they had no rows, and its next press does not read them")},
-    {QStringLiteral("Reports opened on the stopped server"),
-     QStringLiteral("its lists stand empty as if they had no rows, and its next press does not read them")},
-    {QStringLiteral("TotalHours opened on the stopped server"),
-     QStringLiteral("its lists stand empty as if they had no rows")},
     {QStringLiteral("Division: save"),
      QStringLiteral(
          "the percentages check says they must total 100% and the save goes on to the lost link: two boxes")},
