@@ -5,6 +5,7 @@
 #include "platform/forms/controls.h"
 #include "platform/forms/twips.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QDialog>
 #include <QEvent>
@@ -13,6 +14,7 @@
 #include <QStyle>
 
 #include <limits>
+#include <utility>
 
 namespace fennic {
 
@@ -42,7 +44,13 @@ public:
         , m_window(window) {}
     bool eventFilter(QObject* watched, QEvent* event) override {
         if (watched != m_window) return QObject::eventFilter(watched, event);
+        // A box over the window takes the activation and gives it back: the window never left, so
+        // it does not take it as coming back (it would read its lists again, on a lost link a
+        // second box).
+        if (event->type() == QEvent::WindowDeactivate)
+            m_underBox = QApplication::activeModalWidget() != nullptr;
         if (event->type() == QEvent::WindowActivate) {
+            if (std::exchange(m_underBox, false)) return true;
             auto* sub = qobject_cast<QMdiSubWindow*>(m_window->parentWidget());
             // The main window's activation reaches every child window: only the active one counts.
             if (sub && sub->mdiArea() && sub->mdiArea()->activeSubWindow() != sub) return true;
@@ -79,6 +87,7 @@ private:
     QPointer<QWidget> m_window;
     bool m_closed = false;
     bool m_inside = false;
+    bool m_underBox = false; // deactivated by a box opening over it
 };
 
 } // namespace

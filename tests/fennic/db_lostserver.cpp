@@ -51,9 +51,6 @@ const std::map<QString, QString> kApart = {
 
 // Offenders the sweep meets that are not mended yet, by window and press, and what they show.
 const std::map<QString, QString> kMet = {
-    {QStringLiteral("Division: save"),
-     QStringLiteral(
-         "the percentages check says they must total 100% and the save goes on to the lost link: two boxes")},
     {QStringLiteral("Rates: pick in tdbGridKind"),
      QStringLiteral("a kind picked as the link goes leaves the list on the picked row")},
 };
