@@ -43,8 +43,8 @@ std::optional<uint32_t> cardinal(xcb_connection_t* c, xcb_window_t window, const
 
 xcb_window_t activeWindow(xcb_connection_t* c) {
     const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(c)).data;
-    return screen ? cardinal(c, screen->root, "_NET_ACTIVE_WINDOW", XCB_ATOM_WINDOW).value_or(XCB_WINDOW_NONE)
-                  : XCB_WINDOW_NONE;
+    const xcb_window_t none = XCB_WINDOW_NONE;
+    return screen ? cardinal(c, screen->root, "_NET_ACTIVE_WINDOW", XCB_ATOM_WINDOW).value_or(none) : none;
 }
 
 // The time of the window's last key or click, as its toolkit keeps it for the window manager
