@@ -13,6 +13,7 @@
 #include "platform/ado/connection.h"
 #include "platform/ado/recordset.h"
 #include "platform/forms/dialogs.h"
+#include "platform/forms/startfocus.h"
 #include "platform/vb/value.h"
 
 #include <exception>
@@ -111,7 +112,8 @@ std::unique_ptr<frmMain> StartDalvo(const QString& commandLine) {
     auto main = std::make_unique<frmMain>();
     main->onExit = [] { ExitDalvo(); };
     main->ShowIncidentAndStatus();
-    main->show();
+    // A user typing on in another program while this one starts keeps the keyboard there.
+    forms::showOpenedByItself(main.get(), false);
     OpenCardReader(main.get(), ReadSettings(gIniPath).cardReaderPort);
     return main;
 }

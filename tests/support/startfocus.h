@@ -1,0 +1,67 @@
+#pragma once
+// A program started while the user works in another program's window, on the test's own X
+// display: its main window leaves the keyboard there, and takes it when the user waited for it.
+// Header-only; the including test runs under corvane_test_display.
+
+#include "platform/forms/startfocus.h"
+#include "tests/support/testdisplay.h"
+
+#include <QApplication>
+#include <QGuiApplication>
+#include <QTest>
+#include <QWidget>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <ostream>
+#include <string>
+
+namespace testsupport {
+
+struct StartCase {
+    const char* name;
+    bool typesOnElsewhere; // keys into the other program after the start, before the window opens
+    bool mainTakesKeys;
+};
+
+inline void PrintTo(const StartCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+inline const auto kStartCases = ::testing::Values(StartCase{"UserTypesOnInAnotherProgram", true, false},
+                                                  StartCase{"UserWaits", false, true});
+inline std::string startCaseName(const ::testing::TestParamInfo<StartCase>& info) {
+    return info.param.name;
+}
+
+// The user types in the other window, starts the program (`start` answers its main window, open),
+// types on there or waits, and types five keys more once the main window is open.
+inline void expectStartFocus(const StartCase& c, const std::function<QWidget*()>& start) {
+    ASSERT_EQ(QGuiApplication::platformName(), "xcb") << "this test needs the test's own X display";
+    OtherProgramWindow other;
+    ASSERT_TRUE(other.hasKeyboard()) << "the other program's window did not get the keyboard";
+    other.type(3);
+    // The user starts the program, from the other window's keys.
+    forms::noteKeyboardAtStart();
+    if (c.typesOnElsewhere) other.type(4);
+    // A pause longer than the window manager's own guard for a user typing that very moment.
+    QTest::qWait(1000);
+    QWidget* main = start();
+    ASSERT_NE(main, nullptr);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(main));
+    // The window manager's answer to the new window.
+    QTest::qWait(300);
+    other.type(5);
+    QTest::qWait(100);
+    if (c.mainTakesKeys) {
+        EXPECT_EQ(other.keysGot(), 3) << "the keys typed after the window opened went to the other program";
+        EXPECT_TRUE(QTest::qWaitFor([main] { return QApplication::activeWindow() == main; }, 2000));
+    } else {
+        EXPECT_EQ(other.keysGot(), 3 + 4 + 5) << "the main window took the keys typed in the other program";
+        EXPECT_TRUE(other.hasKeyboard());
+        EXPECT_NE(QApplication::activeWindow(), main);
+    }
+}
+
+} // namespace testsupport
