@@ -3,6 +3,7 @@
 #include "dalvo/contracts/entry.h"
 #include "dalvo/contracts/formparts.h"
 #include "dalvo/shell/controls.h"
+#include "dalvo/shell/errorbox.h"
 #include "dalvo/shell/globals.h"
 #include "dalvo/shell/querytext.h"
 #include "dalvo/shell/startup.h"
@@ -145,12 +146,11 @@ void frmEquipSearch::tbFormOpen() {
     if (!gConnection) InitGlobals();
     if (gStopWatch.ScreenEnabled) gStopWatch.StartTimer();
     adoCEquip->setConnection(gConnection);
-    try {
+    ToldSteps().run([&] {
         LoadColumnValueList(gMSDE ? QStringLiteral("SELECT Code,Description FROM L_Status WHERE Dalvo=1")
                                   : QStringLiteral("SELECT Code,Description FROM L_Status WHERE Dalvo=True"),
                             dbgEquip, QStringLiteral("Status"), false);
-    } catch (const std::exception&) {
-    }
+    });
     tbRefresh();
     if (gStopWatch.ScreenEnabled) gStopWatch.StopTimer();
 }

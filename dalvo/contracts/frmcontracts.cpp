@@ -247,16 +247,13 @@ void frmContracts::tbFormOpen() {
     const WorkingGuard working;
     gContractType = 0;
     m_incidentID = gIncidentID;
-    try {
+    // What could not be read is told; resources not given their equipment row stay out of the
+    // list until the window opens again.
+    ToldSteps opening;
+    opening.run([&] {
         LoadLookupArray(LookupKind::AccountingCodes, lookupArray(LookupKind::AccountingCodes), true);
-    } catch (const std::exception&) {
-    }
-    try {
-        GiveContractedResourcesEquipment(gManageAll, m_incidentID);
-    } catch (const std::exception&) {
-        // Those resources stay out of the list until the window opens again; a lost server is
-        // told by the lists read next.
-    }
+    });
+    opening.run([&] { GiveContractedResourcesEquipment(gManageAll, m_incidentID); });
     tbRefresh();
     SetupGridHeaders(this);
     tabAE[0]->setCurrentIndex(0);
@@ -528,10 +525,9 @@ void frmContracts::incidentChosen(int index) {
     const QVariant acct = row < 0 ? QVariant() : incidents.value(row, incAccountingID);
     gAccountingID = vb::IsNull(acct) ? -1 : vb::CLng(acct);
     if (index >= 2) {
-        try {
+        ToldSteps().run([&] {
             LoadLookupArray(LookupKind::AccountingCodes, lookupArray(LookupKind::AccountingCodes), true);
-        } catch (const std::exception&) {
-        }
+        });
         forms::DataCombo* acctCombo = dbcAcct[index - 2];
         SetupLookupCombo(acctCombo, lookupArray(LookupKind::AccountingCodes), LookupKind::AccountingCodes, 0);
         if (lookupArray(LookupKind::AccountingCodes).rowCount() > 0)
@@ -612,12 +608,7 @@ bool frmContracts::eventFilter(QObject* watched, QEvent* event) {
         if (key->key() == Qt::Key_R && (key->modifiers() & Qt::ControlModifier)) ascii = 18;
         if (ascii == 0 || (ascii < 32 && ascii != 8 && ascii != 18))
             return QWidget::eventFilter(watched, event);
-        if (gRequestCategories.isEmpty()) {
-            try {
-                LoadRequestCategories();
-            } catch (const std::exception&) {
-            }
-        }
+        if (gRequestCategories.isEmpty()) ToldSteps().run([] { LoadRequestCategories(); });
         auto* box = static_cast<forms::MaskedEdit*>(watched);
         const QString current = box->isEmpty() ? QString() : box->text();
         if (RequestNumberKey(ascii, current, gRequestCategories, mRequestKeyFlag) == 0) return true;

@@ -275,10 +275,9 @@ void frmContracts::fRebindEquipment(qint32 equipmentID, const LookupArray* lines
     if (gManageAll) {
         gIncidentID = m_incidentID = idOf(resourceValue(QStringLiteral("IncidentID")));
         dbcIncidentMulti[3]->setBoundText(m_incidentID);
-        try {
+        ToldSteps().run([] {
             LoadLookupArray(LookupKind::AccountingCodes, lookupArray(LookupKind::AccountingCodes), true);
-        } catch (const std::exception&) {
-        }
+        });
         SetupLookupCombo(dbcAcct[1], lookupArray(LookupKind::AccountingCodes), LookupKind::AccountingCodes,
                          0);
     }

@@ -6,6 +6,7 @@
 #include "dalvo/shell/combos.h"
 #include "dalvo/shell/controls.h"
 #include "dalvo/shell/database.h"
+#include "dalvo/shell/errorbox.h"
 #include "dalvo/shell/globals.h"
 #include "dalvo/shell/lookups.h"
 #include "dalvo/shell/mainwindow.h"
@@ -342,12 +343,12 @@ void frmIncidents::cmdSave_Click(int index) {
                       forms::Buttons::OK, forms::Icon::Exclamation, QStringLiteral("Error Saving"));
         return;
     }
-    try {
-        LoadCurrentIncident(mSavedIncidentID);
+    // Stored: what could not be read again after it is told, not passed over.
+    ToldSteps().run([&] {
+        ReloadCurrentIncident(mSavedIncidentID);
         if (frmMain* main = MainForm()) main->ShowIncidentAndStatus();
         fRebindIncident();
-    } catch (const std::exception&) {
-    }
+    });
 }
 
 bool frmIncidents::selectorsShowIncident() const {

@@ -53,12 +53,7 @@ public:
         if (event->type() != QEvent::KeyPress) return false;
         const auto* key = static_cast<QKeyEvent*>(event);
         if (key->text().size() != 1 || !key->text().at(0).isPrint()) return false;
-        if (gRequestCategories.isEmpty()) {
-            try {
-                LoadRequestCategories();
-            } catch (const std::exception&) {
-            }
-        }
+        if (gRequestCategories.isEmpty()) ToldSteps().run([] { LoadRequestCategories(); });
         return !RequestNumberKey(m_box->text().remove(QLatin1Char('_')).trimmed(), key->text().at(0),
                                  gRequestCategories, m_refuseCE);
     }
@@ -394,10 +389,10 @@ void frmCrews::bindToIncident() {
         if (auto* note = findChild<QLabel*>(side ? QStringLiteral("Label4") : QStringLiteral("Label6")))
             note->setVisible(gManageAll);
     }
-    try {
+    ToldSteps opening;
+    opening.run([] {
         if (gRequestCategories.isEmpty()) LoadRequestCategories();
-    } catch (const std::exception&) {
-    }
+    });
     const QString hint = QStringLiteral("Request Number must start with ") + gRequestCategories;
     for (forms::MaskedEdit* b : mskCrewRequest)
         b->setToolTip(hint);
@@ -410,10 +405,8 @@ void frmCrews::bindToIncident() {
         gIncidentID = vb::CLng(incidents.value(0, incIncidentID));
     }
     m_incident[0] = m_incident[1] = gIncidentID;
-    try {
-        LoadLookupArray(LookupKind::AccountingCodes, lookupArray(LookupKind::AccountingCodes), true);
-    } catch (const std::exception&) {
-    }
+    opening.run(
+        [] { LoadLookupArray(LookupKind::AccountingCodes, lookupArray(LookupKind::AccountingCodes), true); });
     const std::pair<std::vector<forms::DataCombo*>, LookupKind> combos[] = {
         {{crewAccount[0], crewAccount[1], member[0]->account, member[1]->account},
          LookupKind::AccountingCodes},
@@ -737,14 +730,13 @@ void frmCrews::incidentChosen(int side) {
     m_incident[side] = StoredNumber(crewIncident[side]->boundText());
     gIncidentID = m_incident[side];
     const qint32 account = StoredNumber(incidents.value(row, incAccountingID));
-    try {
+    ToldSteps().run([&] {
         LoadLookupArray(LookupKind::AccountingCodes, lookupArray(LookupKind::AccountingCodes), true);
         SetupLookupCombo(crewAccount[side], lookupArray(LookupKind::AccountingCodes),
                          LookupKind::AccountingCodes);
         const LookupArray& codes = lookupArray(LookupKind::AccountingCodes);
         crewAccount[side]->setText(vb::Text(codes.value(0, 0)));
-    } catch (const std::exception&) {
-    }
+    });
     setEntryAccount(side ? 2 : 0, account);
 }
 

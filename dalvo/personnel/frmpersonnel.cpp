@@ -136,14 +136,11 @@ void frmPersonnel::tbFormOpen() {
 }
 
 void frmPersonnel::bindToIncident() {
-    try {
-        LoadStatusValueItems(dbcPersonnel->list(), QStringLiteral("PStatus"), true);
-    } catch (const std::exception&) {
-    }
-    try {
+    ToldSteps binding;
+    binding.run([&] { LoadStatusValueItems(dbcPersonnel->list(), QStringLiteral("PStatus"), true); });
+    binding.run([] {
         if (gRequestCategories.isEmpty()) LoadRequestCategories();
-    } catch (const std::exception&) {
-    }
+    });
     for (PersonEntryPage* e : m_entry) {
         e->requestNumber->setToolTip(RequestNumberHint(gRequestCategories));
         e->incident->setVisible(gManageAll);
@@ -213,12 +210,11 @@ void frmPersonnel::incidentChosen(int page) {
     gIncidentID = m_incident[page];
     m_account[page] = StoredNumber(lookupArray(LookupKind::Incidents).value(row, incAccountingID));
     gAccountingID = m_account[page];
-    try {
+    ToldSteps().run([&] {
         LoadLookupArray(LookupKind::AccountingCodes, lookupArray(LookupKind::AccountingCodes), true);
         SetupLookupCombo(e->account, lookupArray(LookupKind::AccountingCodes), LookupKind::AccountingCodes);
         e->account->setText(vb::Text(lookupArray(LookupKind::AccountingCodes).value(0, 0)));
-    } catch (const std::exception&) {
-    }
+    });
 }
 
 void frmPersonnel::tbRefresh() {
@@ -300,12 +296,11 @@ void frmPersonnel::fRebindCurrentPerson() {
         const int row = FindInLookupArray(lookupArray(LookupKind::Incidents), incIncidentID, m_incident[1]);
         if (row >= 0)
             e->incident->setText(vb::Text(lookupArray(LookupKind::Incidents).value(row, incIncidentName)));
-        try {
+        ToldSteps().run([&] {
             LoadLookupArray(LookupKind::AccountingCodes, lookupArray(LookupKind::AccountingCodes), true);
             SetupLookupCombo(e->account, lookupArray(LookupKind::AccountingCodes),
                              LookupKind::AccountingCodes);
-        } catch (const std::exception&) {
-        }
+        });
     }
     const qint32 account = StoredNumber(rs.Value(QStringLiteral("AccountingID")));
     if (account > 0 && e->account->setBoundText(account)) {

@@ -5,6 +5,7 @@
 #include "dalvo/personnel/personlists.h"
 #include "dalvo/shell/combos.h"
 #include "dalvo/shell/controls.h"
+#include "dalvo/shell/errorbox.h"
 #include "dalvo/shell/globals.h"
 #include "dalvo/shell/mainwindow.h"
 #include "dalvo/shell/modrpt.h"
@@ -166,15 +167,13 @@ QString frmCrewRoster::fBuildPersonDependencies(int row) const {
     forms::RecordsetRowSource* rows = adoCPersonnel->rows();
     const int field = rows->fieldIndex(QStringLiteral("PersonID"));
     if (field < 0) return {};
+    if (!m_dependenciesRead) return QStringLiteral("(could not be read)");
     return m_dependencies.value(StoredNumber(rows->value(row, field)), QStringLiteral("0 posts, 0 debits"));
 }
 
 void frmCrewRoster::tbFormOpen() {
     if (!gConnection) InitGlobals();
-    try {
-        LoadStatusValueItems(dbgCrewRoster, QStringLiteral("PStatus"), true);
-    } catch (const std::exception&) {
-    }
+    ToldSteps().run([&] { LoadStatusValueItems(dbgCrewRoster, QStringLiteral("PStatus"), true); });
     SetColumnFormat(cfSSN, dbgCrewRoster, QStringLiteral("SSN"));
     fRebindIncident();
     if (adoCResources->rows()->rowCount() == 0) {
@@ -221,11 +220,11 @@ void frmCrewRoster::fRebindCurrentResource() {
     const qint32 crew = currentCrew();
     m_members = RosterMemberStatement(crew);
     OpenRows(adoCPersonnel, m_members);
-    try {
-        m_dependencies = MemberDependencies(crew);
-    } catch (const std::exception&) {
-        m_dependencies.clear();
-    }
+    // Postings and debits that could not be counted are not shown as none.
+    m_dependencies.clear();
+    ToldSteps dependencies;
+    dependencies.run([&] { m_dependencies = MemberDependencies(crew); });
+    m_dependenciesRead = !dependencies.failed();
     RebindCombo(dbgCrewRoster);
     forms::RecordsetRowSource* rows = adoCPersonnel->rows();
     const int field = rows->fieldIndex(QStringLiteral("PersonID"));
@@ -523,12 +522,11 @@ frmPersonnelFilter::frmPersonnelFilter(QWidget* parent)
 
 void frmPersonnelFilter::tbFormOpen() {
     if (!gConnection) InitGlobals();
-    try {
+    ToldSteps().run([&] {
         LoadColumnValueList(gMSDE ? QStringLiteral("SELECT Code,Description FROM L_Status WHERE Dalvo=1")
                                   : QStringLiteral("SELECT Code,Description FROM L_Status WHERE Dalvo=True"),
                             dbgPersonnel, QStringLiteral("Status"), false);
-    } catch (const std::exception&) {
-    }
+    });
     SetColumnFormat(cfSSN, dbgPersonnel, QStringLiteral("SSN"));
     search();
 }

@@ -58,6 +58,7 @@ private:
     BoundStatement m_crews;
     BoundStatement m_members;
     QHash<qint32, QString> m_dependencies;
+    bool m_dependenciesRead = true;
     bool m_rebinding = false;
 };
 

@@ -84,14 +84,6 @@ void postEnterAndDown(forms::Grid* grid) {
     });
 }
 
-// Runs a step of a routine whose failures are skipped.
-template <typename F> void skipFailure(F&& step) {
-    try {
-        step();
-    } catch (const std::exception&) {
-    }
-}
-
 } // namespace
 
 frmDeductions::frmDeductions(QWidget* parent)
@@ -225,20 +217,21 @@ void frmDeductions::tbFormOpen() {
 
 void frmDeductions::tbRefresh() {
     SetReloading(true);
-    skipFailure([&] { LoadStatusValueItems(dbcPersReqNum->list(), QStringLiteral("PStatus"), true); });
+    ToldSteps refresh;
+    refresh.run([&] { LoadStatusValueItems(dbcPersReqNum->list(), QStringLiteral("PStatus"), true); });
     lbTotal->clear();
-    skipFailure([&] {
+    refresh.run([&] {
         LookupArray& accounts = lookupArray(LookupKind::AccountingCodes);
         LoadLookupArray(LookupKind::AccountingCodes, accounts, !gManageAll);
         SetupLookupCombo(dbcAcct0, accounts, LookupKind::AccountingCodes, 0, !gManageAll);
         SetupLookupCombo(dbcAcct1, accounts, LookupKind::AccountingCodes, 0, !gManageAll);
     });
-    skipFailure([&] {
+    refresh.run([&] {
         const QVariant code = lookupArray(LookupKind::Incidents).value(gIncidentRow, incAccountingCode);
         dbcAcct0->setText(vb::IsNull(code) ? QString() : vb::CStr(code));
         dbcAcct1->setText(vb::IsNull(code) ? QString() : vb::CStr(code));
     });
-    skipFailure([&] { bindTab(TabDebits->currentIndex()); });
+    refresh.run([&] { bindTab(TabDebits->currentIndex()); });
     SetReloading(false);
 }
 
@@ -284,7 +277,9 @@ void frmDeductions::personChosen() {
     if (!RebindDebitGrid()) return;
     ShowPersonTotal();
     dbgPersDebits->setEnabled(true);
-    skipFailure([&] { lblPersHoursWarning->setVisible(!PersonHasHours(dbcPersReqNum->boundText())); });
+    // Hours that could not be read are told, not taken for none.
+    ToldSteps hours;
+    hours.run([&] { lblPersHoursWarning->setVisible(!PersonHasHours(dbcPersReqNum->boundText())); });
     const QVariant status = dbcPersReqNum->columnValue(QStringLiteral("PStatus"));
     lblIStatus->setText(dbcPersReqNum->list()->column(QStringLiteral("PStatus"))
                             ? dbcPersReqNum->list()->column(QStringLiteral("PStatus"))->translated(status)

@@ -1,9 +1,11 @@
 #include "dalvo/posting/frmpost.h"
 
+#include "corvane/dberror.h"
 #include "dalvo/posting/modpost.h"
 #include "dalvo/posting/postglobals.h"
 #include "dalvo/shell/combos.h"
 #include "dalvo/shell/controls.h"
+#include "dalvo/shell/errorbox.h"
 #include "dalvo/shell/formregistry.h"
 #include "dalvo/shell/globals.h"
 #include "dalvo/shell/lookups.h"
@@ -42,7 +44,7 @@ namespace dalvo {
 
 namespace {
 
-// Runs a step whose failure is passed over.
+// Runs a step on the rows held whose failure is passed over (a value that is no number).
 template <typename F> void passOverFailure(F&& step) {
     try {
         step();
@@ -506,11 +508,12 @@ void frmPost::tbFormOpen() {
     if (gStopWatch.ScreenEnabled) gStopWatch.StartTimer();
     m_opening = true;
     SetupGridHeaders(this);
-    passOverFailure([&] {
+    ToldSteps opening;
+    opening.run([&] {
         FillPremiumCombo(cbPost[0]);
         FillPremiumCombo(cbPost[1]);
     });
-    passOverFailure([&] {
+    opening.run([&] {
         SetColumnFormat(cfDate, dbgPersonnelPost, QStringLiteral("Date"));
         SetColumnFormat(cfDate, dbgPostCrews, QStringLiteral("Date"));
         for (const char* column : {"Start", "Stop"}) {
@@ -522,7 +525,7 @@ void frmPost::tbFormOpen() {
         for (const char* column : {"Start", "Stop", "SStart", "SStop"})
             SetColumnFormat(cfTime, dbgPostEquipment, QString::fromLatin1(column));
     });
-    passOverFailure([&] {
+    opening.run([&] {
         LoadStatusValueItems(dblCrewMembers, QStringLiteral("PStatus"), true);
         LoadStatusValueItems(dbcPersonnel->list(), QStringLiteral("PStatus"), true);
     });
@@ -533,26 +536,28 @@ void frmPost::tbFormOpen() {
                       ProgramTitle() + QStringLiteral(": Incident Not Found"));
         return;
     }
-    passOverFailure([&] {
+    opening.run([&] {
         LookupArray& all = lookupArray(LookupKind::AllAccountingCodes);
         LoadLookupArray(LookupKind::AllAccountingCodes, all);
         SetupLookupCombo(tdbDDAccts, all, LookupKind::AccountingCodes, 0, false);
         tdbDDAccts->setListField(QStringLiteral("AccountingID"));
         tdbDDAccts->setDisplayField(QStringLiteral("AccountingCode"));
     });
-    passOverFailure([&] {
+    opening.run([&] {
         LookupArray& kinds = lookupArray(LookupKind::Kinds);
         if (kinds.rowCount() < 2) LoadLookupArray(LookupKind::Kinds, kinds);
         SetupLookupCombo(ddcKindCode, kinds, LookupKind::Kinds);
         ddcKindCode->setListField(QStringLiteral("KindCode"));
     });
-    passOverFailure([&] {
+    opening.run([&] {
         ado::Recordset times;
         QStringList items;
-        if (times.Open(QStringLiteral("Select time from L_Time order by time"), gConnection,
-                       ado::CursorType::Static, ado::LockType::ReadOnly))
-            for (; !times.Eof(); times.MoveNext())
-                items << vb::Text(times.Value(0));
+        // Times that could not be read leave the boxes' lists as they were.
+        if (!times.Open(QStringLiteral("Select time from L_Time order by time"), gConnection,
+                        ado::CursorType::Static, ado::LockType::ReadOnly))
+            corvane::raiseDbError(gConnection);
+        for (; !times.Eof(); times.MoveNext())
+            items << vb::Text(times.Value(0));
         for (QComboBox* c : cboTime) {
             const QString kept = c->currentText();
             c->clear();
@@ -561,7 +566,7 @@ void frmPost::tbFormOpen() {
             c->setEditText(kept);
         }
     });
-    passOverFailure([&] { pageSetUp(tabPosting->currentIndex()); });
+    opening.run([&] { pageSetUp(tabPosting->currentIndex()); });
     tbRefresh();
     rebindSkips = 0;
     m_opening = false;
@@ -574,7 +579,8 @@ void frmPost::tbFormOpen() {
 }
 
 void frmPost::tbRefresh() {
-    passOverFailure([&] {
+    ToldSteps refresh;
+    refresh.run([&] {
         LookupArray& accounts = lookupArray(LookupKind::AccountingCodes);
         // The array holds the current incident's five columns or every incident's six.
         const bool allForm = accounts.columnCount() == 6;

@@ -8,6 +8,7 @@
 #include "dalvo/posting/postglobals.h"
 #include "dalvo/shell/combos.h"
 #include "dalvo/shell/controls.h"
+#include "dalvo/shell/errorbox.h"
 #include "dalvo/shell/globals.h"
 #include "dalvo/shell/lookups.h"
 #include "dalvo/shell/mainwindow.h"
@@ -160,7 +161,8 @@ void frmPost::payColumns(forms::Grid* grid, const QVariant& fedCode) {
 
 void frmPost::specialCodeLists(int tab, const QVariant& fedCode) {
     forms::Grid* grid = tab == 0 ? dbgPersonnelPost : dbgPostCrews;
-    try {
+    // Lists that could not be read are told once in the action, as the window's other lists are.
+    ToldSteps().run([&] {
         FillPremiumCombo(cbPost[tab]);
         if (tab == 0) chkLastDay->setChecked(false);
         const bool ad = vb::Text(fedCode).left(2) == QLatin1String("AD");
@@ -168,9 +170,7 @@ void frmPost::specialCodeLists(int tab, const QVariant& fedCode) {
                                                 "PremiumCode <> 'HP'")
                                : QStringLiteral("SELECT PremiumCode, PremiumCode FROM L_Premium"),
                             grid, QStringLiteral("Special"), true);
-    } catch (const std::exception& e) {
-        showError(QStringLiteral("SpecialCodes"), e);
-    }
+    });
     if (tab == 0) cbPost[0]->setCurrentIndex(-1);
     if (tab == 1) cbPost[1]->setCurrentIndex(-1);
 }

@@ -4,6 +4,7 @@
 #include "dalvo/posting/business.h"
 #include "dalvo/posting/modmath.h"
 #include "dalvo/posting/modpost.h"
+#include "dalvo/shell/errorbox.h"
 #include "dalvo/shell/globals.h"
 #include "platform/ado/ado.h"
 #include "platform/forms/dialogs.h"
@@ -51,11 +52,7 @@ bool applyPremiumCode(PremiumCodeCells& row, const QString& entered) {
         row.special = code;
         return true;
     }
-    QString kept = QStringLiteral(" ");
-    if (entered.size() >= 2) {
-        if (!premiumCodeListed(entered)) return false;
-        kept = code;
-    }
+    const QString kept = entered.size() >= 2 ? code : QStringLiteral(" ");
     const float hours = HoursBetween(rowTime(row.start), rowTime(row.stop));
     const vb::Currency rate = vb::CCur(blankAsZero(row.rate));
     row.special = kept;
@@ -76,8 +73,18 @@ std::optional<vb::Currency> classRateOf(const QString& payClass, const QVariant&
 
 bool ValidatePremiumCode(PremiumCodeCells& row, const QString& entered) {
     PremiumCodeCells edited = row;
+    // A code that could not be looked for is told as that, not as a code not listed.
+    bool listed = true;
+    if (entered.size() >= 2 && !IsDayPremium(entered.toUpper())) {
+        try {
+            listed = gridchecks_detail::premiumCodeListed(entered);
+        } catch (const std::exception& e) {
+            TellError(e);
+            return false;
+        }
+    }
     try {
-        if (!gridchecks_detail::applyPremiumCode(edited, entered)) {
+        if (!listed || !gridchecks_detail::applyPremiumCode(edited, entered)) {
             gridchecks_detail::refuseCode();
             return false;
         }
@@ -91,9 +98,16 @@ bool ValidatePremiumCode(PremiumCodeCells& row, const QString& entered) {
 
 bool fSetClassRate(ClassRateCells& row, const QString& enteredClass, const QVariant& area) {
     const QString payClass = enteredClass.trimmed().toUpper();
+    // A rate that could not be read is told as that, not as no rate for the class.
+    std::optional<vb::Currency> rate;
+    try {
+        rate = gridchecks_detail::classRateOf(payClass, area);
+    } catch (const std::exception& e) {
+        TellError(e);
+        return false;
+    }
     try {
         const bool typed = payClass == QLatin1String("AD-5");
-        const std::optional<vb::Currency> rate = gridchecks_detail::classRateOf(payClass, area);
         if (!rate) {
             if (!typed)
                 forms::msgBox(QStringLiteral("Cannot find a rate to match the class."), forms::Buttons::OK,

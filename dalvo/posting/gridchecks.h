@@ -23,7 +23,8 @@ struct PremiumCodeCells {
 // L_Premium, and a shorter entry clears the code, the hours then counted from start to stop
 // and the amount rate times hours. The row keeps the code in upper case. A refused code, or a
 // row whose hours cannot be counted (a return-travel row without a stop), shows "Invalid
-// Special Code." and answers False with no cell changed.
+// Special Code." and answers False with no cell changed; a code that could not be looked for
+// is refused with the reason.
 bool ValidatePremiumCode(PremiumCodeCells& row, const QString& entered);
 
 // The cells of the edited row the class check reads and writes.
@@ -36,8 +37,9 @@ struct ClassRateCells {
 
 // Applies a class typed into the row: its rate is the L_ClassRates rate of the class in the
 // person's pay area, or for AD-5 the rate the user types. The amount becomes rate times hours.
-// False when there is no rate (after "Cannot find a rate to match the class."), the typed rate
-// is empty or no number, or anything fails; no cell is then changed.
+// False when there is no rate (after "Cannot find a rate to match the class."), the rate could
+// not be read (after the reason), the typed rate is empty or no number, or anything fails; no
+// cell is then changed.
 bool fSetClassRate(ClassRateCells& row, const QString& enteredClass, const QVariant& area);
 
 } // namespace dalvo

@@ -3,6 +3,7 @@
 #include "corvane/dberror.h"
 #include "corvane/invoices.h"
 #include "corvane/nextnumber.h"
+#include "dalvo/shell/errorbox.h"
 #include "dalvo/shell/globals.h"
 #include "dalvo/shell/querytext.h"
 #include "dalvo/shell/schemanames.h"
@@ -297,7 +298,9 @@ int CheckDuplicateRequestNumber(const QString& column, const QString& value) {
         const forms::Answer answer = forms::msgBox(text, forms::Buttons::OKCancel, forms::Icon::Exclamation,
                                                    ProgramTitle() + QStringLiteral(": WARNING"));
         return answer == forms::Answer::Cancel ? 2 : 1;
-    } catch (const vb::Error&) {
+    } catch (const vb::Error& e) {
+        // Unwarned is not unused: the clerk hears that the number could not be looked for.
+        TellError(e);
         return 1;
     }
 }

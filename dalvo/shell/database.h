@@ -86,7 +86,7 @@ qint32 AddEquipmentRecord(qint32 resourceID, qint32 accountingID, const QString&
 
 // 0 for an empty value (or an empty mask); else the resources of the current incident whose
 // column holds the value: none gives 1, otherwise one warning lists them and the answer is
-// 1 (OK) or 2 (Cancel). Failures are passed over (1).
+// 1 (OK) or 2 (Cancel). A failure is told, and answers 1.
 int CheckDuplicateRequestNumber(const QString& column, const QString& value);
 
 // gRequestCategories from the codes of L_RequestCat, each preceded by ",".

@@ -21,4 +21,9 @@ void TellSaveError(const std::exception& e) {
                   ProgramTitle() + QStringLiteral(":Error Saving"));
 }
 
+void ToldSteps::tell(const std::exception& e) {
+    m_failed = true;
+    forms::tellFailureOnce([&] { TellError(e); });
+}
+
 } // namespace dalvo

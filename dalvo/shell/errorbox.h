@@ -14,4 +14,23 @@ void TellError(const std::exception& e);
 // program's title and ":Error Saving".
 void TellSaveError(const std::exception& e);
 
+// The steps of a user's action that each go on past a failure (a window's opening reads): the
+// action's first failure is told, so that a list left unread is never taken for one without rows;
+// the steps after it, on the same server, are not told again.
+class ToldSteps {
+public:
+    template <typename F> void run(F&& step) {
+        try {
+            step();
+        } catch (const std::exception& e) {
+            tell(e);
+        }
+    }
+    bool failed() const { return m_failed; }
+
+private:
+    void tell(const std::exception& e);
+    bool m_failed = false;
+};
+
 } // namespace dalvo

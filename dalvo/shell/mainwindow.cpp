@@ -91,12 +91,15 @@ void focusNamed(QWidget* form, const QString& name) {
     if (auto* w = form->findChild<QWidget*>(name)) w->setFocus();
 }
 
-// A step of the opener or a verb that throws is passed over, as the screens expect.
+// A step of the opener or a verb that throws ends there and is told, once in the user's action:
+// the steps after it go on, as the screens expect, but a window that could not read is never
+// taken for one without rows.
 template <typename F> void passOver(F&& step) {
     try {
         step();
     } catch (const std::exception& e) {
-        DebugLog(QStringLiteral("step passed over: ") + QString::fromUtf8(e.what()));
+        DebugLog(QStringLiteral("step failed: ") + QString::fromUtf8(e.what()));
+        forms::tellFailureOnce([&] { TellError(e); });
     }
 }
 
@@ -456,9 +459,9 @@ void frmMain::setIconBarOption(int option) {
 
 void frmMain::toolbarClick(const QString& key) {
     if (key == QLatin1String("Save"))
-        forms::callVerbOnActive(area(), "tbSave");
+        passOver([&] { forms::callVerbOnActive(area(), "tbSave"); });
     else if (key == QLatin1String("Delete"))
-        forms::callVerbOnActive(area(), "tbDelete");
+        passOver([&] { forms::callVerbOnActive(area(), "tbDelete"); });
     else if (key == QLatin1String("Refresh"))
         passOver([&] { mnuFileRefresh_Click(); });
     forms::setHourglass(false);
@@ -650,7 +653,7 @@ void frmMain::mnuFileRefresh_Click() {
     m_incidentPending = false;
     if (!Working) {
         m_unbound.clear();
-        forms::callVerbOnAll(area(), "tbFormOpen");
+        passOver([&] { forms::callVerbOnAll(area(), "tbFormOpen"); });
     }
     SetWorking(false);
     if (active) area()->setActiveSubWindow(active);

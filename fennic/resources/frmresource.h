@@ -137,6 +137,7 @@ public:
 
     // Shared resource-row procedures.
     void DeleteCurrentResource();
+    // True also when the persons cannot be read (after the reason).
     bool ResourceHasPerson(qint32 resourceId);
     void SetIncidentFilter();
     void SearchResourceGrid(const QString& searchText, int columnIndex);

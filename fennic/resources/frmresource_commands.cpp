@@ -225,7 +225,8 @@ void frmResource::AddPlaceholderPerson() {
     qint32 personId = 0;
     try {
         personId = corvane::GetNextNumber(DbConnection(), QStringLiteral("PERSONS"));
-    } catch (const vb::Error&) {
+    } catch (const vb::Error& e) {
+        ShowAppError({e.number(), e.description(), QStringLiteral("Fennic")});
         return;
     }
     const DailyGridRules::PersonName n = DailyGridRules::SplitName(name);

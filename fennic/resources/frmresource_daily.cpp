@@ -220,6 +220,13 @@ void frmResource::setupSubGrids() {
                     if (!mclsDaily) mclsDaily = std::make_shared<clsDaily>();
                     const float cost = mclsDaily->GetNewUnitCost(
                         tdbGridDaily->column(col::ResourceId)->value().toInt(), u.newValue.toInt());
+                    // A cost that could not be read is no cost of 0: the rate type stays as it was.
+                    const AppError& error = mclsDaily->mclsError;
+                    if (error.number != 0 || !error.description.isEmpty()) {
+                        u.cancel = true;
+                        ShowAppError(error);
+                        return;
+                    }
                     tdbGridDaily->setColumnValue(col::UnitCost, static_cast<double>(cost));
                 }
             }

@@ -35,8 +35,9 @@ bool frmResource::ResourceHasPerson(qint32 resourceId) {
     ado::RecordsetPtr rs = OpenRecordset(
         QStringLiteral("SELECT personid FROM persons WHERE resourceid = ? LIMIT 1"), {resourceId});
     if (!rs) {
+        // Not knowing is not none: no second person is made unseen.
         ShowAppError(appErrorOf(DbConnection()->Errors()));
-        return false;
+        return true;
     }
     const bool has = !rs->Eof();
     CloseRecordset(rs);

@@ -442,12 +442,31 @@ HeldBoxes::~HeldBoxes() {
     g_heldBoxes = m_outer;
 }
 
+namespace {
+// The action and the link's losses when a failure was last told: a new loss is news again.
+std::pair<quint64, quint64> g_failureTold;
+std::pair<quint64, quint64> failureMoment() {
+    return {currentAction(), ado::lostLinkCount()};
+}
+} // namespace
+
+bool failureToldInAction() {
+    return g_failureTold == failureMoment();
+}
+
+bool tellFailureOnce(const std::function<void()>& tell) {
+    if (failureToldInAction()) return false;
+    const quint64 shown = g_messageBoxes;
+    tell();
+    // A box held for the one its step shows after is not told yet.
+    if (g_messageBoxes != shown) g_failureTold = failureMoment();
+    return true;
+}
+
 bool lostLinkToldBefore(Buttons buttons, const QString& text) {
-    static std::pair<quint64, quint64> told;
     if (buttons != Buttons::OK || !ado::namesLostLink(text)) return false;
-    const std::pair<quint64, quint64> now{currentAction(), ado::lostLinkCount()};
-    if (told == now) return true;
-    told = now;
+    if (failureToldInAction()) return true;
+    g_failureTold = failureMoment();
     return false;
 }
 

@@ -42,8 +42,16 @@ QString answerName(Answer answer); // "OK", "Cancel", "Yes", ...
 Answer msgBox(const QString& text, Buttons buttons = Buttons::OK, Icon icon = Icon::None,
               const QString& title = {}, int defaultButton = 0);
 // A box that says the link to the server was lost (ado::namesLostLink) is shown once in one user
-// action (forms::currentAction) for one loss (ado::lostLinkCount): every read and write of the action fails for that one cause, and the
-// first box says it.
+// action (forms::currentAction) for one loss (ado::lostLinkCount): every read and write of the
+// action fails for that one cause, and the first box says it.
+//
+// A failure of any cause is told once in one user action for one state of the link: the steps
+// after it that fail too are not told again (the first box said why). tell shows the failure's
+// box unless one was told in the action under way, the lost link's box above included; true when
+// it ran.
+bool tellFailureOnce(const std::function<void()>& tell);
+// Whether a failure was told in the user action under way (by tellFailureOnce or a lost link's box).
+bool failureToldInAction();
 // How many message boxes have been shown so far (scripted ones too): whether a step told the
 // user anything.
 quint64 messageBoxesShown();

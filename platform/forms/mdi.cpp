@@ -61,12 +61,7 @@ bool callVerb(QObject* form, const char* verb) {
     const QByteArray signature = QByteArray(verb) + QByteArrayLiteral("()");
     const int i = mo->indexOfMethod(QMetaObject::normalizedSignature(signature.constData()).constData());
     if (i < 0) return false;
-    try {
-        return mo->method(i).invoke(form, Qt::DirectConnection);
-    } catch (const std::exception& e) {
-        qWarning("%s.%s failed: %s", qPrintable(form->objectName()), verb, e.what());
-        return false;
-    }
+    return mo->method(i).invoke(form, Qt::DirectConnection);
 }
 
 bool callVerbOnActive(const QMdiArea* area, const char* verb) {
@@ -79,8 +74,17 @@ int callVerbOnAll(const QMdiArea* area, const char* verb, const QStringList& exc
     QList<QPointer<QWidget>> forms;
     for (QWidget* w : childForms(area))
         forms << w;
-    for (const QPointer<QWidget>& w : forms)
-        if (w && !except.contains(w->objectName()) && callVerb(w, verb)) ++n;
+    // One window's failure does not keep the verb from the others; the first reaches the caller.
+    std::exception_ptr first;
+    for (const QPointer<QWidget>& w : forms) {
+        if (!w || except.contains(w->objectName())) continue;
+        try {
+            if (callVerb(w, verb)) ++n;
+        } catch (const std::exception&) {
+            if (!first) first = std::current_exception();
+        }
+    }
+    if (first) std::rethrow_exception(first);
     return n;
 }
 

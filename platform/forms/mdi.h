@@ -38,11 +38,13 @@ QWidget* findChildForm(const QMdiArea* area, const QString& name);
 // Captions of the child windows, for a Window menu.
 QStringList windowList(const QMdiArea* area);
 
-// Calls a verb on one form; false when the form is null, lacks it, or it threw.
+// Calls a verb on one form; false when the form is null or lacks it. An error the verb raises
+// reaches the caller.
 bool callVerb(QObject* form, const char* verb);
-// On the active child; false when there is none or the call failed.
+// On the active child; false when there is none or it lacks the verb.
 bool callVerbOnActive(const QMdiArea* area, const char* verb);
-// On every loaded child form but those named in except; answers how many ran it.
+// On every loaded child form but those named in except; answers how many ran it. A window whose
+// verb raises does not keep it from the others: the first error is raised once all have run.
 int callVerbOnAll(const QMdiArea* area, const char* verb, const QStringList& except = {});
 
 // Lets pending window events run (paints, queued calls, timers that are due).

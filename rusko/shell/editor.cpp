@@ -4,6 +4,7 @@
 #include "platform/forms/dismiss.h"
 #include "platform/forms/mdi.h"
 #include "platform/forms/richtext.h"
+#include "rusko/shell/connect.h"
 #include "rusko/shell/mainwindow.h"
 
 #include <QComboBox>
@@ -189,8 +190,10 @@ bool EditorMayClose(IcsFormEditor& editor) {
             bool saved = false;
             try {
                 saved = SaveForm(&editor);
-            } catch (const std::exception&) {
-                saved = false;
+            } catch (const std::exception& e) {
+                // The editor stays with its typing, and the user hears why it did not close.
+                forms::tellFailureOnce(
+                    [&] { forms::msgBox(ErrorDescription(e), forms::Buttons::OK, forms::Icon::Critical); });
             }
             if (!saved) return false;
         }

@@ -4,6 +4,7 @@
 #include "platform/ado/recordset.h"
 #include "platform/forms/dialogs.h"
 #include "platform/vb/value.h"
+#include "rusko/shell/connect.h"
 #include "rusko/shell/state.h"
 
 #include <QComboBox>
@@ -51,8 +52,11 @@ void FillIncidentCombo(QComboBox* box) {
         }
         Q_EMIT box->activated(index);
         s.gCurIncidentStart = s.gIncidentStartDates.value(QString::number(s.gCurIncidentID));
-    } catch (const std::exception&) {
-        // Passed over: the box keeps what it holds and the current incident stays.
+    } catch (const std::exception& e) {
+        // The box holds what was read before the failure and the current incident stays; a list
+        // cut short is not taken for every incident.
+        forms::tellFailureOnce(
+            [&] { forms::msgBox(ErrorDescription(e), forms::Buttons::OK, forms::Icon::Critical); });
     }
 }
 

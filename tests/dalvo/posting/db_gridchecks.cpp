@@ -129,4 +129,35 @@ TEST_P(GridChecksDb, ClassTakesTheRateOfItsAreaOrTheTypedOne) {
     }
 }
 
+// A code or a class rate that could not be looked for is refused with the reason the server
+// gave, not as a code that is not listed or a class without a rate: no cell changes.
+TEST_P(GridChecksDb, ACodeOrRateThatCannotBeReadIsRefusedWithTheReason) {
+    exec("DROP TABLE L_Premium");
+    exec("DROP TABLE L_ClassRates");
+    {
+        PremiumCodeCells row;
+        row.special = QStringLiteral("old");
+        row.start = QStringLiteral("08:00");
+        row.stop = QStringLiteral("18:00");
+        row.hours = 1;
+        testsupport::TestDialogScript script;
+        script.answer(forms::Answer::OK);
+        EXPECT_FALSE(ValidatePremiumCode(row, QStringLiteral("NT")));
+        EXPECT_EQ(vb::Text(row.special), QStringLiteral("old"));
+        EXPECT_EQ(shownNumber(row.hours), QStringLiteral("1"));
+        ASSERT_EQ(script.shown().size(), 1u);
+        EXPECT_TRUE(script.last().text.contains(QLatin1String("l_premium"), Qt::CaseInsensitive))
+            << script.last().text.toStdString();
+    }
+    ClassRateCells row{QStringLiteral("GS-1"), QVariant::fromValue(vb::Currency::fromUnits(9)), 10.0f,
+                       QVariant::fromValue(vb::Currency::fromUnits(90))};
+    testsupport::TestDialogScript script;
+    script.answer(forms::Answer::OK);
+    EXPECT_FALSE(fSetClassRate(row, QStringLiteral("AD-3"), QStringLiteral("Boise")));
+    EXPECT_EQ(vb::Text(row.personClass), QStringLiteral("GS-1"));
+    ASSERT_EQ(script.shown().size(), 1u);
+    EXPECT_TRUE(script.last().text.contains(QLatin1String("l_classrates"), Qt::CaseInsensitive))
+        << script.last().text.toStdString();
+}
+
 CORVANE_BOTH_DIALECTS(GridChecksDb);

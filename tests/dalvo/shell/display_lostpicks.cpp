@@ -5,6 +5,7 @@
 
 #include "corvane/security.h"
 #include "dalvo/contracts/register.h"
+#include "dalvo/personnel/personnelforms.h"
 #include "dalvo/posting/frmdeductions.h"
 #include "dalvo/posting/frmpost.h"
 #include "dalvo/shell/formregistry.h"
@@ -26,6 +27,7 @@
 #include <QCheckBox>
 #include <QGuiApplication>
 #include <QLabel>
+#include <QMenuBar>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTest>
@@ -72,6 +74,7 @@ protected:
         RegisterContractForms();
         RegisterPostForms();
         RegisterDebitForms();
+        RegisterPersonnelForms();
         m_own = std::make_unique<corvanetest::PrivateServer>("EMBERS\\CORVANE", "embers");
         ASSERT_TRUE(m_own->ok());
         run(kRows);
@@ -246,6 +249,29 @@ TEST_F(LostPicks, IncidentAccountsOpenedOnAStoppedServerSaysSoAndReadsAtTheNextP
     auto* makeDefault = child<QCheckBox>(w, "chkDefault");
     EXPECT_FALSE(makeDefault->isChecked());
     EXPECT_TRUE(makeDefault->isEnabled());
+}
+
+// A window opened from its menu while lists it reads are refused (a right revoked): one box says
+// why, however many of its lists could not be read (they stood empty without a word, as if there
+// were no times, special codes or statuses to pick).
+TEST_F(LostPicks, AWindowOpenedWithItsListsRefusedSaysSoOnce) {
+    const struct {
+        QStringList menu;
+        const char* refused;
+    } cases[] = {
+        {{"Posting", "Personnel Time"}, "l_time, l_premium"},
+        {{"Personnel", "Personnel Search"}, "l_status"},
+        {{"Contracts", "Equipment Search"}, "l_status"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.menu.join(QStringLiteral(" > ")).toStdString());
+        run(QStringLiteral("REVOKE SELECT ON %1 FROM qdalvapp").arg(QLatin1String(c.refused)));
+        ASSERT_NO_FATAL_FAILURE(testsupport::clickMenu(main->menuBar(), c.menu));
+        QApplication::processEvents();
+        expectToldOnce("permission denied");
+        told.clear();
+        run(QStringLiteral("GRANT SELECT ON %1 TO qdalvapp").arg(QLatin1String(c.refused)));
+    }
 }
 
 // A read refused for another cause than a lost link (a column gone, a right revoked) is no

@@ -357,12 +357,16 @@ TEST_P(BothDialects, DuplicateRequestNumbers) {
     EXPECT_EQ(CheckDuplicateRequestNumber("RequestNumber", "_-____"), 0);
     EXPECT_EQ(CheckDuplicateRequestNumber("RequestNumber", " -    "), 0);
     EXPECT_EQ(CheckDuplicateRequestNumber("RequestNumber", "C-8"), 1);
-    EXPECT_EQ(CheckDuplicateRequestNumber("RequestNumber OR 1=1 --", "C-8"), 1); // failures pass over
     EXPECT_TRUE(script.shown().empty());
+    // A number that could not be looked for is told; the warning only warns, so it goes on.
+    script.answer(forms::Answer::OK);
+    EXPECT_EQ(CheckDuplicateRequestNumber("RequestNumber OR 1=1 --", "C-8"), 1);
+    ASSERT_EQ(script.shown().size(), 1u);
+    EXPECT_TRUE(script.last().text.contains("Invalid column name")) << script.last().text.toStdString();
 
     script.answer(forms::Answer::Cancel).answer(forms::Answer::OK);
     EXPECT_EQ(CheckDuplicateRequestNumber("RequestNumber", "C-7"), 2);
-    ASSERT_EQ(script.shown().size(), 1u);
+    ASSERT_EQ(script.shown().size(), 2u);
     EXPECT_EQ(script.last().text,
               QString("C-7 already in use: \r\n\tRequest#: C-7\r\n\tName:       Hotshot Crew 7"
                       "\r\n\tKindCode: CRW1\r\n"));

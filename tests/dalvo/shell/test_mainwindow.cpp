@@ -247,10 +247,17 @@ TEST_F(MainWindowTest, ToolbarCallsTheActiveScreensVerbs) {
     main.OpenForm("Accounts", false, 0);
     verbLog().clear();
     forms::setHourglass(true);
-    main.toolbar()->button("Save")->trigger();
-    main.toolbar()->button("Delete")->trigger();
+    {
+        // A failing save is told, with the normal pointer; it does not keep Delete from running.
+        testsupport::TestDialogScript failing;
+        failing.answer(forms::Answer::OK);
+        main.toolbar()->button("Save")->trigger();
+        ASSERT_EQ(failing.shown().size(), 1u);
+        EXPECT_TRUE(failing.last().text.contains("save failed")) << failing.last().text.toStdString();
+        main.toolbar()->button("Delete")->trigger();
+    }
     EXPECT_EQ(verbLog(), (QStringList{"frmAccounts.tbSave", "frmAccounts.tbDelete"}));
-    EXPECT_FALSE(forms::hourglassShown()); // a failing save is passed over with the normal pointer
+    EXPECT_FALSE(forms::hourglassShown());
 
     // A screen without the verbs is passed over without a message.
     main.area()->setActiveSubWindow(main.area()->subWindowList().first());

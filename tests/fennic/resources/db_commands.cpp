@@ -223,6 +223,25 @@ TEST_F(Commands, APlaceholderPersonTakesTheNameSplitAtItsComma) {
     EXPECT_EQ(scalar("select count(*) from persons where resourceid = 101"), "1") << "it has one already";
 }
 
+// A placeholder person whose table or number cannot be read says why once and is not made (a
+// number that could not be drawn was passed over without a word; persons that could not be read
+// were taken for none, and the insert tried and refused after them).
+TEST_F(Commands, APlaceholderPersonThatCannotBeReadForSaysWhyOnce) {
+    fennic::frmResource w;
+    for (const char* table : {"persons", "nextnumber"}) {
+        SCOPED_TRACE(table);
+        selectResource(w, 101);
+        db.exec(QStringLiteral("alter table %1 rename to gone").arg(QLatin1String(table)));
+        testsupport::TestDialogScript script;
+        script.answer(forms::Answer::OK);
+        w.AddPlaceholderPerson();
+        db.exec(QStringLiteral("alter table gone rename to %1").arg(QLatin1String(table)));
+        ASSERT_EQ(script.shown().size(), 1u);
+        EXPECT_TRUE(script.last().text.contains(QLatin1String(table))) << script.last().text.toStdString();
+        EXPECT_EQ(scalar("select count(*) from persons where resourceid = 101"), "0");
+    }
+}
+
 TEST_F(Commands, SearchFindsTheFirstRowBeginningWithTheTrimmedTextOrBeeps) {
     db.exec("insert into resources (incidentid, resourceid, name, requestnumber, kindcode, status) values "
             "(1, 107, 'Crew 12', 'C-12', 'XN1', 'C'), (1, 108, 'Crew 1', 'C-1', 'XN1', 'C')");

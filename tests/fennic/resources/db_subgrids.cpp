@@ -151,6 +151,24 @@ TEST_F(SubGrids, ANewRateTypeRepricesTheRowAndTheLaterDaysItMoves) {
               "10=1/100E 11=2/55.5E 12=2/55.5U 13=1/100E 14=2/55.5U");
 }
 
+// A rate type whose cost cannot be read (the rates table refused) is refused with the reason:
+// the row keeps its rate type and cost (the cost became 0 without a word).
+TEST_F(SubGrids, ARateTypeWhoseCostCannotBeReadIsRefusedWithTheReason) {
+    fennic::frmResource w;
+    show(w, 101);
+    const QString before = daily("ratetypeid || '/' || unitcost || costupdatelevel");
+    db.exec("alter table l_rates rename to l_rates_gone");
+    testsupport::TestDialogScript script;
+    script.answer(forms::Answer::OK);
+    type(w.tdbGridDaily, 1, 9, 2); // HR
+    db.exec("alter table l_rates_gone rename to l_rates");
+    ASSERT_EQ(script.shown().size(), 1u);
+    EXPECT_TRUE(script.last().text.contains(QLatin1String("l_rates"))) << script.last().text.toStdString();
+    EXPECT_EQ(w.tdbGridDaily->cellText(1, 4), "100");
+    w.tdbGridDaily->update();
+    EXPECT_EQ(daily("ratetypeid || '/' || unitcost || costupdatelevel"), before);
+}
+
 TEST_F(SubGrids, AWeeklyRateRebuildsWithoutFlowDownAndKeepsTheRowsUnitCost) {
     fennic::frmResource w;
     show(w, 101);

@@ -265,7 +265,9 @@ TEST(Mdi, VerbsRunOnTheActiveChildOrEveryChildByName) {
     EXPECT_FALSE(callVerbOnActive(main.area(), "tbDelete")); // missing verb: passed over
     EXPECT_EQ(callVerbOnAll(main.area(), "tbFormOpen"), 2);
     EXPECT_EQ(callVerbOnAll(main.area(), "tbFormOpen", {"frmPost"}), 1);
-    EXPECT_EQ(callVerbOnAll(main.area(), "tbLogDump"), 0); // a throwing verb is passed over
+    // A verb that fails is no verb passed over: its error reaches the caller.
+    EXPECT_THROW(callVerbOnAll(main.area(), "tbLogDump"), std::runtime_error);
+    EXPECT_THROW(callVerbOnActive(main.area(), "tbLogDump"), std::runtime_error);
     EXPECT_EQ(post->calls, (QStringList{"tbFormOpen"}));
     EXPECT_EQ(findChildForm(main.area(), "frmPost"), post);
     EXPECT_EQ(findChildForm(main.area(), "frmNone"), nullptr);
@@ -323,8 +325,8 @@ TEST(ControlWalk, GivesACanvasesControlsInDesignOrderWithWhatPrintingNeeds) {
     for (const ControlInfo& c : walk)
         order << c.kind + " " + c.name + " " + QString::number(c.index);
     EXPECT_EQ(order, QStringList({"QLabel lblTitle -1", "QWidget picInside -1", "RichTextBox rtfName 0",
-                                  "QLineEdit txtHidden1 -1", "RichTextBox rtfName 1",
-                                  "Line Line4 -1", "Line linBelowOpPeriod -1"}));
+                                  "QLineEdit txtHidden1 -1", "RichTextBox rtfName 1", "Line Line4 -1",
+                                  "Line linBelowOpPeriod -1"}));
 
     const ControlInfo& t = walk[0];
     // Twips as the design placed the control, whatever the screen and the kit's font scale.
