@@ -10,6 +10,7 @@
 #include "scrivo/form6.h"
 #include "scrivo/showreport.h"
 #include "tests/scrivo/invoicedata.h"
+#include "tests/support/documentsfolder.h"
 #include "tests/support/modal.h"
 
 #include <QApplication>
@@ -106,6 +107,10 @@ protected:
     static QString recordedText(const QString& numbers, const QStringList& files) {
         return numbers + "\r\n\r\nFiles written:\r\n" + files.join("\r\n");
     }
+    // The file dialogs start in a documents folder of the test's own: a file a user once saved in
+    // the real one would make a dialog ask to replace it.
+    QTemporaryDir documents;
+    testsupport::DocumentsFolderAt documentsFolder{documents.path()};
     std::unique_ptr<Form0> menu;
     std::unique_ptr<Form6> form;
     std::vector<int> lockedWhileChoosing;
