@@ -150,6 +150,9 @@ void frmGraph::IncidentChosen() {
 }
 
 void frmGraph::Refresh() {
+    // Divisions that could not be read are read again first.
+    if (auto* division = qobject_cast<frmGraphDivision*>(this); division && cboDivision->count() == 0)
+        division->FillDivisionCombo();
     if (lblValue) lblValue->clear();
     GraphModel& m = grphGraph->model();
     const GraphModel shown = m;
@@ -164,6 +167,7 @@ void frmGraph::Refresh() {
         m = shown;
         grphGraph->ShowNoDataNote(false);
         grphGraph->SetDrawMode(2);
+        forms::markListsUnread(picForm, true);
         ShowAppError(*failed);
     }
 }
@@ -294,6 +298,7 @@ void frmGraphDivision::FillDivisionCombo() {
     }
     if (!ok) {
         ado::ConnectionPtr c = DbConnection();
+        forms::markListsUnread(picForm, true);
         ShowAppError(c ? appErrorOf(c->Errors()) : AppError{});
         return;
     }

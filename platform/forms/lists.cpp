@@ -15,6 +15,7 @@
 #include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
 #include <QPointer>
@@ -674,6 +675,32 @@ void showUnread(QComboBox* list, bool unread) {
 } // namespace
 
 void markListsUnread(QWidget* window, bool unread) {
+    for (QAbstractItemView* view : window->findChildren<QAbstractItemView*>()) {
+        QAbstractItemModel* model = view->model();
+        if (!model || view->inherits("QHeaderView") || qobject_cast<QComboBox*>(view->parentWidget()) ||
+            (view->parentWidget() && view->parentWidget()->inherits("QComboBoxPrivateContainer")) ||
+            view->inherits("forms::DataList"))
+            continue;
+        auto* mark =
+            view->viewport()->findChild<QLabel*>(QStringLiteral("unreadMark"), Qt::FindDirectChildrenOnly);
+        if (!unread || model->rowCount() > 0) {
+            delete mark;
+            continue;
+        }
+        if (mark) continue;
+        mark = new QLabel(unreadListText(), view->viewport());
+        mark->setObjectName(QStringLiteral("unreadMark"));
+        mark->setAlignment(Qt::AlignCenter);
+        mark->setAttribute(Qt::WA_TransparentForMouseEvents);
+        mark->resize(view->viewport()->size());
+        mark->show();
+        const QPointer<QLabel> guarded(mark);
+        const auto filled = [guarded, model] {
+            if (guarded && model->rowCount() > 0) guarded->deleteLater();
+        };
+        QObject::connect(model, &QAbstractItemModel::rowsInserted, mark, filled);
+        QObject::connect(model, &QAbstractItemModel::modelReset, mark, filled);
+    }
     for (QComboBox* list : window->findChildren<QComboBox*>()) {
         const bool marked = list->placeholderText() == unreadListText();
         if (unread && list->count() == 0) {

@@ -204,7 +204,8 @@ void chooseAgain(QAbstractItemView* view, const QPersistentModelIndex& shown);
 // What a list box whose rows could not be read shows in place of a choice, so that it never
 // stands empty as if there were no rows.
 QString unreadListText();
-// Marks every empty list box under `window` as not read, or takes the mark away.
+// Marks every empty list box and list under `window` as not read (a list shows the words over its
+// rows' place), or takes the mark away; rows read by a later step take it away too.
 void markListsUnread(QWidget* window, bool unread);
 
 } // namespace forms

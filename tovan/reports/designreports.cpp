@@ -1,10 +1,12 @@
 #include "tovan/reports/designreports.h"
 
+#include "platform/ado/connection.h"
 #include "platform/ado/recordset.h"
 #include "platform/forms/controls.h"
 #include "platform/forms/datacontrol.h"
 #include "platform/forms/dialogs.h"
 #include "platform/forms/grid.h"
+#include "platform/forms/lists.h"
 #include "platform/forms/mdi.h"
 #include "platform/forms/twips.h"
 #include "platform/forms/widgets.h"
@@ -524,7 +526,10 @@ frmDesignReports* DesignReportsForm() {
 frmDesignReports* ShowDesignReports() {
     // A closed window opens afresh.
     if (gDesignReports && !gDesignReports->isVisible()) delete gDesignReports.data();
+    // Opened on a lost link, its lists show that they could not be read.
+    const quint64 failures = ado::lostLinkFailures();
     if (!gDesignReports) gDesignReports = new frmDesignReports(MainForm());
+    forms::markListsUnread(gDesignReports, ado::lostLinkFailures() != failures);
     gDesignReports->show();
     gDesignReports->raise();
     gDesignReports->activateWindow();

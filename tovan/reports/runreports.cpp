@@ -1,5 +1,6 @@
 #include "tovan/reports/runreports.h"
 
+#include "platform/ado/connection.h"
 #include "platform/ado/readonlyrun.h"
 #include "platform/ado/recordset.h"
 #include "platform/forms/controls.h"
@@ -431,7 +432,10 @@ frmRunReports* RunReportsForm() {
 frmRunReports* ShowRunReports() {
     // A closed window opens afresh.
     if (gRunReports && !gRunReports->isVisible()) delete gRunReports.data();
+    // Opened on a lost link, its lists show that they could not be read.
+    const quint64 failures = ado::lostLinkFailures();
     if (!gRunReports) gRunReports = new frmRunReports(MainForm());
+    forms::markListsUnread(gRunReports, ado::lostLinkFailures() != failures);
     gRunReports->show();
     gRunReports->raise();
     gRunReports->activateWindow();
