@@ -5,7 +5,6 @@
 #include "fennic/frame/basfennic.h"
 #include "platform/forms/datacontrol.h"
 #include "platform/forms/dialogs.h"
-#include "platform/forms/useraction.h"
 
 #include <QRegularExpression>
 
@@ -23,7 +22,6 @@ struct DatabaseState {
     long lastRecordsAffected = 0;
 };
 
-quint64 g_lostToldIn = 0; // the action whose lost link was told; 0 for none
 quint64 g_readFailures = 0;
 
 DatabaseState& state() {
@@ -57,7 +55,6 @@ bool run(const QString& sql, const QVariantList& params, bool showError) {
         return false;
     }
     s.lastRecordsAffected = affected;
-    g_lostToldIn = 0; // the link works: a later loss is told again
     return affected > 0;
 }
 
@@ -203,7 +200,6 @@ ado::RecordsetPtr OpenRecordset(const QString& sql, const QVariantList& params) 
         TellLinkLost();
         return nullptr;
     }
-    g_lostToldIn = 0; // the link works: a later loss is told again
     return rs;
 }
 
@@ -263,10 +259,8 @@ QString QuoteOrNull(const QString& text) {
 }
 
 bool MayTellFailure() {
-    if (!linkLost()) return true;
-    if (g_lostToldIn == forms::currentAction()) return false;
-    g_lostToldIn = forms::currentAction();
-    return true;
+    // The kit's boxes that name the lost link take it as told: the box this allows says it.
+    return !linkLost() || !forms::failureToldInAction();
 }
 
 bool TellLinkLost() {

@@ -65,7 +65,8 @@ QString FixQuotes(const QString& text);
 QString QuoteOrNull(const QString& text);
 // A lost link is told once per user action (a press of a key or a mouse button outside a box),
 // however many reads and writes of the action fail on it. True when a box about a failure may
-// show now: the link is not lost, or its loss is not yet told in this action (from now it is).
+// show now: the link is not lost, or no failure is told yet in this action (the box that names
+// the lost link takes it as told, forms::failureToldInAction).
 bool MayTellFailure();
 // When the link to the server is lost, says so once per action with the data layer's words;
 // true when it is lost.
