@@ -63,17 +63,17 @@ const std::map<QString, QString> kMet = {
     {QStringLiteral("frmDataEntry edit"),
      QStringLiteral("opened on the stopped server, its opening read lets an error out of the window's code")},
     {QStringLiteral("frmGroups opened on the stopped server"),
-     QStringLiteral("its lists stand empty as if they had no rows, and its next press does not read them")},
+     QStringLiteral("the server back, its next press does not read the lists it could not read")},
     {QStringLiteral("frmIndexLists opened on the stopped server"),
      QStringLiteral("now and then, the server back, the first pick in its list says the link was lost")},
     {QStringLiteral("frmIndexLists: pick in List1"),
      QStringLiteral("a list picked as the link goes shows the pick chosen and its count")},
     {QStringLiteral("frmRunReports opened on the stopped server"),
-     QStringLiteral("its lists stand empty as if they had no rows, and its next press does not read them")},
+     QStringLiteral("the server back, its next press does not read the lists it could not read")},
     {QStringLiteral("frmDesignReports opened on the stopped server"),
-     QStringLiteral("its lists stand empty as if they had no rows, and its next press does not read them")},
+     QStringLiteral("the server back, its next press does not read the lists it could not read")},
     {QStringLiteral("frmOptions opened on the stopped server"),
-     QStringLiteral("its lists stand empty as if they had no rows, and its next press does not read them")},
+     QStringLiteral("the server back, its next press does not read the lists it could not read")},
 };
 
 } // namespace
