@@ -319,10 +319,21 @@ bool ActionGuard::run(const std::function<void()>& handler, const QString& where
         m_stateAction = action;
     }
     const quint64 failures = ado::lostLinkFailures();
-    const bool ran = runReported(handler, where);
+    const bool ran = runReported(
+        [&] {
+            try {
+                handler();
+            } catch (const std::exception& e) {
+                if (ado::lostLinkFailures() == failures) throw;
+                // The loss is told below in words, as every program tells it, not as an error.
+                debugLog(QStringLiteral("lost link in ") + where + QStringLiteral(": ") +
+                         QString::fromUtf8(e.what()));
+            }
+        },
+        where);
     if (ado::lostLinkFailures() == failures) return ran;
-    // A read that failed quietly is told as one that raised its error.
-    if (ran) msgBox(ado::lostLinkMessage(), Buttons::OK, Icon::Exclamation);
+    // Once for the action: a box of the handler's own that told the loss stands for it.
+    msgBox(ado::lostLinkMessage(), Buttons::OK, Icon::Exclamation);
     m_failedAction = action;
     // Once the press is done: its own steps after the handler (a list closing) come first.
     if (!ado::actionStored()) QTimer::singleShot(0, m_window, [state = m_state] { state->putBack(); });

@@ -71,6 +71,15 @@ inline void typeKeys(const QString& text) {
     }
 }
 
+// A click of the mouse as the window system delivers it: to the window first, which hands it to
+// the widget under the pointer (a click given to the widget itself skips the window's own steps,
+// and the focus moves before the application's watch sees the press).
+inline void clickAt(QWidget* widget, QPoint at = {}) {
+    QWidget* window = widget->window();
+    if (at.isNull()) at = widget->rect().center();
+    QTest::mouseClick(window->windowHandle(), Qt::LeftButton, {}, widget->mapTo(window, at));
+}
+
 // A click on a drop-down's arrow, as a user opens its list with the mouse.
 inline void clickComboArrow(QComboBox* combo) {
     QStyleOptionComboBox option;

@@ -249,7 +249,10 @@ void ClearDataEntryForm();
 void SetDefaultAccountingCode(bool force = false);
 void SetupEntryCombos(const QString& mode);
 void SetEntryControlState(frmDataEntry* form);
-// True when the resource, and all the save writes with it, was stored.
+// True when the resource, and all the save writes with it, was stored and the window shows it.
+// False after a message: nothing was stored, or the link went once the server confirmed the
+// resource stored (the window then holds it in edit mode, and the caller's next steps are not
+// taken).
 bool SaveResource(const QString& mode);
 bool SaveResourcePerson(qint32 resourceKey);
 void AddScannedPerson(const QString& ssn);

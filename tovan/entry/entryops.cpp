@@ -713,20 +713,30 @@ bool SaveResource(const QString& mode) {
         opsSay(failure);
         return false;
     }
+    // Stored: the window holds the stored resource before anything is read again, so that a link
+    // lost in the reads below leaves it in edit mode and the next Save updates it in its place.
     f->DropHeldScan();
     if (f->txt_resourceid->text() != QString::number(key)) f->txt_resourceid->setText(QString::number(key));
     gStatusAtOpen = f->txt_Status->text();
-    f->PopulatePersonsGrid();
-    if (inc) {
-        f->cmdQuals->setVisible(false);
-        for (QWidget* w : std::initializer_list<QWidget*>{f->grd_quals, f->lblQuals, f->lblQuals2})
-            w->setVisible(true);
-        f->BindResourceRows(key);
-    }
     gEntryMode = QStringLiteral("edit");
     f->changes.clean();
+    const quint64 failures = ado::lostLinkFailures();
+    try {
+        f->PopulatePersonsGrid();
+        if (inc) {
+            f->cmdQuals->setVisible(false);
+            for (QWidget* w : std::initializer_list<QWidget*>{f->grd_quals, f->lblQuals, f->lblQuals2})
+                w->setVisible(true);
+            f->BindResourceRows(key);
+        }
+    } catch (const vb::Error&) {
+        if (ado::lostLinkFailures() == failures) throw;
+    }
+    f->changes.clean();
     SetEntryControlState(f);
-    return true;
+    // The loss is told once by the window's guard, in the data layer's words: the changes were
+    // stored, the rest of the action not done.
+    return ado::lostLinkFailures() == failures;
 }
 
 void AddScannedPerson(const QString& ssn) {

@@ -62,6 +62,15 @@ const std::map<QString, QString> kMet = {
      QStringLiteral("opened on the stopped server, its opening read lets an error out of the window's code")},
     {QStringLiteral("frmDataEntry edit"),
      QStringLiteral("opened on the stopped server, its opening read lets an error out of the window's code")},
+    {QStringLiteral("frmDataEntry qualifications: a press left an error unhandled"),
+     QStringLiteral("with the crew's qualifications listed, a press on the stopped server lets the lost "
+                    "link's error out of the window's code")},
+    {QStringLiteral("frmDataEntry qualifications: pick in txt_"),
+     QStringLiteral("a list box picked as the link goes (agency, configuration, status, demob state, "
+                    "jetport, travel method) shows the pick, though the press failed")},
+    {QStringLiteral("frmDataEntry qualifications: the server back, pick in grd_quals"),
+     QStringLiteral("the server back, a pick in the qualifications grid reads nothing, so the link stays "
+                    "lost until another press")},
     {QStringLiteral("frmGroups opened on the stopped server"),
      QStringLiteral("the server back, its next press does not read the lists it could not read")},
     {QStringLiteral("frmIndexLists opened on the stopped server"),
@@ -86,11 +95,8 @@ const std::map<QString, QString> kMet = {
 TEST_F(LostSweep, EveryWindowKeepsWhatItShowsWhenTheServerGoes) {
     ASSERT_EQ(QGuiApplication::platformName(), "xcb") << "this test needs the test's own X display";
     // The crew mobilised, as a crew on the roll is: the typing goes into a box that takes it,
-    // not into an empty date box that refuses "7" whenever it is left. Without qualifications:
-    // a click on the first, shown selected, opens its editor a double click's time later, in
-    // whichever press comes then.
+    // not into an empty date box that refuses "7" whenever it is left.
     db.exec("UPDATE resources SET mobdate = '2024-07-01' WHERE resourceid = 101");
-    db.exec("DELETE FROM quals WHERE resourceid = 101");
     testsupport::ServerCopy copy(db);
     ASSERT_TRUE(copy.ok());
     const ado::ConnectionPtr c = gCheckinConnection;
@@ -121,11 +127,26 @@ TEST_F(LostSweep, EveryWindowKeepsWhatItShowsWhenTheServerGoes) {
         } catch (const std::exception& e) {
             offenders << name + QStringLiteral(": a press left an error unhandled: ") +
                              QString::fromUtf8(e.what());
+            // The sweep cut short, the next window's starts with the server back.
+            server.start();
+            server.restore();
         }
     };
     sweep([] { return MainForm(); }, "frmMain", false);
     sweep([&] { return view; }, "frmTableView", false);
     sweep([&] { return add(); }, "frmDataEntry add");
+    // The crew with its qualifications, the second current: a click on the first is a pick of it
+    // (on the current one it would open its editor a double click's time later, in whichever
+    // press comes then). Its opening on the stopped server is the next sweep's.
+    sweep(
+        [&] {
+            frmDataEntry* f = edit(101);
+            if (f && f->grd_quals->rowCount() > 1) f->grd_quals->setRow(1);
+            return f;
+        },
+        "frmDataEntry qualifications", false);
+    // Without them, as a crew checked in without any.
+    copy.exec("DELETE FROM quals WHERE resourceid = 101");
     sweep([&] { return edit(101); }, "frmDataEntry edit");
     sweep([] { return ShowIncidents(); }, "frmIncidents");
     sweep([] { return ShowGroups(); }, "frmGroups");

@@ -1,0 +1,287 @@
+// The entry window's Save on a server of the test's own, over the maximised main window, each box
+// answered by Enter on the test's own X display: pressed while the server is stopped, again and
+// again, then once it is back; and a save whose commit the server confirmed just before the link
+// went.
+
+#include "tests/corvane/privateserver.h"
+#include "tests/tovan/frame/framedb.h"
+
+#include "platform/ado/connection.h"
+#include "platform/forms/lists.h"
+#include "tests/support/userkeys.h"
+#include "tovan/entry/entryform.h"
+#include "tovan/entry/entrystate.h"
+#include "tovan/entry/register.h"
+#include "tovan/frame/hooks.h"
+
+#include <QGuiApplication>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTest>
+
+#include <atomic>
+#include <chrono>
+#include <iostream>
+#include <libpq-fe.h>
+#include <thread>
+
+using namespace tovan;
+
+namespace {
+
+// Every box as it opens: what it said, its icon and the window it opened over, answered by Enter
+// once the window system has made it the active window.
+class BoxesSeen : public QObject {
+public:
+    BoxesSeen() {
+        connect(&m_look, &QTimer::timeout, this, &BoxesSeen::look);
+        m_look.start(10);
+    }
+    struct Box {
+        QString text;
+        QMessageBox::Icon icon;
+        QPointer<QWidget> over;
+    };
+    std::vector<Box> boxes;
+
+private:
+    void look() {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!box || box == m_answering || !box->isVisible() || QApplication::activeWindow() != box) return;
+        m_answering = box;
+        boxes.push_back(
+            {box->text(), box->icon(), box->parentWidget() ? box->parentWidget()->window() : nullptr});
+        QTest::keyClick(box->windowHandle(), Qt::Key_Return);
+    }
+    QTimer m_look;
+    QPointer<QMessageBox> m_answering;
+};
+
+// Every client session on the server's database but the test's own ended once one of them waits
+// for a lock: `holder` holds one on a table read only after the save's commit.
+class EndedAtTheNextRead {
+public:
+    EndedAtTheNextRead(const server::LocalServer& local, const QString& database, const QString& table)
+        : m_holder(PQconnectdb(local.adminConnInfo(database).toUtf8().constData())) {
+        PQclear(PQexec(
+            m_holder,
+            QStringLiteral("BEGIN; LOCK TABLE %1 IN ACCESS EXCLUSIVE MODE").arg(table).toUtf8().constData()));
+        const QByteArray waiting =
+            QStringLiteral("SELECT count(*) FROM pg_stat_activity WHERE datname = '%1' "
+                           "AND wait_event_type = 'Lock'")
+                .arg(database)
+                .toUtf8();
+        const QByteArray end = QStringLiteral("SELECT pg_terminate_backend(pid) FROM pg_stat_activity WHERE "
+                                              "datname = '%1' AND pid <> %2 AND pid <> pg_backend_pid()")
+                                   .arg(database)
+                                   .arg(PQbackendPID(m_holder))
+                                   .toUtf8();
+        m_ender = std::thread([this, info = local.adminConnInfo(database).toUtf8(), waiting, end] {
+            PGconn* c = PQconnectdb(info.constData());
+            for (int i = 0; i < 1500 && !m_stop; ++i) {
+                PGresult* r = PQexec(c, waiting.constData());
+                const bool found = PQntuples(r) == 1 && QByteArray(PQgetvalue(r, 0, 0)) != "0";
+                PQclear(r);
+                if (found) {
+                    PQclear(PQexec(c, end.constData()));
+                    m_ended = true;
+                    break;
+                }
+                std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            }
+            PQfinish(c);
+        });
+    }
+    ~EndedAtTheNextRead() {
+        m_stop = true;
+        m_ender.join();
+        PQfinish(m_holder);
+    }
+    bool ended() const { return m_ended; }
+
+private:
+    PGconn* m_holder;
+    std::atomic<bool> m_stop{false};
+    std::atomic<bool> m_ended{false};
+    std::thread m_ender;
+};
+
+class LostSave : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_EQ(QGuiApplication::platformName(), "xcb") << "these tests need the test's own X display";
+        tovantest::resetProgram();
+        ASSERT_TRUE(own.ok());
+        QString error;
+        ASSERT_TRUE(own.server().execute(
+            "embers",
+            "INSERT INTO incidents (incidentid, incidentname, incidentnumber, startdate) VALUES "
+            "(7, 'Bear Ridge', 'OR-DEF-007', '2024-07-01'); "
+            "INSERT INTO l_kind (kindcode, kinddesc, requestcat) VALUES ('HC2', 'Hand Crew Type 2', 'C') "
+            "ON CONFLICT (kindcode) DO UPDATE SET requestcat = 'C'; "
+            "INSERT INTO accountingcodes (accountingid, incidentid, accountingcode, incidentdefault) VALUES "
+            "(51, 7, 'P1ABCD', 1); "
+            "INSERT INTO resources (resourceid, incidentid, requestnumber, name, kindcode, agencycode, "
+            "status, "
+            "numberpersonnel, parentid) VALUES (101, 7, 'C-2', 'Smith Crew', 'HC2', 'USFS', 'C', 20, 0)",
+            &error))
+            << error.toStdString();
+        tovantest::writeIni("SERVER", own.name());
+        tovantest::writeIni("CATALOG", "embers");
+        RegisterEntry();
+        ASSERT_TRUE(StartProgram());
+        ASSERT_NE(OpenTableView(), nullptr);
+        gCurrentIncidentID = 7;
+        MainForm()->showMaximized();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(MainForm()));
+        Hooks().AddResource(0);
+        entry = gEntryForm;
+        ASSERT_NE(entry, nullptr);
+        entry->show();
+        entry->raise();
+        entry->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(entry));
+        // Typed as a clerk types them, each box left by Tab.
+        BoxesSeen setUpBoxes;
+        const std::pair<QWidget*, QString> typing[] = {{entry->txt_RequestNum, QStringLiteral("C-6")},
+                                                       {entry->txt_FirstName, QStringLiteral("BLUE CREW")},
+                                                       {entry->txt_Kind, QStringLiteral("HC2")},
+                                                       {entry->txt_Remarks, QStringLiteral("GATE 4")}};
+        for (const auto& [box, text] : typing) {
+            testsupport::clickAt(box);
+            ASSERT_TRUE(QTest::qWaitFor([box] { return box->hasFocus(); }, 2000)) << testsupport::focusName();
+            testsupport::typeKeys(text);
+            testsupport::pressKey(Qt::Key_Tab);
+        }
+        for (const auto& b : setUpBoxes.boxes)
+            ADD_FAILURE() << "typing: " << b.text.toStdString();
+        ASSERT_EQ(entry->txt_RequestNum->text(), "C-6");
+        ASSERT_EQ(entry->txt_Remarks->text(), "GATE 4");
+        entry->txt_Remarks->setFocus(Qt::MouseFocusReason);
+    }
+    void TearDown() override {
+        if (entry) {
+            entry->changes.clean();
+            entry->close();
+        }
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        ResetEntryState();
+        tovantest::closeProgram();
+        Hooks() = FrameHooks();
+    }
+    // One value read as the administrator; empty when it cannot be read.
+    QString scalar(const QString& sql) {
+        PGconn* conn = PQconnectdb(own.server().adminConnInfo("embers").toUtf8().constData());
+        QString out;
+        PGresult* res = PQexec(conn, sql.toUtf8().constData());
+        EXPECT_EQ(PQresultStatus(res), PGRES_TUPLES_OK) << PQerrorMessage(conn);
+        if (PQresultStatus(res) == PGRES_TUPLES_OK && PQntuples(res) > 0)
+            out = QString::fromUtf8(PQgetvalue(res, 0, 0));
+        PQclear(res);
+        PQfinish(conn);
+        return out;
+    }
+    QString stored() { return scalar("SELECT count(*) FROM resources WHERE requestnumber = 'C-6'"); }
+    // Save pressed with the mouse, the boxes it raises answered; the boxes it raised.
+    std::vector<BoxesSeen::Box> pressSave() {
+        BoxesSeen seen;
+        QPushButton* save = entry->cmd_close[1];
+        EXPECT_TRUE(save->isVisible() && save->isEnabled());
+        testsupport::clickAt(save);
+        // The last box's answer, and the window system giving the window back.
+        QTest::qWait(300);
+        QApplication::processEvents();
+        return seen.boxes;
+    }
+    // One box, a warning over the entry window, the window still in front with its typing.
+    void expectOneBoxOverTheWindow(const std::vector<BoxesSeen::Box>& boxes) {
+        std::string said;
+        for (const auto& b : boxes)
+            said += b.text.toStdString() + "\n";
+        ASSERT_EQ(boxes.size(), 1u) << said;
+        EXPECT_TRUE(ado::namesLostLink(boxes[0].text)) << boxes[0].text.toStdString();
+        EXPECT_NE(boxes[0].icon, QMessageBox::Critical) << boxes[0].text.toStdString();
+        EXPECT_EQ(boxes[0].over, entry.data());
+        EXPECT_TRUE(QTest::qWaitFor([&] { return QApplication::activeWindow() == entry; }, 2000))
+            << "in front: "
+            << (QApplication::activeWindow() ? QApplication::activeWindow()->objectName().toStdString()
+                                             : std::string("none"));
+        EXPECT_EQ(entry->txt_RequestNum->text(), "C-6");
+        EXPECT_EQ(entry->txt_Remarks->text(), "GATE 4");
+    }
+
+    corvanetest::PrivateServer own{"EMBERS\\CORVANE", "embers"};
+    QPointer<frmDataEntry> entry;
+};
+
+// Save pressed again and again while the server is stopped, the focus in a box with no check and
+// in boxes whose check reads: each says why in one box over the entry window, which stays in front
+// of the main window with its typing. The server started, Save stores the resource once and the
+// window takes the next one.
+TEST_F(LostSave, SavePressedAgainAndAgainWhileTheServerIsStoppedSaysWhyOnceEachAndStoresOnceItIsBack) {
+    QString error;
+    ASSERT_TRUE(own.server().stop(&error)) << error.toStdString();
+    for (QWidget* from :
+         {static_cast<QWidget*>(entry->txt_Remarks), static_cast<QWidget*>(entry->txt_Remarks),
+          static_cast<QWidget*>(entry->txt_RequestNum), static_cast<QWidget*>(entry->txt_Kind)}) {
+        SCOPED_TRACE(from->objectName().toStdString());
+        testsupport::clickAt(from);
+        ASSERT_TRUE(QTest::qWaitFor([from] { return from->hasFocus(); }, 2000)) << testsupport::focusName();
+        expectOneBoxOverTheWindow(pressSave());
+        EXPECT_EQ(gEntryMode, "add");
+    }
+    EXPECT_EQ(entry->txt_Kind->text(), "HC2");
+    ASSERT_TRUE(own.server().ensureRunning(&error)) << error.toStdString();
+    const auto boxes = pressSave();
+    for (const auto& b : boxes)
+        ADD_FAILURE() << "the server back, Save said: " << b.text.toStdString();
+    EXPECT_EQ(stored(), "1");
+    EXPECT_EQ(entry->txt_RequestNum->text(), "");
+    EXPECT_EQ(entry->txt_Remarks->text(), "");
+}
+
+// The server's sessions ended (a restart) under the window: the first Save says why, the next
+// stores once.
+TEST_F(LostSave, SaveJustAfterARestartSaysWhyOnceThenStoresOnce) {
+    QString error;
+    ASSERT_TRUE(own.server().stop(&error)) << error.toStdString();
+    ASSERT_TRUE(own.server().ensureRunning(&error)) << error.toStdString();
+    expectOneBoxOverTheWindow(pressSave());
+    EXPECT_EQ(stored(), "0");
+    const auto boxes = pressSave();
+    for (const auto& b : boxes)
+        ADD_FAILURE() << "the second Save said: " << b.text.toStdString();
+    EXPECT_EQ(stored(), "1");
+    EXPECT_EQ(entry->txt_RequestNum->text(), "");
+}
+
+// The link lost once the save's commit was confirmed, at its next read: the box says the changes
+// were stored, the window shows it stored (no longer a new one), and the next Save stores it
+// again in its place rather than a second time.
+TEST_F(LostSave, ALinkLostAfterTheCommitSaysTheResourceWasStoredAndASecondSaveStoresItNotTwice) {
+    std::vector<BoxesSeen::Box> boxes;
+    {
+        const EndedAtTheNextRead ended(own.server(), "embers", "quals");
+        boxes = pressSave();
+        EXPECT_TRUE(ended.ended());
+    }
+    ASSERT_EQ(stored(), "1");
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_NE(boxes[0].icon, QMessageBox::Critical);
+    EXPECT_EQ(boxes[0].over, entry.data());
+    EXPECT_TRUE(boxes[0].text.contains("after your changes were stored")) << boxes[0].text.toStdString();
+    EXPECT_EQ(gEntryMode, "edit");
+    EXPECT_EQ(entry->txt_resourceid->text(),
+              scalar("SELECT resourceid FROM resources WHERE requestnumber = 'C-6'"));
+    EXPECT_EQ(entry->txt_Remarks->text(), "GATE 4");
+    entry->txt_Remarks->setFocus(Qt::MouseFocusReason);
+    testsupport::typeKeys(" NORTH");
+    const auto again = pressSave();
+    for (const auto& b : again)
+        ADD_FAILURE() << "the next Save said: " << b.text.toStdString();
+    EXPECT_EQ(stored(), "1");
+    EXPECT_EQ(scalar("SELECT remarks FROM resources WHERE requestnumber = 'C-6'"), "GATE 4 NORTH");
+}
+
+} // namespace
