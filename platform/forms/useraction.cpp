@@ -10,6 +10,7 @@
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QComboBox>
+#include <QFocusEvent>
 #include <QItemSelectionModel>
 #include <QKeyEvent>
 #include <QLabel>
@@ -31,6 +32,14 @@ namespace forms {
 namespace {
 
 int g_boxesOpen = 0;
+
+// A focus that goes with its window or to a list, and comes back with it.
+bool givenBack(const QEvent* event) {
+    const Qt::FocusReason reason = static_cast<const QFocusEvent*>(event)->reason();
+    return reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason;
+}
+// The control's last focus went so.
+constexpr const char* kFocusAway = "forms.focusAway";
 
 std::vector<ActionGuard*>& guards() {
     static std::vector<ActionGuard*> all;
@@ -94,6 +103,11 @@ private:
     static void seen(QObject* receiver, QEvent* event) {
         if (!receiver || !event) return;
         switch (event->type()) {
+        case QEvent::FocusOut:
+            // Whether the control's focus went with its window or to a list, to come back to it.
+            if (receiver->isWidgetType())
+                receiver->setProperty(kFocusAway, givenBack(static_cast<const QFocusEvent*>(event)));
+            return;
         case QEvent::MouseButtonRelease:
         case QEvent::KeyRelease:
             s_last = Press{};
@@ -170,6 +184,15 @@ quint64 currentAction() {
 
 void beginAction() {
     ado::beginAction();
+}
+
+bool focusArrives(const QObject* control, const QEvent* event) {
+    if (!event || event->type() != QEvent::FocusIn) return false;
+    return !givenBack(event) || !control || !control->property(kFocusAway).toBool();
+}
+
+bool focusLeaves(const QEvent* event) {
+    return event && event->type() == QEvent::FocusOut && !givenBack(event);
 }
 
 BoxOpen::BoxOpen() {

@@ -10,6 +10,7 @@
 // one box, and an action that failed before a server confirmed anything stored puts its window
 // back as the action found it.
 
+#include <QEvent>
 #include <QPointer>
 #include <QString>
 #include <QWidget>
@@ -24,6 +25,14 @@ namespace forms {
 quint64 currentAction();
 // Begins an action where no press does: a window the program opens by itself.
 void beginAction();
+
+// Whether a focus event is the focus coming to, or leaving, a control as a step of the user's. A
+// focus given back to the control that had it, as its window is active again (a box closed over
+// it, another program left) or as an open list or menu closes, never left the control: handlers
+// of arrival and of leaving do not run for it, or every box closed would run them, and read,
+// again. The first focus of a window opened is an arrival.
+bool focusArrives(const QObject* control, const QEvent* event);
+bool focusLeaves(const QEvent* event);
 
 // While one lives, one of the kit's boxes is open: presses in it belong to the action under way.
 class BoxOpen {

@@ -5,6 +5,7 @@
 
 #include "platform/forms/format.h"
 #include "platform/forms/twips.h"
+#include "platform/forms/useraction.h"
 #include "platform/vb/datetime.h"
 
 #include <QAbstractButton>
@@ -81,10 +82,7 @@ public:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
-        if (watched != m_control || event->type() != QEvent::FocusOut || m_running) return false;
-        const auto reason = static_cast<QFocusEvent*>(event)->reason();
-        // Switching windows or opening a list is not leaving the control.
-        if (reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason) return false;
+        if (watched != m_control || !focusLeaves(event) || m_running) return false;
         m_running = true;
         bool cancel = false;
         m_check(cancel);

@@ -376,11 +376,6 @@ void FormEditor::checkTypedChannel(int row, FrequencySide side, forms::RichTextB
         refuse();
 }
 
-bool FormEditor::focusArrives(const QEvent* event) {
-    return event->type() == QEvent::FocusIn &&
-           static_cast<const QFocusEvent*>(event)->reason() != Qt::ActiveWindowFocusReason;
-}
-
 void FormEditor::showDbError(const QString& message) {
     forms::setHourglass(false);
     forms::msgBox(message.isEmpty() ? QStringLiteral("There is no connection to the database.") : message,

@@ -20,7 +20,6 @@
 #include <optional>
 
 class QCheckBox;
-class QEvent;
 class QLabel;
 class QLineEdit;
 class QComboBox;
@@ -199,10 +198,6 @@ protected:
                            QLabel* key, const QString& notOnPlan, bool refocus);
     // The database's message for a read that failed ("no connection" for none given).
     static void showDbError(const QString& message);
-    // The focus comes to a control by the user's doing. Given back as its window is active
-    // again (a box closed over it) it is no new arrival: a read made on arrival would say again
-    // what its box said, at every box closed, for as long as the server is away.
-    static bool focusArrives(const QEvent* event);
 
     // Field-handler families.
     void changeFamily(forms::RichTextBox* box, bool centred = false);

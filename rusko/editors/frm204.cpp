@@ -9,6 +9,7 @@
 #include "platform/forms/lists.h"
 #include "platform/forms/richtext.h"
 #include "platform/forms/twips.h"
+#include "platform/forms/useraction.h"
 #include "platform/vb/value.h"
 #include "rusko/shell/kindfilters.h"
 #include "rusko/shell/mainwindow.h"
@@ -1040,7 +1041,7 @@ bool frm204::eventFilter(QObject* watched, QEvent* event) {
             }
         }
     }
-    if (focusArrives(event))
+    if (forms::focusArrives(watched, event))
         for (int r = 0; r < 4; ++r)
             if (watched == m_cmdFrequency[r]) cmdFrequency_GotFocus(r);
     return FormEditor::eventFilter(watched, event);

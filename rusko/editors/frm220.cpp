@@ -9,6 +9,7 @@
 #include "platform/forms/lists.h"
 #include "platform/forms/richtext.h"
 #include "platform/forms/twips.h"
+#include "platform/forms/useraction.h"
 #include "platform/forms/widgets.h"
 #include "platform/vb/value.h"
 #include "rusko/editors/frequency.h"
@@ -581,7 +582,7 @@ QList<forms::RichTextBox*> frm220_1::spellCheckFields() const {
 }
 
 bool frm220_1::eventFilter(QObject* watched, QEvent* event) {
-    if (focusArrives(event))
+    if (forms::focusArrives(watched, event))
         for (int i = 0; i < 8; ++i)
             if (watched == m_cmdFrequency[i]) cmdFrequency_GotFocus(i);
     return frm220Page::eventFilter(watched, event);

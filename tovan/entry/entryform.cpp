@@ -85,9 +85,10 @@ void frmDataEntry::DropHeldScan() {
 
 bool frmDataEntry::eventFilter(QObject* watched, QEvent* event) {
     // A combo's own list closing gives it the focus back without it ever having left: reading
-    // its rows again then would drop the row just picked.
+    // its rows again then would drop the row just picked. The window becoming active again runs
+    // them: they note what the box holds, which leaving it compares to mark the window changed.
     if (event->type() == QEvent::FocusIn &&
-        static_cast<QFocusEvent*>(event)->reason() != Qt::PopupFocusReason) {
+        static_cast<QFocusEvent*>(event)->reason() != Qt::PopupFocusReason)
         runHandler([&] {
             if (watched == txt_RequestNum)
                 txt_RequestNum_GotFocus();
@@ -100,18 +101,14 @@ bool frmDataEntry::eventFilter(QObject* watched, QEvent* event) {
             else if (watched == txt_CheckinDate || watched == txt_CheckinTime || watched == txt_NumPersonnel)
                 static_cast<QLineEdit*>(watched)->selectAll();
         });
-        if (auto* check = qobject_cast<QCheckBox*>(watched)) {
-            check->setAutoFillBackground(true);
-            QPalette p = check->palette();
-            p.setColor(QPalette::Window, p.color(QPalette::Dark));
-            check->setPalette(p);
-        }
-    } else if (event->type() == QEvent::FocusOut) {
-        if (auto* check = qobject_cast<QCheckBox*>(watched)) {
-            QPalette p = check->palette();
-            p.setColor(QPalette::Window, p.color(QPalette::Button));
-            check->setPalette(p);
-        }
+    // The check box with the focus shows it, also once its window is active again.
+    if (auto* check = qobject_cast<QCheckBox*>(watched);
+        check && (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut)) {
+        const bool in = event->type() == QEvent::FocusIn;
+        check->setAutoFillBackground(true);
+        QPalette p = check->palette();
+        p.setColor(QPalette::Window, p.color(in ? QPalette::Dark : QPalette::Button));
+        check->setPalette(p);
     }
     return QWidget::eventFilter(watched, event);
 }

@@ -11,6 +11,7 @@
 #include "formstest.h"
 
 #include <QCheckBox>
+#include <QFocusEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -178,6 +179,42 @@ TEST_F(Entry, ATickLostWithItsActionIsPutBack) {
     QTest::mouseClick(leader, Qt::LeftButton);
     QApplication::processEvents();
     EXPECT_FALSE(leader->isChecked());
+}
+
+// The focus given back to the control that had it, as its window is active again or a list
+// closes, never left it: neither its coming back nor its going runs a handler. The first focus of
+// a window's control, and every focus moved by the user or the program, does.
+TEST(FocusSteps, AFocusGivenBackIsNoArrivalAndNoLeaving) {
+    QWidget window;
+    QLineEdit* had = new QLineEdit(&window);
+    QLineEdit* other = new QLineEdit(&window);
+    const auto leave = [](QWidget* w, Qt::FocusReason reason) {
+        QFocusEvent out(QEvent::FocusOut, reason);
+        QCoreApplication::sendEvent(w, &out);
+        return focusLeaves(&out);
+    };
+    const auto arrives = [](QWidget* w, Qt::FocusReason reason) {
+        const QFocusEvent in(QEvent::FocusIn, reason);
+        return focusArrives(w, &in);
+    };
+    for (const Qt::FocusReason back : {Qt::ActiveWindowFocusReason, Qt::PopupFocusReason}) {
+        SCOPED_TRACE(back);
+        EXPECT_TRUE(arrives(had, back)) << "the window's first focus";
+        EXPECT_FALSE(leave(had, back));
+        EXPECT_FALSE(arrives(had, back)) << "given back";
+        EXPECT_TRUE(arrives(other, back)) << "another control than the one that had it";
+        EXPECT_TRUE(arrives(had, Qt::MouseFocusReason));
+        EXPECT_TRUE(leave(had, Qt::TabFocusReason));
+    }
+    for (const Qt::FocusReason step : {Qt::MouseFocusReason, Qt::TabFocusReason, Qt::BacktabFocusReason,
+                                       Qt::ShortcutFocusReason, Qt::OtherFocusReason}) {
+        SCOPED_TRACE(step);
+        EXPECT_TRUE(leave(had, step));
+        EXPECT_TRUE(arrives(had, step));
+        EXPECT_TRUE(arrives(had, Qt::ActiveWindowFocusReason)) << "it had left";
+    }
+    const QFocusEvent in(QEvent::FocusIn, Qt::MouseFocusReason);
+    EXPECT_FALSE(focusLeaves(&in));
 }
 
 } // namespace
