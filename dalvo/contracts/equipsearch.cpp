@@ -12,6 +12,7 @@
 #include "platform/ado/ado.h"
 #include "platform/forms/controls.h"
 #include "platform/forms/datacontrol.h"
+#include "platform/forms/dialogs.h"
 #include "platform/forms/dump.h"
 #include "platform/forms/grid.h"
 #include "platform/forms/maskededit.h"
@@ -161,9 +162,12 @@ void frmEquipSearch::open(const QString& sql, const QVariantList& params) {
     if (rs->Open(sql, gConnection, params, ado::CursorType::Static, ado::LockType::ReadOnly)) {
         adoCEquip->setRecordset(rs);
     } else {
-        // A search that cannot run leaves the list without rows.
-        auto none = std::make_shared<ado::Recordset>();
-        adoCEquip->setRecordset(none);
+        // A search that cannot run says why and leaves the rows it showed: none is no answer.
+        const ado::Errors& errors =
+            rs->Errors().isEmpty() && gConnection ? gConnection->Errors() : rs->Errors();
+        if (errors.Count() > 0)
+            forms::msgBox(errors.Description(), forms::Buttons::OK, forms::Icon::Exclamation, ProgramTitle());
+        return;
     }
     dbgEquip->rebind();
     if (dbgEquip->rowCount() > 0) dbgEquip->setRow(0);

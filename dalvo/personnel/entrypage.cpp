@@ -57,20 +57,20 @@ QLabel* label(QWidget* page, const QString& caption, QWidget* buddy, const char*
 } // namespace
 
 bool OpenRows(forms::DataControl* control, const BoundStatement& statement, bool updatable, bool showError) {
-    forms::setTag(control, statement.sql);
     control->setConnection(gConnection);
     auto rs = std::make_shared<ado::Recordset>();
     rs->SetCursorLocation(ado::CursorLocation::Client);
     if (gConnection && rs->Open(statement.sql, gConnection, statement.params,
                                 updatable ? ado::CursorType::Keyset : ado::CursorType::Static,
                                 updatable ? ado::LockType::Optimistic : ado::LockType::ReadOnly)) {
+        forms::setTag(control, statement.sql);
         control->setRecordset(rs);
         return true;
     }
-    if (showError && gConnection && gConnection->Errors().Count() > 0)
-        forms::msgBox(gConnection->Errors().Description(), forms::Buttons::OK, forms::Icon::Exclamation,
-                      ProgramTitle());
-    control->setRecordset(nullptr);
+    const ado::Errors& errors = rs->Errors().isEmpty() && gConnection ? gConnection->Errors() : rs->Errors();
+    if (showError && errors.Count() > 0)
+        forms::msgBox(errors.Description(), forms::Buttons::OK, forms::Icon::Exclamation, ProgramTitle());
+    // The rows read before stay: a list that could not be read again is not a list without rows.
     return false;
 }
 

@@ -126,7 +126,8 @@ void UpperCaseOnLeave(forms::MaskedEdit* box);
 // too when refuseCE).
 void InstallRequestKeyFilter(forms::MaskedEdit* box, bool refuseCE);
 // Opens the control's rows on the statement, its values bound, and keeps the statement in the
-// control's tag. False, with no rows, when the database refuses it (a message when showError).
+// control's tag. False when the database refuses it (a message when showError): the control
+// keeps the rows and the tag it had.
 bool OpenRows(forms::DataControl* control, const BoundStatement& statement, bool updatable = false,
               bool showError = false);
 // The rows again in the order of the field (request numbers by letter, then number).

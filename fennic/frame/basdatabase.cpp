@@ -264,9 +264,10 @@ bool MayTellFailure() {
 }
 
 bool TellLinkLost() {
-    if (!linkLost()) return false;
+    const QString words = ado::serverFailureWords(state().connection->Errors());
+    if (!linkLost() && words.isEmpty()) return false;
     if (MayTellFailure())
-        forms::msgBox(state().connection->Errors().Description(), forms::Buttons::OK,
+        forms::msgBox(linkLost() ? state().connection->Errors().Description() : words, forms::Buttons::OK,
                       forms::Icon::Exclamation, QStringLiteral("Fennic"));
     return true;
 }
@@ -279,7 +280,9 @@ QString ExactNumber(const QString& column) {
 
 void TellFailure(const QString& text) {
     if (!linkLost()) {
-        forms::msgBox(text);
+        // A refusal of the server says why after the window's text.
+        const QString words = ado::serverFailureWords(state().connection->Errors());
+        forms::msgBox(words.isEmpty() ? text : text + QStringLiteral("\r\n\r\n") + words);
         return;
     }
     if (!MayTellFailure()) return;

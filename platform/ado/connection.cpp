@@ -21,6 +21,12 @@ thread_local quint64 t_lostLinks = 0;
 thread_local quint64 t_lostFailures = 0;
 thread_local quint64 t_storedIn = 0; // the last action a server confirmed a write of
 thread_local QString t_lostText;
+thread_local quint64 t_refusals = 0;
+thread_local int t_ownRefusals = 0;
+thread_local QString t_failureText; // the words of the last lost link or refusal
+// The last refusal: the action it was met in and the server's own text of it.
+thread_local quint64 t_refusedIn = 0;
+thread_local QString t_refusedRaw;
 } // namespace
 
 void beginAction() {
@@ -47,17 +53,96 @@ QString lostLinkMessage() {
     return t_lostText.isEmpty() ? QStringLiteral("The connection to the server was lost.") : t_lostText;
 }
 
+quint64 refusalFailures() {
+    return t_refusals;
+}
+
+quint64 serverFailures() {
+    return t_lostFailures + t_refusals;
+}
+
+QString failureMessage() {
+    return t_failureText.isEmpty() ? lostLinkMessage() : t_failureText;
+}
+
+OwnRefusals::OwnRefusals() {
+    ++t_ownRefusals;
+}
+
+OwnRefusals::~OwnRefusals() {
+    --t_ownRefusals;
+}
+
 namespace {
+QString serverOf(const QString& connectionString) {
+    return ado::ConnectionString(connectionString)
+        .value({"data source", "server", "address", "addr", "network address"});
+}
 QString lostLinkStart(const QString& connectionString) {
-    return QStringLiteral("The connection to the server %1 was lost")
-        .arg(ado::ConnectionString(connectionString)
-                 .value({"data source", "server", "address", "addr", "network address"}));
+    return QStringLiteral("The connection to the server %1 was lost").arg(serverOf(connectionString));
 }
 } // namespace
 
 bool namesLostLink(const QString& text) {
     static const QRegularExpression lost(QStringLiteral("The connection to the server .* was lost"));
     return lost.match(text).hasMatch();
+}
+
+namespace {
+
+const QString kRefusedStart = QStringLiteral("The server %1 refused the last action: ");
+
+// What the user is told of a refusal for the cause the server gave (its SQLSTATE), or nothing for
+// a failure of the values given, which the caller's own words tell.
+QString refusalWords(const QString& state, const QString& server) {
+    QString cause, todo;
+    if (state == QLatin1String("42501")) {
+        cause = QStringLiteral("the login this program uses has no right to read or change this data.");
+        todo = QStringLiteral("Ask whoever runs the server to give the login its rights again, then do it "
+                              "again.");
+    } else if (state == QLatin1String("25006")) {
+        cause = QStringLiteral("it takes no changes now (its database is read-only).");
+        todo = QStringLiteral("Do it again once whoever runs the server has it take changes again.");
+    } else if (state == QLatin1String("57014")) {
+        cause = QStringLiteral("it stopped a statement that took too long.");
+        todo =
+            QStringLiteral("Do it again in a moment; if it is refused again, ask whoever runs the server.");
+    } else if (state == QLatin1String("55P03") || state == QLatin1String("40P01") ||
+               state == QLatin1String("40001")) {
+        cause = QStringLiteral("another user's work held the same rows.");
+        todo = QStringLiteral("Do it again in a moment.");
+    } else if (state.startsWith(QLatin1String("53"))) {
+        cause = QStringLiteral("it has no room or memory left for it.");
+        todo = QStringLiteral("Ask whoever runs the server to free room on it, then do it again.");
+    } else {
+        return {};
+    }
+    const QString stored =
+        actionStored() ? QStringLiteral(" The changes before it were stored; the rest of it was not done. ")
+                       : QStringLiteral(" Nothing was saved from it. ");
+    return kRefusedStart.arg(server) + cause + stored + todo;
+}
+
+} // namespace
+
+bool namesRefusal(const QString& text) {
+    static const QRegularExpression refused(QStringLiteral("The server .* refused the last action: "));
+    return refused.match(text).hasMatch();
+}
+
+QString serverFailureWords(const Errors& errors) {
+    const QString text = errors.Description();
+    if (text.isEmpty()) return {};
+    if (namesLostLink(text)) return text;
+    const QString words = inWords(text);
+    return namesRefusal(words) ? words : QString();
+}
+
+QString inWords(const QString& text) {
+    if (!t_refusedRaw.isEmpty() && t_refusedIn == t_action && text.contains(t_refusedRaw) &&
+        !namesRefusal(text))
+        return t_failureText;
+    return text;
 }
 
 Connection::Connection()
@@ -67,7 +152,19 @@ Connection::~Connection() = default;
 
 void Connection::addError(long number, const QString& description, long nativeError, const QString& sqlState,
                           const QString& source) {
-    if (namesLostLink(description)) t_lostText = description;
+    if (namesLostLink(description)) t_lostText = t_failureText = description;
+    // A read-only run's own limits are the caller's to tell, as the server words them.
+    const bool ownLimit =
+        t_ownRefusals > 0 && (sqlState == QLatin1String("25006") || sqlState == QLatin1String("57014"));
+    if (!ownLimit && !sqlState.isEmpty()) {
+        const QString words = refusalWords(sqlState, serverOf(m_connectionString));
+        if (!words.isEmpty()) {
+            ++t_refusals;
+            t_failureText = words;
+            t_refusedIn = t_action;
+            t_refusedRaw = description;
+        }
+    }
     m_errors->Append(
         {number, description, nativeError, sqlState, source.isEmpty() ? detail::kDataLayerSource : source});
 }

@@ -33,6 +33,32 @@ QString lostLinkMessage();
 // Whether a message says that the link to a server was lost (the texts this layer gives the
 // errors of a lost link, in any box that carries one).
 bool namesLostLink(const QString& text);
+// Counts the operations a server refused for a cause that is not the values given: a right the
+// login lacks, a server that takes no changes, a statement stopped by a lock or a timeout. With
+// the lost links' failures (serverFailures): whether a step could not read or write what it meant to.
+quint64 refusalFailures();
+quint64 serverFailures();
+// The words of the last failure of a step (a lost link or a refusal): which server, what was
+// stored and what not, what to do.
+QString failureMessage();
+// A box's text in words: a text that carries the server's own text of a refusal met in the action
+// under way is that refusal's words alone; any other text is itself.
+QString inWords(const QString& text);
+// Whether a text is the words of a refusal (inWords), in any box that carries one.
+bool namesRefusal(const QString& text);
+// The words of the failure the errors carry when it is the server's (a lost link, a refusal),
+// else nothing: what a step that reads quietly says of it.
+QString serverFailureWords(const Errors& errors);
+// While one lives, a statement refused as read-only or stopped for its time is the caller's own
+// (a read-only run of a user's statement refuses what is no query): not counted, its text left
+// as the server gave it.
+class OwnRefusals {
+public:
+    OwnRefusals();
+    ~OwnRefusals();
+    OwnRefusals(const OwnRefusals&) = delete;
+    OwnRefusals& operator=(const OwnRefusals&) = delete;
+};
 
 namespace detail {
 class Backend;

@@ -8,6 +8,7 @@ namespace ado {
 
 RecordsetPtr OpenReadOnly(const ConnectionPtr& connection, const QString& sql, const QVariantList& values) {
     if (!connection) return nullptr;
+    const OwnRefusals own;
     connection->Errors().Clear();
     if (!connection->ensureOpen()) {
         if (!connection->LinkLost()) {

@@ -356,15 +356,19 @@ QString lostLinkWords(const QString& text) {
     return words.trimmed();
 }
 
-Answer showMessage(const QString& asked, Buttons buttons, Icon askedIcon, const QString& askedTitle,
+Answer showMessage(const QString& given, Buttons buttons, Icon askedIcon, const QString& askedTitle,
                    int defaultButton, bool dismissable) {
+    // A refusal of the server is told in the data layer's words as a lost link is, whichever
+    // window met it.
+    const QString asked = buttons == Buttons::OK ? ado::inWords(given) : given;
     if (holdBox(buttons) || lostLinkToldBefore(buttons, asked)) return Answer::OK;
     ++g_messageBoxes;
     const bool lost = buttons == Buttons::OK && ado::namesLostLink(asked);
+    const bool failure = lost || (buttons == Buttons::OK && ado::namesRefusal(asked));
     const QString text = lost ? lostLinkWords(asked) : asked;
     // Titled with the program's name, not the routine or window a handler names.
-    const QString title = lost ? QString() : askedTitle;
-    const Icon icon = lost ? Icon::Exclamation : askedIcon;
+    const QString title = failure ? QString() : askedTitle;
+    const Icon icon = failure ? Icon::Exclamation : askedIcon;
     const std::vector<Answer> answers = answersOf(buttons);
     ShownDialog box;
     box.kind = DialogKind::Message;
@@ -464,7 +468,8 @@ bool tellFailureOnce(const std::function<void()>& tell) {
 }
 
 bool lostLinkToldBefore(Buttons buttons, const QString& text) {
-    if (buttons != Buttons::OK || !ado::namesLostLink(text)) return false;
+    // A refusal is told once in the action as a lost link is: its further steps are refused alike.
+    if (buttons != Buttons::OK || (!ado::namesLostLink(text) && !ado::namesRefusal(text))) return false;
     if (failureToldInAction()) return true;
     g_failureTold = failureMoment();
     return false;

@@ -154,7 +154,7 @@ DataCombo::DataCombo(QWidget* parent)
     // puts its row's text in the box reads in those handlers, and its undo must see them fail.
     connect(edit, &QLineEdit::textEdited, this, [this] { m_textTyped = true; });
     connect(edit, &QLineEdit::textChanged, this, [this](const QString& text) {
-        m_textChange = m_textTyped ? TextChange{} : TextChange{ado::currentAction(), ado::lostLinkFailures()};
+        m_textChange = m_textTyped ? TextChange{} : TextChange{ado::currentAction(), ado::serverFailures()};
         m_textTyped = false;
         if (m_actionOfText != ado::currentAction()) {
             m_actionOfText = ado::currentAction();
@@ -560,14 +560,14 @@ void DataCombo::picked(int row) {
     // showed on the way belongs to it too).
     const bool changedText = m_textChange.action != 0 && m_textChange.action == ado::currentAction() &&
                              formatValue(m_list->fieldValue(row, m_list->listField()), {}) == currentText();
-    const quint64 failures = changedText ? m_textChange.failures : ado::lostLinkFailures();
+    const quint64 failures = changedText ? m_textChange.failures : ado::serverFailures();
     m_textChange = {};
     m_pickRefused = false;
     Q_EMIT itemChange();
     const bool refused = std::exchange(m_pickRefused, false);
-    if ((ado::lostLinkFailures() == failures && !refused) || m_lastItem != row) return;
-    // What the pick meant to read could not be read (the link to the server lost, or a handler
-    // refused it): the window still shows the row picked before, and so does the box.
+    if ((ado::serverFailures() == failures && !refused) || m_lastItem != row) return;
+    // What the pick meant to read could not be read (the link to the server lost, the server
+    // refused it, or a handler did): the window still shows the row picked before, and so does the box.
     if (before >= 0 && before < m_list->rowCount()) {
         setCurrentIndex(before);
         choose(before);

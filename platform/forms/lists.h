@@ -111,7 +111,8 @@ public:
 
 Q_SIGNALS:
     // The user chose another row (from the list, or by typing its text and leaving). A pick whose
-    // handlers met a lost link to the server is undone (the box shows the row chosen before).
+    // handlers met a lost link or a refusal of the server is undone (the box shows the row chosen
+    // before).
     void itemChange();
     // The typed text matches no row. The text is emptied unless a handler sets keepText.
     void notInList(const QString& text, bool& keepText);

@@ -341,22 +341,26 @@ bool ActionGuard::run(const std::function<void()>& handler, const QString& where
         m_state = stateNow();
         m_stateAction = action;
     }
-    const quint64 failures = ado::lostLinkFailures();
+    const quint64 lost = ado::lostLinkFailures();
+    const quint64 failures = ado::serverFailures();
+    const quint64 boxes = messageBoxesShown();
     const bool ran = runReported(
         [&] {
             try {
                 handler();
             } catch (const std::exception& e) {
-                if (ado::lostLinkFailures() == failures) throw;
-                // The loss is told below in words, as every program tells it, not as an error.
-                debugLog(QStringLiteral("lost link in ") + where + QStringLiteral(": ") +
+                if (ado::serverFailures() == failures) throw;
+                // The failure is told below in words, as every program tells it, not as an error.
+                debugLog(QStringLiteral("server failure in ") + where + QStringLiteral(": ") +
                          QString::fromUtf8(e.what()));
             }
         },
         where);
-    if (ado::lostLinkFailures() == failures) return ran;
-    // Once for the action: a box of the handler's own that told the loss stands for it.
-    msgBox(ado::lostLinkMessage(), Buttons::OK, Icon::Exclamation);
+    if (ado::serverFailures() == failures) return ran;
+    // Once for the action: a box of the handler's own that told the failure stands for it; a
+    // refusal the handler told in a box of its own is not told again.
+    if (ado::lostLinkFailures() != lost || messageBoxesShown() == boxes)
+        msgBox(ado::failureMessage(), Buttons::OK, Icon::Exclamation);
     m_failedAction = action;
     // Once the press is done: its own steps after the handler (a list closing) come first.
     if (!ado::actionStored()) QTimer::singleShot(0, m_window, [state = m_state] { state->putBack(); });

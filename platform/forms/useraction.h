@@ -74,10 +74,10 @@ public:
     ActionGuard& operator=(const ActionGuard&) = delete;
 
     // Runs one handler: an error it lets out ends it and is told in one box (`where` names the
-    // window in the log). When the action meets a lost link, a failure it did not tell gets one
-    // box naming it; unless a server confirmed a write of the action as stored, the window and
-    // its held variables are put back as the action found them once the handler is done, and
-    // the action's further handlers on this window do not run. False when it failed.
+    // window in the log). When the action meets a lost link or a refusal of the server, a failure
+    // it did not tell gets one box naming it; unless a server confirmed a write of the action as stored, the
+    // window and its held variables are put back as the action found them once the handler is done, and the
+    // action's further handlers on this window do not run. False when it failed.
     bool run(const std::function<void()>& handler, const QString& where);
     // Whether the action under way failed on this window (its further handlers are not run).
     bool failedInAction() const;

@@ -16,6 +16,7 @@
 #include "platform/forms/dialogs.h"
 #include "tests/fennic/programwindows.h"
 #include "tests/support/lostsweep.h"
+#include "tests/support/refusedsweep.h"
 
 #include <QMdiSubWindow>
 #include <QPointer>
@@ -96,6 +97,46 @@ TEST_F(LostServer, EveryWindowKeepsWhatItShowsAndSaysWhyOnce) {
     // Told, not failed: an offender met now and then stays listed until it is mended for good.
     if (const QStringList mended = testsupport::noLongerMet(offenders, kMet); !mended.isEmpty())
         std::cout << "not met this time: " << mended.join(QStringLiteral(", ")).toStdString() << std::endl;
+}
+
+// The same as the server refuses the program's reads and writes (its login's rights taken away):
+// each refusal told once in words, the window as it was.
+TEST_F(LostServer, EveryWindowRefusedByTheServerKeepsWhatItShowsAndSaysWhyInWords) {
+    ASSERT_EQ(QGuiApplication::platformName(), "xcb") << "this test needs the test's own X display";
+    testsupport::SweepBoxes boxes;
+    frmMDIFennic main;
+    main.showMaximized();
+    main.EnableMenus(true);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&main));
+    const testsupport::ServerLoss server = testsupport::refusedRights(db, DbConnection());
+    const auto close = [](QWidget* w) {
+        if (auto* sub = qobject_cast<QMdiSubWindow*>(w->parentWidget()))
+            sub->close();
+        else
+            w->close();
+    };
+    QStringList offenders;
+    for (const QString& tag : clsWindow::RegisteredTags())
+        if (!kApart.count(tag))
+            offenders << testsupport::sweepRefused([&] { return clsWindow::instance().ShowTag(tag); }, close,
+                                                   tag, boxes, server);
+    // Opened with their rights taken, these stand with empty lists: the words that a list could not be
+    // read show for a lost link only. Not mended yet.
+    const QString kRefusedLists = QStringLiteral("its lists stand empty as if they had no rows");
+    std::map<QString, QString> known = kMet;
+    known.insert({
+        {QStringLiteral("AircraftTotalGallons opened on the stopped server"), kRefusedLists},
+        {QStringLiteral("CostByDate opened on the stopped server"), kRefusedLists},
+        {QStringLiteral("CostPreGallon opened on the stopped server"), kRefusedLists},
+        {QStringLiteral("DivisionCost opened on the stopped server"), kRefusedLists},
+        {QStringLiteral("GallonsPerHour opened on the stopped server"), kRefusedLists},
+        {QStringLiteral("Incident opened on the stopped server"), kRefusedLists},
+        {QStringLiteral("Rates opened on the stopped server"), kRefusedLists},
+        {QStringLiteral("Reports opened on the stopped server"), kRefusedLists},
+        {QStringLiteral("TotalHours opened on the stopped server"), kRefusedLists},
+    });
+    const QStringList left = testsupport::unlisted(offenders, known);
+    EXPECT_TRUE(left.isEmpty()) << left.join(QLatin1Char('\n')).toStdString();
 }
 
 } // namespace

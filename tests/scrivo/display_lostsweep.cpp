@@ -9,6 +9,7 @@
 #include "scrivo/startup.h"
 #include "tests/scrivo/formsdata.h"
 #include "tests/support/lostsweep.h"
+#include "tests/support/refusedsweep.h"
 #include "tests/support/servercopy.h"
 #include "tests/support/windowwalk.h"
 
@@ -37,6 +38,28 @@ const std::map<QString, QString> kMet = {
      QStringLiteral("a contractor picked on the stopped server empties the time box (0000)")},
 };
 
+// Beside the window's own lists and save: a pick in each list box, and the run last (it previews
+// the report).
+std::vector<testsupport::Press> pressesOf(QWidget* w) {
+    std::vector<testsupport::Press> presses = testsupport::comboPicks(w);
+    for (QPushButton* run : w->findChildren<QPushButton*>())
+        if (run->isVisibleTo(w) && run->isEnabled() &&
+            (run->objectName().startsWith("RunButton") || run->objectName() == "cmdSelect" ||
+             run->objectName() == "cmdPrint"))
+            presses.push_back(
+                {"run " + run->objectName(), [run] { QTest::mouseClick(run, Qt::LeftButton); }});
+    return presses;
+}
+
+// A report's parameter window as the viewer opens it, or null.
+QWidget* openReport(int number) {
+    State().gReportNumber = number;
+    if (!OpenReportForm()) return nullptr;
+    QWidget* w = OpenForm(number);
+    if (w) w->show();
+    return w;
+}
+
 } // namespace
 
 // A pick of another row in each list, the window's save and its run button, each pressed as the
@@ -50,28 +73,10 @@ TEST_F(LostSweep, EveryWindowKeepsWhatItShowsWhenTheServerGoes) {
     ASSERT_TRUE(copy.moveOnto(c));
     testsupport::SweepBoxes boxes;
     const testsupport::ServerLoss server = testsupport::stoppedServer(copy, c);
-    // Beside the window's own lists and save: a pick in each list box, and the run last (it
-    // previews the report).
-    const auto pressesOf = [](QWidget* w) {
-        std::vector<testsupport::Press> presses = testsupport::comboPicks(w);
-        for (QPushButton* run : w->findChildren<QPushButton*>())
-            if (run->isVisibleTo(w) && run->isEnabled() &&
-                (run->objectName().startsWith("RunButton") || run->objectName() == "cmdSelect" ||
-                 run->objectName() == "cmdPrint"))
-                presses.push_back(
-                    {"run " + run->objectName(), [run] { QTest::mouseClick(run, Qt::LeftButton); }});
-        return presses;
-    };
     QStringList offenders;
     for (int number = 0; number < 100; ++number) {
         if (kApart.count(number)) continue;
-        const auto open = [number]() -> QWidget* {
-            State().gReportNumber = number;
-            if (!OpenReportForm()) return nullptr;
-            QWidget* w = OpenForm(number);
-            if (w) w->show();
-            return w;
-        };
+        const auto open = [number] { return openReport(number); };
         server.restore();
         QWidget* w = open();
         if (!w) continue;
@@ -90,4 +95,26 @@ TEST_F(LostSweep, EveryWindowKeepsWhatItShowsWhenTheServerGoes) {
     // Told, not failed: an offender met now and then stays listed until it is mended for good.
     if (const QStringList mended = testsupport::noLongerMet(offenders, kMet); !mended.isEmpty())
         std::cout << "not met this time: " << mended.join(QStringLiteral(", ")).toStdString() << std::endl;
+}
+
+// The same as the server refuses the program's reads and writes (its login's rights taken away):
+// each refusal told once in words, the window as it was.
+TEST_F(LostSweep, EveryWindowRefusedByTheServerKeepsWhatItShowsAndSaysWhyInWords) {
+    ASSERT_EQ(QGuiApplication::platformName(), "xcb") << "this test needs the test's own X display";
+    testsupport::SweepBoxes boxes;
+    const testsupport::ServerLoss server = testsupport::refusedRights(db, State().connection());
+    QStringList offenders;
+    for (int number = 0; number < 100; ++number) {
+        if (kApart.count(number)) continue;
+        server.restore();
+        QWidget* w = openReport(number);
+        if (!w) continue;
+        const QString name = QStringLiteral("report %1 ").arg(number) + testsupport::windowName(w);
+        CloseViewerWindows();
+        offenders << testsupport::sweepRefused([number] { return openReport(number); },
+                                               [](QWidget*) { CloseViewerWindows(); }, name, boxes, server,
+                                               pressesOf);
+    }
+    const QStringList left = testsupport::unlisted(offenders, kMet);
+    EXPECT_TRUE(left.isEmpty()) << left.join(QLatin1Char('\n')).toStdString();
 }

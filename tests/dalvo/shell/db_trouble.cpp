@@ -29,6 +29,7 @@
 #include "tests/support/dialogscript.h"
 #include "tests/support/lostsweep.h"
 #include "tests/support/modal.h"
+#include "tests/support/refusedsweep.h"
 #include "tests/support/servercopy.h"
 #include "tests/support/testsupport.h"
 #include "tests/support/userkeys.h"
@@ -738,6 +739,83 @@ TEST_F(Trouble, EveryScreenKeepsWhatItShowsWhenTheServerGoes) {
     // Told, not failed: an offender met now and then stays listed until it is mended for good.
     if (const QStringList mended = testsupport::noLongerMet(offenders, kMet); !mended.isEmpty())
         std::cout << "not met this time: " << mended.join(QStringLiteral(", ")).toStdString() << std::endl;
+}
+
+// The same as the server refuses the program's reads and writes (its login's rights taken away):
+// each refusal told once in words, the screen as it was.
+TEST_F(Trouble, EveryScreenRefusedByTheServerKeepsWhatItShowsAndSaysWhyInWords) {
+    RegisterDebitForms();
+    RegisterContractForms();
+    RegisterPostForms();
+    RegisterPersonnelForms();
+    ASSERT_NO_FATAL_FAILURE(startOnEveryList());
+    ASSERT_EQ(QGuiApplication::platformName(), "xcb") << "this test needs the test's own X display";
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(main.get()));
+    testsupport::SweepBoxes boxes;
+    const testsupport::ServerLoss server = testsupport::refusedRights(*m_db, gConnection);
+    forms::Toolbar* toolbar = main->toolbar();
+    const auto toolbarPress = [toolbar](const char* key) {
+        return [toolbar, key] {
+            QTest::mouseClick(toolbar->widgetForAction(toolbar->button(QLatin1String(key))), Qt::LeftButton);
+        };
+    };
+    const char* const keys[] = {"Personnel",   "Crews",      "Roster",      "Filter",
+                                "Resources",   "Deductions", "Post",        "Contractor",
+                                "SearchEquip", "Incidents",  "AdminOffice", "Accounts"};
+    QStringList offenders;
+    for (const char* key : keys) {
+        const std::optional<ScreenTarget> target = ScreenForKey(key);
+        ASSERT_TRUE(target) << key;
+        offenders << testsupport::sweepRefused(
+            [&] {
+                main->OpenForm(key, true, 0);
+                return FindLoadedForm(target->form);
+            },
+            // Gone without its close question: the typing of the sweep is no one's.
+            [](QWidget* w) { delete w->parentWidget(); },
+            target->form + QStringLiteral(" ") + QLatin1String(key) + QStringLiteral("0"), boxes, server,
+            [&](QWidget* window) {
+                std::vector<testsupport::Press> own{{"refresh", toolbarPress("Refresh")}};
+                for (testsupport::Press& p : testsupport::comboPicks(window))
+                    own.push_back(std::move(p));
+                own.push_back({"save", toolbarPress("Save")});
+                return own;
+            });
+    }
+    // Met on a refusal beside those met on a lost link, not mended yet.
+    std::map<QString, QString> known = kMet;
+    known.insert({
+        {QStringLiteral("frmPersonnel Personnel0: pick in dbcClass(0)"),
+         QStringLiteral("a class picked as the server refuses says so in two boxes")},
+        {QStringLiteral("frmPersonnel Personnel0: save"),
+         QStringLiteral(
+             "a save the server refuses goes on to ask for a request number, and turns the Add page to "
+             "its second tab")},
+        {QStringLiteral("frmCrewRoster Roster0 opened on the stopped server"),
+         QStringLiteral(
+             "its lists stand empty as if they had no rows, and its next press does not read them")},
+        {QStringLiteral("frmPersonnelFilter Filter0 opened on the stopped server"),
+         QStringLiteral("its list stands empty as if it had no rows, and its next press does not read it")},
+        {QStringLiteral("frmResources Resources0 opened on the stopped server"),
+         QStringLiteral("its list stands empty as if it had no rows, and its next press does not read it")},
+        {QStringLiteral("frmDeductions Deductions0 opened on the stopped server"),
+         QStringLiteral(
+             "its lists stand empty as if they had no rows, and its next press does not read them")},
+        {QStringLiteral("frmPost Post0 opened on the stopped server"),
+         QStringLiteral(
+             "its lists stand empty as if they had no rows, and its next press does not read them")},
+        {QStringLiteral("frmContracts Contractor0 opened on the stopped server"),
+         QStringLiteral(
+             "its lists stand empty as if they had no rows, and its next press does not read them")},
+        {QStringLiteral("frmEquipSearch SearchEquip0 opened on the stopped server"),
+         QStringLiteral("its list stands empty as if it had no rows, and its next press does not read it")},
+        {QStringLiteral("frmAdminOffice AdminOffice0 opened on the stopped server"),
+         QStringLiteral("its list stands empty as if it had no rows, and its next press does not read it")},
+        {QStringLiteral("frmAccounts Accounts0 opened on the stopped server"),
+         QStringLiteral("the rights back, its next press does not read its list")},
+    });
+    const QStringList left = testsupport::unlisted(offenders, known);
+    EXPECT_TRUE(left.isEmpty()) << left.join(QLatin1Char('\n')).toStdString();
 }
 
 // Admin Office and Accounts: a row clicked as the server goes says so in one box, and the panel

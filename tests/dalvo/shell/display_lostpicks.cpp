@@ -268,7 +268,7 @@ TEST_F(LostPicks, AWindowOpenedWithItsListsRefusedSaysSoOnce) {
         run(QStringLiteral("REVOKE SELECT ON %1 FROM qdalvapp").arg(QLatin1String(c.refused)));
         ASSERT_NO_FATAL_FAILURE(testsupport::clickMenu(main->menuBar(), c.menu));
         QApplication::processEvents();
-        expectToldOnce("permission denied");
+        expectToldOnce("refused the last action: the login this program uses has no right");
         told.clear();
         run(QStringLiteral("GRANT SELECT ON %1 TO qdalvapp").arg(QLatin1String(c.refused)));
     }
@@ -311,7 +311,7 @@ TEST_F(LostPicks, AContractorWhoseNumberCannotBeCheckedIsNotSaved) {
     testsupport::typeKeys("11-1111111");
     QTest::mouseClick(child<QPushButton>(w, "cmdSave(0)"), Qt::LeftButton);
     QApplication::processEvents();
-    expectToldOnce("permission denied");
+    expectToldOnce("refused the last action: the login this program uses has no right");
     EXPECT_TRUE(holds("NOT EXISTS (SELECT 1 FROM contractor WHERE contractorname = 'NEWCO')"));
     EXPECT_EQ(child<forms::MaskedEdit>(w, "mskContractor(1)")->text(), "11-1111111");
 }
@@ -325,7 +325,7 @@ TEST_F(LostPicks, AContractResourceWhoseInvoicesCannotBeReadIsNotPicked) {
     const QStringList shown = testsupport::shownState(w);
     run("REVOKE SELECT ON equipinvoices FROM qdalvapp");
     ASSERT_NO_FATAL_FAILURE(pickFromList(child(w, "dbcContractors(1)"), "WT-1, E-12"));
-    expectToldOnce("permission denied");
+    expectToldOnce("refused the last action: the login this program uses has no right");
     EXPECT_EQ(child(w, "dbcContractors(1)")->text(), "");
     EXPECT_EQ(testsupport::shownState(w), shown)
         << testsupport::shownChanges(shown, testsupport::shownState(w)).toStdString();

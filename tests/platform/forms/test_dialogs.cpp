@@ -366,3 +366,53 @@ TEST(MsgBox, ALostLinkIsToldInWordsTheSameInEveryProgram) {
     EXPECT_EQ(script.last().text, words + " Try again?");
     EXPECT_EQ(script.last().title, "Lurra: Merge");
 }
+
+// A box that carries the server's own text of a refusal (a right the login lacks, a database that
+// takes no changes, a statement stopped) says the refusal's words instead, once in the action,
+// titled with the program's name; a failure of the values given keeps the window's own text.
+TEST(MsgBox, ARefusalOfTheServerIsToldOnceInWords) {
+    const auto c = ado::Connection::create();
+    c->SetConnectionString(
+        "provider=SQLOLEDB;user id=qelms;initial catalog=embers;data source=EMBERS\\CORVANE");
+    const struct {
+        const char* state;
+        const char* raw;
+        const char* cause;
+    } refusals[] = {
+        {"42501", "permission denied for table contractor", "has no right to read or change this data"},
+        {"25006", "cannot execute UPDATE in a read-only transaction", "takes no changes now"},
+        {"57014", "canceling statement due to statement timeout", "took too long"},
+        {"55P03", "could not obtain lock on row in relation \"persons\"", "held the same rows"},
+        {"53100", "could not extend file: No space left on device", "no room"},
+    };
+    DialogScript script;
+    for (const auto& r : refusals) {
+        SCOPED_TRACE(r.state);
+        ado::beginAction();
+        c->addError(ado::err::ErrorsInCommand, r.raw, 0, r.state);
+        script.answer(Answer::OK);
+        msgBox(QStringLiteral("Error: -2147217900: ") + r.raw, Buttons::OK, Icon::Critical,
+               "Dalvo: Error cmdSave_Click");
+        ASSERT_FALSE(script.shown().empty());
+        const QString text = script.last().text;
+        EXPECT_TRUE(text.startsWith("The server EMBERS\\CORVANE refused the last action: "))
+            << text.toStdString();
+        EXPECT_TRUE(text.contains(r.cause)) << text.toStdString();
+        EXPECT_TRUE(text.contains("Nothing was saved from it.")) << text.toStdString();
+        EXPECT_FALSE(text.contains(r.raw)) << text.toStdString();
+        EXPECT_EQ(script.last().title, QCoreApplication::applicationName());
+        EXPECT_EQ(script.last().icon, Icon::Exclamation);
+        // The action's further steps fail for the same cause: told once.
+        const size_t shown = script.shown().size();
+        msgBox(ado::failureMessage());
+        msgBox(QStringLiteral("Unable To Update Incident. ") + r.raw);
+        EXPECT_EQ(script.shown().size(), shown);
+    }
+    // A failure of the values given is the window's to tell, in its own text.
+    ado::beginAction();
+    c->addError(ado::err::IntegrityViolation, "duplicate key value violates unique constraint", 0, "23505");
+    script.answer(Answer::OK);
+    msgBox("That name is taken.", Buttons::OK, Icon::Exclamation, "Fennic: Kind");
+    EXPECT_EQ(script.last().text, "That name is taken.");
+    EXPECT_EQ(script.last().title, "Fennic: Kind");
+}

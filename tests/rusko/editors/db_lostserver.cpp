@@ -10,6 +10,7 @@
 #include "tests/rusko/editors/editorfixture.h"
 #include "tests/support/dialogscript.h"
 #include "tests/support/lostsweep.h"
+#include "tests/support/refusedsweep.h"
 #include "tests/support/servercopy.h"
 
 #include <QAction>
@@ -115,6 +116,39 @@ TEST_F(LostServer, EveryWindowKeepsWhatItShowsAndSaysWhyOnce) {
     // Told, not failed: an offender met now and then stays listed until it is mended for good.
     if (const QStringList mended = testsupport::noLongerMet(offenders, kMet); !mended.isEmpty())
         std::cout << "not met this time: " << mended.join(QStringLiteral(", ")).toStdString() << std::endl;
+}
+
+// The same as the server refuses the program's reads and writes (its login's rights taken away):
+// each refusal told once in words, the window as it was.
+TEST_F(LostServer, EveryWindowRefusedByTheServerKeepsWhatItShowsAndSaysWhyInWords) {
+    ASSERT_EQ(QGuiApplication::platformName(), "xcb") << "this test needs the test's own X display";
+    const char* const types[] = {"202", "203", "204", "205", "206", "220"};
+    int id = 1;
+    for (const char* type : types)
+        form(QLatin1String(type), id++, 10, "2026-07-04", "1");
+    const ado::ConnectionPtr c = corvane::Security().dbConn();
+    ASSERT_NE(c, nullptr);
+    main->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(main.get()));
+    testsupport::SweepBoxes boxes;
+    const testsupport::ServerLoss server = testsupport::refusedRights(db, c);
+    const auto closeAll = [](QWidget*) {
+        for (IcsFormEditor* e : OpenEditors())
+            e->bFormChanged = false;
+        CloseAllForms();
+        QApplication::processEvents();
+    };
+    QStringList offenders;
+    id = 1;
+    for (const char* type : types) {
+        const int formId = id++;
+        offenders << testsupport::sweepRefused(
+            [this, type, formId] { return dynamic_cast<QWidget*>(openForm(QLatin1String(type), formId)); },
+            closeAll, QStringLiteral("frm") + QLatin1String(type), boxes, server,
+            [this](QWidget*) { return menuPresses(); });
+    }
+    const QStringList left = testsupport::unlisted(offenders, kMet);
+    EXPECT_TRUE(left.isEmpty()) << left.join(QLatin1Char('\n')).toStdString();
 }
 
 // A form picked in the tree that cannot be read leaves the tree and the commands on the form in

@@ -6,6 +6,7 @@
 
 #include "platform/ado/connection.h"
 #include "tests/support/lostsweep.h"
+#include "tests/support/refusedsweep.h"
 #include "tests/support/servercopy.h"
 #include "tests/tovan/entry/entrydb.h"
 #include "tovan/entry/maintenance.h"
@@ -162,4 +163,49 @@ TEST_F(LostSweep, EveryWindowKeepsWhatItShowsWhenTheServerGoes) {
     // Told, not failed: an offender met now and then stays listed until it is mended for good.
     if (const QStringList mended = testsupport::noLongerMet(offenders, kMet); !mended.isEmpty())
         std::cout << "not met this time: " << mended.join(QStringLiteral(", ")).toStdString() << std::endl;
+}
+
+// The same as the server refuses the program's reads and writes (its login's rights taken away):
+// each refusal told once in words, the window as it was.
+TEST_F(LostSweep, EveryWindowRefusedByTheServerKeepsWhatItShowsAndSaysWhyInWords) {
+    ASSERT_EQ(QGuiApplication::platformName(), "xcb") << "this test needs the test's own X display";
+    db.exec("UPDATE resources SET mobdate = '2024-07-01' WHERE resourceid = 101");
+    db.exec("DELETE FROM quals WHERE resourceid = 101");
+    MainForm()->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(MainForm()));
+    testsupport::SweepBoxes boxes;
+    const testsupport::ServerLoss server = testsupport::refusedRights(db, gCheckinConnection);
+    QStringList offenders;
+    const auto sweep = [&](const std::function<QWidget*()>& open, const QString& name) {
+        const auto shown = [&] {
+            QWidget* w = open();
+            if (w) w->show();
+            return w;
+        };
+        try {
+            offenders << testsupport::sweepRefused(
+                shown, [](QWidget* w) { w->close(); }, name, boxes, server,
+                [](QWidget* w) { return testsupport::comboPicks(w); });
+        } catch (const std::exception& e) {
+            offenders << name + QStringLiteral(": a press left an error unhandled: ") +
+                             QString::fromUtf8(e.what());
+        }
+    };
+    // The main window and its table stay open: swept as they stand.
+    for (const auto& [w, name] :
+         {std::pair<QWidget*, QString>{MainForm(), "frmMain"}, {view, "frmTableView"}})
+        offenders << testsupport::sweepWindow(w, name, boxes, server, testsupport::comboPicks(w));
+    sweep([&] { return add(); }, "frmDataEntry add");
+    sweep([&] { return edit(101); }, "frmDataEntry edit");
+    sweep([] { return ShowIncidents(); }, "frmIncidents");
+    sweep([] { return ShowGroups(); }, "frmGroups");
+    sweep([] { return ShowIndexLists(); }, "frmIndexLists");
+    sweep([] { return ShowRunReports(); }, "frmRunReports");
+    sweep([] { return ShowDesignReports(); }, "frmDesignReports");
+    sweep([] { return ShowOptions(); }, "frmOptions");
+    sweep([] { return ShowCheckoutForm(); }, "frmCheckout");
+    std::map<QString, QString> known = kApart;
+    known.insert(kMet.cbegin(), kMet.cend());
+    const QStringList left = testsupport::unlisted(offenders, known);
+    EXPECT_TRUE(left.isEmpty()) << left.join(QLatin1Char('\n')).toStdString();
 }
