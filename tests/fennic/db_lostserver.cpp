@@ -92,11 +92,7 @@ TEST_F(LostServer, EveryWindowKeepsWhatItShowsAndSaysWhyOnce) {
         close(w);
         QApplication::processEvents();
     }
-    const QStringList left = testsupport::unlisted(offenders, kMet);
-    EXPECT_TRUE(left.isEmpty()) << left.join(QLatin1Char('\n')).toStdString();
-    // Told, not failed: an offender met now and then stays listed until it is mended for good.
-    if (const QStringList mended = testsupport::noLongerMet(offenders, kMet); !mended.isEmpty())
-        std::cout << "not met this time: " << mended.join(QStringLiteral(", ")).toStdString() << std::endl;
+    testsupport::expectOnlyListed(offenders, kMet);
 }
 
 // The same as the server refuses the program's reads and writes (its login's rights taken away):
@@ -135,8 +131,7 @@ TEST_F(LostServer, EveryWindowRefusedByTheServerKeepsWhatItShowsAndSaysWhyInWord
         {QStringLiteral("Reports opened on the stopped server"), kRefusedLists},
         {QStringLiteral("TotalHours opened on the stopped server"), kRefusedLists},
     });
-    const QStringList left = testsupport::unlisted(offenders, known);
-    EXPECT_TRUE(left.isEmpty()) << left.join(QLatin1Char('\n')).toStdString();
+    testsupport::expectOnlyListed(offenders, known);
 }
 
 } // namespace

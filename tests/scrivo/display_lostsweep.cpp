@@ -90,11 +90,7 @@ TEST_F(LostSweep, EveryWindowKeepsWhatItShowsWhenTheServerGoes) {
         offenders << testsupport::sweepWindow(w, name, boxes, server, pressesOf(w));
         CloseViewerWindows();
     }
-    const QStringList left = testsupport::unlisted(offenders, kMet);
-    EXPECT_TRUE(left.isEmpty()) << left.join(QLatin1Char('\n')).toStdString();
-    // Told, not failed: an offender met now and then stays listed until it is mended for good.
-    if (const QStringList mended = testsupport::noLongerMet(offenders, kMet); !mended.isEmpty())
-        std::cout << "not met this time: " << mended.join(QStringLiteral(", ")).toStdString() << std::endl;
+    testsupport::expectOnlyListed(offenders, kMet);
 }
 
 // The same as the server refuses the program's reads and writes (its login's rights taken away):
@@ -115,6 +111,5 @@ TEST_F(LostSweep, EveryWindowRefusedByTheServerKeepsWhatItShowsAndSaysWhyInWords
                                                [](QWidget*) { CloseViewerWindows(); }, name, boxes, server,
                                                pressesOf);
     }
-    const QStringList left = testsupport::unlisted(offenders, kMet);
-    EXPECT_TRUE(left.isEmpty()) << left.join(QLatin1Char('\n')).toStdString();
+    testsupport::expectOnlyListed(offenders, kMet);
 }

@@ -43,9 +43,11 @@
 #include <QTextEdit>
 #include <QTimer>
 #include <QWidget>
+#include <gtest/gtest.h>
 
 #include <algorithm>
 #include <functional>
+#include <iostream>
 #include <map>
 #include <utility>
 
@@ -320,6 +322,15 @@ inline QStringList noLongerMet(const QStringList& offenders, const std::map<QStr
                          [&](const QString& o) { return o.startsWith(l.first); }))
             out << l.first;
     return out;
+}
+
+// Fails the test for each offender the list does not name. A listed one not met this time is
+// told, not failed: one met now and then stays listed until it is mended for good.
+inline void expectOnlyListed(const QStringList& offenders, const std::map<QString, QString>& listed) {
+    const QStringList left = unlisted(offenders, listed);
+    EXPECT_TRUE(left.isEmpty()) << left.join(QLatin1Char('\n')).toStdString();
+    if (const QStringList mended = noLongerMet(offenders, listed); !mended.isEmpty())
+        std::cout << "not met this time: " << mended.join(QStringLiteral(", ")).toStdString() << std::endl;
 }
 
 // How a sweep takes the server away and brings it back.

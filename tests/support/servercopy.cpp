@@ -10,7 +10,6 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <gtest/gtest.h>
-#include <libpq-fe.h>
 
 namespace testsupport {
 
@@ -86,20 +85,7 @@ void ServerCopy::exec(const QString& sql) const {
 }
 
 QString ServerCopy::scalar(const QString& sql) const {
-    PGconn* conn = PQconnectdb(m_server->adminConnInfo(database()).toUtf8().constData());
-    QString out;
-    if (PQstatus(conn) != CONNECTION_OK) {
-        ADD_FAILURE() << PQerrorMessage(conn);
-    } else {
-        PGresult* res = PQexec(conn, sql.toUtf8().constData());
-        if (PQresultStatus(res) != PGRES_TUPLES_OK)
-            ADD_FAILURE() << "SQL failed: " << PQerrorMessage(conn);
-        else if (PQntuples(res) > 0 && !PQgetisnull(res, 0, 0))
-            out = QString::fromUtf8(PQgetvalue(res, 0, 0));
-        PQclear(res);
-    }
-    PQfinish(conn);
-    return out;
+    return scalarOn(m_server->adminConnInfo(database()), sql);
 }
 
 void ServerCopy::endSessions() const {

@@ -157,7 +157,11 @@ bool ServerAway::allow(bool on) const {
 }
 
 QString scalarIn(const QString& database, const QString& sql) {
-    PGconn* conn = PQconnectdb(ownConnInfo(database).toUtf8().constData());
+    return scalarOn(ownConnInfo(database), sql);
+}
+
+QString scalarOn(const QString& connInfo, const QString& sql) {
+    PGconn* conn = PQconnectdb(connInfo.toUtf8().constData());
     QString out;
     if (PQstatus(conn) != CONNECTION_OK) {
         ADD_FAILURE() << PQerrorMessage(conn);

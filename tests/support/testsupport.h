@@ -70,6 +70,9 @@ bool hostileSettings();
 // cluster, as text ("" for Null or no row); fails the test when it fails.
 QString scalarIn(const QString& database, const QString& sql);
 
+// The same through the libpq connection info given (a server of the test's own).
+QString scalarOn(const QString& connInfo, const QString& sql);
+
 // The source tree, for fixtures kept beside the tests.
 QString sourceDir();
 

@@ -734,11 +734,7 @@ TEST_F(Trouble, EveryScreenKeepsWhatItShowsWhenTheServerGoes) {
     }
     for (const QString& form : RegisteredForms())
         EXPECT_TRUE(opened.contains(form)) << form.toStdString();
-    const QStringList left = testsupport::unlisted(offenders, kMet);
-    EXPECT_TRUE(left.isEmpty()) << left.join(QLatin1Char('\n')).toStdString();
-    // Told, not failed: an offender met now and then stays listed until it is mended for good.
-    if (const QStringList mended = testsupport::noLongerMet(offenders, kMet); !mended.isEmpty())
-        std::cout << "not met this time: " << mended.join(QStringLiteral(", ")).toStdString() << std::endl;
+    testsupport::expectOnlyListed(offenders, kMet);
 }
 
 // The same as the server refuses the program's reads and writes (its login's rights taken away):
@@ -814,8 +810,7 @@ TEST_F(Trouble, EveryScreenRefusedByTheServerKeepsWhatItShowsAndSaysWhyInWords) 
         {QStringLiteral("frmAccounts Accounts0 opened on the stopped server"),
          QStringLiteral("the rights back, its next press does not read its list")},
     });
-    const QStringList left = testsupport::unlisted(offenders, known);
-    EXPECT_TRUE(left.isEmpty()) << left.join(QLatin1Char('\n')).toStdString();
+    testsupport::expectOnlyListed(offenders, known);
 }
 
 // Admin Office and Accounts: a row clicked as the server goes says so in one box, and the panel

@@ -111,11 +111,7 @@ TEST_F(LostServer, EveryWindowKeepsWhatItShowsAndSaysWhyOnce) {
             }
         QApplication::processEvents();
     }
-    const QStringList left = testsupport::unlisted(offenders, kMet);
-    EXPECT_TRUE(left.isEmpty()) << left.join(QLatin1Char('\n')).toStdString();
-    // Told, not failed: an offender met now and then stays listed until it is mended for good.
-    if (const QStringList mended = testsupport::noLongerMet(offenders, kMet); !mended.isEmpty())
-        std::cout << "not met this time: " << mended.join(QStringLiteral(", ")).toStdString() << std::endl;
+    testsupport::expectOnlyListed(offenders, kMet);
 }
 
 // The same as the server refuses the program's reads and writes (its login's rights taken away):
@@ -147,8 +143,7 @@ TEST_F(LostServer, EveryWindowRefusedByTheServerKeepsWhatItShowsAndSaysWhyInWord
             closeAll, QStringLiteral("frm") + QLatin1String(type), boxes, server,
             [this](QWidget*) { return menuPresses(); });
     }
-    const QStringList left = testsupport::unlisted(offenders, kMet);
-    EXPECT_TRUE(left.isEmpty()) << left.join(QLatin1Char('\n')).toStdString();
+    testsupport::expectOnlyListed(offenders, kMet);
 }
 
 // A form picked in the tree that cannot be read leaves the tree and the commands on the form in

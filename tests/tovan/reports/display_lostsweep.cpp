@@ -158,11 +158,7 @@ TEST_F(LostSweep, EveryWindowKeepsWhatItShowsWhenTheServerGoes) {
     sweep([] { return ShowCheckoutForm(); }, "frmCheckout");
     std::map<QString, QString> known = kApart;
     known.insert(kMet.cbegin(), kMet.cend());
-    const QStringList left = testsupport::unlisted(offenders, known);
-    EXPECT_TRUE(left.isEmpty()) << left.join(QLatin1Char('\n')).toStdString();
-    // Told, not failed: an offender met now and then stays listed until it is mended for good.
-    if (const QStringList mended = testsupport::noLongerMet(offenders, kMet); !mended.isEmpty())
-        std::cout << "not met this time: " << mended.join(QStringLiteral(", ")).toStdString() << std::endl;
+    testsupport::expectOnlyListed(offenders, known);
 }
 
 // The same as the server refuses the program's reads and writes (its login's rights taken away):
@@ -206,6 +202,5 @@ TEST_F(LostSweep, EveryWindowRefusedByTheServerKeepsWhatItShowsAndSaysWhyInWords
     sweep([] { return ShowCheckoutForm(); }, "frmCheckout");
     std::map<QString, QString> known = kApart;
     known.insert(kMet.cbegin(), kMet.cend());
-    const QStringList left = testsupport::unlisted(offenders, known);
-    EXPECT_TRUE(left.isEmpty()) << left.join(QLatin1Char('\n')).toStdString();
+    testsupport::expectOnlyListed(offenders, known);
 }
