@@ -166,7 +166,7 @@ TEST_F(SecurityTest, WrongDatabaseIsReportedAndThePickerOffersTheSuiteDatabases)
     ASSERT_FALSE(text.isEmpty());
     ASSERT_EQ(script.shown().size(), 1u);
     EXPECT_EQ(script.shown()[0].title, kConnectionError);
-    // The spec's words, then what was tried and the way on.
+    // The message's own words, then what was tried and the way on.
     EXPECT_EQ(script.shown()[0].text, "Server or database does not exist or access denied.\n"
                                       "Server: (local) (this computer's private server); database: "
                                       "no_such_database.\n"

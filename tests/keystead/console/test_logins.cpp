@@ -255,7 +255,7 @@ TEST_F(OwnCluster, LoginPassFirstStartLogInAndPasswordChange) {
     conf.close();
     script.answer(forms::Answer::OK);
     EXPECT_FALSE(EnsureServerLogins());
-    // The spec's words, then which server and who starts it.
+    // The message's own words, then which server and who starts it.
     const QString stopped =
         "The server is stopped.\nServer: " + server::LocalServer::instanceName() +
         " (this computer's private server). Start it with corvane-server start, then log in "
