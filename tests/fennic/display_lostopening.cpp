@@ -26,25 +26,7 @@ using namespace fennic;
 
 namespace {
 
-class LostOpening : public fennictest::ProgramWindowsDb {
-protected:
-    void SetUp() override {
-        ProgramWindowsDb::SetUp();
-        ASSERT_EQ(QGuiApplication::platformName(), "xcb") << "this test needs the test's own X display";
-        main = std::make_unique<frmMDIFennic>();
-        main->showMaximized();
-        main->EnableMenus(true);
-        ASSERT_TRUE(QTest::qWaitForWindowActive(main.get()));
-    }
-    void TearDown() override {
-        forms::DialogScript quiet([](const QString&) {});
-        quiet.allowUnused();
-        main.reset();
-        ProgramWindowsDb::TearDown();
-    }
-
-    std::unique_ptr<frmMDIFennic> main;
-};
+using LostOpening = fennictest::ProgramOnScreen;
 
 struct Opening {
     QStringList menu; // as the user clicks it

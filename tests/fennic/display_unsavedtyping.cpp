@@ -41,26 +41,14 @@ using testsupport::typeKeys;
 
 namespace {
 
-class UnsavedTyping : public fennictest::ProgramWindowsDb {
+class UnsavedTyping : public fennictest::ProgramOnScreen {
 protected:
     void SetUp() override {
-        ProgramWindowsDb::SetUp();
-        ASSERT_EQ(QGuiApplication::platformName(), "xcb") << "this test needs the test's own X display";
-        main = std::make_unique<frmMDIFennic>();
-        main->showMaximized();
-        main->EnableMenus(true);
-        ASSERT_TRUE(QTest::qWaitForWindowActive(main.get()));
+        ProgramOnScreen::SetUp();
+        if (HasFatalFailure()) return;
         area = main->findChild<QMdiArea*>();
         ASSERT_NE(area, nullptr);
     }
-    void TearDown() override {
-        // What a test left typed is dropped without a box.
-        forms::DialogScript quiet([](const QString&) {});
-        quiet.allowUnused();
-        main.reset();
-        ProgramWindowsDb::TearDown();
-    }
-
     template <class Window> Window* open(const char* item, const char* tag) {
         QAction* action = main->menuItem(QString::fromLatin1(item));
         EXPECT_NE(action, nullptr) << item;
@@ -94,7 +82,6 @@ protected:
         return popup && popup->isVisible() ? popup : nullptr;
     }
 
-    std::unique_ptr<frmMDIFennic> main;
     QMdiArea* area = nullptr;
 };
 

@@ -5,10 +5,16 @@
 #include "fennic/frame/basfennic.h"
 #include "fennic/frame/clstruegrid.h"
 #include "fennic/frame/clswindow.h"
+#include "fennic/frame/mainwindow.h"
+#include "platform/forms/dialogs.h"
 #include "tests/fennic/reports/reportfixture.h"
 
+#include <QGuiApplication>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QWidget>
+
+#include <memory>
 
 namespace fennictest {
 
@@ -30,6 +36,27 @@ protected:
         ReportDb::TearDown();
     }
     QTemporaryDir dir;
+};
+
+// The program's main window shown maximised on the test's own X display, its menus on; what a
+// test left typed is dropped without a box at its end.
+class ProgramOnScreen : public ProgramWindowsDb {
+protected:
+    void SetUp() override {
+        ProgramWindowsDb::SetUp();
+        ASSERT_EQ(QGuiApplication::platformName(), "xcb") << "this test needs the test's own X display";
+        main = std::make_unique<fennic::frmMDIFennic>();
+        main->showMaximized();
+        main->EnableMenus(true);
+        ASSERT_TRUE(QTest::qWaitForWindowActive(main.get()));
+    }
+    void TearDown() override {
+        forms::DialogScript quiet([](const QString&) {});
+        quiet.allowUnused();
+        main.reset();
+        ProgramWindowsDb::TearDown();
+    }
+    std::unique_ptr<fennic::frmMDIFennic> main;
 };
 
 } // namespace fennictest
