@@ -81,7 +81,12 @@ QString numberText(const QVariant& v) {
 // The rate matrix.
 
 frmRateTest::frmRateTest(QWidget* parent)
-    : QWidget(parent) {
+    : QWidget(parent)
+    , m_guard(this, [this](forms::WindowState& s) {
+        s.hold(matrix.CurrentKindCode);
+        s.hold(matrix.SelectedAreaId);
+        s.hold(m_shownArea);
+    }) {
     setObjectName(QStringLiteral("frmRateTest"));
     forms::setTag(this, QStringLiteral("Rates"));
     setWindowTitle(QStringLiteral("Rates"));
@@ -129,10 +134,10 @@ frmRateTest::frmRateTest(QWidget* parent)
     connect(cmdSave, &QPushButton::clicked, this, [this] { cmdSave_Click(); });
     connect(cmdCancel, &QPushButton::clicked, this, [this] { cmdCancel_Click(); });
     connect(cboArea, &QComboBox::currentIndexChanged, this, [this] {
-        if (!m_binding) cboArea_Click();
+        if (!m_binding) m_guard.run([this] { cboArea_Click(); }, QStringLiteral("frmRateTest.cboArea_Click"));
     });
-    connect(tdbGridKind, &forms::Grid::rowColChange, this, [this](int lastRow, int) {
-        if (!m_binding) kindChanged(lastRow);
+    connect(tdbGridKind, &forms::Grid::rowColChange, this, [this] {
+        if (!m_binding) m_guard.run([this] { kindChanged(); }, QStringLiteral("frmRateTest.kindChanged"));
     });
     connect(tdbGridRate, &forms::Grid::rowColChange, this, [this](int lastRow, int lastCol) {
         if (!m_binding) rateCellChanged(lastRow, lastCol);
@@ -306,43 +311,31 @@ void frmRateTest::cmdCancel_Click() {
 }
 
 void frmRateTest::cboArea_Click() {
-    // The rates shown stay those of the area shown.
-    const auto keepShownArea = [this] {
-        matrix.SelectedAreaId = m_shownArea;
-        Busy b(m_binding);
-        cboArea->setCurrentIndex(cboArea->findData(m_shownArea));
-    };
     tdbGridRate->update();
     if (matrix.RatesChanged &&
         ratesQuestion(QStringLiteral("Apply Rate changes for Kind ") + matrix.CurrentKindCode +
                       QStringLiteral("?")) == forms::Answer::Yes) {
         // The changes belong to the area shown.
         matrix.SelectedAreaId = m_shownArea;
-        if (!cmdSave_Click()) return keepShownArea();
+        if (!cmdSave_Click()) return m_guard.putBack();
     }
     matrix.SelectedAreaId = cboArea->currentIndex() < 0 ? 0 : cboArea->currentData().toInt();
-    if (!LoadRateMatrix()) keepShownArea();
+    // The rates shown stay those of the area shown.
+    if (!LoadRateMatrix()) m_guard.putBack();
 }
 
-void frmRateTest::kindChanged(int lastRow) {
+void frmRateTest::kindChanged() {
     const int row = tdbGridKind->row();
     if (row < 0) return;
-    // The rates shown stay those of the kind shown, and so does its row.
-    const auto keepShownKind = [this, lastRow] {
-        Busy b(m_binding);
-        tdbGridKind->setRow(lastRow);
-    };
     tdbGridRate->update();
+    // The rates shown stay those of the kind shown, and so does its row.
     if (matrix.RatesChanged &&
         ratesQuestion(QStringLiteral("Save Rate changes for Kind ") + matrix.CurrentKindCode +
                       QStringLiteral("?")) == forms::Answer::Yes &&
         !cmdSave_Click())
-        return keepShownKind();
-    const QString shown = matrix.CurrentKindCode;
+        return m_guard.putBack();
     matrix.CurrentKindCode = KindArray.value(row, 0).toString();
-    if (LoadRateMatrix()) return;
-    matrix.CurrentKindCode = shown;
-    keepShownKind();
+    if (!LoadRateMatrix()) m_guard.putBack();
 }
 
 void frmRateTest::rateCellChanged(int lastRow, int lastCol) {

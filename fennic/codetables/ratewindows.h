@@ -5,6 +5,7 @@
 #include "fennic/codetables/ratematrix.h"
 #include "fennic/frame/bascommon.h"
 #include "platform/forms/rowsource.h"
+#include "platform/forms/useraction.h"
 
 #include <QWidget>
 
@@ -41,8 +42,8 @@ public:
     bool cmdSave_Click();
     void cmdCancel_Click();
     void cboArea_Click();
-    // The kind grid's current row moved from lastRow.
-    void kindChanged(int lastRow);
+    // The kind grid's current row moved.
+    void kindChanged();
     void rateCellChanged(int lastRow, int lastCol);
 
 protected:
@@ -57,6 +58,9 @@ private:
     bool m_loaded = false;
     bool m_binding = false;
     qint32 m_shownArea = 0;
+    // A kind or area picked whose rates cannot be read, or whose changes cannot be applied, is
+    // put back with the rates shown.
+    forms::ActionGuard m_guard;
 };
 
 class frmRateArea : public QWidget, public AsksBeforeClosing {

@@ -288,12 +288,22 @@ WindowState::WindowState(QWidget* window)
                 }));
         } else if (auto* view = qobject_cast<QAbstractItemView*>(w); view && view->selectionModel()) {
             if (insideCombo(view)) continue;
-            m_controls.push_back(held<QItemSelectionModel, QPersistentModelIndex>(
-                view->selectionModel(), QPersistentModelIndex(view->currentIndex()),
-                [](QItemSelectionModel* s, const QPersistentModelIndex& at) {
-                    if (s->currentIndex() != at)
+            m_controls.push_back(held<QAbstractItemView, QPersistentModelIndex>(
+                view, QPersistentModelIndex(view->currentIndex()),
+                [](QAbstractItemView* v, const QPersistentModelIndex& at) {
+                    QItemSelectionModel* s = v->selectionModel();
+                    if (!s || s->currentIndex() == at) return;
+                    const QModelIndex was = s->currentIndex();
+                    {
+                        // No handler of the window's sees the move: only the view itself follows
+                        // it (a grid's row source and its row marker too), its own signals held.
+                        const QSignalBlocker quiet(s);
                         s->setCurrentIndex(at,
                                            QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+                    }
+                    QMetaObject::invokeMethod(v, "currentChanged", Q_ARG(QModelIndex, QModelIndex(at)),
+                                              Q_ARG(QModelIndex, was));
+                    v->viewport()->update();
                 }));
         }
     }
@@ -328,6 +338,11 @@ std::shared_ptr<const WindowState> ActionGuard::stateNow() const {
     auto s = std::make_shared<WindowState>(m_window);
     if (m_holdVariables) m_holdVariables(*s);
     return s;
+}
+
+void ActionGuard::putBack() const {
+    if (!m_state || m_stateAction != ado::currentAction()) return;
+    QTimer::singleShot(0, m_window, [state = m_state] { state->putBack(); });
 }
 
 bool ActionGuard::failedInAction() const {

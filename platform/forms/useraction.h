@@ -79,6 +79,9 @@ public:
     // window and its held variables are put back as the action found them once the handler is done, and the
     // action's further handlers on this window do not run. False when it failed.
     bool run(const std::function<void()>& handler, const QString& where);
+    // Puts the window and its held variables back as the action under way found them, once the
+    // press is done: for a handler that refuses the action for a reason of its own.
+    void putBack() const;
     // Whether the action under way failed on this window (its further handlers are not run).
     bool failedInAction() const;
 

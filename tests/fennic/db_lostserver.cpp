@@ -51,10 +51,7 @@ const std::map<QString, QString> kApart = {
 };
 
 // Offenders the sweep meets that are not mended yet, by window and press, and what they show.
-const std::map<QString, QString> kMet = {
-    {QStringLiteral("Rates: pick in tdbGridKind"),
-     QStringLiteral("a kind picked as the link goes leaves the list on the picked row")},
-};
+const std::map<QString, QString> kMet = {};
 
 TEST_F(LostServer, EveryWindowKeepsWhatItShowsAndSaysWhyOnce) {
     ASSERT_EQ(QGuiApplication::platformName(), "xcb") << "this test needs the test's own X display";

@@ -508,6 +508,8 @@ inline QStringList sweepWindow(QWidget* shownWindow, const QString& name, SweepB
     const QStringList before = detail::showing(window, server);
     server.lose();
     presses.front().press();
+    // What the press left to do once it is handled (a pick put back) is done before the user's next.
+    QApplication::processEvents();
     server.nextAction();
     const size_t shown = boxes.shown().size();
     presses.front().press();
