@@ -133,7 +133,7 @@ bool clsRateMatrix::SaveRateMatrix(const QDate& today) {
         return true;
     });
     if (!saved) {
-        TellLinkLost();
+        TellLostOrRefused();
         return false;
     }
     LoadRateMatrix(CurrentKindCode, SelectedAreaId);

@@ -197,7 +197,7 @@ ado::RecordsetPtr OpenRecordset(const QString& sql, const QVariantList& params) 
                         : rs->Open(sql, c, params, ado::CursorType::ForwardOnly, ado::LockType::ReadOnly);
     if (!ok || rs->State() != ado::ObjectState::Open) {
         ++g_readFailures;
-        TellLinkLost();
+        TellLostOrRefused();
         return nullptr;
     }
     return rs;
@@ -263,7 +263,11 @@ bool MayTellFailure() {
     return !linkLost() || !forms::failureToldInAction();
 }
 
-bool TellLinkLost() {
+bool LinkLost() {
+    return linkLost();
+}
+
+bool TellLostOrRefused() {
     const QString words = ado::serverFailureWords(state().connection->Errors());
     if (!linkLost() && words.isEmpty()) return false;
     if (MayTellFailure())

@@ -41,8 +41,8 @@ bool VersionAccepted(const QString& version, int major, int minor, int patch);
 QString VersionRefusalText(const QString& version);
 
 // Rows of a statement, values bound to its "?" markers; null when it fails. A read lost with the
-// link to the server or refused by it says so (TellLinkLost); other failures are quiet. A caller replaces
-// what it shows only once the rows came: null is no "no rows".
+// link to the server or refused by it says so (TellLostOrRefused); other failures are quiet. A caller
+// replaces what it shows only once the rows came: null is no "no rows".
 ado::RecordsetPtr OpenRecordset(const QString& sql, const QVariantList& params = {});
 // How many reads of OpenRecordset have failed so far: a step that compares it before and after
 // knows whether what it read is whole, and keeps what it shows when not.
@@ -68,9 +68,11 @@ QString QuoteOrNull(const QString& text);
 // show now: the link is not lost, or no failure is told yet in this action (the box that names
 // the lost link takes it as told, forms::failureToldInAction).
 bool MayTellFailure();
+// True while the link to the server is lost: found lost by a statement, not opened again yet.
+bool LinkLost();
 // When the link to the server is lost, or the server refused the last statement, says so once per
 // action with the data layer's words; true when it did.
-bool TellLinkLost();
+bool TellLostOrRefused();
 // SQL for a single-precision column as the decimal number typed into it (8765.435, where a plain
 // cast gives 8765.43 and double precision 8765.4345703125), so that costs add up to the cent.
 QString ExactNumber(const QString& column);

@@ -178,9 +178,37 @@ forms::StatusBar* StatusBarOf() {
     return g_statusBar;
 }
 
+namespace {
+
+const QString kConnected = QStringLiteral("Connected");
+const QString kNotConnected = QStringLiteral("NOT Connected");
+const QString kLinkLost = QStringLiteral("Connection lost");
+
+QString connectionPanel() {
+    const QString text = ConnectionText();
+    if (text.isEmpty() || !LinkLost()) return text;
+    return text + QStringLiteral(" (connection lost)");
+}
+
+} // namespace
+
 void SetStatus(const QString& message) {
     setPanel(1, message);
-    setPanel(2, ConnectionText());
+    setPanel(2, connectionPanel());
+}
+
+QString ConnectionStatus() {
+    if (ConnectionText().isEmpty()) return kNotConnected;
+    return LinkLost() ? kLinkLost : kConnected;
+}
+
+void ShowConnectionStatus() {
+    if (!g_statusBar) return;
+    QLabel* message = g_statusBar->panel(1);
+    if (message && (message->text() == kConnected || message->text() == kLinkLost))
+        setPanel(1, ConnectionStatus());
+    QLabel* connection = g_statusBar->panel(2);
+    if (connection && connection->text() != connectionPanel()) setPanel(2, connectionPanel());
 }
 
 QString StatusText() {

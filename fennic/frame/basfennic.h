@@ -44,8 +44,13 @@ QString DefaultEncryptorCommands();
 // The status line the program writes to (the main window's).
 void SetStatusBar(forms::StatusBar* bar);
 forms::StatusBar* StatusBarOf();
-// Panel 1 := message, panel 2 := ConnectionText.
+// Panel 1 := message, panel 2 := ConnectionText, with a lost link said after it.
 void SetStatus(const QString& message);
+// The connection in words: "Connected", "NOT Connected", or that its link is lost.
+QString ConnectionStatus();
+// The panels follow the link as it is lost and opened again: panel 2, and panel 1 where it
+// shows the connection's words.
+void ShowConnectionStatus();
 // Panel 1's text (the report runs read it back).
 QString StatusText();
 void SetStatusTime(const QString& text);

@@ -31,6 +31,7 @@
 #include <QPainter>
 #include <QScopeGuard>
 #include <QTime>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include <utility>
@@ -124,6 +125,10 @@ frmMDIFennic::frmMDIFennic() {
     m_status->addTimePanel(QStringLiteral("Clock"), 1200)->setToolTip(QStringLiteral("System Time"));
     setStatusBar(m_status);
     SetStatusBar(m_status);
+    // The status follows the link as statements find it lost and the next action opens it again.
+    auto* linkWatch = new QTimer(this);
+    connect(linkWatch, &QTimer::timeout, this, [] { ShowConnectionStatus(); });
+    linkWatch->start(500);
 
     buildMenus();
     clsWindow::instance().SetArea(area());
@@ -446,7 +451,7 @@ void frmMDIFennic::ConnectAtStart() {
         AfterOpen();
     else
         EnableMenus(false);
-    SetStatus(ConnectionText().isEmpty() ? QStringLiteral("NOT Connected") : QStringLiteral("Connected"));
+    SetStatus(ConnectionStatus());
 }
 
 void frmMDIFennic::OpenDatabaseChosen() {
@@ -456,7 +461,7 @@ void frmMDIFennic::OpenDatabaseChosen() {
         AfterOpen();
     else
         EnableMenus(false);
-    SetStatus(ConnectionText().isEmpty() ? QStringLiteral("NOT Connected") : QStringLiteral("Connected"));
+    SetStatus(ConnectionStatus());
 }
 
 QStringList frmMDIFennic::DivisionFixStatements() {

@@ -241,8 +241,8 @@ void frmGraph::Load() {
     m_loaded = true;
     LoadGraphFonts(grphGraph);
     if (FillIncidentCombo(cboIncident)) return;
-    // A lost link is said once, by its own box.
-    if (!TellLinkLost())
+    // A lost link or a refusal is said once, by its own box.
+    if (!TellLostOrRefused())
         forms::msgBox(QStringLiteral("Unload To Load Incidents"), forms::Buttons::OK,
                       forms::Icon::Information, windowTitle());
 }

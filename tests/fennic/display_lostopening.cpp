@@ -7,16 +7,19 @@
 #define FENNIC_NO_MAIN
 #include "fennic/main.cpp"
 
+#include "fennic/frame/basfennic.h"
 #include "fennic/frame/clswindow.h"
 #include "fennic/frame/mainwindow.h"
 #include "platform/ado/connection.h"
 #include "platform/forms/dialogs.h"
+#include "platform/forms/widgets.h"
 #include "tests/fennic/programwindows.h"
 #include "tests/support/testsupport.h"
 #include "tests/support/userkeys.h"
 
 #include <QComboBox>
 #include <QGuiApplication>
+#include <QLabel>
 #include <QMenuBar>
 #include <QTest>
 
@@ -66,6 +69,33 @@ TEST_F(LostOpening, AWindowChosenOnALostLinkSaysWhyOnceAndOpensWithItsRowsOnceIt
         w->close();
         QApplication::processEvents();
     }
+}
+
+// The status line said "Connected" while every press met the lost link.
+TEST_F(LostOpening, TheStatusLineSaysTheLinkIsLostUntilTheNextActionOpensItAgain) {
+    forms::StatusBar* status = StatusBarOf();
+    ASSERT_NE(status, nullptr);
+    SetStatus(ConnectionStatus());
+    const QString connection = status->panel(2)->text();
+    ASSERT_FALSE(connection.isEmpty());
+    EXPECT_EQ(status->panel(1)->text(), QStringLiteral("Connected"));
+
+    testsupport::AnswerBoxes boxes{{"Enter", Qt::Key_Return}};
+    testsupport::endSessions(db);
+    testsupport::clickMenu(main->menuBar(), {"Edit", "Divisions..."});
+    ASSERT_EQ(boxes.texts.size(), 1) << boxes.texts.join(" / ").toStdString();
+    (void)QTest::qWaitFor([status] { return status->panel(1)->text() != QStringLiteral("Connected"); }, 2000);
+    EXPECT_EQ(status->panel(1)->text(), QStringLiteral("Connection lost"));
+    EXPECT_EQ(status->panel(2)->text(), connection + QStringLiteral(" (connection lost)"));
+
+    // The next press opens the link again, and the line says so.
+    testsupport::clickMenu(main->menuBar(), {"Edit", "Divisions..."});
+    QWidget* w = clsWindow::instance().OpenWindow(QStringLiteral("Division"));
+    ASSERT_NE(w, nullptr);
+    w->close();
+    QApplication::processEvents();
+    (void)QTest::qWaitFor([status, connection] { return status->panel(2)->text() == connection; }, 2000);
+    EXPECT_EQ(status->panel(2)->text(), connection);
 }
 
 } // namespace

@@ -302,9 +302,9 @@ void ReportRun::RunSelectedReport(qint16 mode, const QString& category,
     }
     const QString title = StatusText().mid(15);
     if (!ok) {
-        // A run stopped by a lost link is told by the box that names the link; the run's own box
-        // after it would say nothing more.
-        if (TellLinkLost()) return;
+        // A run stopped by a lost link or a refusal is told by the box that names it; the run's
+        // own box after it would say nothing more.
+        if (TellLostOrRefused()) return;
         forms::msgBox(
             (ReportMessage.isEmpty() ? QStringLiteral("Unable To Display Report: ") : ReportMessage) + title,
             forms::Buttons::OK, forms::Icon::Information, kWindowTitle);
