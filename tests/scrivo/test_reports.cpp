@@ -116,6 +116,24 @@ TEST_F(ReportData, PaymentSummaryListsEachPostingOnceWithTheEquipmentsAdjustment
     EXPECT_FALSE(GetSQL(0));
 }
 
+TEST_F(ReportData, PaymentSummaryGrossAddsADayWithoutASecondRate) {
+    // A day posted on its first rate alone keeps its second amount empty; its gross is its amount.
+    exec("UPDATE contractorpost SET sunits = NULL, srate = NULL, samt = NULL WHERE contractorpostid = 2");
+    prepare(4);
+    State().gReport->setPrintTime(QDateTime(QDate(2024, 9, 1), QTime(9, 30)));
+    ShowReport(false, 1);
+    ASSERT_FALSE(printer->jobs().isEmpty());
+    const QString text = scrivotest::printedText(printer->jobs().last());
+    const auto lineOf = [&](const QString& start) {
+        for (const QString& line : text.split(QLatin1Char('\n')))
+            if (line.trimmed().startsWith(start)) return line.simplified();
+        return QString();
+    };
+    EXPECT_TRUE(lineOf("07/02/2024").endsWith(" 0.00 1,250.00")) << lineOf("07/02/2024").toStdString();
+    EXPECT_EQ(lineOf("Gross").toStdString(), "Gross $2,690.50");
+    EXPECT_EQ(lineOf("Contractor gross").toStdString(), "Contractor gross $3,490.50");
+}
+
 TEST_F(ReportData, SelectionsOfTheListings) {
     testsupport::TestDialogScript script;
     RunState& s = State();
@@ -167,6 +185,48 @@ TEST_F(ReportData, SummaryOfHoursForAPersonStaysInTheCurrentIncident) {
     s.gPersonID = -1;
     s.gReportNumber = 3;
     EXPECT_FALSE(GetSQL(0));
+}
+
+TEST_F(ReportData, SummaryOfHoursKeepsEachPersonOnOnePageAndApartFromTheNext) {
+    // Forty more crew members with two kinds each, every third with a commissary debit: pages
+    // break among them.
+    exec(R"SQL(
+INSERT INTO persons (personid, resourceid, firstname, lastname, ssn, fedcode, pstatus, kindcode)
+    SELECT 3000 + n, 100, 'P' || n, 'Zed', '9000000' || lpad(n::text, 2, '0'), 'FED', 'A', 'FFT2'
+    FROM generate_series(1, 40) AS n;
+INSERT INTO personspost (personspostid, personid, activitydt, starttime, stoptime, hours, kindcode, accountingid)
+    SELECT 100 + 2 * n + k, 3000 + n, '2024-07-01'::date + k, '1899-12-30 06:00', '1899-12-30 16:00', 10,
+           CASE k WHEN 0 THEN 'FFT2' ELSE 'FFT1' END, 10
+    FROM generate_series(1, 40) AS n, generate_series(0, 1) AS k;
+INSERT INTO personsdebit (personsdebitid, personid, activitydt, description, amt)
+    SELECT 100 + n, 3000 + n, '2024-07-02', 'Socks', 5 FROM generate_series(3, 40, 3) AS n;
+)SQL");
+    prepare(3);
+    const auto doc = State().gReport->format();
+    ASSERT_GT(doc->pageCount(), 2);
+    for (int page = 0; page < doc->pageCount(); ++page) {
+        SCOPED_TRACE(page + 1);
+        const auto texts = doc->pageTexts(page);
+        // Texts of the body in reading order: a person's name is followed by their total on the page.
+        QString open;
+        for (std::size_t i = 0; i < texts.size(); ++i) {
+            const auto& t = texts[i];
+            if (t.text.startsWith(QLatin1String("Zed, ")) || t.text.startsWith(QLatin1String("Able, ")) ||
+                t.text.startsWith(QLatin1String("Baker, ")))
+                open = t.text;
+            else if (t.text == QLatin1String("Total"))
+                open.clear();
+            else if (t.text == QLatin1String("Commissary debits")) {
+                // The next person starts as far below a debit as below a total without one.
+                for (std::size_t j = i + 1; j < texts.size(); ++j)
+                    if (texts[j].text.startsWith(QLatin1String("Zed, "))) {
+                        EXPECT_GE(texts[j].rect.top() - t.rect.bottom(), 150) << texts[j].text.toStdString();
+                        break;
+                    }
+            }
+        }
+        EXPECT_TRUE(open.isEmpty()) << open.toStdString() << " is parted from their total";
+    }
 }
 
 TEST_F(ReportData, PersonnelTimeReportKeepsToTheOfficesFaxNumbers) {
