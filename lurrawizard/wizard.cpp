@@ -621,7 +621,6 @@ void Wizard::setStep(int step, int direction) {
 
 void Wizard::next() {
     if (m_busy || !cmdNav[3]->isEnabled()) return;
-    ado::beginAction();
     if (m_step == 5) {
         const forms::Answer a = forms::msgBox(
             QStringLiteral("Do you want to merge Incidents into a single Incident?\r\n\r\nNote: If merging "
@@ -655,7 +654,6 @@ void Wizard::next() {
 
 void Wizard::back() {
     if (m_busy || !cmdNav[2]->isEnabled()) return;
-    ado::beginAction();
     setStep(m_step == 11 ? 5 : m_step == 8 ? 2 : m_step - 1, 1);
 }
 
@@ -1076,7 +1074,6 @@ void Wizard::browse(int index) {
 
 void Wizard::checkDatabases() {
     if (m_busy) return;
-    ado::beginAction();
     setBusy(true);
     completedCheck(false);
     completedMerge(false);
@@ -1176,7 +1173,6 @@ bool Wizard::serverWent(const ServerWatch& watch) const {
 
 void Wizard::runMerge() {
     if (m_busy || !currentMerge) return;
-    ado::beginAction();
     cmdMerge->setEnabled(false);
     setBusy(true);
     const ServerWatch watch = watchServer();
@@ -1208,7 +1204,6 @@ void Wizard::runMerge() {
 
 void Wizard::runSplit() {
     if (m_busy || !currentSplit) return;
-    ado::beginAction();
     cmdSplit->setEnabled(false);
     setBusy(true);
     const ServerWatch watch = watchServer();

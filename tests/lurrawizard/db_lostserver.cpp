@@ -6,13 +6,12 @@
 #include "database/suitedb.h"
 #include "lurrawizard/wizard.h"
 #include "platform/ado/connection.h"
-#include "platform/forms/dialogs.h"
 #include "platform/server/credentials.h"
 #include "platform/server/localserver.h"
 #include "tests/lurrawizard/windowfixture.h"
 #include "tests/support/lostsweep.h"
-#include "tests/support/modal.h"
 #include "tests/support/ownlocalinstance.h"
+#include "tests/support/userkeys.h"
 
 #include <QDir>
 #include <QMessageBox>
@@ -165,6 +164,7 @@ struct PageCase {
     bool progressLine = false; // the page says why in its progress list, not in a box
     std::function<bool(const Wizard&)> wentOn;
     QLabel* Wizard::*message = nullptr; // or in its own message line, not in a box
+    bool openedStopped = false;         // the wizard opened with the server already stopped
 };
 
 // Pages no press of which reads the server.
@@ -172,7 +172,7 @@ struct PageCase {
 // texts; 8 and 11: ticking an incident is the list's own (the incidents are read by the Next before).
 
 TEST_F(LostServer, EachPageSaysWhyOnceAndKeepsWhatItShows) {
-    const auto nextKey = [](Wizard& w) { QTest::mouseClick(w.cmdNav[3], Qt::LeftButton); };
+    const auto nextKey = [](Wizard& w) { testsupport::clickAt(w.cmdNav[3]); };
     const std::vector<PageCase> cases{
         {QStringLiteral("server page"), false, 1, [&](Wizard& w) { typeInto(w.txtPassword, password); },
          nextKey, false, [](const Wizard& w) { return w.stepIndex() == 2; }, &Wizard::lblMessage},
@@ -187,7 +187,7 @@ TEST_F(LostServer, EachPageSaysWhyOnceAndKeepsWhatItShows) {
          false,
          3,
          {},
-         [](Wizard& w) { QTest::mouseClick(w.cmdCheckDB, Qt::LeftButton); },
+         [](Wizard& w) { testsupport::clickAt(w.cmdCheckDB); },
          true,
          [](const Wizard& w) { return w.checkCompleted; }},
         {QStringLiteral("split paths"), true, 7,
@@ -197,74 +197,88 @@ TEST_F(LostServer, EachPageSaysWhyOnceAndKeepsWhatItShows) {
          },
          nextKey, false,
          [](const Wizard& w) { return w.stepIndex() == 8 && w.lstIncidents->topLevelItemCount() == 2; }},
+        {QStringLiteral("server page opened on the stopped server"), false, 1,
+         [&](Wizard& w) { typeInto(w.txtPassword, password); }, nextKey, false,
+         [](const Wizard& w) { return w.stepIndex() == 2; }, &Wizard::lblMessage, true},
     };
 
-    forms::DialogScript boxes([](const QString&) {});
-    testsupport::ModalGuard guard;
+    // Every box is answered on the screen by Enter, as a user answers it.
+    testsupport::AnswerBoxes boxes{{"Enter", Qt::Key_Return}};
     QStringList offenders;
     QString error;
     for (const PageCase& c : cases) {
+        if (c.openedStopped) {
+            ASSERT_TRUE(local.stop());
+        }
         const auto opened = open();
         Wizard& w = *opened;
-        if (c.split) w.optSplit->setChecked(true);
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+        if (c.split) testsupport::clickCaption(w.optSplit);
         // The pages before, as the user goes through them.
-        w.next();
+        nextKey(w);
         if (c.step != 1) {
             cases[0].fill(w);
-            w.next();
+            nextKey(w);
         }
         if (c.step == 3) {
             cases[1].fill(w);
-            w.next();
+            nextKey(w);
         }
         ASSERT_EQ(w.stepIndex(), c.step) << c.name.toStdString() << w.lblIDMessage->text().toStdString();
         if (c.fill) c.fill(w);
         QApplication::processEvents();
         const QStringList shown = testsupport::shownState(&w);
-        const QStringList progress = lines(w.lstProgress[0]);
         ASSERT_TRUE(local.stop());
-        const size_t boxesBefore = boxes.shown().size();
-        c.press(w);
-        QApplication::processEvents();
-        const size_t said = boxes.shown().size() - boxesBefore;
-        // What the page says why on is left out of the comparison.
-        QString saidOn;
-        if (c.progressLine) {
-            const QStringList now = lines(w.lstProgress[0]);
-            if (said != 0 || now.size() != progress.size() + 1 || now.mid(0, progress.size()) != progress ||
-                !now.back().contains(QLatin1String("does not answer")))
-                offenders << c.name + QStringLiteral(": one progress line naming the lost server wanted, ") +
-                                 QString::number(said) + QStringLiteral(" boxes and lines: ") +
-                                 now.mid(progress.size()).join(QStringLiteral(" / "));
-            saidOn = w.lstProgress[0]->objectName();
-        } else if (c.message) {
-            QLabel* line = w.*c.message;
-            if (said != 0 || !line->text().startsWith(QLatin1String("The server is stopped.\nServer: ")))
-                offenders << c.name + QStringLiteral(": its line saying the server is stopped wanted: ") +
-                                 QString::number(said) + QStringLiteral(" boxes, ") + line->text();
-            saidOn = line->objectName();
-        } else if (said != 1 || !boxes.shown().back().text.contains(QLatin1String("does not answer"))) {
-            offenders << c.name + QStringLiteral(": one box naming the lost server wanted: ") +
-                             QString::number(said) + QStringLiteral(" boxes ") +
-                             (said ? boxes.shown().back().text : QString());
+        // The server kept away for several presses: each says why once and leaves the page.
+        for (int press = 1; press <= 3; ++press) {
+            const QString name = c.name + QStringLiteral(", press ") + QString::number(press);
+            const QStringList progress = lines(w.lstProgress[0]);
+            const qsizetype boxesBefore = boxes.texts.size();
+            c.press(w);
+            QApplication::processEvents();
+            const qsizetype said = boxes.texts.size() - boxesBefore;
+            // What the page says why on is left out of the comparison.
+            QString saidOn;
+            if (c.progressLine) {
+                const QStringList now = lines(w.lstProgress[0]);
+                if (said != 0 || now.size() != progress.size() + 1 ||
+                    now.mid(0, progress.size()) != progress ||
+                    !now.back().contains(QLatin1String("does not answer")))
+                    offenders << name +
+                                     QStringLiteral(": one progress line naming the lost server wanted, ") +
+                                     QString::number(said) + QStringLiteral(" boxes and lines: ") +
+                                     now.mid(progress.size()).join(QStringLiteral(" / "));
+                saidOn = w.lstProgress[0]->objectName();
+            } else if (c.message) {
+                QLabel* line = w.*c.message;
+                if (said != 0 || !line->text().startsWith(QLatin1String("The server is stopped.\nServer: ")))
+                    offenders << name + QStringLiteral(": its line saying the server is stopped wanted: ") +
+                                     QString::number(said) + QStringLiteral(" boxes, ") + line->text();
+                saidOn = line->objectName();
+            } else if (said != 1 || !boxes.texts.back().contains(QLatin1String("does not answer"))) {
+                offenders << name + QStringLiteral(": one box naming the lost server wanted: ") +
+                                 QString::number(said) + QStringLiteral(" boxes ") +
+                                 boxes.texts.mid(boxesBefore).join(QStringLiteral(" / "));
+            }
+            QStringList now = testsupport::shownState(&w), before = shown;
+            if (!saidOn.isEmpty()) {
+                const auto ofIt = [&](const QString& l) { return l.startsWith(saidOn + QLatin1Char(' ')); };
+                now.removeIf(ofIt);
+                before.removeIf(ofIt);
+            }
+            if (now != before)
+                offenders << name + QStringLiteral(": changed what it shows: ") +
+                                 testsupport::shownChanges(before, now);
+            if (w.stepIndex() != c.step) offenders << name + QStringLiteral(": left its page");
         }
-        QStringList now = testsupport::shownState(&w), before = shown;
-        if (!saidOn.isEmpty()) {
-            const auto ofIt = [&](const QString& l) { return l.startsWith(saidOn + QLatin1Char(' ')); };
-            now.removeIf(ofIt);
-            before.removeIf(ofIt);
-        }
-        if (now != before)
-            offenders << c.name + QStringLiteral(": changed what it shows: ") +
-                             testsupport::shownChanges(before, now);
-        if (w.stepIndex() != c.step) offenders << c.name + QStringLiteral(": left its page");
         ASSERT_TRUE(local.ensureRunning(&error)) << error.toStdString();
-        const size_t boxesBack = boxes.shown().size();
+        const qsizetype boxesBack = boxes.texts.size();
         c.press(w);
         QApplication::processEvents();
-        if (boxes.shown().size() != boxesBack || !c.wentOn(w))
+        if (boxes.texts.size() != boxesBack || !c.wentOn(w))
             offenders << c.name + QStringLiteral(": the server back, the press did not go on: ") +
-                             w.lblIDMessage->text() + w.lblSplitIDmsg->text() + w.lblMessage->text() +
+                             boxes.texts.mid(boxesBack).join(QStringLiteral(" / ")) + w.lblIDMessage->text() +
+                             w.lblSplitIDmsg->text() + w.lblMessage->text() +
                              lines(w.lstProgress[0]).join(QStringLiteral(" / "));
         w.close();
     }
@@ -276,8 +290,9 @@ TEST_F(LostServer, EachPageSaysWhyOnceAndKeepsWhatItShows) {
 // is back: the run stops saying why once and nothing it did not store, the wizard stays on its
 // page, and the user's way on from there makes the result.
 TEST_F(LostServer, TheLongRunsStopOnceAndGoOnOnceTheServerIsBack) {
-    forms::DialogScript boxes([](const QString&) {});
-    testsupport::ModalGuard guard;
+    // Every box is answered on the screen by Enter; the question whether to fold the incidents
+    // into one takes its first answer, Yes.
+    testsupport::AnswerBoxes boxes{{"Enter", Qt::Key_Return}};
     int made = 0;
     QString result; // the database the run makes
     const auto logIn = [&](Wizard& w, bool split) {
@@ -299,7 +314,6 @@ TEST_F(LostServer, TheLongRunsStopOnceAndGoOnOnceTheServerIsBack) {
     const auto toFold = [&](Wizard& w) {
         toMerge(w);
         click(w.cmdMerge);
-        boxes.answer(forms::Answer::Yes);
         click(w.cmdNav[3]);
         tick(w.lstMergeInc, 0);
     };
@@ -386,10 +400,10 @@ TEST_F(LostServer, TheLongRunsStopOnceAndGoOnOnceTheServerIsBack) {
          },
          QStringLiteral("Modifying primary key in table: Incidents")},
     };
-    const auto said = [&](const Wizard& w, size_t boxesFrom, const std::array<qsizetype, 3>& linesFrom) {
+    const auto said = [&](const Wizard& w, qsizetype boxesFrom, const std::array<qsizetype, 3>& linesFrom) {
         QStringList texts;
-        for (size_t i = boxesFrom; i < boxes.shown().size(); ++i)
-            texts << boxes.shown()[i].text;
+        for (qsizetype i = boxesFrom; i < boxes.texts.size(); ++i)
+            texts << boxes.texts[i];
         for (int l = 0; l < 3; ++l)
             if (w.lstProgress[l]->isVisible()) texts << lines(w.lstProgress[l]).mid(linesFrom[l]);
         for (const QLabel* label : {w.lblSelectedInc, w.lblIncSelected})
@@ -418,7 +432,7 @@ TEST_F(LostServer, TheLongRunsStopOnceAndGoOnOnceTheServerIsBack) {
                 };
                 run.reach(w);
                 ASSERT_EQ(w.stepIndex(), run.page) << name.toStdString();
-                const size_t boxesFrom = boxes.shown().size();
+                const qsizetype boxesFrom = boxes.texts.size();
                 const std::array<qsizetype, 3> linesFrom{w.lstProgress[0]->topLevelItemCount(),
                                                          w.lstProgress[1]->topLevelItemCount(),
                                                          w.lstProgress[2]->topLevelItemCount()};
@@ -432,10 +446,10 @@ TEST_F(LostServer, TheLongRunsStopOnceAndGoOnOnceTheServerIsBack) {
                 const qsizetype why = std::count_if(told.cbegin(), told.cend(), [](const QString& t) {
                     return ado::namesLostLink(t) || t.contains(QLatin1String("does not answer"));
                 });
-                for (size_t i = boxesFrom; i < boxes.shown().size(); ++i)
-                    if (boxes.shown()[i].text.contains(QRegularExpression(QStringLiteral("\\d{6}"))))
+                for (qsizetype i = boxesFrom; i < boxes.texts.size(); ++i)
+                    if (boxes.texts[i].contains(QRegularExpression(QStringLiteral("\\d{6}"))))
                         offenders << name + QStringLiteral(": a box gives an error number: ") +
-                                         boxes.shown()[i].text;
+                                         boxes.texts[i];
                 if (!run.wentOn(w)) {
                     // A new connection of the run's own may find the server again and go through.
                     if (why != 1)
@@ -468,7 +482,7 @@ TEST_F(LostServer, TheLongRunsStopOnceAndGoOnOnceTheServerIsBack) {
 // offers a result, and every press of Split says why again. The server started, Split makes the
 // database and Next tells of it.
 TEST_F(LostServer, ASplitThatStoppedOffersNoResultAndSplitsOnceTheServerIsBack) {
-    testsupport::ModalGuard guard;
+    testsupport::AnswerBoxes boxes{{"Enter", Qt::Key_Return}};
     const auto opened = open();
     Wizard& w = *opened;
     click(w.optSplit);
@@ -494,17 +508,13 @@ TEST_F(LostServer, ASplitThatStoppedOffersNoResultAndSplitsOnceTheServerIsBack) 
     ASSERT_TRUE(local.stop());
     for (int press = 1; press <= 2; ++press) {
         SCOPED_TRACE(press);
-        // A box the press brings is answered with Enter; what it says counts with the new lines.
-        auto said = std::make_shared<QStringList>();
-        testsupport::whenModal([said](QDialog* box) {
-            if (auto* m = qobject_cast<QMessageBox*>(box)) *said << m->text();
-            QTest::keyClick(box, Qt::Key_Return);
-        });
+        // What a box the press brings says counts with the new lines.
+        const qsizetype boxesFrom = boxes.texts.size();
         click(w.cmdSplit);
-        const int boxes = static_cast<int>(said->size());
-        testsupport::ModalDriver::instance().clear();
+        const auto said = std::make_shared<QStringList>(boxes.texts.mid(boxesFrom));
+        const qsizetype boxCount = said->size();
         *said << lines(w.lstProgress[1]);
-        EXPECT_LE(boxes, 1) << said->join(QStringLiteral(" / "));
+        EXPECT_LE(boxCount, 1) << said->join(QStringLiteral(" / "));
         EXPECT_EQ(std::count_if(said->cbegin(), said->cend(),
                                 [](const QString& t) {
                                     return ado::namesLostLink(t) ||
