@@ -38,6 +38,7 @@ template <typename Fn> void step(Fn fn) {
 
 frmGraph::frmGraph(const GraphWindowDesign& design, QWidget* parent)
     : QWidget(parent)
+    , m_guard(this, [this](forms::WindowState& s) { HoldVariables(s); })
     , m_design(design) {
     setObjectName(design.name);
     setWindowTitle(design.caption);
@@ -97,7 +98,8 @@ frmGraph::frmGraph(const GraphWindowDesign& design, QWidget* parent)
         chkLegend = forms::named(new QCheckBox(QStringLiteral("Individual Aircraft"), picForm),
                                  QStringLiteral("chkLegend"));
         lists->addWidget(chkLegend);
-        connect(chkLegend, &QCheckBox::clicked, this, [this] { Refresh(); });
+        connect(chkLegend, &QCheckBox::clicked, this,
+                [this] { m_guard.run([this] { Refresh(); }, QStringLiteral("frmGraph.chkLegend_Click")); });
         if (!design.flightCost)
             cboAircraft = list(QStringLiteral("cboAircraft"), QStringLiteral("Aircraft(s)"), 140);
     }
@@ -138,8 +140,13 @@ frmGraph::frmGraph(const GraphWindowDesign& design, QWidget* parent)
         connect(esc, &QShortcut::activated, cmdRefresh, &QPushButton::click);
     }
     connect(cboIncident, &QComboBox::currentIndexChanged, this, [this](int i) {
-        if (i >= 0) IncidentChosen();
+        if (i >= 0) m_guard.run([this] { IncidentChosen(); }, QStringLiteral("frmGraph.IncidentChosen"));
     });
+}
+
+void frmGraph::HoldVariables(forms::WindowState& s) {
+    s.hold(lIncidentID);
+    s.hold(grphGraph->model().GraphTitle);
 }
 
 void frmGraph::IncidentChosen() {
@@ -281,9 +288,18 @@ frmGraphDivision::frmGraphDivision(QWidget* parent)
     : frmGraph(GraphDesign(QStringLiteral("DivisionCost")), parent) {
     connect(cboDivision, &QComboBox::currentIndexChanged, this, [this](int i) {
         if (i < 0) return;
-        sDivisionCode = cboDivision->currentText();
-        Refresh();
+        m_guard.run(
+            [this] {
+                sDivisionCode = cboDivision->currentText();
+                Refresh();
+            },
+            QStringLiteral("frmGraphDivision.cboDivision_Click"));
     });
+}
+
+void frmGraphDivision::HoldVariables(forms::WindowState& s) {
+    frmGraph::HoldVariables(s);
+    s.hold(sDivisionCode);
 }
 
 void frmGraphDivision::FillDivisionCombo() {
@@ -350,7 +366,8 @@ frmGraphAircraft::frmGraphAircraft(AircraftMeasure measure, QWidget* parent)
     : frmGraph(GraphDesign(aircraftTag(measure)), parent)
     , m_measure(measure) {
     connect(cboAircraft, &QComboBox::currentIndexChanged, this, [this](int i) {
-        if (i >= 0) AircraftChosen();
+        if (i >= 0)
+            m_guard.run([this] { AircraftChosen(); }, QStringLiteral("frmGraphAircraft.AircraftChosen"));
     });
 }
 
@@ -365,6 +382,8 @@ AircraftQuery frmGraphAircraft::query() const {
 
 void frmGraphAircraft::AircraftChosen() {
     GraphModel& m = grphGraph->model();
+    const GraphModel shown = m;
+    TakeGraphReadFailure();
     m.DisplayStyle = cboAircraft->currentIndex() > 0 ? 2 : 0;
     if (lblValue) lblValue->clear();
     const AircraftQuery q = query();
@@ -390,6 +409,11 @@ void frmGraphAircraft::AircraftChosen() {
     }
     step([&] { AircraftLoadLegends(m, q); });
     step([&] { AircraftLoadGraphData(m, q); });
+    // An aircraft whose data could not be read says why, once, and the graph stays as it was.
+    if (const std::optional<AppError> failed = TakeGraphReadFailure()) {
+        m = shown;
+        ShowAppError(*failed);
+    }
     grphGraph->SetDrawMode(m_measure == AircraftMeasure::Utilization ? 2 : 3);
     forms::doEvents();
 }

@@ -5,6 +5,8 @@
 
 #include "fennic/graphs/graphdata.h"
 
+#include "platform/forms/useraction.h"
+
 #include <QWidget>
 
 class QCheckBox;
@@ -74,6 +76,11 @@ protected:
     bool event(QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     bool m_loaded = false;
+    // A pick in one of the window's lists whose graph cannot be read is put back with the graph
+    // still drawn.
+    forms::ActionGuard m_guard;
+    // What the window's picks set besides its controls, put back with them.
+    virtual void HoldVariables(forms::WindowState& s);
 
 private:
     GraphWindowDesign m_design;
@@ -105,6 +112,7 @@ public:
     void FillDivisionCombo();
 
 protected:
+    void HoldVariables(forms::WindowState& s) override;
     void FillGraph() override;
 };
 

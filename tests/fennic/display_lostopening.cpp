@@ -10,6 +10,8 @@
 #include "fennic/frame/basfennic.h"
 #include "fennic/frame/clswindow.h"
 #include "fennic/frame/mainwindow.h"
+#include "fennic/graphs/graph.h"
+#include "fennic/graphs/graphwindow.h"
 #include "platform/ado/connection.h"
 #include "platform/forms/dialogs.h"
 #include "platform/forms/widgets.h"
@@ -66,6 +68,52 @@ TEST_F(LostOpening, AWindowChosenOnALostLinkSaysWhyOnceAndOpensWithItsRowsOnceIt
             ASSERT_NE(list, nullptr);
             EXPECT_GT(list->count(), 0);
         }
+        w->close();
+        QApplication::processEvents();
+    }
+}
+
+// A graph's list picked through its open list as the link goes: one box, and the list goes back
+// to the choice the graph still draws (it showed the new incident over the old graph). Once the
+// link is back the same pick draws it.
+TEST_F(LostOpening, AGraphsListPickedAsTheLinkGoesGoesBackToTheChoiceItDraws) {
+    const Opening cases[] = {
+        {{"Graphs", "Cost by Date..."}, "CostByDate", "cboIncident"},
+        {{"Graphs", "Division Cost..."}, "DivisionCost", "cboDivision"},
+        {{"Graphs", "Aircraft Graphs", "Total Gallons Dropped..."}, "AircraftTotalGallons", "cboAircraft"},
+    };
+    for (const Opening& c : cases) {
+        SCOPED_TRACE(c.tag);
+        testsupport::AnswerBoxes boxes{{"Enter", Qt::Key_Return}};
+        testsupport::clickMenu(main->menuBar(), c.menu);
+        auto* w = qobject_cast<frmGraph*>(clsWindow::instance().OpenWindow(QLatin1String(c.tag)));
+        ASSERT_NE(w, nullptr);
+        ASSERT_TRUE(boxes.texts.isEmpty()) << boxes.texts.join(" / ").toStdString();
+        auto* list = w->findChild<QComboBox*>(QLatin1String(c.list));
+        ASSERT_NE(list, nullptr);
+        ASSERT_GT(list->count(), 1);
+        const QString shown = list->currentText();
+        const qint32 incident = w->lIncidentID;
+        const GraphModel& m = w->grphGraph->model();
+        const QString title = m.GraphTitle;
+        const int points = m.NumPoints();
+        const QString picked = list->itemText(list->currentIndex() == 1 ? 0 : 1);
+
+        testsupport::endSessions(db);
+        testsupport::pickFromOpenList(list, picked);
+        QTest::qWait(300);
+        ASSERT_EQ(boxes.texts.size(), 1) << boxes.texts.join(" / ").toStdString();
+        EXPECT_TRUE(ado::namesLostLink(boxes.texts.front())) << boxes.texts.front().toStdString();
+        EXPECT_EQ(list->currentText(), shown);
+        EXPECT_EQ(w->lIncidentID, incident);
+        EXPECT_EQ(m.GraphTitle, title);
+        EXPECT_EQ(m.NumPoints(), points);
+
+        boxes.texts.clear();
+        testsupport::pickFromOpenList(list, picked);
+        QTest::qWait(300);
+        EXPECT_TRUE(boxes.texts.isEmpty()) << boxes.texts.join(" / ").toStdString();
+        EXPECT_EQ(list->currentText(), picked);
         w->close();
         QApplication::processEvents();
     }
