@@ -60,6 +60,28 @@ void layoutFaults(const report::Template& t, int left, int width, int height, QS
             }
         }
     }
+    // A sum stands in the column of the lines it adds: its edge on the side the column aligns to.
+    const auto sourceOf = [](QString source) { return source.remove(QLatin1Char(' ')).toLower(); };
+    for (const report::Section& d : t.sections()) {
+        if (d.area != report::Area::Detail) continue;
+        for (const report::ReportObject& f : d.objects) {
+            if (f.kind != report::ReportObject::Kind::Field) continue;
+            for (const report::Section& s : t.sections())
+                for (const report::ReportObject& o : s.objects) {
+                    if (o.kind != report::ReportObject::Kind::Summary || o.op != report::SummaryOp::Sum ||
+                        sourceOf(o.source) != sourceOf(f.source))
+                        continue;
+                    const bool right = f.align == report::Align::Right;
+                    const int edge = right ? o.x + o.width : o.x, column = right ? f.x + f.width : f.x;
+                    if (std::abs(edge - column) > 20)
+                        out << QStringLiteral("%1: the sum %2 %3 at %4 twips, its column at %5")
+                                   .arg(name, where(s, o),
+                                        right ? QStringLiteral("ends") : QStringLiteral("starts"))
+                                   .arg(edge)
+                                   .arg(column);
+                }
+        }
+    }
     for (const report::SubreportSpec& sub : t.subreports())
         for (const report::Section& s : t.sections())
             for (const report::ReportObject& o : s.objects)
