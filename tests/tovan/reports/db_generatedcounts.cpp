@@ -17,9 +17,9 @@ namespace {
 
 class GeneratedCounts : public ReportsDbTest {
 protected:
-    // The "Total: n Personnel: m" line of a standard incident report of the generated incident,
-    // checked-in, pending and staging resources without strike-team components, as the window
-    // runs it by default.
+    // The "Total: n ... m" line (resources, then personnel under Pers.) of a standard incident report of the
+    // generated incident, checked-in, pending and staging resources without strike-team components, as the
+    // window runs it by default.
     QString totals(int report) {
         StandardChoices c;
         c.report = report;
@@ -34,8 +34,7 @@ protected:
         const QString pdf = dir.filePath(composed.file + QStringLiteral(".pdf"));
         r->format()->exportPdf(pdf);
         const QRegularExpressionMatch m =
-            QRegularExpression(QStringLiteral("Total:\\s+(\\d+)\\s+Personnel:\\s+(\\d+)"))
-                .match(reporttest::pdfText(pdf));
+            QRegularExpression(QStringLiteral("Total:\\s+(\\d+)\\s+(\\d+)")).match(reporttest::pdfText(pdf));
         return m.hasMatch() ? m.captured(1) + QLatin1Char('/') + m.captured(2) : QStringLiteral("no total");
     }
     // Orders of the kind groups the quick statistics show for the incident, and their personnel.

@@ -18,6 +18,7 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 
 using namespace tovan;
@@ -136,6 +137,7 @@ TEST_F(RunReports, EveryStandardTemplateRuns) {
         EXPECT_TRUE(text.contains(QLatin1String(c.expect))) << composed.file.toStdString() << "\n"
                                                             << text.toStdString();
         EXPECT_FALSE(text.contains("123456789")) << "no social security number";
+        EXPECT_TRUE(text.contains(QRegularExpression("Page 1 of \\d+"))) << composed.file.toStdString();
         // As CSV a table: every row as many cells as the headings, which are not the page's
         // date, title and page number.
         const QString csv = dir.filePath(composed.file + ".csv");
@@ -152,6 +154,7 @@ TEST_F(RunReports, EveryStandardTemplateRuns) {
                                                       {"JONES, AMY", "Agency", "BLM"},
                                                       {"JONES, AMY", "Checked In", ""},
                                                       {"JONES, AMY", "Status", "F"},
+                                                      {"Total:", "Name", "1"},
                                                       {"Total:", "Pers.", "1"}})
                           .toStdString(),
                       "");
