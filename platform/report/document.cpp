@@ -337,6 +337,68 @@ std::vector<std::vector<BandText>> linesOf(std::vector<BandText> texts) {
     return lines;
 }
 
+// A form's values with the labels that name them: each field of the printed line's bands by the
+// label left of it on its line, else the label just right of it (a box's caption), else as the
+// field above it at the same place continued, else by its column's name. Empty when the bands
+// label none of their values (they are no form).
+std::vector<std::pair<const ReportObject*, QString>> formColumns(const Template& t,
+                                                                 const std::vector<int>& sections) {
+    std::vector<const ReportObject*> fields, labels;
+    for (int s : sections)
+        for (const ReportObject& o : t.sections()[s].objects) {
+            if (o.kind == ReportObject::Kind::Field || o.kind == ReportObject::Kind::Summary)
+                fields.push_back(&o);
+            if (o.kind == ReportObject::Kind::Text && !o.text.trimmed().isEmpty()) labels.push_back(&o);
+        }
+    std::stable_sort(fields.begin(), fields.end(), [](const ReportObject* a, const ReportObject* b) {
+        return std::abs(a->y - b->y) < 60 ? a->x < b->x : a->y < b->y;
+    });
+    const auto sameLine = [](const ReportObject* a, const ReportObject* b) {
+        return std::abs(a->y - b->y) < 60;
+    };
+    const auto fieldBetween = [&](const ReportObject* row, int from, int to) {
+        return std::any_of(fields.begin(), fields.end(), [&](const ReportObject* g) {
+            return sameLine(g, row) && g->x > from && g->x < to;
+        });
+    };
+    const auto leftLabel = [&](const ReportObject* f) -> const ReportObject* {
+        const ReportObject* best = nullptr;
+        for (const ReportObject* l : labels)
+            if (sameLine(l, f) && l->x + l->width <= f->x + 60 && !fieldBetween(f, l->x, f->x) &&
+                (!best || l->x > best->x))
+                best = l;
+        return best;
+    };
+    std::vector<const ReportObject*> leftLabels;
+    for (const ReportObject* f : fields)
+        if (const ReportObject* l = leftLabel(f)) leftLabels.push_back(l);
+    if (leftLabels.empty()) return {};
+    std::vector<std::pair<const ReportObject*, QString>> out;
+    QStringList used;
+    for (const ReportObject* f : fields) {
+        QString heading;
+        if (const ReportObject* l = leftLabel(f)) heading = l->text.simplified();
+        for (const ReportObject* l : labels)
+            if (heading.isEmpty() && sameLine(l, f) && l->x >= f->x + f->width - 60 &&
+                l->x <= f->x + f->width + 200 &&
+                std::find(leftLabels.begin(), leftLabels.end(), l) == leftLabels.end())
+                heading = l->text.simplified();
+        for (auto above = out.rbegin(); heading.isEmpty() && above != out.rend(); ++above)
+            if (std::abs(above->first->x - f->x) < 100 && !sameLine(above->first, f)) heading = above->second;
+        if (heading.isEmpty()) {
+            QString name = f->source.trimmed();
+            name.remove(QLatin1Char('{')).remove(QLatin1Char('}'));
+            heading = name.section(QLatin1Char('.'), -1);
+        }
+        QString unique = heading;
+        for (int n = 2; used.contains(unique); ++n)
+            unique = heading + QLatin1Char(' ') + QString::number(n);
+        used << unique;
+        out.emplace_back(f, unique);
+    }
+    return out;
+}
+
 bool isValueText(const ReportObject& o) {
     if (o.kind == ReportObject::Kind::Special)
         return o.special == SpecialKind::PrintDate || o.special == SpecialKind::PrintTime ||
@@ -416,9 +478,20 @@ void Document::exportDelimited(const QString& path, const DelimitedOptions& opti
             }
         if (headings.empty()) headings = pageHeadings;
     }
+    // A form (a block of labelled values for each record, no line of headings over them): its
+    // labels head the columns and each record is one row.
+    const auto form = captions.empty() && !headsColumns(pageHeadings)
+                          ? formColumns(t, lineSections)
+                          : std::vector<std::pair<const ReportObject*, QString>>{};
+    std::vector<const ReportObject*> formFields;
     std::vector<Column> columns;
-    for (const BandText& h : headings)
-        columns.push_back({h.rect.left(), h.rect.right(), h.text.simplified(), {}});
+    for (const auto& [o, heading] : form) {
+        formFields.push_back(o);
+        columns.push_back({margin + o->x, margin + o->x + o->width, heading, {o->source}});
+    }
+    if (form.empty())
+        for (const BandText& h : headings)
+            columns.push_back({h.rect.left(), h.rect.right(), h.text.simplified(), {}});
     const auto columnAt = [&](int anchor) {
         int best = -1, distance = std::numeric_limits<int>::max();
         for (int c = 0; c < static_cast<int>(columns.size()); ++c) {
@@ -430,7 +503,7 @@ void Document::exportDelimited(const QString& path, const DelimitedOptions& opti
         return best;
     };
     // A printed line's value under no heading gets a column of its own.
-    for (const ReportObject* o : lineObjects) {
+    for (const ReportObject* o : formFields.empty() ? lineObjects : std::vector<const ReportObject*>{}) {
         const BandText at{o, QRect(margin + o->x, o->y, o->width, o->height), QString()};
         const int anchor = anchorOf(at);
         int c = columnAt(anchor);
@@ -487,6 +560,17 @@ void Document::exportDelimited(const QString& path, const DelimitedOptions& opti
         std::erase_if(texts, [&](const BandText& x) {
             return std::find(captions.begin(), captions.end(), x.o) != captions.end();
         });
+        if (!formFields.empty() && !u.sub && u.inst == e.mainInst.get() &&
+            std::find(lineSections.begin(), lineSections.end(), u.section) != lineSections.end()) {
+            // A record of a form: its values in one row, its labels left out.
+            std::vector<QString> cells(columns.size());
+            for (const BandText& x : texts) {
+                const auto at = std::find(formFields.begin(), formFields.end(), x.o);
+                if (at != formFields.end()) cells[at - formFields.begin()] = x.text.simplified();
+            }
+            row(cells);
+            continue;
+        }
         for (const auto& line : linesOf(std::move(texts))) {
             std::vector<QString> cells(columns.size());
             for (const BandText& x : line) {

@@ -10,6 +10,7 @@
 #include "tests/support/dialogscript.h"
 
 #include <QDateTime>
+#include <QTemporaryDir>
 
 using namespace scrivo;
 using scrivotest::ViewerTest;
@@ -227,6 +228,26 @@ INSERT INTO personsdebit (personsdebitid, personid, activitydt, description, amt
         }
         EXPECT_TRUE(open.isEmpty()) << open.toStdString() << " is parted from their total";
     }
+}
+
+TEST_F(ReportData, CommissaryAuthorizationAsCsvIsOnePersonARowUnderTheFormsLabels) {
+    State().gResourceID = 100;
+    prepare(9);
+    QTemporaryDir dir;
+    const QString csv = dir.filePath("auth.csv");
+    State().gReport->exportTo(report::ExportFormat::DelimitedText, csv);
+    const auto table = reporttest::csvTable(csv);
+    ASSERT_EQ(table.size(), 3u) << table[0].join('|').toStdString(); // the labels, Ann, Bob
+    EXPECT_EQ(reporttest::cellsDiffer(table, {{"Able, Ann", "SSN", "111223333"},
+                                              {"Able, Ann", "Request #", "C-7"},
+                                              {"Able, Ann", "Fed code", "FED"},
+                                              {"Able, Ann", "Point of hire", "BEND OR"},
+                                              {"Able, Ann", "Address", "1 Pine St"},
+                                              {"Able, Ann", "Initial employment", "X"},
+                                              {"Able, Ann", "Return travel", ""},
+                                              {"Baker, Bob", "Return travel", "X"}})
+                  .toStdString(),
+              "");
 }
 
 TEST_F(ReportData, PersonnelTimeReportKeepsToTheOfficesFaxNumbers) {
