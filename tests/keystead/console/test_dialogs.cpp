@@ -26,11 +26,8 @@
 #include <QTreeWidget>
 #include <gtest/gtest.h>
 #include <libpq-fe.h>
-#include <unistd.h>
 
-#include <atomic>
 #include <memory>
-#include <thread>
 
 using namespace keystead;
 
@@ -216,21 +213,17 @@ TEST_F(Dialogs, RestoreOverAnAttachedDatabaseAsksInOrderAndEndsNothingUntilDone)
     EXPECT_TRUE(QFileInfo(server::databaseFolder() + "/" + target + ".mdf").isFile());
 }
 
-// Another program puts its own database under the name while the backup is restored: the
-// restore overwrites only the database the user agreed to overwrite.
+// Another program puts its own database under the name after the user agreed to replace it: the
+// restore overwrites only the database the user agreed to overwrite, and leaves no work copy.
 TEST_F(Dialogs, RestoreOverwritesOnlyTheDatabaseTheUserAgreedTo) {
     const QString target = incident("agreed", "Old Fire");
     const QString theirs = incident("theirs", "Theirs");
     const QString file = backupOf(incident("newer", "New Fire"));
-    const QString before = scalar("postgres", "SELECT max(oid::int)::text FROM pg_database");
-    // Once the restore has made its own database, the other program's database takes the name.
-    std::atomic<bool> swapped{false};
-    std::thread other([&] {
-        const QString restoring = QStringLiteral("SELECT count(*) FROM pg_database WHERE datname LIKE "
-                                                 "'restore\\_%' AND oid::int > %1")
-                                      .arg(before);
-        for (int i = 0; i < 3000 && scalar("postgres", restoring) == "0"; ++i)
-            usleep(2000);
+    // As the last question is asked, the other program's database takes the name: the restore
+    // reads the name again only once its copy is made.
+    bool swapped = false;
+    script.whenShown([&](const forms::ShownDialog& box) {
+        if (box.title != QLatin1String("Really Sure?")) return;
         swapped = testsupport::cluster().execute(
                       "postgres", QStringLiteral("DROP DATABASE %1 WITH (FORCE)").arg(target)) &&
                   testsupport::cluster().execute(
@@ -241,7 +234,6 @@ TEST_F(Dialogs, RestoreOverwritesOnlyTheDatabaseTheUserAgreedTo) {
     dialog.txtRestore->setText(file);
     dialog.txtRestoreAs->setText(target);
     dialog.cmdOK_Click();
-    other.join();
     ASSERT_TRUE(swapped);
     EXPECT_TRUE(script.last().text.contains(target + " changed after you agreed to replace it"))
         << script.last().text.toStdString();
