@@ -271,11 +271,18 @@ bool frmMain::eventFilter(QObject* watched, QEvent* event) {
     const QEvent::Type type = event->type();
     if (type != QEvent::MouseButtonPress && type != QEvent::MouseButtonDblClick && type != QEvent::KeyPress)
         return false;
-    if (!gConnection || !gConnection->LinkLost() || gRefreshing || Working || m_exiting) return false;
+    // A screen that could not read (the link lost, or its reads refused) reads again first.
+    if (!gConnection || (!gConnection->LinkLost() && m_unbound.isEmpty()) || gRefreshing || Working ||
+        m_exiting)
+        return false;
     // A message box's own buttons are no next action.
     if (QApplication::activeModalWidget() || QApplication::activePopupWidget()) return false;
     const auto* widget = qobject_cast<const QWidget*>(watched);
     if (!widget || widget->window() != this || !isVisible() || !asksServer(widget, event)) return false;
+    if (!gConnection->LinkLost()) {
+        readUnboundAgain();
+        return false;
+    }
     DebugLog(QStringLiteral("the connection was lost: the next action opens it again"));
     return !openAgainAfterLoss();
 }
@@ -311,17 +318,20 @@ bool frmMain::openAgainAfterLoss() {
         TellError(e);
         return false;
     }
+    readUnboundAgain();
+    return true;
+}
+
+void frmMain::readUnboundAgain() {
     // Only what could not be read is read again: a screen that shows its rows keeps them and
     // whatever is typed on it.
     const QList<QPointer<QWidget>> unbound = std::exchange(m_unbound, {});
     for (const QPointer<QWidget>& form : unbound) {
         if (!form) continue;
+        const forms::FailedReads reads;
         passOver([&] { forms::callVerb(form, "tbFormOpen"); });
-        const bool still = gConnection->LinkLost();
-        forms::markListsUnread(form, still);
-        if (still) m_unbound << form;
+        if (reads.mark(form)) m_unbound << form;
     }
-    return true;
 }
 
 frmMain::~frmMain() {
@@ -490,9 +500,10 @@ void frmMain::OpenForm(const QString& key, bool closeOthers, int tab) {
     {
         // Once the link is lost every list of the screen fails alike: the loss is said once.
         forms::HeldBoxes hold(lost);
+        const forms::FailedReads reads;
         QWidget* form = openScreen(key, closeOthers, tab);
         held = hold.held();
-        if (form && lost() && !m_unbound.contains(form)) {
+        if (form && (lost() || reads.failed()) && !m_unbound.contains(form)) {
             m_unbound << form;
             forms::markListsUnread(form, true);
         }

@@ -1,8 +1,8 @@
 #include "fennic/frame/clswindow.h"
 
 #include "fennic/frame/basfennic.h"
-#include "platform/ado/connection.h"
 #include "platform/forms/controls.h"
+#include "platform/forms/lists.h"
 #include "platform/forms/twips.h"
 
 #include <QApplication>
@@ -185,18 +185,19 @@ QWidget* clsWindow::ShowTag(const QString& tag) {
     }
     auto it = factories().find(tag);
     if (it == factories().end()) return nullptr;
-    const quint64 failures = ado::lostLinkFailures();
+    const forms::FailedReads reads;
     QWidget* w = it->second();
     if (!w) return nullptr;
-    // A window whose opening reads met a lost link would stand on rows it could not read as if
-    // there were none: its box said why, and the next choice of it reads them.
-    if (ado::lostLinkFailures() != failures) {
+    // A window whose opening reads failed (a lost link, a refusal of the server) would stand on
+    // rows it could not read as if there were none: its box said why, and the next choice of it
+    // reads them.
+    if (reads.failed()) {
         delete w;
         return nullptr;
     }
     forms::setTag(w, tag);
     ShowWindow(w); // some read as they are first shown
-    if (ado::lostLinkFailures() != failures) {
+    if (reads.failed()) {
         QWidget* frame = qobject_cast<QMdiSubWindow*>(w->parentWidget());
         m_open.erase(tag);
         (frame ? frame : w)->hide();

@@ -721,6 +721,19 @@ void markListsUnread(QWidget* window, bool unread) {
     }
 }
 
+FailedReads::FailedReads()
+    : m_failures(ado::serverFailures()) {}
+
+bool FailedReads::failed() const {
+    return ado::serverFailures() != m_failures;
+}
+
+bool FailedReads::mark(QWidget* window) const {
+    const bool unread = failed();
+    markListsUnread(window, unread);
+    return unread;
+}
+
 void chooseAgain(QAbstractItemView* view, const QPersistentModelIndex& shown) {
     const auto choose = [view, shown] {
         QItemSelectionModel* selection = view->selectionModel();

@@ -208,5 +208,18 @@ QString unreadListText();
 // Marks every empty list box and list under `window` as not read (a list shows the words over its
 // rows' place), or takes the mark away; rows read by a later step take it away too.
 void markListsUnread(QWidget* window, bool unread);
+// Notes the reads and writes that fail from its making on, for any cause (a lost link, a refusal
+// of the server): a window whose reads met one shows its empty lists as not read, whatever the
+// cause, and a read that succeeds takes the marks away.
+class FailedReads {
+public:
+    FailedReads();
+    bool failed() const;
+    // markListsUnread(window, failed()); answers failed().
+    bool mark(QWidget* window) const;
+
+private:
+    quint64 m_failures;
+};
 
 } // namespace forms

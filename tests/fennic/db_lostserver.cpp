@@ -113,22 +113,7 @@ TEST_F(LostServer, EveryWindowRefusedByTheServerKeepsWhatItShowsAndSaysWhyInWord
         if (!kApart.count(tag))
             offenders << testsupport::sweepRefused([&] { return clsWindow::instance().ShowTag(tag); }, close,
                                                    tag, boxes, server);
-    // Opened with their rights taken, these stand with empty lists: the words that a list could not be
-    // read show for a lost link only. Not mended yet.
-    const QString kRefusedLists = QStringLiteral("its lists stand empty as if they had no rows");
-    std::map<QString, QString> known = kMet;
-    known.insert({
-        {QStringLiteral("AircraftTotalGallons opened on the stopped server"), kRefusedLists},
-        {QStringLiteral("CostByDate opened on the stopped server"), kRefusedLists},
-        {QStringLiteral("CostPreGallon opened on the stopped server"), kRefusedLists},
-        {QStringLiteral("DivisionCost opened on the stopped server"), kRefusedLists},
-        {QStringLiteral("GallonsPerHour opened on the stopped server"), kRefusedLists},
-        {QStringLiteral("Incident opened on the stopped server"), kRefusedLists},
-        {QStringLiteral("Rates opened on the stopped server"), kRefusedLists},
-        {QStringLiteral("Reports opened on the stopped server"), kRefusedLists},
-        {QStringLiteral("TotalHours opened on the stopped server"), kRefusedLists},
-    });
-    testsupport::expectOnlyListed(offenders, known);
+    testsupport::expectOnlyListed(offenders, kMet);
 }
 
 } // namespace

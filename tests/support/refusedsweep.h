@@ -107,13 +107,15 @@ inline QStringList notInWords(const SweepBoxes& boxes, size_t from, const QStrin
 
 // The window opened with the rights taken away, then swept through the refusal, and the boxes it
 // showed in words. `open` opens the window as the program does; `close` closes it unasked; `own`
-// gives the program's presses beside the window's buttons (sweepWindow).
+// gives the program's presses beside the window's buttons (sweepWindow); `first` the press that
+// reads the window again once the rights are back (openedStopped).
 inline QStringList sweepRefused(const std::function<QWidget*()>& open,
                                 const std::function<void(QWidget*)>& close, const QString& name,
                                 SweepBoxes& boxes, const ServerLoss& server,
-                                const std::function<std::vector<Press>(QWidget*)>& own = {}) {
+                                const std::function<std::vector<Press>(QWidget*)>& own = {},
+                                const std::vector<Press>& first = {}) {
     const size_t from = boxes.shown().size();
-    QStringList offenders = openedStopped(open, close, name, boxes, server);
+    QStringList offenders = openedStopped(open, close, name, boxes, server, first);
     server.restore();
     const QPointer<QWidget> w = open();
     if (!w) return offenders << name + QStringLiteral(": opened nothing");

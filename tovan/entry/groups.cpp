@@ -234,10 +234,10 @@ void frmGroups::closeEvent(QCloseEvent* event) {
 }
 
 frmGroups* ShowGroups() {
-    // Opened on a lost link, its lists show that they could not be read.
-    const quint64 failures = ado::lostLinkFailures();
+    // Opened while its reads fail, its lists show that they could not be read.
+    const forms::FailedReads reads;
     if (!g_groups) g_groups = new frmGroups(MainForm());
-    forms::markListsUnread(g_groups, ado::lostLinkFailures() != failures);
+    reads.mark(g_groups);
     g_groups->show();
     g_groups->raise();
     return g_groups;

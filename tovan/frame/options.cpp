@@ -84,13 +84,13 @@ forms::Grid* idValueGrid(QWidget* parent, const QString& name, forms::DataContro
 } // namespace
 
 frmOptions* ShowOptions() {
-    // Opened on a lost link, its lists show that they could not be read.
-    const quint64 failures = ado::lostLinkFailures();
+    // Opened while its reads fail, its lists show that they could not be read.
+    const forms::FailedReads reads;
     if (!g_options) {
         g_options = new frmOptions(MainForm());
         g_options->setAttribute(Qt::WA_DeleteOnClose);
     }
-    forms::markListsUnread(g_options, ado::lostLinkFailures() != failures);
+    reads.mark(g_options);
     g_options->show();
     g_options->raise();
     return g_options;

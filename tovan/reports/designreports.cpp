@@ -526,10 +526,10 @@ frmDesignReports* DesignReportsForm() {
 frmDesignReports* ShowDesignReports() {
     // A closed window opens afresh.
     if (gDesignReports && !gDesignReports->isVisible()) delete gDesignReports.data();
-    // Opened on a lost link, its lists show that they could not be read.
-    const quint64 failures = ado::lostLinkFailures();
+    // Opened while its reads fail, its lists show that they could not be read.
+    const forms::FailedReads reads;
     if (!gDesignReports) gDesignReports = new frmDesignReports(MainForm());
-    forms::markListsUnread(gDesignReports, ado::lostLinkFailures() != failures);
+    reads.mark(gDesignReports);
     gDesignReports->show();
     gDesignReports->raise();
     gDesignReports->activateWindow();

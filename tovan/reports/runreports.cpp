@@ -432,10 +432,10 @@ frmRunReports* RunReportsForm() {
 frmRunReports* ShowRunReports() {
     // A closed window opens afresh.
     if (gRunReports && !gRunReports->isVisible()) delete gRunReports.data();
-    // Opened on a lost link, its lists show that they could not be read.
-    const quint64 failures = ado::lostLinkFailures();
+    // Opened while its reads fail, its lists show that they could not be read.
+    const forms::FailedReads reads;
     if (!gRunReports) gRunReports = new frmRunReports(MainForm());
-    forms::markListsUnread(gRunReports, ado::lostLinkFailures() != failures);
+    reads.mark(gRunReports);
     gRunReports->show();
     gRunReports->raise();
     gRunReports->activateWindow();

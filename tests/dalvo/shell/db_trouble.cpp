@@ -776,7 +776,8 @@ TEST_F(Trouble, EveryScreenRefusedByTheServerKeepsWhatItShowsAndSaysWhyInWords) 
                     own.push_back(std::move(p));
                 own.push_back({"save", toolbarPress("Save")});
                 return own;
-            });
+            },
+            {{"refresh", toolbarPress("Refresh")}});
     }
     // Met on a refusal beside those met on a lost link, not mended yet.
     std::map<QString, QString> known = kMet;
@@ -787,28 +788,6 @@ TEST_F(Trouble, EveryScreenRefusedByTheServerKeepsWhatItShowsAndSaysWhyInWords) 
          QStringLiteral(
              "a save the server refuses goes on to ask for a request number, and turns the Add page to "
              "its second tab")},
-        {QStringLiteral("frmCrewRoster Roster0 opened on the stopped server"),
-         QStringLiteral(
-             "its lists stand empty as if they had no rows, and its next press does not read them")},
-        {QStringLiteral("frmPersonnelFilter Filter0 opened on the stopped server"),
-         QStringLiteral("its list stands empty as if it had no rows, and its next press does not read it")},
-        {QStringLiteral("frmResources Resources0 opened on the stopped server"),
-         QStringLiteral("its list stands empty as if it had no rows, and its next press does not read it")},
-        {QStringLiteral("frmDeductions Deductions0 opened on the stopped server"),
-         QStringLiteral(
-             "its lists stand empty as if they had no rows, and its next press does not read them")},
-        {QStringLiteral("frmPost Post0 opened on the stopped server"),
-         QStringLiteral(
-             "its lists stand empty as if they had no rows, and its next press does not read them")},
-        {QStringLiteral("frmContracts Contractor0 opened on the stopped server"),
-         QStringLiteral(
-             "its lists stand empty as if they had no rows, and its next press does not read them")},
-        {QStringLiteral("frmEquipSearch SearchEquip0 opened on the stopped server"),
-         QStringLiteral("its list stands empty as if it had no rows, and its next press does not read it")},
-        {QStringLiteral("frmAdminOffice AdminOffice0 opened on the stopped server"),
-         QStringLiteral("its list stands empty as if it had no rows, and its next press does not read it")},
-        {QStringLiteral("frmAccounts Accounts0 opened on the stopped server"),
-         QStringLiteral("the rights back, its next press does not read its list")},
     });
     testsupport::expectOnlyListed(offenders, known);
 }
