@@ -46,12 +46,16 @@ QString viewerArgument(const ViewerRequest& r) {
 
 namespace {
 
+// The line after the password from a starter that keeps the pipe open while it runs.
+constexpr const char kStays[] = "stays\n";
+
 // Starts the viewer; with keptEnd, the pipe's writing end stays open there for later asks.
 bool launch(const QString& program, const ViewerRequest& request, QString* error, int* keptEnd) {
     // The password waits in a pipe that becomes the viewer's standard input; it never
     // touches a disk. A password is far smaller than a pipe's buffer, so writing it all
     // before the viewer runs cannot block.
-    const QByteArray line = request.password.toUtf8() + '\n';
+    // A starter that keeps the pipe says so after the password: the pipe's end is then its end.
+    const QByteArray line = request.password.toUtf8() + '\n' + (keptEnd ? QByteArray(kStays) : QByteArray());
     if (line.size() > PIPE_BUF) {
         if (error) *error = QStringLiteral("The password is too long.");
         return false;
@@ -223,7 +227,7 @@ private:
             if (n < 0 && errno == EINTR) continue;
             if (n < 0) break; // nothing more for now
             if (n == 0) {
-                // The starter has ended: nobody asks any more.
+                // Nobody asks any more; a starter that stayed has ended, and its boxes go with it.
                 m_asks->setEnabled(false);
                 break;
             }
@@ -233,13 +237,23 @@ private:
             const QByteArray ask = m_pending.left(end).trimmed();
             m_pending.remove(0, end + 1);
             if (ask == "raise") toFront();
+            if (ask == "stays") m_starterStays = true;
         }
+        if (!m_asks->isEnabled() && m_starterStays) closeAll();
+    }
+
+    static void closeAll() {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (w->isVisible()) w->close();
+        // A box that would not close, or one opened as another closed, ends with the viewer.
+        QCoreApplication::exit(0);
     }
 
     QWindow* m_owner;
     QRect m_frame;
     QSocketNotifier* m_asks = nullptr;
     QByteArray m_pending;
+    bool m_starterStays = false;
     QList<QPointer<QWidget>> m_shown;
 };
 } // namespace

@@ -10,7 +10,8 @@
 //
 // The viewer's windows belong to the window the report was asked from: kOwnerWindow names that
 // window and its frame, and the pipe stays open after the password, so that asking again for
-// the same report brings the open viewer to the front instead of starting another.
+// the same report brings the open viewer to the front instead of starting another; the pipe's
+// end, as the starter ends, closes the viewer's boxes.
 
 #include <QRect>
 #include <QString>
@@ -57,7 +58,8 @@ ViewerShown showViewer(const QString& program, const ViewerRequest& request, QSt
 
 // In the viewer, after passwordFromStarter: each window it shows belongs to the starter's
 // window (opens over it unless it places itself, and stays above it), and each later ask of
-// the starter brings the viewer's windows to the front. Nothing when not started so.
+// the starter brings the viewer's windows to the front; once a starter that stayed has ended,
+// the viewer closes its windows and ends. Nothing when not started so.
 void followStarter();
 
 } // namespace corvane

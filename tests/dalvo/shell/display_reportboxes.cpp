@@ -8,6 +8,7 @@
 #include "dalvo/shell/globals.h"
 #include "dalvo/shell/mainwindow.h"
 #include "dalvo/shell/reports.h"
+#include "platform/forms/application.h"
 #include "tests/support/userkeys.h"
 
 #include <QApplication>
@@ -15,6 +16,8 @@
 #include <QDir>
 #include <QFile>
 #include <QGuiApplication>
+#include <QProcess>
+#include <QRegularExpression>
 #include <QScreen>
 #include <QTemporaryDir>
 #include <QTest>
@@ -31,6 +34,49 @@ using namespace dalvo;
 namespace {
 
 constexpr QRgb kBoxColour = qRgb(255, 0, 255);
+
+// Reports › Work/Rest Ratio, the first item, by the keyboard.
+void pickWorkRest() {
+    testsupport::pressKey(Qt::Key_R, Qt::AltModifier);
+    ASSERT_TRUE(QTest::qWaitFor([] { return QApplication::activePopupWidget() != nullptr; }));
+    testsupport::pressKey(Qt::Key_Return);
+}
+
+// Started as the program that asks, in a process of its own, so that it really ends: the main
+// window opened from the folder CORVANE_TEST_AS_DALVO names, Work/Rest Ratio picked, and once
+// the viewer's box took the keyboard, File › Exit. Its viewer is the stand-in below.
+const bool g_asDalvo = [] {
+    const QByteArray folder = qgetenv("CORVANE_TEST_AS_DALVO");
+    if (folder.isEmpty()) return false;
+    qunsetenv("CORVANE_TEST_AS_DALVO");
+    const QString log = QFile::decodeName(folder) + QStringLiteral("/viewer.log");
+    qputenv("CORVANE_TEST_AS_VIEWER", QFile::encodeName(log));
+    static int argc = 1;
+    static char name[] = "dalvo";
+    static char* argv[] = {name, nullptr};
+    QApplication app(argc, argv);
+    forms::prepareApplication();
+    ResetGlobals();
+    SetProgramFolder(QFile::decodeName(folder));
+    frmMain main;
+    main.setGeometry(200, 150, 1000, 620);
+    main.show();
+    main.activateWindow();
+    if (!QTest::qWaitForWindowActive(&main)) std::_Exit(2);
+    pickWorkRest();
+    const auto viewerActive = [&log] {
+        QFile file(log);
+        return file.open(QIODevice::ReadOnly) && file.readAll().contains("\nactive ");
+    };
+    if (!QTest::qWaitFor(viewerActive, 20000)) std::_Exit(3);
+    main.activateWindow();
+    if (!QTest::qWaitForWindowActive(&main)) std::_Exit(4);
+    testsupport::pressKey(Qt::Key_F, Qt::AltModifier);
+    if (!QTest::qWaitFor([] { return QApplication::activePopupWidget() != nullptr; })) std::_Exit(5);
+    testsupport::pressKey(Qt::Key_X);
+    if (!QTest::qWaitFor([&main] { return !main.isVisible(); }, 5000)) std::_Exit(6);
+    std::_Exit(0);
+}();
 
 // Started as the viewer's stand-in: one box of the report's title, painted in kBoxColour, and
 // a line in the file CORVANE_TEST_AS_VIEWER names for its start, its frame and each change of
@@ -71,6 +117,9 @@ const bool g_asViewer = [] {
     // Never outlives a test run that forgot it.
     QTimer::singleShot(120000, &app, &QCoreApplication::quit);
     app.exec();
+    say(QStringLiteral("ended %1")
+            .arg(box.isVisible() ? QStringLiteral("with its box open")
+                                 : QStringLiteral("with its box closed")));
     std::_Exit(0);
 }();
 
@@ -102,12 +151,6 @@ protected:
         return std::count_if(all.cbegin(), all.cend(),
                              [&](const QString& l) { return l.startsWith(beginning); });
     }
-    // Reports › Work/Rest Ratio, the first item.
-    static void pickWorkRest() {
-        testsupport::pressKey(Qt::Key_R, Qt::AltModifier);
-        ASSERT_TRUE(QTest::qWaitFor([] { return QApplication::activePopupWidget() != nullptr; }));
-        testsupport::pressKey(Qt::Key_Return);
-    }
     // The main window shown and used; Work/Rest Ratio picked from it: where its box opened.
     QRect openBoxFrom(frmMain& main) const {
         main.setGeometry(200, 150, 1000, 620);
@@ -132,6 +175,30 @@ protected:
 
     QTemporaryDir program;
 };
+
+// The program that asked ends by File › Exit: its viewer's box closes with it and the viewer
+// ends (the box stayed on screen, owned by nobody).
+TEST_F(ReportBoxes, TheBoxClosesWhenTheProgramThatAskedEnds) {
+    QProcess dalvo;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("CORVANE_TEST_AS_DALVO"), program.path());
+    dalvo.setProcessEnvironment(environment);
+    dalvo.setProcessChannelMode(QProcess::ForwardedChannels);
+    dalvo.start(QCoreApplication::applicationFilePath(), {});
+    ASSERT_TRUE(dalvo.waitForFinished(60000)) << lines().join(" / ").toStdString();
+    ASSERT_EQ(dalvo.exitCode(), 0) << "the program stopped before its exit; "
+                                   << lines().join(" / ").toStdString();
+    const QStringList active = lines().filter(QRegularExpression(QStringLiteral("^active ")));
+    ASSERT_FALSE(active.isEmpty()) << lines().join(" / ").toStdString();
+    const QStringList f = active.constFirst().split(' ');
+    ASSERT_EQ(f.size(), 5);
+    const QRect box(f[1].toInt(), f[2].toInt(), f[3].toInt(), f[4].toInt());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return count("ended ") == 1; }, 10000))
+        << "the viewer stayed after the program that asked ended: " << lines().join(" / ").toStdString();
+    EXPECT_EQ(count("ended with its box closed"), 1) << lines().join(" / ").toStdString();
+    QTest::qWait(300);
+    EXPECT_NE(onScreen(box.center()), kBoxColour) << "the box stays on screen";
+}
 
 TEST_F(ReportBoxes, TheBoxOpensOverTheMainWindowStaysAboveItAndASecondPickBringsItBack) {
     frmMain main;
