@@ -356,9 +356,7 @@ bool ActionGuard::run(const std::function<void()>& handler, const QString& where
         m_state = stateNow();
         m_stateAction = action;
     }
-    const quint64 lost = ado::lostLinkFailures();
     const quint64 failures = ado::serverFailures();
-    const quint64 boxes = messageBoxesShown();
     const bool ran = runReported(
         [&] {
             try {
@@ -372,10 +370,8 @@ bool ActionGuard::run(const std::function<void()>& handler, const QString& where
         },
         where);
     if (ado::serverFailures() == failures) return ran;
-    // Once for the action: a box of the handler's own that told the failure stands for it; a
-    // refusal the handler told in a box of its own is not told again.
-    if (ado::lostLinkFailures() != lost || messageBoxesShown() == boxes)
-        msgBox(ado::failureMessage(), Buttons::OK, Icon::Exclamation);
+    // Once for the action: a box of the handler's own that told the failure stands for it.
+    msgBox(ado::failureMessage(), Buttons::OK, Icon::Exclamation);
     m_failedAction = action;
     // Once the press is done: its own steps after the handler (a list closing) come first.
     if (!ado::actionStored()) QTimer::singleShot(0, m_window, [state = m_state] { state->putBack(); });

@@ -168,6 +168,46 @@ TEST_F(Entry, AnActionWhoseWriteWasConfirmedStoredIsNotPutBack) {
     EXPECT_FALSE(boxes.shown()[0].text.contains("nothing was saved"));
 }
 
+// A refusal of the server is told in its words once, whatever the handler asked before it or
+// said of it: a question answered is no telling, the handler's own words of it are.
+TEST_F(Entry, ARefusalIsToldOnceInItsWords) {
+    const auto refused = [this] {
+        connection->addError(-2147217911, "permission denied for table resource", 0, "42501");
+    };
+    struct Case {
+        const char* what;
+        std::function<void()> handler;
+        std::vector<bool> refusalWords; // each box shown: whether it is the refusal's words
+    } const cases[] = {
+        {"a question answered, then refused",
+         [&] {
+             msgBox("Save the changes?", Buttons::YesNo, Icon::Question);
+             refused();
+         },
+         {false, true}},
+        {"refused, and told by the handler with the server's text",
+         [&] {
+             refused();
+             msgBox("Error saving: permission denied for table resource");
+         },
+         {true}},
+        {"refused, told by nobody", [&] { refused(); }, {true}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        DialogScript boxes;
+        for (size_t i = 0; i < c.refusalWords.size(); ++i)
+            boxes.answer(c.refusalWords[i] ? Answer::OK : Answer::Yes);
+        onSave = c.handler;
+        QTest::mouseClick(save, Qt::LeftButton);
+        QApplication::processEvents();
+        ASSERT_EQ(boxes.shown().size(), c.refusalWords.size());
+        for (size_t i = 0; i < c.refusalWords.size(); ++i)
+            EXPECT_EQ(ado::namesRefusal(boxes.shown()[i].text), c.refusalWords[i])
+                << boxes.shown()[i].text.toStdString();
+    }
+}
+
 TEST_F(Entry, ATickLostWithItsActionIsPutBack) {
     // The press itself changes the box: its state as the press found it comes back.
     DialogScript boxes;
