@@ -8,6 +8,7 @@
 #include <QScreen>
 #include <QSocketNotifier>
 #include <QStringList>
+#include <QTimer>
 #include <QWidget>
 #include <QWindow>
 
@@ -171,6 +172,17 @@ public:
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
         if (event->type() == QEvent::Show && watched->isWidgetType()) adopt(static_cast<QWidget*>(watched));
+        // A window held over its owner does not count for the application's own last-window
+        // rule: the viewer ends here once the last of its windows is closed.
+        if (event->type() == QEvent::Close && watched->isWidgetType() &&
+            isBox(static_cast<QWidget*>(watched)))
+            QTimer::singleShot(0, this, [] {
+                const QWidgetList windows = QApplication::topLevelWidgets();
+                if (qApp->quitOnLastWindowClosed() &&
+                    std::none_of(windows.begin(), windows.end(),
+                                 [](const QWidget* w) { return isBox(w) && w->isVisible(); }))
+                    qApp->quit();
+            });
         return false;
     }
 

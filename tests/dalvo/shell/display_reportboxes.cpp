@@ -114,6 +114,11 @@ const bool g_asViewer = [] {
                 .arg(f.height()));
     });
     box.show();
+    // The clerk closes the box once it has the keyboard.
+    if (qEnvironmentVariableIsSet("CORVANE_TEST_BOX_CLOSES"))
+        QObject::connect(&app, &QGuiApplication::focusWindowChanged, &box, [&](QWindow* window) {
+            if (window) QTimer::singleShot(300, &box, &QWidget::close);
+        });
     // Never outlives a test run that forgot it.
     QTimer::singleShot(120000, &app, &QCoreApplication::quit);
     app.exec();
@@ -136,6 +141,7 @@ protected:
     void TearDown() override {
         qunsetenv("CORVANE_TEST_AS_VIEWER");
         qunsetenv("CORVANE_TEST_BOX_AT_CORNER");
+        qunsetenv("CORVANE_TEST_BOX_CLOSES");
         for (const QString& line : lines())
             if (line.startsWith("started ")) ::kill(line.mid(8).toInt(), SIGTERM);
         SetProgramFolder({});
@@ -231,6 +237,16 @@ TEST_F(ReportBoxes, ABoxThatPlacesItselfOpensOverTheMainWindowToo) {
     qputenv("CORVANE_TEST_BOX_AT_CORNER", "1");
     frmMain main;
     EXPECT_FALSE(openBoxFrom(main).isEmpty());
+}
+
+// A viewer whose last box is closed ends: it keeps no process, and no link to the server,
+// behind (each report picked left a viewer running without a window).
+TEST_F(ReportBoxes, TheViewerEndsWhenItsBoxIsClosed) {
+    qputenv("CORVANE_TEST_BOX_CLOSES", "1");
+    frmMain main;
+    EXPECT_FALSE(openBoxFrom(main).isEmpty());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return count("ended with its box closed") == 1; }, 10000))
+        << lines().join(" / ").toStdString();
 }
 
 } // namespace
