@@ -96,11 +96,6 @@ void add(Acc& a, const Value& v) {
     a.any = true;
 }
 
-// A section that prints (the program's flags and the template's; a condition may still hide it).
-bool prints(const Bound& b, int section) {
-    return !b.sections[section].suppressed && b.t->sections()[section].height > 0;
-}
-
 // Which printed lines each sum adds (see SummaryRt).
 void settleSums(Bound& b) {
     const auto& secs = b.t->sections();
@@ -109,7 +104,7 @@ void settleSums(Bound& b) {
         const ReportObject& o = secs[sr.section].objects[sr.object];
         if (sr.op != SummaryOp::Sum || o.exact) continue;
         for (int d : b.d) {
-            if (!prints(b, d)) continue;
+            if (!sectionPrints(b, d)) continue;
             for (const ReportObject& f : secs[d].objects)
                 if (f.kind == ReportObject::Kind::Field && sameSource(f.source, o.source)) {
                     sr.rowsPrinted = true;
@@ -123,12 +118,12 @@ void settleSums(Bound& b) {
         for (std::size_t t = 0; t < b.summaries.size(); ++t) {
             const SummaryRt& inner = b.summaries[t];
             const ReportObject& io = secs[inner.section].objects[inner.object];
-            if (inner.op != SummaryOp::Sum || inner.level <= sr.level || !prints(b, inner.section) ||
+            if (inner.op != SummaryOp::Sum || inner.level <= sr.level || !sectionPrints(b, inner.section) ||
                 !sameSource(io.source, o.source))
                 continue;
             if (sr.feeder < 0 || inner.level > b.summaries[sr.feeder].level) sr.feeder = static_cast<int>(t);
         }
-        if (sr.feeder >= 0 || !prints(b, sr.section)) continue;
+        if (sr.feeder >= 0 || !sectionPrints(b, sr.section)) continue;
         // Nothing inside prints (a category total hides every group): the lines of the outermost
         // group as they would print, which are the lines its totals by group print.
         for (std::size_t t = 0; t < b.summaries.size(); ++t) {
@@ -162,7 +157,7 @@ void settleHolderSums(Bound& sub, const Bound& holder) {
                 sr.holderLevel = 0;
                 break;
             }
-            if (prints(holder, h.section) && h.level > sr.holderLevel) {
+            if (sectionPrints(holder, h.section) && h.level > sr.holderLevel) {
                 sr.holderLevel = h.level;
                 sr.holderFormat = ho.format;
             }
@@ -171,6 +166,10 @@ void settleHolderSums(Bound& sub, const Bound& holder) {
 }
 
 } // namespace
+
+bool sectionPrints(const Bound& b, int section) {
+    return !b.sections[section].suppressed && b.t->sections()[section].height > 0;
+}
 
 bool sameSource(const QString& a, const QString& b) {
     const auto bare = [](const QString& t) {

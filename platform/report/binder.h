@@ -112,6 +112,8 @@ struct Instance {
     }
 };
 
+// Whether a section prints (the program's flags and the template's; a condition may still hide it).
+bool sectionPrints(const Bound& b, int section);
 // Whether two object sources are the same expression, written with other spacing or case.
 bool sameSource(const QString& a, const QString& b);
 // The template's file name (with "#subreport" when it is one), for messages.

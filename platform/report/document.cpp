@@ -434,10 +434,10 @@ void Document::exportDelimited(const QString& path, const DelimitedOptions& opti
     const Bound& b = *e.main;
     std::vector<int> lineSections;
     for (int d : b.d)
-        if (!b.sections[d].suppressed && t.sections()[d].height > 0) lineSections.push_back(d);
+        if (sectionPrints(b, d)) lineSections.push_back(d);
     for (int g = static_cast<int>(b.gf.size()) - 1; g >= 0 && lineSections.empty(); --g)
         for (int f : b.gf[g])
-            if (!b.sections[f].suppressed && t.sections()[f].height > 0) lineSections.push_back(f);
+            if (sectionPrints(b, f)) lineSections.push_back(f);
     std::vector<const ReportObject*> lineObjects;
     for (int s : lineSections)
         for (const ReportObject& o : t.sections()[s].objects)
