@@ -337,6 +337,13 @@ std::vector<std::vector<BandText>> linesOf(std::vector<BandText> texts) {
     return lines;
 }
 
+// The heading of a value that no text names: its source's column, "{t.Cost}" Cost.
+QString columnName(const ReportObject& o) {
+    QString name = o.source.trimmed();
+    name.remove(QLatin1Char('{')).remove(QLatin1Char('}'));
+    return name.section(QLatin1Char('.'), -1);
+}
+
 // A form's values with the labels that name them: each field of the printed line's bands by the
 // label left of it on its line, else the label just right of it (a box's caption), else as the
 // field above it at the same place continued, else by its column's name. Empty when the bands
@@ -385,11 +392,7 @@ std::vector<std::pair<const ReportObject*, QString>> formColumns(const Template&
                 heading = l->text.simplified();
         for (auto above = out.rbegin(); heading.isEmpty() && above != out.rend(); ++above)
             if (std::abs(above->first->x - f->x) < 100 && !sameLine(above->first, f)) heading = above->second;
-        if (heading.isEmpty()) {
-            QString name = f->source.trimmed();
-            name.remove(QLatin1Char('{')).remove(QLatin1Char('}'));
-            heading = name.section(QLatin1Char('.'), -1);
-        }
+        if (heading.isEmpty()) heading = columnName(*f);
         QString unique = heading;
         for (int n = 2; used.contains(unique); ++n)
             unique = heading + QLatin1Char(' ') + QString::number(n);
@@ -511,9 +514,7 @@ void Document::exportDelimited(const QString& path, const DelimitedOptions& opti
             (at.rect.right() < columns[c].left || at.rect.left() > columns[c].right))
             c = -1;
         if (c < 0) {
-            QString name = o->source.trimmed();
-            name.remove(QLatin1Char('{')).remove(QLatin1Char('}'));
-            columns.push_back({at.rect.left(), at.rect.right(), name.section(QLatin1Char('.'), -1), {}});
+            columns.push_back({at.rect.left(), at.rect.right(), columnName(*o), {}});
             std::stable_sort(columns.begin(), columns.end(),
                              [](const Column& x, const Column& y) { return x.left < y.left; });
             c = columnAt(anchor);
