@@ -166,7 +166,7 @@ private:
     int m_lengthBeforeKey = 0;
     QList<int> m_keysDown;                            // pressed on the box, not yet released
     QHash<int, Qt::KeyboardModifiers> m_keyModifiers; // held as each of them went down
-    // The last change of the text that was not typed: in which action, and the lost-link
+    // The last change of the text that was not typed: in which action, and the server's
     // failures counted before the box's handlers of it ran (action 0: none since a pick).
     struct TextChange {
         quint64 action = 0;
