@@ -215,6 +215,8 @@ void Deliver(report::RuntimeLayout layout, const PrintRun& run, const QRect& pre
                 printer = own.get();
             }
             if (!printer) throw PrintError(482, QStringLiteral("No printer is installed"));
+            // The print job, and a PDF file printed to, take the form's name.
+            printer->setDocName(layout.name);
             report::printDocument(*document, *printer, report::PrintOptions{std::max<qint32>(1, run.copies)});
         } else {
             auto* window =
@@ -262,6 +264,7 @@ void PrintFromPreview(const report::RuntimeLayout& layout, int layoutOrientation
     forms::Hourglass wait;
     report::RuntimeLayout chosen = layout;
     chosen.orientation = orientation;
+    printer->setDocName(layout.name);
     try {
         report::printDocument(*report::Document::create(chosen), *printer, report::PrintOptions{copies});
     } catch (const report::Error& e) {

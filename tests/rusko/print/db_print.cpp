@@ -4,6 +4,7 @@
 #include "platform/forms/controls.h"
 #include "platform/forms/grid.h"
 #include "platform/forms/line.h"
+#include "platform/forms/printers.h"
 #include "platform/forms/richtext.h"
 #include "platform/forms/twips.h"
 #include "platform/report/document.h"
@@ -22,12 +23,14 @@
 
 #include <QCheckBox>
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMdiSubWindow>
 #include <QPainter>
 #include <QRegularExpression>
+#include <QTemporaryDir>
 #include <QTextDocument>
 #include <QToolButton>
 
@@ -209,6 +212,24 @@ TEST_F(PrintTest, PrintTakesTheCopiesAndOrientationChosenOnThePrinterChosen) {
     PrintFromToolbar();
     ASSERT_EQ(printed.jobs().size(), 2);
     EXPECT_TRUE(reporttest::pdfInfo(printed.jobs()[1]).contains("612 x 792"));
+}
+
+// Without a printer the print goes to a PDF file, first offered under the form's name (it was
+// offered as "Print to File (PDF).pdf", the printer's name, for every form).
+TEST_F(PrintTest, WithoutAPrinterTheFileOfferedIsNamedForTheForm) {
+    frm202* e = open202();
+    ASSERT_NE(e, nullptr);
+    const forms::FixedPrinters none({}, {});
+    QTemporaryDir dir;
+    script.print(forms::PrintChoice{});
+    script.file(dir.filePath("printed.pdf"));
+    mnuPrint_Click();
+    const forms::ShownDialog& box = script.last();
+    ASSERT_EQ(box.kind, forms::DialogKind::SaveFile);
+    const QString offered = QFileInfo(box.defaultText).fileName();
+    EXPECT_TRUE(offered.contains("202") && !offered.startsWith(forms::kPdfFilePrinter))
+        << offered.toStdString();
+    EXPECT_TRUE(reporttest::pdfText(dir.filePath("printed.pdf")).contains("Hold the ridge"));
 }
 
 TEST_F(PrintTest, PdfExportWritesTheFormAsItStandsAndNothingElseWritesIt) {
