@@ -85,6 +85,11 @@ QString startServerHint(const QString& server) {
                : QStringLiteral("Ask the technician whether it runs and whether this computer reaches it");
 }
 
+QString serverAwayText(const QString& notAnswered, const QString& server) {
+    return notAnswered + QStringLiteral(" Nothing was done on it.\n") + startServerHint(server) +
+           QStringLiteral(", then try again.");
+}
+
 QStringList suiteDatabases(const QString& server, const SqlLogin& login) {
     QStringList out;
     auto catalogue = openQuietly(login, server, QStringLiteral("postgres"));

@@ -25,6 +25,9 @@ inline const QString kPreparingServerText = QStringLiteral(
 QString serverLine(const QString& server, const QString& database = {});
 // The way on from a server that does not answer: who starts it.
 QString startServerHint(const QString& server);
+// A box's text for a step the server did not answer: what the server said (its name in it),
+// that nothing was done on it, and who starts it.
+QString serverAwayText(const QString& notAnswered, const QString& server);
 
 // The suite databases (those holding a Version table) that the login may open on the
 // server, by name; empty when the server cannot be reached.

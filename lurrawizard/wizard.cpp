@@ -75,6 +75,14 @@ QTreeWidget* listView(QWidget* parent, const QString& name, const QStringList& c
     return t;
 }
 
+// An incident's number and name longer than the first column's design width show whole: the
+// column takes the longest row, and the list scrolls sideways.
+void fitFirstColumn(QTreeWidget* list) {
+    const int designed = 300;
+    list->resizeColumnToContents(0);
+    if (list->columnWidth(0) < designed) list->setColumnWidth(0, designed);
+}
+
 // What a page that runs a step holds below its instructions.
 struct WorkPage {
     QCheckBox* detail = nullptr;
@@ -598,6 +606,7 @@ void Wizard::setStep(int step, int direction) {
                     item->setCheckState(0, Qt::Unchecked);
                     QApplication::processEvents();
                 }
+                fitFirstColumn(lstMergeInc);
             }
             mergeIntoIncidentID = 0;
         }
@@ -832,7 +841,10 @@ QString Wizard::sourceInDatabaseFolder(const QString& typed) const {
 // claims nothing about its databases.
 bool Wizard::unanswered(const server::Failure& failure) {
     if (failure.text.isEmpty()) return false;
-    forms::msgBox(failure.text, forms::Buttons::OK, forms::Icon::Exclamation, QStringLiteral("Lurra"));
+    forms::msgBox(failure.number == server::adminerr::NoServer
+                      ? corvane::serverAwayText(failure.text, context.serverName)
+                      : failure.text,
+                  forms::Buttons::OK, forms::Icon::Exclamation, QStringLiteral("Lurra"));
     return true;
 }
 
@@ -1013,6 +1025,7 @@ bool Wizard::validateSplitDatabases(int direction) {
                 item->setCheckState(0, Qt::Unchecked);
                 QApplication::processEvents();
             }
+            fitFirstColumn(lstIncidents);
             if (currentSplit->incidents.size() < 2) {
                 lstIncidents->setEnabled(false);
                 lblIncSelected->setText(

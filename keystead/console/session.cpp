@@ -202,8 +202,7 @@ QString FailureText(const server::Failure& failure) {
     if (failure.number != server::adminerr::NoServer)
         return failure.text + QLatin1Char(' ') + QString::number(failure.number);
     // A server away is no fault to look up by number: the user needs who starts it.
-    return failure.text + QStringLiteral(" Nothing was done on it.\n") +
-           corvane::startServerHint(session().SessionServer) + QStringLiteral(", then try again.");
+    return corvane::serverAwayText(failure.text, session().SessionServer);
 }
 
 void ShowFailure(const server::Failure& failure) {

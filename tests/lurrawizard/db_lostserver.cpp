@@ -255,8 +255,11 @@ TEST_F(LostServer, EachPageSaysWhyOnceAndKeepsWhatItShows) {
                     offenders << name + QStringLiteral(": its line saying the server is stopped wanted: ") +
                                      QString::number(said) + QStringLiteral(" boxes, ") + line->text();
                 saidOn = line->objectName();
-            } else if (said != 1 || !boxes.texts.back().contains(QLatin1String("does not answer"))) {
-                offenders << name + QStringLiteral(": one box naming the lost server wanted: ") +
+            } else if (said != 1 || !boxes.texts.back().contains(QLatin1String("does not answer")) ||
+                       !boxes.texts.back().contains(QLatin1String("Start it with corvane-server start"))) {
+                offenders << name +
+                                 QStringLiteral(
+                                     ": one box naming the lost server and who starts it wanted: ") +
                                  QString::number(said) + QStringLiteral(" boxes ") +
                                  boxes.texts.mid(boxesBefore).join(QStringLiteral(" / "));
             }

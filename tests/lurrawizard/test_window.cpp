@@ -406,6 +406,33 @@ TEST_F(WindowTest, ASplitWalkedPageByPage) {
     EXPECT_TRUE(attached(newName));
 }
 
+// An incident whose number and name are longer than the list's column shows whole: the column
+// takes the longest row and the list scrolls sideways.
+TEST_F(WindowTest, ALongIncidentNameShowsWholeInTheSplitList) {
+    testsupport::TestDatabase source;
+    for (quint32 seed : {31u, 32u})
+        generate(source, seed, 4, 8);
+    source.exec("UPDATE incidents SET incidentnumber = 'CA-RRU-00987' || incidentid, "
+                "incidentname = 'NORTH FORK COMPLEX FIRE, RIDGE DIVISION RECOVERY'");
+    waitUntilNoSessions(source.name());
+    auto w = open();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(w.get()));
+    login(*w, true);
+    w->txtDataBasePath[3]->setText(dataPath(source));
+    w->txtDataBasePath[4]->setText(target);
+    w->next();
+    ASSERT_EQ(w->stepIndex(), 8) << w->lblSplitIDmsg->text().toStdString();
+    QApplication::processEvents();
+    ASSERT_EQ(w->lstIncidents->topLevelItemCount(), 2);
+    for (int i = 0; i < 2; ++i) {
+        QTreeWidgetItem* item = w->lstIncidents->topLevelItem(i);
+        const int text = QFontMetrics(item->font(0)).horizontalAdvance(item->text(0));
+        EXPECT_GE(w->lstIncidents->columnWidth(0), text) << item->text(0).toStdString();
+    }
+    forms::DialogScript script;
+    w->close();
+}
+
 // Result files named with capitals, typed as a user types them: the merge's fold lists and
 // folds the result's incidents, and a split's result is a database the programs can open and
 // split again.
