@@ -69,7 +69,7 @@ ServerPicker::ServerPicker(const QString& appCode, const QStringList& servers, D
     connect(ok, &QPushButton::clicked, this, &ServerPicker::tryAccept);
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
     // The database list follows the server once a server is chosen or typed in full.
-    connect(m_server, &QComboBox::activated, this, [this] { fillDatabases(); });
+    connect(m_server, &QComboBox::activated, this, [this] { fillDatabases(true); });
     connect(m_server->lineEdit(), &QLineEdit::editingFinished, this, [this] { fillDatabases(); });
     // A name typed over the entry shown is no entry: the arrow keys then choose from the first.
     connect(m_database->lineEdit(), &QLineEdit::textEdited, this,
@@ -97,10 +97,11 @@ QString ServerPicker::database() const {
     return m_database->currentText().trimmed();
 }
 
-void ServerPicker::fillDatabases() {
+void ServerPicker::fillDatabases(bool again) {
     const QString s = server();
-    if (s.compare(m_listedFor, Qt::CaseInsensitive) == 0 && !m_listedFor.isEmpty()) return;
-    const bool otherServer = !m_listedFor.isEmpty();
+    const bool sameServer = s.compare(m_listedFor, Qt::CaseInsensitive) == 0 && !m_listedFor.isEmpty();
+    if (sameServer && !(again && m_database->count() == 0)) return;
+    const bool otherServer = !m_listedFor.isEmpty() && !sameServer;
     m_listedFor = s;
     QString typed = m_database->currentText();
     m_database->clear();

@@ -36,7 +36,9 @@ public:
     static QString captionFor(const QString& appCode);
 
 private:
-    void fillDatabases();
+    // again: the server chosen from its list, which reads a list that came empty anew (the
+    // login it refused may be mended meanwhile); a list that was read stays.
+    void fillDatabases(bool again = false);
     // The database box shows the text, its entry current when it names one, else none.
     void showText(const QString& text);
     void tryAccept();

@@ -7,6 +7,7 @@
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QStyle>
 #include <QStyleOptionComboBox>
@@ -77,4 +78,34 @@ TEST(ServerPickerOnScreen, AnEntryChosenFromTheListReplacesATypedName) {
         EXPECT_EQ(picker.database(), "incident");
         EXPECT_EQ(picker.server(), "FIRE1");
     }
+}
+
+// A server that refused the login as the box listed its databases, mended meanwhile (the
+// technician's run the hint names): the same server chosen again from the list reads them anew.
+TEST(ServerPickerOnScreen, TheSameServerChosenAgainAfterAnEmptyListListsAnew) {
+    ASSERT_EQ(QGuiApplication::platformName(), "xcb") << "this test needs the test's own X display";
+    bool mended = false;
+    int asked = 0;
+    corvane::ServerPicker picker("Dalvo", {"FIRE1", "FIRE2"}, [&](const QString&) {
+        ++asked;
+        return mended ? QStringList{"incident"} : QStringList{};
+    });
+    picker.setEmptyListHint(
+        [](const QString& server) -> QString { return "The server " + server + " refused the login."; });
+    picker.preset("FIRE1", "");
+    picker.show();
+    QApplication::setActiveWindow(&picker);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&picker));
+    auto* server = picker.findChild<QComboBox*>("cboServer");
+    auto* database = picker.findChild<QComboBox*>("cboDatabase");
+    ASSERT_EQ(database->count(), 0);
+    mended = true;
+    testsupport::pickFromOpenList(server, "FIRE1");
+    EXPECT_EQ(database->count(), 1);
+    EXPECT_EQ(picker.database(), "incident");
+    EXPECT_FALSE(picker.findChild<QLabel*>("lblHint")->isVisible());
+    // A list that was read stays as it is when its server is chosen again.
+    const int listings = asked;
+    testsupport::pickFromOpenList(server, "FIRE1");
+    EXPECT_EQ(asked, listings);
 }
