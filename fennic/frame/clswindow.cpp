@@ -50,8 +50,10 @@ public:
         if (event->type() == QEvent::WindowDeactivate)
             m_underBox = QApplication::activeModalWidget() != nullptr;
         if (event->type() == QEvent::WindowActivate) {
-            if (std::exchange(m_underBox, false)) return true;
             auto* sub = qobject_cast<QMdiSubWindow*>(m_window->parentWidget());
+            // The main window hands its activation on to its child windows, whose own watches
+            // decide: kept from them, each would take its next real activation as the box's.
+            if (std::exchange(m_underBox, false) && sub) return true;
             // The main window's activation reaches every child window: only the active one counts.
             if (sub && sub->mdiArea() && sub->mdiArea()->activeSubWindow() != sub) return true;
         }

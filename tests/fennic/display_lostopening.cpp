@@ -23,6 +23,7 @@
 #include <QGuiApplication>
 #include <QLabel>
 #include <QMenuBar>
+#include <QPushButton>
 #include <QTest>
 
 #include <memory>
@@ -117,6 +118,26 @@ TEST_F(LostOpening, AGraphsListPickedAsTheLinkGoesGoesBackToTheChoiceItDraws) {
         w->close();
         QApplication::processEvents();
     }
+}
+
+// The status line names the window chosen from the Window List after a box closed over another
+// one (it kept the name of the window under the box: the main window, shown as the program shows
+// it, kept the activation from its child windows as the box closed).
+TEST_F(LostOpening, TheStatusLineNamesTheWindowChosenAfterABox) {
+    clsWindow::instance().ShowWindow(main.get());
+    testsupport::AnswerBoxes boxes{{"Enter", Qt::Key_Return}};
+    testsupport::clickMenu(main->menuBar(), {"Edit", "Divisions..."});
+    testsupport::clickMenu(main->menuBar(), {"Edit", "Incidents..."});
+    QWidget* incidents = clsWindow::instance().OpenWindow(QStringLiteral("Incident"));
+    ASSERT_NE(incidents, nullptr);
+    ASSERT_EQ(StatusText(), QStringLiteral("Incident"));
+    testsupport::endSessions(db);
+    QTest::mouseClick(incidents->findChild<QPushButton*>(QStringLiteral("cmdRefresh")), Qt::LeftButton);
+    QTest::qWait(300);
+    ASSERT_EQ(boxes.texts.size(), 1) << boxes.texts.join(" / ").toStdString();
+    testsupport::clickMenu(main->menuBar(), {"Window List", "Divisions"});
+    QTest::qWait(300);
+    EXPECT_EQ(StatusText(), QStringLiteral("Divisions"));
 }
 
 // The status line said "Connected" while every press met the lost link.
