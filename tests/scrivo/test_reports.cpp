@@ -230,6 +230,20 @@ INSERT INTO personsdebit (personsdebitid, personid, activitydt, description, amt
     }
 }
 
+// A person's commissary debits stand in a column of their own, not under Hours: a spreadsheet
+// that adds the hours adds no dollars.
+TEST_F(ReportData, SummaryOfHoursAsCsvKeepsTheDebitsOutOfTheHours) {
+    prepare(3);
+    QTemporaryDir dir;
+    const QString csv = dir.filePath("hours.csv");
+    State().gReport->exportTo(report::ExportFormat::DelimitedText, csv);
+    EXPECT_EQ(reporttest::cellsDiffer(reporttest::csvTable(csv), {{"Commissary debits", "Hours", ""},
+                                                                  {"Commissary debits", "Debits", "$57.75"},
+                                                                  {"Able, Ann", "SSN", "111223333"}})
+                  .toStdString(),
+              "");
+}
+
 TEST_F(ReportData, CommissaryAuthorizationAsCsvIsOnePersonARowUnderTheFormsLabels) {
     State().gResourceID = 100;
     prepare(9);
