@@ -3,10 +3,12 @@
 #include "platform/ado/connection.h"
 
 #include "platform/forms/controls.h"
+#include "platform/forms/datacontrol.h"
 #include "platform/forms/format.h"
 #include "platform/forms/keys.h"
 #include "platform/forms/textfit.h"
 #include "platform/forms/twips.h"
+#include "platform/forms/useraction.h"
 
 #include <QAbstractItemView>
 #include <QCoreApplication>
@@ -561,20 +563,23 @@ void DataCombo::picked(int row) {
     const bool changedText = m_textChange.action != 0 && m_textChange.action == ado::currentAction() &&
                              formatValue(m_list->fieldValue(row, m_list->listField()), {}) == currentText();
     const quint64 failures = changedText ? m_textChange.failures : ado::serverFailures();
+    // A text set by the window and never picked is what an undone pick shows again.
+    const QString shownBefore = textBeforeAction();
     m_textChange = {};
     m_pickRefused = false;
     Q_EMIT itemChange();
     const bool refused = std::exchange(m_pickRefused, false);
-    if ((ado::serverFailures() == failures && !refused) || m_lastItem != row) return;
+    if ((ado::serverFailures() == failures && !refused && !failedInAction(this)) || m_lastItem != row) return;
     // What the pick meant to read could not be read (the link to the server lost, the server
-    // refused it, or a handler did): the window still shows the row picked before, and so does the box.
+    // refused it, or a handler did), or its action failed on the window before it: the window
+    // still shows the row picked before, and so does the box.
     if (before >= 0 && before < m_list->rowCount()) {
         setCurrentIndex(before);
         choose(before);
         // From its start: a long row's end (an id after blanks) stays out of sight.
         if (lineEdit()) lineEdit()->setCursorPosition(0);
     } else {
-        setText(QString());
+        setText(shownBefore == currentText() ? QString() : shownBefore);
     }
     m_lastItem = before;
     m_textChange = {};
@@ -750,6 +755,19 @@ void chooseAgain(QAbstractItemView* view, const QPersistentModelIndex& shown) {
     };
     choose();
     QTimer::singleShot(0, view, choose);
+}
+
+void markListsUnread(QWidget* window, bool unread, bool readAgainAtNextPress) {
+    markListsUnread(window, unread);
+    if (!unread || !readAgainAtNextPress || !window) return;
+    const QPointer<QWidget> guarded(window);
+    atNextPress(window, [guarded] {
+        if (!guarded) return;
+        bool read = true;
+        for (DataControl* d : guarded->findChildren<DataControl*>())
+            if (!d->recordset()) read = d->refresh() && read;
+        markListsUnread(guarded, !read, true);
+    });
 }
 
 } // namespace forms

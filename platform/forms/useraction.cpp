@@ -41,6 +41,34 @@ bool givenBack(const QEvent* event) {
 // The control's last focus went so.
 constexpr const char* kFocusAway = "forms.focusAway";
 
+struct PressStep {
+    QPointer<QWidget> window;
+    std::function<void()> step;
+};
+std::vector<PressStep>& pressSteps() {
+    static std::vector<PressStep> all;
+    return all;
+}
+
+// The steps waiting for a press on `window`, taken out first: a step that waits again waits for
+// the press after.
+void runPressSteps(const QWindow* window) {
+    std::vector<PressStep> due;
+    auto& all = pressSteps();
+    for (auto it = all.begin(); it != all.end();) {
+        if (!it->window) {
+            it = all.erase(it);
+        } else if (it->window->window()->windowHandle() == window) {
+            due.push_back(std::move(*it));
+            it = all.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    for (const PressStep& p : due)
+        if (p.window) p.step();
+}
+
 std::vector<ActionGuard*>& guards() {
     static std::vector<ActionGuard*> all;
     return all;
@@ -54,8 +82,10 @@ struct Press {
     int code = 0;
     QPointF at;
     QWindow* window = nullptr;
+    quint64 time = 0; // the window system's; none for a shortcut
     bool sameAs(const Press& p) const {
-        return key == p.key && code == p.code && at == p.at && window == p.window;
+        return key == p.key && code == p.code && at == p.at && window == p.window &&
+               (time == p.time || time == 0 || p.time == 0);
     }
 };
 
@@ -110,7 +140,11 @@ private:
             return;
         case QEvent::MouseButtonRelease:
         case QEvent::KeyRelease:
-            s_last = Press{};
+            // A box's or an open list's own keys and clicks leave the press that opened it going
+            // on: its next steps (the same click reaching the box clicked) are not a new press.
+            // The press's event is gone once a release came: a later one may take its place.
+            s_last.event = nullptr;
+            if (g_boxesOpen == 0 && !QApplication::activePopupWidget()) s_last = Press{};
             return;
         case QEvent::MouseButtonPress:
         case QEvent::MouseButtonDblClick:
@@ -121,12 +155,13 @@ private:
             return;
         }
         if (!widgetsApp()) return;
+        if (g_boxesOpen > 0 || QApplication::activePopupWidget()) return;
         const Press press = pressOf(receiver, event);
         // One press reaches its window, then the widget, then the widget's parents.
         if (s_last.valid && (s_last.event == event || s_last.sameAs(press))) return;
         s_last = press;
-        if (g_boxesOpen > 0 || QApplication::activePopupWidget()) return;
         ado::beginAction();
+        runPressSteps(press.window);
         const bool typing =
             event->type() == QEvent::KeyPress && editsText(static_cast<const QKeyEvent*>(event));
         for (ActionGuard* guard : guards())
@@ -150,6 +185,7 @@ private:
             p.window = w->window()->windowHandle();
         else
             p.window = QGuiApplication::focusWindow();
+        if (event->type() != QEvent::Shortcut) p.time = static_cast<const QInputEvent*>(event)->timestamp();
         if (event->type() == QEvent::KeyPress) {
             const auto* k = static_cast<const QKeyEvent*>(event);
             p.key = true;
@@ -347,6 +383,17 @@ void ActionGuard::putBack() const {
 
 bool ActionGuard::failedInAction() const {
     return m_failedAction == ado::currentAction();
+}
+
+void atNextPress(QWidget* control, std::function<void()> step) {
+    if (control) pressSteps().push_back({control->window(), std::move(step)});
+}
+
+bool failedInAction(const QWidget* control) {
+    const QWidget* window = control ? control->window() : nullptr;
+    return window && std::any_of(guards().cbegin(), guards().cend(), [window](const ActionGuard* guard) {
+               return guard->m_window && guard->m_window->window() == window && guard->failedInAction();
+           });
 }
 
 bool ActionGuard::run(const std::function<void()>& handler, const QString& where) {

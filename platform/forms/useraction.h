@@ -87,6 +87,7 @@ public:
 
 private:
     friend class ActionWatch;
+    friend bool failedInAction(const QWidget* control);
     void pressed();
     std::shared_ptr<const WindowState> stateNow() const;
     QPointer<QWidget> m_window;
@@ -95,5 +96,14 @@ private:
     quint64 m_stateAction = 0;
     quint64 m_failedAction = 0;
 };
+
+// Runs `step` once, at the next press on the window `control` is in, as that press begins its
+// action and before the press is handled: what the step reads is there for the press's handlers.
+void atNextPress(QWidget* control, std::function<void()> step);
+
+// Whether the action under way failed on the window `control` is in (a guarded handler of it met a
+// failure): the window is put back as the action found it, so a pick made later in the same
+// action (in a list opened as its box was answered) is undone with it.
+bool failedInAction(const QWidget* control);
 
 } // namespace forms

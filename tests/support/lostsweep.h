@@ -188,7 +188,14 @@ inline std::vector<Press> sweepPresses(QWidget* window, bool withSave = true) {
         const QRect cell = view->visualRect(m->index(row, col));
         if (!cell.isValid() || !view->viewport()->rect().contains(cell.center())) continue;
         const QString name = view->objectName().isEmpty() ? QStringLiteral("a list") : view->objectName();
-        presses.push_back({QStringLiteral("pick in ") + name, [view, cell] {
+        presses.push_back({QStringLiteral("pick in ") + name, [view, row, col, cell] {
+                               // A click on a chosen cell that opens its editor a double click's time
+                               // later picks nothing: the editor would open in whichever press comes then.
+                               const QModelIndex at = view->model()->index(row, col);
+                               if (view->selectionModel() && view->selectionModel()->isSelected(at) &&
+                                   (view->editTriggers() & QAbstractItemView::SelectedClicked) &&
+                                   (at.flags() & Qt::ItemIsEditable))
+                                   return;
                                QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, cell.center());
                            }});
     }
@@ -271,7 +278,9 @@ private:
 inline void pickInOpenList(QComboBox* combo, int row) {
     clickComboArrow(combo);
     QAbstractItemView* list = combo->view();
-    if (!QTest::qWaitFor([list] { return list->isVisible(); }, 1000)) return;
+    // A list that opens shows within this, however busy the machine.
+    constexpr int kOpening = 15000;
+    if (!QTest::qWaitFor([list] { return list->isVisible(); }, kOpening)) return;
     if (row >= list->model()->rowCount()) {
         QTest::keyClick(list, Qt::Key_Escape);
         return;
@@ -286,7 +295,7 @@ inline void pickInOpenList(QComboBox* combo, int row) {
     QTest::qWait(QApplication::doubleClickInterval() + 50);
     if (!list->isVisible()) return;
     QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(cell).center());
-    (void)QTest::qWaitFor([list] { return !list->isVisible(); }, 2000);
+    (void)QTest::qWaitFor([list] { return !list->isVisible(); }, kOpening);
     QApplication::processEvents();
 }
 
@@ -636,6 +645,16 @@ inline QStringList openedStopped(const std::function<QWidget*()>& open,
                                if (QTest::qWaitFor([combo] { return combo->view()->isVisible(); }, 1000))
                                    combo->hidePopup();
                            }});
+    }
+    // Else a click into a list that stood empty.
+    for (QAbstractItemView* view : window->findChildren<QAbstractItemView*>()) {
+        if (!presses.empty()) break;
+        const auto it = rows.find(view->objectName());
+        if (!usable(view, window) || !view->model() || view->model()->rowCount() > 0 || it == rows.end() ||
+            it->second == 0)
+            continue;
+        presses.push_back(
+            {QStringLiteral("a click into ") + view->objectName(), [view] { clickAt(view->viewport()); }});
     }
     if (presses.empty()) presses = sweepPresses(window, false);
     shown = boxes.shown().size();

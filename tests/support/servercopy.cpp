@@ -90,16 +90,12 @@ QString ServerCopy::scalar(const QString& sql) const {
 
 void ServerCopy::endSessions() const {
     QString error;
-    // The statistics a transaction reads are kept for it: each look reads them anew.
-    if (!m_server->execute(
-            database(),
-            QStringLiteral("SELECT pg_terminate_backend(pid) FROM pg_stat_activity WHERE "
-                           "datname = current_database() AND pid <> pg_backend_pid(); "
-                           "DO $$ BEGIN FOR i IN 1..500 LOOP PERFORM pg_stat_clear_snapshot(); "
-                           "EXIT WHEN NOT EXISTS (SELECT 1 FROM pg_stat_activity WHERE datname "
-                           "= current_database() AND pid <> pg_backend_pid()); PERFORM "
-                           "pg_sleep(0.01); END LOOP; END $$"),
-            &error))
+    // Each session waited for until it has ended, however busy the machine: a press made while
+    // one still runs would find the server there.
+    if (!m_server->execute(database(),
+                           QStringLiteral("SELECT pg_terminate_backend(pid, 120000) FROM pg_stat_activity "
+                                          "WHERE datname = current_database() AND pid <> pg_backend_pid()"),
+                           &error))
         ADD_FAILURE() << error.toStdString();
 }
 

@@ -88,7 +88,7 @@ inline void clickComboArrow(QComboBox* combo) {
     option.subControls = QStyle::SC_All;
     const QRect arrow =
         combo->style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxArrow, combo);
-    QTest::mouseClick(combo, Qt::LeftButton, {}, arrow.center());
+    clickAt(combo, arrow.center());
 }
 
 // A click on an option's or a check box's caption, where a user points: the rest of a button laid

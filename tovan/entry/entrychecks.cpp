@@ -115,6 +115,12 @@ void frmDataEntry::txt_RequestNum_GotFocus() {
 }
 
 void frmDataEntry::txt_Kind_GotFocus() {
+    NarrowKindList();
+    strKind = txt_Kind->text();
+    sText = txt_Kind->text();
+}
+
+void frmDataEntry::NarrowKindList() {
     const QString letter = txt_RequestNum->text().left(1).toUpper();
     if (QStringLiteral("CAEO").contains(letter) && !letter.isEmpty()) {
         const forms::XArray& all = gLookupArrays.Kinds;
@@ -132,8 +138,6 @@ void frmDataEntry::txt_Kind_GotFocus() {
     }
     m_kindRows->reload();
     txt_Kind->rebind();
-    strKind = txt_Kind->text();
-    sText = txt_Kind->text();
 }
 
 void frmDataEntry::cboKind_GotFocus() {

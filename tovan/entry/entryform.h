@@ -178,6 +178,8 @@ public:
     // Entering fields.
     void ComboGotFocus(forms::DataCombo* combo);
     void txt_Kind_GotFocus();
+    // The kind list holds the kinds of the request number's category (all for another number).
+    void NarrowKindList();
     void txt_RequestNum_GotFocus();
     void cboKind_GotFocus();
     // An incident picked from the drop-down's list.

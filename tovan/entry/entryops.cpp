@@ -310,7 +310,7 @@ void EditResource(qint32 resourceId) {
     frmTableView* view = tableView();
     if (!view || view->grd_tableview->selectedBookmarks().isEmpty()) return;
     frmDataEntry* f = LoadEntryForm();
-    ShowEntryForm();
+    const bool shown = f->isVisible();
     auto rs = ado::Recordset::create();
     if (!rs->Open(QStringLiteral(
                       "SELECT Resources.*, Persons.FirstName, Persons.LastName, Persons.LeaderID, "
@@ -319,8 +319,15 @@ void EditResource(qint32 resourceId) {
                       "Resources.AgreementID = Agreement.AgreementID LEFT JOIN Contractor ON "
                       "Contractor.ContractorID = Agreement.ContractorID WHERE Resources.ResourceID = ? ORDER "
                       "BY Persons.LeaderID DESC, Persons.OverheadID DESC"),
-                  gCheckinConnection, {resourceId}, ado::CursorType::Static, ado::LockType::ReadOnly))
+                  gCheckinConnection, {resourceId}, ado::CursorType::Static, ado::LockType::ReadOnly)) {
+        // A resource that could not be read opens no empty window.
+        if (!shown) {
+            gEntryForm.clear();
+            f->deleteLater();
+        }
         raise(rs->Errors());
+    }
+    ShowEntryForm();
     if (rs->Eof()) {
         opsSay(QStringLiteral("The resource is no longer in the database."));
         return;
@@ -360,6 +367,8 @@ void EditResource(qint32 resourceId) {
     f->txt_DemobState->setText(text("DemobState"));
     f->txt_Jetport->setText(text("Jetport"));
     f->txt_Kind->setText(text("KindCode"));
+    // As the focus arriving in it narrows it: an edit shown holds the list its kind box offers.
+    f->NarrowKindList();
     f->chkTrainee->setChecked(text("Trainee") == QLatin1String("T"));
     f->txt_agreementid->setText(text("AgreementID"));
     f->txtContractor->setText(text("ContractorName"));

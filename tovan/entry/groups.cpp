@@ -234,10 +234,11 @@ void frmGroups::closeEvent(QCloseEvent* event) {
 }
 
 frmGroups* ShowGroups() {
-    // Opened while its reads fail, its lists show that they could not be read.
+    // Opened while its reads fail, its lists show that they could not be read, and they are
+    // read again at its next press.
     const forms::FailedReads reads;
     if (!g_groups) g_groups = new frmGroups(MainForm());
-    reads.mark(g_groups);
+    forms::markListsUnread(g_groups, reads.failed(), true);
     g_groups->show();
     g_groups->raise();
     return g_groups;

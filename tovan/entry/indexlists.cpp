@@ -109,13 +109,19 @@ frmIndexLists::~frmIndexLists() {
 
 void frmIndexLists::List1_Click(int entry) {
     if (entry < 0 || entry >= static_cast<int>(std::size(kIndexLists))) return;
-    Label1->setText(QString::fromLatin1(kIndexLists[entry].entry));
-    dat_lookup->setRecordSource(QString::fromLatin1(kIndexLists[entry].sql));
-    grd_lookup->removeColumns();
-    grd_lookup->setRowSource(dat_lookup->rows());
-    dat_lookup->refresh();
-    grd_lookup->addColumnsFromSource();
-    grd_lookup->rebind();
+    m_guard.run(
+        [&] {
+            // The row typed is stored first, as a refresh stores it; then the grid changes only to
+            // rows that were read.
+            if (grd_lookup->hasPendingChanges()) grd_lookup->update();
+            if (!dat_lookup->open(QString::fromLatin1(kIndexLists[entry].sql))) return;
+            Label1->setText(QString::fromLatin1(kIndexLists[entry].entry));
+            grd_lookup->removeColumns();
+            grd_lookup->setRowSource(dat_lookup->rows());
+            grd_lookup->addColumnsFromSource();
+            grd_lookup->rebind();
+        },
+        QStringLiteral("the index lists window"));
 }
 
 void frmIndexLists::Command1_Click(int index) {

@@ -2,6 +2,8 @@
 // The maintenance windows of data entry: incidents with their accounting codes, the index
 // lists, the strike-team and task-force groups, and Delete Records with its confirmation.
 
+#include "platform/forms/useraction.h"
+
 #include <QDialog>
 #include <QString>
 #include <QVariant>
@@ -75,6 +77,10 @@ public:
     std::array<QPushButton*, 3> Command1{}; // 1 Add, 2 Close
     void List1_Click(int entry);
     void Command1_Click(int index);
+
+private:
+    // A list picked that could not be read leaves the one shown, the pick put back.
+    forms::ActionGuard m_guard{this};
 };
 frmIndexLists* ShowIndexLists();
 

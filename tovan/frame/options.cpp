@@ -84,13 +84,14 @@ forms::Grid* idValueGrid(QWidget* parent, const QString& name, forms::DataContro
 } // namespace
 
 frmOptions* ShowOptions() {
-    // Opened while its reads fail, its lists show that they could not be read.
+    // Opened while its reads fail, its lists show that they could not be read, and they are
+    // read again at its next press.
     const forms::FailedReads reads;
     if (!g_options) {
         g_options = new frmOptions(MainForm());
         g_options->setAttribute(Qt::WA_DeleteOnClose);
     }
-    reads.mark(g_options);
+    forms::markListsUnread(g_options, reads.failed(), true);
     g_options->show();
     g_options->raise();
     return g_options;

@@ -526,10 +526,11 @@ frmDesignReports* DesignReportsForm() {
 frmDesignReports* ShowDesignReports() {
     // A closed window opens afresh.
     if (gDesignReports && !gDesignReports->isVisible()) delete gDesignReports.data();
-    // Opened while its reads fail, its lists show that they could not be read.
+    // Opened while its reads fail, its lists show that they could not be read, and they are
+    // read again at its next press.
     const forms::FailedReads reads;
     if (!gDesignReports) gDesignReports = new frmDesignReports(MainForm());
-    reads.mark(gDesignReports);
+    forms::markListsUnread(gDesignReports, reads.failed(), true);
     gDesignReports->show();
     gDesignReports->raise();
     gDesignReports->activateWindow();

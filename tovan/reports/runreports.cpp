@@ -432,10 +432,11 @@ frmRunReports* RunReportsForm() {
 frmRunReports* ShowRunReports() {
     // A closed window opens afresh.
     if (gRunReports && !gRunReports->isVisible()) delete gRunReports.data();
-    // Opened while its reads fail, its lists show that they could not be read.
+    // Opened while its reads fail, its lists show that they could not be read, and they are
+    // read again at its next press.
     const forms::FailedReads reads;
     if (!gRunReports) gRunReports = new frmRunReports(MainForm());
-    reads.mark(gRunReports);
+    forms::markListsUnread(gRunReports, reads.failed(), true);
     gRunReports->show();
     gRunReports->raise();
     gRunReports->activateWindow();

@@ -59,31 +59,9 @@ const std::map<QString, QString> kApart = {
 
 // Offenders the sweep meets that are not mended yet, by window and press, and what they show.
 const std::map<QString, QString> kMet = {
-    {QStringLiteral("frmDataEntry add"),
-     QStringLiteral("opened on the stopped server, its opening read lets an error out of the window's code")},
-    {QStringLiteral("frmDataEntry edit"),
-     QStringLiteral("opened on the stopped server, its opening read lets an error out of the window's code")},
-    {QStringLiteral("frmDataEntry qualifications: a press left an error unhandled"),
-     QStringLiteral("with the crew's qualifications listed, a press on the stopped server lets the lost "
-                    "link's error out of the window's code")},
-    {QStringLiteral("frmDataEntry qualifications: pick in txt_"),
-     QStringLiteral("a list box picked as the link goes (agency, configuration, status, demob state, "
-                    "jetport, travel method) shows the pick, though the press failed")},
-    {QStringLiteral("frmDataEntry qualifications: the server back, pick in grd_quals"),
-     QStringLiteral("the server back, a pick in the qualifications grid reads nothing, so the link stays "
-                    "lost until another press")},
-    {QStringLiteral("frmGroups opened on the stopped server"),
-     QStringLiteral("the server back, its next press does not read the lists it could not read")},
-    {QStringLiteral("frmIndexLists opened on the stopped server"),
-     QStringLiteral("now and then, the server back, the first pick in its list says the link was lost")},
-    {QStringLiteral("frmIndexLists: pick in List1"),
-     QStringLiteral("a list picked as the link goes shows the pick chosen and its count")},
-    {QStringLiteral("frmRunReports opened on the stopped server"),
-     QStringLiteral("the server back, its next press does not read the lists it could not read")},
-    {QStringLiteral("frmDesignReports opened on the stopped server"),
-     QStringLiteral("the server back, its next press does not read the lists it could not read")},
-    {QStringLiteral("frmOptions opened on the stopped server"),
-     QStringLiteral("the server back, its next press does not read the lists it could not read")},
+    {QStringLiteral("frmIndexLists opened on the stopped server: the server back, pick in List1 says: "),
+     QStringLiteral("it reads nothing as it opens: the first pick once the server is back is the first "
+                    "step to meet the session the restart ended, and says so")},
 };
 
 } // namespace
@@ -203,4 +181,34 @@ TEST_F(LostSweep, EveryWindowRefusedByTheServerKeepsWhatItShowsAndSaysWhyInWords
     std::map<QString, QString> known = kApart;
     known.insert(kMet.cbegin(), kMet.cend());
     testsupport::expectOnlyListed(offenders, known);
+}
+
+// A list box of the entry window picked through its open list as the link goes, the focus coming
+// from a box whose leaving check reads: one box, and each list box shows what it showed before,
+// the incident the window set without a pick too.
+TEST_F(LostSweep, AListBoxPickedAsTheLinkGoesShowsWhatItShowedBefore) {
+    ASSERT_EQ(QGuiApplication::platformName(), "xcb") << "this test needs the test's own X display";
+    testsupport::ServerCopy copy(db);
+    ASSERT_TRUE(copy.ok());
+    ASSERT_TRUE(copy.moveOnto(gCheckinConnection));
+    MainForm()->show();
+    testsupport::SweepBoxes boxes;
+    frmDataEntry* f = add();
+    f->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(f));
+    for (forms::DataCombo* combo : {f->txt_Agency, f->txt_Jetport, f->txt_IncidentName}) {
+        SCOPED_TRACE(combo->objectName().toStdString());
+        testsupport::stoppedServer(copy, gCheckinConnection).restore();
+        f->txt_RequestNum->setFocus();
+        QTest::keyClicks(f->txt_RequestNum, "7");
+        QApplication::processEvents();
+        const QString before = combo->text();
+        const size_t shown = boxes.shown().size();
+        copy.endSessions();
+        testsupport::pickInOpenList(combo, combo->selectedRow() == 0 ? 1 : 0);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return boxes.shown().size() > shown; }, 15000));
+        QApplication::processEvents();
+        EXPECT_EQ(boxes.shown().size(), shown + 1) << boxes.shown().back().text.toStdString();
+        EXPECT_EQ(combo->text(), before);
+    }
 }
