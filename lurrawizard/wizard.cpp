@@ -1104,6 +1104,12 @@ void Wizard::checkDatabases() {
     // A server that did not answer leaves the check to be pressed again once it is back.
     bool serverGone = false;
     const auto unread = [&] {
+        // The line above gives the failure in its own words; the way on follows on its own.
+        if (serverGone)
+            log(ListKind::Check,
+                corvane::startServerHint(context.serverName) +
+                    QStringLiteral(", then press Check Databases again."),
+                false);
         cmdCheckDB->setEnabled(serverGone);
         end();
     };

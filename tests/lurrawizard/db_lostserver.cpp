@@ -241,11 +241,14 @@ TEST_F(LostServer, EachPageSaysWhyOnceAndKeepsWhatItShows) {
             QString saidOn;
             if (c.progressLine) {
                 const QStringList now = lines(w.lstProgress[0]);
-                if (said != 0 || now.size() != progress.size() + 1 ||
+                // The line the step's failure is logged in, then the way on.
+                if (said != 0 || now.size() != progress.size() + 2 ||
                     now.mid(0, progress.size()) != progress ||
-                    !now.back().contains(QLatin1String("does not answer")))
+                    !now.at(progress.size()).contains(QLatin1String("does not answer")) ||
+                    !now.back().startsWith(QLatin1String("Start it with corvane-server start")))
                     offenders << name +
-                                     QStringLiteral(": one progress line naming the lost server wanted, ") +
+                                     QStringLiteral(": a progress line naming the lost server and one "
+                                                    "saying who starts it wanted, ") +
                                      QString::number(said) + QStringLiteral(" boxes and lines: ") +
                                      now.mid(progress.size()).join(QStringLiteral(" / "));
                 saidOn = w.lstProgress[0]->objectName();
