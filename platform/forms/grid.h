@@ -22,8 +22,10 @@
 #include <QTableView>
 
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
+#include <set>
 
 class QLabel;
 class QLineEdit;
@@ -455,6 +457,13 @@ private:
     bool deleteRowAt(int row, bool* failed);
     // keepRefused: a refused row stays in edit whatever setKeepRefusedRow says.
     bool commitRow(bool keepRefused = false);
+    // Runs a step of the row's own (its onAddNew, a cell's check): false when it could not reach
+    // the server, which is told once; another error goes on to the caller.
+    bool runRowStep(const std::function<void()>& step);
+    // The new row's onAddNew and the cells' checks that could not run, run before the row is written.
+    bool runOwedSteps();
+    // The typed value held in the row as it is, unchecked.
+    void keepTyped(int row, int column, const QVariant& value);
     // Enter on the grid: the pending row written when no cell is being edited; false when
     // there was nothing to write.
     bool commitRowOnEnter();
@@ -481,6 +490,10 @@ private:
     int m_pendingRow = -1;
     bool m_refused = false;
     std::map<int, QVariant> m_pending;
+    // Steps a failure on the server kept from running, owed before the pending row is written:
+    // the new row's onAddNew, and the checks (beforeColUpdate) of the cells typed meanwhile.
+    bool m_addNewOwed = false;
+    std::set<int> m_checksOwed;
     QVariantList m_selectedOrder;
     bool m_allowUpdate = true;
     bool m_allowDelete = false;

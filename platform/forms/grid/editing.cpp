@@ -75,7 +75,13 @@ bool Grid::editCell(int row, int column, const QVariant& value) {
     if (this->row() != row) moveCurrent(m_model->index(row, column));
     if (m_model->isNewRow(row) && m_pendingRow != row) {
         bool cancel = false;
-        Q_EMIT onAddNew(cancel);
+        if (!runRowStep([&] { Q_EMIT onAddNew(cancel); })) {
+            // What was typed stays in the row; the new row is begun again as it is written.
+            m_addNewOwed = true;
+            m_checksOwed.insert(column);
+            keepTyped(row, column, value);
+            return false;
+        }
         if (cancel) {
             cancelUpdate();
             return false;
@@ -83,10 +89,22 @@ bool Grid::editCell(int row, int column, const QVariant& value) {
     }
 
     ColumnUpdate u{column, old, value, false};
+    if (m_addNewOwed && m_pendingRow == row) {
+        // Checked once the row is begun, before it is written.
+        m_checksOwed.insert(column);
+        keepTyped(row, column, value);
+        return true;
+    }
     const ActiveUpdate outer = g_active;
     g_active = {this, &u};
-    Q_EMIT beforeColUpdate(u);
+    const bool checked = runRowStep([&] { Q_EMIT beforeColUpdate(u); });
     g_active = outer;
+    if (!checked) {
+        m_checksOwed.insert(column);
+        keepTyped(row, column, value);
+        return false;
+    }
+    m_checksOwed.erase(column);
 
     m_pendingRow = row;
     m_refused = false;
@@ -107,11 +125,70 @@ namespace {
 QPointer<const Grid> g_refusedOnLostLink;
 } // namespace
 
+bool Grid::runRowStep(const std::function<void()>& step) {
+    const quint64 failures = ado::serverFailures();
+    try {
+        step();
+        return true;
+    } catch (const std::exception&) {
+        if (ado::serverFailures() == failures) throw;
+    }
+    tellFailureOnce(
+        [this] { msgBox(ado::failureMessage(), Buttons::OK, Icon::Exclamation, window()->windowTitle()); });
+    return false;
+}
+
+void Grid::keepTyped(int row, int column, const QVariant& value) {
+    m_pendingRow = row;
+    m_refused = false;
+    m_pending[column] = value;
+    m_model->m_styleRow = -1;
+    Q_EMIT m_model->dataChanged(m_model->index(row, 0), m_model->index(row, columnCount() - 1));
+}
+
+bool Grid::runOwedSteps() {
+    const int row = m_pendingRow;
+    if (m_addNewOwed && m_model->isNewRow(row)) {
+        bool cancel = false;
+        if (!runRowStep([&] { Q_EMIT onAddNew(cancel); })) return false;
+        m_addNewOwed = false;
+        if (cancel) {
+            cancelUpdate();
+            return false;
+        }
+    }
+    m_addNewOwed = false;
+    while (!m_checksOwed.empty()) {
+        const int column = *m_checksOwed.begin();
+        const auto typed = m_pending.find(column);
+        if (typed == m_pending.end()) {
+            m_checksOwed.erase(column);
+            continue;
+        }
+        ColumnUpdate u{column, row < rowCount() ? cellValue(row, column) : QVariant(), typed->second, false};
+        const ActiveUpdate outer = g_active;
+        g_active = {this, &u};
+        const bool checked = runRowStep([&] { Q_EMIT beforeColUpdate(u); });
+        g_active = outer;
+        if (!checked) return false;
+        m_checksOwed.erase(column);
+        if (u.cancel) {
+            // Refused by its check: the row stays for the user to correct.
+            m_refused = true;
+            return false;
+        }
+        m_pending[column] = u.newValue;
+        Q_EMIT afterColUpdate(column);
+    }
+    return true;
+}
+
 bool Grid::commitRow(bool keepRefused) {
     if (m_pendingRow < 0 || m_committing || !m_source) return true;
     // Refused on a lost link a moment ago, in the same press (the editor's close, then the move):
     // said once, and kept as it is.
     if (g_refusedOnLostLink == this) return false;
+    if ((m_addNewOwed || !m_checksOwed.empty()) && !runOwedSteps()) return false;
     m_committing = true;
     bool cancel = false;
     m_writingRow = m_pendingRow;
@@ -218,6 +295,8 @@ void Grid::cancelUpdate() {
     const int r = m_pendingRow;
     m_pendingRow = -1;
     m_pending.clear();
+    m_addNewOwed = false;
+    m_checksOwed.clear();
     if (r >= 0 && r < m_model->rowCount()) {
         m_model->m_styleRow = -1;
         Q_EMIT m_model->dataChanged(m_model->index(r, 0), m_model->index(r, columnCount() - 1));

@@ -230,6 +230,8 @@ void Grid::setRowSource(RowSource* source) {
     if (m_source) disconnect(m_source, nullptr, this, nullptr);
     m_pendingRow = -1;
     m_pending.clear();
+    m_addNewOwed = false;
+    m_checksOwed.clear();
     m_source = source;
     for (auto& c : m_columns)
         c->m_field = -2;
@@ -254,6 +256,8 @@ void Grid::sourceReset() {
     const int keepCol = std::max(0, col());
     m_pendingRow = -1;
     m_pending.clear();
+    m_addNewOwed = false;
+    m_checksOwed.clear();
     m_selectedOrder.clear();
     for (auto& c : m_columns)
         c->m_field = -2;

@@ -1,16 +1,18 @@
 // The entry window's Save on a server of the test's own, over the maximised main window, each box
 // answered by Enter on the test's own X display: pressed while the server is stopped, again and
 // again, then once it is back; and a save whose commit the server confirmed just before the link
-// went.
+// went; and the Incidents window's Save of a code typed as the server goes.
 
 #include "tests/corvane/privateserver.h"
 #include "tests/tovan/frame/framedb.h"
 
 #include "platform/ado/connection.h"
+#include "platform/forms/grid.h"
 #include "platform/forms/lists.h"
 #include "tests/support/userkeys.h"
 #include "tovan/entry/entryform.h"
 #include "tovan/entry/entrystate.h"
+#include "tovan/entry/maintenance.h"
 #include "tovan/entry/register.h"
 #include "tovan/frame/hooks.h"
 
@@ -282,6 +284,98 @@ TEST_F(LostSave, ALinkLostAfterTheCommitSaysTheResourceWasStoredAndASecondSaveSt
         ADD_FAILURE() << "the next Save said: " << b.text.toStdString();
     EXPECT_EQ(stored(), "1");
     EXPECT_EQ(scalar("SELECT remarks FROM resources WHERE requestnumber = 'C-6'"), "GATE 4 NORTH");
+}
+
+} // namespace
+
+namespace {
+
+// The Incidents window over the maximised main window, on a server of the test's own.
+class LostIncidentsSave : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_EQ(QGuiApplication::platformName(), "xcb") << "these tests need the test's own X display";
+        tovantest::resetProgram();
+        ASSERT_TRUE(own.ok());
+        ASSERT_TRUE(own.addIncident("embers"));
+        tovantest::writeIni("SERVER", own.name());
+        tovantest::writeIni("CATALOG", "embers");
+        RegisterEntry();
+        ASSERT_TRUE(StartProgram());
+        MainForm()->showMaximized();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(MainForm()));
+        window = ShowIncidents();
+        window->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+    }
+    void TearDown() override {
+        if (window) {
+            window->grd_accounting->cancelUpdate();
+            window->close();
+        }
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        tovantest::closeProgram();
+    }
+    QString codes() {
+        return testsupport::scalarOn(
+            own.server().adminConnInfo("embers"),
+            "SELECT coalesce(string_agg(accountingcode, ','), '') FROM accountingcodes");
+    }
+    // What the row shows: its open editor's text, else the cell's.
+    static QString shown(forms::Grid* grid, int row, int column) {
+        const QModelIndex cell = grid->model()->index(row, column);
+        if (auto* editor = qobject_cast<QLineEdit*>(grid->indexWidget(cell)); editor && editor->isVisible())
+            return editor->text();
+        return cell.data().toString();
+    }
+    // A click into a cell of the grid, as a user points at it.
+    static void clickCell(forms::Grid* grid, int row, int column) {
+        const QRect cell = grid->visualRect(grid->model()->index(row, column));
+        ASSERT_TRUE(cell.isValid());
+        testsupport::clickAt(grid->viewport(), cell.center());
+    }
+    QStringList pressSave(const testsupport::BoxAnswer& how) {
+        testsupport::AnswerBoxes answer(how);
+        testsupport::clickAt(window->Command1[0]);
+        QTest::qWait(300);
+        QApplication::processEvents();
+        return answer.texts;
+    }
+
+    corvanetest::PrivateServer own{"EMBERS\\CORVANE", "embers"};
+    QPointer<frmIncidents> window;
+};
+
+// A code typed into the new row, the server stopped before Save: each Save while it stays stopped
+// says why in one box (the box shown as the press takes the focus from the cell, and the press's
+// click on Save, are one action), the code stays typed, and once the server is back Save stores
+// it once.
+TEST_F(LostIncidentsSave, ACodeTypedAsTheServerGoesIsStoredOnceItIsBack) {
+    forms::Grid* codesGrid = window->grd_accounting;
+    clickCell(codesGrid, 0, 0);
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return codesGrid->isAncestorOf(QApplication::focusWidget()) || codesGrid->hasFocus(); }, 2000))
+        << testsupport::focusName();
+    testsupport::typeKeys("P0E2KL");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return shown(codesGrid, 0, 0) == "P0E2KL"; }, 2000))
+        << shown(codesGrid, 0, 0).toStdString();
+    QString error;
+    ASSERT_TRUE(own.server().stop(&error)) << error.toStdString();
+    for (const testsupport::BoxAnswer& how :
+         {testsupport::BoxAnswer{"Enter", Qt::Key_Return}, testsupport::BoxAnswer{"Space", Qt::Key_Space},
+          testsupport::BoxAnswer{"Escape", Qt::Key_Escape}}) {
+        SCOPED_TRACE(how.name);
+        const QStringList said = pressSave(how);
+        ASSERT_EQ(said.size(), 1) << said.join(" | ").toStdString();
+        EXPECT_TRUE(ado::namesLostLink(said[0])) << said[0].toStdString();
+        EXPECT_EQ(shown(codesGrid, 0, 0), "P0E2KL");
+    }
+    ASSERT_TRUE(own.server().ensureRunning(&error)) << error.toStdString();
+    const QStringList said = pressSave({"Enter", Qt::Key_Return});
+    EXPECT_EQ(said, QStringList{"Data Saved"});
+    EXPECT_EQ(codes(), "P0E2KL");
+    EXPECT_EQ(pressSave({"Enter", Qt::Key_Return}), QStringList{});
+    EXPECT_EQ(codes(), "P0E2KL");
 }
 
 } // namespace
