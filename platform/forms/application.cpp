@@ -82,6 +82,8 @@ namespace {
 
 // SIGTERM reaches the event loop through this pair: a handler may only write.
 int g_termPipe[2] = {-1, -1};
+bool g_inMainLoop = false;
+bool g_ended = false;
 
 void onTerm(int) {
     const char byte = 1;
@@ -101,7 +103,15 @@ void watchSessionEnd(QApplication* app) {
     QObject::connect(notifier, &QSocketNotifier::activated, app, [app] {
         char byte = 0;
         [[maybe_unused]] const ssize_t n = ::read(g_termPipe[0], &byte, 1);
-        if (closeWindowsForSessionEnd()) app->quit();
+        if (!closeWindowsForSessionEnd()) return;
+        g_ended = true;
+        if (g_inMainLoop) {
+            app->quit();
+            return;
+        }
+        // Still starting (a server box, a message before the main window): quit() waits for a
+        // main loop that has not run. This ends every box's own loop now and any opened after.
+        QCoreApplication::exit(0);
     });
     struct sigaction action = {};
     action.sa_handler = onTerm;
@@ -119,6 +129,18 @@ Application::Application(int& argc, char** argv, const QString& name)
     prepareApplication();
     watchSessionEnd(this);
     noteKeyboardAtStart();
+}
+
+bool sessionEnded() {
+    return g_ended;
+}
+
+int Application::exec() {
+    // Ended during the start: the main window the start went on to open is not for anyone.
+    if (g_ended) return 0;
+    g_inMainLoop = true;
+    const auto out = qScopeGuard([] { g_inMainLoop = false; });
+    return QApplication::exec();
 }
 
 namespace {

@@ -60,14 +60,19 @@ void prepareApplication();
 // questions, its settings written), main windows last; false when one stays open.
 bool closeWindowsForSessionEnd();
 
+// True once a SIGTERM has closed every window: the program is ending.
+bool sessionEnded();
+
 class Application : public QApplication {
     Q_OBJECT
 public:
     // name is the program's name: the title of its boxes (the settings files' problems too).
     // A log-out (the session manager's request) or a shutdown's SIGTERM closes the windows
     // through closeWindowsForSessionEnd: a log-out is cancelled when one stays open, a SIGTERM
-    // quits once all have closed.
+    // ends the program once all have closed, during its start as well.
     Application(int& argc, char** argv, const QString& name);
+    // The main loop; 0 at once when a SIGTERM during the start closed every window.
+    static int exec();
 
     // Delivers the event; an error the handler let out is logged and shown (number 0 for
     // one that carries no number). While that box is open a further error is logged only,

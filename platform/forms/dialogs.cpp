@@ -1,4 +1,5 @@
 #include "platform/forms/dialogs.h"
+#include "platform/forms/application.h"
 #include "platform/forms/dismiss.h"
 #include "platform/forms/keys.h"
 #include "platform/forms/printers.h"
@@ -396,6 +397,11 @@ Answer showMessage(const QString& given, Buttons buttons, Icon askedIcon, const 
         box.answer = static_cast<int>(result);
         s->record(box);
         return result;
+    }
+    // A stopped program's windows are closed: a box now would stand with nobody to answer it.
+    if (sessionEnded()) {
+        debugLog(QStringLiteral("not shown, the program is ending: ") + text);
+        return escapeAnswer(buttons);
     }
     refuseHeadless(box);
 

@@ -14,6 +14,7 @@
 #include <QDir>
 #include <QFile>
 #include <QLabel>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QWidget>
 
@@ -228,4 +229,23 @@ TEST_F(StartTest, WithoutACommandLineThePickerAsksForServerAndDatabase) {
     EXPECT_EQ(script.last().text, "Cannot connect to the database.");
     EXPECT_EQ(script.last().title, "Scrivo Message: ");
     EXPECT_EQ(script.last().icon, forms::Icon::Critical);
+}
+
+// Started alone, its server box open, the program is stopped as a shutdown or `kill` stops
+// it: it ends, with no box left behind that nobody will answer.
+TEST(StartAlone, ASigtermWhileTheServerBoxAsksEndsTheProgram) {
+    const QString program = QDir(scrivotest::reportsFolder()).filePath(QStringLiteral("scrivo"));
+    ASSERT_TRUE(QFile::exists(program)) << program.toStdString();
+    QProcess viewer;
+    viewer.setProcessChannelMode(QProcess::ForwardedChannels);
+    viewer.start(program, {});
+    ASSERT_TRUE(viewer.waitForStarted());
+    // Time to open the wait box and then the server box; a stop in either must end it.
+    ASSERT_FALSE(viewer.waitForFinished(4000)) << "the program ended before it was asked to";
+    viewer.terminate();
+    const bool ended = viewer.waitForFinished(10000);
+    if (!ended) viewer.kill();
+    ASSERT_TRUE(ended) << "the program went on after SIGTERM";
+    EXPECT_EQ(viewer.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(viewer.exitCode(), 0);
 }
