@@ -5,6 +5,7 @@
 #include "dalvo/shell/controls.h"
 #include "dalvo/shell/errorbox.h"
 #include "dalvo/shell/globals.h"
+#include "dalvo/shell/mainwindow.h"
 #include "dalvo/shell/querytext.h"
 #include "dalvo/shell/startup.h"
 #include "dalvo/shell/stopwatch.h"
@@ -135,8 +136,9 @@ frmEquipSearch::frmEquipSearch(QWidget* parent)
 
 bool frmEquipSearch::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::FocusOut) {
+        // A search that fails leaves the screen as the press found it.
         for (forms::MaskedEdit* box : mskEquip)
-            if (watched == box) tbRefresh();
+            if (watched == box) RunAction([this] { tbRefresh(); }, QStringLiteral("frmEquipSearch"));
         if (watched == dbgEquip) SetGridMarquee(dbgEquip, true);
     }
     if (event->type() == QEvent::FocusIn && watched == dbgEquip) SetGridMarquee(dbgEquip, false);

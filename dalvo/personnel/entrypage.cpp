@@ -292,9 +292,10 @@ PersonEntryPage::PersonEntryPage(QWidget* page, QGridLayout* g, int row, const E
         Q_EMIT accountChosen(id.isNull() || id.toString().isEmpty() ? -1 : id.toInt());
     });
     // Tab from the type lands in the own rate when it shows; from the class in the rate box
-    // when it takes typing, else the trap; out of the trap onto the address page.
+    // when it takes typing, else the trap; out of the trap onto the address page. The focus
+    // going to a box over the window is no Tab.
     connect(qApp, &QApplication::focusChanged, this, [this](QWidget* old, QWidget* now) {
-        if (!now || QApplication::mouseButtons() != Qt::NoButton) return;
+        if (!now || now->window() != type->window() || QApplication::mouseButtons() != Qt::NoButton) return;
         if (old == type && contract && now == contract && otherRate->isVisible())
             otherRate->setFocus();
         else if (old == type && !contract && now == agency && otherRate->isVisible())

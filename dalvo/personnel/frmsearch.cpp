@@ -1,5 +1,7 @@
 #include "dalvo/personnel/frmsearch.h"
 
+#include "corvane/dberror.h"
+
 #include "dalvo/personnel/entrypage.h"
 #include "dalvo/personnel/frmcrews.h"
 #include "dalvo/personnel/personlists.h"
@@ -200,7 +202,8 @@ void frmCrewRoster::fRebindIncident() {
     if (m_rebinding) return;
     const qint32 crew = currentCrew();
     m_crews = RosterCrewStatement(gManageAll, gIncidentID);
-    OpenRows(adoCResources, m_crews, false, true);
+    // Crews that could not be read again leave the boxes and the members as they show.
+    if (!OpenRows(adoCResources, m_crews, false, true)) return;
     for (forms::DataCombo* c : dbcResources)
         RebindCombo(c);
     forms::RecordsetRowSource* rows = adoCResources->rows();
@@ -219,7 +222,12 @@ void frmCrewRoster::fRebindCurrentResource() {
     m_rebinding = true;
     const qint32 crew = currentCrew();
     m_members = RosterMemberStatement(crew);
-    OpenRows(adoCPersonnel, m_members);
+    if (!OpenRows(adoCPersonnel, m_members)) {
+        // The members shown stay, and the user hears why.
+        m_rebinding = false;
+        ToldSteps().run([] { corvane::raiseDbError(gConnection); });
+        return;
+    }
     // Postings and debits that could not be counted are not shown as none.
     m_dependencies.clear();
     ToldSteps dependencies;
@@ -342,9 +350,13 @@ frmResources::frmResources(QWidget* parent)
         mskRes[i]->setToolTip(QString::fromLatin1(tags[i]));
         forms::setTag(mskRes[i], QString::fromLatin1(tags[i]));
         row->addWidget(mskRes[i], i == 0 || i == 5 ? 2 : 1);
-        forms::onValidate(mskRes[i], [this](bool&) { search(); });
-        // Enter searches as leaving the box does.
-        connect(mskRes[i], &QLineEdit::returnPressed, this, [this] { search(); });
+        // Leaving the box searches, and so does Enter; a search that fails leaves the screen as
+        // the press found it.
+        const auto searchAsAction = [this] {
+            RunAction([this] { search(); }, QStringLiteral("frmResources"));
+        };
+        forms::onValidate(mskRes[i], [searchAsAction](bool&) { searchAsAction(); });
+        connect(mskRes[i], &QLineEdit::returnPressed, this, searchAsAction);
     }
     outer->addLayout(row);
     adoCResources = forms::named(new forms::DataControl(this), QStringLiteral("adoCResources"));
@@ -354,8 +366,12 @@ frmResources::frmResources(QWidget* parent)
     dbgRes->setAllowDelete(false);
     outer->addWidget(dbgRes, 1);
     connect(reset, &QPushButton::clicked, this, [this] {
-        ClearMaskedArray(mskRes[0]);
-        search();
+        RunAction(
+            [this] {
+                ClearMaskedArray(mskRes[0]);
+                search();
+            },
+            QStringLiteral("frmResources"));
     });
     connect(dbgRes, &forms::Grid::headClick, this, [this](int column) { sortBy(column); });
 }
@@ -384,8 +400,10 @@ void frmResources::search() {
     for (int i = 0; i < 7; ++i)
         boxes[static_cast<size_t>(i)] =
             mskRes[i]->clipText().isEmpty() ? QString() : mskRes[i]->text().remove(QLatin1Char('_'));
-    m_current = ResourceSearchStatement(boxes, gManageAll, gIncidentID);
-    OpenRows(adoCResources, m_current, true, true);
+    const BoundStatement statement = ResourceSearchStatement(boxes, gManageAll, gIncidentID);
+    // A search that could not run leaves the rows and the row they show.
+    if (!OpenRows(adoCResources, statement, true, true)) return;
+    m_current = statement;
     if (dbgRes->columnCount() == 0) tbFormOpen();
     RebindCombo(dbgRes);
 }
@@ -437,10 +455,15 @@ frmPersonnelFilter::frmPersonnelFilter(QWidget* parent)
         label->setBuddy(box);
         row->addWidget(label, 0, col);
         row->addWidget(box, 1, col++);
+        // A search that fails leaves the screen as the press found it, the box as typed.
         const auto leave = [this, box, b] {
-            if (b.index == 0 && !box->text().trimmed().isEmpty())
-                box->setText(FormatText(box->text().trimmed(), kFormatRequestNumber));
-            search();
+            RunAction(
+                [&] {
+                    if (b.index == 0 && !box->text().trimmed().isEmpty())
+                        box->setText(FormatText(box->text().trimmed(), kFormatRequestNumber));
+                    search();
+                },
+                QStringLiteral("frmPersonnelFilter"));
         };
         forms::onValidate(box, [leave](bool&) { leave(); });
         // Enter searches as leaving the box does.
@@ -514,8 +537,12 @@ frmPersonnelFilter::frmPersonnelFilter(QWidget* parent)
     dbgPersonnel->setRowSource(rstPersonnelFilter->rows());
     outer->addWidget(dbgPersonnel, 1);
     connect(cmdClear, &QPushButton::clicked, this, [this] {
-        ClearMaskedArray(mskPersonnel[0]);
-        search();
+        RunAction(
+            [this] {
+                ClearMaskedArray(mskPersonnel[0]);
+                search();
+            },
+            QStringLiteral("frmPersonnelFilter"));
     });
     connect(dbgPersonnel, &forms::Grid::headClick, this, [this](int column) { sortBy(column); });
 }
@@ -539,8 +566,10 @@ void frmPersonnelFilter::search() {
                                             : mskPersonnel[i]->text().remove(QLatin1Char('_')).trimmed();
     // A press on Clear lists everyone: the box being left is not applied on the way.
     const bool clearing = QApplication::focusWidget() == cmdClear;
-    m_current = PersonnelSearchStatement(boxes, !clearing, gManageAll, gIncidentID);
-    OpenRows(rstPersonnelFilter, m_current, false, true);
+    const BoundStatement statement = PersonnelSearchStatement(boxes, !clearing, gManageAll, gIncidentID);
+    // A search that could not run leaves the rows and the row they show.
+    if (!OpenRows(rstPersonnelFilter, statement, false, true)) return;
+    m_current = statement;
     RebindCombo(dbgPersonnel);
 }
 

@@ -452,7 +452,12 @@ void frmPost::pageSetUp(int page) {
 
 bool frmPost::openOn(forms::DataControl* control, const QString& sql, const QVariantList& params) {
     control->setConnection(gConnection);
-    return control->open(sql, params);
+    const quint64 told = forms::messageBoxesShown();
+    if (control->open(sql, params)) return true;
+    // Rows that could not be read are told, once in the action, where the control kept quiet: the
+    // list keeps the rows it had, which are not the ones asked for.
+    if (forms::messageBoxesShown() == told) ToldSteps().run([] { corvane::raiseDbError(gConnection); });
+    return false;
 }
 
 void frmPost::showIncidentAccount(int tab) {

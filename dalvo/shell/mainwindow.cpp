@@ -18,6 +18,7 @@
 #include "platform/forms/dump.h"
 #include "platform/forms/lists.h"
 #include "platform/forms/screen.h"
+#include "platform/forms/useraction.h"
 #include "platform/forms/widgets.h"
 #include "platform/vb/value.h"
 
@@ -156,7 +157,11 @@ const std::vector<MenuSpec>& menuTable() {
          "&File",
          true,
          {
-             {"mnuFileRefresh", "&Refresh", &frmMain::mnuFileRefresh_Click, QKeySequence(Qt::Key_F5)},
+             {"mnuFileRefresh", "&Refresh",
+              [](frmMain& m) {
+                  m.runAction([&] { m.mnuFileRefresh_Click(); }, QStringLiteral("mnuFileRefresh"));
+              },
+              QKeySequence(Qt::Key_F5)},
              {"mnuManageAll",
               "Manage All Incidents as One",
               [](frmMain& m) {
@@ -244,11 +249,25 @@ frmMain* MainForm() {
     return g_main;
 }
 
+bool RunAction(const std::function<void()>& handler, const QString& where) {
+    if (g_main) return g_main->runAction(handler, where);
+    handler();
+    return true;
+}
+
 frmMain::frmMain(QWidget* parent)
     : forms::MdiWindow(parent) {
     setObjectName(QStringLiteral("frmMain"));
     setWindowTitle(ProgramTitle());
     g_main = this;
+    m_guard = std::make_unique<forms::ActionGuard>(this, [this](forms::WindowState& state) {
+        state.hold(gIncidentID);
+        state.hold(gIncidentRow);
+        state.hold(gAccountingID);
+        state.hold(gEquipmentID);
+        state.hold(gResourceID);
+        state.hold(gPersonID);
+    });
     buildMenus();
     buildToolbars();
     m_status = new forms::StatusBar(this);
@@ -332,6 +351,10 @@ void frmMain::readUnboundAgain() {
         passOver([&] { forms::callVerb(form, "tbFormOpen"); });
         if (reads.mark(form)) m_unbound << form;
     }
+}
+
+bool frmMain::runAction(const std::function<void()>& handler, const QString& where) {
+    return m_guard->run(handler, where);
 }
 
 frmMain::~frmMain() {
@@ -468,12 +491,17 @@ void frmMain::setIconBarOption(int option) {
 }
 
 void frmMain::toolbarClick(const QString& key) {
-    if (key == QLatin1String("Save"))
-        passOver([&] { forms::callVerbOnActive(area(), "tbSave"); });
-    else if (key == QLatin1String("Delete"))
-        passOver([&] { forms::callVerbOnActive(area(), "tbDelete"); });
-    else if (key == QLatin1String("Refresh"))
-        passOver([&] { mnuFileRefresh_Click(); });
+    // A refresh or save that fails leaves every screen as the press found it.
+    runAction(
+        [&] {
+            if (key == QLatin1String("Save"))
+                forms::callVerbOnActive(area(), "tbSave");
+            else if (key == QLatin1String("Delete"))
+                forms::callVerbOnActive(area(), "tbDelete");
+            else if (key == QLatin1String("Refresh"))
+                mnuFileRefresh_Click();
+        },
+        key);
     forms::setHourglass(false);
 }
 

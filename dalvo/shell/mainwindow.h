@@ -9,6 +9,7 @@
 #include <QPointer>
 #include <QString>
 #include <functional>
+#include <memory>
 
 class QAction;
 class QButtonGroup;
@@ -18,6 +19,7 @@ class QTimer;
 class QToolButton;
 
 namespace forms {
+class ActionGuard;
 class DataCombo;
 class StatusBar;
 class Toolbar;
@@ -74,6 +76,13 @@ public:
     // Shows the about box.
     void mnuHelpAbout_Click();
 
+    // Runs a handler of this window or of a screen as a part of the user's action
+    // (forms::ActionGuard): one that meets a lost link or a refusal of the server is told once,
+    // and unless the server confirmed a write of it, every screen and the program's variables
+    // are put back as the action found them; the action's further handlers do not run. False
+    // when it failed.
+    bool runAction(const std::function<void()>& handler, const QString& where);
+
     // Run when the window closes for good (settings written back, connection closed).
     std::function<void()> onExit;
 
@@ -117,9 +126,12 @@ private:
     QList<QPointer<QWidget>> m_unbound;
     // An incident chosen while the link was lost, which the screens do not show yet.
     bool m_incidentPending = false;
+    std::unique_ptr<forms::ActionGuard> m_guard;
 };
 
 // The program's main window; null while there is none.
 frmMain* MainForm();
+// A screen's handler run through the main window's runAction; without one it just runs.
+bool RunAction(const std::function<void()>& handler, const QString& where);
 
 } // namespace dalvo

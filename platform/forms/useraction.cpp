@@ -26,6 +26,7 @@
 #include <QWindow>
 
 #include <algorithm>
+#include <utility>
 
 namespace forms {
 
@@ -324,21 +325,25 @@ WindowState::WindowState(QWidget* window)
                 }));
         } else if (auto* view = qobject_cast<QAbstractItemView*>(w); view && view->selectionModel()) {
             if (insideCombo(view)) continue;
-            m_controls.push_back(held<QAbstractItemView, QPersistentModelIndex>(
-                view, QPersistentModelIndex(view->currentIndex()),
-                [](QAbstractItemView* v, const QPersistentModelIndex& at) {
+            // The current row and the rows selected, which are not always the same.
+            using Rows = std::pair<QPersistentModelIndex, QItemSelection>;
+            m_controls.push_back(held<QAbstractItemView, Rows>(
+                view, Rows(QPersistentModelIndex(view->currentIndex()), view->selectionModel()->selection()),
+                [](QAbstractItemView* v, const Rows& rows) {
                     QItemSelectionModel* s = v->selectionModel();
-                    if (!s || s->currentIndex() == at) return;
+                    if (!s || (s->currentIndex() == rows.first && s->selection() == rows.second)) return;
                     const QModelIndex was = s->currentIndex();
                     {
                         // No handler of the window's sees the move: only the view itself follows
                         // it (a grid's row source and its row marker too), its own signals held.
                         const QSignalBlocker quiet(s);
-                        s->setCurrentIndex(at,
-                                           QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+                        s->setCurrentIndex(rows.first, QItemSelectionModel::NoUpdate);
+                        s->select(rows.second, QItemSelectionModel::ClearAndSelect);
                     }
-                    QMetaObject::invokeMethod(v, "currentChanged", Q_ARG(QModelIndex, QModelIndex(at)),
-                                              Q_ARG(QModelIndex, was));
+                    if (was != rows.first)
+                        QMetaObject::invokeMethod(v, "currentChanged",
+                                                  Q_ARG(QModelIndex, QModelIndex(rows.first)),
+                                                  Q_ARG(QModelIndex, was));
                     v->viewport()->update();
                 }));
         }
@@ -421,7 +426,11 @@ bool ActionGuard::run(const std::function<void()>& handler, const QString& where
     msgBox(ado::failureMessage(), Buttons::OK, Icon::Exclamation);
     m_failedAction = action;
     // Once the press is done: its own steps after the handler (a list closing) come first.
-    if (!ado::actionStored()) QTimer::singleShot(0, m_window, [state = m_state] { state->putBack(); });
+    // A later action (one the user began before the loop came back) stands on what it found.
+    if (!ado::actionStored())
+        QTimer::singleShot(0, m_window, [state = m_state, action] {
+            if (ado::currentAction() == action) state->putBack();
+        });
     return false;
 }
 

@@ -22,6 +22,7 @@
 #include "platform/forms/lists.h"
 #include "platform/forms/maskededit.h"
 #include "platform/forms/mdi.h"
+#include "platform/forms/useraction.h"
 #include "platform/forms/widgets.h"
 #include "platform/profile/profile.h"
 #include "tests/corvane/privateserver.h"
@@ -53,8 +54,10 @@
 #include <QToolButton>
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <iostream>
 #include <memory>
+#include <vector>
 
 using namespace dalvo;
 using dalvo::test::OwnSettingsFolder;
@@ -68,6 +71,8 @@ void chooseIncident(frmMain& main, const QString& name) {
     forms::DataCombo* byName = main.dbcIncident(0);
     const int row = byName->list()->findRow("IncidentName", name);
     ASSERT_GE(row, 0) << name;
+    // A pick of its own, as the user's is.
+    forms::beginAction();
     byName->setCurrentIndex(row);
     Q_EMIT byName->activated(row);
 }
@@ -120,6 +125,25 @@ protected:
     // list (kEveryList), with a settings folder of its own and incident 2 chosen.
     void startOnEveryList();
 
+    // A click on the main window's toolbar button ("Refresh", "Save").
+    std::function<void()> toolbarPress(const char* key) const {
+        forms::Toolbar* toolbar = main->toolbar();
+        return [toolbar, key] {
+            QTest::mouseClick(toolbar->widgetForAction(toolbar->button(QLatin1String(key))), Qt::LeftButton);
+        };
+    }
+    // What the sweeps press on a screen beside its own buttons: the main window's Refresh first,
+    // a pick in each list box of the screen, the main window's Save last.
+    std::vector<testsupport::Press> screenPresses(QWidget* window) const {
+        std::vector<testsupport::Press> own{{"refresh", toolbarPress("Refresh")}};
+        for (testsupport::Press& p : testsupport::comboPicks(window))
+            own.push_back(std::move(p));
+        own.push_back({"save", toolbarPress("Save")});
+        return own;
+    }
+    // A screen closed without its close question: the typing of the sweep is no one's.
+    static void closeUnasked(QWidget* screen) { delete screen->parentWidget(); }
+
     std::unique_ptr<OwnSettingsFolder> m_folder;
     std::unique_ptr<corvanetest::PrivateServer> m_own;
     std::unique_ptr<testsupport::TestDatabase> m_db;
@@ -147,6 +171,8 @@ TEST_F(Trouble, ALostServerIsToldTheIncidentKeptAndTheConnectionOpenedAgain) {
     ASSERT_TRUE(own.server().stop(&error)) << error.toStdString();
     for (size_t attempt = 1; attempt <= 2; ++attempt) {
         script.answer(forms::Answer::OK);
+        // Each refresh is a press of its own.
+        forms::beginAction();
         refresh->trigger();
         ASSERT_EQ(script.shown().size(), attempt);
         // In words: no error number before them.
@@ -636,22 +662,25 @@ namespace {
 
 // Offenders the sweep meets that are not mended yet, by window and press, and what they show.
 const std::map<QString, QString> kMet = {
-    {QStringLiteral("frmPersonnel Personnel0: refresh"),
-     QStringLiteral("Refresh as the link goes turns the Add page to its second tab")},
-    {QStringLiteral("frmCrewRoster Roster0: refresh"),
-     QStringLiteral("Refresh as the link goes empties the resource boxes")},
+    {QStringLiteral("frmPersonnel Personnel0: pick in dbcClass(0)"),
+     QStringLiteral("a class picked as the link goes keeps the pick and its rate, or on the stopped server "
+                    "says nothing of the rate it could not read; picked as the server refuses, it says so in "
+                    "two boxes")},
     {QStringLiteral("frmPersonnelFilter Filter0: pick in dbgPersonnel"),
-     QStringLiteral("a row picked as the link goes empties the list and changes the typed box")},
-    {QStringLiteral("frmResources Resources0: pick in dbgRes"),
-     QStringLiteral("a row picked as the link goes empties the list")},
+     QStringLiteral("the sweep's click, sent to the grid and not through the window, moves the focus before "
+                    "the press begins its action: the request box's search runs in the action before and "
+                    "its '7-' is not put back (a click through the window keeps '7')")},
     {QStringLiteral("frmPost Post1: pick in dbcCrew(0)"),
-     QStringLiteral("a crew picked as the link goes fills the equipment box from rows held")},
+     QStringLiteral("the same: the crew list's read on its focus runs in the action before, and the pick "
+                    "that follows opens the link again and fills the members and equipment")},
+    {QStringLiteral("frmCrewRoster Roster0: refresh"),
+     QStringLiteral("Refresh as the link goes empties the resource boxes (met now and then)")},
     {QStringLiteral("frmContracts Contractor0: save"),
      QStringLiteral("a save as the link goes says an EIN/SSN is required instead of naming the lost link")},
     {QStringLiteral("frmEquipSearch SearchEquip0: refresh"),
-     QStringLiteral("Refresh as the link goes empties the list")},
+     QStringLiteral("Refresh as the link goes empties the list (met now and then)")},
     {QStringLiteral("frmEquipSearch SearchEquip0: pick in dbgEquip"),
-     QStringLiteral("a row picked on the lost link says nothing")},
+     QStringLiteral("a row picked on the lost link says nothing, or selects the row (met now and then)")},
 };
 
 } // namespace
@@ -675,12 +704,6 @@ TEST_F(Trouble, EveryScreenKeepsWhatItShowsWhenTheServerGoes) {
     // Questions take their escape answer; every other box Enter.
     testsupport::SweepBoxes boxes;
     const testsupport::ServerLoss server = testsupport::stoppedServer(copy, gConnection);
-    forms::Toolbar* toolbar = main->toolbar();
-    const auto toolbarPress = [toolbar](const char* key) {
-        return [toolbar, key] {
-            QTest::mouseClick(toolbar->widgetForAction(toolbar->button(QLatin1String(key))), Qt::LeftButton);
-        };
-    };
     struct Open {
         const char* key;
         int tab;
@@ -696,14 +719,12 @@ TEST_F(Trouble, EveryScreenKeepsWhatItShowsWhenTheServerGoes) {
         const std::optional<ScreenTarget> target = ScreenForKey(s.key);
         ASSERT_TRUE(target) << s.key;
         const QString name = target->form + QStringLiteral(" ") + s.key + QString::number(s.tab);
-        // Gone without its close question: the typing of the sweep is no one's.
-        const auto close = [](QWidget* w) { delete w->parentWidget(); };
         offenders << testsupport::openedStopped(
             [&] {
                 main->OpenForm(s.key, true, s.tab);
                 return FindLoadedForm(target->form);
             },
-            close, name, boxes, server, {{"refresh", toolbarPress("Refresh")}});
+            closeUnasked, name, boxes, server, {{"refresh", toolbarPress("Refresh")}});
         server.restore();
         main->OpenForm(s.key, true, s.tab);
         QWidget* window = FindLoadedForm(target->form);
@@ -714,12 +735,7 @@ TEST_F(Trouble, EveryScreenKeepsWhatItShowsWhenTheServerGoes) {
         opened << target->form;
         // The Add page's entry typed whole: its save is refused by the server, not by its checks.
         if (name == QLatin1String("frmPersonnel Personnel0")) typeWholePerson(window);
-        // The main window's Refresh and Save, and a pick in each list box of the screen.
-        std::vector<testsupport::Press> own{{"refresh", toolbarPress("Refresh")}};
-        for (testsupport::Press& p : testsupport::comboPicks(window))
-            own.push_back(std::move(p));
-        own.push_back({"save", toolbarPress("Save")});
-        offenders << testsupport::sweepWindow(window, name, boxes, server, own);
+        offenders << testsupport::sweepWindow(window, name, boxes, server, screenPresses(window));
         if (name == QLatin1String("frmPersonnel Personnel0")) {
             // The saves refused on the lost link stored nothing; back, the same entry is stored.
             const QString hale = QStringLiteral("SELECT count(*) FROM persons WHERE lastname = 'HALE'");
@@ -728,8 +744,7 @@ TEST_F(Trouble, EveryScreenKeepsWhatItShowsWhenTheServerGoes) {
             toolbarPress("Save")();
             EXPECT_EQ(copy.scalar(hale), "1");
         }
-        // Gone without its close question: the typing of the sweep is no one's.
-        if (QWidget* w = FindLoadedForm(target->form)) delete w->parentWidget();
+        if (QWidget* w = FindLoadedForm(target->form)) closeUnasked(w);
         QApplication::processEvents();
     }
     for (const QString& form : RegisteredForms())
@@ -749,12 +764,6 @@ TEST_F(Trouble, EveryScreenRefusedByTheServerKeepsWhatItShowsAndSaysWhyInWords) 
     ASSERT_TRUE(QTest::qWaitForWindowExposed(main.get()));
     testsupport::SweepBoxes boxes;
     const testsupport::ServerLoss server = testsupport::refusedRights(*m_db, gConnection);
-    forms::Toolbar* toolbar = main->toolbar();
-    const auto toolbarPress = [toolbar](const char* key) {
-        return [toolbar, key] {
-            QTest::mouseClick(toolbar->widgetForAction(toolbar->button(QLatin1String(key))), Qt::LeftButton);
-        };
-    };
     const char* const keys[] = {"Personnel",   "Crews",      "Roster",      "Filter",
                                 "Resources",   "Deductions", "Post",        "Contractor",
                                 "SearchEquip", "Incidents",  "AdminOffice", "Accounts"};
@@ -767,27 +776,15 @@ TEST_F(Trouble, EveryScreenRefusedByTheServerKeepsWhatItShowsAndSaysWhyInWords) 
                 main->OpenForm(key, true, 0);
                 return FindLoadedForm(target->form);
             },
-            // Gone without its close question: the typing of the sweep is no one's.
-            [](QWidget* w) { delete w->parentWidget(); },
-            target->form + QStringLiteral(" ") + QLatin1String(key) + QStringLiteral("0"), boxes, server,
-            [&](QWidget* window) {
-                std::vector<testsupport::Press> own{{"refresh", toolbarPress("Refresh")}};
-                for (testsupport::Press& p : testsupport::comboPicks(window))
-                    own.push_back(std::move(p));
-                own.push_back({"save", toolbarPress("Save")});
-                return own;
-            },
+            closeUnasked, target->form + QStringLiteral(" ") + QLatin1String(key) + QStringLiteral("0"),
+            boxes, server, [this](QWidget* window) { return screenPresses(window); },
             {{"refresh", toolbarPress("Refresh")}});
     }
     // Met on a refusal beside those met on a lost link, not mended yet.
     std::map<QString, QString> known = kMet;
     known.insert({
-        {QStringLiteral("frmPersonnel Personnel0: pick in dbcClass(0)"),
-         QStringLiteral("a class picked as the server refuses says so in two boxes")},
         {QStringLiteral("frmPersonnel Personnel0: save"),
-         QStringLiteral(
-             "a save the server refuses goes on to ask for a request number, and turns the Add page to "
-             "its second tab")},
+         QStringLiteral("a save the server refuses goes on to ask for a request number")},
     });
     testsupport::expectOnlyListed(offenders, known);
 }

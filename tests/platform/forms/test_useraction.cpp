@@ -14,6 +14,7 @@
 #include <QFocusEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStackedWidget>
@@ -219,6 +220,46 @@ TEST_F(Entry, ATickLostWithItsActionIsPutBack) {
     QTest::mouseClick(leader, Qt::LeftButton);
     QApplication::processEvents();
     EXPECT_FALSE(leader->isChecked());
+}
+
+// A list whose current row is not selected comes back so: its current row and its selection as
+// the press found them (putting back the current row alone selected it).
+TEST_F(Entry, AListsCurrentRowAndSelectionArePutBackApart) {
+    DialogScript boxes;
+    boxes.answer(Answer::OK);
+    auto* list = new QListWidget(&form);
+    list->addItems({"CREW", "ENGINE", "DOZER"});
+    list->setGeometry(300, 250, 150, 80);
+    list->show();
+    list->selectionModel()->setCurrentIndex(list->model()->index(0, 0), QItemSelectionModel::NoUpdate);
+    ASSERT_TRUE(list->selectionModel()->selectedIndexes().isEmpty());
+    connection->linkLost();
+    onSave = [&] {
+        list->setCurrentRow(2);
+        EXPECT_EQ(connection->Execute("SELECT 1"), nullptr);
+    };
+    QTest::mouseClick(save, Qt::LeftButton);
+    QApplication::processEvents();
+    EXPECT_EQ(list->currentRow(), 0);
+    EXPECT_TRUE(list->selectionModel()->selectedIndexes().isEmpty());
+}
+
+// A put-back that comes after the user began another action (a press made before the event loop
+// came back) leaves what that action found: it would undo the later action's work.
+TEST_F(Entry, APutBackDoesNotUndoALaterAction) {
+    DialogScript boxes;
+    boxes.answer(Answer::OK);
+    connection->linkLost();
+    onSave = [&] {
+        changeEverything();
+        EXPECT_EQ(connection->Execute("SELECT 1"), nullptr);
+    };
+    QTest::mouseClick(save, Qt::LeftButton);
+    beginAction();
+    name->setText("Later");
+    QApplication::processEvents();
+    EXPECT_EQ(name->text(), "Later");
+    EXPECT_EQ(mode->text(), "Edit");
 }
 
 // The focus given back to the control that had it, as its window is active again or a list
