@@ -12,6 +12,7 @@
 #include "tests/support/lostsweep.h"
 #include "tests/support/refusedsweep.h"
 #include "tests/support/servercopy.h"
+#include "tests/support/userkeys.h"
 
 #include <QAction>
 #include <QMdiArea>
@@ -36,20 +37,23 @@ protected:
                 "requestnumber) VALUES (31, 1, 'Engine 31', 'ENG', 'A', 3, 'E-31')");
         db.exec("SELECT usp_syncnextnumber()");
     }
+    // Chosen with the mouse, as a user chooses them: each choice is a press of its own. An item
+    // shown grey takes no choice.
     std::vector<testsupport::Press> menuPresses() {
-        const auto menu = [this](const char* item) {
-            return [this, item] { main->menuItem(QLatin1String(item))->trigger(); };
+        const auto menu = [this](const char* name, const char* caption) {
+            return [this, name, caption] {
+                const QAction* item = main->menuItem(QLatin1String(name));
+                if (!item || !item->isEnabled() || !item->isVisible()) return;
+                testsupport::clickMenu(main->menuBar(), {QStringLiteral("File"), QLatin1String(caption)});
+            };
         };
-        return {{QStringLiteral("refresh"), menu("mnuFileRefresh")},
-                {QStringLiteral("save"), menu("mnuSave")}};
+        return {{QStringLiteral("refresh"), menu("mnuFileRefresh", "Refresh")},
+                {QStringLiteral("save"), menu("mnuSave", "Save")}};
     }
 };
 
 // Offenders the sweep meets that are not mended yet, by window and press, and what they show.
-const std::map<QString, QString> kMet = {
-    {QStringLiteral("mnu204Template: save"),
-     QStringLiteral("a save on the stopped server after the first says nothing")},
-};
+const std::map<QString, QString> kMet = {};
 
 TEST_F(LostServer, EveryWindowKeepsWhatItShowsAndSaysWhyOnce) {
     ASSERT_EQ(QGuiApplication::platformName(), "xcb") << "this test needs the test's own X display";
