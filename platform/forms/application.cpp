@@ -1,5 +1,7 @@
 #include "platform/forms/application.h"
 
+#include "platform/forms/lists.h"
+
 #include "platform/forms/dialogs.h"
 #include "platform/forms/screen.h"
 #include "platform/forms/startfocus.h"
@@ -64,6 +66,7 @@ void showSettingsProblems(const QString& programName) {
 void prepareApplication() {
     useFormFont();
     keepWindowsOnScreen();
+    tabLeavesOpenLists();
 }
 
 bool closeWindowsForSessionEnd() {

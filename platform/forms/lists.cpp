@@ -648,6 +648,46 @@ bool DataCombo::eventFilter(QObject* watched, QEvent* event) {
 
 // ---- plain combo ----
 
+namespace {
+
+class OpenListTab : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() != QEvent::KeyPress) return false;
+        const auto* key = static_cast<QKeyEvent*>(event);
+        const bool back = key->key() == Qt::Key_Backtab ||
+                          (key->key() == Qt::Key_Tab && key->modifiers().testFlag(Qt::ShiftModifier));
+        if ((key->key() != Qt::Key_Tab && !back) || (key->modifiers() & ~Qt::ShiftModifier)) return false;
+        auto* view = qobject_cast<QAbstractItemView*>(watched);
+        QWidget* container = view ? view->parentWidget() : nullptr;
+        if (!container || !container->inherits("QComboBoxPrivateContainer")) return false;
+        auto* combo = qobject_cast<QComboBox*>(container->parentWidget());
+        // A lookup list has keys of its own (DataCombo::keyOnOpenList).
+        if (!combo || qobject_cast<DataCombo*>(combo) || !view->isVisible()) return false;
+        const int row = view->currentIndex().isValid() ? view->currentIndex().row() : -1;
+        combo->hidePopup();
+        if (row >= 0 && row != combo->currentIndex()) {
+            combo->setCurrentIndex(row);
+            Q_EMIT combo->activated(row);
+        }
+        QKeyEvent tab(QEvent::KeyPress, back ? Qt::Key_Backtab : Qt::Key_Tab, key->modifiers());
+        QCoreApplication::sendEvent(combo, &tab);
+        return true;
+    }
+};
+
+} // namespace
+
+void tabLeavesOpenLists() {
+    static QPointer<OpenListTab> filter;
+    if (filter || !QCoreApplication::instance()) return;
+    filter = new OpenListTab(QCoreApplication::instance());
+    QCoreApplication::instance()->installEventFilter(filter);
+}
+
 ComboBox::ComboBox(QWidget* parent)
     : QComboBox(parent) {
     setProperty("dumpProperty", QStringLiteral("Text"));

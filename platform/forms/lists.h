@@ -181,6 +181,11 @@ private:
     QString m_textBeforeAction;
 };
 
+// Tab and Shift+Tab on the open list of a plain combo box close it with the row shown current
+// chosen, as Enter does, and move the focus on (or back), as in the closed box; the list kept
+// them, and what was typed next landed nowhere. Installed once for the application.
+void tabLeavesOpenLists();
+
 // A plain combo box whose items stay in order of their text when sorted (as lists whose
 // empty entry always comes first rely on).
 class ComboBox : public QComboBox {

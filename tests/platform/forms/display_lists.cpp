@@ -8,6 +8,7 @@
 #include "formstest.h"
 #include "tests/support/userkeys.h"
 
+#include <QComboBox>
 #include <QGuiApplication>
 #include <QLineEdit>
 #include <QStyle>
@@ -177,6 +178,52 @@ TEST_F(States, AListShowingOtherColumnsOpensAsTallAsItsRows) {
         EXPECT_TRUE(view->viewport()->rect().contains(view->visualRect(view->model()->index(r, shown))))
             << "row " << r << " is out of sight in a list " << view->viewport()->height() << " px tall";
     pressKey(Qt::Key_Escape);
+}
+
+// A plain drop-down (an operational period) with its list open by the keyboard: Tab closes it
+// with the row shown current chosen and goes on to the next box, Shift+Tab back, as in the
+// closed box (the list kept the keys, and what was typed next landed nowhere).
+TEST(PlainList, TabOnTheOpenListChoosesItsRowAndMovesOn) {
+    ASSERT_EQ(QGuiApplication::platformName(), "xcb") << "these tests need the test's own X display";
+    QWidget form;
+    form.setWindowTitle("Periods");
+    form.resize(400, 200);
+    auto* before = new QLineEdit(&form);
+    before->setObjectName("rtfOpDate");
+    before->setGeometry(10, 10, 120, 24);
+    auto* combo = new QComboBox(&form);
+    combo->setObjectName("cboOpPeriod");
+    combo->setGeometry(10, 50, 200, 24);
+    combo->addItems({"Day Shift 0600 - 1800", "Night Shift 1800 - 0600"});
+    auto* after = new QLineEdit(&form);
+    after->setObjectName("rtfObjectives");
+    after->setGeometry(10, 90, 120, 24);
+    formstest::showActive(&form);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+    int chosen = 0;
+    QObject::connect(combo, &QComboBox::activated, [&] { ++chosen; });
+    const struct {
+        Qt::KeyboardModifiers modifiers;
+        bool down; // a row below the current one shown current first
+        QLineEdit* to;
+    } cases[] = {{Qt::NoModifier, true, after}, {Qt::ShiftModifier, false, before}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.to->objectName().toStdString());
+        combo->setCurrentIndex(0);
+        chosen = 0;
+        combo->setFocus();
+        pressKey(Qt::Key_Space);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return combo->view()->isVisible(); })) << "the list did not open";
+        if (c.down) pressKey(Qt::Key_Down);
+        pressKey(Qt::Key_Tab, c.modifiers);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !combo->view()->isVisible(); })) << "Tab left the list open";
+        EXPECT_EQ(combo->currentIndex(), c.down ? 1 : 0);
+        EXPECT_EQ(chosen, c.down ? 1 : 0);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return c.to->hasFocus(); })) << testsupport::focusName();
+        typeKeys("x");
+        EXPECT_EQ(c.to->text(), "x");
+        c.to->clear();
+    }
 }
 
 } // namespace

@@ -7,11 +7,13 @@
 #include "rusko/editors/frm202.h"
 #include "tests/rusko/store/storefixture.h"
 #include "tests/rusko/support/editorcontract.h"
+#include "tests/support/userkeys.h"
 
 #include "platform/forms/controls.h"
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QDir>
 #include <QImage>
 #include <QLabel>
@@ -198,6 +200,38 @@ TEST_F(Frm202Test, EnterMovesOnWithoutALine) {
         EXPECT_EQ(from->text(), before) << c.from;
         ASSERT_NE(QApplication::focusWidget(), nullptr);
         EXPECT_EQ(QApplication::focusWidget()->objectName(), c.to) << c.from;
+    }
+}
+
+// By the keyboard alone: Tab from the first box goes on through the heading to the objectives,
+// also when the operational period's list was opened on the way (a space typed there opens it),
+// and what is typed next lands in the objectives (Tab stayed on the open list).
+TEST_F(Frm202Test, TabGoesFromTheHeadingIntoTheObjectives) {
+    frm202* e = new202();
+    ASSERT_NE(e, nullptr);
+    showActive(main.get());
+    QComboBox* period = child<QComboBox>(e, "cboOpPeriod");
+    ASSERT_NE(period, nullptr);
+    for (const bool listOpened : {false, true}) {
+        SCOPED_TRACE(listOpened);
+        box(e, "rtfIncidentName")->setFocus();
+        QStringList path;
+        for (int i = 0; i < 8 && QApplication::focusWidget() &&
+                        QApplication::focusWidget()->objectName() != QLatin1String("rtfObjectives");
+             ++i) {
+            path << QApplication::focusWidget()->objectName();
+            if (listOpened && QApplication::focusWidget() == period) {
+                testsupport::pressKey(Qt::Key_Space);
+                ASSERT_TRUE(QTest::qWaitFor([&] { return period->view()->isVisible(); }));
+            }
+            testsupport::pressKey(Qt::Key_Tab);
+            QApplication::processEvents();
+        }
+        ASSERT_NE(QApplication::focusWidget(), nullptr);
+        ASSERT_EQ(QApplication::focusWidget()->objectName(), "rtfObjectives")
+            << path.join(" > ").toStdString();
+        testsupport::typeKeys("Hold the ridge");
+        EXPECT_TRUE(box(e, "rtfObjectives")->text().contains("Hold the ridge"));
     }
 }
 
