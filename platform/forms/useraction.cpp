@@ -5,6 +5,7 @@
 #include "platform/forms/controls.h"
 #include "platform/forms/dialogs.h"
 #include "platform/forms/lists.h"
+#include "platform/forms/maskededit.h"
 
 #include <QAbstractButton>
 #include <QAbstractItemView>
@@ -291,6 +292,17 @@ WindowState::WindowState(QWidget* window)
             m_controls.push_back(
                 held<QComboBox, int>(combo, combo->currentIndex(), [](QComboBox* c, const int& row) {
                     if (c->currentIndex() != row) c->setCurrentIndex(row);
+                }));
+        } else if (auto* masked = qobject_cast<MaskedEdit*>(w)) {
+            // Through its own text: the line's would show the date again but leave the box
+            // empty to whatever reads it.
+            m_controls.push_back(
+                held<MaskedEdit, QString>(masked, masked->text(), [](MaskedEdit* e, const QString& t) {
+                    if (e->text() == t) return;
+                    if (t.isEmpty())
+                        e->clearText();
+                    else
+                        e->setText(t);
                 }));
         } else if (auto* line = qobject_cast<QLineEdit*>(w)) {
             if (insideCombo(line)) continue;

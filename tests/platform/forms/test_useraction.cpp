@@ -5,6 +5,7 @@
 #include "platform/ado/connection.h"
 #include "platform/forms/dialogs.h"
 #include "platform/forms/lists.h"
+#include "platform/forms/maskededit.h"
 #include "platform/forms/rowsource.h"
 #include "platform/forms/useraction.h"
 
@@ -34,6 +35,7 @@ struct Entry : ::testing::Test {
     QWidget form;
     DataCombo* kind = nullptr;
     QLineEdit* name = nullptr;
+    MaskedEdit* released = nullptr; // a date box: its own text under the mask, not the line's
     QLabel* mode = nullptr;
     QCheckBox* leader = nullptr;
     QRadioButton* dispatch = nullptr;
@@ -61,6 +63,10 @@ struct Entry : ::testing::Test {
         name = new QLineEdit(&form);
         name->setObjectName("txt_Name");
         name->setGeometry(10, 40, 120, 24);
+        released = new MaskedEdit("##/##/####", QString(), &form);
+        released->setObjectName("mskDate");
+        released->setGeometry(140, 40, 100, 24);
+        released->setText("07/20/2024");
         mode = new QLabel("Add", &form);
         mode->setObjectName("lblMode");
         mode->setGeometry(200, 10, 80, 24);
@@ -101,6 +107,7 @@ struct Entry : ::testing::Test {
     QStringList shown() const {
         return {kind->currentText(),
                 name->text(),
+                released->text(),
                 mode->text(),
                 leader->isChecked() ? "ticked" : "",
                 dispatch->isChecked() ? "chosen" : "",
@@ -113,6 +120,7 @@ struct Entry : ::testing::Test {
     void changeEverything() {
         kind->setBoundText("DOZER");
         name->setText("Smith");
+        released->clearText();
         mode->setText("Edit");
         leader->setChecked(true);
         dispatch->setChecked(true);
@@ -136,6 +144,9 @@ TEST_F(Entry, AnActionThatFailedPutsBackWhatItChangedTheTypingKept) {
     QApplication::processEvents();
     EXPECT_EQ(shown(), before);
     EXPECT_EQ(name->text(), "Jo");
+    // The date box holds its date again, as a save reads it, not only as it shows it.
+    EXPECT_FALSE(released->isEmpty());
+    EXPECT_EQ(released->clipText(), "07202024");
     ASSERT_EQ(boxes.shown().size(), 1u) << "the read failed quietly and nothing said so";
     EXPECT_TRUE(ado::namesLostLink(boxes.shown()[0].text)) << boxes.shown()[0].text.toStdString();
 
@@ -161,7 +172,7 @@ TEST_F(Entry, AnActionWhoseWriteWasConfirmedStoredIsNotPutBack) {
     };
     QTest::mouseClick(save, Qt::LeftButton);
     QApplication::processEvents();
-    EXPECT_EQ(shown(), QStringList({"DOZER", "Smith", "Edit", "ticked", "chosen", "1", "1", "Edit"}));
+    EXPECT_EQ(shown(), QStringList({"DOZER", "Smith", "", "Edit", "ticked", "chosen", "1", "1", "Edit"}));
     ASSERT_EQ(boxes.shown().size(), 1u);
     // The box does not say that nothing was saved.
     EXPECT_TRUE(boxes.shown()[0].text.contains("after your changes were stored"))
