@@ -712,12 +712,89 @@ QString unreadListText() {
 
 namespace {
 
+constexpr const char* kUnread = "forms.unread";
+constexpr const char* kToolTipBefore = "forms.toolTipBeforeUnread";
+
+// The room a box gives its text.
+int textRoom(const QComboBox* list) {
+    if (const QLineEdit* line = list->lineEdit()) {
+        const QMargins m = line->textMargins();
+        // The line's own margin each side of its text.
+        return line->width() - m.left() - m.right() - 4;
+    }
+    QStyleOptionComboBox option;
+    option.initFrom(list);
+    option.editable = false;
+    option.frame = list->hasFrame();
+    return list->style()
+        ->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, list)
+        .width();
+}
+
+// The words whole where they fit; in a narrower box a shorter form, not words cut in the middle.
+void fitUnread(QComboBox* list) {
+    const QFontMetrics metrics(list->lineEdit() ? list->lineEdit()->font() : list->font());
+    const QString text = metrics.horizontalAdvance(unreadListText()) <= textRoom(list)
+                             ? unreadListText()
+                             : unreadListShortText();
+    list->setPlaceholderText(text);
+    if (QLineEdit* line = list->lineEdit()) line->setPlaceholderText(text);
+}
+
+// Fits the mark again as its box is laid out anew.
+class UnreadFit : public QObject {
+public:
+    explicit UnreadFit(QComboBox* list)
+        : QObject(list)
+        , m_list(list) {
+        setObjectName(QStringLiteral("forms.unreadFit"));
+        list->installEventFilter(this);
+        // The line inside is laid out after its box.
+        if (QLineEdit* line = list->lineEdit()) line->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        const QEvent::Type type = event->type();
+        if ((type == QEvent::Resize || type == QEvent::Show || type == QEvent::FontChange) &&
+            m_list->property(kUnread).toBool())
+            fitUnread(m_list);
+        return false;
+    }
+
+private:
+    QComboBox* m_list;
+};
+
 void showUnread(QComboBox* list, bool unread) {
-    list->setPlaceholderText(unread ? unreadListText() : QString());
-    if (QLineEdit* line = list->lineEdit()) line->setPlaceholderText(list->placeholderText());
+    if (unread == list->property(kUnread).toBool()) {
+        if (unread) fitUnread(list);
+        return;
+    }
+    list->setProperty(kUnread, unread);
+    if (unread) {
+        // Its tooltip says the words whole, however narrow the box.
+        list->setProperty(kToolTipBefore, list->toolTip());
+        list->setToolTip(unreadListText());
+        if (!list->findChild<UnreadFit*>(QStringLiteral("forms.unreadFit"), Qt::FindDirectChildrenOnly))
+            new UnreadFit(list);
+        fitUnread(list);
+        return;
+    }
+    list->setToolTip(list->property(kToolTipBefore).toString());
+    list->setPlaceholderText({});
+    if (QLineEdit* line = list->lineEdit()) line->setPlaceholderText({});
 }
 
 } // namespace
+
+QString unreadListShortText() {
+    return QStringLiteral("(not read)");
+}
+
+bool listMarkedUnread(const QComboBox* list) {
+    return list && list->property(kUnread).toBool();
+}
 
 void markListsUnread(QWidget* window, bool unread) {
     for (QAbstractItemView* view : window->findChildren<QAbstractItemView*>()) {
@@ -747,23 +824,27 @@ void markListsUnread(QWidget* window, bool unread) {
         QObject::connect(model, &QAbstractItemModel::modelReset, mark, filled);
     }
     for (QComboBox* list : window->findChildren<QComboBox*>()) {
-        const bool marked = list->placeholderText() == unreadListText();
-        if (unread && list->count() == 0) {
-            showUnread(list, true);
-            // Rows read by any later step take the mark away.
-            const QPointer<QComboBox> guarded(list);
-            const auto filled = [guarded] {
-                if (guarded && guarded->count() > 0 && guarded->placeholderText() == unreadListText())
-                    showUnread(guarded, false);
-            };
-            QObject::connect(list->model(), &QAbstractItemModel::rowsInserted, list, filled,
-                             Qt::SingleShotConnection);
-            QObject::connect(list->model(), &QAbstractItemModel::modelReset, list, filled,
-                             Qt::SingleShotConnection);
-        } else if (marked && (!unread || list->count() > 0)) {
+        if (unread && list->count() == 0)
+            markListUnread(list, true);
+        else if (listMarkedUnread(list) && (!unread || list->count() > 0))
             showUnread(list, false);
-        }
     }
+}
+
+void markListUnread(QComboBox* list, bool unread) {
+    if (!unread) {
+        if (listMarkedUnread(list)) showUnread(list, false);
+        return;
+    }
+    showUnread(list, true);
+    // Rows read by any later step take the mark away.
+    const QPointer<QComboBox> guarded(list);
+    const auto filled = [guarded] {
+        if (guarded && guarded->count() > 0 && listMarkedUnread(guarded)) showUnread(guarded, false);
+    };
+    QObject::connect(list->model(), &QAbstractItemModel::rowsInserted, list, filled,
+                     Qt::SingleShotConnection);
+    QObject::connect(list->model(), &QAbstractItemModel::modelReset, list, filled, Qt::SingleShotConnection);
 }
 
 FailedReads::FailedReads()

@@ -210,9 +210,15 @@ void chooseAgain(QAbstractItemView* view, const QPersistentModelIndex& shown);
 // What a list box whose rows could not be read shows in place of a choice, so that it never
 // stands empty as if there were no rows.
 QString unreadListText();
+// What it shows in a box too narrow for those words; its tooltip says them whole.
+QString unreadListShortText();
+// Whether a list box shows that its rows could not be read.
+bool listMarkedUnread(const QComboBox* list);
 // Marks every empty list box and list under `window` as not read (a list shows the words over its
 // rows' place), or takes the mark away; rows read by a later step take it away too.
 void markListsUnread(QWidget* window, bool unread);
+// The same for one list box, empty or not: its rows read later take the mark away.
+void markListUnread(QComboBox* list, bool unread);
 // Notes the reads and writes that fail from its making on, for any cause (a lost link, a refusal
 // of the server): a window whose reads met one shows its empty lists as not read, whatever the
 // cause, and a read that succeeds takes the marks away.

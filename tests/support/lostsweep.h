@@ -575,7 +575,9 @@ inline bool saysUnread(QWidget* window) {
     for (QLabel* label : window->findChildren<QLabel*>())
         if (label->isVisibleTo(window) && unread(label->text())) return true;
     for (QComboBox* combo : window->findChildren<QComboBox*>())
-        if (combo->isVisibleTo(window) && (unread(combo->placeholderText()) || unread(combo->currentText())))
+        // A box too narrow for the words shows a shorter form, its tooltip the words whole.
+        if (combo->isVisibleTo(window) && (unread(combo->placeholderText()) || unread(combo->currentText()) ||
+                                           (!combo->placeholderText().isEmpty() && unread(combo->toolTip()))))
             return true;
     for (QLineEdit* line : window->findChildren<QLineEdit*>())
         if (line->isVisibleTo(window) && (unread(line->placeholderText()) || unread(line->text())))
@@ -657,6 +659,18 @@ inline QStringList openedStopped(const std::function<QWidget*()>& open,
             {QStringLiteral("a click into ") + view->objectName(), [view] { clickAt(view->viewport()); }});
     }
     if (presses.empty()) presses = sweepPresses(window, false);
+    // Else a click in a list that stood empty.
+    for (QAbstractItemView* view : window->findChildren<QAbstractItemView*>()) {
+        if (!presses.empty()) break;
+        if (!usable(view, window) || !view->model() || view->model()->rowCount() > 0 ||
+            view->inherits("QHeaderView") || qobject_cast<QComboBox*>(view->parentWidget()) ||
+            (view->parentWidget() && view->parentWidget()->inherits("QComboBoxPrivateContainer")))
+            continue;
+        presses.push_back({QStringLiteral("a click in ") + view->objectName(), [view] {
+                               QTest::mouseClick(view->viewport(), Qt::LeftButton, {},
+                                                 view->viewport()->rect().center());
+                           }});
+    }
     shown = boxes.shown().size();
     if (!presses.empty()) {
         presses.front().press();
