@@ -187,7 +187,7 @@ void Form6::load() {
     tdblInvoices->hide();
     const QString incident = s.gManageAll ? QString() : QStringLiteral(" WHERE IncidentID = ?");
     const QVariantList params = s.gManageAll ? QVariantList() : QVariantList{s.gIncidentID};
-    m_reads = new OpeningReads(this);
+    m_reads = new forms::OpeningReads(this);
     m_reads->add(
         [this, incident, params] {
             FillCombo(adoRequestNum, dbcRequestNums,

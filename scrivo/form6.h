@@ -3,8 +3,8 @@
 // ORIGINAL or DUPLICATE ORIGINAL previewed or sent to the printer; and the withdrawal of the
 // last invoice of a person or of every member of a resource.
 
+#include "platform/forms/openingreads.h"
 #include "scrivo/of288prep.h"
-#include "scrivo/openingreads.h"
 
 #include <QWidget>
 
@@ -74,7 +74,7 @@ private:
 
     QString m_requestText;
     bool m_resourceMode = false;
-    OpeningReads* m_reads = nullptr;
+    forms::OpeningReads* m_reads = nullptr;
     bool m_loading = false;
 };
 

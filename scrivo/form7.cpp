@@ -220,7 +220,7 @@ void Form7::load() {
     mskDate->clearText();
     mskLastDate->clearText();
     s.gEquipmentID = 0;
-    m_reads = new OpeningReads(this);
+    m_reads = new forms::OpeningReads(this);
     m_reads->add([this] { FillContractors(adoContractors, dbcContractors); }, dbcContractors);
     m_reads->add(
         [this] {

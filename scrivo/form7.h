@@ -3,7 +3,7 @@
 // the last date, a print kind and a report kind, previewed or sent to the printer; the
 // equipment's release date and time; the withdrawal of its last invoice.
 
-#include "scrivo/openingreads.h"
+#include "platform/forms/openingreads.h"
 
 #include <QDate>
 #include <QWidget>
@@ -75,7 +75,7 @@ private:
 
     qint32 m_contractorID = 0;
     qint32 m_agreementID = 0;
-    OpeningReads* m_reads = nullptr;
+    forms::OpeningReads* m_reads = nullptr;
     forms::MaskedEdit* m_calendarTarget = nullptr;
 };
 

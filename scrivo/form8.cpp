@@ -103,7 +103,7 @@ Form8::Form8(QWidget* parent)
             [this] { RunAction([&] { dbcEquipment_ItemChange(); }); });
     // The button runs no report; it only shows the wait pointer for a moment.
     connect(RunButton, &QPushButton::clicked, this, [] { forms::Hourglass hourglass; });
-    m_reads = new OpeningReads(this);
+    m_reads = new forms::OpeningReads(this);
     m_reads->add([this] { FillContractors(AdoContractors, dbcContractors); }, dbcContractors);
     RunAction([this] { m_reads->read(); });
 }

@@ -3,8 +3,8 @@
 // equipment, with the contractor's debits on it and the invoice amount of its postings (each
 // at no less than its guarantee) less those debits.
 
+#include "platform/forms/openingreads.h"
 #include "platform/vb/currency.h"
-#include "scrivo/openingreads.h"
 
 #include <optional>
 
@@ -50,7 +50,7 @@ private:
     QPushButton* RunButton;
     qint32 m_contractorID = 0;
     qint32 m_agreementID = 0;
-    OpeningReads* m_reads = nullptr;
+    forms::OpeningReads* m_reads = nullptr;
     qint32 m_equipmentID = 0;
 };
 

@@ -8,8 +8,8 @@
 
 #include "platform/ado/connection.h"
 #include "platform/forms/lists.h"
+#include "platform/forms/openingreads.h"
 #include "platform/forms/widgets.h"
-#include "scrivo/openingreads.h"
 #include "scrivo/runstate.h"
 #include "scrivo/showreport.h"
 #include "scrivo/startup.h"
@@ -127,7 +127,7 @@ TEST_F(LostOpening, TheOf288OpenedOnAStoppedServerSaysWhyKeepsItsChoicesAndReads
     EXPECT_TRUE(draft->isChecked());
     EXPECT_EQ(endDate->value().toDate(), QDate::currentDate());
     for (forms::DataCombo* list : {requestNums, crews, persons})
-        EXPECT_EQ(list->placeholderText(), OpeningReads::unreadText()) << list->objectName().toStdString();
+        EXPECT_TRUE(forms::listMarkedUnread(list)) << list->objectName().toStdString();
 
     // Still stopped: the list's arrow and Preview each say why once, and nothing opens.
     for (int press = 0; press < 2; ++press) {
@@ -141,7 +141,7 @@ TEST_F(LostOpening, TheOf288OpenedOnAStoppedServerSaysWhyKeepsItsChoicesAndReads
         lostOnce(*said);
         EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
         EXPECT_EQ(ViewerWindow(1), nullptr);
-        EXPECT_EQ(requestNums->placeholderText(), OpeningReads::unreadText());
+        EXPECT_TRUE(forms::listMarkedUnread(requestNums));
     }
 
     // Back: the arrow opens the list with its rows, and a click on its row chooses the crew.
@@ -187,7 +187,7 @@ TEST_F(LostOpening, TheEquipmentInvoiceWindowsOpenedOnAStoppedServerReadTheirLis
         lostOnce(*said);
         auto* list = child<forms::DataCombo>(*w, c.list);
         ASSERT_NE(list, nullptr);
-        EXPECT_EQ(list->placeholderText(), OpeningReads::unreadText());
+        EXPECT_TRUE(forms::listMarkedUnread(list));
         if (c.option) {
             EXPECT_TRUE(child<QRadioButton>(*w, c.option)->isChecked());
         }
@@ -234,7 +234,7 @@ TEST_F(LostOpening, EveryParameterWindowChosenWhileTheServerIsStoppedSaysWhyOnce
         for (QWidget* w : QApplication::topLevelWidgets()) {
             if (before.contains(w) || !w->isVisible()) continue;
             for (const forms::DataCombo* list : w->findChildren<forms::DataCombo*>())
-                EXPECT_TRUE(list->count() > 0 || list->placeholderText() == OpeningReads::unreadText())
+                EXPECT_TRUE(list->count() > 0 || forms::listMarkedUnread(list))
                     << w->objectName().toStdString() << " " << list->objectName().toStdString();
             w->close();
         }
