@@ -17,6 +17,8 @@
 #include "platform/forms/dialogs.h"
 #include "platform/forms/dump.h"
 #include "platform/forms/lists.h"
+#include "platform/forms/mdi.h"
+#include "platform/forms/openingreads.h"
 #include "platform/forms/screen.h"
 #include "platform/forms/useraction.h"
 #include "platform/forms/widgets.h"
@@ -291,38 +293,20 @@ bool frmMain::eventFilter(QObject* watched, QEvent* event) {
     if (type != QEvent::MouseButtonPress && type != QEvent::MouseButtonDblClick && type != QEvent::KeyPress)
         return false;
     // A screen that could not read (the link lost, or its reads refused) reads again first.
-    if (!gConnection || (!gConnection->LinkLost() && m_unbound.isEmpty()) || gRefreshing || Working ||
-        m_exiting)
-        return false;
+    if (!gConnection || gRefreshing || Working || m_exiting) return false;
     // A message box's own buttons are no next action.
     if (QApplication::activeModalWidget() || QApplication::activePopupWidget()) return false;
     const auto* widget = qobject_cast<const QWidget*>(watched);
     if (!widget || widget->window() != this || !isVisible() || !asksServer(widget, event)) return false;
-    if (!gConnection->LinkLost()) {
-        readUnboundAgain();
-        return false;
-    }
+    if (!gConnection->LinkLost()) return !readUnboundAgain();
     DebugLog(QStringLiteral("the connection was lost: the next action opens it again"));
     return !openAgainAfterLoss();
 }
 
 bool frmMain::asksServer(const QWidget* widget, const QEvent* event) const {
-    if (event->type() == QEvent::KeyPress) {
-        const int key = static_cast<const QKeyEvent*>(event)->key();
-        return key == Qt::Key_Return || key == Qt::Key_Enter ||
-               (key == Qt::Key_Space && qobject_cast<const QAbstractButton*>(widget));
-    }
-    // A button or a row picked does something. A screen that could not read its rows, or shows
-    // another incident than the one chosen, is read before it is used.
-    const QWidget* view = widget->parentWidget();
-    if (qobject_cast<const QAbstractButton*>(widget) || qobject_cast<const QAbstractItemView*>(widget) ||
-        (view && qobject_cast<const QAbstractItemView*>(view) &&
-         static_cast<const QAbstractItemView*>(view)->viewport() == widget) ||
-        m_incidentPending)
-        return true;
-    return std::any_of(m_unbound.cbegin(), m_unbound.cend(), [widget](const QPointer<QWidget>& screen) {
-        return screen && (screen == widget || screen->isAncestorOf(widget));
-    });
+    // A screen that shows another incident than the one chosen is read before it is used.
+    if (m_incidentPending && event->type() != QEvent::KeyPress) return true;
+    return forms::asksServer(widget, event);
 }
 
 bool frmMain::openAgainAfterLoss() {
@@ -341,16 +325,13 @@ bool frmMain::openAgainAfterLoss() {
     return true;
 }
 
-void frmMain::readUnboundAgain() {
+bool frmMain::readUnboundAgain() {
     // Only what could not be read is read again: a screen that shows its rows keeps them and
     // whatever is typed on it.
-    const QList<QPointer<QWidget>> unbound = std::exchange(m_unbound, {});
-    for (const QPointer<QWidget>& form : unbound) {
-        if (!form) continue;
-        const forms::FailedReads reads;
-        passOver([&] { forms::callVerb(form, "tbFormOpen"); });
-        if (reads.mark(form)) m_unbound << form;
-    }
+    bool read = true;
+    for (QWidget* form : forms::childForms(area()))
+        read = forms::readWaiting(form) && read;
+    return read;
 }
 
 bool frmMain::runAction(const std::function<void()>& handler, const QString& where) {
@@ -531,10 +512,10 @@ void frmMain::OpenForm(const QString& key, bool closeOthers, int tab) {
         const forms::FailedReads reads;
         QWidget* form = openScreen(key, closeOthers, tab);
         held = hold.held();
-        if (form && (lost() || reads.failed()) && !m_unbound.contains(form)) {
-            m_unbound << form;
-            forms::markListsUnread(form, true);
-        }
+        if (form && (lost() || reads.failed()))
+            forms::readAgainAtNextPress(form, [this, form = QPointer<QWidget>(form)] {
+                if (form) passOver([&] { forms::callVerb(form, "tbFormOpen"); });
+            });
     }
     // A screen that could not read its rows and said nothing would stand there empty.
     if (lost() && (held > 0 || (!lostBefore && forms::messageBoxesShown() == toldBefore))) {
@@ -691,7 +672,8 @@ void frmMain::mnuFileRefresh_Click() {
     showIncidentInSelectors();
     m_incidentPending = false;
     if (!Working) {
-        m_unbound.clear();
+        for (QWidget* form : forms::childForms(area()))
+            forms::forgetWaitingRead(form);
         passOver([&] { forms::callVerbOnAll(area(), "tbFormOpen"); });
     }
     SetWorking(false);

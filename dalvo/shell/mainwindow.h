@@ -107,8 +107,8 @@ private:
     QWidget* openScreen(const QString& key, bool closeOthers, int tab);
     // The connection opened again after a loss (see eventFilter); false when it said why not.
     bool openAgainAfterLoss();
-    // The screens that could not read their rows read them again.
-    void readUnboundAgain();
+    // The screens that could not read their rows read them again; false when one still cannot.
+    bool readUnboundAgain();
     // Whether a press needs the server while the link is lost: moving between boxes, Tab,
     // scrolling, the menus and typing need none, and work while it is away.
     bool asksServer(const QWidget* widget, const QEvent* event) const;
@@ -121,9 +121,6 @@ private:
     QTimer* m_tmrMinute = nullptr;
     QPointer<QIODevice> m_cardReader;
     bool m_exiting = false;
-    // Screens that could not read (the link lost, or their reads refused), bound at the next press
-    // that asks the server.
-    QList<QPointer<QWidget>> m_unbound;
     // An incident chosen while the link was lost, which the screens do not show yet.
     bool m_incidentPending = false;
     std::unique_ptr<forms::ActionGuard> m_guard;

@@ -35,6 +35,7 @@
 #include "tests/support/testsupport.h"
 #include "tests/support/userkeys.h"
 
+#include <QAbstractItemView>
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
@@ -339,11 +340,22 @@ TEST_F(Trouble, EveryScreenOpenedOnALostServerSaysSo) {
 
         ASSERT_TRUE(m_own->server().ensureRunning(&error)) << error.toStdString();
         // Through the window, as the window system sends it, into the screen's list where it has
-        // one: the list the user goes to next shows the rows read again.
-        QWidget* target =
-            screen.personList ? screenWindow->findChild<QWidget*>(screen.personList) : screenWindow;
+        // one, else its first list box shown as not read, else the tab it shows, else its list:
+        // the list the user goes to next shows the rows read again.
+        QWidget* target = screen.personList ? screenWindow->findChild<QWidget*>(screen.personList) : nullptr;
+        QPoint at(10, 5);
+        for (QComboBox* list : screenWindow->findChildren<QComboBox*>())
+            if (!target && list->isVisible() && forms::listMarkedUnread(list)) target = list;
+        for (QTabBar* tabs : screenWindow->findChildren<QTabBar*>()) {
+            if (target || !tabs->isVisible() || tabs->currentIndex() < 0) continue;
+            target = tabs;
+            at = tabs->tabRect(tabs->currentIndex()).center();
+        }
+        for (QAbstractItemView* view : screenWindow->findChildren<QAbstractItemView*>())
+            if (!target && view->isVisible() && !view->inherits("QHeaderView") &&
+                !qobject_cast<QComboBox*>(view->parentWidget()))
+                target = view->viewport();
         ASSERT_NE(target, nullptr);
-        const QPoint at = screen.personList ? QPoint(10, 5) : QPoint(2, 2);
         QTest::mouseClick(main->windowHandle(), Qt::LeftButton, {}, target->mapTo(main.get(), at));
         EXPECT_EQ(gConnection->State(), ado::ObjectState::Open);
         EXPECT_FALSE(gConnection->LinkLost());
