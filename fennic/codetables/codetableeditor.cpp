@@ -10,6 +10,7 @@
 #include "platform/forms/entryvalues.h"
 #include "platform/forms/lists.h"
 #include "platform/forms/mdi.h"
+#include "platform/forms/openingreads.h"
 #include "platform/forms/twips.h"
 #include "platform/forms/useraction.h"
 
@@ -409,18 +410,15 @@ void frmCodeTable::ClearControlsAndNew() {
 }
 
 void frmCodeTable::ReadLists() {
-    const quint64 failures = ReadFailures();
+    const forms::FailedReads reads;
     LoadLists();
-    m_listsUnread = ReadFailures() != failures;
-    forms::markListsUnread(picForm, m_listsUnread);
+    if (reads.failed())
+        forms::readAgainAtNextPress(
+            picForm, [this] { LoadLists(); }, true);
 }
 
 bool frmCodeTable::ListsRead() {
-    if (!m_listsUnread) return true;
-    const forms::WindowState typed(picForm);
-    ReadLists();
-    typed.putBack();
-    return !m_listsUnread;
+    return forms::readWaiting(picForm);
 }
 
 void frmCodeTable::cmdNew_Click() {

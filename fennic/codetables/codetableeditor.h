@@ -193,7 +193,6 @@ private:
 
     EditorSpec m_spec;
     QString m_currentKey;
-    bool m_listsUnread = false;
     QPersistentModelIndex m_rowBeforeClick; // the row the list showed before the last click
     bool m_loaded = false;
     QStringList m_shownValues;
