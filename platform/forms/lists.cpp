@@ -6,6 +6,7 @@
 #include "platform/forms/datacontrol.h"
 #include "platform/forms/format.h"
 #include "platform/forms/keys.h"
+#include "platform/forms/openingreads.h"
 #include "platform/forms/textfit.h"
 #include "platform/forms/twips.h"
 #include "platform/forms/useraction.h"
@@ -878,16 +879,14 @@ void chooseAgain(QAbstractItemView* view, const QPersistentModelIndex& shown) {
     QTimer::singleShot(0, view, choose);
 }
 
-void markListsUnread(QWidget* window, bool unread, bool readAgainAtNextPress) {
+void markListsUnread(QWidget* window, bool unread, bool again) {
     markListsUnread(window, unread);
-    if (!unread || !readAgainAtNextPress || !window) return;
+    if (!unread || !again || !window) return;
     const QPointer<QWidget> guarded(window);
-    atNextPress(window, [guarded] {
+    readAgainAtNextPress(window, [guarded] {
         if (!guarded) return;
-        bool read = true;
         for (DataControl* d : guarded->findChildren<DataControl*>())
-            if (!d->recordset()) read = d->refresh() && read;
-        markListsUnread(guarded, !read, true);
+            if (!d->recordset()) d->refresh();
     });
 }
 

@@ -233,7 +233,8 @@ private:
     quint64 m_failures;
 };
 // The same, and the data controls under the window that could not be read are read again at its
-// next press, before the press is handled, and at each press after until they are read.
-void markListsUnread(QWidget* window, bool unread, bool readAgainAtNextPress);
+// next press that asks the server (readAgainAtNextPress), and at each such press after until
+// they are read.
+void markListsUnread(QWidget* window, bool unread, bool again);
 
 } // namespace forms

@@ -43,34 +43,6 @@ bool givenBack(const QEvent* event) {
 // The control's last focus went so.
 constexpr const char* kFocusAway = "forms.focusAway";
 
-struct PressStep {
-    QPointer<QWidget> window;
-    std::function<void()> step;
-};
-std::vector<PressStep>& pressSteps() {
-    static std::vector<PressStep> all;
-    return all;
-}
-
-// The steps waiting for a press on `window`, taken out first: a step that waits again waits for
-// the press after.
-void runPressSteps(const QWindow* window) {
-    std::vector<PressStep> due;
-    auto& all = pressSteps();
-    for (auto it = all.begin(); it != all.end();) {
-        if (!it->window) {
-            it = all.erase(it);
-        } else if (it->window->window()->windowHandle() == window) {
-            due.push_back(std::move(*it));
-            it = all.erase(it);
-        } else {
-            ++it;
-        }
-    }
-    for (const PressStep& p : due)
-        if (p.window) p.step();
-}
-
 std::vector<ActionGuard*>& guards() {
     static std::vector<ActionGuard*> all;
     return all;
@@ -163,7 +135,6 @@ private:
         if (s_last.valid && (s_last.event == event || s_last.sameAs(press))) return;
         s_last = press;
         ado::beginAction();
-        runPressSteps(press.window);
         const bool typing =
             event->type() == QEvent::KeyPress && editsText(static_cast<const QKeyEvent*>(event));
         for (ActionGuard* guard : guards())
@@ -400,10 +371,6 @@ void ActionGuard::putBack() const {
 
 bool ActionGuard::failedInAction() const {
     return m_failedAction == ado::currentAction();
-}
-
-void atNextPress(QWidget* control, std::function<void()> step) {
-    if (control) pressSteps().push_back({control->window(), std::move(step)});
 }
 
 bool failedInAction(const QWidget* control) {

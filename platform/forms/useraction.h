@@ -97,10 +97,6 @@ private:
     quint64 m_failedAction = 0;
 };
 
-// Runs `step` once, at the next press on the window `control` is in, as that press begins its
-// action and before the press is handled: what the step reads is there for the press's handlers.
-void atNextPress(QWidget* control, std::function<void()> step);
-
 // Whether the action under way failed on the window `control` is in (a guarded handler of it met a
 // failure): the window is put back as the action found it, so a pick made later in the same
 // action (in a list opened as its box was answered) is undone with it.
