@@ -55,6 +55,14 @@ std::optional<uint32_t> lastInput(xcb_connection_t* c, xcb_window_t window) {
     return cardinal(c, keeper, "_NET_WM_USER_TIME", XCB_ATOM_CARDINAL);
 }
 
+bool exists(xcb_connection_t* c, xcb_window_t window) {
+    xcb_get_window_attributes_reply_t* r =
+        xcb_get_window_attributes_reply(c, xcb_get_window_attributes(c, window), nullptr);
+    const bool there = r != nullptr;
+    std::free(r);
+    return there;
+}
+
 bool ours(xcb_window_t window) {
     for (const QWindow* w : QGuiApplication::allWindows())
         if (w->handle() && w->winId() == window) return true;
@@ -82,7 +90,9 @@ bool userWorksElsewhere() {
     xcb_connection_t* c = x11();
     if (!c || !g_start.noted) return false;
     const xcb_window_t active = activeWindow(c);
-    if (active == XCB_WINDOW_NONE || ours(active)) return false;
+    // A window gone (the program's own server box, answered) holds no one's keyboard, though the
+    // window manager may still name it when nothing else of the user's is open.
+    if (active == XCB_WINDOW_NONE || ours(active) || !exists(c, active)) return false;
     return active != g_start.active || lastInput(c, active) != g_start.input;
 }
 

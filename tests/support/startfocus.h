@@ -7,7 +7,9 @@
 #include "tests/support/testdisplay.h"
 
 #include <QApplication>
+#include <QDialog>
 #include <QGuiApplication>
+#include <QPushButton>
 #include <QTest>
 #include <QWidget>
 
@@ -62,6 +64,30 @@ inline void expectStartFocus(const StartCase& c, const std::function<QWidget*()>
         EXPECT_TRUE(other.hasKeyboard());
         EXPECT_NE(QApplication::activeWindow(), main);
     }
+}
+
+// The user starts the program with no other window of theirs open and answers its own box (its
+// server box) with Enter: the main window that follows takes the keyboard, though the box it came
+// from is gone.
+inline void expectMainTakesKeysAfterItsOwnBox(const std::function<QWidget*()>& start) {
+    ASSERT_EQ(QGuiApplication::platformName(), "xcb") << "this test needs the test's own X display";
+    forms::noteKeyboardAtStart();
+    auto* box = new QDialog;
+    auto* ok = new QPushButton(QStringLiteral("OK"), box);
+    ok->setDefault(true);
+    QObject::connect(ok, &QPushButton::clicked, box, &QDialog::accept);
+    box->show();
+    ASSERT_TRUE(QTest::qWaitFor([box] { return QApplication::activeWindow() == box; }, 3000))
+        << "the program's own box did not get the keyboard";
+    QTest::keyClick(box, Qt::Key_Return);
+    ASSERT_FALSE(box->isVisible());
+    delete box;
+    QTest::qWait(300);
+    QWidget* main = start();
+    ASSERT_NE(main, nullptr);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(main));
+    EXPECT_TRUE(QTest::qWaitFor([main] { return QApplication::activeWindow() == main; }, 2000))
+        << "the main window opened behind, without the keyboard, after the program's own box";
 }
 
 } // namespace testsupport

@@ -41,11 +41,19 @@ protected:
     std::unique_ptr<frmMain> main;
 };
 
+class StartFocusAfterBox : public StartFocus {};
+
 } // namespace
 
 TEST_P(StartFocus, TheMainWindowTakesTheKeyboardOnlyFromAUserWhoWaitedForIt) {
     testsupport::TestDialogScript script;
     testsupport::expectStartFocus(GetParam(), [this]() -> QWidget* { return (main = StartDalvo({})).get(); });
+}
+
+TEST_F(StartFocusAfterBox, TheMainWindowTakesTheKeyboardAfterTheProgramsOwnBox) {
+    testsupport::TestDialogScript script;
+    testsupport::expectMainTakesKeysAfterItsOwnBox(
+        [this]() -> QWidget* { return (main = StartDalvo({})).get(); });
 }
 
 INSTANTIATE_TEST_SUITE_P(Start, StartFocus, testsupport::kStartCases, testsupport::startCaseName);

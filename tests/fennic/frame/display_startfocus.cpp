@@ -26,4 +26,16 @@ TEST_P(StartFocus, TheMainWindowTakesTheKeyboardOnlyFromAUserWhoWaitedForIt) {
     UseConnection(nullptr, {}, {});
 }
 
+TEST_F(FrameDb, TheMainWindowTakesTheKeyboardAfterTheProgramsOwnBox) {
+    Settings().SetFileName(SettingsFilePath());
+    Settings().WriteString("SETTINGS", "SERVER", "(local)");
+    Settings().WriteString("SETTINGS", "CATALOG", db.name());
+    testsupport::TestDialogScript script;
+    frmMDIFennic* main = nullptr;
+    testsupport::expectMainTakesKeysAfterItsOwnBox(
+        [&main]() -> QWidget* { return main = StartApplicationReported(); });
+    if (main) main->close();
+    UseConnection(nullptr, {}, {});
+}
+
 INSTANTIATE_TEST_SUITE_P(Start, StartFocus, testsupport::kStartCases, testsupport::startCaseName);
