@@ -644,7 +644,9 @@ bool SaveResource(const QString& mode) {
             if (vb::IsNumeric(f->txt_agreementid->text()))
                 set("AgreementID", IdOfText(f->txt_agreementid->text()));
             set("ReleaseDate", dateValue(f->txt_ReleaseDate->text(), false));
-            set("ReleaseTime", dateValue(f->txt_ReleaseTime->text(), true));
+            // A time whose box checks it on leaving is read as the check writes it ("1700" as
+            // 17:00): a failed press puts the typing back, and the box may not be left again.
+            set("ReleaseTime", dateValue(ExpandTimeShorthand(f->txt_ReleaseTime->text()), true));
             set("Status", f->txt_Status->text());
             set("OriginalOrderRequest", f->txt_original->text());
             set("Remarks", f->txt_Remarks->text());
@@ -655,7 +657,7 @@ bool SaveResource(const QString& mode) {
                 set("Configuration", f->txt_Config->text());
                 set("ParentID", ParentIdFor(f->txt_Config->text(), f->txt_parentid->text()));
                 set("CheckinDate", dateValue(f->txt_CheckinDate->text(), false));
-                set("CheckinTime", dateValue(f->txt_CheckinTime->text(), true));
+                set("CheckinTime", dateValue(ExpandTimeShorthand(f->txt_CheckinTime->text()), true));
                 set("TravelMethod", f->txt_TravelMethod->text());
                 set("MobDate", dateValue(f->txt_MobDate->text(), false));
                 set("LengthOfAssignment", vb::IsNumeric(f->txt_Length->text())

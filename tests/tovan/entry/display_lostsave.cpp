@@ -243,6 +243,27 @@ TEST_F(LostSave, SavePressedAgainAndAgainWhileTheServerIsStoppedSaysWhyOnceEachA
     EXPECT_EQ(entry->txt_Remarks->text(), "");
 }
 
+// A time typed and left by the press on Save while the server is stopped: the Save says why and
+// the box shows the typing as the press found it; the Save once the server is back stores the time
+// (it was stored empty: the check's writing was put back with the failed press, and the box was
+// not left again).
+TEST_F(LostSave, ATimeLeftByASaveOnAStoppedServerIsStoredOnceItIsBack) {
+    testsupport::clickAt(entry->txt_ReleaseTime);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return entry->txt_ReleaseTime->hasFocus(); }, 2000));
+    testsupport::typeKeys(QStringLiteral("1700"));
+    QString error;
+    ASSERT_TRUE(own.server().stop(&error)) << error.toStdString();
+    expectOneBoxOverTheWindow(pressSave());
+    EXPECT_EQ(entry->txt_ReleaseTime->text(), "1700");
+    ASSERT_TRUE(own.server().ensureRunning(&error)) << error.toStdString();
+    const auto boxes = pressSave();
+    for (const auto& b : boxes)
+        ADD_FAILURE() << "the server back, Save said: " << b.text.toStdString();
+    EXPECT_EQ(stored(), "1");
+    EXPECT_EQ(scalar("SELECT coalesce(releasetime::text, 'null') FROM resources WHERE requestnumber = 'C-6'"),
+              "1899-12-30 17:00:00");
+}
+
 // The server's sessions ended (a restart) under the window: the first Save says why, the next
 // stores once.
 TEST_F(LostSave, SaveJustAfterARestartSaysWhyOnceThenStoresOnce) {
