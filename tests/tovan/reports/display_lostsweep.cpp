@@ -64,6 +64,24 @@ const std::map<QString, QString> kMet = {
                     "step to meet the session the restart ended, and says so")},
 };
 
+// The windows opened from the main window's menus, swept alike on a lost and a refusing server.
+using Opener = QWidget* (*)();
+const std::pair<Opener, const char*> kMenuWindows[] = {
+    {[]() -> QWidget* { return ShowIncidents(); }, "frmIncidents"},
+    {[]() -> QWidget* { return ShowGroups(); }, "frmGroups"},
+    {[]() -> QWidget* { return ShowIndexLists(); }, "frmIndexLists"},
+    {[]() -> QWidget* { return ShowRunReports(); }, "frmRunReports"},
+    {[]() -> QWidget* { return ShowDesignReports(); }, "frmDesignReports"},
+    {[]() -> QWidget* { return ShowOptions(); }, "frmOptions"},
+    {[]() -> QWidget* { return ShowCheckoutForm(); }, "frmCheckout"},
+};
+
+void expectOnlyKnown(const QStringList& offenders) {
+    std::map<QString, QString> known = kApart;
+    known.insert(kMet.cbegin(), kMet.cend());
+    testsupport::expectOnlyListed(offenders, known);
+}
+
 } // namespace
 
 // The window's refresh, a pick of another row in each list and its save, each pressed as the
@@ -127,16 +145,9 @@ TEST_F(LostSweep, EveryWindowKeepsWhatItShowsWhenTheServerGoes) {
     // Without them, as a crew checked in without any.
     copy.exec("DELETE FROM quals WHERE resourceid = 101");
     sweep([&] { return edit(101); }, "frmDataEntry edit");
-    sweep([] { return ShowIncidents(); }, "frmIncidents");
-    sweep([] { return ShowGroups(); }, "frmGroups");
-    sweep([] { return ShowIndexLists(); }, "frmIndexLists");
-    sweep([] { return ShowRunReports(); }, "frmRunReports");
-    sweep([] { return ShowDesignReports(); }, "frmDesignReports");
-    sweep([] { return ShowOptions(); }, "frmOptions");
-    sweep([] { return ShowCheckoutForm(); }, "frmCheckout");
-    std::map<QString, QString> known = kApart;
-    known.insert(kMet.cbegin(), kMet.cend());
-    testsupport::expectOnlyListed(offenders, known);
+    for (const auto& [open, name] : kMenuWindows)
+        sweep(open, QString::fromLatin1(name));
+    expectOnlyKnown(offenders);
 }
 
 // The same as the server refuses the program's reads and writes (its login's rights taken away):
@@ -171,16 +182,9 @@ TEST_F(LostSweep, EveryWindowRefusedByTheServerKeepsWhatItShowsAndSaysWhyInWords
         offenders << testsupport::sweepWindow(w, name, boxes, server, testsupport::comboPicks(w));
     sweep([&] { return add(); }, "frmDataEntry add");
     sweep([&] { return edit(101); }, "frmDataEntry edit");
-    sweep([] { return ShowIncidents(); }, "frmIncidents");
-    sweep([] { return ShowGroups(); }, "frmGroups");
-    sweep([] { return ShowIndexLists(); }, "frmIndexLists");
-    sweep([] { return ShowRunReports(); }, "frmRunReports");
-    sweep([] { return ShowDesignReports(); }, "frmDesignReports");
-    sweep([] { return ShowOptions(); }, "frmOptions");
-    sweep([] { return ShowCheckoutForm(); }, "frmCheckout");
-    std::map<QString, QString> known = kApart;
-    known.insert(kMet.cbegin(), kMet.cend());
-    testsupport::expectOnlyListed(offenders, known);
+    for (const auto& [open, name] : kMenuWindows)
+        sweep(open, QString::fromLatin1(name));
+    expectOnlyKnown(offenders);
 }
 
 // A list box of the entry window picked through its open list as the link goes, the focus coming
