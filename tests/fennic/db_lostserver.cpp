@@ -50,6 +50,14 @@ const std::map<QString, QString> kApart = {
                     "ProjectionWindow.AKindClickedOnALostServerLeavesTheKindShownWithItsDays")},
 };
 
+// A window of the frame is closed with its sub-window.
+void closeWindow(QWidget* w) {
+    if (auto* sub = qobject_cast<QMdiSubWindow*>(w->parentWidget()))
+        sub->close();
+    else
+        w->close();
+}
+
 // Offenders the sweep meets that are not mended yet, by window and press, and what they show.
 const std::map<QString, QString> kMet = {};
 
@@ -66,17 +74,11 @@ TEST_F(LostServer, EveryWindowKeepsWhatItShowsAndSaysWhyOnce) {
     main.EnableMenus(true);
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&main));
     const testsupport::ServerLoss server = testsupport::stoppedServer(copy, c);
-    const auto close = [](QWidget* w) {
-        if (auto* sub = qobject_cast<QMdiSubWindow*>(w->parentWidget()))
-            sub->close();
-        else
-            w->close();
-    };
     QStringList offenders;
     for (const QString& tag : clsWindow::RegisteredTags()) {
         if (kApart.count(tag)) continue;
-        offenders << testsupport::openedStopped([&] { return clsWindow::instance().ShowTag(tag); }, close,
-                                                tag, boxes, server);
+        offenders << testsupport::openedStopped([&] { return clsWindow::instance().ShowTag(tag); },
+                                                closeWindow, tag, boxes, server);
         server.restore();
         const QPointer<QWidget> w = clsWindow::instance().ShowTag(tag);
         if (!w) {
@@ -86,7 +88,7 @@ TEST_F(LostServer, EveryWindowKeepsWhatItShowsAndSaysWhyOnce) {
         QApplication::processEvents();
         offenders << testsupport::sweepWindow(w, tag, boxes, server);
         if (!w) continue;
-        close(w);
+        closeWindow(w);
         QApplication::processEvents();
     }
     testsupport::expectOnlyListed(offenders, kMet);
@@ -102,17 +104,11 @@ TEST_F(LostServer, EveryWindowRefusedByTheServerKeepsWhatItShowsAndSaysWhyInWord
     main.EnableMenus(true);
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&main));
     const testsupport::ServerLoss server = testsupport::refusedRights(db, DbConnection());
-    const auto close = [](QWidget* w) {
-        if (auto* sub = qobject_cast<QMdiSubWindow*>(w->parentWidget()))
-            sub->close();
-        else
-            w->close();
-    };
     QStringList offenders;
     for (const QString& tag : clsWindow::RegisteredTags())
         if (!kApart.count(tag))
-            offenders << testsupport::sweepRefused([&] { return clsWindow::instance().ShowTag(tag); }, close,
-                                                   tag, boxes, server);
+            offenders << testsupport::sweepRefused([&] { return clsWindow::instance().ShowTag(tag); },
+                                                   closeWindow, tag, boxes, server);
     testsupport::expectOnlyListed(offenders, kMet);
 }
 

@@ -126,6 +126,15 @@ protected:
     // list (kEveryList), with a settings folder of its own and incident 2 chosen.
     void startOnEveryList();
 
+    // Every screen's forms registered, then started as startOnEveryList.
+    void startWithEveryScreen() {
+        RegisterDebitForms();
+        RegisterContractForms();
+        RegisterPostForms();
+        RegisterPersonnelForms();
+        startOnEveryList();
+    }
+
     // A click on the main window's toolbar button ("Refresh", "Save").
     std::function<void()> toolbarPress(const char* key) const {
         forms::Toolbar* toolbar = main->toolbar();
@@ -703,11 +712,7 @@ const std::map<QString, QString> kMet = {
 // the screen as it stood; the next press opens the connection again and works, and what was
 // typed into a box before is still there.
 TEST_F(Trouble, EveryScreenKeepsWhatItShowsWhenTheServerGoes) {
-    RegisterDebitForms();
-    RegisterContractForms();
-    RegisterPostForms();
-    RegisterPersonnelForms();
-    ASSERT_NO_FATAL_FAILURE(startOnEveryList());
+    ASSERT_NO_FATAL_FAILURE(startWithEveryScreen());
     ASSERT_EQ(QGuiApplication::platformName(), "xcb") << "this test needs the test's own X display";
     testsupport::ServerCopy copy(*m_db);
     ASSERT_TRUE(copy.ok());
@@ -767,11 +772,7 @@ TEST_F(Trouble, EveryScreenKeepsWhatItShowsWhenTheServerGoes) {
 // The same as the server refuses the program's reads and writes (its login's rights taken away):
 // each refusal told once in words, the screen as it was.
 TEST_F(Trouble, EveryScreenRefusedByTheServerKeepsWhatItShowsAndSaysWhyInWords) {
-    RegisterDebitForms();
-    RegisterContractForms();
-    RegisterPostForms();
-    RegisterPersonnelForms();
-    ASSERT_NO_FATAL_FAILURE(startOnEveryList());
+    ASSERT_NO_FATAL_FAILURE(startWithEveryScreen());
     ASSERT_EQ(QGuiApplication::platformName(), "xcb") << "this test needs the test's own X display";
     ASSERT_TRUE(QTest::qWaitForWindowExposed(main.get()));
     testsupport::SweepBoxes boxes;

@@ -26,8 +26,24 @@ using namespace rusko;
 namespace ruskotest {
 namespace {
 
+const char* const kFormTypes[] = {"202", "203", "204", "205", "206", "220"};
+
+// Every editor closed with its changes dropped, so that no question is asked.
+void closeAllEditors(QWidget*) {
+    for (IcsFormEditor* e : OpenEditors())
+        e->bFormChanged = false;
+    CloseAllForms();
+    QApplication::processEvents();
+}
+
 class LostServer : public EditorTest {
 protected:
+    // One stored form of each type, ids 1 on in kFormTypes' order.
+    void storeOneFormOfEachType() {
+        int id = 1;
+        for (const char* type : kFormTypes)
+            form(QLatin1String(type), id++, 10, "2026-07-04", "1");
+    }
     void SetUp() override {
         EditorTest::SetUp();
         db.exec("INSERT INTO masterfrequency (id, show, system, \"group\", channel, rfunction, rx, tx, tone, "
@@ -57,10 +73,7 @@ const std::map<QString, QString> kMet = {};
 
 TEST_F(LostServer, EveryWindowKeepsWhatItShowsAndSaysWhyOnce) {
     ASSERT_EQ(QGuiApplication::platformName(), "xcb") << "this test needs the test's own X display";
-    const char* const types[] = {"202", "203", "204", "205", "206", "220"};
-    int id = 1;
-    for (const char* type : types)
-        form(QLatin1String(type), id++, 10, "2026-07-04", "1");
+    storeOneFormOfEachType();
     testsupport::ServerCopy copy(db);
     ASSERT_TRUE(copy.ok());
     const ado::ConnectionPtr c = corvane::Security().dbConn();
@@ -71,21 +84,15 @@ TEST_F(LostServer, EveryWindowKeepsWhatItShowsAndSaysWhyOnce) {
     // Questions take their escape answer; every other box Enter.
     testsupport::SweepBoxes boxes;
     const testsupport::ServerLoss server = testsupport::stoppedServer(copy, c);
-    const auto closeAll = [](QWidget*) {
-        for (IcsFormEditor* e : OpenEditors())
-            e->bFormChanged = false;
-        CloseAllForms();
-        QApplication::processEvents();
-    };
     QStringList offenders;
-    id = 1;
-    for (const char* type : types) {
+    int id = 1;
+    for (const char* type : kFormTypes) {
         const QString name = QStringLiteral("frm") + QLatin1String(type);
         const int formId = id++;
         const auto open = [&, type, formId]() -> QWidget* {
             return dynamic_cast<QWidget*>(openForm(QLatin1String(type), formId));
         };
-        offenders << testsupport::openedStopped(open, closeAll, name, boxes, server, menuPresses());
+        offenders << testsupport::openedStopped(open, closeAllEditors, name, boxes, server, menuPresses());
         server.restore();
         QPointer<QWidget> w = open();
         if (!w) {
@@ -93,7 +100,7 @@ TEST_F(LostServer, EveryWindowKeepsWhatItShowsAndSaysWhyOnce) {
             continue;
         }
         offenders << testsupport::sweepWindow(w, name, boxes, server, menuPresses());
-        closeAll(w);
+        closeAllEditors(w);
     }
     for (const char* item : {"mnuMasterFreq", "mnu203Template", "mnu204Template"}) {
         server.restore();
@@ -106,7 +113,7 @@ TEST_F(LostServer, EveryWindowKeepsWhatItShowsAndSaysWhyOnce) {
         }
         offenders << testsupport::sweepWindow(sub->widget(), QLatin1String(item), boxes, server,
                                               menuPresses());
-        closeAll(sub->widget());
+        closeAllEditors(sub->widget());
         // A template is no editor: it goes unasked.
         for (QWidget* t : forms::childForms(main->area()))
             if (auto* f = dynamic_cast<TemplateForm*>(t)) {
@@ -122,29 +129,20 @@ TEST_F(LostServer, EveryWindowKeepsWhatItShowsAndSaysWhyOnce) {
 // each refusal told once in words, the window as it was.
 TEST_F(LostServer, EveryWindowRefusedByTheServerKeepsWhatItShowsAndSaysWhyInWords) {
     ASSERT_EQ(QGuiApplication::platformName(), "xcb") << "this test needs the test's own X display";
-    const char* const types[] = {"202", "203", "204", "205", "206", "220"};
-    int id = 1;
-    for (const char* type : types)
-        form(QLatin1String(type), id++, 10, "2026-07-04", "1");
+    storeOneFormOfEachType();
     const ado::ConnectionPtr c = corvane::Security().dbConn();
     ASSERT_NE(c, nullptr);
     main->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(main.get()));
     testsupport::SweepBoxes boxes;
     const testsupport::ServerLoss server = testsupport::refusedRights(db, c);
-    const auto closeAll = [](QWidget*) {
-        for (IcsFormEditor* e : OpenEditors())
-            e->bFormChanged = false;
-        CloseAllForms();
-        QApplication::processEvents();
-    };
     QStringList offenders;
-    id = 1;
-    for (const char* type : types) {
+    int id = 1;
+    for (const char* type : kFormTypes) {
         const int formId = id++;
         offenders << testsupport::sweepRefused(
             [this, type, formId] { return dynamic_cast<QWidget*>(openForm(QLatin1String(type), formId)); },
-            closeAll, QStringLiteral("frm") + QLatin1String(type), boxes, server,
+            closeAllEditors, QStringLiteral("frm") + QLatin1String(type), boxes, server,
             [this](QWidget*) { return menuPresses(); });
     }
     testsupport::expectOnlyListed(offenders, kMet);
