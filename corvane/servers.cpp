@@ -27,9 +27,14 @@ constexpr int kListTimeout = 5;
 ado::ConnectionPtr openQuietly(const SqlLogin& login, const QString& server, const QString& database) {
     auto conn = ado::Connection::create();
     conn->SetConnectionTimeout(kListTimeout);
+    // Named as only listing: the console restoring or renaming a database meanwhile neither asks
+    // about this session nor refuses for it.
+    QString application = QCoreApplication::applicationName();
+    if (application.isEmpty()) application = QStringLiteral("corvane");
     const QString text = connectionText(login, server, database)
                              .replace(QStringLiteral("connect timeout = 15"),
-                                      QStringLiteral("connect timeout = %1").arg(kListTimeout));
+                                      QStringLiteral("connect timeout = %1").arg(kListTimeout)) +
+                         QStringLiteral(";Application Name = ") + application + server::kListingSessionMark;
     if (!conn->Open(text)) return nullptr;
     return conn;
 }

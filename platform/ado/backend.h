@@ -173,9 +173,10 @@ public:
     }
 };
 
+// `application` names the session in the server's list of sessions (the program's name when empty).
 std::unique_ptr<Backend> makePgBackend(Connection& owner, const QString& host, int port,
                                        const QString& database, const QString& user, const QString& password,
-                                       int timeout, bool* ok);
+                                       int timeout, const QString& application, bool* ok);
 std::unique_ptr<Backend> makeSqliteBackend(Connection& owner, const QString& file, bool* ok);
 
 // Whether the values given match the placeholders found; records the error when not.

@@ -315,6 +315,7 @@ bool Connection::Open(const QString& connectionString, const QString& userId, co
         const QString database = cs.value({"initial catalog", "database"}).toLower();
         const QString timeout = cs.value({"connect timeout", "connection timeout", "timeout"});
         if (!timeout.isEmpty()) m_connectTimeout = timeout.toInt();
+        const QString application = cs.value({"application name", "app"});
         const auto endpoint = server::ServerCatalogue().resolve(source);
         if (!endpoint) {
             addError(
@@ -326,7 +327,7 @@ bool Connection::Open(const QString& connectionString, const QString& userId, co
             return false;
         }
         m_backend = detail::makePgBackend(*this, endpoint->host, endpoint->port, database, user, pwd,
-                                          m_connectTimeout, &ok);
+                                          m_connectTimeout, application, &ok);
     }
     if (!ok) m_backend.reset();
     if (ok) m_linkLost = false;

@@ -162,12 +162,12 @@ public:
     ~PgBackend() override { close(); }
 
     bool connect(const QString& host, int port, const QString& database, const QString& user,
-                 const QString& password, int timeout) {
+                 const QString& password, int timeout, const QString& application) {
         const QByteArray h = host.toUtf8(), p = QByteArray::number(port), d = database.toUtf8(),
                          u = user.toUtf8(), pw = password.toUtf8(),
                          t = QByteArray::number(timeout > 0 ? std::max(timeout, 2) : 0);
         // The console's process list names each session by its program.
-        QByteArray app = QCoreApplication::applicationName().toUtf8();
+        QByteArray app = (application.isEmpty() ? QCoreApplication::applicationName() : application).toUtf8();
         if (app.isEmpty()) app = "corvane";
         const char* keys[] = {"host",
                               "port",
@@ -1110,9 +1110,9 @@ PGconn* pgNative(Backend* backend) {
 
 std::unique_ptr<Backend> makePgBackend(Connection& owner, const QString& host, int port,
                                        const QString& database, const QString& user, const QString& password,
-                                       int timeout, bool* ok) {
+                                       int timeout, const QString& application, bool* ok) {
     auto b = std::make_unique<PgBackend>(owner);
-    *ok = b->connect(host, port, database, user, password, timeout);
+    *ok = b->connect(host, port, database, user, password, timeout, application);
     return b;
 }
 

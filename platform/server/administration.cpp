@@ -342,10 +342,13 @@ QList<int> sessionsOn(AdminConnection& c, const QString& database, Failure* fail
     QList<int> out;
     if (c.query(
             // The server's own workers (autovacuum) come and go by themselves and step aside for a
-            // drop or rename: only users' sessions are asked about or ended.
-            QStringLiteral("SELECT pid FROM pg_stat_activity WHERE datname = $1 AND pid <> pg_backend_pid() "
-                           "AND backend_type = 'client backend' ORDER BY backend_start"),
-            {database}, &rows, failure))
+            // drop or rename, as a program listing its databases is gone in a moment: only users'
+            // sessions are asked about or ended.
+            QStringLiteral(
+                "SELECT pid FROM pg_stat_activity WHERE datname = $1 AND pid <> pg_backend_pid() "
+                "AND backend_type = 'client backend' "
+                "AND right(coalesce(application_name, ''), length($2)) <> $2 ORDER BY backend_start"),
+            {database, kListingSessionMark}, &rows, failure))
         for (const QStringList& r : rows)
             out << r.first().toInt();
     return out;
@@ -602,6 +605,13 @@ bool renameDatabase(AdminConnection& c, const QString& from, const QString& to, 
     bool taken = false;
     if (!attached(c, to, failure, &taken)) return false;
     if (taken || QFileInfo::exists(moved)) return fail(failure, adminerr::NameTaken, nameTakenText(to));
+    // A program listing its databases at this moment would make the rename fail; it loses nothing.
+    QList<QStringList> ended;
+    Failure unended;
+    c.query(QStringLiteral(
+                "SELECT pg_terminate_backend(pid, 10000) FROM pg_stat_activity WHERE datname = $1 "
+                "AND pid <> pg_backend_pid() AND right(coalesce(application_name, ''), length($2)) = $2"),
+            {from, kListingSessionMark}, &ended, &unended);
     if (!c.exec(QStringLiteral("ALTER DATABASE %1 RENAME TO %2").arg(ident(from), ident(to)), failure))
         return false;
     const bool hasFile = QFileInfo::exists(old);

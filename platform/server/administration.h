@@ -104,7 +104,11 @@ struct Process {
 };
 // Every session of the server, background processes included.
 QList<Process> processes(AdminConnection& c, Failure* failure);
-// The sessions connected to one database, this connection's own left out.
+// The name a program's session ends with while it only looks whether a database is one of the
+// suite's (its server box listing the databases it may open): it does no work a user would lose
+// and is gone a moment later.
+inline const QString kListingSessionMark = QStringLiteral(" (listing databases)");
+// The sessions connected to one database, this connection's own and those only listing left out.
 QList<int> sessionsOn(AdminConnection& c, const QString& database, Failure* failure);
 bool endProcess(AdminConnection& c, int pid, Failure* failure);
 

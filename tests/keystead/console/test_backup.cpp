@@ -130,10 +130,12 @@ TEST_F(Backup, ApplyLayoutAndRefusals) {
 
 TEST_F(Backup, TheScheduleRunsWhenDueAndGoesOnPastAFailingDatabase) {
     testsupport::TestDatabase first, second;
-    // A database the console's login may not open: its backup fails.
+    // A database the console's login may not open: its backup fails. It stays the console's:
+    // the suite's set-up, which another program may run meanwhile, hands every database the
+    // administrator owns to the console's login, and a database made the administrator's was
+    // then backed up after all.
     testsupport::TestDatabase closed;
-    closed.exec(QStringLiteral("ALTER DATABASE %1 OWNER TO %2; REVOKE CONNECT ON DATABASE %1 FROM PUBLIC")
-                    .arg(closed.name(), testsupport::cluster().adminUser()));
+    closed.exec(QStringLiteral("REVOKE CONNECT ON DATABASE %1 FROM PUBLIC, vesapp").arg(closed.name()));
     Session& s = session();
     s.AutoBackupEnabled = true;
     s.AutoBackupInterval = "2";

@@ -33,15 +33,16 @@ using namespace keystead;
 
 namespace {
 
-// A session of another program (the shared login) on a database.
+// A session of another program (the shared login) on a database, named as that program names it.
 struct Held {
-    explicit Held(const QString& database) {
+    explicit Held(const QString& database, const QString& application = {}) {
         server::Credentials::Files files;
         files.local = testsupport::cluster().options().credentialsFile;
         const QString password = server::Credentials(files).password("(local)", "QELMS");
-        const QByteArray info = QStringLiteral("host='%1' port=5432 dbname='%2' user=qelms password='%3'")
-                                    .arg(testsupport::cluster().endpoint().host, database, password)
-                                    .toUtf8();
+        const QByteArray info =
+            QStringLiteral("host='%1' port=5432 dbname='%2' user=qelms password='%3' application_name='%4'")
+                .arg(testsupport::cluster().endpoint().host, database, password, application)
+                .toUtf8();
         conn = PQconnectdb(info.constData());
     }
     ~Held() {
@@ -364,6 +365,38 @@ TEST_F(Dialogs, CopyFromTheSelectedDatabase) {
     EXPECT_EQ(w->currentDatabase(), copy);
     EXPECT_TRUE(attached(source));
     EXPECT_TRUE(QDir(server::databaseFolder() + "/Backup").entryList(QDir::Files).isEmpty());
+}
+
+// Another program's server box looks into each database a moment as it lists them: a restore over
+// the database or a rename of it meanwhile neither asks about that look nor fails for it.
+TEST_F(Dialogs, AProgramListingItsDatabasesIsNotAskedAboutAndNotInTheWay) {
+    const QString target = incident("listed", "Old Fire");
+    const QString file = backupOf(incident("newer", "New Fire"));
+    const QString listing = QStringLiteral("Tovan") + server::kListingSessionMark;
+    {
+        Held looking(target, listing);
+        ASSERT_TRUE(looking.alive());
+        script.answer(forms::Answer::Yes).answer(forms::Answer::Yes).answer(forms::Answer::OK);
+        frmRestore dialog;
+        dialog.txtRestore->setText(file);
+        dialog.txtRestoreAs->setText(target);
+        dialog.cmdOK_Click();
+        EXPECT_FALSE(texts().contains(kSessionsQuestion)) << texts().join(" / ").toStdString();
+        EXPECT_EQ(script.last().text, "The Database was restored.");
+        EXPECT_EQ(scalar(target, "SELECT incidentname FROM incidents"), "New Fire");
+    }
+    w->LoadDBs(target);
+    Held looking(target, listing);
+    ASSERT_TRUE(looking.alive());
+    script.clearShown();
+    frmRenameDB dialog;
+    ASSERT_EQ(dialog.cboDatabases->currentText(), target);
+    const QString renamed = name("renamed");
+    dialog.txtName->setText(renamed);
+    dialog.cmdOK_Click();
+    EXPECT_TRUE(texts().isEmpty()) << texts().join(" / ").toStdString();
+    EXPECT_TRUE(attached(renamed));
+    EXPECT_FALSE(attached(target));
 }
 
 TEST_F(Dialogs, RenameAsksForEachSessionFirst) {

@@ -4,7 +4,9 @@
 #include "platform/server/localserver.h"
 #include "platform/server/servercatalogue.h"
 #include "platform/vb/currency.h"
+#include "tests/support/qstringprint.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -111,6 +113,27 @@ TEST_F(ConnectionTest, RefusesAnotherOpenAndWorkAfterClose) {
     conn.reset();
     EXPECT_EQ(rs->ActiveConnection()->State(), ObjectState::Open);
     EXPECT_EQ(rs->Value("one").toInt(), 1);
+}
+
+// The server's list of sessions names a session as its text asks, else by the program.
+TEST_F(ConnectionTest, AnApplicationNameInTheTextNamesTheSession) {
+    const struct {
+        QString extra;
+        QString named;
+    } cases[] = {
+        {QString(), QCoreApplication::applicationName().isEmpty() ? QStringLiteral("corvane")
+                                                                  : QCoreApplication::applicationName()},
+        {QStringLiteral(";Application Name = Tovan (listing databases)"),
+         QStringLiteral("Tovan (listing databases)")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.extra.toStdString());
+        auto other = Connection::create();
+        ASSERT_TRUE(other->Open(db.adoConnectionString() + c.extra)) << errorsOf(*other);
+        RecordsetPtr rs = other->Execute("SELECT current_setting('application_name')");
+        ASSERT_TRUE(rs && !rs->Eof()) << errorsOf(*other);
+        EXPECT_EQ(rs->Value(0).toString(), c.named);
+    }
 }
 
 TEST(ConnectionLoss, ReportsAStoppedServerAndOpensAgainInALaterAction) {
