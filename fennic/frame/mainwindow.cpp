@@ -17,12 +17,10 @@
 #include "platform/forms/twips.h"
 #include "platform/forms/widgets.h"
 
-#include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QKeyEvent>
-#include <QKeySequence>
 #include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -44,60 +42,6 @@ QPointer<frmMDIFennic> g_main;
 std::function<void(qint32)> g_autoDaily;
 
 const QString kCaption = QStringLiteral("Fennic (Fennic) Corvane version");
-
-// How far down the widget tree two widgets of one window still share a parent.
-int sharedDepth(const QWidget* a, const QWidget* b) {
-    int depth = 0;
-    for (const QWidget* p = a->parentWidget(); p; p = p->parentWidget())
-        if (p->isAncestorOf(b)) {
-            for (const QWidget* up = p; up; up = up->parentWidget())
-                ++depth;
-            break;
-        }
-    return depth;
-}
-
-struct MnemonicTarget {
-    QWidget* widget = nullptr;
-    bool press = false; // false: several share the letter, so the keyboard only moves on to one
-};
-
-// The control of the active child window whose Alt+letter this key is: a button, or a caption
-// naming a box. Of several, the ones nearest the focus (Save in the frame being typed into
-// rather than Search beside it); several equally near take the keyboard in turn, unpressed.
-MnemonicTarget childMnemonicTarget(const QMdiArea* area, QObject* receiver, const QKeyEvent& key) {
-    if (!(key.modifiers() & Qt::AltModifier) || (key.modifiers() & (Qt::ControlModifier | Qt::MetaModifier)))
-        return {};
-    QMdiSubWindow* sub = area->activeSubWindow();
-    auto* focus = qobject_cast<QWidget*>(receiver);
-    if (!sub || !focus || !sub->isAncestorOf(focus)) return {};
-    const QKeySequence pressed(QKeyCombination(Qt::AltModifier, Qt::Key(key.key())));
-    QList<QWidget*> found;
-    int nearest = -1;
-    for (QWidget* w : sub->findChildren<QWidget*>()) {
-        if (!w->isVisible() || !w->isEnabled()) continue;
-        QString text;
-        if (auto* b = qobject_cast<QAbstractButton*>(w))
-            text = b->text();
-        else if (auto* l = qobject_cast<QLabel*>(w); l && l->buddy() && l->buddy()->isEnabled())
-            text = l->text();
-        else
-            continue;
-        if (QKeySequence::mnemonic(text) != pressed) continue;
-        const int depth = sharedDepth(w, focus);
-        if (depth > nearest) found.clear();
-        if (depth >= nearest) {
-            nearest = depth;
-            found << w;
-        }
-    }
-    if (found.size() <= 1) return {found.value(0), true};
-    for (int i = 0; i < found.size(); ++i) {
-        auto* l = qobject_cast<QLabel*>(found.at(i));
-        if ((l ? l->buddy() : found.at(i))->hasFocus()) return {found.at((i + 1) % found.size()), false};
-    }
-    return {found.first(), false};
-}
 
 } // namespace
 
@@ -133,36 +77,6 @@ frmMDIFennic::frmMDIFennic() {
     buildMenus();
     clsWindow::instance().SetArea(area());
     EnableMenus(false);
-    // The menu bar's Alt letters would win over the same letters of a window's own buttons
-    // (Exit, Add, Run, Sort/Filter), which then could not be pressed by keyboard.
-    qApp->installEventFilter(this);
-}
-
-bool frmMDIFennic::eventFilter(QObject* watched, QEvent* event) {
-    if (event->type() == QEvent::ShortcutOverride) {
-        auto* key = static_cast<QKeyEvent*>(event);
-        if (const MnemonicTarget target = childMnemonicTarget(area(), watched, *key); target.widget) {
-            // Taken from the shortcuts; done as its key press arrives.
-            key->accept();
-            m_mnemonicTarget = target.widget;
-            m_mnemonicPress = target.press;
-            m_mnemonicKey = key->key();
-            return true;
-        }
-    } else if (event->type() == QEvent::KeyPress && m_mnemonicKey) {
-        auto* key = static_cast<QKeyEvent*>(event);
-        const QPointer<QWidget> target = std::exchange(m_mnemonicTarget, nullptr);
-        if (std::exchange(m_mnemonicKey, 0) == key->key()) {
-            if (auto* label = qobject_cast<QLabel*>(target.data())) {
-                if (label->buddy()) label->buddy()->setFocus(Qt::ShortcutFocusReason);
-            } else if (auto* button = qobject_cast<QAbstractButton*>(target.data())) {
-                if (button->focusPolicy() != Qt::NoFocus) button->setFocus(Qt::ShortcutFocusReason);
-                if (m_mnemonicPress) button->animateClick();
-            }
-            return true;
-        }
-    }
-    return MdiWindow::eventFilter(watched, event);
 }
 
 frmMDIFennic::~frmMDIFennic() {
@@ -288,7 +202,7 @@ void frmMDIFennic::buildMenus() {
     QMenu* utilities = menu(QStringLiteral("mnuUtilities"), QStringLiteral("&Utilities"));
     windowItem(utilities, QStringLiteral("mnuULockDailyRecords"), QStringLiteral("&Daily Record Locking..."),
                QStringLiteral("Locking"));
-    QMenu* tools = sub(utilities, QStringLiteral("mnuUDatabaseTools"), QStringLiteral("Database Tools"));
+    QMenu* tools = sub(utilities, QStringLiteral("mnuUDatabaseTools"), QStringLiteral("D&atabase Tools"));
     windowItem(tools, QStringLiteral("mnuUDatabaseSQL"), QStringLiteral("&SQL Query..."),
                QStringLiteral("SQL"));
     QAction* cost =
@@ -297,7 +211,7 @@ void frmMDIFennic::buildMenus() {
     cost->setProperty("toggled", false);
     connect(item(utilities, QStringLiteral("mnuUSetDateTime"), QStringLiteral("Set System &Date/Time...")),
             &QAction::triggered, this, [] { StartDateTimeTool(); }); // a failure to start is ignored
-    QMenu* repair = sub(utilities, QStringLiteral("mnuUTools"), QStringLiteral("Tools"));
+    QMenu* repair = sub(utilities, QStringLiteral("mnuUTools"), QStringLiteral("&Tools"));
     connect(item(repair, QStringLiteral("mnuUDivision"), QStringLiteral("Division Fix")), &QAction::triggered,
             this, &frmMDIFennic::DivisionFix);
     connect(item(repair, QStringLiteral("mnuUTEstimateRemove"),

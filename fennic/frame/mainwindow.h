@@ -68,7 +68,6 @@ public:
 protected:
     void closeEvent(QCloseEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     QAction* item(QMenu* menu, const QString& name, const QString& caption);
@@ -82,10 +81,6 @@ private:
     bool m_connected = false;
     std::vector<std::pair<QAction*, QString>> m_windowItems;
     std::vector<QAction*> m_connectedItems;
-    // The active window's control that takes the Alt key being pressed.
-    QPointer<QWidget> m_mnemonicTarget;
-    int m_mnemonicKey = 0;
-    bool m_mnemonicPress = false;
 };
 
 // The splash window shown while the main window loads.

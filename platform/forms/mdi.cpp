@@ -1,19 +1,168 @@
 #include "platform/forms/mdi.h"
 
+#include <QAbstractButton>
+#include <QAction>
 #include <QApplication>
+#include <QKeyEvent>
+#include <QKeySequence>
+#include <QLabel>
 #include <QMdiSubWindow>
+#include <QMenu>
+#include <QMenuBar>
 #include <QMetaMethod>
 #include <QPointer>
 
 #include <exception>
+#include <utility>
 
 namespace forms {
+
+namespace {
+
+// How far down the widget tree two widgets of one window still share a parent.
+int sharedDepth(const QWidget* a, const QWidget* b) {
+    int depth = 0;
+    for (const QWidget* p = a->parentWidget(); p; p = p->parentWidget())
+        if (p->isAncestorOf(b)) {
+            for (const QWidget* up = p; up; up = up->parentWidget())
+                ++depth;
+            break;
+        }
+    return depth;
+}
+
+// The Alt letters typed in a child window. The child windows are no windows of their own, so
+// their buttons' letters and the menu bar's would share one shortcut map, each press going to
+// another. The menu bar's letter opens its menu, as the user expects of a menu bar; any other
+// letter goes to the child's control of that letter (a button, or a caption naming a box): of
+// several, the ones nearest the focus (Save in the frame being typed into rather than Search
+// beside it); several equally near take the keyboard in turn, unpressed.
+class AltLetters : public QObject {
+public:
+    explicit AltLetters(MdiWindow* window)
+        : QObject(window)
+        , m_window(window) {
+        qApp->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::ShortcutOverride) {
+            auto* key = static_cast<QKeyEvent*>(event);
+            const QKeySequence letter = childLetter(watched, *key);
+            if (letter.isEmpty()) return false;
+            // A letter of the menu bar's alone is the menu bar's own.
+            const auto [target, press] = childTarget(watched, letter);
+            if (!target) return false;
+            m_item = menuItem(letter);
+            m_target = m_item ? nullptr : target;
+            m_press = press;
+            // Taken from the shortcuts; done as its key press arrives.
+            key->accept();
+            m_key = key->key();
+            return true;
+        }
+        if (event->type() != QEvent::KeyPress || !m_key) return false;
+        auto* key = static_cast<QKeyEvent*>(event);
+        const QPointer<QAction> item = std::exchange(m_item, nullptr);
+        const QPointer<QWidget> target = std::exchange(m_target, nullptr);
+        if (std::exchange(m_key, 0) != key->key()) return false;
+        if (item) {
+            open(item);
+        } else if (auto* label = qobject_cast<QLabel*>(target.data())) {
+            if (label->buddy()) label->buddy()->setFocus(Qt::ShortcutFocusReason);
+        } else if (auto* button = qobject_cast<QAbstractButton*>(target.data())) {
+            if (button->focusPolicy() != Qt::NoFocus) button->setFocus(Qt::ShortcutFocusReason);
+            if (m_press) button->animateClick();
+        }
+        return true;
+    }
+
+private:
+    // Alt and a letter typed in the active child window, or none.
+    QKeySequence childLetter(QObject* receiver, const QKeyEvent& key) const {
+        if (!(key.modifiers() & Qt::AltModifier) ||
+            (key.modifiers() & (Qt::ControlModifier | Qt::MetaModifier)))
+            return {};
+        QMdiSubWindow* sub = m_window->area()->activeSubWindow();
+        auto* focus = qobject_cast<QWidget*>(receiver);
+        if (!sub || !focus || !sub->isAncestorOf(focus)) return {};
+        return QKeySequence(QKeyCombination(Qt::AltModifier, Qt::Key(key.key())));
+    }
+
+    QAction* menuItem(const QKeySequence& letter) const {
+        auto* bar = qobject_cast<QMenuBar*>(m_window->menuWidget());
+        if (!bar || !bar->isVisible()) return nullptr;
+        for (QAction* a : bar->actions())
+            if (a->isVisible() && a->isEnabled() && !a->isSeparator() &&
+                QKeySequence::mnemonic(a->text()) == letter)
+                return a;
+        return nullptr;
+    }
+
+    // As the menu bar opens a menu by its letter: shown with its first item chosen, or the
+    // command run.
+    void open(QAction* item) const {
+        auto* bar = qobject_cast<QMenuBar*>(m_window->menuWidget());
+        if (!bar) return;
+        QMenu* menu = item->menu();
+        if (!menu) {
+            item->trigger();
+            return;
+        }
+        bar->setActiveAction(item);
+        // Its first item chosen as by the arrow down, which opens no submenu.
+        if (menu->isVisible() && !menu->activeAction()) {
+            QKeyEvent down(QEvent::KeyPress, Qt::Key_Down, Qt::NoModifier);
+            QCoreApplication::sendEvent(menu, &down);
+        }
+    }
+
+    std::pair<QWidget*, bool> childTarget(QObject* receiver, const QKeySequence& letter) const {
+        QMdiSubWindow* sub = m_window->area()->activeSubWindow();
+        auto* focus = static_cast<QWidget*>(receiver);
+        QList<QWidget*> found;
+        int nearest = -1;
+        for (QWidget* w : sub->findChildren<QWidget*>()) {
+            if (!w->isVisible() || !w->isEnabled()) continue;
+            QString text;
+            if (auto* b = qobject_cast<QAbstractButton*>(w))
+                text = b->text();
+            else if (auto* l = qobject_cast<QLabel*>(w); l && l->buddy() && l->buddy()->isEnabled())
+                text = l->text();
+            else
+                continue;
+            if (QKeySequence::mnemonic(text) != letter) continue;
+            const int depth = sharedDepth(w, focus);
+            if (depth > nearest) found.clear();
+            if (depth >= nearest) {
+                nearest = depth;
+                found << w;
+            }
+        }
+        if (found.size() <= 1) return {found.value(0), true};
+        for (int i = 0; i < found.size(); ++i) {
+            auto* l = qobject_cast<QLabel*>(found.at(i));
+            if ((l ? l->buddy() : found.at(i))->hasFocus()) return {found.at((i + 1) % found.size()), false};
+        }
+        return {found.first(), false};
+    }
+
+    MdiWindow* m_window;
+    QPointer<QAction> m_item;   // the menu bar's item the key being pressed opens
+    QPointer<QWidget> m_target; // else the child's control that takes it
+    bool m_press = false;
+    int m_key = 0;
+};
+
+} // namespace
 
 MdiWindow::MdiWindow(QWidget* parent)
     : QMainWindow(parent)
     , m_area(new QMdiArea(this)) {
     m_area->setObjectName(QStringLiteral("mdiArea"));
     setCentralWidget(m_area);
+    new AltLetters(this);
 }
 
 QMdiSubWindow* MdiWindow::addChild(QWidget* form, bool maximised) {

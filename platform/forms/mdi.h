@@ -16,7 +16,9 @@ class QMdiSubWindow;
 
 namespace forms {
 
-// A main window whose centre is the area holding the child forms.
+// A main window whose centre is the area holding the child forms. Alt and a letter typed in a
+// child opens the menu bar's menu of that letter, else presses the child's button of that letter
+// nearest the focus.
 class MdiWindow : public QMainWindow {
     Q_OBJECT
 public:

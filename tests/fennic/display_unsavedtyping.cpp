@@ -28,12 +28,15 @@
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMenuBar>
 #include <QPointer>
 #include <QPushButton>
 #include <QTest>
 #include <QWindow>
 
 #include <memory>
+#include <string>
+#include <vector>
 
 using namespace fennic;
 using testsupport::pressKey;
@@ -272,24 +275,32 @@ TEST_F(UnsavedTyping, AWindowOpenedFromTheMenuTakesTheKeysInItsFirstBox) {
     EXPECT_EQ(scalar("select string_agg(name, ',' order by resourceid) from resources"), names);
 }
 
-// Alt and a button's letter presses that button of the window in front, though the menu bar has
-// the same letter (Exit and Edit, Add and Accrual); of two buttons with one letter, the one in the
-// frame being typed into (Save of Add New Resource, not Search beside it).
-TEST_F(UnsavedTyping, AltAndAButtonsLetterPressesItInsteadOfOpeningTheMenu) {
+// Alt and a letter of the menu bar opens that menu, though the window in front has a button of the
+// same letter (Edit and Exit, File and Sort/Filter), and again when pressed once more after the
+// menu was left; the Utilities menu's Tools and Database Tools open by their letters. No button
+// of the window is pressed.
+TEST_F(UnsavedTyping, AltAndAMenusLetterOpensTheMenuOverTheWindowsButtons) {
     testsupport::ModalGuard guard;
     const struct {
         const char* name;
         const char* item;
         const char* tag;
-        Qt::Key key;
-        const char* first;   // the button it presses
-        const char* typedIn; // the box that then takes the keys, if the window stays
-        Qt::Key then;        // a second key after it, or 0
-        const char* second;  // the button that one presses
+        std::vector<Qt::Key> keys; // Alt and the first, then each in the menu that opened
+        const char* menu;          // the menu shown at the end
     } cases[] = {
-        {"Exit of Incidents", "mnuEIncidents", "Incident", Qt::Key_E, "cmdExit", "", Qt::Key(0), ""},
-        {"Add, then Save", "mnuEResources", "Resource", Qt::Key_A, "cmdAdd", "tdbGridResourceEdit", Qt::Key_S,
-         "cmdSave"},
+        {"Edit over Exit of Incidents", "mnuEIncidents", "Incident", {Qt::Key_E}, "mnuEdit"},
+        {"Edit, then the arrow left to File",
+         "mnuEIncidents",
+         "Incident",
+         {Qt::Key_E, Qt::Key_Left},
+         "mnuFile"},
+        {"File over Sort/Filter of Resources", "mnuEResources", "Resource", {Qt::Key_F}, "mnuFile"},
+        {"Utilities, Tools", "mnuEResources", "Resource", {Qt::Key_U, Qt::Key_T}, "mnuUTools"},
+        {"Utilities, Database Tools",
+         "mnuEResources",
+         "Resource",
+         {Qt::Key_U, Qt::Key_A},
+         "mnuUDatabaseTools"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -299,28 +310,59 @@ TEST_F(UnsavedTyping, AltAndAButtonsLetterPressesItInsteadOfOpeningTheMenu) {
         const QPointer<QWidget> w = clsWindow::instance().OpenWindow(QString::fromLatin1(c.tag));
         ASSERT_NE(w, nullptr);
         ASSERT_TRUE(QTest::qWaitForWindowExposed(w));
+        ASSERT_TRUE(QTest::qWaitFor([&w] { return w->isAncestorOf(QApplication::focusWidget()); }));
         QStringList pressed;
         for (QAbstractButton* b : w->findChildren<QAbstractButton*>())
             QObject::connect(b, &QAbstractButton::clicked, w, [&pressed, b] { pressed << b->objectName(); });
-        pressKey(c.key, Qt::AltModifier);
-        EXPECT_TRUE(QTest::qWaitFor([&] { return !pressed.isEmpty(); })) << "no button was pressed";
-        EXPECT_EQ(QApplication::activePopupWidget(), nullptr) << "a menu opened";
-        EXPECT_EQ(pressed, QStringList{QString::fromLatin1(c.first)});
-        if (c.then) {
-            ASSERT_FALSE(w.isNull());
-            // Add opens the new row with the keyboard in it, not on the button.
-            auto* box = w->findChild<QWidget*>(QString::fromLatin1(c.typedIn));
-            ASSERT_NE(box, nullptr);
-            EXPECT_TRUE(box == QApplication::focusWidget() || box->isAncestorOf(QApplication::focusWidget()));
-            pressed.clear();
-            pressKey(c.then, Qt::AltModifier);
-            EXPECT_TRUE(QTest::qWaitFor([&] { return !pressed.isEmpty(); })) << "no button was pressed";
-            EXPECT_EQ(pressed, QStringList{QString::fromLatin1(c.second)});
-            pressKey(Qt::Key_E, Qt::AltModifier); // Exit
+        for (const char* round : {"first", "second"}) {
+            SCOPED_TRACE(round);
+            pressKey(c.keys.front(), Qt::AltModifier);
+            for (size_t i = 1; i < c.keys.size(); ++i) {
+                ASSERT_TRUE(QTest::qWaitFor([] { return openList() != nullptr; })) << "no menu opened";
+                pressKey(c.keys[i]);
+            }
+            EXPECT_TRUE(QTest::qWaitFor([&c] {
+                QWidget* menu = openList();
+                return menu && menu->objectName() == QLatin1String(c.menu);
+            })) << "shown: "
+                << (openList() ? openList()->objectName().toStdString() : std::string("no menu"));
+            EXPECT_EQ(pressed, QStringList()) << "a button of the window was pressed";
+            // Left as a user leaves it: Escape closes each menu, then the menu bar.
+            for (int i = 0; i < 4 && (openList() || main->menuBar()->activeAction()); ++i) {
+                pressKey(Qt::Key_Escape);
+                QApplication::processEvents();
+            }
+            ASSERT_EQ(openList(), nullptr);
+            ASSERT_FALSE(w.isNull()) << "the window closed";
         }
+        click(w->findChild<QAbstractButton*>(QStringLiteral("cmdExit")));
         EXPECT_TRUE(QTest::qWaitFor([this] { return frames().isEmpty(); }))
             << frames().join(", ").toStdString();
     }
+}
+
+// A letter no menu of the menu bar has presses the window's button: of two with one letter, the
+// one in the frame being typed into (Save of Add New Resource, not Search beside it).
+TEST_F(UnsavedTyping, AltAndALetterNoMenuHasPressesTheButtonNearestTheTyping) {
+    testsupport::ModalGuard guard;
+    auto* w = open<frmResource>("mnuEResources", "Resource");
+    ASSERT_NE(w, nullptr);
+    click(w->cmdAdd);
+    // Add opens the new row with the keyboard in it, not on the button.
+    auto* box = w->findChild<QWidget*>(QStringLiteral("tdbGridResourceEdit"));
+    ASSERT_NE(box, nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([box] {
+        return box == QApplication::focusWidget() || box->isAncestorOf(QApplication::focusWidget());
+    }));
+    QStringList pressed;
+    for (QAbstractButton* b : w->findChildren<QAbstractButton*>())
+        QObject::connect(b, &QAbstractButton::clicked, w, [&pressed, b] { pressed << b->objectName(); });
+    pressKey(Qt::Key_S, Qt::AltModifier);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !pressed.isEmpty(); })) << "no button was pressed";
+    EXPECT_EQ(pressed, QStringList{QStringLiteral("cmdSave")});
+    EXPECT_EQ(openList(), nullptr) << "a menu opened";
+    click(w->cmdExit);
+    EXPECT_TRUE(QTest::qWaitFor([this] { return frames().isEmpty(); })) << frames().join(", ").toStdString();
 }
 
 } // namespace
