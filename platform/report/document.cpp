@@ -13,7 +13,9 @@
 #include <QPdfWriter>
 #include <QSaveFile>
 #include <algorithm>
+#include <functional>
 #include <limits>
+#include <map>
 
 namespace report {
 
@@ -322,13 +324,16 @@ int anchorOf(const BandText& t) {
     }
 }
 
-// Texts whose tops lie within a small distance print on one line.
+// Texts whose tops lie closer than this, in twips, print on one line.
+constexpr int kSameLine = 60;
+
+// Texts whose tops lie within kSameLine print on one line.
 std::vector<std::vector<BandText>> linesOf(std::vector<BandText> texts) {
     std::stable_sort(texts.begin(), texts.end(),
                      [](const BandText& a, const BandText& b) { return a.rect.y() < b.rect.y(); });
     std::vector<std::vector<BandText>> lines;
     for (const BandText& t : texts) {
-        if (lines.empty() || t.rect.y() - lines.back().front().rect.y() >= 60) lines.emplace_back();
+        if (lines.empty() || t.rect.y() - lines.back().front().rect.y() >= kSameLine) lines.emplace_back();
         lines.back().push_back(t);
     }
     for (auto& l : lines)
@@ -337,32 +342,86 @@ std::vector<std::vector<BandText>> linesOf(std::vector<BandText> texts) {
     return lines;
 }
 
-// The heading of a value that no text names: its source's column, "{t.Cost}" Cost.
+// The heading of a value that no text names: its source's column, "{t.Cost}" Cost, or its
+// formula's or parameter's name, "{@Final}" Final.
 QString columnName(const ReportObject& o) {
     QString name = o.source.trimmed();
     name.remove(QLatin1Char('{')).remove(QLatin1Char('}'));
-    return name.section(QLatin1Char('.'), -1);
+    name = name.section(QLatin1Char('.'), -1);
+    if (name.startsWith(QLatin1Char('@')) || name.startsWith(QLatin1Char('?'))) name.remove(0, 1);
+    return name;
 }
 
-// A form's values with the labels that name them: each field of the printed line's bands by the
-// label left of it on its line, else the label just right of it (a box's caption), else as the
-// field above it at the same place continued, else by its column's name. Empty when the bands
-// label none of their values (they are no form).
-std::vector<std::pair<const ReportObject*, QString>> formColumns(const Template& t,
-                                                                 const std::vector<int>& sections) {
-    std::vector<const ReportObject*> fields, labels;
+// A value of a form with the heading its column takes, and the text on the page that names it.
+struct FormColumn {
+    const ReportObject* o;
+    QString heading;
+    const ReportObject* label = nullptr;
+};
+
+// What a label says as a heading: "Incident:" heads Incident.
+QString headingOf(QString text) {
+    text = text.simplified();
+    while (text.endsWith(QLatin1Char(':')))
+        text.chop(1);
+    return text.trimmed();
+}
+
+// A form's values with the labels that name them: a tick box's field by the caption just right of
+// it, any other field by the label left of it on its line, else as the field right above it at the
+// same place continued (an address's second line), else by its column's name; a value continuing
+// another follows it. A label is a text, or a bold field that prints a caption ("Make" or
+// "Contract") right up to a value; `printed` holds what the fields print on the first record, where
+// known. Empty when the bands label none of their values (they are no form).
+std::vector<FormColumn> formColumns(const Template& t, const std::vector<int>& sections,
+                                    const std::map<const ReportObject*, QString>& printed = {}) {
+    std::vector<const ReportObject*> fields, labels, boxes;
     for (int s : sections)
         for (const ReportObject& o : t.sections()[s].objects) {
             if (o.kind == ReportObject::Kind::Field || o.kind == ReportObject::Kind::Summary)
                 fields.push_back(&o);
             if (o.kind == ReportObject::Kind::Text && !o.text.trimmed().isEmpty()) labels.push_back(&o);
+            if (o.kind == ReportObject::Kind::Box) boxes.push_back(&o);
         }
-    std::stable_sort(fields.begin(), fields.end(), [](const ReportObject* a, const ReportObject* b) {
-        return std::abs(a->y - b->y) < 60 ? a->x < b->x : a->y < b->y;
-    });
     const auto sameLine = [](const ReportObject* a, const ReportObject* b) {
-        return std::abs(a->y - b->y) < 60;
+        return std::abs(a->y - b->y) < kSameLine;
     };
+    // A tick box: a field drawn in a box of its own size, its caption just right of it.
+    std::map<const ReportObject*, const ReportObject*> tickCaptions;
+    for (const ReportObject* f : fields)
+        for (const ReportObject* box : boxes)
+            if (sameLine(box, f) && std::abs(box->x - f->x) <= kSameLine &&
+                std::abs(box->width - f->width) <= kSameLine)
+                for (const ReportObject* l : labels)
+                    if (sameLine(l, f) && l->x >= f->x + f->width - kSameLine &&
+                        l->x <= f->x + f->width + 200)
+                        tickCaptions[f] = l;
+    std::erase_if(labels, [&](const ReportObject* l) {
+        return std::any_of(tickCaptions.begin(), tickCaptions.end(),
+                           [&](const auto& tc) { return tc.second == l; });
+    });
+    const auto printedText = [&](const ReportObject* o) {
+        const auto at = printed.find(o);
+        return at == printed.end() ? QString() : at->second;
+    };
+    std::vector<const ReportObject*> captionFields;
+    for (const ReportObject* f : fields)
+        for (const ReportObject* g : fields)
+            if (g != f && g->kind == ReportObject::Kind::Field && g->font.bold && !f->font.bold &&
+                sameLine(f, g) && std::abs(g->x + g->width - f->x) <= kSameLine &&
+                !printedText(g).trimmed().isEmpty() &&
+                std::find(captionFields.begin(), captionFields.end(), g) == captionFields.end())
+                captionFields.push_back(g);
+    std::erase_if(fields, [&](const ReportObject* f) {
+        return std::find(captionFields.begin(), captionFields.end(), f) != captionFields.end();
+    });
+    labels.insert(labels.end(), captionFields.begin(), captionFields.end());
+    const auto labelText = [&](const ReportObject* l) {
+        return headingOf(l->kind == ReportObject::Kind::Text ? l->text : printedText(l));
+    };
+    std::stable_sort(fields.begin(), fields.end(), [&](const ReportObject* a, const ReportObject* b) {
+        return sameLine(a, b) ? a->x < b->x : a->y < b->y;
+    });
     const auto fieldBetween = [&](const ReportObject* row, int from, int to) {
         return std::any_of(fields.begin(), fields.end(), [&](const ReportObject* g) {
             return sameLine(g, row) && g->x > from && g->x < to;
@@ -371,35 +430,50 @@ std::vector<std::pair<const ReportObject*, QString>> formColumns(const Template&
     const auto leftLabel = [&](const ReportObject* f) -> const ReportObject* {
         const ReportObject* best = nullptr;
         for (const ReportObject* l : labels)
-            if (sameLine(l, f) && l->x + l->width <= f->x + 60 && !fieldBetween(f, l->x, f->x) &&
+            if (sameLine(l, f) && l->x + l->width <= f->x + kSameLine && !fieldBetween(f, l->x, f->x) &&
                 (!best || l->x > best->x))
                 best = l;
         return best;
     };
-    std::vector<const ReportObject*> leftLabels;
-    for (const ReportObject* f : fields)
-        if (const ReportObject* l = leftLabel(f)) leftLabels.push_back(l);
-    if (leftLabels.empty()) return {};
-    std::vector<std::pair<const ReportObject*, QString>> out;
+    const auto labelOf = [&](const ReportObject* f) {
+        const auto tick = tickCaptions.find(f);
+        return tick != tickCaptions.end() ? tick->second : leftLabel(f);
+    };
+    if (std::none_of(fields.begin(), fields.end(), [&](const ReportObject* f) { return labelOf(f); }))
+        return {};
+    std::vector<FormColumn> out;
+    std::vector<QString> named;     // each value's heading before it was made unique
+    std::vector<std::size_t> first; // the value each one continues, or itself
     QStringList used;
     for (const ReportObject* f : fields) {
-        QString heading;
-        if (const ReportObject* l = leftLabel(f)) heading = l->text.simplified();
-        for (const ReportObject* l : labels)
-            if (heading.isEmpty() && sameLine(l, f) && l->x >= f->x + f->width - 60 &&
-                l->x <= f->x + f->width + 200 &&
-                std::find(leftLabels.begin(), leftLabels.end(), l) == leftLabels.end())
-                heading = l->text.simplified();
-        for (auto above = out.rbegin(); heading.isEmpty() && above != out.rend(); ++above)
-            if (std::abs(above->first->x - f->x) < 100 && !sameLine(above->first, f)) heading = above->second;
+        const ReportObject* label = labelOf(f);
+        QString heading = label ? labelText(label) : QString();
+        std::size_t continues = out.size();
+        for (std::size_t above = out.size(); heading.isEmpty() && above-- > 0;) {
+            const ReportObject* a = out[above].o;
+            if (std::abs(a->x - f->x) < 100 && !sameLine(a, f) && a->y < f->y &&
+                a->y + a->height >= f->y - 20)
+                heading = named[above], continues = first[above];
+        }
         if (heading.isEmpty()) heading = columnName(*f);
         QString unique = heading;
         for (int n = 2; used.contains(unique); ++n)
             unique = heading + QLatin1Char(' ') + QString::number(n);
         used << unique;
-        out.emplace_back(f, unique);
+        named.push_back(heading);
+        first.push_back(continues);
+        out.push_back({f, unique, label});
     }
-    return out;
+    // Each value beside the one it continues.
+    std::vector<std::size_t> order(out.size());
+    for (std::size_t i = 0; i < order.size(); ++i)
+        order[i] = i;
+    std::stable_sort(order.begin(), order.end(),
+                     [&](std::size_t a, std::size_t b) { return first[a] < first[b]; });
+    std::vector<FormColumn> sorted;
+    for (std::size_t i : order)
+        sorted.push_back(out[i]);
+    return sorted;
 }
 
 bool isValueText(const ReportObject& o) {
@@ -457,9 +531,12 @@ void Document::exportDelimited(const QString& path, const DelimitedOptions& opti
     };
     std::vector<BandText> pageHeadings, headings;
     const PageLayout first = e.paginator.pageLayout(0);
+    std::map<const ReportObject*, QString> pagePrinted;
     for (const Placed& pl : first.header) {
         const auto lines = linesOf(textsOf(pl, true));
         if (!lines.empty()) pageHeadings = lines.back();
+        for (const BandText& x : textsOf(pl, false))
+            pagePrinted[x.o] = x.text;
     }
     std::vector<const ReportObject*> captions;
     if (headsColumns(pageHeadings)) {
@@ -483,14 +560,13 @@ void Document::exportDelimited(const QString& path, const DelimitedOptions& opti
     }
     // A form (a block of labelled values for each record, no line of headings over them): its
     // labels head the columns and each record is one row.
-    const auto form = captions.empty() && !headsColumns(pageHeadings)
-                          ? formColumns(t, lineSections)
-                          : std::vector<std::pair<const ReportObject*, QString>>{};
+    const auto form = captions.empty() && !headsColumns(pageHeadings) ? formColumns(t, lineSections)
+                                                                      : std::vector<FormColumn>{};
     std::vector<const ReportObject*> formFields;
     std::vector<Column> columns;
-    for (const auto& [o, heading] : form) {
-        formFields.push_back(o);
-        columns.push_back({margin + o->x, margin + o->x + o->width, heading, {o->source}});
+    for (const FormColumn& fc : form) {
+        formFields.push_back(fc.o);
+        columns.push_back({margin + fc.o->x, margin + fc.o->x + fc.o->width, fc.heading, {fc.o->source}});
     }
     if (form.empty())
         for (const BandText& h : headings)
@@ -523,6 +599,77 @@ void Document::exportDelimited(const QString& path, const DelimitedOptions& opti
     }
     if (columns.empty()) columns.push_back({0, std::numeric_limits<int>::max(), QString(), {}});
 
+    // Whose record a line belongs to: the labelled values of the page header and of each group
+    // header (an invoice's contractor and number, a person's name) are columns ahead of the
+    // table's, repeated on every row they stand over; such a header is no row of its own.
+    struct Lead {
+        const ReportObject* o;
+        int level; // 0 the page header, n the header of group n
+    };
+    std::vector<Lead> leads;
+    std::vector<QString> leadHeads;
+    std::vector<int> leadSections;
+    const auto isHeading = [&](const ReportObject* o) {
+        return std::any_of(pageHeadings.begin(), pageHeadings.end(),
+                           [&](const BandText& h) { return h.o == o; });
+    };
+    for (int s : b.ph)
+        for (const FormColumn& fc :
+             sectionPrints(b, s) ? formColumns(t, {s}, pagePrinted) : std::vector<FormColumn>{})
+            if (!isHeading(fc.o)) leads.push_back({fc.o, 0}), leadHeads.push_back(fc.heading);
+    if (!leads.empty()) leadSections = b.ph;
+    for (std::size_t g = 0; g < b.gh.size(); ++g)
+        for (int h : b.gh[g]) {
+            const auto values = sectionPrints(b, h) ? formColumns(t, {h}) : std::vector<FormColumn>{};
+            for (const FormColumn& fc : values)
+                leads.push_back({fc.o, static_cast<int>(g) + 1}), leadHeads.push_back(fc.heading);
+            if (!values.empty()) leadSections.push_back(h);
+        }
+    // A labelled value of another band (an invoice's additions, a person's remarks and commissary
+    // deductions) that stands under a column the printed lines fill, or under none, is a column
+    // after the table's, headed by its label, which is no cell; a sum stays under the column it
+    // adds, and a value under a heading of its own (a person's debits) under it.
+    std::vector<const ReportObject*> trails, trailLabels;
+    std::vector<QString> trailHeads;
+    std::vector<std::pair<const Template*, int>> labelledBands;
+    const std::function<void(const Template&, bool, int)> trailsOf = [&](const Template& tt, bool main,
+                                                                         int left) {
+        for (int s = 0; s < static_cast<int>(tt.sections().size()); ++s) {
+            const Area area = tt.sections()[s].area;
+            const auto subs = [&] {
+                for (const ReportObject& o : tt.sections()[s].objects)
+                    if (o.kind == ReportObject::Kind::Subreport && o.subreport >= 0 &&
+                        o.subreport < static_cast<int>(tt.subreports().size()) &&
+                        tt.subreports()[o.subreport].report)
+                        trailsOf(*tt.subreports()[o.subreport].report, false, left + o.x);
+            };
+            if (main && (area == Area::PageHeader || area == Area::PageFooter || area == Area::ReportHeader ||
+                         std::find(lineSections.begin(), lineSections.end(), s) != lineSections.end() ||
+                         std::find(leadSections.begin(), leadSections.end(), s) != leadSections.end())) {
+                subs();
+                continue;
+            }
+            bool any = false;
+            for (const FormColumn& fc : formColumns(tt, {s})) {
+                if (fc.o->kind != ReportObject::Kind::Field || !fc.label) continue;
+                const BandText at{fc.o, QRect(left + fc.o->x, fc.o->y, fc.o->width, fc.o->height), QString()};
+                const int anchor = anchorOf(at);
+                const int c = columnAt(anchor);
+                const bool under =
+                    c >= 0 && ((anchor >= columns[c].left && anchor <= columns[c].right) ||
+                               (at.rect.right() >= columns[c].left && at.rect.left() <= columns[c].right));
+                if (under && columns[c].sources.empty()) continue;
+                trails.push_back(fc.o);
+                trailLabels.push_back(fc.label);
+                trailHeads.push_back(fc.heading);
+                any = true;
+            }
+            if (any) labelledBands.emplace_back(&tt, s);
+            subs();
+        }
+    };
+    trailsOf(t, true, margin);
+
     QSaveFile f(path);
     openOut(f, path);
     const QString quote(options.quote);
@@ -543,10 +690,45 @@ void Document::exportDelimited(const QString& path, const DelimitedOptions& opti
             out.clear();
         }
     };
+    // Every heading once: a repeated one is numbered.
     std::vector<QString> head;
+    QStringList used;
+    const auto addHead = [&](const QString& h) {
+        QString unique = h;
+        for (int n = 2; used.contains(unique); ++n)
+            unique = h + QLatin1Char(' ') + QString::number(n);
+        used << unique;
+        head.push_back(unique);
+    };
+    for (const Column& c : columns)
+        used << c.heading;
+    for (const QString& h : leadHeads)
+        addHead(h);
     for (const Column& c : columns)
         head.push_back(c.heading);
+    for (const QString& h : trailHeads)
+        addHead(h);
     row(head);
+    std::vector<QString> leadCells(leads.size());
+    // A row: the record's values, the table's cells and the trailing values.
+    const auto fullRow = [&](const std::vector<QString>& cells, const std::vector<QString>& trailing) {
+        std::vector<QString> all = leadCells;
+        all.insert(all.end(), cells.begin(), cells.end());
+        all.insert(all.end(), trailing.begin(), trailing.end());
+        row(all);
+    };
+    const auto takeLeads = [&](const std::vector<BandText>& texts) {
+        for (const BandText& x : texts)
+            for (std::size_t k = 0; k < leads.size(); ++k)
+                if (leads[k].o == x.o) leadCells[k] = x.text.simplified();
+    };
+    const auto clearLeads = [&](int fromLevel) {
+        for (std::size_t k = 0; k < leads.size(); ++k)
+            if (leads[k].level >= fromLevel) leadCells[k].clear();
+    };
+    const bool pageLeads =
+        std::any_of(leads.begin(), leads.end(), [](const Lead& l) { return l.level == 0; });
+    int pageLeadRow = -1;
 
     // One row per printed line of every band but the report's title block: each value in the
     // column it stands under, a total in the column of what it totals.
@@ -555,13 +737,40 @@ void Document::exportDelimited(const QString& path, const DelimitedOptions& opti
     while (e.paginator.next(c, u)) {
         if (!u.sub && u.inst == e.mainInst.get() && t.sections()[u.section].area == Area::ReportHeader)
             continue;
+        const bool inMain = !u.sub && u.inst == e.mainInst.get();
+        const Template& ut = *u.inst->b->t;
+        const Section& sec = ut.sections()[u.section];
+        if (inMain && pageLeads && e.mainInst->n() > 0 &&
+            std::clamp(u.holderP, 0, e.mainInst->n() - 1) != pageLeadRow) {
+            // The page header as it would print over this row.
+            pageLeadRow = std::clamp(u.holderP, 0, e.mainInst->n() - 1);
+            for (std::size_t k = 0; k < leads.size(); ++k)
+                if (leads[k].level == 0) leadCells[k].clear();
+            for (int s : b.ph) {
+                if (!e.paginator.visible(*e.mainInst, s, pageLeadRow)) continue;
+                Placed ph;
+                ph.u.inst = e.mainInst.get();
+                ph.u.section = s;
+                ph.u.p = pageLeadRow;
+                ph.u.height = t.sections()[s].height;
+                takeLeads(textsOf(ph, false));
+            }
+        }
+        if (inMain && sec.area == Area::GroupFooter) clearLeads(sec.group + 1);
+        if (inMain && sec.area == Area::ReportFooter) clearLeads(1);
         Placed pl;
         pl.u = u;
         std::vector<BandText> texts = textsOf(pl, false);
         std::erase_if(texts, [&](const BandText& x) {
             return std::find(captions.begin(), captions.end(), x.o) != captions.end();
         });
-        if (!formFields.empty() && !u.sub && u.inst == e.mainInst.get() &&
+        if (inMain && std::find(leadSections.begin(), leadSections.end(), u.section) != leadSections.end() &&
+            sec.area == Area::GroupHeader) {
+            clearLeads(sec.group);
+            takeLeads(texts);
+            continue;
+        }
+        if (!formFields.empty() && inMain &&
             std::find(lineSections.begin(), lineSections.end(), u.section) != lineSections.end()) {
             // A record of a form: its values in one row, its labels left out.
             std::vector<QString> cells(columns.size());
@@ -569,12 +778,26 @@ void Document::exportDelimited(const QString& path, const DelimitedOptions& opti
                 const auto at = std::find(formFields.begin(), formFields.end(), x.o);
                 if (at != formFields.end()) cells[at - formFields.begin()] = x.text.simplified();
             }
-            row(cells);
+            fullRow(cells, std::vector<QString>(trails.size()));
             continue;
         }
+        const bool labelledBand = std::find(labelledBands.begin(), labelledBands.end(),
+                                            std::make_pair(&ut, u.section)) != labelledBands.end();
+        const bool lineBand =
+            inMain && std::find(lineSections.begin(), lineSections.end(), u.section) != lineSections.end();
         for (const auto& line : linesOf(std::move(texts))) {
             std::vector<QString> cells(columns.size());
+            std::vector<QString> trailing(trails.size());
+            bool values = false;
             for (const BandText& x : line) {
+                if (labelledBand &&
+                    std::find(trailLabels.begin(), trailLabels.end(), x.o) != trailLabels.end())
+                    continue;
+                if (const auto at = std::find(trails.begin(), trails.end(), x.o); at != trails.end()) {
+                    trailing[at - trails.begin()] = x.text.simplified();
+                    continue;
+                }
+                values = values || x.o->kind != ReportObject::Kind::Text;
                 int col = -1;
                 if (x.o->kind == ReportObject::Kind::Summary && x.o->op == SummaryOp::Sum)
                     for (int k = 0; k < static_cast<int>(columns.size()) && col < 0; ++k)
@@ -584,7 +807,13 @@ void Document::exportDelimited(const QString& path, const DelimitedOptions& opti
                 QString& cell = cells[col];
                 cell = cell.isEmpty() ? x.text.simplified() : cell + QLatin1Char(' ') + x.text.simplified();
             }
-            row(cells);
+            // A line of a band that prints nothing is no row; nor is a lone label of such a band
+            // (a subreport's caption: its lines follow as rows of their own).
+            const auto blank = [](const std::vector<QString>& v) {
+                return std::all_of(v.begin(), v.end(), [](const QString& x) { return x.isEmpty(); });
+            };
+            if (!lineBand && blank(trailing) && (blank(cells) || (labelledBand && !values))) continue;
+            fullRow(cells, trailing);
         }
     }
     writeAll(f, out, path);
@@ -616,7 +845,7 @@ void Document::exportRichText(const QString& path) const {
         std::size_t i = 0;
         while (i < texts.size()) {
             std::size_t j = i;
-            while (j < texts.size() && texts[j].rect.y() - texts[i].rect.y() < 60)
+            while (j < texts.size() && texts[j].rect.y() - texts[i].rect.y() < kSameLine)
                 ++j;
             std::vector<PageText> line(texts.begin() + i, texts.begin() + j);
             std::stable_sort(line.begin(), line.end(),

@@ -8,9 +8,12 @@
 #include "scrivo/invoicesql.h"
 #include "scrivo/processinvoice.h"
 #include "scrivo/showreport.h"
+#include "tests/platform/report/reporttest.h"
 #include "tests/scrivo/invoicedata.h"
 #include "tests/scrivo/otherviewer.h"
 #include "tests/support/dialogscript.h"
+
+#include <QTemporaryDir>
 
 using namespace scrivo;
 using scrivotest::InvoiceTest;
@@ -328,4 +331,71 @@ TEST_F(InvoiceTest, AnAdjustmentCommittedDuringTheRecordingRefusesIt) {
     EXPECT_EQ(count("SELECT COUNT(*) FROM equipinvoices"), 0);
     EXPECT_EQ(count("SELECT COUNT(*) FROM contractorpost WHERE COALESCE(invoiceid, 0) <> 0"), 0);
     EXPECT_EQ(count("SELECT COUNT(*) FROM contractoradjustments WHERE COALESCE(invoiceid, 0) <> 0"), 0);
+}
+
+// The invoice as CSV tells on every line whose invoice it is: the contractor, the equipment, the
+// agreement, the number and the dates under the form's labels; its additions and deductions stand
+// under their own headings, not under a day's gross.
+TEST_F(InvoiceTest, TheInvoiceAsCsvCarriesItsContractorEquipmentNumberAndDatesOnEveryLine) {
+    RunState& s = State();
+    const auto exported = [&] {
+        QTemporaryDir dir;
+        const QString csv = dir.filePath("of286.csv");
+        s.gReport->exportTo(report::ExportFormat::DelimitedText, csv);
+        return reporttest::csvTable(csv);
+    };
+    ASSERT_TRUE(prepareOf286(QDate(2024, 7, 5)));
+    const auto draft = exported();
+    EXPECT_EQ(reporttest::cellsDiffer(draft, {{"07/01/2024", "Contractor", "ACME EARTHWORKS"},
+                                              {"07/03/2024", "Contractor", "ACME EARTHWORKS"},
+                                              {"07/03/2024", "Contractor No.", "K-77"},
+                                              {"07/03/2024", "Equipment", "DOZER-42"},
+                                              {"07/03/2024", "Make", "CAT"},
+                                              {"07/03/2024", "Model", "D6"},
+                                              {"07/03/2024", "Agreement", "AG-2024-01"},
+                                              {"07/03/2024", "Incident", "BEAR RIDGE"},
+                                              {"07/03/2024", "Inclusive dates", "(07/01/2024 - 07/05/2024)"},
+                                              {"07/03/2024", "Gov't operator", "X"},
+                                              {"07/03/2024", "Gov't supplies", ""},
+                                              {"07/03/2024", "Day gross", "$220.00"},
+                                              {"Gross", "Day gross", "$1,520.00"},
+                                              {"$120.00", "Deductions", "$120.00"},
+                                              {"$120.00", "Day gross", ""},
+                                              {"Net amount", "Equipment", "DOZER-42"}})
+                  .toStdString(),
+              "");
+    // The additions' line holds its amount under Additions alone.
+    const QStringList& head = draft.front();
+    const auto additions = head.indexOf("Additions"), dayGross = head.indexOf("Day gross");
+    ASSERT_GE(additions, 0);
+    int lines = 0;
+    for (const QStringList& row : draft)
+        if (row.value(additions) == "$50.00") {
+            ++lines;
+            EXPECT_EQ(row.value(dayGross), "") << row.join('|').toStdString();
+        }
+    EXPECT_EQ(lines, 1);
+
+    // The original recorded and reprinted: its number and period.
+    original(s);
+    ASSERT_TRUE(prepareOf286(QDate(2024, 7, 5)));
+    {
+        testsupport::TestDialogScript script;
+        script.answer(forms::Answer::OK).answer(forms::Answer::Yes);
+        ProcessInvoicePrint(1, false);
+    }
+    const int id = s.gInvoiceID;
+    s.gPrintMode = 3;
+    s.gOrigRpt = "PLOST";
+    s.gOriginalNumber = 1;
+    ASSERT_TRUE(GetAdditionsDeductions(s, QDate(2024, 7, 1), QDate(2024, 7, 5)));
+    s.gReportNumber = 7;
+    ASSERT_TRUE(GetSQL(id));
+    EXPECT_EQ(
+        reporttest::cellsDiffer(exported(), {{"07/01/2024", "Invoice No.", "2005-OR-DEF-000001-000042A"},
+                                             {"07/03/2024", "Invoice No.", "2005-OR-DEF-000001-000042A"},
+                                             {"07/03/2024", "Invoice period", "07/01/2024 - 07/05/2024"},
+                                             {"07/03/2024", "Contractor", "ACME EARTHWORKS"}})
+            .toStdString(),
+        "");
 }

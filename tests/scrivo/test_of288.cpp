@@ -213,25 +213,69 @@ TEST_F(InvoiceTest, ADraftPreparedABlockOfPersonsAtATimeShowsWhatTheWholeRunShow
     }
 }
 
-TEST_F(InvoiceTest, TheDraftAsCsvIsATableOfItsColumnsLines) {
+// A person's forms as CSV are tables: whose form each line is stands in columns headed by the
+// form's labels, on every line; the commissary deductions stand under their own heading, not under
+// the posting lines' Class.
+TEST_F(InvoiceTest, TheDraftAndItsCommissaryDetailAsCsvAreTablesOfTheirLines) {
     RunState& s = State();
     s.gEndDate = QDate(2024, 7, 6);
+    exec(
+        "INSERT INTO personsdebit (personsdebitid, personid, activitydt, description, amt, invoiceid) VALUES "
+        "(3, 1000, '2024-07-02', 'SOCKS', 25.79, 0)");
     prepareOf288({Kind::All}, false);
-    QTemporaryDir dir;
-    const QString csv = dir.filePath("of288.csv");
-    s.gReport->exportTo(report::ExportFormat::DelimitedText, csv);
-    const auto table = reporttest::csvTable(csv);
-    ASSERT_FALSE(table.empty());
-    // The column captions head the table; the form's heading and each person's block are rows.
-    EXPECT_EQ(table[0].join('|').toStdString(), "Date|On|Off|Hours|Premium|Class");
-    EXPECT_EQ(reporttest::cellsDiffer(table, {{"07/01/2024", "On", "06:00"},
-                                              {"07/01/2024", "Off", "16:30"},
-                                              {"07/01/2024", "Hours", "10.50"},
-                                              {"07/01/2024", "Premium", ""},
-                                              {"Column hours", "Hours", "30.50"},
-                                              {"Total hours", "Hours", "30.50"}})
-                  .toStdString(),
-              "");
+    struct Case {
+        int report;
+        std::vector<reporttest::CsvCell> cells;
+    };
+    const Case cases[] = {
+        {6,
+         {{"07/01/2024", "Name", "ABLE, ANN"},
+          {"07/01/2024", "Invoice No.", "2005-OR-DEF-000001-001000A"},
+          {"07/01/2024", "SSN", "123-45-6789"},
+          {"07/01/2024", "Period", "06/30/2024 - 07/06/2024"},
+          {"07/01/2024", "Column", "FFT2 $20.00 P1A"},
+          {"07/01/2024", "On", "06:00"},
+          {"07/01/2024", "Off", "16:30"},
+          {"07/01/2024", "Hours", "10.50"},
+          {"07/01/2024", "Premium", ""},
+          {"07/02/2024", "Name", "ABLE, ANN"},
+          {"Column hours", "Hours", "30.50"},
+          {"Total hours", "Hours", "30.50"},
+          {"Total hours", "Name", "ABLE, ANN"},
+          {"$81.28", "Commissary deductions", "$81.28"},
+          {"$81.28", "Class", ""},
+          {"$81.28", "Name", "ABLE, ANN"},
+          {"11.50", "Name", "BAKER, BOB"},
+          {"11.50", "Invoice No.", "2005-OR-DEF-000001-001001A"}}},
+        {14,
+         {{"BOOTS", "Name", "ABLE, ANN"},
+          {"BOOTS", "Invoice No.", "2005-OR-DEF-000001-001000A"},
+          {"BOOTS", "SSN", "123-45-6789"},
+          {"BOOTS", "Req. #", "C-7"},
+          {"BOOTS", "Incident", "BEAR RIDGE"},
+          {"BOOTS", "Date", "06/30/2024"},
+          {"BOOTS", "Amount", "$45.50"},
+          {"SOCKS", "Amount", "$25.79"},
+          {"Total commissary deductions", "Amount", "$81.28"},
+          {"Total commissary deductions", "Name", "ABLE, ANN"}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.report);
+        s.gReportNumber = c.report;
+        ASSERT_TRUE(GetSQL(s.gInvoiceID));
+        QTemporaryDir dir;
+        const QString csv = dir.filePath("form.csv");
+        s.gReport->exportTo(report::ExportFormat::DelimitedText, csv);
+        const auto table = reporttest::csvTable(csv);
+        ASSERT_FALSE(table.empty());
+        EXPECT_EQ(reporttest::cellsDiffer(table, c.cells).toStdString(), "");
+        // No label is left in a cell with its value ("Name ABLE, ANN").
+        for (const QStringList& row : table)
+            for (const QString& cell : row)
+                EXPECT_FALSE(cell.startsWith("Name ") || cell.startsWith("Invoice No. ") ||
+                             cell.startsWith("Commissary deductions "))
+                    << cell.toStdString();
+    }
 }
 
 TEST_F(InvoiceTest, OriginalRecordsMarksAndPrintsInOneGo) {
