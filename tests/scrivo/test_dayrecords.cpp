@@ -10,6 +10,7 @@
 #include "scrivo/dayreportforms.h"
 #include "scrivo/showreport.h"
 #include "scrivo/startup.h"
+#include "tests/platform/report/reporttest.h"
 #include "tests/scrivo/viewerdb.h"
 #include "tests/support/dialogscript.h"
 
@@ -17,6 +18,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTemporaryDir>
 #include <QTest>
 
 using namespace scrivo;
@@ -244,6 +246,30 @@ TEST_F(DayRunTest, ExcessHoursPreviewsTheRunsShiftsThenDeletesThem) {
     wild.requestPrefix = QStringLiteral("%");
     EXPECT_TRUE(ReadPostings(State(), wild, QDate(2024, 7, 1), QDate(2024, 7, 1)).empty());
     EXPECT_TRUE(script.shown().empty());
+}
+
+// A large crew's excess hours run into the thousands: the total reads with its thousands
+// separated, as a clerk reads every other figure.
+TEST_F(DayRunTest, ExcessHoursTotalOfThousandsReadsWithItsSeparators) {
+    exec(
+        "INSERT INTO persons (personid, resourceid, firstname, lastname) "
+        "SELECT 100 + n, 100, 'P' || n, 'Zed' FROM generate_series(1, 80) AS n;"
+        "INSERT INTO personspost (personspostid, personid, activitydt, starttime, stoptime, hours, kindcode) "
+        "SELECT 100 + n, 100 + n, '2024-07-01', '1899-12-30 06:00', '1899-12-30 20:00', 14, 'FFT2' "
+        "FROM generate_series(1, 80) AS n");
+    testsupport::TestDialogScript script;
+    Form5* w = open<Form5>(5);
+    w->RunButton->click(); // no standard: every shift is over it
+    ASSERT_NE(ViewerWindow(1), nullptr);
+    QTemporaryDir dir;
+    const QString csv = dir.filePath("excess.csv");
+    ViewerContext(1)->gReport->exportTo(report::ExportFormat::DelimitedText, csv);
+    // 80 shifts of 14 hours and the four of the crews.
+    EXPECT_EQ(reporttest::cellsDiffer(reporttest::csvTable(csv), {{"Able, Ann", "Excess Hours", "12.00"},
+                                                                  {"Baker, Bob", "Shift Hours", "18.00"},
+                                                                  {"Total", "Excess Hours", "1,178.00"}})
+                  .toStdString(),
+              "");
 }
 
 TEST_F(DayRunTest, MessagesWhenNothingIsFoundOrNothingIsOver) {
