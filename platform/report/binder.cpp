@@ -114,26 +114,22 @@ void settleSums(Bound& b) {
             if (sr.rowsPrinted) break;
         }
         if (sr.rowsPrinted) continue;
-        // The innermost group inside this one that prints a sum of the same source.
+        // It adds the sums of the same source in a group inside this one: the innermost that
+        // prints; when none prints (a category total hides every group), the outermost adding its
+        // lines as they print, which are the lines its totals by group print.
+        int printing = -1, hidden = -1;
         for (std::size_t t = 0; t < b.summaries.size(); ++t) {
             const SummaryRt& inner = b.summaries[t];
             const ReportObject& io = secs[inner.section].objects[inner.object];
-            if (inner.op != SummaryOp::Sum || inner.level <= sr.level || !sectionPrints(b, inner.section) ||
-                !sameSource(io.source, o.source))
+            if (inner.op != SummaryOp::Sum || inner.level <= sr.level || !sameSource(io.source, o.source))
                 continue;
-            if (sr.feeder < 0 || inner.level > b.summaries[sr.feeder].level) sr.feeder = static_cast<int>(t);
+            if (sectionPrints(b, inner.section)) {
+                if (printing < 0 || inner.level > b.summaries[printing].level) printing = static_cast<int>(t);
+            } else if (!io.exact && (hidden < 0 || inner.level < b.summaries[hidden].level)) {
+                hidden = static_cast<int>(t);
+            }
         }
-        if (sr.feeder >= 0 || !sectionPrints(b, sr.section)) continue;
-        // Nothing inside prints (a category total hides every group): the lines of the outermost
-        // group as they would print, which are the lines its totals by group print.
-        for (std::size_t t = 0; t < b.summaries.size(); ++t) {
-            const SummaryRt& inner = b.summaries[t];
-            const ReportObject& io = secs[inner.section].objects[inner.object];
-            if (inner.op != SummaryOp::Sum || inner.level <= sr.level || io.exact ||
-                !sameSource(io.source, o.source))
-                continue;
-            if (sr.feeder < 0 || inner.level < b.summaries[sr.feeder].level) sr.feeder = static_cast<int>(t);
-        }
+        sr.feeder = printing >= 0 ? printing : sectionPrints(b, sr.section) ? hidden : -1;
     }
     for (std::size_t s = 0; s < b.summaries.size(); ++s)
         if (b.summaries[s].feeder >= 0)
