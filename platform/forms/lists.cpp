@@ -23,6 +23,7 @@
 #include <QPainter>
 #include <QPointer>
 #include <QScreen>
+#include <QSignalBlocker>
 #include <QStyle>
 #include <QStyleOptionComboBox>
 #include <QStyleOptionFrame>
@@ -472,8 +473,12 @@ QString DataCombo::textBeforeAction() const {
 void DataCombo::setText(const QString& text) {
     m_chosen = -1;
     m_chosenKey = QVariant();
-    // Emptied, nothing shows chosen: the next pick of any entry, the last one too, is a change.
-    if (text.isEmpty()) m_lastItem = -1;
+    // A text that no longer names the entry last picked (emptied, another entry loaded, a failed
+    // pick's text put back) shows that entry no more: picking it again is a change, and is
+    // undone as one when it fails.
+    if (m_lastItem < 0 || m_lastItem >= m_list->rowCount() ||
+        formatValue(m_list->fieldValue(m_lastItem, m_list->listField()), {}) != text)
+        m_lastItem = -1;
     setCurrentIndex(-1);
     setEditText(text);
 }
@@ -592,10 +597,15 @@ void DataCombo::focusOutEvent(QFocusEvent* e) {
     // once more as it shows): the text box keeps it, so the typing and its selected tail stay
     // for the next key and the text is not taken as finished, which would choose its entry.
     if (e->reason() == Qt::PopupFocusReason || m_list->isVisible()) return;
+    // Switching windows (a box opening over this one) is not leaving the box: the typing is not
+    // finished, and a beginning taken as its entry would be a choice the user never made. The
+    // line's word that its editing finished would have the combo choose the entry it names.
+    if (e->reason() == Qt::ActiveWindowFocusReason) {
+        const QSignalBlocker quiet(lineEdit());
+        QComboBox::focusOutEvent(e);
+        return;
+    }
     QComboBox::focusOutEvent(e);
-    // Switching windows is not leaving the box: the typing is not finished, and a beginning
-    // taken as its entry would be a choice the user never made.
-    if (e->reason() == Qt::ActiveWindowFocusReason) return;
     checkEntry();
 }
 

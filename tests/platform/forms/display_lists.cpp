@@ -163,6 +163,51 @@ TEST_F(States, ArrowsOnTheOpenListChooseTheRow) {
     EXPECT_EQ(combo->boundText().toString(), "CO");
 }
 
+// A text that names an entry the user has not chosen yet (typed, or put back after a failed
+// action) is no choice while the user has not left the box: a window that opens over it (a box
+// the program shows) does not choose it, which would read the entry's rows.
+TEST_F(States, AWindowOverTheBoxChoosesNothing) {
+    typeKeys("CA");
+    ASSERT_EQ(combo->text(), "CA");
+    int changes = 0;
+    QObject::connect(combo, &DataCombo::itemChange, [&] { ++changes; });
+    {
+        QWidget other;
+        other.setWindowTitle("Other");
+        other.resize(200, 100);
+        formstest::showActive(&other);
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&other));
+        QTest::qWait(100);
+        EXPECT_EQ(changes, 0) << "the window over the box chose its text";
+    }
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+    EXPECT_EQ(combo->text(), "CA");
+    // Left, the text is the choice, once.
+    next->setFocus();
+    QApplication::processEvents();
+    EXPECT_EQ(changes, 1);
+    EXPECT_EQ(combo->boundText().toString(), "CA");
+}
+
+// The entry picked last, picked again once the window has shown another in the box (a record
+// loaded, a failed pick's text put back), is a pick: its handlers run, and a pick they refuse
+// shows the other entry again, not the one refused.
+TEST_F(States, TheEntryLastPickedPickedAgainOverAnotherIsAPick) {
+    bool refuse = false;
+    int changes = 0;
+    QObject::connect(combo, &DataCombo::itemChange, [&] {
+        ++changes;
+        if (refuse) combo->refusePick();
+    });
+    testsupport::pickFromOpenList(combo, "CA");
+    ASSERT_EQ(changes, 1);
+    combo->setText("CO");
+    refuse = true;
+    testsupport::pickFromOpenList(combo, "CA");
+    EXPECT_EQ(changes, 2) << "the pick ran no handler";
+    EXPECT_EQ(combo->text(), "CO");
+}
+
 // A list whose text column is out of sight, its rows showing other columns (the crew screen's
 // members, listed by name, kind and status under a text of them all): it opens as tall as its
 // rows, each in sight.
