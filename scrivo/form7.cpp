@@ -81,7 +81,17 @@ QDate typedDate(const forms::MaskedEdit* box) {
 } // namespace
 
 Form7::Form7(QWidget* parent)
-    : QWidget(parent) {
+    : QWidget(parent)
+    // A pick that could not be read leaves the choices the window's later reads and runs go by.
+    , m_guard(this, [this](forms::WindowState& s) {
+        RunState& state = State();
+        s.hold(m_contractorID);
+        s.hold(m_agreementID);
+        s.hold(state.gEquipmentID);
+        s.hold(state.gContractType);
+        s.hold(state.gPrintMode);
+        s.hold(state.gInvoiceID);
+    }) {
     setObjectName(QStringLiteral("Form7"));
     setWindowTitle(QStringLiteral("OF-286"));
     setAttribute(Qt::WA_DeleteOnClose);
@@ -179,29 +189,30 @@ Form7::Form7(QWidget* parent)
 
     for (int i = 0; i < 3; ++i)
         connect(optType[i], &QRadioButton::clicked, this,
-                [this, i] { RunAction([&] { optType_Click(i); }); });
+                [this, i] { RunAction(m_guard, [&] { optType_Click(i); }); });
     for (int i = 1; i <= 3; ++i)
         connect(optPrint[i], &QRadioButton::clicked, this,
-                [this, i] { RunAction([&] { optPrint_Click(i); }); });
+                [this, i] { RunAction(m_guard, [&] { optPrint_Click(i); }); });
     connect(dbcContractors, &forms::DataCombo::itemChange, this,
-            [this] { RunAction([&] { dbcContractors_ItemChange(); }); });
+            [this] { RunAction(m_guard, [&] { dbcContractors_ItemChange(); }); });
     connect(dbcAgreements, &forms::DataCombo::itemChange, this,
-            [this] { RunAction([&] { dbcAgreements_ItemChange(); }); });
+            [this] { RunAction(m_guard, [&] { dbcAgreements_ItemChange(); }); });
     connect(dbcEquipments, &forms::DataCombo::itemChange, this,
-            [this] { RunAction([&] { dbcEquipments_ItemChange(); }); });
+            [this] { RunAction(m_guard, [&] { dbcEquipments_ItemChange(); }); });
     connect(dbcTime, &forms::DataCombo::itemChange, this, [this] {
         const QString t = dbcTime->columnValue(QStringLiteral("Time")).toString();
         if (t.size() == 4) dbcTime->setText(t.left(2) + QLatin1Char(':') + t.mid(2));
     });
     connect(tdblInvoices, &forms::DataList::itemChange, this, [this] { tdblInvoices_RowChange(); });
-    connect(cmdSave, &QPushButton::clicked, this, [this] { RunAction([&] { cmdSave_Click(); }); });
-    connect(cmdDelete, &QPushButton::clicked, this, [this] { RunAction([&] { cmdDelete_Click(); }); });
+    connect(cmdSave, &QPushButton::clicked, this, [this] { RunAction(m_guard, [&] { cmdSave_Click(); }); });
+    connect(cmdDelete, &QPushButton::clicked, this,
+            [this] { RunAction(m_guard, [&] { cmdDelete_Click(); }); });
     connect(cmdCalendar, &QPushButton::clicked, this, [this] { cmdCalendar_Click(false); });
     connect(cmdLastCal, &QPushButton::clicked, this, [this] { cmdCalendar_Click(true); });
     connect(mvCal, &QCalendarWidget::clicked, this, [this](QDate d) { mvCal_DateClick(d); });
     for (int i = 0; i < 2; ++i)
         connect(RunButton[i], &QPushButton::clicked, this,
-                [this, i] { RunAction([&] { RunButton_Click(i); }); });
+                [this, i] { RunAction(m_guard, [&] { RunButton_Click(i); }); });
 
     RunAction([&] { load(); });
 }

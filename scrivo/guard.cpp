@@ -1,6 +1,7 @@
 #include "scrivo/guard.h"
 
 #include "platform/forms/dialogs.h"
+#include "platform/forms/useraction.h"
 #include "platform/report/error.h"
 #include "platform/vb/error.h"
 #include "scrivo/runstate.h"
@@ -22,6 +23,12 @@ bool RunAction(const std::function<void()>& action) {
                       ProgramTitle() + QStringLiteral(": Error"));
         return false;
     }
+}
+
+bool RunAction(forms::ActionGuard& guard, const std::function<void()>& action) {
+    bool ran = false;
+    const bool kept = guard.run([&] { ran = RunAction(action); }, ProgramTitle());
+    return ran && kept;
 }
 
 } // namespace scrivo

@@ -7,6 +7,10 @@
 #include <exception>
 #include <functional>
 
+namespace forms {
+class ActionGuard;
+}
+
 namespace scrivo {
 
 // The text of an error as the user sees it.
@@ -14,5 +18,8 @@ QString ErrorText(const std::exception& e);
 
 // Runs the action; answers false when it failed, after showing why.
 bool RunAction(const std::function<void()>& action);
+// The same as a part of the user's action on a guarded window: an action that met a failure of
+// the server puts the window and its held variables back as the action found it.
+bool RunAction(forms::ActionGuard& guard, const std::function<void()>& action);
 
 } // namespace scrivo

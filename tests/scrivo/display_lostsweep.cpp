@@ -33,10 +33,7 @@ const std::map<int, QString> kApart = {
 };
 
 // Offenders the sweep meets that are not mended yet, by window and press, and what they show.
-const std::map<QString, QString> kMet = {
-    {QStringLiteral("report 7 Form7: pick in dbcContractors"),
-     QStringLiteral("a contractor picked on the stopped server empties the time box (0000)")},
-};
+const std::map<QString, QString> kMet = {};
 
 // Beside the window's own lists and save: a pick in each list box, and the run last (it previews
 // the report).
