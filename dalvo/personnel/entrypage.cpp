@@ -1,9 +1,9 @@
 #include "dalvo/personnel/entrypage.h"
 
 #include "dalvo/shell/combos.h"
-#include "dalvo/shell/errorbox.h"
 #include "dalvo/shell/globals.h"
 #include "dalvo/shell/lookups.h"
+#include "dalvo/shell/mainwindow.h"
 #include "dalvo/shell/querytext.h"
 #include "platform/ado/ado.h"
 #include "platform/forms/controls.h"
@@ -11,6 +11,7 @@
 #include "platform/forms/dialogs.h"
 #include "platform/forms/lists.h"
 #include "platform/forms/maskededit.h"
+#include "platform/forms/useraction.h"
 #include "platform/forms/widgets.h"
 #include "platform/vb/format.h"
 #include "platform/vb/value.h"
@@ -328,14 +329,15 @@ void PersonEntryPage::fAD() {
 
 void PersonEntryPage::fFixRates() {
     if (screenBusy && screenBusy()) return;
-    try {
-        if (const std::optional<vb::Currency> rate = LookupClassRate(areas->text(), classes->text()))
-            currentRate->setText(vb::Format(*rate, QStringLiteral("0.00")));
-    } catch (const std::exception& e) {
-        // The box keeps its text, and the user hears why: a rate not read is no rate found.
-        TellError(e);
-    }
-    currentRate->setEnabled(RateTyped(classes->text()));
+    // A rate not read is no rate found: told once in the action, and the class picked for it goes
+    // back with the rate shown.
+    RunAction(
+        [&] {
+            if (const std::optional<vb::Currency> rate = LookupClassRate(areas->text(), classes->text()))
+                currentRate->setText(vb::Format(*rate, QStringLiteral("0.00")));
+        },
+        QStringLiteral("frmPersonnel"));
+    if (!forms::failedInAction(currentRate)) currentRate->setEnabled(RateTyped(classes->text()));
 }
 
 void PersonEntryPage::contractClicked() {

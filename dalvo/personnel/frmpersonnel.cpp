@@ -21,6 +21,7 @@
 #include "platform/forms/lists.h"
 #include "platform/forms/maskededit.h"
 #include "platform/forms/mdi.h"
+#include "platform/forms/useraction.h"
 #include "platform/forms/widgets.h"
 #include "platform/vb/error.h"
 #include "platform/vb/value.h"
@@ -390,6 +391,8 @@ void frmPersonnel::cmdSave_Click(int index) {
     if (QWidget* save = forms::arrayMember<QWidget>(this, QStringLiteral("cmdSave"), index);
         save && save->isVisible())
         save->setFocus(Qt::OtherFocusReason);
+    // The box left checks what it holds against the server: a check that failed stops the save.
+    if (forms::failedInAction(this)) return;
     const forms::Hourglass hourglass;
     PersonEntryPage* page = m_entry[side];
     if (side == 1 && m_personID == 0) {

@@ -9,6 +9,7 @@
 #include "dalvo/shell/formregistry.h"
 #include "dalvo/shell/globals.h"
 #include "dalvo/shell/lookups.h"
+#include "dalvo/shell/mainwindow.h"
 #include "dalvo/shell/querytext.h"
 #include "dalvo/shell/startup.h"
 #include "dalvo/shell/stopwatch.h"
@@ -23,6 +24,7 @@
 #include "platform/forms/lists.h"
 #include "platform/forms/maskededit.h"
 #include "platform/forms/mdi.h"
+#include "platform/forms/useraction.h"
 #include "platform/forms/widgets.h"
 #include "platform/vb/value.h"
 
@@ -44,13 +46,9 @@ namespace dalvo {
 
 namespace {
 
-// Runs a step on the rows held whose failure is passed over (a value that is no number).
-template <typename F> void passOverFailure(F&& step) {
-    try {
-        step();
-    } catch (const std::exception&) {
-    }
-}
+// Where a step of the window's that failed is told from; a failure never stops the steps after it
+// (the window closes, the box is entered), and one of the server's is told once in the action.
+const QString kWhere = QStringLiteral("frmPost");
 
 QLabel* postLabel(const QString& name, int index, const QString& caption, QWidget* parent) {
     return forms::named(new QLabel(caption, parent), name, index);
@@ -600,28 +598,34 @@ void frmPost::tbRefresh() {
 void frmPost::tbFormClose() {
     switch (tabPosting->currentIndex()) {
     case 0:
-        passOverFailure([&] {
-            if (vb::IsNull(dbcPersonnel->boundText())) return;
-            gPersonID = vb::CLng(dbcPersonnel->boundText());
-            gResourceID = vb::CLng(dbcPersonnel->columnValue(QStringLiteral("ResourceID")));
-        });
+        RunAction(
+            [&] {
+                if (vb::IsNull(dbcPersonnel->boundText())) return;
+                gPersonID = vb::CLng(dbcPersonnel->boundText());
+                gResourceID = vb::CLng(dbcPersonnel->columnValue(QStringLiteral("ResourceID")));
+            },
+            kWhere);
         break;
     case 1:
-        passOverFailure([&] {
-            if (dblCrewMembers->row() < 0 || vb::IsNull(dblCrewMembers->boundText())) return;
-            gPersonID = vb::CLng(dblCrewMembers->boundText());
-            gResourceID = vb::CLng(dblCrewMembers->fieldValue(QStringLiteral("RResourceID")));
-        });
+        RunAction(
+            [&] {
+                if (dblCrewMembers->row() < 0 || vb::IsNull(dblCrewMembers->boundText())) return;
+                gPersonID = vb::CLng(dblCrewMembers->boundText());
+                gResourceID = vb::CLng(dblCrewMembers->fieldValue(QStringLiteral("RResourceID")));
+            },
+            kWhere);
         break;
     case 2:
         // The highlighted contract resource: its resource for the reports, its equipment for
         // the unit-of-measure lookups.
-        passOverFailure([&] {
-            const QVariant equipment = resourceValue(QStringLiteral("EquipmentID"));
-            const QVariant resource = resourceValue(QStringLiteral("ResourceID"));
-            if (!vb::Text(equipment).isEmpty()) gEquipmentID = vb::CLng(equipment);
-            if (!vb::Text(resource).isEmpty()) gResourceID = vb::CLng(resource);
-        });
+        RunAction(
+            [&] {
+                const QVariant equipment = resourceValue(QStringLiteral("EquipmentID"));
+                const QVariant resource = resourceValue(QStringLiteral("ResourceID"));
+                if (!vb::Text(equipment).isEmpty()) gEquipmentID = vb::CLng(equipment);
+                if (!vb::Text(resource).isEmpty()) gResourceID = vb::CLng(resource);
+            },
+            kWhere);
         break;
     default:
         break;
@@ -811,16 +815,18 @@ bool frmPost::eventFilter(QObject* watched, QEvent* event) {
             if (!lastDay->isChecked() && stop->currentText().size() < 4) stop->setFocus();
         } else if (watched == mskPost[0] || watched == dbcAcct[0]) {
             CheckPersEmpCode();
-        } else if (watched == dbcCrew[0]) {
-            crewGotFocus(0);
-        } else if (watched == dbcCrew[1]) {
-            crewGotFocus(1);
+        } else if (watched == dbcCrew[0] || watched == dbcCrew[1]) {
+            // Read as the box is entered, not as the focus comes back with the window (a box
+            // answered over it).
+            if (forms::focusArrives(watched, event)) crewGotFocus(watched == dbcCrew[0] ? 0 : 1);
         }
-        if (watched == dbcContractor)
-            passOverFailure([&] {
-                RebindComboKeepValue(dbcContractor,
-                                     [&] { AdoSelect1->setSort(QStringLiteral("ContractorName")); });
-            });
+        if (watched == dbcContractor && forms::focusArrives(watched, event))
+            RunAction(
+                [&] {
+                    RebindComboKeepValue(dbcContractor,
+                                         [&] { AdoSelect1->setSort(QStringLiteral("ContractorName")); });
+                },
+                kWhere);
         for (int i = 0; i < 2; ++i)
             if (watched == dbcEquipment[i]) equipmentGotFocus(i);
         for (int i = 0; i < 8; ++i)

@@ -68,9 +68,9 @@ public:
 
     void fRebindCurrentPerson();
     void fRebindCurrentCrew();
-    // The crew of the list row (-1: none) with its members and account; show puts the crew in its
-    // boxes once its members are read.
-    void rebindCrew(int crewRow, const std::function<void()>& show = {});
+    // The crew (its id; none: no crew) with its members and account; show puts the crew in its
+    // boxes once its members are read. False when they could not be read (show is then not run).
+    bool rebindCrew(const QVariant& crewID, const std::function<void()>& show = {});
     void fRebindCurrentCrewMember();
     void fRebindCrewMembers();
     void fClearPersonPost();

@@ -178,54 +178,62 @@ void frmPost::specialCodeLists(int tab, const QVariant& fedCode) {
 // ---- crew ----
 
 void frmPost::crewGotFocus(int index) {
-    if (index == 0) {
-        openOn(AdoSelect1, forms::tag(AdoSelect1), m_select1Params);
-        RebindComboKeepValue(dbcCrew[0]);
-    } else {
-        AdoSelect1->setSort(QStringLiteral("Name"));
-        RebindComboKeepValue(dbcCrew[1]);
-    }
+    // Entered as the pick of the box left failed in the same action: that pick is undone, and
+    // nothing is read or sorted under it.
+    if (forms::failureToldInAction()) return;
+    const bool otherChosen = dbcCrew[1 - index]->selectedRow() >= 0;
+    RebindComboKeepValue(dbcCrew[index], [&] {
+        if (index == 0)
+            openOn(AdoSelect1, forms::tag(AdoSelect1), m_select1Params);
+        else
+            AdoSelect1->setSort(QStringLiteral("Name"));
+    });
+    keepOrEmpty(dbcCrew[1 - index], otherChosen);
 }
 
 void frmPost::crewChosen(int index) {
     if (!AdodcHasRecords(AdoSelect1, false)) return;
     const QVariant crew = dbcCrew[index]->boundText();
-    const int row = dbcCrew[index]->list()->findRow(QStringLiteral("ResourceID"), crew);
-    if (row < 0) {
+    if (dbcCrew[index]->list()->findRow(QStringLiteral("ResourceID"), crew) < 0) {
         fRebindCurrentCrew();
         return;
     }
-    rebindCrew(row, [&] {
-        AdoSelect1->rows()->setCurrentRow(row);
-        dbcCrew[1]->setText(vb::Text(dbcCrew[1]->list()->fieldValue(row, QStringLiteral("Name"))));
-        dbcCrew[0]->setText(vb::Text(dbcCrew[0]->list()->fieldValue(row, QStringLiteral("RequestNumber"))));
+    // The boxes' lists may stand in other orders (each sorted as it was entered): the crew is
+    // found by its id in each, never by the row picked.
+    const bool read = rebindCrew(crew, [&] {
+        forms::DataControl* crews = AdoSelect1;
+        const int field = crews->rows()->fieldIndex(QStringLiteral("ResourceID"));
+        for (int r = 0; r < crews->rows()->rowCount(); ++r)
+            if (crews->rows()->value(r, field) == crew) crews->rows()->setCurrentRow(r);
+        dbcCrew[1 - index]->setBoundText(crew);
     });
+    // Members that could not be read leave both boxes on the crew whose members are shown.
+    if (!read) dbcCrew[index]->refusePick();
 }
 
 void frmPost::fRebindCurrentCrew() {
     const bool chosen = !dbcCrew[0]->text().isEmpty() || !dbcCrew[1]->text().isEmpty();
-    const int crewRow =
-        dbcCrew[0]->selectedRow() >= 0 ? dbcCrew[0]->selectedRow() : dbcCrew[1]->selectedRow();
-    rebindCrew(chosen ? crewRow : -1);
+    const QVariant crew = dbcCrew[0]->selectedRow() >= 0 ? dbcCrew[0]->boundText() : dbcCrew[1]->boundText();
+    rebindCrew(chosen ? crew : QVariant());
 }
 
-void frmPost::rebindCrew(int crewRow, const std::function<void()>& show) {
+bool frmPost::rebindCrew(const QVariant& crewID, const std::function<void()>& show) {
     if (tabPosting->currentIndex() != 1) {
         if (show) show();
-        return;
+        return true;
     }
-    const qint32 crew =
-        crewRow >= 0 ? boundID(dbcCrew[0]->list()->fieldValue(crewRow, QStringLiteral("ResourceID"))) : 0;
+    const qint32 crew = boundID(crewID);
     QString sql = AddWhereClause(EnsureSelectFrom(forms::tag(AdoSelect2)), QStringLiteral("ResourceID = ?"));
     sql = SetOrderBy(sql, QStringLiteral("LastName,FirstName"), true);
     // The members first: a crew whose members could not be read leaves the page showing the crew
     // before, its name, codes and account.
     bool read = false;
     RebindComboKeepValue(dblCrewMembers, [&] { read = openOn(AdoSelect2, sql, {crew}); });
-    if (!read) return;
+    if (!read) return false;
     m_select2Params = {crew};
     if (show) show();
     chkCrewLastDay->setChecked(false);
+    const int crewRow = crew != 0 ? dbcCrew[0]->list()->findRow(QStringLiteral("ResourceID"), crewID) : -1;
     if (!dbcCrew[0]->text().trimmed().isEmpty() && crewRow >= 0) {
         const QVariant code = dbcCrew[0]->list()->fieldValue(crewRow, QStringLiteral("AccountingCode"));
         const QVariant id = dbcCrew[0]->list()->fieldValue(crewRow, QStringLiteral("AccountingID"));
@@ -239,6 +247,7 @@ void frmPost::rebindCrew(int crewRow, const std::function<void()>& show) {
         gAccountingID = m_accountingID[1];
     }
     fRebindCurrentCrewMember();
+    return true;
 }
 
 void frmPost::fRebindCurrentCrewMember() {

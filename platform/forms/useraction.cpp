@@ -56,7 +56,9 @@ struct Press {
     int code = 0;
     QPointF at;
     QWindow* window = nullptr;
-    quint64 time = 0; // the window system's; none for a shortcut
+    quint64 time = 0;     // the window system's; none for a shortcut
+    bool byFocus = false; // begun as the focus moved, before the press itself was seen
+    bool released = false;
     bool sameAs(const Press& p) const {
         return key == p.key && code == p.code && at == p.at && window == p.window &&
                (time == p.time || time == 0 || p.time == 0);
@@ -108,8 +110,11 @@ private:
         if (!receiver || !event) return;
         switch (event->type()) {
         case QEvent::FocusOut:
+        case QEvent::FocusIn:
+            if (static_cast<const QFocusEvent*>(event)->reason() == Qt::MouseFocusReason)
+                focusByMouse(receiver);
             // Whether the control's focus went with its window or to a list, to come back to it.
-            if (receiver->isWidgetType())
+            if (event->type() == QEvent::FocusOut && receiver->isWidgetType())
                 receiver->setProperty(kFocusAway, givenBack(static_cast<const QFocusEvent*>(event)));
             return;
         case QEvent::MouseButtonRelease:
@@ -118,6 +123,8 @@ private:
             // on: its next steps (the same click reaching the box clicked) are not a new press.
             // The press's event is gone once a release came: a later one may take its place.
             s_last.event = nullptr;
+            // Only the mouse's release ends a click: a key answering a box over it does not.
+            if (event->type() == QEvent::MouseButtonRelease) s_last.released = true;
             if (g_boxesOpen == 0 && !QApplication::activePopupWidget()) s_last = Press{};
             return;
         case QEvent::MouseButtonPress:
@@ -133,13 +140,37 @@ private:
         const Press press = pressOf(receiver, event);
         // One press reaches its window, then the widget, then the widget's parents.
         if (s_last.valid && (s_last.event == event || s_last.sameAs(press))) return;
+        // The press whose focus move already began the action.
+        if (s_last.byFocus && !press.key && press.window == s_last.window) {
+            s_last = press;
+            return;
+        }
         s_last = press;
+        begin(press.window,
+              event->type() == QEvent::KeyPress && editsText(static_cast<const QKeyEvent*>(event)));
+    }
+
+    // A mouse press handed straight to a widget (not through its window) moves the focus before
+    // any filter sees the press: the handlers of the focus leaving and arriving are its first
+    // steps, so the action begins with the focus move.
+    static void focusByMouse(QObject* receiver) {
+        if (!widgetsApp() || !receiver->isWidgetType()) return;
+        if (g_boxesOpen > 0 || QApplication::activePopupWidget()) return;
+        // Its press not seen yet, the focus goes on moving for it (out of one box, into the next).
+        if (s_last.valid && !s_last.key && (!s_last.released || s_last.byFocus)) return;
+        Press p;
+        p.valid = true;
+        p.byFocus = true;
+        p.window = static_cast<QWidget*>(receiver)->window()->windowHandle();
+        s_last = p;
+        begin(p.window, false);
+    }
+
+    static void begin(const QWindow* window, bool typing) {
         ado::beginAction();
-        const bool typing =
-            event->type() == QEvent::KeyPress && editsText(static_cast<const QKeyEvent*>(event));
         for (ActionGuard* guard : guards())
             if (guard->m_window && guard->m_window->isVisible() &&
-                guard->m_window->window()->windowHandle() == press.window) {
+                guard->m_window->window()->windowHandle() == window) {
                 // Typing is kept: the text typed stays when an action fails.
                 if (typing)
                     guard->m_state.reset();

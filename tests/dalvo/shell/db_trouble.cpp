@@ -683,17 +683,6 @@ namespace {
 
 // Offenders the sweep meets that are not mended yet, by window and press, and what they show.
 const std::map<QString, QString> kMet = {
-    {QStringLiteral("frmPersonnel Personnel0: pick in dbcClass(0)"),
-     QStringLiteral("a class picked as the link goes keeps the pick and its rate, or on the stopped server "
-                    "says nothing of the rate it could not read; picked as the server refuses, it says so in "
-                    "two boxes")},
-    {QStringLiteral("frmPersonnelFilter Filter0: pick in dbgPersonnel"),
-     QStringLiteral("the sweep's click, sent to the grid and not through the window, moves the focus before "
-                    "the press begins its action: the request box's search runs in the action before and "
-                    "its '7-' is not put back (a click through the window keeps '7')")},
-    {QStringLiteral("frmPost Post1: pick in dbcCrew(0)"),
-     QStringLiteral("the same: the crew list's read on its focus runs in the action before, and the pick "
-                    "that follows opens the link again and fills the members and equipment")},
     {QStringLiteral("frmCrewRoster Roster0: refresh"),
      QStringLiteral("Refresh as the link goes empties the resource boxes (met now and then)")},
     {QStringLiteral("frmContracts Contractor0: save"),
@@ -793,13 +782,7 @@ TEST_F(Trouble, EveryScreenRefusedByTheServerKeepsWhatItShowsAndSaysWhyInWords) 
             boxes, server, [this](QWidget* window) { return screenPresses(window); },
             {{"refresh", toolbarPress("Refresh")}});
     }
-    // Met on a refusal beside those met on a lost link, not mended yet.
-    std::map<QString, QString> known = kMet;
-    known.insert({
-        {QStringLiteral("frmPersonnel Personnel0: save"),
-         QStringLiteral("a save the server refuses goes on to ask for a request number")},
-    });
-    testsupport::expectOnlyListed(offenders, known);
+    testsupport::expectOnlyListed(offenders, kMet);
 }
 
 // Admin Office and Accounts: a row clicked as the server goes says so in one box, and the panel

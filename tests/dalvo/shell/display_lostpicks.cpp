@@ -5,6 +5,8 @@
 
 #include "corvane/security.h"
 #include "dalvo/contracts/register.h"
+#include "dalvo/personnel/entrypage.h"
+#include "dalvo/personnel/frmpersonnel.h"
 #include "dalvo/personnel/personnelforms.h"
 #include "dalvo/posting/frmdeductions.h"
 #include "dalvo/posting/frmpost.h"
@@ -17,6 +19,7 @@
 #include "platform/forms/grid.h"
 #include "platform/forms/lists.h"
 #include "platform/forms/maskededit.h"
+#include "platform/forms/widgets.h"
 #include "tests/corvane/privateserver.h"
 #include "tests/dalvo/shell/ownsettings.h"
 #include "tests/support/lostsweep.h"
@@ -334,6 +337,156 @@ TEST_F(LostPicks, AContractResourceWhoseInvoicesCannotBeReadIsNotPicked) {
     ASSERT_NO_FATAL_FAILURE(pickFromList(child(w, "dbcContractors(1)"), "WT-1, E-12"));
     EXPECT_TRUE(told.isEmpty()) << told.join(QStringLiteral(" / ")).toStdString();
     EXPECT_EQ(gLastInvoiceDate, "8/10/2024");
+}
+
+// Personnel's Add page, a whole AD entry typed at Lower 48, AD-1 ($10.40): another class picked in
+// its open list as the server's sessions end, as it stops, or as its rates are refused. One box, and the
+// class and its rate stay AD-1's (the pick stayed with AD-1's rate, or on a refusal two boxes told it). Back,
+// the same pick shows its rate. Then Save as the new person's rows are refused: one box, nothing stored, the
+// entry as typed (the save went on to ask for a request number); granted again, the next Save stores it once.
+TEST_F(LostPicks, AClassWhoseRateCannotBeReadKeepsTheClassShownAndARefusedSaveStops) {
+    QWidget* w = open("Personnel", 0);
+    ASSERT_NE(w, nullptr);
+    PersonEntryPage* e = static_cast<frmPersonnel*>(w)->entry(0);
+    for (const auto& [box, keys] : {std::pair<QWidget*, const char*>{e->requestNumber, "O9"},
+                                    {e->lastName, "HALE"},
+                                    {e->firstName, "GUS"},
+                                    {e->ssn, "333445555"},
+                                    {e->type, "AD"}}) {
+        testsupport::clickAt(box);
+        testsupport::typeKeys(QLatin1String(keys));
+    }
+    for (forms::DataCombo* c : {e->kind, e->status})
+        testsupport::pickInOpenList(c, 0);
+    ASSERT_NO_FATAL_FAILURE(pickFromList(e->areas, "Lower 48"));
+    ASSERT_NO_FATAL_FAILURE(pickFromList(e->classes, "AD-1"));
+    ASSERT_EQ(e->currentRate->text(), "10.40");
+    ASSERT_TRUE(told.isEmpty()) << told.join(QStringLiteral(" / ")).toStdString();
+
+    const struct {
+        const char* name;
+        const char* picked;
+        const char* rate;
+        const char* why;
+        std::function<void()> take, giveBack;
+    } cases[] = {
+        {"sessions ended", "AD-4", "14.85", "was lost",
+         [this] {
+             run("SELECT pg_terminate_backend(pid) FROM pg_stat_activity WHERE datname = 'embers' AND "
+                 "pid <> pg_backend_pid()");
+         },
+         [] {}},
+        {"stopped", "AD-2", "11.75", "was lost", [this] { stopServer(); }, [this] { startServer(); }},
+        {"refused", "AD-3", "13.15", "refused the last action: the login this program uses has no right",
+         [this] { run("REVOKE SELECT ON l_classrates FROM qdalvapp"); },
+         [this] { run("GRANT SELECT ON l_classrates TO qdalvapp"); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        // Left for the class, the area box reads the rate too.
+        testsupport::clickAt(e->areas->lineEdit());
+        const QStringList shown = testsupport::shownState(w);
+        c.take();
+        ASSERT_NO_FATAL_FAILURE(pickFromList(e->classes, c.picked));
+        expectToldOnce(c.why);
+        EXPECT_EQ(e->classes->text(), "AD-1");
+        EXPECT_EQ(e->currentRate->text(), "10.40");
+        EXPECT_EQ(testsupport::shownState(w), shown)
+            << testsupport::shownChanges(shown, testsupport::shownState(w)).toStdString();
+        c.giveBack();
+        ASSERT_NO_FATAL_FAILURE(pickFromList(e->classes, c.picked));
+        EXPECT_TRUE(told.isEmpty()) << told.join(QStringLiteral(" / ")).toStdString();
+        EXPECT_EQ(e->currentRate->text(), QLatin1String(c.rate));
+        ASSERT_NO_FATAL_FAILURE(pickFromList(e->classes, "AD-1"));
+        ASSERT_EQ(e->currentRate->text(), "10.40");
+    }
+
+    // The first name left out: a save that got past the server would ask for it. Left for the
+    // save, the class box reads its rate first.
+    testsupport::clickAt(e->firstName);
+    testsupport::pressKey(Qt::Key_End);
+    for (int i = 0; i < 3; ++i)
+        testsupport::pressKey(Qt::Key_Backspace);
+    ASSERT_NO_FATAL_FAILURE(pickFromList(e->classes, "AD-1"));
+    ASSERT_EQ(e->firstName->text(), "");
+    ASSERT_TRUE(e->classes->hasFocus());
+    const QStringList typed = testsupport::shownState(w);
+    run("REVOKE ALL ON l_classrates, resources, persons FROM qdalvapp");
+    testsupport::clickAt(main->toolbar()->widgetForAction(main->toolbar()->button("Save")));
+    QApplication::processEvents();
+    expectToldOnce("refused the last action: the login this program uses has no right");
+    EXPECT_EQ(testsupport::shownState(w), typed)
+        << testsupport::shownChanges(typed, testsupport::shownState(w)).toStdString();
+    EXPECT_TRUE(holds("NOT EXISTS (SELECT 1 FROM persons WHERE lastname = 'HALE')"));
+    run("GRANT ALL ON l_classrates, resources, persons TO qdalvapp");
+    testsupport::clickAt(e->firstName);
+    testsupport::typeKeys("GUS");
+    testsupport::clickAt(main->toolbar()->widgetForAction(main->toolbar()->button("Save")));
+    QApplication::processEvents();
+    EXPECT_TRUE(told.isEmpty()) << told.join(QStringLiteral(" / ")).toStdString();
+    EXPECT_TRUE(holds("(SELECT count(*) FROM persons WHERE lastname = 'HALE') = 1"));
+}
+
+// Post Time's crew page showing TETON CREW 7 (C-7) and its two members: CEDAR CREW 8 picked in the
+// open list of the name box or of the request number box as the server stops. One box, and both
+// boxes, the members and the account stay C-7's (a pick by name said nothing and showed C-8 over
+// C-7's members). Back, the same pick shows C-8 and its member.
+TEST_F(LostPicks, ACrewPickedOnPostTimeAsTheServerStopsSaysSoAndKeepsTheCrewShown) {
+    run("INSERT INTO resources (resourceid, incidentid, name, requestnumber, kindcode, collection, status, "
+        "parentid, accountingid, numberpersonnel) VALUES "
+        "(100, 2, 'TETON CREW 7', 'C-7', 'CRW1', 1, 'C', 0, 20, 2), "
+        "(101, 2, 'CEDAR CREW 8', 'C-8', 'CRW1', 1, 'C', 0, 21, 1); "
+        "INSERT INTO persons (personid, resourceid, firstname, lastname, pstatus, fedcode, kindcode, "
+        "accountingid) VALUES (1000, 100, 'ANN', 'ONEIL', 'C', 'AD', 'FFT2', 20), "
+        "(1001, 100, 'BOB', 'BAKER', 'C', 'FED', 'FFT1', 20), "
+        "(1002, 101, 'CAL', 'CRUZ', 'C', 'FED', 'FFT1', 21)");
+    QWidget* w = open("Post", 1);
+    ASSERT_NE(w, nullptr);
+    auto* members = child<forms::DataList>(w, "dblCrewMembers");
+    const struct {
+        const char* box;
+        const char* picked;
+        const char* shown;
+    } cases[] = {
+        {"dbcCrew(1)", "CEDAR CREW 8", "TETON CREW 7"},
+        {"dbcCrew(0)", "C-8", "C-7"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.box);
+        ASSERT_NO_FATAL_FAILURE(pickFromList(child(w, c.box), c.shown));
+        ASSERT_EQ(child(w, "dbcCrew(0)")->text(), "C-7");
+        ASSERT_EQ(members->rowCount(), 2);
+        ASSERT_TRUE(told.isEmpty()) << told.join(QStringLiteral(" / ")).toStdString();
+        const QStringList shown = testsupport::shownState(w);
+
+        stopServer();
+        // Through its open list, then typed into the box and left, while the server stays away.
+        const std::function<void()> picks[] = {
+            [&] { ASSERT_NO_FATAL_FAILURE(pickFromList(child(w, c.box), c.picked)); },
+            [&] {
+                testsupport::clickAt(child(w, c.box)->lineEdit());
+                testsupport::pressKey(Qt::Key_A, Qt::ControlModifier);
+                testsupport::typeKeys(QLatin1String(c.picked));
+                testsupport::pressKey(Qt::Key_Tab);
+                QApplication::processEvents();
+            },
+        };
+        for (const auto& pick : picks) {
+            pick();
+            expectToldOnce("the server");
+            EXPECT_EQ(child(w, "dbcCrew(0)")->text(), "C-7");
+            EXPECT_EQ(child(w, "dbcCrew(1)")->text(), "TETON CREW 7");
+            EXPECT_EQ(testsupport::shownState(w), shown)
+                << testsupport::shownChanges(shown, testsupport::shownState(w)).toStdString();
+        }
+
+        startServer();
+        ASSERT_NO_FATAL_FAILURE(pickFromList(child(w, c.box), c.picked));
+        EXPECT_TRUE(told.isEmpty()) << told.join(QStringLiteral(" / ")).toStdString();
+        EXPECT_EQ(child(w, "dbcCrew(0)")->text(), "C-8");
+        EXPECT_EQ(child(w, "dbcCrew(1)")->text(), "CEDAR CREW 8");
+        EXPECT_EQ(members->rowCount(), 1);
+    }
 }
 
 } // namespace

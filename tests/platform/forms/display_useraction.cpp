@@ -13,6 +13,8 @@
 #include "tests/support/userkeys.h"
 
 #include <QGuiApplication>
+#include <QLineEdit>
+#include <QListWidget>
 #include <QPushButton>
 
 #include <gtest/gtest.h>
@@ -139,5 +141,55 @@ TEST_F(StateList, APickInTheOpenListBelongsToThePressThatOpenedIt) {
     EXPECT_EQ(combo->currentText(), "CA");
     EXPECT_EQ(picked, opened);
 }
+
+// A click on a list while a box holds the focus: the box's leaving (a search run as it is left)
+// is a step of the click's action, whether the click comes through the window, as the window
+// system sends it, or straight to the list (the box left ran in the action before, and a failure
+// there was put back with that action, not with the click's).
+struct FocusMovedByTheClick : Window, ::testing::WithParamInterface<bool> {
+    QLineEdit* box = nullptr;
+    QListWidget* list = nullptr;
+    quint64 left = 0, clicked = 0;
+
+    void SetUp() override {
+        box = new QLineEdit(&form);
+        box->setGeometry(10, 10, 120, 24);
+        list = new QListWidget(&form);
+        list->setGeometry(10, 50, 200, 120);
+        list->addItems({"O-1", "O-2"});
+        QObject::connect(list, &QListWidget::itemPressed, [this] { clicked = currentAction(); });
+        Window::SetUp();
+        box->installEventFilter(&leaving);
+    }
+    struct Leaving : QObject {
+        std::function<void()> run;
+        bool eventFilter(QObject*, QEvent* e) override {
+            if (e->type() == QEvent::FocusOut && run) run();
+            return false;
+        }
+    } leaving;
+};
+
+TEST_P(FocusMovedByTheClick, TheBoxLeftIsAStepOfTheClick) {
+    leaving.run = [this] { left = currentAction(); };
+    box->setFocus();
+    QTest::keyClicks(box, "7");
+    const quint64 typed = currentAction();
+    const QPoint row = list->visualItemRect(list->item(1)).center();
+    if (GetParam())
+        testsupport::clickAt(list->viewport(), row);
+    else
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, row);
+    ASSERT_TRUE(list->hasFocus());
+    ASSERT_NE(clicked, 0u) << "the row took no press";
+    EXPECT_GT(left, typed) << "the box was left in the action before the click";
+    EXPECT_EQ(left, clicked);
+    // The next press is an action of its own.
+    QTest::mouseClick(save, Qt::LeftButton);
+    EXPECT_GT(currentAction(), clicked);
+}
+
+INSTANTIATE_TEST_SUITE_P(Delivered, FocusMovedByTheClick, ::testing::Values(true, false),
+                         [](const auto& info) { return info.param ? "ThroughTheWindow" : "ToTheWidget"; });
 
 } // namespace
