@@ -54,4 +54,10 @@ QString formatValue(const QVariant& value, const QString& format) {
     return vb::Format(value, format);
 }
 
+QString withoutPaddedKey(const QString& text) {
+    const qsizetype blanks = text.indexOf(QLatin1String("   "));
+    if (blanks < 0 || text.mid(blanks).trimmed().isEmpty()) return text;
+    return text.left(blanks);
+}
+
 } // namespace forms

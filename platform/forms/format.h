@@ -13,4 +13,8 @@ QString formatValue(const QVariant& value, const QString& format);
 // The date or time a text or value holds, if it holds one ("3/1/2024", "07:45", a QDate...).
 std::optional<QDateTime> toDateTime(const QVariant& value);
 
+// A text that pads a key out of sight behind a run of blanks ("NAME" + blanks + id) as it shows:
+// the name alone. Any other text whole.
+QString withoutPaddedKey(const QString& text);
+
 } // namespace forms

@@ -336,6 +336,9 @@ public:
     // The line drawn around the cells of even and odd rows (invalid: the grid's own lines).
     void setRowBorderColors(const QColor& even, const QColor& odd);
     QColor evenBorderColor() const { return m_evenBorder; }
+    // Cells whose text pads a key out of sight behind blanks show the name alone (withoutPaddedKey):
+    // a list's rows, not a grid's typed texts.
+    void setPaddedKeysHidden(bool on) { m_paddedKeysHidden = on; }
     QColor oddBorderColor() const { return m_oddBorder; }
     // The font of even and odd rows; until set, both are the grid's own font. A row style's
     // bold still applies on top.
@@ -522,6 +525,7 @@ private:
     QString m_sortText;
     QColor m_back, m_fore, m_evenBack, m_evenFore, m_oddBack, m_oddFore, m_editBack, m_editFore;
     QColor m_evenBorder, m_oddBorder;
+    bool m_paddedKeysHidden = false;
     std::optional<QFont> m_evenFont, m_oddFont;
     int m_lastRow = -1, m_lastCol = -1;
     int m_firstRow = 0;

@@ -45,8 +45,8 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* event) override {
-        const qsizetype blanks = text().indexOf(QLatin1String("   "));
-        if (hasFocus() || blanks < 0 || text().mid(blanks).trimmed().isEmpty()) {
+        const QString shown = withoutPaddedKey(text());
+        if (hasFocus() || shown.size() == text().size()) {
             QLineEdit::paintEvent(event);
             return;
         }
@@ -60,7 +60,7 @@ protected:
                               .adjusted(2, 0, -2, 0);
         painter.setPen(palette().color(isEnabled() ? QPalette::Active : QPalette::Disabled, QPalette::Text));
         painter.drawText(box, static_cast<int>(alignment() & Qt::AlignHorizontal_Mask) | Qt::AlignVCenter,
-                         fontMetrics().elidedText(text().left(blanks), Qt::ElideRight, box.width()));
+                         fontMetrics().elidedText(shown, Qt::ElideRight, box.width()));
     }
 };
 
@@ -78,6 +78,7 @@ DataList::DataList(QWidget* parent)
     // instead of walking its rows (a crew's member list kept the keyboard for good).
     setTabKeyNavigation(false);
     setShowGrid(false);
+    setPaddedKeysHidden(true);
     setProperty("dumpProperty", QStringLiteral("Row"));
     connect(this, &Grid::rowColChange, this, [this](int lastRow, int) {
         if (!m_quiet && lastRow != row()) Q_EMIT itemChange();
@@ -197,6 +198,13 @@ DataCombo::DataCombo(QWidget* parent)
     connect(model(), &QAbstractItemModel::modelAboutToBeReset, this,
             [this] { m_textBeforeReread = currentText(); });
     connect(model(), &QAbstractItemModel::modelReset, this, [this] { afterReread(); });
+    // Other rows want the open list's columns measured anew.
+    const auto remeasure = [this] { m_columnsMeasured = false; };
+    connect(model(), &QAbstractItemModel::modelReset, this, remeasure);
+    connect(model(), &QAbstractItemModel::rowsInserted, this, remeasure);
+    connect(model(), &QAbstractItemModel::rowsRemoved, this, remeasure);
+    connect(model(), &QAbstractItemModel::layoutChanged, this, remeasure);
+    connect(model(), &QAbstractItemModel::dataChanged, this, remeasure);
 }
 
 void DataCombo::choose(int row) {
@@ -344,29 +352,30 @@ void DataCombo::showPopup() {
     // A list of one column needs no heading.
     m_list->horizontalHeader()->setVisible(shown > 1);
     m_list->horizontalHeader()->setStretchLastSection(true);
-    // Each column as wide as its texts and heading, so the open list shows them whole. A text
-    // that pads a key out of sight behind a run of blanks ("NAME" + blanks + id) is measured
-    // up to the blanks: the key stays out of sight.
+    // Each column as wide as the texts of every row read and its heading, so the open list shows
+    // them whole (a long name read late too). A text that pads a key out of sight behind blanks
+    // shows, and is measured, as the name alone.
     const QFontMetrics metrics(m_list->font());
     const int margin =
         2 * (m_list->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, m_list) + 1) + 6;
-    const int measured = std::min(m_list->rowCount(), 1000);
+    // Thousands of rows take a moment: measured again only once other rows or columns show.
+    QList<int> shownColumns;
+    for (int i = 0; i < m_list->columnCount(); ++i)
+        if (m_list->column(i)->isVisible()) shownColumns << i;
+    const bool measure = !m_columnsMeasured || shownColumns != m_measuredColumns;
+    m_columnsMeasured = true;
+    m_measuredColumns = shownColumns;
     int columns = 0;
-    for (int i = 0; i < m_list->columnCount(); ++i) {
-        if (!m_list->column(i)->isVisible()) continue;
-        int texts = 0;
-        for (int r = 0; r < measured; ++r) {
-            const QString text = m_list->cellText(r, i);
-            const qsizetype blanks = text.indexOf(QLatin1String("   "));
-            // The cut tail is drawn as an ellipsis beside the name.
-            const int tail = blanks >= 0 ? metrics.horizontalAdvance(QStringLiteral("  \u2026")) : 0;
-            texts = std::max(texts, metrics.horizontalAdvance(text.left(blanks)) + tail);
+    for (const int i : std::as_const(shownColumns)) {
+        if (measure) {
+            int texts = 0;
+            for (int r = 0; r < m_list->rowCount(); ++r)
+                texts = std::max(texts, metrics.horizontalAdvance(withoutPaddedKey(m_list->cellText(r, i))));
+            const int heading =
+                shown > 1 ? headingWidth(m_list->horizontalHeader(), m_list->column(i)->caption()) : 0;
+            m_list->setColumnWidth(i, std::max({texts + margin, heading, m_list->columnWidth(i)}));
         }
-        const int heading =
-            shown > 1 ? headingWidth(m_list->horizontalHeader(), m_list->column(i)->caption()) : 0;
-        const int wanted = std::max({texts + margin, heading, m_list->columnWidth(i)});
-        m_list->setColumnWidth(i, wanted);
-        columns += wanted;
+        columns += m_list->columnWidth(i);
     }
     m_listChose = m_listEscape = false;
     m_rowAtKey = -2;

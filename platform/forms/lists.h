@@ -162,6 +162,9 @@ private:
     int m_lastItem = -1;
     bool m_quiet = false;
     std::optional<QStringList> m_shownColumns;
+    // Whether the open list's columns were measured for the rows as they are, and which showed.
+    bool m_columnsMeasured = false;
+    QList<int> m_measuredColumns;
     bool m_autoComplete = false;
     int m_lengthBeforeKey = 0;
     QList<int> m_keysDown;                            // pressed on the box, not yet released

@@ -196,6 +196,11 @@ public:
         model->setData(index, value, Qt::EditRole);
     }
 
+    void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override {
+        QStyledItemDelegate::initStyleOption(option, index);
+        if (m_grid->m_paddedKeysHidden) option->text = withoutPaddedKey(option->text);
+    }
+
     void paint(QPainter* painter, const QStyleOptionViewItem& option,
                const QModelIndex& index) const override {
         QStyledItemDelegate::paint(painter, option, index);

@@ -65,7 +65,12 @@ void Grid::moveCurrent(const QModelIndex& index) {
 void Grid::setRow(int row) {
     if (row < 0 || row >= m_model->rowCount()) return;
     moveCurrent(m_model->index(row, std::max(0, col())));
-    scrollTo(currentIndex());
+    // A cell in a column out of sight (a key) scrolls nowhere: the row comes into sight by its
+    // first cell that shows.
+    int shown = currentIndex().column();
+    for (int v = 0; isColumnHidden(shown) && v < horizontalHeader()->count(); ++v)
+        shown = horizontalHeader()->logicalIndex(v);
+    scrollTo(m_model->index(row, shown));
 }
 
 void Grid::setCol(int col) {

@@ -225,6 +225,116 @@ TEST_F(States, AListShowingOtherColumnsOpensAsTallAsItsRows) {
     pressKey(Qt::Key_Escape);
 }
 
+// Persons as the posting screen lists them: their key in a column out of sight before the name,
+// the name padded out of sight of its id behind blanks, and many more rows than the open list
+// shows. The longest name comes late, after the first thousand rows.
+struct Persons : ::testing::Test {
+    static constexpr int kRows = 1200;
+    static constexpr int kBaker = 600;
+    XArray rows{0, kRows - 1, 0, 2};
+    ArrayRowSource source{&rows};
+    QWidget form;
+    DataCombo* combo = nullptr;
+
+    static QString name(int r) {
+        if (r == kBaker) return QStringLiteral("BAKER, ANNA");
+        if (r == kRows - 1) return QStringLiteral("ZABRISKIE-MONTGOMERY, ALEXANDRIA JOSEPHINE");
+        return QStringLiteral("%1, P%2").arg(r < kBaker ? "ABBOTT" : "CARSON").arg(r, 4, 10, QChar('0'));
+    }
+
+    void SetUp() override {
+        ASSERT_EQ(QGuiApplication::platformName(), "xcb") << "these tests need the test's own X display";
+        source.setFieldNames({"PersonID", "LnFn", "PStatus"});
+        form.setWindowTitle("Post Time");
+        form.resize(700, 400);
+        makeCombo(true);
+        formstest::showActive(&form);
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+        combo->setFocus();
+    }
+    // padded: the name as the screens list it, its id behind blanks; else the name alone.
+    void makeCombo(bool padded) {
+        for (int r = 0; r < kRows; ++r) {
+            rows.setValue(r, 0, 5000 + r);
+            rows.setValue(r, 1, padded ? name(r) + QString(63, ' ') + QString::number(5000 + r) : name(r));
+            rows.setValue(r, 2, r % 2 ? "Checked In" : "Pending Demob");
+        }
+        combo = new DataCombo(&form);
+        combo->setObjectName("dbcPersonnel");
+        combo->setGeometry(10, 10, 320, 24);
+        combo->setRowSource(&source);
+        combo->list()->addColumn("PID", "PersonID")->setVisible(false);
+        combo->list()->addColumn("Name", "LnFn");
+        combo->list()->addColumn("PStatus", "PStatus");
+        combo->setListField("LnFn");
+        combo->setBoundColumn("PersonID");
+        combo->setShownColumns({"PStatus"});
+    }
+
+    void openByKeys() {
+        pressKey(Qt::Key_Down, Qt::AltModifier);
+        ASSERT_TRUE(QTest::qWaitFor([this] { return combo->view()->isVisible(); }))
+            << "the list did not open";
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(combo->view()->window()));
+    }
+    int nameColumn() const { return combo->list()->column("LnFn")->index(); }
+};
+
+// Typed into the empty box opened by Alt+Down, as a keyboard sends the keys to the open list: the
+// list moves to the person found, in sight and shown chosen (it stood on its first rows, the found
+// row far below out of sight), and Enter picks them.
+TEST_F(Persons, ANameTypedIntoTheOpenListBringsThePersonIntoSight) {
+    const struct {
+        const char* typed;
+        int row;
+    } cases[] = {{"BAKER", kBaker}, {"zab", kRows - 1}, {"CARSON, P07", 700}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed);
+        combo->setText(QString());
+        openByKeys();
+        typeKeys(c.typed);
+        DataList* list = combo->list();
+        ASSERT_EQ(list->row(), c.row);
+        const QRect cell = list->visualRect(list->model()->index(c.row, nameColumn()));
+        EXPECT_TRUE(list->viewport()->rect().contains(cell))
+            << "row " << c.row << " is out of sight, at " << cell.top() << " in a list "
+            << list->viewport()->height() << " px tall";
+        EXPECT_TRUE(list->selectionModel()->isRowSelected(c.row, {})) << "the row found is not shown chosen";
+        pressKey(Qt::Key_Return);
+        ASSERT_TRUE(QTest::qWaitFor([this] { return !combo->view()->isVisible(); }));
+        EXPECT_EQ(combo->boundText().toInt(), 5000 + c.row);
+        EXPECT_TRUE(combo->text().startsWith(name(c.row))) << combo->text().toStdString();
+    }
+}
+
+// The open list's Name column holds the longest name of all the rows read, and a name padded before
+// its id shows as the name alone does: whole, with no mark of a cut tail after it.
+TEST_F(Persons, TheOpenListShowsEveryNameWholeAndNoMoreThanTheName) {
+    openByKeys();
+    DataList* list = combo->list();
+    const QFontMetrics metrics(list->font());
+    EXPECT_GT(list->columnWidth(nameColumn()), metrics.horizontalAdvance(name(kRows - 1)))
+        << "the longest name is cut";
+    list->scrollTo(list->model()->index(kBaker, nameColumn()));
+    const auto cellImage = [this, list] {
+        const QRect cell = list->visualRect(list->model()->index(kBaker, nameColumn()));
+        return list->viewport()->grab(cell).toImage();
+    };
+    const QImage padded = cellImage();
+    combo->hidePopup();
+    ASSERT_TRUE(QTest::qWaitFor([this] { return !combo->view()->isVisible(); }));
+    delete combo;
+    makeCombo(false);
+    combo->show();
+    combo->setFocus();
+    ASSERT_TRUE(QTest::qWaitFor([this] { return combo->hasFocus(); }));
+    openByKeys();
+    list = combo->list();
+    list->scrollTo(list->model()->index(kBaker, nameColumn()));
+    EXPECT_TRUE(padded == cellImage()) << "the padded name shows otherwise than the name alone";
+    combo->hidePopup();
+}
+
 // A plain drop-down (an operational period) with its list open by the keyboard: Tab closes it
 // with the row shown current chosen and goes on to the next box, Shift+Tab back, as in the
 // closed box (the list kept the keys, and what was typed next landed nowhere).
