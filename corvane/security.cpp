@@ -25,6 +25,7 @@
 
 #include <QApplication>
 #include <QEvent>
+#include <QHash>
 #include <QPointer>
 
 #include <optional>
@@ -185,11 +186,17 @@ std::optional<Choice> pick(const QString& app, const QString& iniPath, const QSt
     forms::doEvents();
     const QStringList servers = offeredServers(iniPath);
     hideWaitBox();
+    // How each server's last list failed: the hint beside an empty list tells it without
+    // connecting to the server again.
+    QHash<QString, long> listFailures;
     ServerPicker picker(
         app, servers,
         [&](const QString& s) {
             const auto login = loginFor(app, s, userId, password);
-            return login ? suiteDatabases(s, *login) : QStringList();
+            long failure = 0;
+            const QStringList names = login ? suiteDatabases(s, *login, &failure) : QStringList();
+            listFailures.insert(s.toLower(), failure);
+            return names;
         },
         QApplication::activeWindow());
     picker.setEmptyListHint([&](const QString& s) {
@@ -197,9 +204,7 @@ std::optional<Choice> pick(const QString& app, const QString& iniPath, const QSt
         if (const auto login = loginFor(app, s, userId, password, &refusal)) {
             // A kept password the server refuses lists nothing: the reason and the way on show
             // beside the empty list, not only once OK is pressed.
-            const Attempt a = tryOpen(login, s, QStringLiteral("postgres"));
-            if (a.connection) a.connection->Close();
-            return a.number == ado::err::LoginFailed
+            return listFailures.value(s.toLower()) == ado::err::LoginFailed
                        ? loginFailedText(login->user, s, picker.database(), true)
                        : QString();
         }

@@ -24,7 +24,8 @@ void addOnce(QStringList& list, const QString& name) {
 // A short wait: the picker lists while the user looks at it.
 constexpr int kListTimeout = 5;
 
-ado::ConnectionPtr openQuietly(const SqlLogin& login, const QString& server, const QString& database) {
+ado::ConnectionPtr openQuietly(const SqlLogin& login, const QString& server, const QString& database,
+                               long* failure = nullptr) {
     auto conn = ado::Connection::create();
     conn->SetConnectionTimeout(kListTimeout);
     // Named as only listing: the console restoring or renaming a database meanwhile neither asks
@@ -35,8 +36,9 @@ ado::ConnectionPtr openQuietly(const SqlLogin& login, const QString& server, con
                              .replace(QStringLiteral("connect timeout = 15"),
                                       QStringLiteral("connect timeout = %1").arg(kListTimeout)) +
                          QStringLiteral(";Application Name = ") + application + server::kListingSessionMark;
-    if (!conn->Open(text)) return nullptr;
-    return conn;
+    const bool opened = conn->Open(text);
+    if (failure) *failure = opened ? 0 : conn->Errors().Number();
+    return opened ? conn : nullptr;
 }
 
 } // namespace
@@ -95,11 +97,11 @@ QString serverAwayText(const QString& notAnswered, const QString& server) {
            QStringLiteral(", then try again.");
 }
 
-QStringList suiteDatabases(const QString& server, const SqlLogin& login) {
+QStringList suiteDatabases(const QString& server, const SqlLogin& login, long* failure) {
     QStringList out;
-    auto catalogue = openQuietly(login, server, QStringLiteral("postgres"));
+    auto catalogue = openQuietly(login, server, QStringLiteral("postgres"), failure);
     if (!catalogue && startLocalServer(server))
-        catalogue = openQuietly(login, server, QStringLiteral("postgres"));
+        catalogue = openQuietly(login, server, QStringLiteral("postgres"), failure);
     if (!catalogue) return out;
     auto rs = catalogue->Execute(QStringLiteral(
         "SELECT datname FROM pg_database WHERE datallowconn AND NOT datistemplate "

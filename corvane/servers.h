@@ -30,7 +30,8 @@ QString startServerHint(const QString& server);
 QString serverAwayText(const QString& notAnswered, const QString& server);
 
 // The suite databases (those holding a Version table) that the login may open on the
-// server, by name; empty when the server cannot be reached.
-QStringList suiteDatabases(const QString& server, const SqlLogin& login);
+// server, by name; empty when the server cannot be reached. `failure`: the error of the
+// connection that could not list them (ado::err::LoginFailed: the login refused), 0 when listed.
+QStringList suiteDatabases(const QString& server, const SqlLogin& login, long* failure = nullptr);
 
 } // namespace corvane

@@ -77,6 +77,13 @@ public:
         return server::Credentials(files).login(QStringLiteral("(local)"), login).value_or(server::Login{});
     }
     QString password(const QString& login) const { return this->login(login).password; }
+    // The logins the server has refused so far, as its log tells them (it writes each before the
+    // client hears of it).
+    int refusedLogins() const {
+        QFile log(m_server->options().clusterDir + QStringLiteral("/server.log"));
+        if (!log.open(QIODevice::ReadOnly)) return 0;
+        return static_cast<int>(log.readAll().count("password authentication failed"));
+    }
 
 private:
     QString m_name;

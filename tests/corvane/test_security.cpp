@@ -387,7 +387,9 @@ TEST_F(SecurityTest, APasswordFileOthersMayReadIsRefusedAndSaysSo) {
 }
 
 // A network server that refuses the password kept here: the box says who keeps the right one,
-// and names the user's own file when that is the one in use.
+// and names the user's own file when that is the one in use. The server chosen again from its
+// list is asked once: the hint beside the empty list tells the refusal of the list's own
+// connection instead of trying the login a second time.
 TEST_F(SecurityTest, AWrongPasswordSaysWhoKeepsTheRightOneAndWhichFileIsInUse) {
     corvanetest::PrivateServer own("FIRESTONE\\CORVANE", "firestone", {"QELMS"});
     ASSERT_TRUE(own.ok());
@@ -414,9 +416,14 @@ TEST_F(SecurityTest, AWrongPasswordSaysWhoKeepsTheRightOneAndWhichFileIsInUse) {
         script.answer(forms::Answer::OK);
         // The server box that comes back lists no database, and says why beside the empty list.
         QString hint;
-        whenModal([&hint](QDialog* d) {
+        int refusedByChoice = 0;
+        whenModal([&](QDialog* d) {
             const auto* label = d->findChild<QLabel*>("lblHint");
             hint = label && label->isVisibleTo(d) ? label->text() : QStringLiteral("no hint");
+            const int before = own.refusedLogins();
+            auto* servers = d->findChild<QComboBox*>("cboServer");
+            Q_EMIT servers->activated(servers->currentIndex());
+            refusedByChoice = own.refusedLogins() - before;
             d->findChild<QPushButton*>("cmdCancel")->click();
         });
         corvane::Security security;
@@ -425,6 +432,7 @@ TEST_F(SecurityTest, AWrongPasswordSaysWhoKeepsTheRightOneAndWhichFileIsInUse) {
         ASSERT_EQ(script.shown().size(), 1u);
         const QString text = script.shown()[0].text;
         EXPECT_EQ(hint, text);
+        EXPECT_EQ(refusedByChoice, 1);
         EXPECT_TRUE(text.startsWith("Login failed for user.\n\nThe server FIRESTONE\\CORVANE refused the "
                                     "login QDALVAPP. "))
             << text;
