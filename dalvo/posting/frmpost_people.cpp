@@ -17,6 +17,7 @@
 #include "dalvo/shell/stopwatch.h"
 #include "dalvo/shell/textconv.h"
 #include "platform/ado/ado.h"
+#include "platform/ado/connection.h"
 #include "platform/forms/datacontrol.h"
 #include "platform/forms/dialogs.h"
 #include "platform/forms/grid.h"
@@ -587,7 +588,9 @@ void frmPost::cmdSave_Click(int index) {
         personCommit();
         break;
     case 1:
-        crewCommit();
+        // A day the server could not store for the crew is told once and leaves the page as the
+        // press found it.
+        RunAction([this] { crewCommit(); }, QStringLiteral("frmPost"));
         break;
     case 2:
         equipmentCommit();
@@ -748,6 +751,7 @@ void frmPost::crewCommit() {
     const QString startText = cboTime[2]->currentText();
     const QString stopText =
         chkCrewLastDay->isChecked() ? ReturnTravelStopText(startText) : cboTime[3]->currentText();
+    const quint64 failures = ado::serverFailures();
     for (const QVariant& mark : members) {
         const qint32 premiumItem =
             cbPost[1]->currentIndex() < 0 ? 0 : vb::CLng(vb::Nz(cbPost[1]->currentData()));
@@ -784,7 +788,12 @@ void frmPost::crewCommit() {
             }
         }
         m_crewPostResults.emplace_back(info, outcome);
+        // A lost or refusing server refuses every member alike: the rest are not tried.
+        if (ado::serverFailures() != failures) break;
     }
+    // Nothing stored: no list of members that all failed for that one cause, which is told once
+    // instead, the page put back as the press found it.
+    if (ado::serverFailures() != failures && !ado::actionStored()) return;
     if (!failed) fClearCrewPost();
     fRebindCurrentCrewMember();
     if (!m_crewPostResults.empty()) {

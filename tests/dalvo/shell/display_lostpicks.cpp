@@ -34,6 +34,8 @@
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTest>
+#include <QTimer>
+#include <QTreeWidget>
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -427,19 +429,23 @@ TEST_F(LostPicks, AClassWhoseRateCannotBeReadKeepsTheClassShownAndARefusedSaveSt
     EXPECT_TRUE(holds("(SELECT count(*) FROM persons WHERE lastname = 'HALE') = 1"));
 }
 
+// Crews TETON CREW 7 (C-7) of two members and CEDAR CREW 8 (C-8) of one.
+const QString kCrews = QStringLiteral(
+    "INSERT INTO resources (resourceid, incidentid, name, requestnumber, kindcode, collection, status, "
+    "parentid, accountingid, numberpersonnel) VALUES "
+    "(100, 2, 'TETON CREW 7', 'C-7', 'CRW1', 1, 'C', 0, 20, 2), "
+    "(101, 2, 'CEDAR CREW 8', 'C-8', 'CRW1', 1, 'C', 0, 21, 1); "
+    "INSERT INTO persons (personid, resourceid, firstname, lastname, pstatus, fedcode, kindcode, "
+    "accountingid) VALUES (1000, 100, 'ANN', 'ONEIL', 'C', 'AD', 'FFT2', 20), "
+    "(1001, 100, 'BOB', 'BAKER', 'C', 'FED', 'FFT1', 20), "
+    "(1002, 101, 'CAL', 'CRUZ', 'C', 'FED', 'FFT1', 21)");
+
 // Post Time's crew page showing TETON CREW 7 (C-7) and its two members: CEDAR CREW 8 picked in the
 // open list of the name box or of the request number box as the server stops. One box, and both
 // boxes, the members and the account stay C-7's (a pick by name said nothing and showed C-8 over
 // C-7's members). Back, the same pick shows C-8 and its member.
 TEST_F(LostPicks, ACrewPickedOnPostTimeAsTheServerStopsSaysSoAndKeepsTheCrewShown) {
-    run("INSERT INTO resources (resourceid, incidentid, name, requestnumber, kindcode, collection, status, "
-        "parentid, accountingid, numberpersonnel) VALUES "
-        "(100, 2, 'TETON CREW 7', 'C-7', 'CRW1', 1, 'C', 0, 20, 2), "
-        "(101, 2, 'CEDAR CREW 8', 'C-8', 'CRW1', 1, 'C', 0, 21, 1); "
-        "INSERT INTO persons (personid, resourceid, firstname, lastname, pstatus, fedcode, kindcode, "
-        "accountingid) VALUES (1000, 100, 'ANN', 'ONEIL', 'C', 'AD', 'FFT2', 20), "
-        "(1001, 100, 'BOB', 'BAKER', 'C', 'FED', 'FFT1', 20), "
-        "(1002, 101, 'CAL', 'CRUZ', 'C', 'FED', 'FFT1', 21)");
+    run(kCrews);
     QWidget* w = open("Post", 1);
     ASSERT_NE(w, nullptr);
     auto* members = child<forms::DataList>(w, "dblCrewMembers");
@@ -487,6 +493,62 @@ TEST_F(LostPicks, ACrewPickedOnPostTimeAsTheServerStopsSaysSoAndKeepsTheCrewShow
         EXPECT_EQ(child(w, "dbcCrew(1)")->text(), "CEDAR CREW 8");
         EXPECT_EQ(members->rowCount(), 1);
     }
+}
+
+// A day typed for both members of C-7 on Post Time's crew page, and Commit Posting pressed twice
+// while the server stays stopped: each press says why in one box, and the page stays as it was, its
+// members chosen and its typing (the press listed every member as Failed with no word of why, and
+// the page moved to the last member and emptied his postings). Back, one press stores the day once
+// for each member.
+TEST_F(LostPicks, ACrewDayCommittedWhileTheServerIsStoppedIsToldAndStoredOnceItIsBack) {
+    run(kCrews);
+    QWidget* w = open("Post", 1);
+    ASSERT_NE(w, nullptr);
+    QStringList results;
+    QTimer resultsWatch;
+    QObject::connect(&resultsWatch, &QTimer::timeout, [&] {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (!modal || modal->objectName() != QLatin1String("frmCrewPostResults") || !modal->isVisible() ||
+            QApplication::activeWindow() != modal)
+            return;
+        for (QTreeWidgetItem* row : modal->findChild<QTreeWidget*>()->findItems({}, Qt::MatchContains))
+            results << row->text(1);
+        QTest::keyClick(modal->windowHandle(), Qt::Key_Return);
+    });
+    resultsWatch.start(10);
+    ASSERT_NO_FATAL_FAILURE(pickFromList(child(w, "dbcCrew(0)"), "C-7"));
+    testsupport::clickAt(child<QPushButton>(w, "cmdCrew(0)"));
+    testsupport::clickAt(child<forms::MaskedEdit>(w, "mskPost(2)"));
+    testsupport::typeKeys("08052024");
+    testsupport::pressKey(Qt::Key_Tab);
+    testsupport::typeKeys("0800");
+    testsupport::pressKey(Qt::Key_Tab);
+    testsupport::typeKeys("1600");
+    testsupport::pressKey(Qt::Key_Tab);
+    ASSERT_EQ(child<forms::MaskedEdit>(w, "mskPost(3)")->text(), "8");
+    ASSERT_TRUE(told.isEmpty()) << told.join(QStringLiteral(" / ")).toStdString();
+    const QStringList shown = testsupport::shownState(w);
+
+    stopServer();
+    for (int press = 1; press <= 2; ++press) {
+        SCOPED_TRACE(press);
+        testsupport::clickAt(child<QPushButton>(w, "cmdSave(1)"));
+        QTest::qWait(200);
+        QApplication::processEvents();
+        expectToldOnce("the server EMBERS\\CORVANE");
+        EXPECT_TRUE(results.isEmpty()) << results.join(QStringLiteral(", ")).toStdString();
+        results.clear();
+        EXPECT_EQ(testsupport::shownState(w), shown)
+            << testsupport::shownChanges(shown, testsupport::shownState(w)).toStdString();
+    }
+
+    startServer();
+    EXPECT_TRUE(holds("NOT EXISTS (SELECT 1 FROM personspost WHERE activitydt = '2024-08-05')"));
+    testsupport::clickAt(child<QPushButton>(w, "cmdSave(1)"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !results.isEmpty(); }, 5000)) << "no results were shown";
+    EXPECT_TRUE(told.isEmpty()) << told.join(QStringLiteral(" / ")).toStdString();
+    EXPECT_EQ(results, QStringList({"Succeeded", "Succeeded"}));
+    EXPECT_TRUE(holds("(SELECT count(*) FROM personspost WHERE activitydt = '2024-08-05') = 2"));
 }
 
 } // namespace
