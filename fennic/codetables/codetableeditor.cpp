@@ -413,21 +413,16 @@ void frmCodeTable::ReadLists() {
     const forms::FailedReads reads;
     LoadLists();
     if (reads.failed())
+        // The whole window's: a click on a row of the grid reads them too.
         forms::readAgainAtNextPress(
-            picForm, [this] { LoadLists(); }, true);
-}
-
-bool frmCodeTable::ListsRead() {
-    return forms::readWaiting(picForm);
+            this, [this] { LoadLists(); }, true);
 }
 
 void frmCodeTable::cmdNew_Click() {
-    if (!ListsRead()) return;
     ClearControlsAndNew();
 }
 
 void frmCodeTable::cmdRefresh_Click() {
-    if (!ListsRead()) return;
     FillGrid();
     ShowRecordCount();
 }
@@ -454,7 +449,8 @@ void frmCodeTable::AfterUpdate() {
 }
 
 void frmCodeTable::cmdSave_Click() {
-    if (SaveRefused() || !ListsRead()) return;
+    // Also the Yes to the close question, which no press in the window begins.
+    if (SaveRefused() || !forms::readWaitingFor(this)) return;
     forms::Hourglass h;
     if (const QString problem = Set_Fields(); !problem.isEmpty()) {
         message(problem);
@@ -498,10 +494,6 @@ void frmCodeTable::msFlex_Click() {
     forms::Hourglass h;
     // The row stays on the record the fields show when the lists or the record cannot be read.
     const QPersistentModelIndex shown = m_rowBeforeClick;
-    if (!ListsRead()) {
-        forms::chooseAgain(msFlex, shown);
-        return;
-    }
     QString key = msFlex->TextMatrix(msFlex->Row(), m_spec.textKey ? 1 : 0);
     if (!m_spec.textKey) key = QString::number(key.trimmed().toInt());
     if (Retrieve(key)) {

@@ -121,11 +121,9 @@ public:
     void cmdDelete_Click();
     void msFlex_Click();
     // Reads the lists the window's boxes offer; a list that could not be read shows so, and is
-    // read again by the next press that needs it (ListsRead).
+    // read again, the typing kept, by the user's next press in the window that asks the server,
+    // menu item or shortcut.
     void ReadLists();
-    // The lists read, again if they could not be read before, the typing kept; false when they
-    // still cannot be.
-    bool ListsRead();
     const EditorSpec& spec() const { return m_spec; }
 
     // The ticked and blank pictures of check columns.

@@ -1,5 +1,7 @@
 #include "platform/forms/mdi.h"
 
+#include "platform/forms/openingreads.h"
+
 #include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
@@ -73,7 +75,8 @@ protected:
             if (label->buddy()) label->buddy()->setFocus(Qt::ShortcutFocusReason);
         } else if (auto* button = qobject_cast<QAbstractButton*>(target.data())) {
             if (button->focusPolicy() != Qt::NoFocus) button->setFocus(Qt::ShortcutFocusReason);
-            if (m_press) button->animateClick();
+            // Its window's waiting reads first, as a click on it reads them.
+            if (m_press && readWaitingFor(button)) button->animateClick();
         }
         return true;
     }
@@ -107,6 +110,8 @@ private:
         if (!bar) return;
         QMenu* menu = item->menu();
         if (!menu) {
+            // A command of the bar's own: the waiting reads of the window it acts on first.
+            readWaitingFor(activeChild(m_window->area()));
             item->trigger();
             return;
         }

@@ -11,7 +11,15 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QKeyEvent>
+#include <QLabel>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMouseEvent>
 #include <QScrollBar>
+#include <QShortcut>
+#include <QShortcutEvent>
 #include <QTabBar>
 
 #include <algorithm>
@@ -155,6 +163,49 @@ std::vector<QPointer<OpeningReads>>& waitingReads() {
     return all;
 }
 
+// The window a menu item or a shortcut acts on: the active window inside the frame, else the
+// window with the keyboard.
+QWidget* commandWindow(QWidget* window) {
+    if (!window) return nullptr;
+    window = window->window();
+    for (QMdiArea* area : window->findChildren<QMdiArea*>())
+        if (QMdiSubWindow* sub = area->activeSubWindow(); sub && sub->widget()) return sub->widget();
+    return window;
+}
+
+bool waitsFor(const OpeningReads* reads, const QWidget* readsWindow, const QWidget* control) {
+    return reads && !reads->done() && readsWindow->isVisible() &&
+           (readsWindow == control || readsWindow->isAncestorOf(control) ||
+            control->isAncestorOf(readsWindow));
+}
+
+// The item of an open menu that this press chooses, if any.
+QAction* chosenItem(QMenu* menu, const QEvent* event) {
+    QAction* chosen = nullptr;
+    if (event->type() == QEvent::MouseButtonRelease) {
+        const auto* mouse = static_cast<const QMouseEvent*>(event);
+        QAction* at = menu->actionAt(mouse->position().toPoint());
+        if (at && at == menu->activeAction()) chosen = at;
+    } else if (event->type() == QEvent::KeyPress) {
+        const auto* key = static_cast<const QKeyEvent*>(event);
+        if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
+            chosen = menu->activeAction();
+        } else if (!key->text().isEmpty() && key->text().at(0).isLetterOrNumber()) {
+            // A letter chooses its item when no other item of the menu has it.
+            const QKeySequence letter(QKeyCombination(Qt::AltModifier, Qt::Key(key->key())));
+            int found = 0;
+            for (QAction* a : menu->actions())
+                if (a->isVisible() && !a->isSeparator() && QKeySequence::mnemonic(a->text()) == letter) {
+                    chosen = a;
+                    ++found;
+                }
+            if (found != 1) chosen = nullptr;
+        }
+    }
+    if (!chosen || chosen->menu() || chosen->isSeparator() || !chosen->isEnabled()) return nullptr;
+    return chosen;
+}
+
 class ReadsWatch : public QObject {
 public:
     using QObject::QObject;
@@ -162,6 +213,12 @@ public:
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
         const QEvent::Type type = event->type();
+        if (auto* bar = qobject_cast<QMenuBar*>(watched)) {
+            barCommand(bar, event);
+            return false;
+        }
+        if (type == QEvent::Shortcut) return shortcut(watched, static_cast<const QShortcutEvent*>(event));
+        if (auto* menu = qobject_cast<QMenu*>(watched)) return menuItem(menu, event);
         if (type != QEvent::MouseButtonPress && type != QEvent::MouseButtonDblClick &&
             type != QEvent::KeyPress)
             return false;
@@ -169,6 +226,54 @@ protected:
         for (const QPointer<OpeningReads>& reads : waiting)
             if (reads && reads->eventFilter(watched, event)) return true;
         return false;
+    }
+
+private:
+    static bool anyWaiting(const QWidget* control);
+    // A shortcut: a button's Alt letter is a press of the button; any other (a menu item's key, a
+    // window's own) is the program's command, which runs however the read went.
+    static bool shortcut(QObject* watched, const QShortcutEvent* event) {
+        // A caption's Alt letter only moves the keyboard to its box, as an ambiguous letter does.
+        if (qobject_cast<QLabel*>(watched) || event->isAmbiguous()) return false;
+        if (auto* button = qobject_cast<QAbstractButton*>(watched))
+            return anyWaiting(button) && !readWaitingFor(button);
+        QWidget* on = qobject_cast<QWidget*>(watched);
+        if (auto* s = qobject_cast<QShortcut*>(watched)) on = qobject_cast<QWidget*>(s->parent());
+        QWidget* window = commandWindow(on ? on : QApplication::activeWindow());
+        if (window && anyWaiting(window)) readWaitingFor(window);
+        return false;
+    }
+    // A command of the menu bar itself (one with no menu) clicked, or chosen by its Alt letter or
+    // by Enter; a menu the bar opens needs no read.
+    static void barCommand(QMenuBar* bar, const QEvent* event) {
+        QAction* command = nullptr;
+        if (event->type() == QEvent::MouseButtonRelease) {
+            command = bar->actionAt(static_cast<const QMouseEvent*>(event)->position().toPoint());
+        } else if (event->type() == QEvent::Shortcut) {
+            const QKeySequence letter = static_cast<const QShortcutEvent*>(event)->key();
+            for (QAction* a : bar->actions())
+                if (a->isVisible() && QKeySequence::mnemonic(a->text()) == letter) command = a;
+        } else if (event->type() == QEvent::KeyPress) {
+            const int key = static_cast<const QKeyEvent*>(event)->key();
+            if (key == Qt::Key_Return || key == Qt::Key_Enter) command = bar->activeAction();
+        }
+        if (!command || command->menu() || command->isSeparator() || !command->isEnabled()) return;
+        QWidget* window = commandWindow(bar->window());
+        if (window && anyWaiting(window)) readWaitingFor(window);
+    }
+    // A menu item chosen: the menus close first, as the read may tell why it failed in a box, and
+    // the item runs once it is done.
+    static bool menuItem(QMenu* menu, const QEvent* event) {
+        QAction* chosen = chosenItem(menu, event);
+        if (!chosen) return false;
+        QWidget* window = commandWindow(QApplication::activeWindow());
+        if (!window || !anyWaiting(window)) return false;
+        const QPointer<QAction> item = chosen;
+        while (QWidget* popup = QApplication::activePopupWidget())
+            popup->close();
+        readWaitingFor(window);
+        if (item && item->isEnabled()) item->trigger();
+        return true;
     }
 };
 
@@ -230,6 +335,24 @@ void readAgainAtNextPress(QWidget* window, std::function<void()> read, bool keep
 bool readWaiting(QWidget* window) {
     OpeningReads* reads = waiting(window);
     return !reads || reads->done() || reads->readAtPress();
+}
+
+bool readWaitingFor(QWidget* control) {
+    if (!control) return true;
+    const std::vector<QPointer<OpeningReads>> waiting = waitingReads();
+    for (const QPointer<OpeningReads>& reads : waiting) {
+        if (!reads || !waitsFor(reads, reads->window(), control)) continue;
+        // The rest read from the same server: one failure says why for all.
+        if (!reads->readAtPress()) return false;
+    }
+    return true;
+}
+
+bool ReadsWatch::anyWaiting(const QWidget* control) {
+    const std::vector<QPointer<OpeningReads>> waiting = waitingReads();
+    return std::any_of(waiting.cbegin(), waiting.cend(), [control](const QPointer<OpeningReads>& reads) {
+        return reads && waitsFor(reads, reads->window(), control);
+    });
 }
 
 void forgetWaitingRead(QWidget* window) {

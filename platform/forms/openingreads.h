@@ -34,6 +34,7 @@ public:
     // says why once); an error it let out is raised again. True when every read is done.
     bool read();
     bool done() const;
+    QWidget* window() const { return m_window; }
     // A read again at a press puts back what the window showed before it (the typing, a choice
     // made while the lists were not read), for reads that fill the window's boxes too.
     void setKeepShown(bool on) { m_keepShown = on; }
@@ -45,6 +46,7 @@ public:
 private:
     friend void readAgainAtNextPress(QWidget*, std::function<void()>, bool);
     friend bool readWaiting(QWidget*);
+    friend bool readWaitingFor(QWidget*);
     struct Read {
         std::function<void()> read;
         QPointer<QComboBox> list;
@@ -69,6 +71,12 @@ void readAgainAtNextPress(QWidget* window, std::function<void()> read, bool keep
 // handler reached by a menu or a shortcut, which no press in the window begins): true when none
 // waits or it read, false after saying why once.
 bool readWaiting(QWidget* window);
+// The reads that wait in the window `control` is in or in the windows it holds, run now as a
+// part of the action under way: true when none waits or they read, false after saying why once.
+// A menu item chosen and a shortcut read so the waiting reads of the window they act on (the
+// active window inside a frame, else the window with the keyboard) before they run, as a press
+// in the window does; a button's Alt letter is refused, as its press is, when they do not read.
+bool readWaitingFor(QWidget* control);
 // The window read by other means (every screen of the program read anew): its read waits no more.
 void forgetWaitingRead(QWidget* window);
 

@@ -375,6 +375,37 @@ TEST_F(Trouble, EveryScreenOpenedOnALostServerSaysSo) {
     }
 }
 
+// A screen opened while the server is stopped reads the lists it could not read at the user's next
+// menu item once the server is back, chosen by its keys (Help, About), as at a press in the screen.
+TEST_F(Trouble, AScreenThatCouldNotReadReadsItsListsAtAMenuItemChosenByItsKeys) {
+    RegisterPostForms();
+    ASSERT_NO_FATAL_FAILURE(startWithOnePerson());
+    main->show();
+    QApplication::setActiveWindow(main.get());
+    ASSERT_TRUE(QTest::qWaitForWindowActive(main.get()));
+    QString error;
+    ASSERT_TRUE(m_own->server().stop(&error)) << error.toStdString();
+    testsupport::TestDialogScript script;
+    for (int i = 0; i < 4; ++i)
+        script.answer(forms::Answer::OK);
+    script.allowUnused();
+    QTest::mouseClick(main->iconBarButton(ibPostTime), Qt::LeftButton);
+    ASSERT_EQ(script.shown().size(), 1u);
+    QWidget* screen = forms::activeChild(main->area());
+    ASSERT_NE(screen, nullptr);
+    auto* people = screen->findChild<forms::DataCombo*>("dbcPersonnel");
+    ASSERT_NE(people, nullptr);
+    ASSERT_EQ(people->list()->rowCount(), 0);
+
+    ASSERT_TRUE(m_own->server().ensureRunning(&error)) << error.toStdString();
+    testsupport::pressKey(Qt::Key_H, Qt::AltModifier);
+    ASSERT_TRUE(QTest::qWaitFor([] { return QApplication::activePopupWidget() != nullptr; }));
+    testsupport::pressKey(Qt::Key_A);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return script.shown().size() == 2u; }));
+    EXPECT_TRUE(script.last().title.startsWith("About")) << script.last().title;
+    EXPECT_EQ(people->list()->rowCount(), 1);
+}
+
 // dalvo.ini as a folder, or as garbage around its settings: one box names the file and the
 // reason, however often the program reads and writes it, and the program works on.
 TEST_F(Trouble, ASettingsFileThatCannotBeUsedIsToldOnce) {

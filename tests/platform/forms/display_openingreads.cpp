@@ -2,15 +2,18 @@
 // and is read again by the user's next press that asks the server, not by moving between boxes.
 
 #include "platform/forms/lists.h"
+#include "platform/forms/mdi.h"
 #include "platform/forms/openingreads.h"
 
 #include "formstest.h"
 #include "tests/support/userkeys.h"
 
+#include <QAction>
 #include <QComboBox>
 #include <QGuiApplication>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMenuBar>
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QScrollBar>
@@ -18,6 +21,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <stdexcept>
 
@@ -154,4 +158,79 @@ TEST_F(Reads, AMarkInANarrowBoxIsReadWhole) {
     EXPECT_FALSE(listMarkedUnread(kind));
     EXPECT_EQ(kind->lineEdit()->placeholderText(), QString());
     EXPECT_EQ(kind->toolTip(), "The resource's kind");
+}
+
+// A window inside a frame whose lists wait to be read: the user's next command that is no press in
+// the window reads them before it runs, as a press does: a menu item chosen by its keys, a
+// command of the menu bar's own, a shortcut of the frame's, a button's Alt letter.
+TEST(FrameReads, AMenuItemAShortcutOrAnAltLetterReadsTheWaitingListsFirst) {
+    const struct {
+        const char* name;
+        std::function<void()> keys;
+        int commands; // the menu item's or the shortcut's runs
+        int saves;    // the button's
+    } cases[] = {
+        {"a menu item by its keys",
+         [] {
+             testsupport::pressKey(Qt::Key_T, Qt::AltModifier);
+             ASSERT_TRUE(QTest::qWaitFor([] { return QApplication::activePopupWidget() != nullptr; }));
+             testsupport::pressKey(Qt::Key_C);
+         },
+         1, 0},
+        {"a menu item by the arrow and Enter",
+         [] {
+             testsupport::pressKey(Qt::Key_T, Qt::AltModifier);
+             ASSERT_TRUE(QTest::qWaitFor([] { return QApplication::activePopupWidget() != nullptr; }));
+             testsupport::pressKey(Qt::Key_Return);
+         },
+         1, 0},
+        {"a command of the menu bar by its letter", [] { testsupport::pressKey(Qt::Key_G, Qt::AltModifier); },
+         1, 0},
+        {"a shortcut", [] { testsupport::pressKey(Qt::Key_F5); }, 1, 0},
+        {"a button's Alt letter", [] { testsupport::pressKey(Qt::Key_S, Qt::AltModifier); }, 0, 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        MdiWindow frame;
+        int commands = 0;
+        QMenu* table = frame.menuBar()->addMenu(QStringLiteral("&Table"));
+        QObject::connect(table->addAction(QStringLiteral("&Count")), &QAction::triggered,
+                         [&] { ++commands; });
+        QObject::connect(frame.menuBar()->addAction(QStringLiteral("&Go")), &QAction::triggered,
+                         [&] { ++commands; });
+        auto* refresh = new QAction(QStringLiteral("Refresh"), &frame);
+        refresh->setShortcut(QKeySequence(Qt::Key_F5));
+        frame.addAction(refresh);
+        QObject::connect(refresh, &QAction::triggered, [&] { ++commands; });
+
+        auto* form = new QWidget;
+        auto* layout = new QVBoxLayout(form);
+        auto* name = new QLineEdit(form);
+        auto* kind = new QComboBox(form);
+        auto* save = new QPushButton(QStringLiteral("&Save"), form);
+        for (QWidget* w : std::initializer_list<QWidget*>{name, kind, save})
+            layout->addWidget(w);
+        int saves = 0;
+        QObject::connect(save, &QPushButton::clicked, [&] { ++saves; });
+        int reads = 0;
+        readAgainAtNextPress(form, [&] {
+            ++reads;
+            kind->addItems({QStringLiteral("Crew"), QStringLiteral("Engine")});
+        });
+        ASSERT_TRUE(listMarkedUnread(kind));
+        frame.addChild(form);
+        frame.resize(500, 400);
+        formstest::showActive(&frame);
+        QTest::mouseClick(name, Qt::LeftButton);
+        ASSERT_TRUE(name->hasFocus());
+
+        c.keys();
+        EXPECT_TRUE(QTest::qWaitFor([&] { return commands + saves > 0; })) << "nothing ran";
+        EXPECT_EQ(reads, 1);
+        EXPECT_EQ(kind->count(), 2);
+        EXPECT_FALSE(listMarkedUnread(kind));
+        EXPECT_EQ(commands, c.commands);
+        EXPECT_EQ(saves, c.saves);
+        EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
+    }
 }
