@@ -130,6 +130,21 @@ DayReportForm::DayReportForm(const QString& name, const QString& caption, const 
     connect(RunButton, &QPushButton::clicked, this, [this] { RunAction([this] { run(); }); });
 }
 
+void DayReportForm::showEvent(QShowEvent* event) {
+    // Tab runs down the left-hand boxes, a window's own ones below the dates too, before the
+    // sort options and Run at the right (the own boxes are made after them).
+    std::vector<QWidget*> chain{EndDate};
+    for (int i = 0; i < m_extra->count(); ++i)
+        if (QWidget* w = m_extra->itemAt(i)->widget(); w && w->focusPolicy() & Qt::TabFocus)
+            chain.push_back(w);
+    for (QWidget* w : {static_cast<QWidget*>(ReqNumSort), static_cast<QWidget*>(PersonSort),
+                       static_cast<QWidget*>(TotalSort), static_cast<QWidget*>(RunButton)})
+        chain.push_back(w);
+    for (std::size_t i = 1; i < chain.size(); ++i)
+        setTabOrder(chain[i - 1], chain[i]);
+    QWidget::showEvent(event);
+}
+
 void DayReportForm::loadLists() {
     const QString persons =
         QStringLiteral("SELECT LastName || ', ' || FirstName AS strName, PersonID FROM Persons "

@@ -51,6 +51,7 @@ protected:
     virtual void nobody() = 0;
     // Room for a window's own boxes, below the choices.
     QGridLayout* extraRows() const { return m_extra; }
+    void showEvent(QShowEvent* event) override;
 
 private:
     void loadLists();

@@ -3,6 +3,7 @@
 #include "platform/forms/lists.h"
 
 #include "platform/forms/dialogs.h"
+#include "platform/forms/focusmark.h"
 #include "platform/forms/screen.h"
 #include "platform/forms/startfocus.h"
 #include "platform/forms/textfit.h"
@@ -67,6 +68,7 @@ void prepareApplication() {
     useFormFont();
     keepWindowsOnScreen();
     tabLeavesOpenLists();
+    showKeyboardFocus();
 }
 
 bool closeWindowsForSessionEnd() {

@@ -13,8 +13,10 @@
 #include "tests/platform/report/reporttest.h"
 #include "tests/scrivo/viewerdb.h"
 #include "tests/support/dialogscript.h"
+#include "tests/support/userkeys.h"
 
 #include <QCoreApplication>
+#include <QImage>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -319,4 +321,52 @@ TEST_F(DayRunTest, WorkRestFlagsADayOnceWhateverItsKindCodes) {
     EXPECT_EQ(script.last().text, "Nobody for your selection has 16 in 24 or 32 in 48.");
     EXPECT_EQ(script.last().title, "Scrivo:Work/Rest Info");
     EXPECT_EQ(leftRows(), 0);
+}
+
+// Tab goes down the window's boxes, its own ones under the dates too, then to the sort option
+// chosen and to Run, and each stop shows it has the keyboard: a button drawn as it is without
+// the focus, or an option not chosen, would leave the user guessing where a key goes.
+TEST_F(DayRunTest, TabStopsRunInOrderAndEachShowsTheFocus) {
+    struct Case {
+        int report;
+        std::vector<std::string> stops; // after the request number box
+    };
+    const Case cases[] = {
+        {5,
+         {"dbcPerson", "ReqNumOption", "StartDay", "EndDate", "ExcessHrs", "TotalSort", "RunButton",
+          "dbcRequestNum"}},
+        {1, {"dbcPerson", "ReqNumOption", "StartDay", "EndDate", "TotalSort", "RunButton", "dbcRequestNum"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.report);
+        testsupport::TestDialogScript script;
+        DayReportForm* w = c.report == 5 ? static_cast<DayReportForm*>(open<Form5>(5)) : open<Form1>(1);
+        ASSERT_NE(w, nullptr);
+        w->show();
+        w->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(w));
+        testsupport::clickAt(w->dbcRequestNum);
+        ASSERT_EQ(testsupport::focusName(), "dbcRequestNum");
+        QImage runUnfocused;
+        for (const std::string& stop : c.stops) {
+            if (stop == "RunButton") runUnfocused = w->RunButton->grab().toImage();
+            testsupport::pressKey(Qt::Key_Tab);
+            EXPECT_EQ(testsupport::focusName(), stop);
+            if (stop == "RunButton") {
+                EXPECT_NE(w->RunButton->grab().toImage(), runUnfocused) << "Run shows no focus";
+            }
+        }
+        // Another option chosen: Tab and Shift+Tab come to it, and Tab goes on from it to Run.
+        testsupport::clickAt(w->PersonSort);
+        ASSERT_TRUE(w->PersonSort->isChecked());
+        testsupport::clickAt(w->EndDate);
+        for (int i = 0; i < (c.report == 5 ? 2 : 1); ++i)
+            testsupport::pressKey(Qt::Key_Tab);
+        EXPECT_EQ(testsupport::focusName(), "PersonSort");
+        testsupport::pressKey(Qt::Key_Tab);
+        EXPECT_EQ(testsupport::focusName(), "RunButton");
+        testsupport::pressKey(Qt::Key_Tab, Qt::ShiftModifier);
+        EXPECT_EQ(testsupport::focusName(), "PersonSort");
+        w->close();
+    }
 }

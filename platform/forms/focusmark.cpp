@@ -1,0 +1,73 @@
+#include "platform/forms/focusmark.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QButtonGroup>
+#include <QEvent>
+#include <QFocusEvent>
+#include <QPainter>
+#include <QPointer>
+#include <QProxyStyle>
+#include <QRadioButton>
+#include <QStyleOptionButton>
+
+namespace forms {
+
+namespace {
+
+class FocusFrameStyle : public QProxyStyle {
+public:
+    using QProxyStyle::QProxyStyle;
+    void drawControl(ControlElement element, const QStyleOption* option, QPainter* painter,
+                     const QWidget* widget) const override {
+        QProxyStyle::drawControl(element, option, painter, widget);
+        if (element != CE_PushButton || !(option->state & State_HasFocus)) return;
+        const auto* button = qstyleoption_cast<const QStyleOptionButton*>(option);
+        if (!button) return;
+        QStyleOptionButton inner = *button;
+        const QRect frame = subElementRect(SE_PushButtonFocusRect, &inner, widget).adjusted(1, 1, -1, -1);
+        painter->save();
+        painter->setRenderHint(QPainter::Antialiasing, false);
+        painter->setPen(QPen(option->palette.color(QPalette::ButtonText), 1, Qt::DotLine));
+        painter->setBrush(Qt::NoBrush);
+        painter->drawRect(frame.adjusted(0, 0, -1, -1));
+        painter->restore();
+    }
+};
+
+// The chosen button among the ones a radio button is exclusive with, or none.
+QAbstractButton* chosenBeside(QRadioButton* b) {
+    if (QButtonGroup* group = b->group()) return group->exclusive() ? group->checkedButton() : nullptr;
+    if (!b->autoExclusive() || !b->parentWidget()) return nullptr;
+    for (QRadioButton* other : b->parentWidget()->findChildren<QRadioButton*>(Qt::FindDirectChildrenOnly))
+        if (other->autoExclusive() && !other->group() && other->isChecked()) return other;
+    return nullptr;
+}
+
+class TabToChosenOption : public QObject {
+public:
+    using QObject::QObject;
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() != QEvent::FocusIn) return false;
+        const auto reason = static_cast<QFocusEvent*>(event)->reason();
+        if (reason != Qt::TabFocusReason && reason != Qt::BacktabFocusReason) return false;
+        auto* b = qobject_cast<QRadioButton*>(watched);
+        if (!b || b->isChecked()) return false;
+        QAbstractButton* chosen = chosenBeside(b);
+        if (chosen && chosen != b && chosen->isVisible() && chosen->isEnabled()) chosen->setFocus(reason);
+        return false;
+    }
+};
+
+} // namespace
+
+void showKeyboardFocus() {
+    static QPointer<TabToChosenOption> filter;
+    auto* app = qobject_cast<QApplication*>(QCoreApplication::instance());
+    if (filter || !app) return;
+    filter = new TabToChosenOption(app);
+    app->installEventFilter(filter);
+    QApplication::setStyle(new FocusFrameStyle);
+}
+
+} // namespace forms

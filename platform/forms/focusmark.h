@@ -1,0 +1,11 @@
+#pragma once
+// Where the keyboard is, seen on every Tab stop: a push button with the focus draws a dotted
+// frame inside it (the default button's frame looks the same with and without the focus), and
+// Tab into a set of option buttons lands on the chosen one, as arrows move the choice.
+
+namespace forms {
+
+// Installs both for the whole program; prepareApplication calls it.
+void showKeyboardFocus();
+
+} // namespace forms
