@@ -342,9 +342,10 @@ std::vector<std::vector<BandText>> linesOf(std::vector<BandText> texts) {
     return lines;
 }
 
-// The heading of a value that no text names: its source's column, "{t.Cost}" Cost, or its
-// formula's or parameter's name, "{@Final}" Final.
+// The heading of a value that no text names: the one its definition gives it, else its source's
+// column, "{t.Cost}" Cost, or its formula's or parameter's name, "{@Final}" Final.
 QString columnName(const ReportObject& o) {
+    if (!o.heading.isEmpty()) return o.heading;
     QString name = o.source.trimmed();
     name.remove(QLatin1Char('{')).remove(QLatin1Char('}'));
     name = name.section(QLatin1Char('.'), -1);
@@ -447,7 +448,7 @@ std::vector<FormColumn> formColumns(const Template& t, const std::vector<int>& s
     QStringList used;
     for (const ReportObject* f : fields) {
         const ReportObject* label = labelOf(f);
-        QString heading = label ? labelText(label) : QString();
+        QString heading = label ? labelText(label) : f->heading;
         std::size_t continues = out.size();
         for (std::size_t above = out.size(); heading.isEmpty() && above-- > 0;) {
             const ReportObject* a = out[above].o;
@@ -618,12 +619,47 @@ void Document::exportDelimited(const QString& path, const DelimitedOptions& opti
              sectionPrints(b, s) ? formColumns(t, {s}, pagePrinted) : std::vector<FormColumn>{})
             if (!isHeading(fc.o)) leads.push_back({fc.o, 0}), leadHeads.push_back(fc.heading);
     if (!leads.empty()) leadSections = b.ph;
+    // A group's title (a header with no labels whose value spans several of the table's columns,
+    // "BEAR RIDGE   OR-DEF-001" over a page's width) is a lead column too, its header no row,
+    // when the column it starts in holds the printed lines' values or an inner group's: there
+    // it would stand over what it is not. Else (a value under one column, or an innermost
+    // group's name in a column of its own) it stays in the column.
+    const auto columnOf = [&](const ReportObject& o) {
+        return columnAt(anchorOf({&o, QRect(margin + o.x, o.y, o.width, o.height), QString()}));
+    };
+    std::vector<std::pair<int, int>> filled; // a column and the depth of what fills it
+    for (const ReportObject* o : lineObjects)
+        filled.emplace_back(columnOf(*o), std::numeric_limits<int>::max());
+    for (std::size_t g = 0; g < b.gh.size(); ++g)
+        for (int h : b.gh[g])
+            for (const ReportObject& o : t.sections()[h].objects)
+                if (o.kind == ReportObject::Kind::Field && sectionPrints(b, h))
+                    filled.emplace_back(columnOf(o), static_cast<int>(g));
+    const auto isTitle = [&](const ReportObject& o, int depth) {
+        const int left = margin + o.x, right = margin + o.x + o.width;
+        int spanned = 0;
+        for (const Column& c : columns)
+            if (2 * (std::min(right, c.right) - std::max(left, c.left)) > c.right - c.left) ++spanned;
+        const int at = columnOf(o);
+        return spanned > 1 && std::any_of(filled.begin(), filled.end(),
+                                          [&](const auto& f) { return f.first == at && f.second > depth; });
+    };
+    std::vector<int> titleSections;
     for (std::size_t g = 0; g < b.gh.size(); ++g)
         for (int h : b.gh[g]) {
-            const auto values = sectionPrints(b, h) ? formColumns(t, {h}) : std::vector<FormColumn>{};
+            if (!sectionPrints(b, h)) continue;
+            const auto values = formColumns(t, {h});
             for (const FormColumn& fc : values)
                 leads.push_back({fc.o, static_cast<int>(g) + 1}), leadHeads.push_back(fc.heading);
             if (!values.empty()) leadSections.push_back(h);
+            if (!values.empty() || !form.empty()) continue;
+            bool title = false;
+            for (const ReportObject& o : t.sections()[h].objects)
+                if (o.kind == ReportObject::Kind::Field && isTitle(o, static_cast<int>(g))) {
+                    leads.push_back({&o, static_cast<int>(g) + 1}), leadHeads.push_back(columnName(o));
+                    title = true;
+                }
+            if (title) titleSections.push_back(h);
         }
     // A labelled value of another band (an invoice's additions, a person's remarks and commissary
     // deductions) that stands under a column the printed lines fill, or under none, is a column
@@ -769,6 +805,16 @@ void Document::exportDelimited(const QString& path, const DelimitedOptions& opti
             clearLeads(sec.group);
             takeLeads(texts);
             continue;
+        }
+        if (inMain &&
+            std::find(titleSections.begin(), titleSections.end(), u.section) != titleSections.end()) {
+            // The title in its column; what else the header prints is a row as before.
+            clearLeads(sec.group);
+            takeLeads(texts);
+            std::erase_if(texts, [&](const BandText& x) {
+                return std::any_of(leads.begin(), leads.end(), [&](const Lead& l) { return l.o == x.o; });
+            });
+            if (texts.empty()) continue;
         }
         if (!formFields.empty() && inMain &&
             std::find(lineSections.begin(), lineSections.end(), u.section) != lineSections.end()) {

@@ -410,7 +410,7 @@ private:
             };
             switch (o.kind) {
             case ReportObject::Kind::Field:
-                extra({"source"});
+                extra({"source", "heading"});
                 break;
             case ReportObject::Kind::Summary:
                 extra({"source", "op", "group", "exact"});
@@ -456,6 +456,7 @@ private:
             fail(QStringLiteral("align must be left, center, right or justify"));
         o.color = color("color", Qt::black);
         o.format = attr("format");
+        o.heading = attr("heading").simplified();
         o.grow = flag("grow");
         o.wrap = flag("wrap") || o.grow;
         o.fit = flag("fit");

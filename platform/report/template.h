@@ -41,6 +41,8 @@ struct ReportObject {
     int x = 0, y = 0, width = 0, height = 0; // twips; a line runs from (x, y) to (x + width, y + height)
     QString text;                            // Text
     QString source;                          // Field and Summary: an expression such as {t.Cost} or {@Title}
+    // Field: what heads its column in an export where the paper prints no caption for it.
+    QString heading;
     SummaryOp op = SummaryOp::Sum;
     int summaryGroup = -1; // 0 the whole report, n group n; -1 the section's own group
     // A sum adds its lines as they print (each rounded as its format shows it); an exact one adds

@@ -267,9 +267,13 @@ TEST_F(DayRunTest, ExcessHoursTotalOfThousandsReadsWithItsSeparators) {
     const QString csv = dir.filePath("excess.csv");
     ViewerContext(1)->gReport->exportTo(report::ExportFormat::DelimitedText, csv);
     // 80 shifts of 14 hours and the four of the crews.
-    EXPECT_EQ(reporttest::cellsDiffer(reporttest::csvTable(csv), {{"Able, Ann", "Excess Hours", "12.00"},
-                                                                  {"Baker, Bob", "Shift Hours", "18.00"},
-                                                                  {"Total", "Excess Hours", "1,178.00"}})
+    // The incident stands in a column of its own on each shift, not as a row under Request #.
+    const auto table = reporttest::csvTable(csv);
+    EXPECT_EQ(reporttest::cellsDiffer(table, {{"Able, Ann", "Excess Hours", "12.00"},
+                                              {"Able, Ann", "Incident", "Bear Ridge OR-DEF-001"},
+                                              {"Baker, Bob", "Shift Hours", "18.00"},
+                                              {"Total", "Excess Hours", "1,178.00"},
+                                              {"Total", "Incident", ""}})
                   .toStdString(),
               "");
 }

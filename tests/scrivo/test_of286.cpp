@@ -3,6 +3,7 @@
 
 #include "platform/ado/recordset.h"
 #include "platform/forms/dialogs.h"
+#include "platform/report/document.h"
 #include "scrivo/equipinvoices.h"
 #include "scrivo/getsql.h"
 #include "scrivo/invoicesql.h"
@@ -14,6 +15,9 @@
 #include "tests/support/dialogscript.h"
 
 #include <QTemporaryDir>
+
+#include <algorithm>
+#include <cstdlib>
 
 using namespace scrivo;
 using scrivotest::InvoiceTest;
@@ -361,9 +365,14 @@ TEST_F(InvoiceTest, TheInvoiceAsCsvCarriesItsContractorEquipmentNumberAndDatesOn
                                               {"Gross", "Day gross", "$1,520.00"},
                                               {"$120.00", "Deductions", "$120.00"},
                                               {"$120.00", "Day gross", ""},
-                                              {"Net amount", "Equipment", "DOZER-42"}})
+                                              {"Net amount", "Equipment", "DOZER-42"},
+                                              {"07/03/2024", "Print", "DRAFT"},
+                                              {"07/03/2024", "Agreement begins", "01/01/2024"},
+                                              {"07/03/2024", "Agreement expires", "12/31/2024"},
+                                              {"07/03/2024", "Incident number", "OR-DEF-000001"}})
                   .toStdString(),
               "");
+    EXPECT_EQ(reporttest::internalHeadings(draft).toStdString(), "");
     // The additions' line holds its amount under Additions alone.
     const QStringList& head = draft.front();
     const auto additions = head.indexOf("Additions"), dayGross = head.indexOf("Day gross");
@@ -398,4 +407,59 @@ TEST_F(InvoiceTest, TheInvoiceAsCsvCarriesItsContractorEquipmentNumberAndDatesOn
                                              {"07/03/2024", "Contractor", "ACME EARTHWORKS"}})
             .toStdString(),
         "");
+}
+
+// The itemized deductions as CSV: whose they are and which print on every line, under the
+// form's labels.
+TEST_F(InvoiceTest, TheDeductionsAsCsvCarryTheirInvoiceOnEveryLine) {
+    RunState& s = State();
+    ASSERT_TRUE(prepareOf286(QDate(2024, 7, 5)));
+    s.gReportNumber = 13;
+    ASSERT_TRUE(GetSQL(0));
+    QTemporaryDir dir;
+    const QString csv = dir.filePath("deductions.csv");
+    s.gReport->exportTo(report::ExportFormat::DelimitedText, csv);
+    const auto table = reporttest::csvTable(csv);
+    EXPECT_EQ(reporttest::cellsDiffer(table, {{"FUEL", "Print", "DRAFT"},
+                                              {"FUEL", "Incident", "BEAR RIDGE"},
+                                              {"FUEL", "Incident number", "OR-DEF-000001"},
+                                              {"FUEL", "Contractor", "ACME EARTHWORKS"},
+                                              {"FUEL", "Amount", "$120.00"},
+                                              {"MOVE IN", "Amount", "-$50.00"}})
+                  .toStdString(),
+              "");
+    EXPECT_EQ(reporttest::internalHeadings(table).toStdString(), "");
+}
+
+// The itemized deductions say which print they are in words, as the OF-286 does, not by the
+// window's code for it ("Print D", "Print OA01").
+TEST_F(InvoiceTest, TheDeductionsSayWhichPrintTheyAreInWords) {
+    RunState& s = State();
+    struct Case {
+        const char* code;
+        const char* printed;
+    };
+    const Case cases[] = {{"D", "DRAFT"},
+                          {"OA01", "ORIGINAL"},
+                          {"PLost in mail", "DUPLICATE ORIGINAL - Lost in mail"},
+                          {"FPLost in mail02", "DUPLICATE ORIGINAL - Lost in mail"}};
+    ASSERT_TRUE(prepareOf286(QDate(2024, 7, 5)));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.code);
+        s.gOrigRpt = c.code;
+        s.gReportNumber = 13;
+        ASSERT_TRUE(GetSQL(0));
+        const auto texts = s.gReport->format()->pageTexts(0);
+        const auto label =
+            std::find_if(texts.begin(), texts.end(), [](const auto& t) { return t.text == "Print"; });
+        ASSERT_NE(label, texts.end());
+        QString beside;
+        for (const auto& t : texts)
+            if (std::abs(t.rect.top() - label->rect.top()) < 60 && t.rect.left() >= label->rect.right() &&
+                beside.isEmpty())
+                beside = t.text;
+        EXPECT_EQ(beside.toStdString(), c.printed);
+        for (const auto& t : texts)
+            EXPECT_NE(t.text.toStdString(), c.code);
+    }
 }

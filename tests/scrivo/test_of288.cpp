@@ -238,6 +238,7 @@ TEST_F(InvoiceTest, TheDraftAndItsCommissaryDetailAsCsvAreTablesOfTheirLines) {
           {"07/01/2024", "Off", "16:30"},
           {"07/01/2024", "Hours", "10.50"},
           {"07/01/2024", "Premium", ""},
+          {"07/01/2024", "Initial employment", "Initial employment: NO"},
           {"07/02/2024", "Name", "ABLE, ANN"},
           {"Column hours", "Hours", "30.50"},
           {"Total hours", "Hours", "30.50"},
@@ -253,6 +254,7 @@ TEST_F(InvoiceTest, TheDraftAndItsCommissaryDetailAsCsvAreTablesOfTheirLines) {
           {"BOOTS", "SSN", "123-45-6789"},
           {"BOOTS", "Req. #", "C-7"},
           {"BOOTS", "Incident", "BEAR RIDGE"},
+          {"BOOTS", "Incident number", "OR-DEF-000001"},
           {"BOOTS", "Date", "06/30/2024"},
           {"BOOTS", "Amount", "$45.50"},
           {"SOCKS", "Amount", "$25.79"},
@@ -269,6 +271,7 @@ TEST_F(InvoiceTest, TheDraftAndItsCommissaryDetailAsCsvAreTablesOfTheirLines) {
         const auto table = reporttest::csvTable(csv);
         ASSERT_FALSE(table.empty());
         EXPECT_EQ(reporttest::cellsDiffer(table, c.cells).toStdString(), "");
+        EXPECT_EQ(reporttest::internalHeadings(table).toStdString(), "");
         // No label is left in a cell with its value ("Name ABLE, ANN").
         for (const QStringList& row : table)
             for (const QString& cell : row)

@@ -10,7 +10,11 @@
 #include "tests/support/dialogscript.h"
 
 #include <QDateTime>
+#include <QStringList>
 #include <QTemporaryDir>
+
+#include <algorithm>
+#include <functional>
 
 using namespace scrivo;
 using scrivotest::ViewerTest;
@@ -242,6 +246,56 @@ TEST_F(ReportData, SummaryOfHoursAsCsvKeepsTheDebitsOutOfTheHours) {
                                                                   {"Able, Ann", "SSN", "111223333"}})
                   .toStdString(),
               "");
+}
+
+// A group's title line ("BEAR RIDGE   OR-DEF-000101" over the page) is a column of its own in
+// the CSV, on every row it stands over, not a row whose text falls under the first heading.
+TEST_F(ReportData, GroupTitlesAsCsvStandInAColumnOfTheirOwn) {
+    RunState& s = State();
+    struct Case {
+        int report;
+        const char* heading;
+        const char* title; // what the title holds, and no other column
+        std::function<void()> set;
+    };
+    const Case cases[] = {
+        {3, "Incident", "BEAR RIDGE", [] {}},
+        {4, "Incident", "BEAR RIDGE", [] {}},
+        {10, "Contractor", "BEAR RIDGE", [&] { s.gContractorID = 50; }},
+        {15, "Office fax", "Office fax",
+         [&] {
+             s.gFaxNumbers = QStringList{"5415550101"};
+             s.gLeaderName = QStringLiteral("Pat Lee");
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.report);
+        c.set();
+        prepare(c.report);
+        QTemporaryDir dir;
+        const QString csv = dir.filePath("report.csv");
+        State().gReport->exportTo(report::ExportFormat::DelimitedText, csv);
+        const auto table = reporttest::csvTable(csv);
+        ASSERT_GT(table.size(), 1u);
+        EXPECT_EQ(reporttest::ragged(table).toStdString(), "");
+        EXPECT_EQ(reporttest::internalHeadings(table).toStdString(), "");
+        const auto at = table.front().indexOf(QString::fromLatin1(c.heading));
+        ASSERT_GE(at, 0) << table.front().join('|').toStdString();
+        int titled = 0;
+        for (std::size_t r = 1; r < table.size(); ++r) {
+            const QStringList& row = table[r];
+            for (int k = 0; k < row.size(); ++k)
+                if (k != at && row[k].contains(QString::fromLatin1(c.title)))
+                    ADD_FAILURE() << "under " << table.front().value(k).toStdString() << ": "
+                                  << row.join('|').toStdString();
+            if (row.value(at).contains(QString::fromLatin1(c.title))) ++titled;
+            // A row is more than its title.
+            EXPECT_TRUE(std::any_of(row.begin(), row.end(), [&](const QString& cell) {
+                return !cell.isEmpty() && cell != row.value(at);
+            })) << row.join('|').toStdString();
+        }
+        EXPECT_GT(titled, 0);
+    }
 }
 
 TEST_F(ReportData, CommissaryAuthorizationAsCsvIsOnePersonARowUnderTheFormsLabels) {

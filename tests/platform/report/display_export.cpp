@@ -99,13 +99,13 @@ TEST_F(ExportOnScreen, ThePickedTypeDecidesTheFileAndItsExtension) {
     };
     const Case cases[] = {
         {0, "plain", true, "plain.pdf", "%PDF-"},
-        {1, "plain", false, "plain.csv", "Code,"},
+        {1, "plain", false, "plain.csv", "Descr"},
         {2, "plain", true, "plain.rtf", "{\\rtf"},
         // A dot inside a name is no extension.
-        {1, "OF-286 J. Smith", true, "OF-286 J. Smith.csv", "Code,"},
+        {1, "OF-286 J. Smith", true, "OF-286 J. Smith.csv", "Descr"},
         // An extension of one of the offered types, typed, is kept.
         {1, "typed.rtf", false, "typed.rtf", "{\\rtf"},
-        {0, "TYPED.CSV", true, "TYPED.CSV", "Code,"},
+        {0, "TYPED.CSV", true, "TYPED.CSV", "Descr"},
     };
     for (const Case& c : cases) {
         exportAs(c.type, QString::fromUtf8(c.typed), c.enter);
@@ -142,7 +142,7 @@ TEST_F(ExportOnScreen, AFileOfTheChosenTypeIsReplacedOnlyWhenTheUserSaysSo) {
         QTest::mouseClick(window.viewer()->findChild<QToolButton*>(QStringLiteral("tbExport")),
                           Qt::LeftButton);
         EXPECT_TRUE(asked.startsWith(QStringLiteral("kept.csv already exists"))) << asked;
-        EXPECT_EQ(head(path), answer == QDialogButtonBox::No ? QByteArray("old") : QByteArray("Code,"));
+        EXPECT_EQ(head(path), answer == QDialogButtonBox::No ? QByteArray("old") : QByteArray("Descr"));
     }
 }
 

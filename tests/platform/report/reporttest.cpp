@@ -9,6 +9,7 @@
 #include <QFileInfo>
 #include <QPrinter>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QStandardPaths>
 #include <QStringList>
 #include <QThread>
@@ -145,6 +146,16 @@ QString cellsDiffer(const std::vector<QStringList>& table, const std::vector<Csv
     for (const QStringList& row : table)
         out += row.join(QLatin1Char('|')) + QLatin1Char('\n');
     return out;
+}
+
+QString internalHeadings(const std::vector<QStringList>& table) {
+    if (table.empty()) return QString();
+    // A lower-case letter then a capital inside a word, or an underscore: "BeginDt", "group_field".
+    static const QRegularExpression internal(QStringLiteral("[a-z][A-Z]|_"));
+    QStringList found;
+    for (const QString& h : table.front())
+        if (h.contains(internal)) found << h;
+    return found.join(QLatin1Char('|'));
 }
 
 QString pdfInfo(const QString& pdfPath) {

@@ -48,6 +48,9 @@ struct CsvCell {
 // Empty when the table is ragged-free and every cell is as expected, else what differs and the
 // whole table.
 QString cellsDiffer(const std::vector<QStringList>& table, const std::vector<CsvCell>& cells);
+// The headings of a CSV table that read as a column's or formula's name (BeginDt, PrintKind,
+// group_field) rather than a word a user reads, joined by '|'; empty when none.
+QString internalHeadings(const std::vector<QStringList>& table);
 
 // Sets a formula as the programs do: the first field whose name in formula
 // syntax equals "{@" + name + "}" exactly; false when none.

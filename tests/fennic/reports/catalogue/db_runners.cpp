@@ -264,13 +264,15 @@ TEST_F(Runners, TheDailySummaryAsCsvIsATableWhoseTotalsFootAndWhoseCostsReadAsTy
     shown.exportTo(report::ExportFormat::DelimitedText, csv);
     const auto table = reporttest::csvTable(csv);
     ASSERT_FALSE(table.empty());
-    EXPECT_EQ(table[0].join('|').toStdString(), "Accounting Code|Kind|Day Cost|To Date Cost");
+    // The incident's title line is a column of its own, not a value under Accounting Code.
+    EXPECT_EQ(table[0].join('|').toStdString(), "Incident|Accounting Code|Kind|Day Cost|To Date Cost");
     // The code's total is its printed lines' sum (its rows' costs add to 12,445.68), and so are
     // the code's line and the total of the totals by code.
-    EXPECT_EQ(table[table.size() - 2].join('|').toStdString(), "P0A1B2|||12,445.69");
+    EXPECT_EQ(table[table.size() - 2].join('|').toStdString(), "|P0A1B2|||12,445.69");
     EXPECT_EQ(reporttest::cellsDiffer(
                   table, {{"Type 2 Crew", "To Date Cost", "12,345.67"},
                           {"Type 3 Engine", "Day Cost", "50.01"},
+                          {"Type 3 Engine", "Incident", "OR-BLU-001 Blue Ridge"},
                           {"Finance Overhead", "To Date Cost", "50.01"},
                           {"Finance Overhead", "Accounting Code", ""},
                           {"Code Total P0A1B2", "Day Cost", "12,445.69"},
