@@ -22,6 +22,7 @@
 #include <QLineEdit>
 #include <QPainter>
 #include <QPointer>
+#include <QScopedValueRollback>
 #include <QScreen>
 #include <QSignalBlocker>
 #include <QStyle>
@@ -484,9 +485,10 @@ void DataCombo::setText(const QString& text) {
     m_chosenKey = QVariant();
     // A text that no longer names the entry last picked (emptied, another entry loaded, a failed
     // pick's text put back) shows that entry no more: picking it again is a change, and is
-    // undone as one when it fails.
-    if (m_lastItem < 0 || m_lastItem >= m_list->rowCount() ||
-        formatValue(m_list->fieldValue(m_lastItem, m_list->listField()), {}) != text)
+    // undone as one when it fails. The pick's own handlers showing its entry their way (a time
+    // 0130 as 01:30) are the pick.
+    if (!m_inPickHandlers && (m_lastItem < 0 || m_lastItem >= m_list->rowCount() ||
+                              formatValue(m_list->fieldValue(m_lastItem, m_list->listField()), {}) != text))
         m_lastItem = -1;
     setCurrentIndex(-1);
     setEditText(text);
@@ -582,7 +584,10 @@ void DataCombo::picked(int row) {
     const QString shownBefore = textBeforeAction();
     m_textChange = {};
     m_pickRefused = false;
-    Q_EMIT itemChange();
+    {
+        const QScopedValueRollback<bool> handlers(m_inPickHandlers, true);
+        Q_EMIT itemChange();
+    }
     const bool refused = std::exchange(m_pickRefused, false);
     if ((ado::serverFailures() == failures && !refused && !failedInAction(this)) || m_lastItem != row) return;
     // What the pick meant to read could not be read (the link to the server lost, the server

@@ -179,6 +179,7 @@ private:
     bool m_textTyped = false;
     bool m_listChoiceUndone = false; // the open list's choice was undone as it was made
     bool m_pickRefused = false;      // a handler of the pick under way refused it
+    bool m_inPickHandlers = false;   // the pick's itemChange handlers are running
     QString m_shownText;
     quint64 m_actionOfText = 0; // the action that first changed the text from m_textBeforeAction
     QString m_textBeforeAction;

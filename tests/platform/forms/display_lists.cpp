@@ -208,6 +208,19 @@ TEST_F(States, TheEntryLastPickedPickedAgainOverAnotherIsAPick) {
     EXPECT_EQ(combo->text(), "CO");
 }
 
+// A pick whose handlers show its entry their own way in the box (a time 0130 as 01:30) is one
+// pick: its handlers run once, not again as its list closes.
+TEST_F(States, APickItsHandlersShowTheirWayIsOnePick) {
+    int changes = 0;
+    QObject::connect(combo, &DataCombo::itemChange, [&] {
+        ++changes;
+        combo->setText(combo->text().toLower());
+    });
+    testsupport::pickFromOpenList(combo, "CA");
+    QTest::qWait(50);
+    EXPECT_EQ(changes, 1);
+}
+
 // A list whose text column is out of sight, its rows showing other columns (the crew screen's
 // members, listed by name, kind and status under a text of them all): it opens as tall as its
 // rows, each in sight.
