@@ -56,7 +56,18 @@ void exclaim(const QString& text, const QString& title) {
 } // namespace
 
 Form6::Form6(QWidget* parent)
-    : QWidget(parent) {
+    : QWidget(parent)
+    // A pick or run that could not be read leaves the choice the window's next run goes by.
+    , m_guard(this, [this](forms::WindowState& s) {
+        RunState& state = State();
+        s.hold(m_requestText);
+        s.hold(m_resourceMode);
+        s.hold(state.gPersonID);
+        s.hold(state.gResourceID);
+        s.hold(state.gIncidentID);
+        s.hold(state.gPrintMode);
+        s.hold(state.gInvoiceID);
+    }) {
     setObjectName(QStringLiteral("Form6"));
     setWindowTitle(QStringLiteral("OF-288"));
     setAttribute(Qt::WA_DeleteOnClose);
@@ -114,7 +125,7 @@ Form6::Form6(QWidget* parent)
                                     QString::fromLatin1(captions[i]));
         printLayout->addWidget(optPrint[i]);
         connect(optPrint[i], &QRadioButton::clicked, this,
-                [this, i] { RunAction([&] { optPrint_Click(i); }); });
+                [this, i] { RunAction(m_guard, [&] { optPrint_Click(i); }); });
     }
     cbFinalFlag =
         forms::named(new QCheckBox(QStringLiteral("Final Invoice"), fraPrintOptions), "cbFinalFlag");
@@ -157,17 +168,18 @@ Form6::Form6(QWidget* parent)
         c->hide();
 
     connect(dbcRequestNums, &forms::DataCombo::itemChange, this,
-            [this] { RunAction([&] { dbcRequestNums_ItemChange(); }); });
+            [this] { RunAction(m_guard, [&] { dbcRequestNums_ItemChange(); }); });
     connect(dbcCrewNames, &forms::DataCombo::itemChange, this,
-            [this] { RunAction([&] { dbcCrewNames_ItemChange(); }); });
+            [this] { RunAction(m_guard, [&] { dbcCrewNames_ItemChange(); }); });
     connect(dbcPersons, &forms::DataCombo::itemChange, this,
-            [this] { RunAction([&] { dbcPersons_ItemChange(); }); });
-    connect(AllOption, &QRadioButton::clicked, this, [this] { RunAction([&] { AllOption_Click(); }); });
+            [this] { RunAction(m_guard, [&] { dbcPersons_ItemChange(); }); });
+    connect(AllOption, &QRadioButton::clicked, this,
+            [this] { RunAction(m_guard, [&] { AllOption_Click(); }); });
     connect(tdblInvoices, &forms::DataList::itemChange, this, [this] { tdblInvoices_RowChange(); });
-    connect(cmdReset, &QPushButton::clicked, this, [this] { RunAction([&] { cmdReset_Click(); }); });
+    connect(cmdReset, &QPushButton::clicked, this, [this] { RunAction(m_guard, [&] { cmdReset_Click(); }); });
     for (int i = 0; i < 2; ++i)
         connect(RunButton[i], &QPushButton::clicked, this,
-                [this, i] { RunAction([&] { RunButton_Click(i); }); });
+                [this, i] { RunAction(m_guard, [&] { RunButton_Click(i); }); });
 
     RunAction([&] { load(); });
 }

@@ -48,6 +48,17 @@ std::vector<testsupport::Press> pressesOf(QWidget* w) {
     return presses;
 }
 
+// The window as a clerk has it when the server goes: each list box that shows nothing chosen gets
+// its first row picked, the server there. A pick that empties the window's other choices before
+// its read fails is seen only where there are choices to lose. A list of one row is left for the
+// sweep's own pick: it has no other.
+void chooseFirstRows(QWidget* w) {
+    for (forms::DataCombo* combo : w->findChildren<forms::DataCombo*>())
+        if (combo->isVisibleTo(w) && combo->isEnabled() && combo->selectedRow() < 0 &&
+            combo->list()->rowCount() > 1)
+            testsupport::pickInOpenList(combo, 0);
+}
+
 // A report's parameter window as the viewer opens it, or null.
 QWidget* openReport(int number) {
     State().gReportNumber = number;
@@ -84,6 +95,7 @@ TEST_F(LostSweep, EveryWindowKeepsWhatItShowsWhenTheServerGoes) {
         server.restore();
         w = open();
         if (!w) continue;
+        chooseFirstRows(w);
         offenders << testsupport::sweepWindow(w, name, boxes, server, pressesOf(w));
         CloseViewerWindows();
     }
@@ -106,7 +118,10 @@ TEST_F(LostSweep, EveryWindowRefusedByTheServerKeepsWhatItShowsAndSaysWhyInWords
         CloseViewerWindows();
         offenders << testsupport::sweepRefused([number] { return openReport(number); },
                                                [](QWidget*) { CloseViewerWindows(); }, name, boxes, server,
-                                               pressesOf);
+                                               [](QWidget* w) {
+                                                   chooseFirstRows(w);
+                                                   return pressesOf(w);
+                                               });
     }
     testsupport::expectOnlyListed(offenders, kMet);
 }
