@@ -121,7 +121,10 @@ private:
         case QEvent::KeyRelease:
             // A box's or an open list's own keys and clicks leave the press that opened it going
             // on: its next steps (the same click reaching the box clicked) are not a new press.
-            // The press's event is gone once a release came: a later one may take its place.
+            // Only the press's own release ends it: the key that answered a box the press showed
+            // is let go once the box has gone, while the press still goes on to its widgets.
+            if (!releases(s_last, event)) return;
+            // The press's event is gone once its release came: a later one may take its place.
             s_last.event = nullptr;
             // Only the mouse's release ends a click: a key answering a box over it does not.
             if (event->type() == QEvent::MouseButtonRelease) s_last.released = true;
@@ -177,6 +180,18 @@ private:
                 else
                     guard->pressed();
             }
+    }
+
+    // Whether a release is the one of the press: its key, or its mouse button (any, for a click
+    // whose press was not seen yet).
+    static bool releases(const Press& press, const QEvent* event) {
+        if (!press.valid) return true;
+        if (press.byFocus) return event->type() == QEvent::MouseButtonRelease;
+        if (event->type() == QEvent::KeyRelease)
+            return press.key && (press.code & ~static_cast<int>(Qt::KeyboardModifierMask)) ==
+                                    static_cast<const QKeyEvent*>(event)->key();
+        return !press.key &&
+               (press.code & 0xffff) == static_cast<int>(static_cast<const QMouseEvent*>(event)->button());
     }
 
     static Press pressOf(QObject* receiver, QEvent* event) {

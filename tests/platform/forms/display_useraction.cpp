@@ -15,6 +15,7 @@
 #include <QGuiApplication>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMouseEvent>
 #include <QPushButton>
 
 #include <gtest/gtest.h>
@@ -79,6 +80,39 @@ INSTANTIATE_TEST_SUITE_P(Keys, BoxAnswered,
                                            testsupport::BoxAnswer{"Space", Qt::Key_Space},
                                            testsupport::BoxAnswer{"Escape", Qt::Key_Escape},
                                            testsupport::BoxAnswer{"click", Qt::Key_unknown, "OK"}));
+
+// A widget that hands its presses to a handler, and to its parent when the handler ignores them.
+struct Pressed : QWidget {
+    using QWidget::QWidget;
+    std::function<void(QMouseEvent*)> onPress;
+    void mousePressEvent(QMouseEvent* e) override {
+        if (onPress) onPress(e);
+    }
+};
+
+// The key that answered a box the press showed is let go once the box has gone, before the press
+// has reached every widget it goes to: the press goes on as the same action (a new one skipped
+// putting the window back and let a pick in the list it then opened stand).
+TEST_F(Window, AKeyLetGoAfterTheBoxItAnsweredLeavesThePressOneAction) {
+    testsupport::AnswerBoxes boxes({"Enter", Qt::Key_Return});
+    auto* outer = new Pressed(&form);
+    outer->setGeometry(10, 10, 300, 150);
+    auto* inner = new Pressed(outer);
+    inner->setGeometry(10, 10, 120, 60);
+    outer->show();
+    quint64 atInner = 0, atOuter = 0;
+    inner->onPress = [&](QMouseEvent* e) {
+        atInner = currentAction();
+        msgBox(QStringLiteral("Record saved."));
+        QTest::keyRelease(&form, Qt::Key_Return);
+        e->ignore();
+    };
+    outer->onPress = [&](QMouseEvent*) { atOuter = currentAction(); };
+    QTest::mouseClick(inner, Qt::LeftButton);
+    EXPECT_EQ(boxes.texts, QStringList{"Record saved."});
+    ASSERT_NE(atInner, 0u);
+    EXPECT_EQ(atOuter, atInner) << "the key let go began another action half-way through the press";
+}
 
 TEST_F(Window, AHandlerThatMeetsTheLossTwiceDoesNotOpenTheLinkAgainHalfWay) {
     testsupport::AnswerBoxes boxes({"Enter", Qt::Key_Return});
