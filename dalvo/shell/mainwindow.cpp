@@ -292,6 +292,8 @@ bool frmMain::eventFilter(QObject* watched, QEvent* event) {
     const QEvent::Type type = event->type();
     if (type != QEvent::MouseButtonPress && type != QEvent::MouseButtonDblClick && type != QEvent::KeyPress)
         return false;
+    // What follows is a step of the press's own action.
+    forms::pressSeen(watched, event);
     // A screen that could not read (the link lost, or its reads refused) reads again first.
     if (!gConnection || gRefreshing || Working || m_exiting) return false;
     // A message box's own buttons are no next action.
@@ -299,6 +301,9 @@ bool frmMain::eventFilter(QObject* watched, QEvent* event) {
     const auto* widget = qobject_cast<const QWidget*>(watched);
     if (!widget || widget->window() != this || !isVisible() || !asksServer(widget, event)) return false;
     if (!gConnection->LinkLost()) return !readUnboundAgain();
+    // The press's first step, the box it left checked as the focus moved, met the loss and said
+    // so: the press goes no further, and the link is tried again at the next one, not twice in one.
+    if (forms::failureToldInAction()) return true;
     DebugLog(QStringLiteral("the connection was lost: the next action opens it again"));
     return !openAgainAfterLoss();
 }

@@ -94,6 +94,7 @@ public:
     }
 
 protected:
+    friend void pressSeen(QObject* receiver, QEvent* event);
     bool eventFilter(QObject* watched, QEvent* event) override {
         // Filters installed since, as a window is built, would see a press before this one.
         if (event->type() == QEvent::Show && watched->isWidgetType() &&
@@ -104,8 +105,6 @@ protected:
         return false;
     }
 
-private:
-    using QObject::QObject;
     static void seen(QObject* receiver, QEvent* event) {
         if (!receiver || !event) return;
         switch (event->type()) {
@@ -152,6 +151,9 @@ private:
         begin(press.window,
               event->type() == QEvent::KeyPress && editsText(static_cast<const QKeyEvent*>(event)));
     }
+
+private:
+    using QObject::QObject;
 
     // A mouse press handed straight to a widget (not through its window) moves the focus before
     // any filter sees the press: the handlers of the focus leaving and arriving are its first
@@ -239,6 +241,10 @@ quint64 currentAction() {
 
 void beginAction() {
     ado::beginAction();
+}
+
+void pressSeen(QObject* receiver, QEvent* event) {
+    ActionWatch::seen(receiver, event);
 }
 
 bool focusArrives(const QObject* control, const QEvent* event) {

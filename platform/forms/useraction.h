@@ -4,8 +4,9 @@
 // it is made inside one of the kit's boxes (msgBox, inputBox, confirmBox, the common dialogs) or
 // on an open list or menu: those belong to the action that opened them, so the OK that answers a
 // box does not begin another. A mouse press that moves the focus begins its action as the focus
-// moves, however it reached the widget: the box it leaves is checked as a step of it. The data layer's action (ado::beginAction) follows this one: a
-// connection whose link was lost opens again only in a later action, never half-way through one.
+// moves, however it reached the widget: the box it leaves is checked as a step of it. The data layer's action
+// (ado::beginAction) follows this one: a connection whose link was lost opens again only in a later action,
+// never half-way through one.
 //
 // The guard runs a window's handlers as parts of the action: a handler that fails is told in
 // one box, and an action that failed before a server confirmed anything stored puts its window
@@ -26,6 +27,9 @@ namespace forms {
 quint64 currentAction();
 // Begins an action where no press does: a window the program opens by itself.
 void beginAction();
+// Begins the action of a press now unless the kit's watch has seen it already: for a filter of
+// presses that may see one before the watch does (one installed on the application since).
+void pressSeen(QObject* receiver, QEvent* event);
 
 // Whether a focus event is the focus coming to, or leaving, a control as a step of the user's. A
 // focus given back to the control that had it, as its window is active again (a box closed over

@@ -551,4 +551,21 @@ TEST_F(LostPicks, ACrewDayCommittedWhileTheServerIsStoppedIsToldAndStoredOnceItI
     EXPECT_TRUE(holds("(SELECT count(*) FROM personspost WHERE activitydt = '2024-08-05') = 2"));
 }
 
+// Personnel Search with the server stopped: a request number typed, then the list clicked. The box
+// left searches as the click moves the focus and says why; the click goes no further and tries the
+// server no second time (a second box said the same), and the box keeps the number as typed.
+TEST_F(LostPicks, AClickThatLeavesASearchBoxOnAStoppedServerSaysWhyOnce) {
+    QWidget* w = open("Filter", 0);
+    ASSERT_NE(w, nullptr);
+    auto* request = child<forms::MaskedEdit>(w, "mskPersonnel(0)");
+    stopServer();
+    testsupport::clickAt(request);
+    testsupport::typeKeys("7");
+    testsupport::clickAt(child<QWidget>(w, "dbgPersonnel"));
+    QTest::qWait(200);
+    QApplication::processEvents();
+    expectToldOnce("the server EMBERS\\CORVANE");
+    EXPECT_EQ(request->text(), "7");
+}
+
 } // namespace
