@@ -13,6 +13,7 @@
 #include <QMenuBar>
 #include <QMetaMethod>
 #include <QPointer>
+#include <QTabBar>
 
 #include <exception>
 #include <utility>
@@ -36,7 +37,7 @@ int sharedDepth(const QWidget* a, const QWidget* b) {
 // The Alt letters typed in a child window. The child windows are no windows of their own, so
 // their buttons' letters and the menu bar's would share one shortcut map, each press going to
 // another. The menu bar's letter opens its menu, as the user expects of a menu bar; any other
-// letter goes to the child's control of that letter (a button, or a caption naming a box): of
+// letter goes to the child's control of that letter (a button, a caption naming a box, a page): of
 // several, the ones nearest the focus (Save in the frame being typed into rather than Search
 // beside it); several equally near take the keyboard in turn, unpressed.
 class AltLetters : public QObject {
@@ -53,10 +54,11 @@ protected:
             auto* key = static_cast<QKeyEvent*>(event);
             const QKeySequence letter = childLetter(watched, *key);
             if (letter.isEmpty()) return false;
-            // A letter of the menu bar's alone is the menu bar's own.
+            // A letter of the menu bar's alone is the menu bar's own, as a page's alone is its tab's.
             const auto [target, press] = childTarget(watched, letter);
-            if (!target) return false;
+            if (!target && !pageHas(letter)) return false;
             m_item = menuItem(letter);
+            if (!m_item && !target) return false;
             m_target = m_item ? nullptr : target;
             m_press = press;
             // Taken from the shortcuts; done as its key press arrives.
@@ -121,6 +123,17 @@ private:
             QKeyEvent down(QEvent::KeyPress, Qt::Key_Down, Qt::NoModifier);
             QCoreApplication::sendEvent(menu, &down);
         }
+    }
+
+    // Whether a page of the active child window's tabs has the letter.
+    bool pageHas(const QKeySequence& letter) const {
+        QMdiSubWindow* sub = m_window->area()->activeSubWindow();
+        for (QTabBar* tabs : sub->findChildren<QTabBar*>())
+            if (tabs->isVisible())
+                for (int i = 0; i < tabs->count(); ++i)
+                    if (tabs->isTabEnabled(i) && QKeySequence::mnemonic(tabs->tabText(i)) == letter)
+                        return true;
+        return false;
     }
 
     std::pair<QWidget*, bool> childTarget(QObject* receiver, const QKeySequence& letter) const {

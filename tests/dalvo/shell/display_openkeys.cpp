@@ -13,6 +13,9 @@
 #include <QApplication>
 #include <QGuiApplication>
 #include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenuBar>
+#include <QTabWidget>
 #include <QTest>
 
 #include <vector>
@@ -72,6 +75,49 @@ TEST_P(OpenKeys, AScreenOpenedFromTheMenuTakesTheKeysInItsFirstBox) {
         main.CloseChildForms();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
+}
+
+// Alt and a menu's letter opens that menu though a page of the screen has the same letter: on the
+// Debits screen Alt+P the Personnel menu and Alt+C the Contracts menu, each pressed twice, the page
+// shown left as it was.
+TEST_P(OpenKeys, AMenusLetterOpensTheMenuOverAPageOfTheSameLetter) {
+    frmMain main;
+    main.show();
+    QApplication::setActiveWindow(&main);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&main));
+    pressKey(Qt::Key_P, Qt::AltModifier);
+    ASSERT_TRUE(QTest::qWaitFor([] { return QApplication::activePopupWidget() != nullptr; }));
+    pressKey(Qt::Key_D);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !main.area()->subWindowList().isEmpty(); }));
+    auto* pages = main.area()->findChild<QTabWidget*>(QStringLiteral("TabDebits"));
+    ASSERT_NE(pages, nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([&main] {
+        return main.area()->activeSubWindow() &&
+               main.area()->activeSubWindow()->isAncestorOf(QApplication::focusWidget());
+    })) << focusName();
+    const int page = pages->currentIndex();
+    const struct {
+        Qt::Key letter;
+        const char* menu;
+    } cases[] = {{Qt::Key_P, "mnuPersonnel"}, {Qt::Key_C, "mnuContracts"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.menu);
+        for (int round = 0; round < 2; ++round) {
+            pressKey(c.letter, Qt::AltModifier);
+            EXPECT_TRUE(QTest::qWaitFor([&c] {
+                QWidget* menu = QApplication::activePopupWidget();
+                return menu && menu->objectName() == QLatin1String(c.menu);
+            })) << "press "
+                << round + 1 << ": no menu opened";
+            EXPECT_EQ(pages->currentIndex(), page) << "press " << round + 1 << " turned the page";
+            for (int i = 0; i < 3 && (QApplication::activePopupWidget() || main.menuBar()->activeAction());
+                 ++i)
+                pressKey(Qt::Key_Escape);
+            ASSERT_EQ(QApplication::activePopupWidget(), nullptr);
+        }
+    }
+    main.CloseChildForms();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
 } // namespace
