@@ -3,11 +3,15 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QButtonGroup>
+#include <QDialog>
 #include <QEvent>
 #include <QFocusEvent>
+#include <QKeyEvent>
+#include <QMainWindow>
 #include <QPainter>
 #include <QPointer>
 #include <QProxyStyle>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QStyleOptionButton>
 
@@ -59,6 +63,33 @@ public:
     }
 };
 
+// Enter that no box took, reaching a window of its own (a dialog does this itself), presses the
+// window's one default button, as it looks it will.
+class EnterPressesDefault : public QObject {
+public:
+    using QObject::QObject;
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() != QEvent::KeyPress) return false;
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if ((key->key() != Qt::Key_Return && key->key() != Qt::Key_Enter) ||
+            (key->modifiers() & ~Qt::KeypadModifier))
+            return false;
+        auto* window = qobject_cast<QWidget*>(watched);
+        if (!window || !window->isWindow() || qobject_cast<QDialog*>(window) ||
+            qobject_cast<QMainWindow*>(window))
+            return false;
+        QPushButton* chosen = nullptr;
+        for (QPushButton* b : window->findChildren<QPushButton*>())
+            if (b->isDefault() && b->window() == window && b->isVisible() && b->isEnabled()) {
+                if (chosen) return false;
+                chosen = b;
+            }
+        if (!chosen) return false;
+        chosen->click();
+        return true;
+    }
+};
+
 } // namespace
 
 void showKeyboardFocus() {
@@ -67,6 +98,7 @@ void showKeyboardFocus() {
     if (filter || !app) return;
     filter = new TabToChosenOption(app);
     app->installEventFilter(filter);
+    app->installEventFilter(new EnterPressesDefault(app));
     QApplication::setStyle(new FocusFrameStyle);
 }
 

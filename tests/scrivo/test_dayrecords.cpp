@@ -278,6 +278,21 @@ TEST_F(DayRunTest, ExcessHoursTotalOfThousandsReadsWithItsSeparators) {
               "");
 }
 
+// Enter in a box runs the report, as Run Report's look as the default button says.
+TEST_F(DayRunTest, EnterInABoxRunsTheReport) {
+    testsupport::TestDialogScript script;
+    Form5* w = open<Form5>(5);
+    w->show();
+    w->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(w));
+    testsupport::clickAt(w->ExcessHrs);
+    testsupport::typeKeys("12");
+    ASSERT_EQ(ViewerWindow(1), nullptr);
+    testsupport::pressKey(Qt::Key_Return);
+    EXPECT_NE(ViewerWindow(1), nullptr);
+    EXPECT_EQ(leftRows(), 0);
+}
+
 TEST_F(DayRunTest, MessagesWhenNothingIsFoundOrNothingIsOver) {
     testsupport::TestDialogScript script;
     Form5* w = open<Form5>(5);
