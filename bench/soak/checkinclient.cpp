@@ -83,7 +83,9 @@ private:
                                              : QStringLiteral("SOAK CREW %1 %2").arg(a.index).arg(n));
             f->txt_NumPersonnel->setText(person ? QStringLiteral("1") : QStringLiteral("20"));
             out.data << QStringLiteral("key=resources:requestnumber=") + request;
-            if (!tovan::SaveResource(tovan::gEntryMode)) {
+            // A save whose commit the server confirmed and whose reads after it met the loss is
+            // stored: the window shows the resource in edit mode, and its user was told so.
+            if (!tovan::SaveResource(tovan::gEntryMode) && !ado::actionStored()) {
                 out.ok = '0';
                 out.cause = cause();
                 return out;

@@ -225,6 +225,8 @@ void Client::act(const QString& kind, const std::function<Outcome()>& body) {
     t.start();
     Outcome out;
     lastBox().clear();
+    // As a click begins one: what the action stored, and the words of a loss, are its own.
+    ado::beginAction();
     if (!corvane::Security().Reopen()) {
         out.ok = '0';
         out.cause = QStringLiteral("server-lost");

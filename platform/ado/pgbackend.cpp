@@ -7,11 +7,15 @@
 
 #include <QCoreApplication>
 #include <QDateTime>
+#include <QElapsedTimer>
 #include <QRegularExpression>
 #include <QSet>
+#include <QThread>
 #include <QTimeZone>
+#include <cstring>
 #include <libpq-fe.h>
 #include <poll.h>
+#include <vector>
 
 namespace ado::detail {
 
@@ -390,8 +394,17 @@ public:
             return false;
         }
         if (level > 1) return command("RELEASE SAVEPOINT ado_" + QByteArray::number(level));
+        // The transaction's number, to ask the server whether it committed should the link go
+        // before the commit's answer; none when it wrote nothing.
+        PGresult* id = PQexec(m_conn, "SELECT txid_current_if_assigned()");
+        if (!resultOk(id)) return false;
+        m_committing = PQgetisnull(id, 0, 0) ? QByteArray("-") : QByteArray(PQgetvalue(id, 0, 0));
+        PQclear(id);
         const Unconfirmed unconfirmed(*this, true);
-        if (!command("COMMIT")) return false;
+        const bool ok = command("COMMIT");
+        const bool stored = ok || m_committing == "stored";
+        m_committing.clear();
+        if (!stored) return false;
         unconfirmed.confirmed();
         return true;
     }
@@ -526,6 +539,51 @@ private:
         bool m_on;
     };
 
+    enum class CommitOutcome { Committed, RolledBack, Unknown };
+
+    // Whether the transaction numbered `xid` ("-": one that wrote nothing) committed, asked on a
+    // session of its own as its answer went with the link. A server restarting is waited for a
+    // moment; one still away leaves the outcome unknown.
+    CommitOutcome outcomeOf(const QByteArray& xid) {
+        if (xid == "-") return CommitOutcome::RolledBack;
+        PQconninfoOption* options = PQconninfo(m_conn);
+        if (!options) return CommitOutcome::Unknown;
+        std::vector<const char*> keys, values;
+        for (const PQconninfoOption* o = options; o->keyword; ++o) {
+            if (!o->val || !*o->val || std::strcmp(o->keyword, "connect_timeout") == 0) continue;
+            keys.push_back(o->keyword);
+            values.push_back(o->val);
+        }
+        keys.push_back("connect_timeout");
+        values.push_back("2");
+        keys.push_back(nullptr);
+        values.push_back(nullptr);
+        CommitOutcome outcome = CommitOutcome::Unknown;
+        QElapsedTimer clock;
+        clock.start();
+        for (bool asking = true; asking && clock.elapsed() < 3000;) {
+            PGconn* side = PQconnectdbParams(keys.data(), values.data(), 0);
+            if (PQstatus(side) == CONNECTION_OK) {
+                const char* params[] = {xid.constData()};
+                PGresult* res = PQexecParams(side, "SELECT txid_status($1::bigint)", 1, nullptr, params,
+                                             nullptr, nullptr, 0);
+                const QByteArray status =
+                    PQresultStatus(res) == PGRES_TUPLES_OK && PQntuples(res) == 1 && !PQgetisnull(res, 0, 0)
+                        ? QByteArray(PQgetvalue(res, 0, 0))
+                        : QByteArray();
+                PQclear(res);
+                if (status == "committed") outcome = CommitOutcome::Committed;
+                if (status == "aborted") outcome = CommitOutcome::RolledBack;
+                // Still in progress: the ended session has not finished going yet.
+                asking = status == "in progress";
+            }
+            PQfinish(side);
+            if (asking) QThread::msleep(100);
+        }
+        PQconninfoFree(options);
+        return outcome;
+    }
+
     // Reads what the server sent since the last statement: a session it has ended already (a
     // stop, a restart) is found closed here, and cannot store the statement about to go. Its
     // farewell and the end of the socket may take a read each.
@@ -638,11 +696,23 @@ private:
             state == "57P02" || state == "57P03") {
             m_lost = true;
             if (res) PQclear(res);
+            bool unconfirmed = m_unconfirmed;
+            if (unconfirmed && !m_committing.isEmpty()) {
+                const CommitOutcome outcome = outcomeOf(m_committing);
+                if (outcome == CommitOutcome::Committed) {
+                    // Stored: the caller goes on as after any commit, and its next statement finds
+                    // the link lost.
+                    m_committing = "stored";
+                    m_owner.linkLost();
+                    return false;
+                }
+                unconfirmed = outcome == CommitOutcome::Unknown;
+            }
             // Said in words, without the driver's: the server may have stored changes it did not
             // confirm, and saying they failed would invite the user to enter them twice.
-            m_owner.addError(err::ProviderFailed, lostLinkText(m_owner, m_unconfirmed),
+            m_owner.addError(err::ProviderFailed, lostLinkText(m_owner, unconfirmed),
                              native::CommunicationLink,
-                             m_unconfirmed ? QStringLiteral("08007") : QStringLiteral("08S01"), source());
+                             unconfirmed ? QStringLiteral("08007") : QStringLiteral("08S01"), source());
             m_owner.linkLost();
             return false;
         }
@@ -1090,6 +1160,7 @@ private:
     PGconn* m_conn = nullptr;
     bool m_lost = false;
     bool m_unconfirmed = false; // a commit or a write outside a transaction is under way
+    QByteArray m_committing;    // the number of the transaction a commit under way ends
     QString m_database;
     Oid m_citext = 0;
     QHash<Oid, Domain> m_domains;

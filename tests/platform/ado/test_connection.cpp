@@ -285,11 +285,12 @@ TEST_F(ConnectionTest, ALinkLostUnderACommitSaysTheChangesMayHaveBeenStored) {
                     rs->AddNew({"n"}, {1});
          },
          "08007"},
+        // The server is asked afterwards: the session ended inside the commit, which rolled back.
         {"the commit",
          [](ado::Connection& c) {
              return c.BeginTrans() && c.Execute("INSERT INTO cut_at_commit VALUES (1)") && c.CommitTrans();
          },
-         "08007"},
+         "08S01"},
         // A procedure's own statements may have written and committed.
         {"a procedure outside a transaction",
          [](ado::Connection& c) { return bool(c.Execute("cut_proc", nullptr, CommandType::StoredProc)); },
