@@ -4,9 +4,9 @@
 // it is made inside one of the kit's boxes (msgBox, inputBox, confirmBox, the common dialogs) or
 // on an open list or menu: those belong to the action that opened them, so the OK that answers a
 // box does not begin another. A mouse press that moves the focus begins its action as the focus
-// moves, however it reached the widget: the box it leaves is checked as a step of it. The data layer's action
-// (ado::beginAction) follows this one: a connection whose link was lost opens again only in a later action,
-// never half-way through one.
+// moves, however it reached the widget: the box it leaves is checked as a step of it. The data
+// layer's action (ado::beginAction) follows this one: a connection whose link was lost opens
+// again only in a later action, never half-way through one.
 //
 // The guard runs a window's handlers as parts of the action: a handler that fails is told in
 // one box, and an action that failed before a server confirmed anything stored puts its window
