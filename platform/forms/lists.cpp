@@ -791,6 +791,26 @@ private:
     QComboBox* m_list;
 };
 
+// A list's words that it could not be read, over its rows' place however that is laid out (the
+// list of a window marked before it was first shown has no height yet).
+class UnreadMark : public QLabel {
+public:
+    explicit UnreadMark(QWidget* viewport)
+        : QLabel(unreadListText(), viewport) {
+        setObjectName(QStringLiteral("unreadMark"));
+        setAlignment(Qt::AlignCenter);
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+        resize(viewport->size());
+        viewport->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Resize) resize(static_cast<QWidget*>(watched)->size());
+        return false;
+    }
+};
+
 void showUnread(QComboBox* list, bool unread) {
     if (unread == list->property(kUnread).toBool()) {
         if (unread) fitUnread(list);
@@ -835,11 +855,7 @@ void markListsUnread(QWidget* window, bool unread) {
             continue;
         }
         if (mark) continue;
-        mark = new QLabel(unreadListText(), view->viewport());
-        mark->setObjectName(QStringLiteral("unreadMark"));
-        mark->setAlignment(Qt::AlignCenter);
-        mark->setAttribute(Qt::WA_TransparentForMouseEvents);
-        mark->resize(view->viewport()->size());
+        mark = new UnreadMark(view->viewport());
         mark->show();
         const QPointer<QLabel> guarded(mark);
         const auto filled = [guarded, model] {
@@ -903,14 +919,15 @@ void chooseAgain(QAbstractItemView* view, const QPersistentModelIndex& shown) {
     QTimer::singleShot(0, view, choose);
 }
 
-void markListsUnread(QWidget* window, bool unread, bool again) {
+void markListsUnread(QWidget* window, bool unread, bool again, std::function<void()> more) {
     markListsUnread(window, unread);
     if (!unread || !again || !window) return;
     const QPointer<QWidget> guarded(window);
-    readAgainAtNextPress(window, [guarded] {
+    readAgainAtNextPress(window, [guarded, more = std::move(more)] {
         if (!guarded) return;
         for (DataControl* d : guarded->findChildren<DataControl*>())
             if (!d->recordset()) d->refresh();
+        if (more) more();
     });
 }
 

@@ -16,6 +16,7 @@
 class QAbstractItemView;
 class QKeyEvent;
 
+#include <functional>
 #include <optional>
 
 namespace forms {
@@ -238,7 +239,7 @@ private:
 };
 // The same, and the data controls under the window that could not be read are read again at its
 // next press that asks the server (readAgainAtNextPress), and at each such press after until
-// they are read.
-void markListsUnread(QWidget* window, bool unread, bool again);
+// they are read; `more`, the window's reads of its own beside them, after them.
+void markListsUnread(QWidget* window, bool unread, bool again, std::function<void()> more = {});
 
 } // namespace forms

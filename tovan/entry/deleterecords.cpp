@@ -14,6 +14,7 @@
 #include "tovan/frame/globals.h"
 #include "tovan/frame/mainwindow.h"
 #include "tovan/frame/options.h"
+#include "tovan/frame/smallwindows.h"
 #include "tovan/frame/tableview.h"
 
 #include <QApplication>
@@ -95,11 +96,7 @@ frmDeleteRec::frmDeleteRec(const QString& caption, QWidget* parent)
     });
     connect(Command1[1], &QPushButton::clicked, this, &QDialog::reject);
     resize(forms::twipsToPixelsX(3285, this), forms::twipsToPixelsY(1500, this));
-    if (frmMain* main = MainForm()) {
-        const QRect m = main->frameGeometry();
-        move(std::max(0, m.left() + (m.width() - width()) / 2),
-             std::max(0, m.top() + (m.height() - height()) / 2));
-    }
+    CentreOver(this);
 }
 
 void DeleteRecords() {

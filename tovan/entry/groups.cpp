@@ -14,6 +14,7 @@
 #include "platform/vb/value.h"
 #include "tovan/frame/globals.h"
 #include "tovan/frame/mainwindow.h"
+#include "tovan/frame/smallwindows.h"
 
 #include <QCloseEvent>
 #include <QGridLayout>
@@ -226,6 +227,13 @@ void frmGroups::cmd_Click(int index) {
             groupsSay(gCheckinConnection->Errors().Description());
     }
     dat_components->refresh();
+}
+
+void frmGroups::showEvent(QShowEvent* event) {
+    // Placed once at the size it shows at: its resource list and marks widen it as it is laid out.
+    if (!m_placed) CentreOver(this);
+    m_placed = true;
+    QWidget::showEvent(event);
 }
 
 void frmGroups::closeEvent(QCloseEvent* event) {

@@ -17,6 +17,7 @@
 #include "tovan/frame/globals.h"
 #include "tovan/frame/lookups.h"
 #include "tovan/frame/mainwindow.h"
+#include "tovan/frame/smallwindows.h"
 #include "tovan/frame/tableview.h"
 
 #include <QCloseEvent>
@@ -45,14 +46,6 @@ QString startDateText(const QString& typed) {
         return typed.left(2) + QLatin1Char('/') + typed.mid(2, 2) + QLatin1Char('/') +
                QString::number(QDate::currentDate().year());
     return typed;
-}
-
-void placeCentred(QWidget* w) {
-    if (frmMain* main = MainForm()) {
-        const QRect m = main->frameGeometry();
-        w->move(std::max(0, m.left() + (m.width() - w->width()) / 2),
-                std::max(0, m.top() + (m.height() - w->height()) / 2));
-    }
 }
 
 } // namespace
@@ -190,7 +183,7 @@ frmIncidents::frmIncidents(QWidget* parent)
                                         {grd_incidents->cellValue(0, 5)});
         dat_accounting->refresh();
     }
-    placeCentred(this);
+    CentreOver(this);
 }
 
 frmIncidents::~frmIncidents() {

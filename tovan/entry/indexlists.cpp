@@ -12,6 +12,7 @@
 #include "tovan/frame/globals.h"
 #include "tovan/frame/lookups.h"
 #include "tovan/frame/mainwindow.h"
+#include "tovan/frame/smallwindows.h"
 
 #include <QGridLayout>
 #include <QLabel>
@@ -96,11 +97,7 @@ frmIndexLists::frmIndexLists(QWidget* parent)
     preview->keyPress = [](int& ascii) {
         if (ascii >= 'a' && ascii <= 'z') ascii -= 32;
     };
-    if (frmMain* main = MainForm()) {
-        const QRect m = main->frameGeometry();
-        move(std::max(0, m.left() + (m.width() - width()) / 2),
-             std::max(0, m.top() + (m.height() - height()) / 2));
-    }
+    CentreOver(this);
 }
 
 frmIndexLists::~frmIndexLists() {

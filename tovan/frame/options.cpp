@@ -91,7 +91,10 @@ frmOptions* ShowOptions() {
         g_options = new frmOptions(MainForm());
         g_options->setAttribute(Qt::WA_DeleteOnClose);
     }
-    forms::markListsUnread(g_options, reads.failed(), true);
+    const QPointer<frmOptions> options(g_options);
+    forms::markListsUnread(g_options, reads.failed(), true, [options] {
+        if (options && !options->quickStatsKindsRead()) options->readQuickStatsKinds();
+    });
     g_options->show();
     g_options->raise();
     return g_options;
@@ -392,10 +395,8 @@ void frmOptions::load() {
     grd_kind->setRowSource(dat_kind->rows());
     m_fieldList->setRowSource(dat_fields->rows());
 
-    if (frmMain* main = MainForm()) {
-        adjustSize();
-        move(CentredOver(main->frameGeometry(), size()).topLeft());
-    }
+    adjustSize();
+    CentreOver(this);
     const CheckinSettings& s = gCheckinSettings;
     turnOn(s.mode == QLatin1String("inc") ? Option1[1] : Option1[0]);
     turnOn(s.mult_inc == QLatin1String("one") ? Option2[0] : Option2[1]);
@@ -419,17 +420,8 @@ void frmOptions::load() {
     opt_checkin_date[s.checkin_date == QLatin1String("system") ? 0 : 1]->setChecked(true);
     txt_default_printer->setEditText(s.default_prt);
 
-    auto rs = ado::Recordset::create();
-    if (rs->Open(QStringLiteral(
-                     "select KindDesc from l_kind,quickstats where quickstats.KindCode = l_kind.KindCode"),
-                 gCheckinConnection, ado::CursorType::ForwardOnly, ado::LockType::ReadOnly)) {
-        for (int row = 1; row <= 10 && !rs->Eof(); ++row, rs->MoveNext())
-            m_kinds->setValue(row, 1, rs->Value(0));
-        rs->Close();
-    } else {
-        optionsSay(rs->Errors().Description());
-    }
-    m_kindRows->reload();
+    QString error;
+    if (!readQuickStatsKinds(&error)) optionsSay(error);
 
     cbo_fontname->setEditText(s.fontname);
     txt_FirstFontSize->setText(SettingNumberText(s.fontsize1));
@@ -454,6 +446,27 @@ void frmOptions::load() {
     // Shown greyed: nothing on it works yet.
     tabs->setTabEnabled(2, false);
     m_loading = false;
+}
+
+bool frmOptions::readQuickStatsKinds(QString* error) {
+    auto rs = ado::Recordset::create();
+    m_kindsRead = rs->Open(
+        QStringLiteral("select KindDesc from l_kind,quickstats where quickstats.KindCode = l_kind.KindCode"),
+        gCheckinConnection, ado::CursorType::ForwardOnly, ado::LockType::ReadOnly);
+    if (!m_kindsRead) {
+        if (error) *error = rs->Errors().Description();
+        // No rows rather than ten empty ones, which would read as no kind chosen.
+        grd_quickstats->setRowSource(nullptr);
+        return false;
+    }
+    for (int row = 1; row <= 10; ++row) {
+        m_kinds->setValue(row, 1, rs->Eof() ? QVariant() : rs->Value(0));
+        if (!rs->Eof()) rs->MoveNext();
+    }
+    rs->Close();
+    m_kindRows->reload();
+    grd_quickstats->setRowSource(m_kindRows);
+    return true;
 }
 
 void frmOptions::modeChosen(bool incident) {
@@ -500,6 +513,8 @@ bool frmOptions::readNumbers(std::array<float, 4>* numbers) {
 }
 
 void frmOptions::storeQuickStatsKinds() {
+    // Kinds never read are not written over.
+    if (!m_kindsRead) return;
     // The table is rewritten whole or not at all.
     ado::Transaction transaction(gCheckinConnection);
     if (!transaction.ok()) {

@@ -66,6 +66,9 @@ public:
 
     // The quick-statistics kinds as the dialog holds them (rows 1 to 10).
     forms::XArray& quickStatsKinds() { return *m_kinds; }
+    // Reads the kinds stored; false when they could not be read (the grid then shows none).
+    bool readQuickStatsKinds(QString* error = nullptr);
+    bool quickStatsKindsRead() const { return m_kindsRead; }
     // OK (0), Apply (1), Cancel (2).
     void ButtonClick(int index);
     // True after OK or Apply found a port it could not open.
@@ -94,6 +97,7 @@ private:
     forms::GridDropDown* m_fieldList = nullptr;
     bool m_keepOpen = false;
     bool m_loading = false;
+    bool m_kindsRead = false;
 };
 
 // Tools, Options: the dialog, modeless and owned by the main window.

@@ -22,18 +22,18 @@ QLabel* label(QWidget* parent, const QString& text, bool centred, const QString&
     return l;
 }
 
-void centre(QWidget* window) {
-    frmMain* main = MainForm();
-    if (!main) return;
-    window->move(CentredOver(main->frameGeometry(), window->size()).topLeft());
-}
-
 } // namespace
 
 QRect CentredOver(const QRect& main, const QSize& own) {
     const int top = std::max(0, main.top() + (main.height() - own.height()) / 2);
     const int left = std::max(0, main.left() + (main.width() - own.width()) / 2);
     return {QPoint(left, top), own};
+}
+
+void CentreOver(QWidget* window, const QWidget* over) {
+    if (!over) over = MainForm();
+    if (!over) return;
+    window->move(CentredOver(over->frameGeometry(), window->size()).topLeft());
 }
 
 QString ProgramVersionText(const QString& release) {
@@ -67,7 +67,7 @@ frmAbout::frmAbout(QWidget* parent)
     connect(close, &QPushButton::clicked, this, &QDialog::accept);
     v->addWidget(close);
     resize(forms::twipsToPixelsX(3015, this), forms::twipsToPixelsY(2505, this));
-    centre(this);
+    CentreOver(this);
 }
 
 frmScanning::frmScanning(QWidget* parent)
@@ -90,7 +90,7 @@ frmScanning::frmScanning(QWidget* parent)
                              "contact the Tovan support desk listed in \"Help, Support\"."),
               false));
     resize(forms::twipsToPixelsX(3015, this), forms::twipsToPixelsY(2760, this));
-    centre(this);
+    CentreOver(this);
 }
 
 frmNoGo::frmNoGo(QWidget* parent)

@@ -11,6 +11,9 @@ namespace tovan {
 
 // Where a window of this size opens centred over the main window; never above or left of 0.
 QRect CentredOver(const QRect& main, const QSize& own);
+// Moves a window to the middle of another (the main window, when null): top and left never
+// above or left of 0.
+void CentreOver(QWidget* window, const QWidget* over = nullptr);
 
 class frmAbout : public QDialog {
     Q_OBJECT

@@ -15,6 +15,7 @@
 #include "platform/vb/datetime.h"
 #include "tovan/frame/globals.h"
 #include "tovan/frame/mainwindow.h"
+#include "tovan/frame/smallwindows.h"
 #include "tovan/frame/tableview.h"
 #include "tovan/reports/customoutput.h"
 #include "tovan/reports/designreports.h"

@@ -12,6 +12,7 @@
 #include "platform/forms/widgets.h"
 #include "tovan/frame/globals.h"
 #include "tovan/frame/mainwindow.h"
+#include "tovan/frame/smallwindows.h"
 #include "tovan/frame/tableview.h"
 #include "tovan/reports/customoutput.h"
 #include "tovan/reports/customreports.h"
@@ -70,13 +71,6 @@ void showDatabaseError(const QString& description) {
 }
 
 } // namespace
-
-void CentreOver(QWidget* window, const QWidget* over) {
-    if (!over) return;
-    const QRect o = over->frameGeometry();
-    window->move(std::max(0, o.left() + (o.width() - window->width()) / 2),
-                 std::max(0, o.top() + (o.height() - window->height()) / 2));
-}
 
 frmDesignReports::frmDesignReports(QWidget* parent)
     : QWidget(parent, Qt::Window) {

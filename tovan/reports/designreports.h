@@ -89,7 +89,4 @@ public:
 frmDesignReports* ShowDesignReports();
 frmDesignReports* DesignReportsForm();
 
-// Centres a window over another: top and left never below 0.
-void CentreOver(QWidget* window, const QWidget* over);
-
 } // namespace tovan

@@ -17,6 +17,7 @@
 #include "platform/vb/datetime.h"
 #include "tovan/frame/globals.h"
 #include "tovan/frame/mainwindow.h"
+#include "tovan/frame/smallwindows.h"
 #include "tovan/frame/tableview.h"
 #include "tovan/reports/checkout.h"
 #include "tovan/reports/customoutput.h"

@@ -206,6 +206,44 @@ TEST_F(MaintenanceTest, GroupsResourceListShowsWordsAndWholeKinds) {
     w->close();
 }
 
+// Groups opened while the server is away: it stands over the middle of the main window, as the
+// other windows open, and every list it could not read says so, its resource list too (it opened
+// in the screen's corner, the resource list blank as if no resource were checked in). The server
+// back, a press in it reads them.
+TEST_F(MaintenanceTest, GroupsOpenedOnALostServerOpenCentredAndMarkTheirLists) {
+    MainForm()->setGeometry(120, 90, 1000, 680);
+    MainForm()->show();
+    testsupport::TestDialogScript script;
+    QPointer<frmGroups> w;
+    {
+        const testsupport::ServerAway away(db);
+        script.answer(forms::Answer::OK);
+        w = ShowGroups();
+        QApplication::processEvents();
+        ASSERT_TRUE(w);
+        ASSERT_EQ(script.shown().size(), 1u);
+        EXPECT_TRUE(script.last().text.contains("was lost")) << script.last().text.toStdString();
+        const QPoint offset = w->frameGeometry().center() - MainForm()->frameGeometry().center();
+        EXPECT_LE(offset.manhattanLength(), 40) << offset.x() << "," << offset.y();
+        EXPECT_EQ(w->grd_resources->rowCount(), 0);
+        const auto* mark = w->grd_resources->viewport()->findChild<QLabel*>(QStringLiteral("unreadMark"));
+        ASSERT_NE(mark, nullptr) << "the resource list shows no mark";
+        EXPECT_TRUE(mark->isVisible());
+        EXPECT_EQ(mark->text(), forms::unreadListText());
+        // Over the whole list as it shows, its words whole.
+        EXPECT_EQ(mark->geometry(), w->grd_resources->viewport()->rect());
+        EXPECT_TRUE(forms::listMarkedUnread(w->TDBGroup));
+        EXPECT_TRUE(forms::listMarkedUnread(w->txt_Kind));
+    }
+    QApplication::setActiveWindow(w);
+    QTest::mouseClick(w->Toolbar1->widgetForAction(w->Toolbar1->button(3)), Qt::LeftButton);
+    QApplication::processEvents();
+    EXPECT_EQ(w->grd_resources->rowCount(), 3);
+    EXPECT_EQ(w->grd_resources->viewport()->findChild<QLabel*>(QStringLiteral("unreadMark")), nullptr);
+    EXPECT_FALSE(forms::listMarkedUnread(w->TDBGroup));
+    w->close();
+}
+
 TEST_F(MaintenanceTest, GroupsAttachAndRemoveComponents) {
     db.exec("UPDATE resources SET parentid = -1 WHERE resourceid = 102");
     db.exec("INSERT INTO resources (resourceid, incidentid, requestnumber, name, kindcode, status, parentid) "
@@ -300,23 +338,24 @@ TEST_F(MaintenanceTest, GroupsKindPickedAsTheServerGoesKeepsTheKindAndTheList) {
                           list->visualRect(list->model()->index(row, 0)).center());
         QTest::qWait(50);
     };
-    testsupport::endSessions(db);
     testsupport::TestDialogScript script;
-    script.answer(forms::Answer::OK);
-    // The box of the read that failed comes over the open list, which closes before the list's
-    // choice is taken; the press that answers it belongs to the pick.
-    const QMetaObject::Connection answered = QObject::connect(w->txt_Kind, &QComboBox::editTextChanged, [w] {
-        w->txt_Kind->hidePopup();
-        QApplication::processEvents();
-    });
-    pickKind("Engine, Type 3");
-    QObject::disconnect(answered);
-    ASSERT_EQ(script.shown().size(), 1u);
-    EXPECT_TRUE(script.last().text.contains("was lost")) << script.last().text.toStdString();
-    EXPECT_EQ(w->txt_Kind->text(), "");
-    EXPECT_EQ(names(), shown);
-
-    ado::beginAction();
+    {
+        const testsupport::ServerAway away(db);
+        script.answer(forms::Answer::OK);
+        // The box of the read that failed comes over the open list, which closes before the list's
+        // choice is taken; the press that answers it belongs to the pick.
+        const QMetaObject::Connection answered =
+            QObject::connect(w->txt_Kind, &QComboBox::editTextChanged, [w] {
+                w->txt_Kind->hidePopup();
+                QApplication::processEvents();
+            });
+        pickKind("Engine, Type 3");
+        QObject::disconnect(answered);
+        ASSERT_EQ(script.shown().size(), 1u);
+        EXPECT_TRUE(script.last().text.contains("was lost")) << script.last().text.toStdString();
+        EXPECT_EQ(w->txt_Kind->text(), "");
+        EXPECT_EQ(names(), shown);
+    }
     pickKind("Engine, Type 3");
     EXPECT_EQ(script.shown().size(), 1u);
     EXPECT_EQ(w->txt_Kind->text(), "Engine, Type 3");

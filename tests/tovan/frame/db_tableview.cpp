@@ -8,6 +8,8 @@
 #include "platform/forms/grid.h"
 #include "platform/forms/lists.h"
 #include "platform/forms/widgets.h"
+#include "tests/support/dialogscript.h"
+#include "tests/support/testsupport.h"
 #include "tovan/frame/hooks.h"
 #include "tovan/frame/options.h"
 #include "tovan/frame/quickstats.h"
@@ -22,6 +24,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMdiSubWindow>
+#include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
@@ -474,6 +477,35 @@ TEST_F(TableViewTest, OptionsRefuseAColumnThatIsNoStandardField) {
     EXPECT_EQ(scalar("SELECT coalesce(value, 'null') FROM defaults WHERE id = 'Column 2:'"), "");
     options->ButtonClick(2);
     EXPECT_EQ(gTableViewColumns[2], "Name");
+}
+
+// Options opened while the server is away: the QuickStats kinds it could not read say so, and the
+// server back, OK pressed reads them before it stores them (they stood as ten empty rows, not read
+// again, and OK then stored no kind: the kinds chosen before were gone).
+TEST_F(TableViewTest, OptionsOpenedOnALostServerReadTheirQuickStatsKindsAtTheNextPress) {
+    db.exec("INSERT INTO quickstats (kindcode) VALUES ('HC2')");
+    MainForm()->show();
+    testsupport::TestDialogScript script;
+    script.allowUnused();
+    QPointer<frmOptions> options;
+    {
+        const testsupport::ServerAway away(db);
+        for (int i = 0; i < 3; ++i)
+            script.answer(forms::Answer::OK);
+        options = ShowOptions();
+        QApplication::processEvents();
+        ASSERT_TRUE(options);
+        EXPECT_EQ(script.shown().size(), 1u);
+        EXPECT_EQ(options->grd_quickstats->rowCount(), 0);
+        EXPECT_NE(options->grd_quickstats->viewport()->findChild<QLabel*>(QStringLiteral("unreadMark")),
+                  nullptr);
+    }
+    QApplication::setActiveWindow(options);
+    QTest::mouseClick(options->Command1[0], Qt::LeftButton);
+    QApplication::processEvents();
+    EXPECT_EQ(script.shown().size(), 1u) << script.last().text.toStdString();
+    EXPECT_EQ(scalar("SELECT string_agg(kindcode, ',') FROM quickstats"), "HC2");
+    if (options) options->close();
 }
 
 TEST_F(TableViewTest, OptionsShowOnlyTheFirstTenKinds) {
