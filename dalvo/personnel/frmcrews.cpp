@@ -644,7 +644,7 @@ void frmCrews::fClearPersonUpdate() {
         b->clearText();
     for (forms::MaskedEdit* b : m->address)
         b->clearText();
-    for (forms::DataCombo* c : {m->account, m->areas, m->classes, m->state})
+    for (forms::DataCombo* c : {m->account, m->status, m->areas, m->classes, m->state})
         c->setText(QString());
     m->initialEmployment->setChecked(false);
     m->returnTravel->setChecked(false);

@@ -354,7 +354,7 @@ void frmPersonnel::fClearPersonUpdate() {
         b->clearText();
     for (forms::MaskedEdit* b : e->address)
         b->clearText();
-    for (forms::DataCombo* c : {e->kind, e->agency, e->areas, e->classes, e->state, e->account})
+    for (forms::DataCombo* c : {e->kind, e->status, e->agency, e->areas, e->classes, e->state, e->account})
         c->setText(QString());
     {
         const QSignalBlocker block(e->type);

@@ -91,7 +91,9 @@ TEST_P(PersonLookup, TypingOverTheShownNameLooksUpAnother) {
             auto* persons = window->findChild<forms::DataCombo*>(QStringLiteral("dbcPersonnel"));
             auto* lastName = window->findChild<forms::MaskedEdit*>(QStringLiteral("mskPersonnel(6)"));
             auto* remarks = window->findChild<forms::MaskedEdit*>(QStringLiteral("mskRemarks(1)"));
-            ASSERT_TRUE(persons && lastName && remarks);
+            auto* status =
+                lastName->parentWidget()->findChild<forms::DataCombo*>(QStringLiteral("dbcStatus(3)"));
+            ASSERT_TRUE(persons && lastName && remarks && status);
             ASSERT_EQ(persons->text(), screen.shown);
             if (c.enter == Enter::ListPick) {
                 testsupport::clickComboArrow(persons);
@@ -108,9 +110,11 @@ TEST_P(PersonLookup, TypingOverTheShownNameLooksUpAnother) {
             }
             ASSERT_TRUE(QTest::qWaitFor([persons] { return persons->hasFocus(); }, 2000));
             ASSERT_EQ(lastName->text(), screen.shownLast);
+            ASSERT_FALSE(status->text().isEmpty());
             testsupport::typeKeys(typed);
             EXPECT_EQ(persons->text(), typed) << "the typing replaces the name shown";
             EXPECT_EQ(lastName->text(), "") << "the shown person stays under a box that names another";
+            EXPECT_EQ(status->text(), "") << "the shown person's status stays";
             testsupport::pressKey(c.leave);
             EXPECT_EQ(persons->text(), c.another ? screen.otherBox : "");
             EXPECT_EQ(lastName->text(), c.another ? screen.otherLast : "");
