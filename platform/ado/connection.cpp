@@ -227,19 +227,36 @@ bool Connection::Reopen() {
     bool ok = Open(text, m_openUser, m_openPassword);
     if (!ok && m_serverStarter && m_errors->NativeError() == native::ServerNotFound && m_serverStarter())
         ok = Open(text, m_openUser, m_openPassword);
-    if (!ok) ++t_lostFailures;
-    if (!ok && m_errors->NativeError() == native::ServerNotFound) {
-        // Still down: said in words, the numbers as they came.
-        const Error first = m_errors->Item(0);
-        m_errors->Clear();
-        addError(first.Number,
-                 lostLinkStart(text) +
-                     QStringLiteral(
-                         " and the server does not answer yet. It is opened again with your next action; "
-                         "nothing was saved from the last one."),
-                 first.NativeError, first.SQLState);
+    if (ok) return true;
+    ++t_lostFailures;
+    // Said in words as a lost link, the numbers as they came: a server set up again since (its
+    // logins given new passwords, its databases made anew) refuses what it took before.
+    QString why;
+    switch (m_errors->NativeError()) {
+    case native::ServerNotFound:
+        why = QStringLiteral(" and the server does not answer yet. It is opened again with your next action; "
+                             "nothing was saved from the last one.");
+        break;
+    case native::LoginFailed:
+        why =
+            QStringLiteral(", and the server refused the login %1 as it was opened again. Nothing was saved "
+                           "from the last action. Ask whoever runs the server for the login's password, "
+                           "then do it again.")
+                .arg(m_openUser.isEmpty() ? ado::ConnectionString(text).value({"user id", "uid", "user"})
+                                          : m_openUser);
+        break;
+    case native::CannotOpenDatabase:
+        why = QStringLiteral(", and the server no longer opens the database %1. Nothing was saved from the "
+                             "last action. Ask whoever runs the server about the database, then do it again.")
+                  .arg(ado::ConnectionString(text).value({"initial catalog", "database"}));
+        break;
+    default:
+        return false;
     }
-    return ok;
+    const Error first = m_errors->Item(0);
+    m_errors->Clear();
+    addError(first.Number, lostLinkStart(text) + why, first.NativeError, first.SQLState);
+    return false;
 }
 
 bool Connection::ensureOpen(const QString& source) {

@@ -169,6 +169,56 @@ TEST_F(LostOpening, TheOf288OpenedOnAStoppedServerSaysWhyKeepsItsChoicesAndReads
     delete w;
 }
 
+// A server set up again while the window stood open: its link lost, the login it is opened again
+// with refused. A pick says so in one box, in the words every program tells a lost link in, and the
+// window goes back to what it showed; the login's password back, the same pick is taken.
+TEST_F(LostOpening, APickWhoseLinkIsOpenedAgainWithARefusedLoginSaysWhyOnceAndIsPutBack) {
+    const QPointer<QWidget> w(open(6));
+    ASSERT_NE(w, nullptr);
+    auto* requestNums = child<forms::DataCombo>(*w, "dbcRequestNums");
+    auto* endDate = child<forms::DatePicker>(*w, "dtpEndDate");
+    ASSERT_NE(requestNums, nullptr);
+    ASSERT_NE(endDate, nullptr);
+    const QDate shownDate = endDate->value().toDate();
+
+    const server::Login login = own.login("QDALVAPP");
+    const auto setPassword = [&](const QString& password) {
+        QString error;
+        ASSERT_TRUE(own.server().execute(
+            "embers",
+            QString("ALTER ROLE \"%1\" PASSWORD '%2'; SELECT pg_terminate_backend(pid) FROM pg_stat_activity "
+                    "WHERE usename = '%1'")
+                .arg(login.user, password),
+            &error))
+            << error.toStdString();
+    };
+    setPassword("set-up-again");
+    // An earlier action of the user's met the link lost.
+    ado::beginAction();
+    EXPECT_EQ(State().connection()->Execute("SELECT 1"), nullptr);
+
+    auto said = answerWithEnter();
+    testsupport::pickFromOpenList(requestNums, "C-7");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return said->size() > 0; }, 3000));
+    QTest::qWait(200);
+    ASSERT_EQ(said->size(), 1) << said->texts.join(" / ").toStdString();
+    const QString text = said->texts.front();
+    EXPECT_TRUE(ado::namesLostLink(text)) << text.toStdString();
+    EXPECT_TRUE(text.contains("refused the login")) << text.toStdString();
+    EXPECT_FALSE(text.contains("Login failed")) << text.toStdString();
+    EXPECT_EQ(said->titles.front(), QCoreApplication::applicationName());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return requestNums->text().isEmpty(); }, 2000))
+        << requestNums->text().toStdString();
+    EXPECT_EQ(endDate->value().toDate(), shownDate);
+
+    setPassword(login.password);
+    testsupport::pickFromOpenList(requestNums, "C-7");
+    QTest::qWait(200);
+    EXPECT_EQ(requestNums->text(), "C-7");
+    EXPECT_EQ(endDate->value().toDate(), QDate(2005, 7, 2));
+    delete w;
+}
+
 // The equipment invoice windows alike: their lists show that they could not be read, each press on
 // a list says why while the server stays away, and once it is back the list opens with its rows.
 TEST_F(LostOpening, TheEquipmentInvoiceWindowsOpenedOnAStoppedServerReadTheirListsOnceItIsBack) {
