@@ -17,6 +17,7 @@
 #include "platform/forms/dump.h"
 #include "platform/forms/grid.h"
 #include "platform/forms/maskededit.h"
+#include "platform/forms/useraction.h"
 
 #include <QEvent>
 #include <QGridLayout>
@@ -136,9 +137,12 @@ frmEquipSearch::frmEquipSearch(QWidget* parent)
 
 bool frmEquipSearch::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::FocusOut) {
-        // A search that fails leaves the screen as the press found it.
+        // Searched as the user leaves the box, not as a box opens over the window or the user
+        // goes to another program: that search would run in whatever action came last. A
+        // search that fails leaves the screen as the press found it.
         for (forms::MaskedEdit* box : mskEquip)
-            if (watched == box) RunAction([this] { tbRefresh(); }, QStringLiteral("frmEquipSearch"));
+            if (watched == box && forms::focusLeaves(event))
+                RunAction([this] { tbRefresh(); }, QStringLiteral("frmEquipSearch"));
         if (watched == dbgEquip) SetGridMarquee(dbgEquip, true);
     }
     if (event->type() == QEvent::FocusIn && watched == dbgEquip) SetGridMarquee(dbgEquip, false);

@@ -85,7 +85,8 @@ public:
     bool LinkLost() const;
 
     // Opens the connection again, with the text, user and password of its last open, after
-    // its link was lost: one attempt, through the reopener when one is set. True when open.
+    // its link was lost: one attempt, through the reopener when one is set, and none in the
+    // action whose statement found it lost (refused as a statement would be). True when open.
     // A transaction that was open when the link broke must be ended first (its work is gone).
     bool Reopen();
     // Asked when Reopen finds no server: starts it and answers true, so that the open is tried

@@ -172,6 +172,9 @@ TEST_F(LocalStart, TheNextActionStartsTheLostLocalInstanceAndOpensTheConnectionA
     // A Refresh asks for it at once, in the same way.
     ASSERT_TRUE(server::LocalServer().stop(&error)) << error.toStdString();
     EXPECT_FALSE(connection->Execute("SELECT 1"));
+    // In the press of the Refresh: the action that found the link lost does not open it again.
+    EXPECT_FALSE(security.Reopen());
+    ado::beginAction();
     EXPECT_TRUE(security.Reopen()) << connection->Errors().Description().toStdString();
     EXPECT_TRUE(connection->Execute("SELECT 1"));
     EXPECT_TRUE(script.shown().empty());

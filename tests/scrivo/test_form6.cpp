@@ -1,6 +1,7 @@
 // The OF-288 window as a user drives it: picks, print kinds, the run and its messages, the
 // reprint reason, and the withdrawal's questions.
 
+#include "platform/ado/connection.h"
 #include "platform/forms/datacontrol.h"
 #include "platform/forms/dialogs.h"
 #include "platform/forms/lists.h"
@@ -293,6 +294,8 @@ TEST_F(Form6Test, AnOriginalOnALostLinkSaysSoBeforeAnyFileIsNamed) {
     for (const char* button : {"tbExport", "tbPrint"}) {
         SCOPED_TRACE(button);
         if (State().connection()->LinkLost()) {
+            // Opened again by the clerk's next action, never by the one that found it lost.
+            ado::beginAction();
             ASSERT_TRUE(State().connection()->Reopen());
         }
         testsupport::TestDialogScript script;
@@ -572,6 +575,7 @@ TEST_F(Form6Test, APickThatFindsTheServerGoneKeepsTheSelectionShown) {
     EXPECT_EQ(window->selection().kind, Of288Selection::Kind::Resource);
     EXPECT_EQ(window->selection().id, 100);
 
+    ado::beginAction();
     ASSERT_TRUE(State().connection()->Reopen());
     type("dbcPersons", "COLE, CY");
     EXPECT_EQ(script.shown().size(), 1u);

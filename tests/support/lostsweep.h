@@ -168,12 +168,12 @@ struct Press {
     std::function<void()> press;
 };
 
-// The window's refresh, the first row of each list, and its save, as presses of the mouse.
+// The window's refresh, the first row of each list, and its save, as presses of the mouse the
+// window system delivers: the press reaches the window before the focus moves.
 inline std::vector<Press> sweepPresses(QWidget* window, bool withSave = true) {
     std::vector<Press> presses;
     if (QAbstractButton* refresh = buttonNamed(window, {QStringLiteral("cmdRefresh")}))
-        presses.push_back(
-            {QStringLiteral("refresh"), [refresh] { QTest::mouseClick(refresh, Qt::LeftButton); }});
+        presses.push_back({QStringLiteral("refresh"), [refresh] { clickAt(refresh); }});
     for (QAbstractItemView* view : window->findChildren<QAbstractItemView*>()) {
         if (!usable(view, window) || !view->model() || qobject_cast<QComboBox*>(view->parentWidget()))
             continue;
@@ -196,12 +196,12 @@ inline std::vector<Press> sweepPresses(QWidget* window, bool withSave = true) {
                                    (view->editTriggers() & QAbstractItemView::SelectedClicked) &&
                                    (at.flags() & Qt::ItemIsEditable))
                                    return;
-                               QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, cell.center());
+                               clickAt(view->viewport(), cell.center());
                            }});
     }
     if (withSave)
         if (QAbstractButton* save = buttonNamed(window, {QStringLiteral("cmdSave"), QStringLiteral("cmdOk")}))
-            presses.push_back({QStringLiteral("save"), [save] { QTest::mouseClick(save, Qt::LeftButton); }});
+            presses.push_back({QStringLiteral("save"), [save] { clickAt(save); }});
     return presses;
 }
 
@@ -635,8 +635,7 @@ inline QStringList openedStopped(const std::function<QWidget*()>& open,
     std::vector<Press> presses = first;
     if (presses.empty())
         if (QAbstractButton* refresh = buttonNamed(window, {QStringLiteral("cmdRefresh")}))
-            presses.push_back(
-                {QStringLiteral("refresh"), [refresh] { QTest::mouseClick(refresh, Qt::LeftButton); }});
+            presses.push_back({QStringLiteral("refresh"), [refresh] { clickAt(refresh); }});
     // Else the arrow of a list box that stood empty, its list closed again, as a user looks for
     // its rows.
     for (QComboBox* combo : window->findChildren<QComboBox*>()) {

@@ -203,6 +203,7 @@ TEST_F(Trouble, ALostServerIsToldTheIncidentKeptAndTheConnectionOpenedAgain) {
 
     // Back: the next refresh opens the library's connection again and tells nothing.
     ASSERT_TRUE(own.server().ensureRunning(&error)) << error.toStdString();
+    forms::beginAction();
     refresh->trigger();
     EXPECT_EQ(script.shown().size(), 3u);
     EXPECT_EQ(gConnection, connection);
@@ -245,6 +246,8 @@ TEST_F(Trouble, APersonnelListThatCannotBeReadSaysSo) {
     ASSERT_NE(personnel, nullptr);
 
     ASSERT_TRUE(m_own->server().ensureRunning(&error)) << error.toStdString();
+    // A press of its own.
+    forms::beginAction();
     main->menuItem("mnuFileRefresh")->trigger();
     EXPECT_EQ(script.shown().size(), 1u);
     EXPECT_EQ(main->findChild<frmPersonnel*>(), personnel);
@@ -265,7 +268,7 @@ TEST_F(Trouble, TheNextActionAfterALostServerOpensItAgainAndFillsTheScreen) {
 
     ASSERT_TRUE(m_own->server().stop(&error)) << error.toStdString();
     script.answer(forms::Answer::OK);
-    QTest::mouseClick(main->iconBarButton(ibPersonnel), Qt::LeftButton);
+    testsupport::clickAt(main->iconBarButton(ibPersonnel));
     ASSERT_EQ(script.shown().size(), 1u);
     EXPECT_TRUE(script.last().text.contains("opened again with your next action")) << script.last().text;
     auto* personnel = main->findChild<frmPersonnel*>();
@@ -274,7 +277,7 @@ TEST_F(Trouble, TheNextActionAfterALostServerOpensItAgainAndFillsTheScreen) {
     ASSERT_NE(list, nullptr);
     const auto clickEditLookup = [&] {
         QTabBar* tabs = personnel->findChild<QTabWidget*>("tabAE")->tabBar();
-        QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(1).center());
+        testsupport::clickAt(tabs, tabs->tabRect(1).center());
     };
 
     // Still down: the next action says so rather than showing an empty list.
@@ -716,12 +719,6 @@ namespace {
 const std::map<QString, QString> kMet = {
     {QStringLiteral("frmCrewRoster Roster0: refresh"),
      QStringLiteral("Refresh as the link goes empties the resource boxes (met now and then)")},
-    {QStringLiteral("frmContracts Contractor0: save"),
-     QStringLiteral("a save as the link goes says an EIN/SSN is required instead of naming the lost link")},
-    {QStringLiteral("frmEquipSearch SearchEquip0: refresh"),
-     QStringLiteral("Refresh as the link goes empties the list (met now and then)")},
-    {QStringLiteral("frmEquipSearch SearchEquip0: pick in dbgEquip"),
-     QStringLiteral("a row picked on the lost link says nothing, or selects the row (met now and then)")},
 };
 
 } // namespace

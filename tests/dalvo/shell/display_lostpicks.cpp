@@ -38,7 +38,9 @@
 #include <QTreeWidget>
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
+#include <vector>
 
 using namespace dalvo;
 
@@ -228,6 +230,126 @@ TEST_F(LostPicks, AnEquipmentPickedOnPostTimeAsTheServerStopsLeavesBothBoxesOnTh
     EXPECT_EQ(gEquipmentID, 500);
 }
 
+// A pick on a list box while the server stays stopped, pressed again and again as a clerk does:
+// each pick says so in one box and leaves the window as it showed, the box on its row before
+// (Debits' contractor and Contracts' equipment said nothing from the second pick on, and the
+// pick stood over the page of the one before). Back, the pick shows what was picked.
+TEST_F(LostPicks, APickWhileTheServerStaysStoppedIsToldEachTimeAndUndone) {
+    struct Pick {
+        const char* list;
+        const char* text;
+    };
+    const struct {
+        const char* key;
+        int tab;
+        std::vector<Pick> before; // with the server there
+        Pick stopped;
+        const char* box; // shows the pick once the server is back
+        const char* shows;
+    } cases[] = {
+        {"Deductions", 1, {}, {"dbcContractors(0)", "ACME"}, "dbcContractors(0)", "ACME"},
+        {"Contractor",
+         0,
+         {{"dbcSelect(0)", "ACME"}, {"dbcSelect(1)", "A-1"}, {"dbcSelect(2)", "DZ-1"}},
+         {"dbcSelect(2)", "WT-1"},
+         "mskEquipment(12)",
+         "WT-1"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.stopped.list);
+        QWidget* w = open(c.key, c.tab);
+        ASSERT_NE(w, nullptr);
+        for (const Pick& p : c.before)
+            ASSERT_NO_FATAL_FAILURE(pickFromList(child(w, p.list), p.text));
+        const QStringList shown = testsupport::shownState(w);
+        stopServer();
+        for (int press = 1; press <= 3; ++press) {
+            SCOPED_TRACE(press);
+            if (press == 2) {
+                // Typed and left, as a clerk who knows the name picks it.
+                forms::DataCombo* box = child(w, c.stopped.list);
+                testsupport::clickAt(box->lineEdit());
+                testsupport::pressKey(Qt::Key_End);
+                testsupport::pressKey(Qt::Key_Home, Qt::ShiftModifier);
+                testsupport::typeKeys(QLatin1String(c.stopped.text));
+                testsupport::pressKey(Qt::Key_Tab);
+                QApplication::processEvents();
+            } else {
+                ASSERT_NO_FATAL_FAILURE(pickFromList(child(w, c.stopped.list), c.stopped.text));
+            }
+            ASSERT_NO_FATAL_FAILURE(expectToldOnce("EMBERS\\CORVANE"));
+            EXPECT_EQ(testsupport::shownState(w), shown)
+                << testsupport::shownChanges(shown, testsupport::shownState(w)).toStdString();
+        }
+        startServer();
+        ASSERT_NO_FATAL_FAILURE(pickFromList(child(w, c.stopped.list), c.stopped.text));
+        EXPECT_TRUE(told.isEmpty()) << told.join(QStringLiteral(" / ")).toStdString();
+        auto* shows = w->findChild<QWidget*>(QLatin1String(c.box));
+        ASSERT_NE(shows, nullptr);
+        EXPECT_EQ(shows->property(qobject_cast<QComboBox*>(shows) ? "currentText" : "text").toString(),
+                  QLatin1String(c.shows));
+        delete w->parentWidget();
+        QApplication::processEvents();
+    }
+}
+
+// Equipment Search with a contractor's name begun in its first box, the server stopped: the list
+// is searched as the clerk leaves the box, not as the window loses the keyboard to another (a
+// box opened over it, another program: the search ran then, in no press of the clerk's, and
+// told its failure or emptied the list). Refresh, and a row clicked, each say why and leave the
+// list, its rows, the row chosen and the typing as they were.
+TEST_F(LostPicks, EquipmentSearchAsTheServerStopsSearchesOnlyAtTheClerksPress) {
+    QWidget* w = open("SearchEquip", 0);
+    ASSERT_NE(w, nullptr);
+    auto* grid = child<forms::Grid>(w, "dbgEquip");
+    ASSERT_NE(grid, nullptr);
+    ASSERT_GE(grid->rowCount(), 2);
+    testsupport::clickAt(child<forms::MaskedEdit>(w, "mskEquip(0)"));
+    testsupport::typeKeys("Z");
+    const QStringList shown = testsupport::shownState(w);
+
+    stopServer();
+    QWidget other;
+    other.setWindowTitle(QStringLiteral("another program"));
+    other.resize(200, 100);
+    other.show();
+    other.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&other));
+    main->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(main.get()));
+    QApplication::processEvents();
+    EXPECT_TRUE(told.isEmpty()) << told.join(QStringLiteral(" / ")).toStdString();
+    EXPECT_EQ(testsupport::shownState(w), shown)
+        << testsupport::shownChanges(shown, testsupport::shownState(w)).toStdString();
+    told.clear();
+
+    const auto clickRow = [grid](int row) {
+        testsupport::clickAt(grid->viewport(), grid->visualRect(grid->model()->index(row, 0)).center());
+        QApplication::processEvents();
+    };
+    const std::pair<const char*, std::function<void()>> presses[] = {
+        {"Refresh", [] { testsupport::pressKey(Qt::Key_F5); }},
+        {"a row clicked", [&] { clickRow(1); }},
+    };
+    for (const auto& [what, press] : presses) {
+        SCOPED_TRACE(what);
+        press();
+        QApplication::processEvents();
+        EXPECT_FALSE(told.isEmpty());
+        for (const QString& box : told)
+            EXPECT_TRUE(box.contains(QLatin1String("EMBERS\\CORVANE"))) << box.toStdString();
+        told.clear();
+        EXPECT_EQ(testsupport::shownState(w), shown)
+            << testsupport::shownChanges(shown, testsupport::shownState(w)).toStdString();
+    }
+
+    // Back: Refresh says nothing.
+    startServer();
+    testsupport::pressKey(Qt::Key_F5);
+    QApplication::processEvents();
+    EXPECT_TRUE(told.isEmpty()) << told.join(QStringLiteral(" / ")).toStdString();
+}
+
 // Incident Accounts opened with the server stopped: one box, and the window says its codes could
 // not be read rather than stand as an incident without codes. The server back, the clerk's next
 // press (Add) reads them: both codes listed, and the new code is not made the default.
@@ -319,6 +441,28 @@ TEST_F(LostPicks, AContractorWhoseNumberCannotBeCheckedIsNotSaved) {
     expectToldOnce("refused the last action: the login this program uses has no right");
     EXPECT_TRUE(holds("NOT EXISTS (SELECT 1 FROM contractor WHERE contractorname = 'NEWCO')"));
     EXPECT_EQ(child<forms::MaskedEdit>(w, "mskContractor(1)")->text(), "11-1111111");
+}
+
+// A new contractor's name typed, its EIN not yet, Save clicked as the link to the server goes
+// (a network server restarted): the name left on the way to the button finds the link lost, and
+// the click says so in one box and stores nothing (the click opened the link again half-way
+// through its press and answered that an EIN/SSN is required). The next Save asks for the EIN.
+TEST_F(LostPicks, AContractorSavedAsTheLinkGoesNamesTheLostLink) {
+    QWidget* w = open("Contractor", 0);
+    ASSERT_NE(w, nullptr);
+    testsupport::clickAt(child<forms::MaskedEdit>(w, "mskContractor(0)"));
+    testsupport::typeKeys("NEWCO");
+    run("SELECT pg_terminate_backend(pid, 120000) FROM pg_stat_activity WHERE datname = 'embers' AND "
+        "pid <> pg_backend_pid()");
+    testsupport::clickAt(child<QPushButton>(w, "cmdSave(0)"));
+    QApplication::processEvents();
+    expectToldOnce("lost");
+    EXPECT_TRUE(holds("NOT EXISTS (SELECT 1 FROM contractor WHERE contractorname = 'NEWCO')"));
+    EXPECT_EQ(child<forms::MaskedEdit>(w, "mskContractor(0)")->text(), "NEWCO");
+
+    testsupport::clickAt(child<QPushButton>(w, "cmdSave(0)"));
+    QApplication::processEvents();
+    expectToldOnce("An EIN/SSN is required");
 }
 
 // The last invoiced day of a contractor's resource unread: the pick says why and is undone, so no

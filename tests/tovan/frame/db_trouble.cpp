@@ -33,6 +33,8 @@ TEST_F(Trouble, ALostServerIsToldOnRefreshAndTheConnectionOpenedAgain) {
     for (size_t attempt = 1; attempt <= 2; ++attempt) {
         SCOPED_TRACE(attempt);
         script.answer(forms::Answer::OK);
+        // Each refresh is a press of its own.
+        ado::beginAction();
         main->RefreshData();
         ASSERT_EQ(script.shown().size(), attempt);
         EXPECT_FALSE(script.last().text.contains("3709")) << script.last().text;
@@ -50,6 +52,7 @@ TEST_F(Trouble, ALostServerIsToldOnRefreshAndTheConnectionOpenedAgain) {
         "numberpersonnel, parentid) VALUES (107, 3, 'O-2', 'BROWN, ANN', 'COOK', 'BLM', 'C', 1, 0)",
         &error))
         << error.toStdString();
+    ado::beginAction();
     main->RefreshData();
     EXPECT_EQ(script.shown().size(), 2u);
     EXPECT_EQ(gCheckinConnection, connection);
