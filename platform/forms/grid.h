@@ -479,6 +479,8 @@ private:
     // The widget is the grid or inside it, popups of its editors included.
     bool holds(const QWidget* w) const;
     void sourceReset();
+    // The row being edited, its typing and the steps owed to it, all forgotten at once.
+    void forgetPendingRow();
     void sourceRowsChanged(int first, int last);
     void onSelectionChanged();
     bool routeKey(QKeyEvent* e); // true when the key was swallowed

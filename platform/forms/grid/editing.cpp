@@ -291,12 +291,16 @@ bool Grid::update() {
     return commitRow();
 }
 
-void Grid::cancelUpdate() {
-    const int r = m_pendingRow;
+void Grid::forgetPendingRow() {
     m_pendingRow = -1;
     m_pending.clear();
     m_addNewOwed = false;
     m_checksOwed.clear();
+}
+
+void Grid::cancelUpdate() {
+    const int r = m_pendingRow;
+    forgetPendingRow();
     if (r >= 0 && r < m_model->rowCount()) {
         m_model->m_styleRow = -1;
         Q_EMIT m_model->dataChanged(m_model->index(r, 0), m_model->index(r, columnCount() - 1));

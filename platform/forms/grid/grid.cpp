@@ -228,10 +228,7 @@ QHash<QString, QString> Grid::filterFormats() const {
 
 void Grid::setRowSource(RowSource* source) {
     if (m_source) disconnect(m_source, nullptr, this, nullptr);
-    m_pendingRow = -1;
-    m_pending.clear();
-    m_addNewOwed = false;
-    m_checksOwed.clear();
+    forgetPendingRow();
     m_source = source;
     for (auto& c : m_columns)
         c->m_field = -2;
@@ -254,10 +251,7 @@ void Grid::rebind() {
 
 void Grid::sourceReset() {
     const int keepCol = std::max(0, col());
-    m_pendingRow = -1;
-    m_pending.clear();
-    m_addNewOwed = false;
-    m_checksOwed.clear();
+    forgetPendingRow();
     m_selectedOrder.clear();
     for (auto& c : m_columns)
         c->m_field = -2;
