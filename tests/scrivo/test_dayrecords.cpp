@@ -20,7 +20,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QTemporaryDir>
 #include <QTest>
 
 using namespace scrivo;
@@ -263,12 +262,9 @@ TEST_F(DayRunTest, ExcessHoursTotalOfThousandsReadsWithItsSeparators) {
     Form5* w = open<Form5>(5);
     w->RunButton->click(); // no standard: every shift is over it
     ASSERT_NE(ViewerWindow(1), nullptr);
-    QTemporaryDir dir;
-    const QString csv = dir.filePath("excess.csv");
-    ViewerContext(1)->gReport->exportTo(report::ExportFormat::DelimitedText, csv);
     // 80 shifts of 14 hours and the four of the crews.
     // The incident stands in a column of its own on each shift, not as a row under Request #.
-    const auto table = reporttest::csvTable(csv);
+    const auto table = reporttest::csvOf(*ViewerContext(1)->gReport);
     EXPECT_EQ(reporttest::cellsDiffer(table, {{"Able, Ann", "Excess Hours", "12.00"},
                                               {"Able, Ann", "Incident", "Bear Ridge OR-DEF-001"},
                                               {"Baker, Bob", "Shift Hours", "18.00"},

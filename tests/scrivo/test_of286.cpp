@@ -14,8 +14,6 @@
 #include "tests/scrivo/otherviewer.h"
 #include "tests/support/dialogscript.h"
 
-#include <QTemporaryDir>
-
 #include <algorithm>
 #include <cstdlib>
 
@@ -342,12 +340,7 @@ TEST_F(InvoiceTest, AnAdjustmentCommittedDuringTheRecordingRefusesIt) {
 // under their own headings, not under a day's gross.
 TEST_F(InvoiceTest, TheInvoiceAsCsvCarriesItsContractorEquipmentNumberAndDatesOnEveryLine) {
     RunState& s = State();
-    const auto exported = [&] {
-        QTemporaryDir dir;
-        const QString csv = dir.filePath("of286.csv");
-        s.gReport->exportTo(report::ExportFormat::DelimitedText, csv);
-        return reporttest::csvTable(csv);
-    };
+    const auto exported = [&] { return reporttest::csvOf(*s.gReport); };
     ASSERT_TRUE(prepareOf286(QDate(2024, 7, 5)));
     const auto draft = exported();
     EXPECT_EQ(reporttest::cellsDiffer(draft, {{"07/01/2024", "Contractor", "ACME EARTHWORKS"},
@@ -416,10 +409,7 @@ TEST_F(InvoiceTest, TheDeductionsAsCsvCarryTheirInvoiceOnEveryLine) {
     ASSERT_TRUE(prepareOf286(QDate(2024, 7, 5)));
     s.gReportNumber = 13;
     ASSERT_TRUE(GetSQL(0));
-    QTemporaryDir dir;
-    const QString csv = dir.filePath("deductions.csv");
-    s.gReport->exportTo(report::ExportFormat::DelimitedText, csv);
-    const auto table = reporttest::csvTable(csv);
+    const auto table = reporttest::csvOf(*s.gReport);
     EXPECT_EQ(reporttest::cellsDiffer(table, {{"FUEL", "Print", "DRAFT"},
                                               {"FUEL", "Incident", "BEAR RIDGE"},
                                               {"FUEL", "Incident number", "OR-DEF-000001"},

@@ -14,7 +14,6 @@
 
 #include "tests/scrivo/otherviewer.h"
 #include "tests/support/dialogscript.h"
-#include <QTemporaryDir>
 
 using namespace scrivo;
 using scrivotest::InvoiceTest;
@@ -265,10 +264,7 @@ TEST_F(InvoiceTest, TheDraftAndItsCommissaryDetailAsCsvAreTablesOfTheirLines) {
         SCOPED_TRACE(c.report);
         s.gReportNumber = c.report;
         ASSERT_TRUE(GetSQL(s.gInvoiceID));
-        QTemporaryDir dir;
-        const QString csv = dir.filePath("form.csv");
-        s.gReport->exportTo(report::ExportFormat::DelimitedText, csv);
-        const auto table = reporttest::csvTable(csv);
+        const auto table = reporttest::csvOf(*s.gReport);
         ASSERT_FALSE(table.empty());
         EXPECT_EQ(reporttest::cellsDiffer(table, c.cells).toStdString(), "");
         EXPECT_EQ(reporttest::internalHeadings(table).toStdString(), "");

@@ -11,7 +11,6 @@
 
 #include <QDateTime>
 #include <QStringList>
-#include <QTemporaryDir>
 
 #include <algorithm>
 #include <functional>
@@ -238,12 +237,10 @@ INSERT INTO personsdebit (personsdebitid, personid, activitydt, description, amt
 // that adds the hours adds no dollars.
 TEST_F(ReportData, SummaryOfHoursAsCsvKeepsTheDebitsOutOfTheHours) {
     prepare(3);
-    QTemporaryDir dir;
-    const QString csv = dir.filePath("hours.csv");
-    State().gReport->exportTo(report::ExportFormat::DelimitedText, csv);
-    EXPECT_EQ(reporttest::cellsDiffer(reporttest::csvTable(csv), {{"Commissary debits", "Hours", ""},
-                                                                  {"Commissary debits", "Debits", "$57.75"},
-                                                                  {"Able, Ann", "SSN", "111223333"}})
+    EXPECT_EQ(reporttest::cellsDiffer(reporttest::csvOf(*State().gReport),
+                                      {{"Commissary debits", "Hours", ""},
+                                       {"Commissary debits", "Debits", "$57.75"},
+                                       {"Able, Ann", "SSN", "111223333"}})
                   .toStdString(),
               "");
 }
@@ -272,10 +269,7 @@ TEST_F(ReportData, GroupTitlesAsCsvStandInAColumnOfTheirOwn) {
         SCOPED_TRACE(c.report);
         c.set();
         prepare(c.report);
-        QTemporaryDir dir;
-        const QString csv = dir.filePath("report.csv");
-        State().gReport->exportTo(report::ExportFormat::DelimitedText, csv);
-        const auto table = reporttest::csvTable(csv);
+        const auto table = reporttest::csvOf(*State().gReport);
         ASSERT_GT(table.size(), 1u);
         EXPECT_EQ(reporttest::ragged(table).toStdString(), "");
         EXPECT_EQ(reporttest::internalHeadings(table).toStdString(), "");
@@ -301,10 +295,7 @@ TEST_F(ReportData, GroupTitlesAsCsvStandInAColumnOfTheirOwn) {
 TEST_F(ReportData, CommissaryAuthorizationAsCsvIsOnePersonARowUnderTheFormsLabels) {
     State().gResourceID = 100;
     prepare(9);
-    QTemporaryDir dir;
-    const QString csv = dir.filePath("auth.csv");
-    State().gReport->exportTo(report::ExportFormat::DelimitedText, csv);
-    const auto table = reporttest::csvTable(csv);
+    const auto table = reporttest::csvOf(*State().gReport);
     ASSERT_EQ(table.size(), 3u) << table[0].join('|').toStdString(); // the labels, Ann, Bob
     EXPECT_EQ(reporttest::cellsDiffer(table, {{"Able, Ann", "SSN", "111223333"},
                                               {"Able, Ann", "Request #", "C-7"},

@@ -112,6 +112,13 @@ std::vector<QStringList> csvTable(const QString& path) {
     return rows;
 }
 
+std::vector<QStringList> csvOf(const report::Report& r) {
+    QTemporaryDir dir;
+    const QString csv = dir.filePath(QStringLiteral("report.csv"));
+    r.exportTo(report::ExportFormat::DelimitedText, csv);
+    return csvTable(csv);
+}
+
 QString ragged(const std::vector<QStringList>& table) {
     if (table.empty()) return QStringLiteral("no rows");
     for (std::size_t r = 1; r < table.size(); ++r)

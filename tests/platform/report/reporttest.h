@@ -34,6 +34,8 @@ QString compareGolden(const QString& actual, const QString& goldenFile);
 
 // A CSV file read back as a spreadsheet reads it: rows of cells, quoted cells unquoted.
 std::vector<QStringList> csvTable(const QString& path);
+// The report exported as CSV into a file of its own, read back as csvTable reads it.
+std::vector<QStringList> csvOf(const report::Report& r);
 // Empty when every row has as many cells as the heading row (the first), else which row has not.
 QString ragged(const std::vector<QStringList>& table);
 // The cell under `heading` in the first row that has a cell `rowHas`; "<no row ...>" or

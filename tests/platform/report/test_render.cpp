@@ -609,10 +609,7 @@ TEST_P(Footing, ATotalIsTheSumOfTheLinesItTotalsAsTheyPrint) {
             .arg(c.detailsHidden ? QStringLiteral("true") : QStringLiteral("false"), exact);
     Report r(report::Template::parse(xml.toUtf8(), QStringLiteral("foot.rpt")));
     r.setDataSource(footRows());
-    QTemporaryDir dir;
-    const QString csv = dir.filePath(QStringLiteral("foot.csv"));
-    r.exportTo(report::ExportFormat::DelimitedText, csv);
-    const auto table = csvTable(csv);
+    const auto table = csvOf(r);
     ASSERT_EQ(ragged(table).toStdString(), "") << c.what;
     EXPECT_EQ(table[0].join('|').toStdString(), "Kind|Cost")
         << c.what << ": the page header's date is no heading";

@@ -257,12 +257,9 @@ TEST_F(Runners, TheDailySummaryAsCsvIsATableWhoseTotalsFootAndWhoseCostsReadAsTy
     engine.real = true;
     forms::DialogScript script([](const QString& m) { ADD_FAILURE() << m.toStdString(); });
     ASSERT_TRUE(run.RunRunner(*fennic::FindRunner("RunDailyAccounting"), dailyTo(QDate(2004, 7, 12))));
-    QTemporaryDir dir;
     report::Report shown(fennic::CrystalReport().currentReport());
     shown.setDataSource(report::recordsetRows(engine.lastRows));
-    const QString csv = dir.filePath(QStringLiteral("daily.csv"));
-    shown.exportTo(report::ExportFormat::DelimitedText, csv);
-    const auto table = reporttest::csvTable(csv);
+    const auto table = reporttest::csvOf(shown);
     ASSERT_FALSE(table.empty());
     // The incident's title line is a column of its own, not a value under Accounting Code.
     EXPECT_EQ(table[0].join('|').toStdString(), "Incident|Accounting Code|Kind|Day Cost|To Date Cost");
