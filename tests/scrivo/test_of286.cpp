@@ -14,8 +14,15 @@
 #include "tests/scrivo/otherviewer.h"
 #include "tests/support/dialogscript.h"
 
+#include <QRegularExpression>
+#include <QTemporaryDir>
+
 #include <algorithm>
 #include <cstdlib>
+#include <set>
+#include <string>
+#include <tuple>
+#include <vector>
 
 using namespace scrivo;
 using scrivotest::InvoiceTest;
@@ -419,6 +426,78 @@ TEST_F(InvoiceTest, TheDeductionsAsCsvCarryTheirInvoiceOnEveryLine) {
                   .toStdString(),
               "");
     EXPECT_EQ(reporttest::internalHeadings(table).toStdString(), "");
+}
+
+// The OF-286 and its itemized deductions, printed as a draft, as the original and as a reprint,
+// name the invoice and the print alike: a draft its number without the letter an original gets,
+// the original and each reprint its number and letter, the print kind and which copy it is.
+TEST_F(InvoiceTest, BothFormsOfEachPrintNameTheInvoiceAndThePrintAlike) {
+    RunState& s = State();
+    // What a form says, wherever on its page: the invoice numbers, the print kinds and the copies.
+    const auto said = [](const QString& text) {
+        const auto all = [&](const char* pattern) {
+            std::set<std::string> found;
+            auto it = QRegularExpression(QString::fromLatin1(pattern)).globalMatch(text);
+            while (it.hasNext())
+                found.insert(it.next().captured(0).toStdString());
+            return std::vector<std::string>(found.begin(), found.end());
+        };
+        return std::make_tuple(all("2005-OR-DEF-000001-\\d{6}[A-Z]?(?![A-Za-z0-9])"),
+                               all("DUPLICATE ORIGINAL - [A-Z]+|(?<!DUPLICATE )ORIGINAL|DRAFT"),
+                               all("\\b\\d\\d (?:Original|LOST)\\b"), text.contains("Copy"));
+    };
+    struct Case {
+        const char* print;
+        const char* number;
+        const char* kind;
+        const char* copy;
+    };
+    const Case cases[] = {{"draft", "2005-OR-DEF-000001-000042", "DRAFT", ""},
+                          {"original", "2005-OR-DEF-000001-000042A", "ORIGINAL", "01 Original"},
+                          {"reprint", "2005-OR-DEF-000001-000042A", "DUPLICATE ORIGINAL - LOST", "02 LOST"}};
+    QTemporaryDir dir;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.print);
+        QStringList forms;
+        testsupport::TestDialogScript script;
+        if (std::string(c.print) == "draft") {
+            ASSERT_TRUE(prepareOf286(QDate(2024, 7, 5)));
+            for (int report : {7, 13}) {
+                s.gReportNumber = report;
+                ASSERT_TRUE(GetSQL(0));
+                forms << dir.filePath(QString::number(report) + ".pdf");
+                s.gReport->format()->exportPdf(forms.back());
+            }
+        } else if (std::string(c.print) == "original") {
+            original(s);
+            ASSERT_TRUE(prepareOf286(QDate(2024, 7, 5)));
+            script.answer(forms::Answer::OK).answer(forms::Answer::Yes);
+            ProcessInvoicePrint(1, false);
+            forms = printer->jobs();
+        } else {
+            s.gPrintMode = 3;
+            s.gReason = "LOST";
+            s.gOrigRpt = "PLOST";
+            s.gOriginalNumber = 1;
+            ASSERT_TRUE(GetAdditionsDeductions(s, QDate(2024, 7, 1), QDate(2024, 7, 5)));
+            s.gReportNumber = 7;
+            ASSERT_TRUE(GetSQL(s.gInvoiceID));
+            printer.reset(); // the reprint's jobs alone
+            printer = std::make_unique<reporttest::PrintToFile>();
+            ProcessInvoicePrint(1, false);
+            forms = printer->jobs();
+        }
+        ASSERT_EQ(forms.size(), 2);
+        for (const QString& form : forms) {
+            SCOPED_TRACE(form.toStdString());
+            const QString text = scrivotest::printedText(form);
+            const std::vector<std::string> copies =
+                *c.copy ? std::vector<std::string>{c.copy} : std::vector<std::string>{};
+            EXPECT_EQ(said(text), std::make_tuple(std::vector<std::string>{c.number},
+                                                  std::vector<std::string>{c.kind}, copies, true))
+                << text.toStdString();
+        }
+    }
 }
 
 // The itemized deductions say which print they are in words, as the OF-286 does, not by the
