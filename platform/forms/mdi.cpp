@@ -12,6 +12,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMetaMethod>
+#include <QMouseEvent>
 #include <QPointer>
 #include <QTabBar>
 
@@ -173,6 +174,35 @@ private:
     int m_key = 0;
 };
 
+// A title bar presses the button it last saw the pointer over. While a box was up it lost sight
+// of the pointer, so a second click on a child's close button after the close question was
+// answered Cancel, the pointer not moved, pressed nothing: the pointer is shown to it first.
+class TitleBarPointer : public QObject {
+public:
+    static void start() {
+        static QPointer<TitleBarPointer> watch;
+        if (!watch) {
+            watch = new TitleBarPointer(qApp);
+            qApp->installEventFilter(watch);
+        }
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() != QEvent::MouseButtonPress) return false;
+        auto* sub = qobject_cast<QMdiSubWindow*>(watched);
+        if (!sub) return false;
+        const auto* press = static_cast<QMouseEvent*>(event);
+        QMouseEvent move(QEvent::MouseMove, press->position(), press->globalPosition(), Qt::NoButton,
+                         Qt::NoButton, press->modifiers());
+        QCoreApplication::sendEvent(sub, &move);
+        return false;
+    }
+
+private:
+    using QObject::QObject;
+};
+
 } // namespace
 
 MdiWindow::MdiWindow(QWidget* parent)
@@ -181,6 +211,7 @@ MdiWindow::MdiWindow(QWidget* parent)
     m_area->setObjectName(QStringLiteral("mdiArea"));
     setCentralWidget(m_area);
     new AltLetters(this);
+    TitleBarPointer::start();
 }
 
 QMdiSubWindow* MdiWindow::addChild(QWidget* form, bool maximised) {

@@ -27,7 +27,6 @@
 #include <QLineEdit>
 #include <QMdiSubWindow>
 #include <QMenu>
-#include <QMouseEvent>
 #include <QScreen>
 #include <QScrollBar>
 #include <QSignalBlocker>
@@ -111,16 +110,6 @@ bool mdiMain::eventFilter(QObject* watched, QEvent* event) {
             return true;
         }
     }
-    if (event->type() == QEvent::MouseButtonPress)
-        if (auto* sub = qobject_cast<QMdiSubWindow*>(watched)) {
-            // A title bar presses the button it last saw the pointer over. While a question box
-            // was up it lost sight of the pointer, and a second click on the close button, the
-            // pointer not moved, pressed nothing: it is shown where the pointer is first.
-            const auto* press = static_cast<QMouseEvent*>(event);
-            QMouseEvent move(QEvent::MouseMove, press->position(), press->globalPosition(), Qt::NoButton,
-                             Qt::NoButton, press->modifiers());
-            QCoreApplication::sendEvent(sub, &move);
-        }
     // The window manager sizes the maximised window after the start: the view's height follows.
     if (event->type() == QEvent::Resize && watched == area())
         State().gViewHeight = forms::pixelsToTwipsY(area()->height(), this);

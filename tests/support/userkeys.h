@@ -10,9 +10,12 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCursor>
+#include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QMouseEvent>
 #include <QPointer>
 #include <QRadioButton>
 #include <QString>
@@ -20,6 +23,7 @@
 #include <QStyle>
 #include <QStyleOptionButton>
 #include <QStyleOptionComboBox>
+#include <QStyleOptionTitleBar>
 #include <QTest>
 #include <QTimer>
 #include <QWidget>
@@ -196,6 +200,46 @@ inline void pickFromOpenList(QComboBox* combo, const QString& text) {
     QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(cell).center());
     (void)QTest::qWaitFor([list] { return !list->isVisible(); }, 2000);
     QApplication::processEvents();
+}
+
+// Where a user clicks to close a child window: its title bar's close button.
+inline QPoint closeButtonOf(QMdiSubWindow* sub) {
+    QStyleOptionTitleBar option;
+    option.initFrom(sub);
+    option.subControls = QStyle::SC_All;
+    option.titleBarFlags = sub->windowFlags();
+    option.titleBarState = sub->windowState();
+    const int border = sub->style()->pixelMetric(QStyle::PM_MdiSubWindowFrameWidth, nullptr, sub);
+    const int height = sub->style()->pixelMetric(QStyle::PM_TitleBarHeight, &option, sub);
+    option.rect = QRect(border, border, sub->width() - 2 * border, height - border);
+    return sub->style()
+        ->subControlRect(QStyle::CC_TitleBar, &option, QStyle::SC_TitleBarCloseButton, sub)
+        .center();
+}
+
+// Moves the pointer over the point of the window as a user does, and waits until the window has
+// seen it there: the server reports a moved pointer in its own time, under load after a click
+// sent at once, and a title bar marks the button under the pointer only when it sees it.
+inline void pointAt(QWidget* window, QPoint pos) {
+    struct Seen : QObject {
+        QPoint at;
+        bool there = false;
+        bool eventFilter(QObject*, QEvent* event) override {
+            if (event->type() == QEvent::MouseMove || event->type() == QEvent::HoverMove ||
+                event->type() == QEvent::HoverEnter)
+                there = there || static_cast<QSinglePointEvent*>(event)->position().toPoint() == at;
+            return false;
+        }
+    } seen;
+    seen.at = pos;
+    window->installEventFilter(&seen);
+    // A pointer already there (an earlier test left it on the same spot) moves nowhere and is
+    // never reported: it comes from beside the point.
+    const QPoint there = window->mapToGlobal(pos);
+    if (QCursor::pos() == there) QCursor::setPos(there + QPoint(3, 3));
+    QCursor::setPos(there);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return seen.there; }, 5000)) << "the pointer never came";
+    window->removeEventFilter(&seen);
 }
 
 } // namespace testsupport

@@ -10,16 +10,14 @@
 #include "tests/rusko/editors/editorfixture.h"
 #include "tests/support/dialogscript.h"
 #include "tests/support/modal.h"
+#include "tests/support/userkeys.h"
 
 #include <QAbstractButton>
-#include <QCursor>
 #include <QFile>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMessageBox>
 #include <QPointer>
-#include <QStyle>
-#include <QStyleOptionTitleBar>
 
 #include <functional>
 
@@ -55,46 +53,6 @@ protected:
     }
 };
 
-// Where a user clicks to close a child window: its title bar's close button.
-QPoint closeButtonOf(QMdiSubWindow* sub) {
-    QStyleOptionTitleBar option;
-    option.initFrom(sub);
-    option.subControls = QStyle::SC_All;
-    option.titleBarFlags = sub->windowFlags();
-    option.titleBarState = sub->windowState();
-    const int border = sub->style()->pixelMetric(QStyle::PM_MdiSubWindowFrameWidth, nullptr, sub);
-    const int height = sub->style()->pixelMetric(QStyle::PM_TitleBarHeight, &option, sub);
-    option.rect = QRect(border, border, sub->width() - 2 * border, height - border);
-    return sub->style()
-        ->subControlRect(QStyle::CC_TitleBar, &option, QStyle::SC_TitleBarCloseButton, sub)
-        .center();
-}
-
-// Moves the pointer over the point of the window as a user does, and waits until the window has
-// seen it there: the server reports a moved pointer in its own time, under load after a click
-// sent at once, and a title bar marks the button under the pointer only when it sees it.
-void pointAt(QWidget* window, QPoint pos) {
-    struct Seen : QObject {
-        QPoint at;
-        bool there = false;
-        bool eventFilter(QObject*, QEvent* event) override {
-            if (event->type() == QEvent::MouseMove || event->type() == QEvent::HoverMove ||
-                event->type() == QEvent::HoverEnter)
-                there = there || static_cast<QSinglePointEvent*>(event)->position().toPoint() == at;
-            return false;
-        }
-    } seen;
-    seen.at = pos;
-    window->installEventFilter(&seen);
-    // A pointer already there (an earlier test left it on the same spot) moves nowhere and is
-    // never reported: it comes from beside the point.
-    const QPoint there = window->mapToGlobal(pos);
-    if (QCursor::pos() == there) QCursor::setPos(there + QPoint(3, 3));
-    QCursor::setPos(there);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return seen.there; }, 5000)) << "the pointer never came";
-    window->removeEventFilter(&seen);
-}
-
 // Clicks the button of the question box that opens next, and keeps its text.
 void clickInNextBox(const QString& button, QStringList* asked) {
     testsupport::whenModal([button, asked](QDialog* dialog) {
@@ -127,8 +85,8 @@ TEST_F(ClosingTest, AnEditorClosedBehindAnotherSavesItsOwnTyping) {
     clickInNextBox("Yes", &asked);
     QPointer<QMdiSubWindow> closing(behind);
     // The title bar marks the button under the pointer; the click presses what is marked.
-    pointAt(behind, closeButtonOf(behind));
-    QTest::mouseClick(behind, Qt::LeftButton, {}, closeButtonOf(behind));
+    testsupport::pointAt(behind, testsupport::closeButtonOf(behind));
+    QTest::mouseClick(behind, Qt::LeftButton, {}, testsupport::closeButtonOf(behind));
     ASSERT_TRUE(QTest::qWaitFor([&] { return !closing || !closing->isVisible(); }, 5000));
     EXPECT_EQ(asked, QStringList{"Do you want to save form ICS203 before closing?"});
     EXPECT_EQ(stored("ics203", "Pat Lee"), 1);
@@ -153,10 +111,10 @@ TEST_F(ClosingTest, TheCloseButtonClickedAgainAfterEscapeAsksAgain) {
     };
     testsupport::whenModal(escape);
     testsupport::whenModal(escape);
-    pointAt(frame, closeButtonOf(frame));
+    testsupport::pointAt(frame, testsupport::closeButtonOf(frame));
     for (int click = 1; click <= 2; ++click) {
         SCOPED_TRACE(click);
-        QTest::mouseClick(frame, Qt::LeftButton, {}, closeButtonOf(frame));
+        QTest::mouseClick(frame, Qt::LeftButton, {}, testsupport::closeButtonOf(frame));
         ASSERT_TRUE(QTest::qWaitFor([&] { return asked.size() == click; }, 2000));
         QCoreApplication::processEvents();
         ASSERT_TRUE(frame && frame->isVisible());
