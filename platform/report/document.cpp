@@ -448,7 +448,9 @@ std::vector<FormColumn> formColumns(const Template& t, const std::vector<int>& s
     QStringList used;
     for (const ReportObject* f : fields) {
         const ReportObject* label = labelOf(f);
-        QString heading = label ? labelText(label) : f->heading;
+        // A heading its definition gives names the column even beside a label: a form's number
+        // left of the print kind is no name of it.
+        QString heading = !f->heading.isEmpty() ? f->heading : label ? labelText(label) : QString();
         std::size_t continues = out.size();
         for (std::size_t above = out.size(); heading.isEmpty() && above-- > 0;) {
             const ReportObject* a = out[above].o;
@@ -610,14 +612,23 @@ void Document::exportDelimited(const QString& path, const DelimitedOptions& opti
     std::vector<Lead> leads;
     std::vector<QString> leadHeads;
     std::vector<int> leadSections;
+    // Only a line that heads the table's columns is no value: the title line over a form's
+    // captions holds the print kind.
     const auto isHeading = [&](const ReportObject* o) {
-        return std::any_of(pageHeadings.begin(), pageHeadings.end(),
-                           [&](const BandText& h) { return h.o == o; });
+        return std::any_of(headings.begin(), headings.end(), [&](const BandText& h) { return h.o == o; });
     };
-    for (int s : b.ph)
-        for (const FormColumn& fc :
-             sectionPrints(b, s) ? formColumns(t, {s}, pagePrinted) : std::vector<FormColumn>{})
+    for (int s : b.ph) {
+        if (!sectionPrints(b, s)) continue;
+        auto values = formColumns(t, {s}, pagePrinted);
+        // A page header that labels none of its values still tells whose page it is by the ones
+        // its definition heads.
+        if (values.empty())
+            for (const ReportObject& o : t.sections()[s].objects)
+                if (o.kind == ReportObject::Kind::Field && !o.heading.isEmpty())
+                    values.push_back({&o, o.heading});
+        for (const FormColumn& fc : values)
             if (!isHeading(fc.o)) leads.push_back({fc.o, 0}), leadHeads.push_back(fc.heading);
+    }
     if (!leads.empty()) leadSections = b.ph;
     // A group's title (a header with no labels whose value spans several of the table's columns,
     // "BEAR RIDGE   OR-DEF-001" over a page's width) is a lead column too, its header no row,

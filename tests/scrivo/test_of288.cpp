@@ -213,9 +213,9 @@ TEST_F(InvoiceTest, ADraftPreparedABlockOfPersonsAtATimeShowsWhatTheWholeRunShow
 }
 
 // A person's forms as CSV are tables: whose form each line is stands in columns headed by the
-// form's labels, on every line; the commissary deductions stand under their own heading, not under
-// the posting lines' Class.
-TEST_F(InvoiceTest, TheDraftAndItsCommissaryDetailAsCsvAreTablesOfTheirLines) {
+// form's labels, on every line, which print it is too; the commissary deductions stand under their
+// own heading, not under the posting lines' Class.
+TEST_F(InvoiceTest, TheFormAndItsCommissaryDetailAsCsvAreTablesOfTheirLines) {
     RunState& s = State();
     s.gEndDate = QDate(2024, 7, 6);
     exec(
@@ -237,7 +237,9 @@ TEST_F(InvoiceTest, TheDraftAndItsCommissaryDetailAsCsvAreTablesOfTheirLines) {
           {"07/01/2024", "Off", "16:30"},
           {"07/01/2024", "Hours", "10.50"},
           {"07/01/2024", "Premium", ""},
-          {"07/01/2024", "Initial employment", "Initial employment: NO"},
+          {"07/01/2024", "Initial employment", "NO"},
+          {"07/01/2024", "Return travel", "NO"},
+          {"07/01/2024", "Crew or resource", "CREW 7"},
           {"07/02/2024", "Name", "ABLE, ANN"},
           {"Column hours", "Hours", "30.50"},
           {"Total hours", "Hours", "30.50"},
@@ -260,21 +262,30 @@ TEST_F(InvoiceTest, TheDraftAndItsCommissaryDetailAsCsvAreTablesOfTheirLines) {
           {"Total commissary deductions", "Amount", "$81.28"},
           {"Total commissary deductions", "Name", "ABLE, ANN"}}},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.report);
-        s.gReportNumber = c.report;
-        ASSERT_TRUE(GetSQL(s.gInvoiceID));
-        const auto table = reporttest::csvOf(*s.gReport);
-        ASSERT_FALSE(table.empty());
-        EXPECT_EQ(reporttest::cellsDiffer(table, c.cells).toStdString(), "");
-        EXPECT_EQ(reporttest::internalHeadings(table).toStdString(), "");
-        // No label is left in a cell with its value ("Name ABLE, ANN").
-        for (const QStringList& row : table)
-            for (const QString& cell : row)
-                EXPECT_FALSE(cell.startsWith("Name ") || cell.startsWith("Invoice No. ") ||
-                             cell.startsWith("Commissary deductions "))
-                    << cell.toStdString();
-    }
+    struct Print {
+        const char* code;
+        const char* said;
+    };
+    const Print prints[] = {{"D", "DRAFT"}, {"O", "ORIGINAL"}, {"PLOST", "DUPLICATE ORIGINAL - LOST"}};
+    for (const Case& c : cases)
+        for (const Print& p : prints) {
+            SCOPED_TRACE(testing::Message() << c.report << " " << p.code);
+            s.gReportNumber = c.report;
+            s.gOrigRpt = p.code;
+            ASSERT_TRUE(GetSQL(s.gInvoiceID));
+            const auto table = reporttest::csvOf(*s.gReport);
+            ASSERT_FALSE(table.empty());
+            auto cells = c.cells;
+            cells.push_back({cells.front().row, "Print", p.said});
+            EXPECT_EQ(reporttest::cellsDiffer(table, cells).toStdString(), "");
+            EXPECT_EQ(reporttest::internalHeadings(table).toStdString(), "");
+            // No label is left in a cell with its value ("Name ABLE, ANN", "Crew: CREW 7").
+            for (const QStringList& row : table)
+                for (const QString& cell : row)
+                    for (const char* label : {"Name ", "Invoice No. ", "Commissary deductions ", "Crew: ",
+                                              "Resource: ", "Initial employment: ", "Return travel: "})
+                        EXPECT_FALSE(cell.startsWith(QLatin1String(label))) << cell.toStdString();
+        }
 }
 
 TEST_F(InvoiceTest, OriginalRecordsMarksAndPrintsInOneGo) {

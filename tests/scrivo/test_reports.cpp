@@ -259,7 +259,7 @@ TEST_F(ReportData, GroupTitlesAsCsvStandInAColumnOfTheirOwn) {
         {3, "Incident", "BEAR RIDGE", [] {}},
         {4, "Incident", "BEAR RIDGE", [] {}},
         {10, "Contractor", "BEAR RIDGE", [&] { s.gContractorID = 50; }},
-        {15, "Office fax", "Office fax",
+        {15, "Office fax", "5415550101",
          [&] {
              s.gFaxNumbers = QStringList{"5415550101"};
              s.gLeaderName = QStringLiteral("Pat Lee");
@@ -278,10 +278,14 @@ TEST_F(ReportData, GroupTitlesAsCsvStandInAColumnOfTheirOwn) {
         int titled = 0;
         for (std::size_t r = 1; r < table.size(); ++r) {
             const QStringList& row = table[r];
-            for (int k = 0; k < row.size(); ++k)
+            for (int k = 0; k < row.size(); ++k) {
                 if (k != at && row[k].contains(QString::fromLatin1(c.title)))
                     ADD_FAILURE() << "under " << table.front().value(k).toStdString() << ": "
                                   << row.join('|').toStdString();
+                // A cell holds its value, not its heading again ("Office fax 5415550101").
+                if (!table.front().value(k).isEmpty() && row[k].startsWith(table.front().value(k) + ' '))
+                    ADD_FAILURE() << "label in " << row[k].toStdString();
+            }
             if (row.value(at).contains(QString::fromLatin1(c.title))) ++titled;
             // A row is more than its title.
             EXPECT_TRUE(std::any_of(row.begin(), row.end(), [&](const QString& cell) {
