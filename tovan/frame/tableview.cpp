@@ -595,6 +595,9 @@ void frmTableView::keepShownChoice() {
         if (opt_demobs[i]->isChecked()) s.demobs = i;
     s.components = opt_components[1]->isChecked() ? 1 : 0;
     s.filterCells = State().filterCells;
+    s.columns = gTableViewColumns;
+    for (int i = 0; i < 7; ++i)
+        s.locked[static_cast<size_t>(i)] = grd_tableview->column(i)->isLocked();
     m_shown = s;
 }
 
@@ -606,6 +609,13 @@ void frmTableView::putBackShownChoice() {
     showResourceGrid(s.resources);
     opt_demobs[s.demobs]->setChecked(true);
     opt_components[s.components]->setChecked(true);
+    // A field picked for a column whose rows could not be read: the column shows its field again.
+    for (int k = 1; k <= 7; ++k)
+        if (gTableViewColumns[static_cast<size_t>(k)] != s.columns[static_cast<size_t>(k)]) {
+            gTableViewColumns[static_cast<size_t>(k)] = s.columns[static_cast<size_t>(k)];
+            setColumn(k - 1, s.columns[static_cast<size_t>(k)], false);
+            grd_tableview->column(k - 1)->setLocked(s.locked[static_cast<size_t>(k - 1)]);
+        }
     // The filter typed stays, and Filter stays ready to list its rows.
     if (State().filterCells != s.filterCells) {
         QFont bold = cmd_filter->font();

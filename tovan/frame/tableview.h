@@ -120,6 +120,9 @@ private:
         bool resources = true;
         int demobs = 0, components = 0;
         std::array<QString, 7> filterCells;
+        // The fields in the columns 1 to 7 (gTableViewColumns), and whether each is locked.
+        std::array<QString, 8> columns;
+        std::array<bool, 7> locked{};
     };
     void keepShownChoice();
     void putBackShownChoice();

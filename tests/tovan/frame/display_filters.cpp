@@ -12,6 +12,7 @@
 #include <QAction>
 #include <QDialog>
 #include <QGuiApplication>
+#include <QHeaderView>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -72,6 +73,42 @@ TEST_F(FiltersOnALostServer, AChoiceTheServerCannotListShowsAgainTheChoiceListed
         click(p.widget);
         QApplication::processEvents();
         EXPECT_EQ(boxes, 1);
+        EXPECT_EQ(shown(), before);
+    }
+
+    // A field picked for a column in its heading's picker: the column shows its field and its
+    // values again (it showed the field picked over empty cells).
+    {
+        forms::Grid* grid = view->grd_tableview;
+        const auto columns = [grid] {
+            QStringList out;
+            for (int c = 0; c < 7; ++c)
+                out << grid->column(c)->dataField() + ':' + grid->cellText(0, c);
+            return out.join(' ');
+        };
+        const QString shownColumns = columns();
+        ASSERT_FALSE(grid->cellText(0, 1).isEmpty());
+        int boxes = 0;
+        testsupport::whenModal([&boxes](QDialog* box) {
+            ++boxes;
+            QTest::keyClick(box, Qt::Key_Return);
+        });
+        QHeaderView* head = grid->horizontalHeader();
+        const QPoint heading(head->sectionViewportPosition(1) + head->sectionSize(1) / 2, head->height() / 2);
+        QTest::mouseClick(head->viewport(), Qt::RightButton, {}, heading);
+        forms::Grid* picker = view->grd_fields;
+        ASSERT_TRUE(QTest::qWaitFor([picker] { return picker->isVisible(); }, 3000));
+        int row = -1;
+        for (int r = 0; r < picker->rowCount(); ++r)
+            if (picker->cellText(r, 0) == "DemobCity") row = r;
+        ASSERT_GE(row, 0);
+        picker->scrollTo(picker->model()->index(row, 0));
+        const QPoint at = picker->visualRect(picker->model()->index(row, 0)).center();
+        QTest::mouseMove(picker->viewport(), at);
+        QTest::mouseClick(picker->viewport(), Qt::LeftButton, {}, at);
+        QApplication::processEvents();
+        EXPECT_EQ(boxes, 1);
+        EXPECT_EQ(columns(), shownColumns);
         EXPECT_EQ(shown(), before);
     }
 
