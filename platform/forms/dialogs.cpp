@@ -473,6 +473,21 @@ bool tellFailureOnce(const std::function<void()>& tell) {
     return true;
 }
 
+bool runTellingFailure(const std::function<void()>& step, const QString& where) {
+    const quint64 failures = ado::serverFailures();
+    try {
+        step();
+    } catch (const std::exception& e) {
+        if (ado::serverFailures() == failures) throw;
+        // Told below in words, not as an error.
+        debugLog(QStringLiteral("server failure in ") + where + QStringLiteral(": ") +
+                 QString::fromUtf8(e.what()));
+    }
+    if (ado::serverFailures() == failures) return true;
+    tellFailureOnce([] { msgBox(ado::failureMessage(), Buttons::OK, Icon::Exclamation); });
+    return false;
+}
+
 bool lostLinkToldBefore(Buttons buttons, const QString& text) {
     // A refusal is told once in the action as a lost link is: its further steps are refused alike.
     if (buttons != Buttons::OK || (!ado::namesLostLink(text) && !ado::namesRefusal(text))) return false;

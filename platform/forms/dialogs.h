@@ -50,6 +50,11 @@ Answer msgBox(const QString& text, Buttons buttons = Buttons::OK, Icon icon = Ic
 // box unless one was told in the action under way, the lost link's box above included; true when
 // it ran.
 bool tellFailureOnce(const std::function<void()>& tell);
+// Runs a step of the user's action. A failure of the server met under it (a lost link or a
+// refusal, let out as an error or not) ends it and is told once in the action as above, in the
+// words every program tells it; `where` names the step in the log. An error of any other cause
+// goes on to the caller. False when the server failed under the step.
+bool runTellingFailure(const std::function<void()>& step, const QString& where);
 // Whether a failure was told in the user action under way (by tellFailureOnce or a lost link's box).
 bool failureToldInAction();
 // How many message boxes have been shown so far (scripted ones too): whether a step told the

@@ -1,7 +1,9 @@
 #include "platform/forms/keys.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QKeyEvent>
+#include <QKeySequence>
 #include <QPointer>
 #include <QWidget>
 
@@ -125,6 +127,16 @@ bool KeyPreview::eventFilter(QObject* watched, QEvent* event) {
     const bool swallowed = routeKeyEvent(w, e, keyDown, keyPress);
     m_sending = false;
     return swallowed || !guard;
+}
+
+QAction* actionForLetter(const QWidget* menu, const QKeySequence& letter) {
+    QAction* found = nullptr;
+    for (QAction* a : menu->actions()) {
+        if (!a->isVisible() || a->isSeparator() || QKeySequence::mnemonic(a->text()) != letter) continue;
+        if (found) return nullptr;
+        found = a;
+    }
+    return found;
 }
 
 } // namespace forms

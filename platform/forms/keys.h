@@ -7,7 +7,9 @@
 #include <QObject>
 #include <functional>
 
+class QAction;
 class QKeyEvent;
+class QKeySequence;
 class QWidget;
 
 namespace forms {
@@ -47,5 +49,10 @@ private:
 // swallowed or replaced (the caller must not deliver it), false to deliver it unchanged.
 bool routeKeyEvent(QWidget* target, QKeyEvent* e, const std::function<void(int&, int)>& keyDown,
                    const std::function<void(int&)>& keyPress);
+
+// The item of a menu or a menu bar whose letter (the one after its '&') is `letter`, Alt and
+// the letter: the one shown that has it, none when none or several have it (the letter then
+// only moves between them).
+QAction* actionForLetter(const QWidget* menu, const QKeySequence& letter);
 
 } // namespace forms

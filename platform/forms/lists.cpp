@@ -895,12 +895,6 @@ bool FailedReads::failed() const {
     return ado::serverFailures() != m_failures;
 }
 
-bool FailedReads::mark(QWidget* window) const {
-    const bool unread = failed();
-    markListsUnread(window, unread);
-    return unread;
-}
-
 void chooseAgain(QAbstractItemView* view, const QPersistentModelIndex& shown) {
     const auto choose = [view, shown] {
         QItemSelectionModel* selection = view->selectionModel();
@@ -920,8 +914,12 @@ void chooseAgain(QAbstractItemView* view, const QPersistentModelIndex& shown) {
 }
 
 void markListsUnread(QWidget* window, bool unread, bool again, std::function<void()> more) {
-    markListsUnread(window, unread);
-    if (!unread || !again || !window) return;
+    if (!window) return;
+    if (!unread || !again) {
+        markListsUnread(window, unread);
+        return;
+    }
+    // The read left waiting marks them.
     const QPointer<QWidget> guarded(window);
     readAgainAtNextPress(window, [guarded, more = std::move(more)] {
         if (!guarded) return;

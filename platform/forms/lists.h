@@ -231,8 +231,6 @@ class FailedReads {
 public:
     FailedReads();
     bool failed() const;
-    // markListsUnread(window, failed()); answers failed().
-    bool mark(QWidget* window) const;
 
 private:
     quint64 m_failures;

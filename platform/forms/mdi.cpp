@@ -1,5 +1,6 @@
 #include "platform/forms/mdi.h"
 
+#include "platform/forms/keys.h"
 #include "platform/forms/openingreads.h"
 
 #include <QAbstractButton>
@@ -99,11 +100,8 @@ private:
     QAction* menuItem(const QKeySequence& letter) const {
         auto* bar = qobject_cast<QMenuBar*>(m_window->menuWidget());
         if (!bar || !bar->isVisible()) return nullptr;
-        for (QAction* a : bar->actions())
-            if (a->isVisible() && a->isEnabled() && !a->isSeparator() &&
-                QKeySequence::mnemonic(a->text()) == letter)
-                return a;
-        return nullptr;
+        QAction* item = actionForLetter(bar, letter);
+        return item && item->isEnabled() ? item : nullptr;
     }
 
     // As the menu bar opens a menu by its letter: shown with its first item chosen, or the

@@ -3,6 +3,7 @@
 #include "platform/ado/connection.h"
 #include "platform/forms/application.h"
 #include "platform/forms/dialogs.h"
+#include "platform/forms/keys.h"
 #include "platform/forms/lists.h"
 #include "platform/forms/useraction.h"
 
@@ -17,6 +18,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMouseEvent>
+#include <QScopeGuard>
 #include <QScrollBar>
 #include <QShortcut>
 #include <QShortcutEvent>
@@ -135,21 +137,21 @@ bool OpeningReads::read() {
 bool OpeningReads::readAtPress() {
     std::optional<WindowState> shown;
     if (m_keepShown) shown.emplace(m_window);
-    const quint64 failures = ado::serverFailures();
     bool read = false;
+    const QString where = m_window->objectName();
     runReported(
         [&] {
-            try {
-                read = this->read();
-            } catch (const std::exception& e) {
-                if (ado::serverFailures() == failures) throw;
-                debugLog(QStringLiteral("server failure reading again: ") + QString::fromUtf8(e.what()));
-            }
+            runTellingFailure(
+                [&] {
+                    // Put back before a box says why, so that it stands over what the user had.
+                    const auto putBack = qScopeGuard([&] {
+                        if (shown) shown->putBack();
+                    });
+                    read = this->read();
+                },
+                where);
         },
-        m_window->objectName());
-    if (shown) shown->putBack();
-    if (ado::serverFailures() != failures)
-        tellFailureOnce([] { msgBox(ado::failureMessage(), Buttons::OK, Icon::Exclamation); });
+        where);
     return read;
 }
 
@@ -191,15 +193,8 @@ QAction* chosenItem(QMenu* menu, const QEvent* event) {
         if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
             chosen = menu->activeAction();
         } else if (!key->text().isEmpty() && key->text().at(0).isLetterOrNumber()) {
-            // A letter chooses its item when no other item of the menu has it.
-            const QKeySequence letter(QKeyCombination(Qt::AltModifier, Qt::Key(key->key())));
-            int found = 0;
-            for (QAction* a : menu->actions())
-                if (a->isVisible() && !a->isSeparator() && QKeySequence::mnemonic(a->text()) == letter) {
-                    chosen = a;
-                    ++found;
-                }
-            if (found != 1) chosen = nullptr;
+            chosen =
+                actionForLetter(menu, QKeySequence(QKeyCombination(Qt::AltModifier, Qt::Key(key->key()))));
         }
     }
     if (!chosen || chosen->menu() || chosen->isSeparator() || !chosen->isEnabled()) return nullptr;
@@ -212,6 +207,8 @@ public:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
+        // It sees every event of the program: nothing to do while no window waits to read.
+        if (waitingReads().empty()) return false;
         const QEvent::Type type = event->type();
         if (auto* bar = qobject_cast<QMenuBar*>(watched)) {
             barCommand(bar, event);
@@ -250,9 +247,7 @@ private:
         if (event->type() == QEvent::MouseButtonRelease) {
             command = bar->actionAt(static_cast<const QMouseEvent*>(event)->position().toPoint());
         } else if (event->type() == QEvent::Shortcut) {
-            const QKeySequence letter = static_cast<const QShortcutEvent*>(event)->key();
-            for (QAction* a : bar->actions())
-                if (a->isVisible() && QKeySequence::mnemonic(a->text()) == letter) command = a;
+            command = actionForLetter(bar, static_cast<const QShortcutEvent*>(event)->key());
         } else if (event->type() == QEvent::KeyPress) {
             const int key = static_cast<const QKeyEvent*>(event)->key();
             if (key == Qt::Key_Return || key == Qt::Key_Enter) command = bar->activeAction();

@@ -439,22 +439,10 @@ bool ActionGuard::run(const std::function<void()>& handler, const QString& where
         m_state = stateNow();
         m_stateAction = action;
     }
-    const quint64 failures = ado::serverFailures();
-    const bool ran = runReported(
-        [&] {
-            try {
-                handler();
-            } catch (const std::exception& e) {
-                if (ado::serverFailures() == failures) throw;
-                // The failure is told below in words, as every program tells it, not as an error.
-                debugLog(QStringLiteral("server failure in ") + where + QStringLiteral(": ") +
-                         QString::fromUtf8(e.what()));
-            }
-        },
-        where);
-    if (ado::serverFailures() == failures) return ran;
-    // Once for the action: a box of the handler's own that told the failure stands for it.
-    msgBox(ado::failureMessage(), Buttons::OK, Icon::Exclamation);
+    // A box of the handler's own that told the failure stands for the guard's.
+    bool serverFailed = false;
+    const bool ran = runReported([&] { serverFailed = !runTellingFailure(handler, where); }, where);
+    if (!serverFailed) return ran;
     m_failedAction = action;
     // Once the press is done: its own steps after the handler (a list closing) come first.
     // A later action (one the user began before the loop came back) stands on what it found.

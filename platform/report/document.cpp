@@ -298,6 +298,15 @@ void commit(QSaveFile& f, const QString& path) {
 
 namespace {
 
+// The heading numbered after the ones already used ("Rate", "Rate 2"), and used from now on.
+QString uniqueHeading(const QString& heading, QStringList& used) {
+    QString unique = heading;
+    for (int n = 2; used.contains(unique); ++n)
+        unique = heading + QLatin1Char(' ') + QString::number(n);
+    used << unique;
+    return unique;
+}
+
 // One printed text of a band, in page twips, with the object that prints it.
 struct BandText {
     const ReportObject* o;
@@ -459,13 +468,9 @@ std::vector<FormColumn> formColumns(const Template& t, const std::vector<int>& s
                 heading = named[above], continues = first[above];
         }
         if (heading.isEmpty()) heading = columnName(*f);
-        QString unique = heading;
-        for (int n = 2; used.contains(unique); ++n)
-            unique = heading + QLatin1Char(' ') + QString::number(n);
-        used << unique;
         named.push_back(heading);
         first.push_back(continues);
-        out.push_back({f, unique, label});
+        out.push_back({f, uniqueHeading(heading, used), label});
     }
     // Each value beside the one it continues.
     std::vector<std::size_t> order(out.size());
@@ -740,13 +745,7 @@ void Document::exportDelimited(const QString& path, const DelimitedOptions& opti
     // Every heading once: a repeated one is numbered.
     std::vector<QString> head;
     QStringList used;
-    const auto addHead = [&](const QString& h) {
-        QString unique = h;
-        for (int n = 2; used.contains(unique); ++n)
-            unique = h + QLatin1Char(' ') + QString::number(n);
-        used << unique;
-        head.push_back(unique);
-    };
+    const auto addHead = [&](const QString& h) { head.push_back(uniqueHeading(h, used)); };
     for (const Column& c : columns)
         used << c.heading;
     for (const QString& h : leadHeads)

@@ -26,6 +26,9 @@ namespace {
 
 const QFile::Permissions kOwnerFolder = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner;
 
+// A session of pg_stat_activity that only lists the databases, the mark given as $2.
+const QString kListingSession = QStringLiteral("right(coalesce(application_name, ''), length($2)) = $2");
+
 bool fail(Failure* failure, qint32 number, const QString& text) {
     if (failure) *failure = Failure{number, text};
     return false;
@@ -344,10 +347,9 @@ QList<int> sessionsOn(AdminConnection& c, const QString& database, Failure* fail
             // The server's own workers (autovacuum) come and go by themselves and step aside for a
             // drop or rename, as a program listing its databases is gone in a moment: only users'
             // sessions are asked about or ended.
-            QStringLiteral(
-                "SELECT pid FROM pg_stat_activity WHERE datname = $1 AND pid <> pg_backend_pid() "
-                "AND backend_type = 'client backend' "
-                "AND right(coalesce(application_name, ''), length($2)) <> $2 ORDER BY backend_start"),
+            QStringLiteral("SELECT pid FROM pg_stat_activity WHERE datname = $1 AND pid <> pg_backend_pid() "
+                           "AND backend_type = 'client backend' AND NOT %1 ORDER BY backend_start")
+                .arg(kListingSession),
             {database, kListingSessionMark}, &rows, failure))
         for (const QStringList& r : rows)
             out << r.first().toInt();
@@ -608,9 +610,9 @@ bool renameDatabase(AdminConnection& c, const QString& from, const QString& to, 
     // A program listing its databases at this moment would make the rename fail; it loses nothing.
     QList<QStringList> ended;
     Failure unended;
-    c.query(QStringLiteral(
-                "SELECT pg_terminate_backend(pid, 10000) FROM pg_stat_activity WHERE datname = $1 "
-                "AND pid <> pg_backend_pid() AND right(coalesce(application_name, ''), length($2)) = $2"),
+    c.query(QStringLiteral("SELECT pg_terminate_backend(pid, 10000) FROM pg_stat_activity WHERE datname = $1 "
+                           "AND pid <> pg_backend_pid() AND %1")
+                .arg(kListingSession),
             {from, kListingSessionMark}, &ended, &unended);
     if (!c.exec(QStringLiteral("ALTER DATABASE %1 RENAME TO %2").arg(ident(from), ident(to)), failure))
         return false;

@@ -126,16 +126,8 @@ QPointer<const Grid> g_refusedOnLostLink;
 } // namespace
 
 bool Grid::runRowStep(const std::function<void()>& step) {
-    const quint64 failures = ado::serverFailures();
-    try {
-        step();
-        return true;
-    } catch (const std::exception&) {
-        if (ado::serverFailures() == failures) throw;
-    }
-    tellFailureOnce(
-        [this] { msgBox(ado::failureMessage(), Buttons::OK, Icon::Exclamation, window()->windowTitle()); });
-    return false;
+    // A check whose read failed checked nothing, though its window's guard told it and let it end.
+    return runTellingFailure(step, objectName());
 }
 
 void Grid::keepTyped(int row, int column, const QVariant& value) {

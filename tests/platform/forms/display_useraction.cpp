@@ -5,6 +5,7 @@
 
 #include "platform/ado/connection.h"
 #include "platform/forms/dialogs.h"
+#include "platform/forms/grid.h"
 #include "platform/forms/lists.h"
 #include "platform/forms/rowsource.h"
 #include "platform/forms/useraction.h"
@@ -21,6 +22,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <stdexcept>
 
 using namespace forms;
 
@@ -225,5 +227,65 @@ TEST_P(FocusMovedByTheClick, TheBoxLeftIsAStepOfTheClick) {
 
 INSTANTIATE_TEST_SUITE_P(Delivered, FocusMovedByTheClick, ::testing::Values(true, false),
                          [](const auto& info) { return info.param ? "ThroughTheWindow" : "ToTheWidget"; });
+
+// A cell's check stopped by a lost link, run by the window's guard as every window runs its
+// handlers: the guard tells the loss and lets the step end, but nothing was checked, so the check
+// runs again, once the server is back, before the row is written.
+struct CheckedGrid : Window {
+    XArray rows{0, 1, 0, 1};
+    ArrayRowSource source{&rows};
+    Grid* grid = nullptr;
+
+    void SetUp() override {
+        for (int r = 0; r < 2; ++r) {
+            rows.setValue(r, 0, 101 + r);
+            rows.setValue(r, 1, 8);
+        }
+        grid = new Grid(&form);
+        grid->setObjectName("dbgPersonnelPost");
+        grid->setGeometry(10, 10, 300, 150);
+        for (const char* caption : {"PersonsPostID", "Hours"})
+            grid->addColumn(caption);
+        grid->setRowSource(&source);
+        Window::SetUp();
+    }
+};
+
+TEST_F(CheckedGrid, ACheckTheServerStoppedRunsAgainBeforeTheRowIsWritten) {
+    testsupport::AnswerBoxes boxes({"Enter", Qt::Key_Return});
+    auto connection = ado::Connection::create();
+    connection->SetConnectionString("provider=SQLOLEDB;data source=NOSUCHSERVER;initial catalog=x");
+    connection->linkLost();
+    ActionGuard guard(&form);
+    bool away = true;
+    int checkedBack = 0;
+    QObject::connect(grid, &Grid::beforeColUpdate, [&](ColumnUpdate& u) {
+        guard.run(
+            [&] {
+                if (away) {
+                    if (!connection->Execute("SELECT 1")) throw std::runtime_error("not checked");
+                    return;
+                }
+                ++checkedBack;
+                // No one works more than 16 hours in a day.
+                if (u.newValue.toInt() > 16) u.cancel = true;
+            },
+            "dbgPersonnelPost");
+    });
+    grid->setCurrentIndex(grid->model()->index(0, 1));
+    grid->setFocus();
+    testsupport::typeKeys("20");
+    testsupport::pressKey(Qt::Key_Return);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !boxes.texts.isEmpty(); }, 5000)) << "the loss was not told";
+    QApplication::processEvents();
+    EXPECT_EQ(grid->cellValue(0, 1), "20") << "the typing was lost";
+
+    away = false;
+    testsupport::pressKey(Qt::Key_Down);
+    QApplication::processEvents();
+    EXPECT_EQ(checkedBack, 1) << "the hours the server stopped the check of were taken as checked";
+    EXPECT_EQ(rows.value(0, 1), 8) << "the row was written with hours no check passed";
+    EXPECT_EQ(boxes.texts.size(), 1);
+}
 
 } // namespace
