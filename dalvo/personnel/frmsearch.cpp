@@ -1,7 +1,5 @@
 #include "dalvo/personnel/frmsearch.h"
 
-#include "corvane/dberror.h"
-
 #include "dalvo/personnel/entrypage.h"
 #include "dalvo/personnel/frmcrews.h"
 #include "dalvo/personnel/personlists.h"
@@ -222,10 +220,11 @@ void frmCrewRoster::fRebindCurrentResource() {
     m_rebinding = true;
     const qint32 crew = currentCrew();
     m_members = RosterMemberStatement(crew);
+    const quint64 boxes = forms::messageBoxesShown();
     if (!OpenRows(adoCPersonnel, m_members)) {
         // The members shown stay, and the user hears why.
         m_rebinding = false;
-        ToldSteps().run([] { corvane::raiseDbError(gConnection); });
+        TellFailedRead(boxes);
         return;
     }
     // Postings and debits that could not be counted are not shown as none.

@@ -46,10 +46,6 @@ namespace dalvo {
 
 namespace {
 
-// Where a step of the window's that failed is told from; a failure never stops the steps after it
-// (the window closes, the box is entered), and one of the server's is told once in the action.
-const QString kWhere = QStringLiteral("frmPost");
-
 QLabel* postLabel(const QString& name, int index, const QString& caption, QWidget* parent) {
     return forms::named(new QLabel(caption, parent), name, index);
 }
@@ -450,11 +446,9 @@ void frmPost::pageSetUp(int page) {
 
 bool frmPost::openOn(forms::DataControl* control, const QString& sql, const QVariantList& params) {
     control->setConnection(gConnection);
-    const quint64 told = forms::messageBoxesShown();
+    const quint64 boxes = forms::messageBoxesShown();
     if (control->open(sql, params)) return true;
-    // Rows that could not be read are told, once in the action, where the control kept quiet: the
-    // list keeps the rows it had, which are not the ones asked for.
-    if (forms::messageBoxesShown() == told) ToldSteps().run([] { corvane::raiseDbError(gConnection); });
+    TellFailedRead(boxes);
     return false;
 }
 

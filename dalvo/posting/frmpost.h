@@ -126,6 +126,10 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
+    // Where a step of the window's that failed is told from; a failure never stops the steps after
+    // it (the window closes, the box is entered), and one of the server's is told once in the action.
+    static inline const QString kWhere = QStringLiteral("frmPost");
+
     // Building the window.
     void buildPersonTab();
     void buildCrewTab();

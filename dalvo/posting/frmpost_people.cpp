@@ -590,7 +590,7 @@ void frmPost::cmdSave_Click(int index) {
     case 1:
         // A day the server could not store for the crew is told once and leaves the page as the
         // press found it.
-        RunAction([this] { crewCommit(); }, QStringLiteral("frmPost"));
+        RunAction([this] { crewCommit(); }, kWhere);
         break;
     case 2:
         equipmentCommit();

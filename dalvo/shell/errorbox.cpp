@@ -1,5 +1,6 @@
 #include "dalvo/shell/errorbox.h"
 
+#include "corvane/dberror.h"
 #include "dalvo/shell/globals.h"
 #include "platform/forms/dialogs.h"
 #include "platform/vb/error.h"
@@ -24,6 +25,11 @@ void TellSaveError(const std::exception& e) {
 void ToldSteps::tell(const std::exception& e) {
     m_failed = true;
     forms::tellFailureOnce([&] { TellError(e); });
+}
+
+void TellFailedRead(quint64 boxesBefore) {
+    if (forms::messageBoxesShown() == boxesBefore)
+        ToldSteps().run([] { corvane::raiseDbError(gConnection); });
 }
 
 } // namespace dalvo

@@ -2,6 +2,7 @@
 // The program's boxes for an error that ended an action.
 
 #include <QString>
+#include <QtGlobal>
 #include <exception>
 
 namespace dalvo {
@@ -32,5 +33,10 @@ private:
     void tell(const std::exception& e);
     bool m_failed = false;
 };
+
+// A read of rows that failed without a word of its own (the rows shown stay, which are not the ones
+// asked for): the connection's error is told, once in the action. A box shown since `boxesBefore`
+// (forms::messageBoxesShown() as the read began) has told it.
+void TellFailedRead(quint64 boxesBefore);
 
 } // namespace dalvo

@@ -300,7 +300,9 @@ bool frmMain::eventFilter(QObject* watched, QEvent* event) {
     if (QApplication::activeModalWidget() || QApplication::activePopupWidget()) return false;
     const auto* widget = qobject_cast<const QWidget*>(watched);
     if (!widget || widget->window() != this || !isVisible() || !asksServer(widget, event)) return false;
-    if (!gConnection->LinkLost()) return !readUnboundAgain();
+    // Only what could not be read is read again: a screen that shows its rows keeps them and
+    // whatever is typed on it.
+    if (!gConnection->LinkLost()) return !forms::readWaitingFor(area());
     // The press's first step, the box it left checked as the focus moved, met the loss and said
     // so: the press goes no further, and the link is tried again at the next one, not twice in one.
     if (forms::failureToldInAction()) return true;
@@ -326,17 +328,8 @@ bool frmMain::openAgainAfterLoss() {
         TellError(e);
         return false;
     }
-    readUnboundAgain();
+    forms::readWaitingFor(area());
     return true;
-}
-
-bool frmMain::readUnboundAgain() {
-    // Only what could not be read is read again: a screen that shows its rows keeps them and
-    // whatever is typed on it.
-    bool read = true;
-    for (QWidget* form : forms::childForms(area()))
-        read = forms::readWaiting(form) && read;
-    return read;
 }
 
 bool frmMain::runAction(const std::function<void()>& handler, const QString& where) {

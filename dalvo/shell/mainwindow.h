@@ -107,8 +107,6 @@ private:
     QWidget* openScreen(const QString& key, bool closeOthers, int tab);
     // The connection opened again after a loss (see eventFilter); false when it said why not.
     bool openAgainAfterLoss();
-    // The screens that could not read their rows read them again; false when one still cannot.
-    bool readUnboundAgain();
     // Whether a press needs the server while the link is lost: moving between boxes, Tab,
     // scrolling, the menus and typing need none, and work while it is away.
     bool asksServer(const QWidget* widget, const QEvent* event) const;
