@@ -55,7 +55,8 @@ private:
 } // namespace
 
 DayReportForm::DayReportForm(const QString& name, const QString& caption, const QString& heading,
-                             const QString& requestCaption) {
+                             const QString& requestCaption)
+    : m_guard(this, [this](forms::WindowState& s) { s.hold(m_requestFilter); }) {
     setObjectName(name);
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(caption);
@@ -123,11 +124,11 @@ DayReportForm::DayReportForm(const QString& name, const QString& caption, const 
     loadLists();
 
     connect(dbcRequestNum, &forms::DataCombo::itemChange, this,
-            [this] { RunAction([this] { requestChosen(); }); });
+            [this] { RunAction(m_guard, [this] { requestChosen(); }); });
     connect(dbcPerson, &forms::DataCombo::itemChange, this,
-            [this] { RunAction([this] { personChosen(); }); });
-    connect(AllOption, &QRadioButton::clicked, this, [this] { allChosen(); });
-    connect(RunButton, &QPushButton::clicked, this, [this] { RunAction([this] { run(); }); });
+            [this] { RunAction(m_guard, [this] { personChosen(); }); });
+    connect(AllOption, &QRadioButton::clicked, this, [this] { RunAction(m_guard, [this] { allChosen(); }); });
+    connect(RunButton, &QPushButton::clicked, this, [this] { RunAction(m_guard, [this] { run(); }); });
 }
 
 void DayReportForm::showEvent(QShowEvent* event) {

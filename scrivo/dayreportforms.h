@@ -5,6 +5,7 @@
 // previews the report over them and deletes them.
 
 #include "scrivo/dayrecords.h"
+#include "scrivo/guard.h"
 
 #include <QWidget>
 
@@ -62,6 +63,7 @@ private:
 
     QString m_requestFilter;
     QGridLayout* m_extra;
+    WindowGuard m_guard;
 };
 
 class Form1 : public DayReportForm {

@@ -53,7 +53,16 @@ int Form0::ReportOfItem(int item) {
 }
 
 Form0::Form0(QWidget* parent)
-    : QWidget(parent) {
+    : QWidget(parent)
+    // Only the incident: the choices of a window a Select opened are that window's own.
+    , m_guard(this, [](forms::WindowState& held) {
+        RunState& s = State();
+        held.hold(s.gIncidentID);
+        held.hold(s.gIncidentNumber);
+        held.hold(s.gIncidentYear);
+        held.hold(s.gManageAll);
+        held.hold(s.gTiming);
+    }) {
     setObjectName(QStringLiteral("Form0"));
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(QStringLiteral("Dalvo Reports "));
@@ -129,11 +138,12 @@ Form0::Form0(QWidget* parent)
     s.gTiming = false;
 
     connect(dbcIncidents, &forms::DataCombo::itemChange, this,
-            [this] { RunAction([this] { incidentChosen(); }); });
-    connect(chkMgAs1, &QCheckBox::clicked, this, [this] { RunAction([this] { manageAllClicked(); }); });
+            [this] { RunAction(m_guard, [this] { incidentChosen(); }); });
+    connect(chkMgAs1, &QCheckBox::clicked, this,
+            [this] { RunAction(m_guard, [this] { manageAllClicked(); }); });
     connect(chkTimingTest, &QCheckBox::clicked, this,
-            [this] { State().gTiming = chkTimingTest->isChecked(); });
-    connect(cmdSelect, &QPushButton::clicked, this, [this] { RunAction([this] { select(); }); });
+            [this] { RunAction(m_guard, [this] { State().gTiming = chkTimingTest->isChecked(); }); });
+    connect(cmdSelect, &QPushButton::clicked, this, [this] { RunAction(m_guard, [this] { select(); }); });
 }
 
 void Form0::ClearIncident() {

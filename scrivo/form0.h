@@ -3,6 +3,8 @@
 // opens a report's parameter window or previews the two reports that take none. Closing it
 // ends the viewer.
 
+#include "platform/forms/useraction.h"
+
 #include <QWidget>
 
 class QCheckBox;
@@ -44,6 +46,8 @@ private:
     void incidentChosen();
     void manageAllClicked();
     void select();
+
+    forms::ActionGuard m_guard;
 };
 
 // Shows the menu (one at a time) and registers it for report number 0.

@@ -59,14 +59,8 @@ Form6::Form6(QWidget* parent)
     : QWidget(parent)
     // A pick or run that could not be read leaves the choice the window's next run goes by.
     , m_guard(this, [this](forms::WindowState& s) {
-        RunState& state = State();
         s.hold(m_requestText);
         s.hold(m_resourceMode);
-        s.hold(state.gPersonID);
-        s.hold(state.gResourceID);
-        s.hold(state.gIncidentID);
-        s.hold(state.gPrintMode);
-        s.hold(state.gInvoiceID);
     }) {
     setObjectName(QStringLiteral("Form6"));
     setWindowTitle(QStringLiteral("OF-288"));

@@ -4,7 +4,7 @@
 // last invoice of a person or of every member of a resource.
 
 #include "platform/forms/openingreads.h"
-#include "platform/forms/useraction.h"
+#include "scrivo/guard.h"
 #include "scrivo/of288prep.h"
 
 #include <QWidget>
@@ -77,7 +77,7 @@ private:
     bool m_resourceMode = false;
     forms::OpeningReads* m_reads = nullptr;
     bool m_loading = false;
-    forms::ActionGuard m_guard;
+    WindowGuard m_guard;
 };
 
 } // namespace scrivo

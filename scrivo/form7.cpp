@@ -84,13 +84,8 @@ Form7::Form7(QWidget* parent)
     : QWidget(parent)
     // A pick that could not be read leaves the choices the window's later reads and runs go by.
     , m_guard(this, [this](forms::WindowState& s) {
-        RunState& state = State();
         s.hold(m_contractorID);
         s.hold(m_agreementID);
-        s.hold(state.gEquipmentID);
-        s.hold(state.gContractType);
-        s.hold(state.gPrintMode);
-        s.hold(state.gInvoiceID);
     }) {
     setObjectName(QStringLiteral("Form7"));
     setWindowTitle(QStringLiteral("OF-286"));

@@ -4,7 +4,7 @@
 // equipment's release date and time; the withdrawal of its last invoice.
 
 #include "platform/forms/openingreads.h"
-#include "platform/forms/useraction.h"
+#include "scrivo/guard.h"
 
 #include <QDate>
 #include <QWidget>
@@ -78,7 +78,7 @@ private:
     qint32 m_agreementID = 0;
     forms::OpeningReads* m_reads = nullptr;
     forms::MaskedEdit* m_calendarTarget = nullptr;
-    forms::ActionGuard m_guard;
+    WindowGuard m_guard;
 };
 
 } // namespace scrivo

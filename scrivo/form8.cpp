@@ -64,7 +64,13 @@ std::optional<vb::Currency> ContractorDebits(qint32 contractorID, qint32 equipme
 }
 
 Form8::Form8(QWidget* parent)
-    : QWidget(parent) {
+    : QWidget(parent)
+    // A pick that could not be read leaves the choices the amounts are read for.
+    , m_guard(this, [this](forms::WindowState& s) {
+        s.hold(m_contractorID);
+        s.hold(m_agreementID);
+        s.hold(m_equipmentID);
+    }) {
     setObjectName(QStringLiteral("Form8"));
     setWindowTitle(QStringLiteral("Contractor Invoice"));
     setAttribute(Qt::WA_DeleteOnClose);
@@ -96,11 +102,11 @@ Form8::Form8(QWidget* parent)
     for (forms::DataControl* c : {AdoContractors, AdoAgreements, AdoEquipment, AdoEquipPost, AdoContDebits})
         c->hide();
     connect(dbcContractors, &forms::DataCombo::itemChange, this,
-            [this] { RunAction([&] { dbcContractors_ItemChange(); }); });
+            [this] { RunAction(m_guard, [&] { dbcContractors_ItemChange(); }); });
     connect(dbcAgreements, &forms::DataCombo::itemChange, this,
-            [this] { RunAction([&] { dbcAgreements_ItemChange(); }); });
+            [this] { RunAction(m_guard, [&] { dbcAgreements_ItemChange(); }); });
     connect(dbcEquipment, &forms::DataCombo::itemChange, this,
-            [this] { RunAction([&] { dbcEquipment_ItemChange(); }); });
+            [this] { RunAction(m_guard, [&] { dbcEquipment_ItemChange(); }); });
     // The button runs no report; it only shows the wait pointer for a moment.
     connect(RunButton, &QPushButton::clicked, this, [] { forms::Hourglass hourglass; });
     m_reads = new forms::OpeningReads(this);

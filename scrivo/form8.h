@@ -5,6 +5,7 @@
 
 #include "platform/forms/openingreads.h"
 #include "platform/vb/currency.h"
+#include "scrivo/guard.h"
 
 #include <optional>
 
@@ -52,6 +53,7 @@ private:
     qint32 m_agreementID = 0;
     forms::OpeningReads* m_reads = nullptr;
     qint32 m_equipmentID = 0;
+    WindowGuard m_guard;
 };
 
 } // namespace scrivo

@@ -129,15 +129,17 @@ frmIncidentTimeReport::frmIncidentTimeReport() {
     }
     LoadOffices();
 
-    connect(dtpStartDate, &forms::DatePicker::changed, this,
-            [this] { RunAction([this] { LoadOffices(); }); });
-    connect(dtpEndDate, &forms::DatePicker::changed, this, [this] { RunAction([this] { LoadOffices(); }); });
-    connect(cmdCheckAll, &QPushButton::clicked, this, [this] { setAll(true); });
-    connect(cmdClearAll, &QPushButton::clicked, this, [this] { setAll(false); });
+    for (forms::DatePicker* date : {dtpStartDate, dtpEndDate})
+        connect(date, &forms::DatePicker::changed, this,
+                [this] { RunAction(m_guard, [this] { LoadOffices(); }); });
+    connect(cmdCheckAll, &QPushButton::clicked, this,
+            [this] { RunAction(m_guard, [this] { setAll(true); }); });
+    connect(cmdClearAll, &QPushButton::clicked, this,
+            [this] { RunAction(m_guard, [this] { setAll(false); }); });
     connect(tvwOffices, &forms::TreeView::nodeCheck, this,
-            [this](QTreeWidgetItem* node) { NodeChecked(node); });
-    connect(cmdPrint, &QPushButton::clicked, this, [this] { RunAction([this] { preview(); }); });
-    connect(cmdFax, &QPushButton::clicked, this, [this] { RunAction([this] { fax(); }); });
+            [this](QTreeWidgetItem* node) { RunAction(m_guard, [&] { NodeChecked(node); }); });
+    connect(cmdPrint, &QPushButton::clicked, this, [this] { RunAction(m_guard, [this] { preview(); }); });
+    connect(cmdFax, &QPushButton::clicked, this, [this] { RunAction(m_guard, [this] { fax(); }); });
 }
 
 void frmIncidentTimeReport::checkDates() {
@@ -154,7 +156,6 @@ void frmIncidentTimeReport::checkDates() {
 
 void frmIncidentTimeReport::LoadOffices() {
     checkDates();
-    tvwOffices->clearNodes();
     const RunState& s = State();
     const ado::ConnectionPtr c = s.connection();
     corvane::requireOpen(c);
@@ -174,6 +175,8 @@ void frmIncidentTimeReport::LoadOffices() {
         QStringLiteral(" ORDER BY p.AgencyCode, 2, p.LastName, p.FirstName");
     if (!rows->Open(sql, c, params, ado::CursorType::Static, ado::LockType::ReadOnly))
         corvane::raiseDbError(c);
+    // Only once read: a period that could not be read leaves the offices and their checks.
+    tvwOffices->clearNodes();
     QString agency, office;
     bool first = true;
     for (; !rows->Eof(); rows->MoveNext()) {

@@ -4,6 +4,8 @@
 // boxes; one previewed report for the checked offices, or one printed report per checked fax
 // number (the default printer set to a fax printer).
 
+#include "scrivo/guard.h"
+
 #include <QWidget>
 
 class QLabel;
@@ -49,6 +51,8 @@ private:
     void setAll(bool checked);
     void preview();
     void fax();
+
+    WindowGuard m_guard{this};
 };
 
 // "(555)123-4567" from the stored ten characters.

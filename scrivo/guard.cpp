@@ -16,11 +16,44 @@ QString ErrorText(const std::exception& e) {
 }
 
 namespace {
+
+void holdChoices(forms::WindowState& held) {
+    RunState& s = State();
+    held.hold(s.gIncidentID);
+    held.hold(s.gReportNumber);
+    held.hold(s.gPersonID);
+    held.hold(s.gResourceID);
+    held.hold(s.gContractorID);
+    held.hold(s.gEquipmentID);
+    held.hold(s.gStartDate);
+    held.hold(s.gEndDate);
+    held.hold(s.gPrintMode);
+    held.hold(s.gReportRun);
+    held.hold(s.gMinExcessHours);
+    held.hold(s.gSortCode);
+    held.hold(s.gFinalFlag);
+    held.hold(s.gContractType);
+    held.hold(s.gOrigRpt);
+    held.hold(s.gInvoiceID);
+    held.hold(s.gReason);
+    held.hold(s.gLeaderName);
+    held.hold(s.gLeaderPhone);
+    held.hold(s.gFaxMode);
+    held.hold(s.gFaxNumber);
+    held.hold(s.gFaxNumbers);
+}
+
 void tellError(const std::exception& e) {
     forms::msgBox(ErrorText(e), forms::Buttons::OK, forms::Icon::Critical,
                   ProgramTitle() + QStringLiteral(": Error"));
 }
 } // namespace
+
+WindowGuard::WindowGuard(QWidget* window, std::function<void(forms::WindowState&)> holdOwn)
+    : forms::ActionGuard(window, [own = std::move(holdOwn)](forms::WindowState& held) {
+        holdChoices(held);
+        if (own) own(held);
+    }) {}
 
 bool RunAction(const std::function<void()>& action) {
     try {

@@ -3,15 +3,21 @@
 // writer or language error is shown (the program's title and ": Error") and the window
 // stays usable.
 
+#include "platform/forms/useraction.h"
+
 #include <QString>
 #include <exception>
 #include <functional>
 
-namespace forms {
-class ActionGuard;
-}
-
 namespace scrivo {
+
+// The guard of a report window: the run state's choices the viewer's windows set for their runs
+// (whom, which period, which print and invoice) are held with the window's own variables, so a
+// failed pick or run leaves the next run going by what the window shows.
+class WindowGuard : public forms::ActionGuard {
+public:
+    explicit WindowGuard(QWidget* window, std::function<void(forms::WindowState&)> holdOwn = {});
+};
 
 // The text of an error as the user sees it.
 QString ErrorText(const std::exception& e);

@@ -16,6 +16,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <algorithm>
+#include <utility>
 
 namespace scrivo {
 
@@ -94,15 +95,19 @@ Form3::Form3() {
     grid->addWidget(RunButton, 4, 1);
     fillPersons(adoPerson, dbcPerson);
     connect(dbcPerson, &forms::DataCombo::itemChange, this, [this] {
-        if (!hasChoice(dbcPerson)) return;
-        State().gPersonID = chosenID(dbcPerson);
-        PersonnelOption->setChecked(true);
+        RunAction(m_guard, [this] {
+            if (!hasChoice(dbcPerson)) return;
+            State().gPersonID = chosenID(dbcPerson);
+            PersonnelOption->setChecked(true);
+        });
     });
     connect(AllOption, &QRadioButton::clicked, this, [this] {
-        dbcPerson->setText(QString());
-        State().gPersonID = 0;
+        RunAction(m_guard, [this] {
+            dbcPerson->setText(QString());
+            State().gPersonID = 0;
+        });
     });
-    connect(RunButton, &QPushButton::clicked, this, [] { RunAction([] { RunReport(3); }); });
+    connect(RunButton, &QPushButton::clicked, this, [this] { RunAction(m_guard, [] { RunReport(3); }); });
 }
 
 Form4::Form4() {
@@ -124,20 +129,24 @@ Form4::Form4() {
     // The window opens on all contractors, whatever another window chose before.
     State().gContractorID = 0;
     connect(dbcContractor, &forms::DataCombo::itemChange, this, [this] {
-        if (!hasChoice(dbcContractor)) return;
-        State().gContractorID = chosenID(dbcContractor);
-        ContractorOption->setChecked(true);
+        RunAction(m_guard, [this] {
+            if (!hasChoice(dbcContractor)) return;
+            State().gContractorID = chosenID(dbcContractor);
+            ContractorOption->setChecked(true);
+        });
     });
     // An emptied box is all contractors again.
     connect(dbcContractor, &QComboBox::currentTextChanged, this, [](const QString& text) {
         if (text.isEmpty()) State().gContractorID = 0;
     });
     connect(AllOption, &QRadioButton::clicked, this, [this] {
-        dbcContractor->setText(QString());
-        State().gContractorID = 0;
-        ContractorOption->setChecked(false);
+        RunAction(m_guard, [this] {
+            dbcContractor->setText(QString());
+            State().gContractorID = 0;
+            ContractorOption->setChecked(false);
+        });
     });
-    connect(RunButton, &QPushButton::clicked, this, [] { RunAction([] { RunReport(4); }); });
+    connect(RunButton, &QPushButton::clicked, this, [this] { RunAction(m_guard, [] { RunReport(4); }); });
 }
 
 Form9::Form9() {
@@ -184,12 +193,13 @@ Form9::Form9() {
             IncidentWhere(QStringLiteral("IncidentID"), QStringLiteral(" AND ")) +
             QStringLiteral(" ORDER BY reqcat, reqnum, ResourceID"),
         IncidentParams(), QStringLiteral("RequestNumber"), QStringLiteral("ResourceID"));
-    connect(dbcPerson, &forms::DataCombo::itemChange, this, [this] { chosen(dbcPerson, PersonnelOption); });
-    connect(dbcRequestNum, &forms::DataCombo::itemChange, this,
-            [this] { chosen(dbcRequestNum, ReqNumOption); });
-    connect(dbcCrewName, &forms::DataCombo::itemChange, this, [this] { chosen(dbcCrewName, CrewOption); });
-    connect(RunButton, &QPushButton::clicked, this, [] {
-        RunAction([] {
+    for (const auto& [list, option] :
+         {std::pair{dbcPerson, PersonnelOption}, std::pair{dbcRequestNum, ReqNumOption},
+          std::pair{dbcCrewName, CrewOption}})
+        connect(list, &forms::DataCombo::itemChange, this,
+                [this, list, option] { RunAction(m_guard, [&] { chosen(list, option); }); });
+    connect(RunButton, &QPushButton::clicked, this, [this] {
+        RunAction(m_guard, [] {
             if (State().gManageAll) State().gIncidentID = -1;
             RunReport(9);
         });
@@ -223,10 +233,12 @@ Form10::Form10() {
     grid->addWidget(RunButton, 2, 1);
     fillContractors(adoContractors, dbcContractors);
     connect(dbcContractors, &forms::DataCombo::itemChange, this, [this] {
-        if (hasChoice(dbcContractors)) State().gContractorID = chosenID(dbcContractors);
+        RunAction(m_guard, [this] {
+            if (hasChoice(dbcContractors)) State().gContractorID = chosenID(dbcContractors);
+        });
     });
-    connect(RunButton, &QPushButton::clicked, this, [] {
-        RunAction([] {
+    connect(RunButton, &QPushButton::clicked, this, [this] {
+        RunAction(m_guard, [] {
             if (State().gManageAll) State().gIncidentID = -1;
             RunReport(10);
         });
@@ -248,7 +260,8 @@ Form12::Form12() {
                      QStringLiteral(" ORDER BY ") + QLatin1String(orders[i]) + QStringLiteral(", ResourceID"),
                  IncidentParams(), i == 0 ? QStringLiteral("RequestNumber") : QStringLiteral("Name"),
                  QStringLiteral("ResourceID"));
-        connect(dbcReqNum[i], &forms::DataCombo::itemChange, this, [this, i] { chosen(i); });
+        connect(dbcReqNum[i], &forms::DataCombo::itemChange, this,
+                [this, i] { RunAction(m_guard, [this, i] { chosen(i); }); });
     }
     cmdPrint = runButton(this, "cmdPrint");
     auto* grid = new QGridLayout(this);
@@ -258,7 +271,7 @@ Form12::Form12() {
     grid->addWidget(new QLabel(QStringLiteral("Crew Name:"), this), 2, 0);
     grid->addWidget(dbcReqNum[1], 2, 1);
     grid->addWidget(cmdPrint, 3, 1);
-    connect(cmdPrint, &QPushButton::clicked, this, [] { RunAction([] { RunReport(12); }); });
+    connect(cmdPrint, &QPushButton::clicked, this, [this] { RunAction(m_guard, [] { RunReport(12); }); });
 }
 
 void Form12::chosen(int index) {

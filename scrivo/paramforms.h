@@ -3,6 +3,8 @@
 // (summary of hours), Form4 (payment summary of equipment usage), Form9 (commissary
 // authorization), Form10 (contractor debits), Form12 (crew roster).
 
+#include "scrivo/guard.h"
+
 #include <QWidget>
 
 class QPushButton;
@@ -24,6 +26,9 @@ public:
     QRadioButton* AllOption;
     QRadioButton* PersonnelOption;
     QPushButton* RunButton;
+
+private:
+    WindowGuard m_guard{this};
 };
 
 class Form4 : public QWidget {
@@ -35,6 +40,9 @@ public:
     QRadioButton* AllOption;
     QRadioButton* ContractorOption;
     QPushButton* RunButton;
+
+private:
+    WindowGuard m_guard{this};
 };
 
 class Form9 : public QWidget {
@@ -54,6 +62,7 @@ public:
 
 private:
     void chosen(forms::DataCombo* list, QRadioButton* option);
+    WindowGuard m_guard{this};
 };
 
 class Form10 : public QWidget {
@@ -63,6 +72,9 @@ public:
     forms::DataCombo* dbcContractors;
     forms::DataControl* adoContractors;
     QPushButton* RunButton;
+
+private:
+    WindowGuard m_guard{this};
 };
 
 class Form12 : public QWidget {
@@ -75,6 +87,7 @@ public:
 
 private:
     void chosen(int index);
+    WindowGuard m_guard{this};
 };
 
 void RegisterParameterForms();

@@ -35,6 +35,14 @@ Slot& slot(int viewer) {
     return slots[viewer - 1];
 }
 
+// A report window's guard, gone with the window.
+struct GuardOf : QObject {
+    explicit GuardOf(QWidget* window)
+        : QObject(window)
+        , guard(window) {}
+    WindowGuard guard;
+};
+
 void centre(QWidget* w) {
     if (const QScreen* screen = QGuiApplication::primaryScreen()) {
         const QRect area = screen->availableGeometry();
@@ -52,12 +60,13 @@ report::ViewerWindow* makeWindow(int viewer, const QString& caption,
     // The second window's viewer starts a little below its top edge.
     if (viewer == 2) window->layout()->setContentsMargins(0, forms::twipsToPixelsY(360), 0, 0);
     // Print and Export both record an ORIGINAL or DUPLICATE ORIGINAL before anything leaves the window.
-    const auto recording = [viewer, context, window](InvoiceOutput output) {
-        return [viewer, context, window, output]() {
+    auto* guard = new GuardOf(window);
+    const auto recording = [viewer, context, window, guard](InvoiceOutput output) {
+        return [viewer, context, window, guard, output]() {
             const QPointer<report::ViewerWindow> outer = g_printing;
             g_printing = window;
             bool goOn = false;
-            RunAction([&] { goOn = ProcessInvoicePrint(*context, viewer, true, output); });
+            RunAction(guard->guard, [&] { goOn = ProcessInvoicePrint(*context, viewer, true, output); });
             g_printing = outer;
             return goOn;
         };

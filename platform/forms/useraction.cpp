@@ -11,6 +11,7 @@
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QComboBox>
+#include <QDateTimeEdit>
 #include <QFocusEvent>
 #include <QItemSelectionModel>
 #include <QKeyEvent>
@@ -293,9 +294,10 @@ std::shared_ptr<WindowState::Control> held(W* widget, V value, void (*set)(W*, c
     return std::make_shared<Held<W, V>>(widget, std::move(value), set);
 }
 
-bool insideCombo(const QWidget* w) {
+// A list box's or a date box's own parts are held with the box.
+bool insideBox(const QWidget* w) {
     for (const QWidget* p = w->parentWidget(); p; p = p->parentWidget())
-        if (qobject_cast<const QComboBox*>(p)) return true;
+        if (qobject_cast<const QComboBox*>(p) || qobject_cast<const QDateTimeEdit*>(p)) return true;
     return false;
 }
 
@@ -327,8 +329,14 @@ WindowState::WindowState(QWidget* window)
                     else
                         e->setText(t);
                 }));
+        } else if (auto* date = qobject_cast<QDateTimeEdit*>(w)) {
+            m_controls.push_back(held<QDateTimeEdit, QDateTime>(date, date->dateTime(),
+                                                                [](QDateTimeEdit* e, const QDateTime& when) {
+                                                                    if (e->dateTime() != when)
+                                                                        e->setDateTime(when);
+                                                                }));
         } else if (auto* line = qobject_cast<QLineEdit*>(w)) {
-            if (insideCombo(line)) continue;
+            if (insideBox(line)) continue;
             m_controls.push_back(
                 held<QLineEdit, QString>(line, line->text(), [](QLineEdit* e, const QString& t) {
                     if (e->text() != t) e->setText(t);
@@ -359,7 +367,7 @@ WindowState::WindowState(QWidget* window)
                     if (s->currentIndex() != i) s->setCurrentIndex(i);
                 }));
         } else if (auto* view = qobject_cast<QAbstractItemView*>(w); view && view->selectionModel()) {
-            if (insideCombo(view)) continue;
+            if (insideBox(view)) continue;
             // The current row and the rows selected, which are not always the same.
             using Rows = std::pair<QPersistentModelIndex, QItemSelection>;
             m_controls.push_back(held<QAbstractItemView, Rows>(

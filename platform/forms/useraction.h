@@ -49,8 +49,8 @@ public:
 };
 
 // What a window shows and holds, taken so that it can be put back: the text of every box and
-// list box, every check, option, list row, tab and page under it, and the program's variables
-// its handlers set (given to hold()).
+// list box, the date of every date box, every check, option, list row, tab and page under it, and the
+// program's variables its handlers set (given to hold()).
 class WindowState {
 public:
     explicit WindowState(QWidget* window);

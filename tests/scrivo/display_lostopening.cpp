@@ -1,7 +1,9 @@
 // The report viewer's parameter windows opened while the server is stopped, on the test's own X
 // display, their boxes answered with Enter: one box says why, the window keeps its print kind
 // and date and shows that its lists could not be read; each press while the server stays away
-// says why again; the server started, the next press reads the lists and the report runs.
+// says why again; the server started, the next press reads the lists and the report runs. A pick
+// or a date changed in an open window while the server is stopped leaves the window, and what
+// its next read goes by, as they were.
 
 #include "tests/corvane/privateserver.h"
 #include "tests/scrivo/viewerdb.h"
@@ -19,11 +21,13 @@
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QDate>
+#include <QLabel>
 #include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
+#include <QTreeWidgetItem>
 
 #include <memory>
 
@@ -299,6 +303,98 @@ TEST_F(LostOpening, EveryParameterWindowChosenWhileTheServerIsStoppedSaysWhyOnce
     EXPECT_EQ(child<forms::DataCombo>(*hours, "dbcPerson")->count(), 1);
     delete hours;
     delete menu;
+}
+
+// A contractor picked while the server is stopped: the agreement and equipment shown stay the
+// first contractor's, and so do the debits read for them once the server is back (they were read
+// for the contractor whose pick failed, and showed none).
+TEST_F(LostOpening, TheContractorInvoiceAfterAFailedContractorPickReadsTheDebitsOfTheContractorShown) {
+    QString error;
+    ASSERT_TRUE(own.server().execute(
+        "embers",
+        "INSERT INTO contractor (contractorid, incidentid, contractorname) VALUES (2, 1, 'Bolt Hauling');"
+        "INSERT INTO agreement (agreementid, contractorid, agreementnum) VALUES (10, 1, 'A-10'), (20, 2, "
+        "'B-20');"
+        "INSERT INTO resources (resourceid, incidentid, name, requestnumber, collection) VALUES "
+        "(300, 1, 'Tender 3', 'E-3', 0), (301, 1, 'Tender 4', 'E-4', 0);"
+        "INSERT INTO equipment (equipmentid, resourceid, agreementid) VALUES (500, 300, 10), (501, 301, 10);"
+        "INSERT INTO contractordebit (contractordebitid, amt, contractorid, equipmentid) VALUES "
+        "(1, 25, 1, 500), (2, 40, 1, 501);"
+        "INSERT INTO equipmentpost (equipmentpostid, activitydt, uom, units, rate, amt, guaramt, "
+        "agreementid, "
+        "equipmentid) VALUES (1, '2005-07-02', 'Daily', 1, 100, 100, 0, 10, 500), "
+        "(2, '2005-07-02', 'Daily', 1, 140, 140, 0, 10, 501)",
+        &error))
+        << error.toStdString();
+    const QPointer<QWidget> w(open(8));
+    ASSERT_NE(w, nullptr);
+    auto* contractors = child<forms::DataCombo>(*w, "dbcContractors");
+    auto* agreements = child<forms::DataCombo>(*w, "dbcAgreements");
+    auto* equipment = child<forms::DataCombo>(*w, "dbcEquipment");
+    auto* debits = child<QLabel>(*w, "lbTotalDebits");
+    auto* invoice = child<QLabel>(*w, "lbTotalInvoice");
+    testsupport::pickFromOpenList(contractors, "Acme Water");
+    testsupport::pickFromOpenList(agreements, "A-10");
+    testsupport::pickFromOpenList(equipment, "Tender 3");
+    ASSERT_EQ(debits->text(), "$25.00");
+    ASSERT_EQ(invoice->text(), "$75.00");
+
+    ASSERT_TRUE(own.server().stop(&error)) << error.toStdString();
+    auto said = answerWithEnter();
+    testsupport::pickFromOpenList(contractors, "Bolt Hauling");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return said->size() > 0; }, 3000));
+    QTest::qWait(200);
+    lostOnce(*said);
+    EXPECT_EQ(contractors->text(), "Acme Water");
+    EXPECT_EQ(agreements->text(), "A-10");
+    EXPECT_EQ(equipment->text(), "Tender 3");
+    EXPECT_EQ(debits->text(), "$25.00");
+
+    ASSERT_TRUE(own.server().ensureRunning(&error)) << error.toStdString();
+    testsupport::pickFromOpenList(equipment, "Tender 4");
+    QTest::qWait(200);
+    EXPECT_EQ(debits->text(), "$40.00");
+    EXPECT_EQ(invoice->text(), "$100.00");
+    delete w;
+}
+
+// A date of the personnel time report stepped while the server is stopped: one box, the date back
+// and the offices read for the period shown still there with their checks (they were emptied, and
+// the date stood on a period never read).
+TEST_F(LostOpening, ThePersonnelTimeReportKeepsItsOfficesAndDateWhenAPeriodCannotBeRead) {
+    QString error;
+    ASSERT_TRUE(own.server().execute("embers",
+                                     "UPDATE persons SET fedcode = 'FED', agencycode = 'USFS', "
+                                     "faxphone = '5415550101' WHERE personid = 1000;"
+                                     "INSERT INTO accountingcodes (accountingid, incidentid, accountingcode) "
+                                     "VALUES (5, 1, 'P1AB12');"
+                                     "UPDATE personspost SET accountingid = 5",
+                                     &error))
+        << error.toStdString();
+    const QPointer<QWidget> w(open(15));
+    ASSERT_NE(w, nullptr);
+    auto* start = child<forms::DatePicker>(*w, "dtpStartDate");
+    auto* end = child<forms::DatePicker>(*w, "dtpEndDate");
+    auto* offices = child<forms::TreeView>(*w, "tvwOffices");
+    start->setValue(QDate(2005, 7, 1));
+    end->setValue(QDate(2005, 7, 3));
+    const QList<QTreeWidgetItem*> nodes = offices->allNodes();
+    ASSERT_EQ(nodes.size(), 3); // the agency, its fax number and the person
+    offices->setChecked(nodes.at(1), true);
+
+    ASSERT_TRUE(own.server().stop(&error)) << error.toStdString();
+    auto said = answerWithEnter();
+    testsupport::clickAt(start);
+    testsupport::pressKey(Qt::Key_Down);
+    QApplication::processEvents();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return said->size() > 0; }, 3000));
+    QTest::qWait(200);
+    lostOnce(*said);
+    EXPECT_EQ(start->value().toDate(), QDate(2005, 7, 1));
+    ASSERT_EQ(offices->allNodes().size(), 3);
+    EXPECT_TRUE(forms::TreeView::isChecked(offices->allNodes().at(1)));
+    ASSERT_TRUE(own.server().ensureRunning(&error)) << error.toStdString();
+    delete w;
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 // (testsupport::openedStopped).
 
 #include "platform/ado/connection.h"
+#include "platform/forms/widgets.h"
 #include "scrivo/showreport.h"
 #include "scrivo/startup.h"
 #include "tests/scrivo/formsdata.h"
@@ -13,6 +14,7 @@
 #include "tests/support/servercopy.h"
 #include "tests/support/windowwalk.h"
 
+#include <QDate>
 #include <QGuiApplication>
 #include <QPushButton>
 
@@ -27,18 +29,28 @@ class LostSweep : public scrivotest::FormsData {};
 
 // Windows that take no part, and why.
 const std::map<int, QString> kApart = {
-    {0, QStringLiteral("the menu reads nothing after it opens: a pick chooses among the rows it read")},
-    {15,
-     QStringLiteral("reads nothing before its run: a pick ticks a row it read, and the run asks for dates")},
+    {0, QStringLiteral(
+            "closing the menu ends the viewer; what its Select opens is swept here window by window")},
 };
 
 // Offenders the sweep meets that are not mended yet, by window and press, and what they show.
 const std::map<QString, QString> kMet = {};
 
-// Beside the window's own lists and save: a pick in each list box, and the run last (it previews
-// the report).
+// Beside the window's own lists and save: a pick in each list box, each date box stepped by its
+// arrow key (a period's offices are read for it), and the run last (it previews the report).
 std::vector<testsupport::Press> pressesOf(QWidget* w) {
     std::vector<testsupport::Press> presses = testsupport::comboPicks(w);
+    // A period is widened, its start stepped back and its end on: an end before the start is the
+    // window's own warning before its read.
+    for (forms::DatePicker* date : w->findChildren<forms::DatePicker*>())
+        if (date->isVisibleTo(w) && date->isEnabled()) {
+            const bool start = date->objectName().contains("Start");
+            presses.push_back({"step " + date->objectName(), [date, start] {
+                                   testsupport::clickAt(date);
+                                   QTest::keyClick(date->window()->windowHandle(),
+                                                   start ? Qt::Key_Down : Qt::Key_Up);
+                               }});
+        }
     for (QPushButton* run : w->findChildren<QPushButton*>())
         if (run->isVisibleTo(w) && run->isEnabled() &&
             (run->objectName().startsWith("RunButton") || run->objectName() == "cmdSelect" ||
@@ -51,12 +63,19 @@ std::vector<testsupport::Press> pressesOf(QWidget* w) {
 // The window as a clerk has it when the server goes: each list box that shows nothing chosen gets
 // its first row picked, the server there. A pick that empties the window's other choices before
 // its read fails is seen only where there are choices to lose. A list of one row is left for the
-// sweep's own pick: it has no other.
+// sweep's own pick: it has no other. A window that lists what a period holds shows the postings'
+// period, so that there is a list to lose.
 void chooseFirstRows(QWidget* w) {
     for (forms::DataCombo* combo : w->findChildren<forms::DataCombo*>())
         if (combo->isVisibleTo(w) && combo->isEnabled() && combo->selectedRow() < 0 &&
             combo->list()->rowCount() > 1)
             testsupport::pickInOpenList(combo, 0);
+    auto* start = w->findChild<forms::DatePicker*>("dtpStartDate");
+    auto* end = w->findChild<forms::DatePicker*>("dtpEndDate");
+    if (start && end) {
+        start->setValue(QDate(2024, 7, 1));
+        end->setValue(QDate(2024, 7, 2));
+    }
 }
 
 // A report's parameter window as the viewer opens it, or null.
