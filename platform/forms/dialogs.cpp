@@ -132,12 +132,13 @@ public:
         if (!s_watch && qobject_cast<QApplication*>(QCoreApplication::instance()))
             s_watch = new PressedWindow(qApp);
     }
-    // The window pressed in, or the window that owns it when it has closed (a list).
+    // The window pressed in, or the window that owns it when it has closed or gone (a list, a box
+    // answered by a key).
     static QWidget* window() {
         watch();
         if (!s_watch) return nullptr;
-        for (QWidget* w = s_watch->m_window; w; w = w->parentWidget() ? w->parentWidget()->window() : nullptr)
-            if (w->isVisible()) return w;
+        for (const QPointer<QWidget>& w : s_watch->m_windows)
+            if (w && w->isVisible()) return w;
         return nullptr;
     }
 
@@ -145,7 +146,12 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
         const QEvent::Type t = event->type();
         if (t == QEvent::MouseButtonPress || t == QEvent::KeyPress)
-            if (auto* w = qobject_cast<QWidget*>(watched)) m_window = w->window();
+            if (auto* pressed = qobject_cast<QWidget*>(watched)) {
+                m_windows.clear();
+                for (QWidget* w = pressed->window(); w;
+                     w = w->parentWidget() ? w->parentWidget()->window() : nullptr)
+                    m_windows.emplace_back(w);
+            }
         return false;
     }
 
@@ -155,7 +161,8 @@ private:
         app->installEventFilter(this);
     }
     static inline QPointer<PressedWindow> s_watch;
-    QPointer<QWidget> m_window;
+    // The window pressed in and the windows that own it, nearest first.
+    std::vector<QPointer<QWidget>> m_windows;
 };
 
 void watchPresses() {

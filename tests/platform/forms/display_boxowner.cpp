@@ -1,6 +1,7 @@
 // A box stands over the window whose button raised it, also when the window system has not yet
 // told the program which of its windows is active (the user came back from another program and
-// clicked at once): other windows of the program left open behind must not take it.
+// clicked at once, or a box before it was just answered by a key): other windows of the program
+// left open behind must not take it.
 
 #include "platform/forms/dialogs.h"
 
@@ -19,6 +20,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -84,6 +86,55 @@ TEST(BoxOwner, ABoxStandsOverTheWindowThatRaisedIt) {
             << "the box belongs to " << (owner ? owner->windowTitle().toStdString() : "no window");
         elsewhere.hide();
     }
+}
+
+// A handler that tells two things: the second box opens as the first, answered with Enter, has
+// gone and before the window system has made the window active again. It stands over the window
+// whose handler raised it (it stood over the program's first window, which then came up over the
+// window the user worked in).
+TEST(BoxOwner, ASecondBoxAfterOneAnsweredByAKeyStandsOverTheSameWindow) {
+    ASSERT_EQ(QGuiApplication::platformName(), "xcb") << "this test needs the test's own X display";
+    QWidget first;
+    first.setWindowTitle(QStringLiteral("first"));
+    first.setGeometry(40, 40, 300, 200);
+    first.show();
+    QWidget report;
+    report.setWindowTitle(QStringLiteral("report"));
+    report.setGeometry(100, 100, 500, 300);
+    auto* step = new QPushButton(QStringLiteral("Step"));
+    (new QVBoxLayout(&report))->addWidget(step);
+    QWindow elsewhere;
+    elsewhere.setGeometry(900, 700, 200, 100);
+    QObject::connect(step, &QPushButton::clicked, [&] {
+        forms::msgBox(QStringLiteral("Ending date must be later than, or equal to, starting date."),
+                      forms::Buttons::OK, forms::Icon::Exclamation, QStringLiteral("Data Entry Error"));
+        // The window system has not given the keyboard back yet.
+        elsewhere.show();
+        elsewhere.requestActivate();
+        EXPECT_TRUE(QTest::qWaitFor(
+            [] { return QApplication::activeWindow() == nullptr && QApplication::focusWidget() == nullptr; },
+            5000));
+        forms::msgBox(QStringLiteral("The connection to the server was lost."), forms::Buttons::OK,
+                      forms::Icon::Exclamation);
+    });
+    formstest::showActive(&report);
+    ASSERT_TRUE(report.isActiveWindow());
+
+    QStringList owners;
+    const std::function<void()> answer = [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!box) {
+            QTimer::singleShot(20, answer);
+            return;
+        }
+        owners << (box->parentWidget() ? box->parentWidget()->windowTitle() : QStringLiteral("no window"));
+        QTest::keyClick(box->windowHandle(), Qt::Key_Return);
+        if (owners.size() < 2) QTimer::singleShot(20, answer);
+    };
+    QTimer::singleShot(0, answer);
+    QTest::mouseClick(step, Qt::LeftButton);
+    EXPECT_EQ(owners, QStringList({"report", "report"}));
+    elsewhere.hide();
 }
 
 } // namespace
