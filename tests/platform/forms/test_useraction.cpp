@@ -8,6 +8,7 @@
 #include "platform/forms/maskededit.h"
 #include "platform/forms/rowsource.h"
 #include "platform/forms/useraction.h"
+#include "platform/forms/widgets.h"
 
 #include "formstest.h"
 
@@ -36,6 +37,7 @@ struct Entry : ::testing::Test {
     DataCombo* kind = nullptr;
     QLineEdit* name = nullptr;
     MaskedEdit* released = nullptr; // a date box: its own text under the mask, not the line's
+    DatePicker* arrived = nullptr;  // a date box with its calendar
     QLabel* mode = nullptr;
     QCheckBox* leader = nullptr;
     QRadioButton* dispatch = nullptr;
@@ -67,6 +69,10 @@ struct Entry : ::testing::Test {
         released->setObjectName("mskDate");
         released->setGeometry(140, 40, 100, 24);
         released->setText("07/20/2024");
+        arrived = new DatePicker(&form);
+        arrived->setObjectName("dtpArrived");
+        arrived->setGeometry(250, 10, 110, 24);
+        arrived->setValue(QDate(2024, 7, 18));
         mode = new QLabel("Add", &form);
         mode->setObjectName("lblMode");
         mode->setGeometry(200, 10, 80, 24);
@@ -108,6 +114,7 @@ struct Entry : ::testing::Test {
         return {kind->currentText(),
                 name->text(),
                 released->text(),
+                arrived->value().toDate().toString(Qt::ISODate),
                 mode->text(),
                 leader->isChecked() ? "ticked" : "",
                 dispatch->isChecked() ? "chosen" : "",
@@ -121,6 +128,7 @@ struct Entry : ::testing::Test {
         kind->setBoundText("DOZER");
         name->setText("Smith");
         released->clearText();
+        arrived->setValue(QDate(2024, 7, 25));
         mode->setText("Edit");
         leader->setChecked(true);
         dispatch->setChecked(true);
@@ -172,7 +180,8 @@ TEST_F(Entry, AnActionWhoseWriteWasConfirmedStoredIsNotPutBack) {
     };
     QTest::mouseClick(save, Qt::LeftButton);
     QApplication::processEvents();
-    EXPECT_EQ(shown(), QStringList({"DOZER", "Smith", "", "Edit", "ticked", "chosen", "1", "1", "Edit"}));
+    EXPECT_EQ(shown(), QStringList({"DOZER", "Smith", "", "2024-07-25", "Edit", "ticked", "chosen", "1", "1",
+                                    "Edit"}));
     ASSERT_EQ(boxes.shown().size(), 1u);
     // The box does not say that nothing was saved.
     EXPECT_TRUE(boxes.shown()[0].text.contains("after your changes were stored"))
