@@ -120,11 +120,11 @@ void Painter::drawObject(QPainter& painter, const ObjectVisit& v) const {
         return;
     }
     const ReportObject& o = *v.o;
-    const QRect& r = v.rect;
     if (o.fill.isValid() &&
         (o.kind == ReportObject::Kind::Text || o.kind == ReportObject::Kind::Field ||
          o.kind == ReportObject::Kind::CheckBox || o.kind == ReportObject::Kind::RichText))
-        painter.fillRect(r, o.fill);
+        painter.fillRect(v.rect, o.fill);
+    const QRect r = textRect(v);
     switch (o.kind) {
     case ReportObject::Kind::CheckBox: {
         // The square stands at the left, centred up and down; the caption follows it.
@@ -224,7 +224,7 @@ void Painter::drawObject(QPainter& painter, const ObjectVisit& v) const {
 
 Painter::Drawn Painter::drawn(const ObjectVisit& v) const {
     Drawn d{v.text.section(QLatin1Char('\n'), 0, 0), v.o->font};
-    if (v.o->fit && !v.o->wrap) fitLine(d.text, d.font, v.rect.width());
+    if (v.o->fit && !v.o->wrap) fitLine(d.text, d.font, textRect(v).width());
     return d;
 }
 

@@ -134,6 +134,8 @@ struct Painter {
         FontSpec font;
     };
     Drawn drawn(const ObjectVisit& v) const;
+    // Where a visit's text stands: its box less the object's padding either side.
+    static QRect textRect(const ObjectVisit& v) { return v.rect.adjusted(v.o->padding, 0, -v.o->padding, 0); }
 
 private:
     int marginLeft() const { return paginator.main->t->page().left; }

@@ -59,7 +59,10 @@ struct ReportObject {
     QString suppressIf;
     int lineWidth = 20; // twips
     QColor fill; // boxes, and the opaque background of texts, check boxes and rich text; invalid = none
-    bool middle = false;  // text centred vertically in its box
+    bool middle = false; // text centred vertically in its box
+    // Text, Field and RichText: twips the text stands in from its box's left and right edges (the
+    // rules it lies between); the fill covers the whole box.
+    int padding = 0;
     bool checked = false; // CheckBox
     QString rtf;          // RichText; text holds its plain text, align its first paragraph's
     QImage image;         // pictures

@@ -22,6 +22,14 @@ namespace {
 constexpr int kFrm204Shift = -105;
 constexpr int kPage2Shift = 11700;
 
+// A box's text stands this far in from the rules either side of it, as the other printed
+// reports keep theirs; a centred text, or a box too narrow to spare it, keeps its whole width.
+constexpr int kCellPadding = 60;
+
+int paddingOf(int width, report::Align align) {
+    return align == report::Align::Center || width <= 6 * kCellPadding ? 0 : kCellPadding;
+}
+
 report::FontSpec fontOf(const QFont& f) {
     report::FontSpec s;
     s.family = f.family();
@@ -82,20 +90,27 @@ bool readsBackAsItIs(const QTextDocument& d) {
 report::ReportObject fittedRichText(const QRect& box, const QString& rtf, report::Align align,
                                     const QColor& fill, TextMeasures& measures) {
     const double k = 1440.0 / std::max(1, qt_defaultDpiY());
+    const int padding = paddingOf(box.width(), align);
     auto read = [&](const QString& text) {
         auto doc = std::make_unique<QTextDocument>();
         doc->setUndoRedoEnabled(false);
         forms::readRtf(text, *doc);
         doc->setDocumentMargin(0);
-        doc->setTextWidth(box.width() / k);
+        doc->setTextWidth((box.width() - 2 * padding) / k);
         return doc;
     };
     std::unique_ptr<QTextDocument> doc = read(rtf);
     FittedText fit = FitDocument(doc, box.height() / k, kLeastPoints, &measures);
-    if (!fit.document) return report::RuntimeLayout::richText(box, rtf, std::move(doc), align, fill);
-    const QString fitted = forms::writeRtf(*fit.document);
-    if (!readsBackAsItIs(*fit.document)) fit.document = read(fitted);
-    return report::RuntimeLayout::richText(box, fitted, std::move(fit.document), align, fill);
+    report::ReportObject o;
+    if (!fit.document) {
+        o = report::RuntimeLayout::richText(box, rtf, std::move(doc), align, fill);
+    } else {
+        const QString fitted = forms::writeRtf(*fit.document);
+        if (!readsBackAsItIs(*fit.document)) fit.document = read(fitted);
+        o = report::RuntimeLayout::richText(box, fitted, std::move(fit.document), align, fill);
+    }
+    o.padding = padding;
+    return o;
 }
 
 } // namespace
@@ -138,10 +153,13 @@ void ReportBlocks::AddTextBoxControl(const forms::ControlInfo& c) {
     auto* box = as<QLineEdit>(c, "Text");
     QString text = box->text();
     report::FontSpec font = fontOf(box->font());
-    report::detail::fitLine(text, font, c.twips.width(), kLeastPoints);
-    m_layout.add(report::RuntimeLayout::text(c.twips.translated(0, m_dy), text, font,
-                                             alignOfLabel(box->alignment()), false,
-                                             controlColour(box, QPalette::Base)));
+    const report::Align align = alignOfLabel(box->alignment());
+    const int padding = paddingOf(c.twips.width(), align);
+    report::detail::fitLine(text, font, c.twips.width() - 2 * padding, kLeastPoints);
+    m_layout
+        .add(report::RuntimeLayout::text(c.twips.translated(0, m_dy), text, font, align, false,
+                                         controlColour(box, QPalette::Base)))
+        .padding = padding;
 }
 
 void ReportBlocks::AddPictureControl(const forms::ControlInfo& c) {

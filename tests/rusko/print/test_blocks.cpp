@@ -19,6 +19,8 @@
 #include <QTextDocument>
 #include <gtest/gtest.h>
 
+#include <vector>
+
 using namespace rusko;
 using report::ReportObject;
 using report::RuntimeLayout;
@@ -125,6 +127,70 @@ TEST(Blocks, ALongEntryPrintsSmallerOrCutWithAnEllipsisInsideItsCell) {
             EXPECT_EQ(o.text, c.text);
         }
         delete edit;
+    }
+}
+
+// An entry stands clear of the rules at either side of its box on the page, left- or right-aligned,
+// in a rich-text box and in a text box (it touched the rule at its left).
+TEST(Blocks, AnEntryStandsClearOfTheRulesBesideItsBox) {
+    struct Case {
+        bool rich;
+        Qt::Alignment align;
+    };
+    const Case cases[] = {
+        {true, Qt::AlignLeft}, {true, Qt::AlignRight}, {false, Qt::AlignLeft}, {false, Qt::AlignRight}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << (c.rich ? "rich text " : "text box ") << int(c.align));
+        Editor e("frm202");
+        QWidget* control;
+        if (c.rich) {
+            auto* box = forms::named(new forms::RichTextBox(e.canvas), "rtfName");
+            box->setFont(QFont("Arial", 10));
+            box->setText("HAH");
+            box->selectAll();
+            box->setSelAlignment(c.align);
+            control = box;
+        } else {
+            auto* edit = forms::named(new QLineEdit("HAH", e.canvas), "txtName");
+            edit->setFont(QFont("Arial", 10));
+            edit->setAlignment(c.align);
+            control = edit;
+        }
+        forms::placeTwips(control, 1000, 2000, 2400, 315);
+        RuntimeLayout l;
+        ReportBlocks b(l);
+        b.setSource(&e.window);
+        b.AddLine(1000, 1000, 1900, 2400);
+        b.AddLine(3400, 3400, 1900, 2400);
+        if (c.rich)
+            b.AddRichTextControl(e.info("rtfName"));
+        else
+            b.AddTextBoxControl(e.info("txtName"));
+        // A pixel for every ten twips, along the middle of the entry's line.
+        QImage page(1300, 400, QImage::Format_RGB32);
+        page.fill(Qt::white);
+        {
+            QPainter p(&page);
+            p.scale(0.1, 0.1);
+            report::Document::create(l)->renderPage(p, 0);
+        }
+        const int y = (l.top + 2000 + 100) / 10;
+        std::vector<int> dark;
+        for (int x = 0; x < page.width(); ++x)
+            if (qGray(page.pixel(x, y)) < 128) dark.push_back(x);
+        ASSERT_GE(dark.size(), 4u);
+        const int leftRule = dark.front(), rightRule = dark.back();
+        int first = -1, last = -1;
+        for (int x : dark)
+            if (x > leftRule + 2 && x < rightRule - 2) {
+                if (first < 0) first = x;
+                last = x;
+            }
+        ASSERT_GE(first, 0) << "no text between the rules at " << leftRule << " and " << rightRule;
+        if (c.align == Qt::AlignLeft)
+            EXPECT_GE(first - leftRule, 7) << "text at " << first << ", rule at " << leftRule;
+        else
+            EXPECT_GE(rightRule - last, 7) << "text to " << last << ", rule at " << rightRule;
     }
 }
 
