@@ -60,9 +60,11 @@ struct Press {
     quint64 time = 0;     // the window system's; none for a shortcut
     bool byFocus = false; // begun as the focus moved, before the press itself was seen
     bool released = false;
+    // By the window system's time where both have one: the position a press reports changes
+    // with every later mouse event (the pointer gone to a box the press showed, and back).
     bool sameAs(const Press& p) const {
-        return key == p.key && code == p.code && at == p.at && window == p.window &&
-               (time == p.time || time == 0 || p.time == 0);
+        if (key != p.key || code != p.code || window != p.window) return false;
+        return time != 0 && p.time != 0 ? time == p.time : at == p.at;
     }
 };
 

@@ -181,8 +181,21 @@ TEST_F(StateList, APickInTheOpenListBelongsToThePressThatOpenedIt) {
 // A click on a list while a box holds the focus: the box's leaving (a search run as it is left)
 // is a step of the click's action, whether the click comes through the window, as the window
 // system sends it, or straight to the list (the box left ran in the action before, and a failure
-// there was put back with that action, not with the click's).
-struct FocusMovedByTheClick : Window, ::testing::WithParamInterface<bool> {
+// there was put back with that action, not with the click's). So too when the leaving shows a box
+// answered by a click on its OK: the pointer gone to the box and back is the same click going on
+// to the list (it was taken for a new press, so the failure the box told was never put back and
+// the pick in the list stood).
+struct ClickCase {
+    const char* name;
+    bool throughTheWindow;
+    const char* answer; // the box the leaving shows answered by a click on this button, if any
+};
+
+void PrintTo(const ClickCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+struct FocusMovedByTheClick : Window, ::testing::WithParamInterface<ClickCase> {
     QLineEdit* box = nullptr;
     QListWidget* list = nullptr;
     quint64 left = 0, clicked = 0;
@@ -207,17 +220,23 @@ struct FocusMovedByTheClick : Window, ::testing::WithParamInterface<bool> {
 };
 
 TEST_P(FocusMovedByTheClick, TheBoxLeftIsAStepOfTheClick) {
-    leaving.run = [this] { left = currentAction(); };
+    const ClickCase& c = GetParam();
+    testsupport::AnswerBoxes boxes({"click", Qt::Key_unknown, QString::fromLatin1(c.answer)});
+    leaving.run = [&] {
+        left = currentAction();
+        if (*c.answer) msgBox(kLost);
+    };
     box->setFocus();
     QTest::keyClicks(box, "7");
     const quint64 typed = currentAction();
     const QPoint row = list->visualItemRect(list->item(1)).center();
-    if (GetParam())
+    if (c.throughTheWindow)
         testsupport::clickAt(list->viewport(), row);
     else
         QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, row);
     ASSERT_TRUE(list->hasFocus());
     ASSERT_NE(clicked, 0u) << "the row took no press";
+    EXPECT_EQ(boxes.texts.size(), *c.answer ? 1 : 0);
     EXPECT_GT(left, typed) << "the box was left in the action before the click";
     EXPECT_EQ(left, clicked);
     // The next press is an action of its own.
@@ -225,8 +244,11 @@ TEST_P(FocusMovedByTheClick, TheBoxLeftIsAStepOfTheClick) {
     EXPECT_GT(currentAction(), clicked);
 }
 
-INSTANTIATE_TEST_SUITE_P(Delivered, FocusMovedByTheClick, ::testing::Values(true, false),
-                         [](const auto& info) { return info.param ? "ThroughTheWindow" : "ToTheWidget"; });
+INSTANTIATE_TEST_SUITE_P(Delivered, FocusMovedByTheClick,
+                         ::testing::Values(ClickCase{"ThroughTheWindow", true, ""},
+                                           ClickCase{"ToTheWidget", false, ""},
+                                           ClickCase{"ThroughTheWindowABoxClicked", true, "OK"}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // A cell's check stopped by a lost link, run by the window's guard as every window runs its
 // handlers: the guard tells the loss and lets the step end, but nothing was checked, so the check
