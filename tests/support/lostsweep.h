@@ -53,6 +53,16 @@
 
 namespace testsupport {
 
+// Whether the view is a list box's own list, whose rows and choice are its box's.
+inline bool listOfABox(const QWidget* view) {
+    const QWidget* parent = view->parentWidget();
+    return qobject_cast<const QComboBox*>(parent) ||
+           (parent && parent->inherits("QComboBoxPrivateContainer"));
+}
+
+// A list that opens shows within this, however busy the machine.
+constexpr int kOpening = 15000;
+
 // What the window shows: one line per list, box, label, check, tab and page under it, in a fixed
 // order, a list's current row and selection too.
 inline QStringList shownState(const QWidget* window) {
@@ -76,9 +86,7 @@ inline QStringList shownState(const QWidget* window) {
             out << name + QStringLiteral(" rows: ") + QString::number(m->rowCount());
             // An open list's own rows follow its box, whose text says which is chosen; a list out
             // of sight shows no current row.
-            if (qobject_cast<const QComboBox*>(w->parentWidget()) || !w->isVisibleTo(window) ||
-                (w->parentWidget() && w->parentWidget()->inherits("QComboBoxPrivateContainer")))
-                continue;
+            if (listOfABox(w) || !w->isVisibleTo(window)) continue;
             QStringList selected;
             if (const QItemSelectionModel* s = view->selectionModel())
                 for (const QModelIndex& i : s->selectedRows())
@@ -175,9 +183,7 @@ inline std::vector<Press> sweepPresses(QWidget* window, bool withSave = true) {
     if (QAbstractButton* refresh = buttonNamed(window, {QStringLiteral("cmdRefresh")}))
         presses.push_back({QStringLiteral("refresh"), [refresh] { clickAt(refresh); }});
     for (QAbstractItemView* view : window->findChildren<QAbstractItemView*>()) {
-        if (!usable(view, window) || !view->model() || qobject_cast<QComboBox*>(view->parentWidget()))
-            continue;
-        if (view->parentWidget() && view->parentWidget()->inherits("QComboBoxPrivateContainer")) continue;
+        if (!usable(view, window) || !view->model() || listOfABox(view)) continue;
         const QAbstractItemModel* m = view->model();
         // A list with a heading row in its first row picks its second.
         const int row = m->rowCount() > 1 && view->inherits("forms::FlexGrid") ? 1 : 0;
@@ -278,8 +284,6 @@ private:
 inline void pickInOpenList(QComboBox* combo, int row) {
     clickComboArrow(combo);
     QAbstractItemView* list = combo->view();
-    // A list that opens shows within this, however busy the machine.
-    constexpr int kOpening = 15000;
     if (!QTest::qWaitFor([list] { return list->isVisible(); }, kOpening)) return;
     if (row >= list->model()->rowCount()) {
         QTest::keyClick(list, Qt::Key_Escape);
@@ -557,9 +561,7 @@ inline std::map<QString, int> listRows(QWidget* window) {
     for (QAbstractItemView* view : window->findChildren<QAbstractItemView*>()) {
         if (!usable(view, window) || !view->model() || view->inherits("QHeaderView")) continue;
         // A list box's own rows are its box's.
-        if (qobject_cast<QComboBox*>(view->parentWidget()) || view->inherits("forms::DataList") ||
-            (view->parentWidget() && view->parentWidget()->inherits("QComboBoxPrivateContainer")))
-            continue;
+        if (listOfABox(view) || view->inherits("forms::DataList")) continue;
         const QString name = view->objectName().isEmpty()
                                  ? QString::fromLatin1(view->metaObject()->className()) + QString::number(n++)
                                  : view->objectName();
@@ -643,33 +645,27 @@ inline QStringList openedStopped(const std::function<QWidget*()>& open,
         if (!usable(combo, window) || combo->count() > 0) continue;
         presses.push_back({QStringLiteral("the arrow of ") + combo->objectName(), [combo] {
                                clickComboArrow(combo);
-                               if (QTest::qWaitFor([combo] { return combo->view()->isVisible(); }, 1000))
+                               if (QTest::qWaitFor([combo] { return combo->view()->isVisible(); }, kOpening))
                                    combo->hidePopup();
                            }});
     }
-    // Else a click into a list that stood empty.
-    for (QAbstractItemView* view : window->findChildren<QAbstractItemView*>()) {
-        if (!presses.empty()) break;
-        const auto it = rows.find(view->objectName());
-        if (!usable(view, window) || !view->model() || view->model()->rowCount() > 0 || it == rows.end() ||
-            it->second == 0)
-            continue;
-        presses.push_back(
-            {QStringLiteral("a click into ") + view->objectName(), [view] { clickAt(view->viewport()); }});
-    }
+    // Else a click into a list that stood empty: first one that held rows, else any, once the
+    // window's own presses are none.
+    const auto clickEmpty = [&](bool heldRows) {
+        for (QAbstractItemView* view : window->findChildren<QAbstractItemView*>()) {
+            if (!presses.empty()) return;
+            if (!usable(view, window) || !view->model() || view->model()->rowCount() > 0 ||
+                view->inherits("QHeaderView") || listOfABox(view))
+                continue;
+            const auto it = rows.find(view->objectName());
+            if (heldRows && (it == rows.end() || it->second == 0)) continue;
+            presses.push_back({QStringLiteral("a click into ") + view->objectName(),
+                               [view] { clickAt(view->viewport()); }});
+        }
+    };
+    clickEmpty(true);
     if (presses.empty()) presses = sweepPresses(window, false);
-    // Else a click in a list that stood empty.
-    for (QAbstractItemView* view : window->findChildren<QAbstractItemView*>()) {
-        if (!presses.empty()) break;
-        if (!usable(view, window) || !view->model() || view->model()->rowCount() > 0 ||
-            view->inherits("QHeaderView") || qobject_cast<QComboBox*>(view->parentWidget()) ||
-            (view->parentWidget() && view->parentWidget()->inherits("QComboBoxPrivateContainer")))
-            continue;
-        presses.push_back({QStringLiteral("a click in ") + view->objectName(), [view] {
-                               QTest::mouseClick(view->viewport(), Qt::LeftButton, {},
-                                                 view->viewport()->rect().center());
-                           }});
-    }
+    clickEmpty(false);
     shown = boxes.shown().size();
     if (!presses.empty()) {
         presses.front().press();

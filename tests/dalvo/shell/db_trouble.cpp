@@ -139,7 +139,7 @@ protected:
     std::function<void()> toolbarPress(const char* key) const {
         forms::Toolbar* toolbar = main->toolbar();
         return [toolbar, key] {
-            QTest::mouseClick(toolbar->widgetForAction(toolbar->button(QLatin1String(key))), Qt::LeftButton);
+            testsupport::clickAt(toolbar->widgetForAction(toolbar->button(QLatin1String(key))));
         };
     }
     // What the sweeps press on a screen beside its own buttons: the main window's Refresh first,
@@ -339,7 +339,7 @@ TEST_F(Trouble, EveryScreenOpenedOnALostServerSaysSo) {
             script.answer(forms::Answer::OK);
         script.allowUnused();
         if (screen.iconBar >= 0)
-            QTest::mouseClick(main->iconBarButton(screen.iconBar), Qt::LeftButton);
+            testsupport::clickAt(main->iconBarButton(screen.iconBar));
         else
             main->menuItem(QLatin1String(screen.menuItem))->trigger();
         ASSERT_EQ(script.shown().size(), 1u);
@@ -368,7 +368,7 @@ TEST_F(Trouble, EveryScreenOpenedOnALostServerSaysSo) {
                 !qobject_cast<QComboBox*>(view->parentWidget()))
                 target = view->viewport();
         ASSERT_NE(target, nullptr);
-        QTest::mouseClick(main->windowHandle(), Qt::LeftButton, {}, target->mapTo(main.get(), at));
+        testsupport::clickAt(target, at);
         EXPECT_EQ(gConnection->State(), ado::ObjectState::Open);
         EXPECT_FALSE(gConnection->LinkLost());
         EXPECT_EQ(script.shown().size(), 1u) << script.last().text;
@@ -392,7 +392,7 @@ TEST_F(Trouble, AScreenThatCouldNotReadReadsItsListsAtAMenuItemChosenByItsKeys) 
     for (int i = 0; i < 4; ++i)
         script.answer(forms::Answer::OK);
     script.allowUnused();
-    QTest::mouseClick(main->iconBarButton(ibPostTime), Qt::LeftButton);
+    testsupport::clickAt(main->iconBarButton(ibPostTime));
     ASSERT_EQ(script.shown().size(), 1u);
     QWidget* screen = forms::activeChild(main->area());
     ASSERT_NE(screen, nullptr);
@@ -515,7 +515,7 @@ TEST_F(Trouble, APostingTypedAsTheServerGoesIsStoredOnceItIsBack) {
     QApplication::setActiveWindow(main.get());
     QString error;
     testsupport::TestDialogScript script;
-    QTest::mouseClick(main->iconBarButton(ibPostTime), Qt::LeftButton);
+    testsupport::clickAt(main->iconBarButton(ibPostTime));
     auto* post = main->findChild<frmPost*>();
     ASSERT_NE(post, nullptr);
     ASSERT_TRUE(script.shown().empty()) << script.last().text.toStdString();
