@@ -60,9 +60,6 @@ inline bool listOfABox(const QWidget* view) {
            (parent && parent->inherits("QComboBoxPrivateContainer"));
 }
 
-// A list that opens shows within this, however busy the machine.
-constexpr int kOpening = 15000;
-
 // What the window shows: one line per list, box, label, check, tab and page under it, in a fixed
 // order, a list's current row and selection too.
 inline QStringList shownState(const QWidget* window) {
@@ -278,29 +275,10 @@ private:
     std::vector<Box> m_shown;
 };
 
-// The row of a list box chosen as a user chooses it: the list opened by a click on its arrow,
-// the row clicked once the list is up. A list that does not open (its rows could not be read)
-// takes no click.
+// The row of a list box chosen through its open list. A list that does not open (its rows could
+// not be read) takes no click.
 inline void pickInOpenList(QComboBox* combo, int row) {
-    clickComboArrow(combo);
-    QAbstractItemView* list = combo->view();
-    if (!QTest::qWaitFor([list] { return list->isVisible(); }, kOpening)) return;
-    if (row >= list->model()->rowCount()) {
-        QTest::keyClick(list, Qt::Key_Escape);
-        return;
-    }
-    int column = 0;
-    while (column + 1 < list->model()->columnCount() &&
-           list->visualRect(list->model()->index(row, column)).width() <= 0)
-        ++column;
-    const QModelIndex cell = list->model()->index(row, column);
-    list->scrollTo(cell);
-    // The list takes no click as quick as a double click after it opened.
-    QTest::qWait(QApplication::doubleClickInterval() + 50);
-    if (!list->isVisible()) return;
-    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(cell).center());
-    (void)QTest::qWaitFor([list] { return !list->isVisible(); }, kOpening);
-    QApplication::processEvents();
+    (void)clickInOpenList(combo, [row] { return row; });
 }
 
 // A pick of another row in each list box of the window that shows and has one, made through

@@ -31,6 +31,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 
 namespace testsupport {
@@ -154,6 +155,9 @@ public:
     }
     QStringList texts;
     QStringList titles;
+    QList<QMessageBox::Icon> icons;
+    // The window each opened over.
+    QList<QPointer<QWidget>> owners;
 
 private:
     void look() {
@@ -162,6 +166,8 @@ private:
         m_answering = box;
         texts << box->text();
         titles << box->windowTitle();
+        icons << box->icon();
+        owners << (box->parentWidget() ? box->parentWidget()->window() : nullptr);
         if (m_how.click.isEmpty()) {
             QTest::keyClick(box->windowHandle(), m_how.key);
             return;
@@ -179,15 +185,24 @@ private:
     QPointer<QMessageBox> m_answering;
 };
 
-// The entry of a drop-down that shows `text`, chosen as a user chooses it: its list opened by the
-// arrow, the row clicked. The row is looked for once the list is open (opening may sort it).
-inline void pickFromOpenList(QComboBox* combo, const QString& text) {
+// A list that opens shows within this, however busy the machine.
+constexpr int kOpening = 15000;
+
+// How a pick through a drop-down's open list went.
+enum class OpenListPick { NotOpened, NoSuchRow, ClosedByItself, Picked };
+
+// A row of a drop-down chosen as a user chooses it: its list opened by the arrow, the row that
+// `rowOf` names once the list is open (opening may sort it) clicked. A row the list does not
+// have closes it by Escape.
+inline OpenListPick clickInOpenList(QComboBox* combo, const std::function<int()>& rowOf) {
     clickComboArrow(combo);
     QAbstractItemView* list = combo->view();
-    ASSERT_TRUE(QTest::qWaitFor([list] { return list->isVisible(); }, 2000))
-        << combo->objectName().toStdString() << ": the list did not open";
-    const int row = combo->findText(text, Qt::MatchFixedString);
-    ASSERT_GE(row, 0) << text.toStdString() << " is not in " << combo->objectName().toStdString();
+    if (!QTest::qWaitFor([list] { return list->isVisible(); }, kOpening)) return OpenListPick::NotOpened;
+    const int row = rowOf();
+    if (row < 0 || row >= list->model()->rowCount()) {
+        QTest::keyClick(list, Qt::Key_Escape);
+        return OpenListPick::NoSuchRow;
+    }
     int column = 0;
     while (column + 1 < list->model()->columnCount() &&
            list->visualRect(list->model()->index(row, column)).width() <= 0)
@@ -196,10 +211,21 @@ inline void pickFromOpenList(QComboBox* combo, const QString& text) {
     list->scrollTo(cell);
     // The list takes no click as quick as a double click after it opened.
     QTest::qWait(QApplication::doubleClickInterval() + 50);
-    ASSERT_TRUE(list->isVisible()) << combo->objectName().toStdString() << ": the list closed by itself";
+    if (!list->isVisible()) return OpenListPick::ClosedByItself;
     QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(cell).center());
-    (void)QTest::qWaitFor([list] { return !list->isVisible(); }, 2000);
+    (void)QTest::qWaitFor([list] { return !list->isVisible(); }, kOpening);
     QApplication::processEvents();
+    return OpenListPick::Picked;
+}
+
+// The entry of a drop-down that shows `text`, chosen through its open list.
+inline void pickFromOpenList(QComboBox* combo, const QString& text) {
+    const OpenListPick pick =
+        clickInOpenList(combo, [combo, text] { return combo->findText(text, Qt::MatchFixedString); });
+    const std::string name = combo->objectName().toStdString();
+    ASSERT_NE(pick, OpenListPick::NotOpened) << name << ": the list did not open";
+    ASSERT_NE(pick, OpenListPick::NoSuchRow) << text.toStdString() << " is not in " << name;
+    ASSERT_NE(pick, OpenListPick::ClosedByItself) << name << ": the list closed by itself";
 }
 
 // Where a user clicks to close a child window: its title bar's close button.

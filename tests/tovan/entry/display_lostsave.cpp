@@ -32,32 +32,11 @@ using namespace tovan;
 
 namespace {
 
-// Every box as it opens: what it said, its icon and the window it opened over, answered by Enter
-// once the window system has made it the active window.
-class BoxesSeen : public QObject {
-public:
-    BoxesSeen() {
-        connect(&m_look, &QTimer::timeout, this, &BoxesSeen::look);
-        m_look.start(10);
-    }
-    struct Box {
-        QString text;
-        QMessageBox::Icon icon;
-        QPointer<QWidget> over;
-    };
-    std::vector<Box> boxes;
-
-private:
-    void look() {
-        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-        if (!box || box == m_answering || !box->isVisible() || QApplication::activeWindow() != box) return;
-        m_answering = box;
-        boxes.push_back(
-            {box->text(), box->icon(), box->parentWidget() ? box->parentWidget()->window() : nullptr});
-        QTest::keyClick(box->windowHandle(), Qt::Key_Return);
-    }
-    QTimer m_look;
-    QPointer<QMessageBox> m_answering;
+// A box as it opened: what it said, its icon and the window it opened over.
+struct Box {
+    QString text;
+    QMessageBox::Icon icon;
+    QPointer<QWidget> over;
 };
 
 // Every client session on the server's database but the test's own ended once one of them waits
@@ -145,7 +124,7 @@ protected:
         entry->activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(entry));
         // Typed as a clerk types them, each box left by Tab.
-        BoxesSeen setUpBoxes;
+        testsupport::AnswerBoxes setUpBoxes({"Enter", Qt::Key_Return});
         const std::pair<QWidget*, QString> typing[] = {{entry->txt_RequestNum, QStringLiteral("C-6")},
                                                        {entry->txt_FirstName, QStringLiteral("BLUE CREW")},
                                                        {entry->txt_Kind, QStringLiteral("HC2")},
@@ -156,13 +135,16 @@ protected:
             testsupport::typeKeys(text);
             testsupport::pressKey(Qt::Key_Tab);
         }
-        for (const auto& b : setUpBoxes.boxes)
-            ADD_FAILURE() << "typing: " << b.text.toStdString();
+        for (const QString& text : setUpBoxes.texts)
+            ADD_FAILURE() << "typing: " << text.toStdString();
         ASSERT_EQ(entry->txt_RequestNum->text(), "C-6");
         ASSERT_EQ(entry->txt_Remarks->text(), "GATE 4");
         entry->txt_Remarks->setFocus(Qt::MouseFocusReason);
     }
     void TearDown() override {
+        // A test cut short may leave the server stopped: closing reads the list behind, and the
+        // box that says why is answered as a user answers it.
+        const testsupport::AnswerBoxes closing({"Enter", Qt::Key_Return});
         if (entry) {
             entry->changes.clean();
             entry->close();
@@ -186,18 +168,20 @@ protected:
     }
     QString stored() { return scalar("SELECT count(*) FROM resources WHERE requestnumber = 'C-6'"); }
     // Save pressed with the mouse, the boxes it raises answered; the boxes it raised.
-    std::vector<BoxesSeen::Box> pressSave() {
-        BoxesSeen seen;
+    std::vector<Box> pressSave() {
+        testsupport::AnswerBoxes seen({"Enter", Qt::Key_Return});
         QPushButton* save = entry->cmd_close[1];
         EXPECT_TRUE(save->isVisible() && save->isEnabled());
+        // Each box the press shows is answered before the click is done.
         testsupport::clickAt(save);
-        // The last box's answer, and the window system giving the window back.
-        QTest::qWait(300);
         QApplication::processEvents();
-        return seen.boxes;
+        std::vector<Box> boxes;
+        for (qsizetype i = 0; i < seen.texts.size(); ++i)
+            boxes.push_back({seen.texts[i], seen.icons[i], seen.owners[i]});
+        return boxes;
     }
     // One box, a warning over the entry window, the window still in front with its typing.
-    void expectOneBoxOverTheWindow(const std::vector<BoxesSeen::Box>& boxes) {
+    void expectOneBoxOverTheWindow(const std::vector<Box>& boxes) {
         std::string said;
         for (const auto& b : boxes)
             said += b.text.toStdString() + "\n";
@@ -283,7 +267,7 @@ TEST_F(LostSave, SaveJustAfterARestartSaysWhyOnceThenStoresOnce) {
 // were stored, the window shows it stored (no longer a new one), and the next Save stores it
 // again in its place rather than a second time.
 TEST_F(LostSave, ALinkLostAfterTheCommitSaysTheResourceWasStoredAndASecondSaveStoresItNotTwice) {
-    std::vector<BoxesSeen::Box> boxes;
+    std::vector<Box> boxes;
     {
         const EndedAtTheNextRead ended(own.server(), "embers", "quals");
         boxes = pressSave();
@@ -330,6 +314,7 @@ protected:
         ASSERT_TRUE(QTest::qWaitForWindowActive(window));
     }
     void TearDown() override {
+        const testsupport::AnswerBoxes closing({"Enter", Qt::Key_Return});
         if (window) {
             window->grd_accounting->cancelUpdate();
             window->close();
@@ -358,7 +343,6 @@ protected:
     QStringList pressSave(const testsupport::BoxAnswer& how) {
         testsupport::AnswerBoxes answer(how);
         testsupport::clickAt(window->Command1[0]);
-        QTest::qWait(300);
         QApplication::processEvents();
         return answer.texts;
     }
