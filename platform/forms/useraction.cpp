@@ -125,6 +125,17 @@ protected:
             // on: its next steps (the same click reaching the box clicked) are not a new press.
             // Only the press's own release ends it: the key that answered a box the press showed
             // is let go once the box has gone, while the press still goes on to its widgets.
+            if (event->type() == QEvent::MouseButtonRelease) {
+                // A click on a box's button or an open list's row lets go of its own press, not of
+                // the one that showed them, however it reaches its widgets.
+                const quint64 time = static_cast<const QInputEvent*>(event)->timestamp();
+                if (s_inner.valid && releases(s_inner, event)) {
+                    s_inner = Press{};
+                    s_innerLetGo = time;
+                    return;
+                }
+                if (time != 0 && time == s_innerLetGo) return;
+            }
             if (!releases(s_last, event)) return;
             // The press's event is gone once its release came: a later one may take its place.
             s_last.event = nullptr;
@@ -141,7 +152,11 @@ protected:
             return;
         }
         if (!widgetsApp()) return;
-        if (g_boxesOpen > 0 || QApplication::activePopupWidget()) return;
+        if (g_boxesOpen > 0 || QApplication::activePopupWidget()) {
+            if (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonDblClick)
+                s_inner = pressOf(receiver, event);
+            return;
+        }
         const Press press = pressOf(receiver, event);
         // One press reaches its window, then the widget, then the widget's parents.
         if (s_last.valid && (s_last.event == event || s_last.sameAs(press))) return;
@@ -227,6 +242,9 @@ private:
         return p;
     }
     static inline Press s_last;
+    // A mouse press inside a box or an open list, until let go, and the time it was let go.
+    static inline Press s_inner;
+    static inline quint64 s_innerLetGo = 0;
     static inline QPointer<ActionWatch> s_watch;
 };
 

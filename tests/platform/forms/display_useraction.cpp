@@ -234,7 +234,8 @@ TEST_P(FocusMovedByTheClick, TheBoxLeftIsAStepOfTheClick) {
         testsupport::clickAt(list->viewport(), row);
     else
         QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, row);
-    ASSERT_TRUE(list->hasFocus());
+    // A box closed, the window manager gives the window the keyboard back in its own time.
+    ASSERT_TRUE(QTest::qWaitFor([this] { return list->hasFocus(); }));
     ASSERT_NE(clicked, 0u) << "the row took no press";
     EXPECT_EQ(boxes.texts.size(), *c.answer ? 1 : 0);
     EXPECT_GT(left, typed) << "the box was left in the action before the click";
