@@ -203,8 +203,11 @@ TEST_F(LostSweep, AListBoxPickedAsTheLinkGoesShowsWhatItShowedBefore) {
     for (forms::DataCombo* combo : {f->txt_Agency, f->txt_Jetport, f->txt_IncidentName}) {
         SCOPED_TRACE(combo->objectName().toStdString());
         testsupport::stoppedServer(copy, gCheckinConnection).restore();
-        f->txt_RequestNum->setFocus();
-        QTest::keyClicks(f->txt_RequestNum, "7");
+        // Typed as a clerk types, once the window manager has given the window back after the
+        // last box: typing into a window not yet active left no box to check as the focus went.
+        ASSERT_TRUE(QTest::qWaitForWindowActive(f));
+        testsupport::clickAt(f->txt_RequestNum);
+        testsupport::typeKeys(QStringLiteral("7"));
         QApplication::processEvents();
         const QString before = combo->text();
         const size_t shown = boxes.shown().size();
