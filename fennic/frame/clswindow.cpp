@@ -13,6 +13,7 @@
 #include <QMdiSubWindow>
 #include <QStyle>
 
+#include <algorithm>
 #include <limits>
 #include <utility>
 
@@ -157,9 +158,16 @@ void clsWindow::SetArea(QMdiArea* area) {
     if (m_area) QObject::disconnect(m_area, &QMdiArea::subWindowActivated, nullptr, nullptr);
     m_area = area;
     if (!area) return;
-    QObject::connect(area, &QMdiArea::subWindowActivated, area, [](QMdiSubWindow* sub) {
+    QObject::connect(area, &QMdiArea::subWindowActivated, area, [area](QMdiSubWindow* sub) {
+        // The last window closed: the line names none, as no window's activation will follow.
+        if (!sub) {
+            const QList<QMdiSubWindow*> left = area->subWindowList();
+            if (std::none_of(left.begin(), left.end(), [](QMdiSubWindow* s) { return s->isVisible(); }))
+                SetStatus(ConnectionStatus());
+            return;
+        }
         // Moving between child windows activates no top-level window, so no window hears of it.
-        if (!sub || !sub->widget() || !sub->isActiveWindow()) return;
+        if (!sub->widget() || !sub->isActiveWindow()) return;
         QEvent activate(QEvent::WindowActivate);
         QCoreApplication::sendEvent(sub->widget(), &activate);
     });

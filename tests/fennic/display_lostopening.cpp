@@ -16,6 +16,7 @@
 #include "platform/forms/dialogs.h"
 #include "platform/forms/widgets.h"
 #include "tests/fennic/programwindows.h"
+#include "tests/support/modal.h"
 #include "tests/support/testsupport.h"
 #include "tests/support/userkeys.h"
 
@@ -138,6 +139,32 @@ TEST_F(LostOpening, TheStatusLineNamesTheWindowChosenAfterABox) {
     testsupport::clickMenu(main->menuBar(), {"Window List", "Divisions"});
     QTest::qWait(300);
     EXPECT_EQ(StatusText(), QStringLiteral("Divisions"));
+}
+
+// Once its last window has closed the status line names none: after Exit, and while File > Open
+// Database asks for the server, whose windows it closed first (it kept the closed window's name).
+TEST_F(LostOpening, TheStatusLineNamesNoWindowOnceItsWindowsHaveClosed) {
+    testsupport::clickMenu(main->menuBar(), {"Edit", "Divisions..."});
+    QWidget* divisions = clsWindow::instance().OpenWindow(QStringLiteral("Division"));
+    ASSERT_NE(divisions, nullptr);
+    ASSERT_EQ(StatusText(), QStringLiteral("Divisions"));
+    testsupport::clickAt(divisions->findChild<QPushButton*>(QStringLiteral("cmdExit")));
+    (void)QTest::qWaitFor([] { return StatusText() != QStringLiteral("Divisions"); }, 2000);
+    EXPECT_EQ(StatusText(), QStringLiteral("Connected"));
+
+    testsupport::clickMenu(main->menuBar(), {"Edit", "Divisions..."});
+    ASSERT_EQ(StatusText(), QStringLiteral("Divisions"));
+    QString whileAsked;
+    testsupport::whenModal([&whileAsked](QDialog* picker) {
+        (void)QTest::qWaitFor([] { return StatusText() != QStringLiteral("Divisions"); }, 1000);
+        whileAsked = StatusText();
+        QTest::keyClick(picker->windowHandle(), Qt::Key_Escape);
+    });
+    testsupport::clickMenu(main->menuBar(), {"File", "Open Database..."});
+    QApplication::processEvents();
+    EXPECT_EQ(clsWindow::instance().OpenWindow(QStringLiteral("Division")), nullptr);
+    EXPECT_EQ(whileAsked, QStringLiteral("NOT Connected"));
+    EXPECT_EQ(StatusText(), QStringLiteral("NOT Connected"));
 }
 
 // The status line said "Connected" while every press met the lost link.
