@@ -569,14 +569,20 @@ void frmPersonnelFilter::search() {
     // A search that could not run leaves the rows and the row they show.
     if (!OpenRows(rstPersonnelFilter, statement, false, true)) return;
     m_current = statement;
-    RebindCombo(dbgPersonnel);
+    showRows();
 }
 
 void frmPersonnelFilter::sortBy(int column) {
     forms::GridColumn* c = dbgPersonnel->column(column);
     if (!c || c->dataField().isEmpty()) return;
     OpenRows(rstPersonnelFilter, OrderedBy(m_current, c->dataField()), false, true);
+    showRows();
+}
+
+void frmPersonnelFilter::showRows() {
     RebindCombo(dbgPersonnel);
+    // Names and statuses read whole, however long the longest of the rows found.
+    dbgPersonnel->fitColumnsToContents();
 }
 
 void frmPersonnelFilter::tbLogDump() {

@@ -107,6 +107,7 @@ public Q_SLOTS:
 
 private:
     void sortBy(int column);
+    void showRows();
 
     forms::MaskedEdit* mskPersonnel[7];
     QPushButton* cmdClear;

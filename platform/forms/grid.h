@@ -243,9 +243,9 @@ public:
     GridColumn* column(const QString& captionOrField) const; // caption first, then data field
     GridColumn* addColumn(const QString& caption, const QString& dataField = {});
     void removeColumns();
-    // The pixels a column needs to show its heading and the text of each of its rows whole,
-    // as the grid draws them (row fonts included).
-    int contentWidth(int column) const;
+    // The pixels a column needs to show its heading (unless left out) and the text of each of its
+    // rows whole, as the grid draws them (row fonts included).
+    int contentWidth(int column, bool withHeading = true) const;
     // Widens each shown column to its contentWidth; a column already as wide keeps its width
     // unless narrow is set.
     void fitColumnsToContents(bool narrow = false);

@@ -354,11 +354,7 @@ void DataCombo::showPopup() {
     m_list->horizontalHeader()->setVisible(shown > 1);
     m_list->horizontalHeader()->setStretchLastSection(true);
     // Each column as wide as the texts of every row read and its heading, so the open list shows
-    // them whole (a long name read late too). A text that pads a key out of sight behind blanks
-    // shows, and is measured, as the name alone.
-    const QFontMetrics metrics(m_list->font());
-    const int margin =
-        2 * (m_list->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, m_list) + 1) + 6;
+    // them whole (a long name read late too), measured as any grid measures its columns.
     // Thousands of rows take a moment: measured again only once other rows or columns show.
     QList<int> shownColumns;
     for (int i = 0; i < m_list->columnCount(); ++i)
@@ -368,14 +364,8 @@ void DataCombo::showPopup() {
     m_measuredColumns = shownColumns;
     int columns = 0;
     for (const int i : std::as_const(shownColumns)) {
-        if (measure) {
-            int texts = 0;
-            for (int r = 0; r < m_list->rowCount(); ++r)
-                texts = std::max(texts, metrics.horizontalAdvance(withoutPaddedKey(m_list->cellText(r, i))));
-            const int heading =
-                shown > 1 ? headingWidth(m_list->horizontalHeader(), m_list->column(i)->caption()) : 0;
-            m_list->setColumnWidth(i, std::max({texts + margin, heading, m_list->columnWidth(i)}));
-        }
+        if (measure)
+            m_list->setColumnWidth(i, std::max(m_list->contentWidth(i, shown > 1), m_list->columnWidth(i)));
         columns += m_list->columnWidth(i);
     }
     m_listChose = m_listEscape = false;

@@ -14,12 +14,14 @@
 #include "dalvo/shell/mainwindow.h"
 #include "dalvo/shell/screenkeys.h"
 #include "platform/forms/dialogs.h"
+#include "platform/forms/grid.h"
 #include "tests/support/bigincident.h"
 #include "tests/support/dialects.h"
 #include "tests/support/windowwalk.h"
 
 #include <QDate>
 #include <QDir>
+#include <QFontMetrics>
 #include <QTemporaryDir>
 
 using namespace dalvo;
@@ -90,6 +92,56 @@ TEST_P(WindowFit, EveryScreenOfABigIncidentShowsItsTextsWholeOnTheScreen) {
     gAccountingID = lookupArray(LookupKind::Incidents).value(gIncidentRow, incAccountingID).toInt();
     const QStringList offenders = walkScreens(folder + QStringLiteral("/big"));
     EXPECT_TRUE(offenders.isEmpty()) << offenders.join(QLatin1Char('\n')).toStdString();
+}
+
+// The cells of a grid's shown columns that the column cuts: "column: text", the first of each.
+QStringList cutCells(const forms::Grid* grid) {
+    QStringList out;
+    const QFontMetrics metrics(grid->font());
+    for (int c = 0; c < grid->columnCount(); ++c) {
+        if (!grid->column(c)->isVisible()) continue;
+        for (int r = 0; r < grid->rowCount(); ++r) {
+            const QString text = grid->cellText(r, c);
+            if (metrics.horizontalAdvance(text) + 6 <= grid->columnWidth(c)) continue;
+            out << grid->column(c)->caption() + QStringLiteral(": ") + text;
+            break;
+        }
+    }
+    return out;
+}
+
+// The search screens opened from the menu on a big incident at 1,280 x 800 show each found row's
+// texts whole in every column (LnFn and Info stood cut at their design widths: "ABBOTT, AN...").
+TEST_P(WindowFit, TheSearchScreensOfABigIncidentShowTheirRowsWhole) {
+    const generator::Result incident = testsupport::bigIncident(*db->server());
+    ASSERT_GT(incident.incidentId, 0);
+    gIncidentID = incident.incidentId;
+    forms::DialogScript script([](const QString& m) { ADD_FAILURE() << m.toStdString(); });
+    frmMain main;
+    main.show();
+    QApplication::processEvents();
+    struct Case {
+        const char* item;
+        const char* form;
+        const char* grid;
+    } const cases[] = {
+        {"mnuPersonnelSearch", "frmPersonnelFilter", "dbgPersonnel"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.item);
+        QAction* item = main.menuItem(QLatin1String(c.item));
+        ASSERT_NE(item, nullptr);
+        item->trigger();
+        QApplication::processEvents();
+        QWidget* w = FindLoadedForm(QLatin1String(c.form));
+        ASSERT_NE(w, nullptr);
+        auto* grid = w->findChild<forms::Grid*>(QLatin1String(c.grid));
+        ASSERT_NE(grid, nullptr);
+        ASSERT_GT(grid->rowCount(), 1000);
+        const QStringList cut = cutCells(grid);
+        EXPECT_TRUE(cut.isEmpty()) << cut.join(QLatin1Char('\n')).toStdString();
+    }
+    main.CloseChildForms();
 }
 
 QStringList walkScreens(const QString& folder) {

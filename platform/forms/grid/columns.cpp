@@ -66,16 +66,17 @@ void Grid::removeColumns() {
     m_model->endRemoveColumns();
 }
 
-int Grid::contentWidth(int column) const {
+int Grid::contentWidth(int column, bool withHeading) const {
     const GridColumn* c = this->column(column);
     if (!c) return 0;
-    int need = headingWidth(horizontalHeader(), shownHeading(c->caption()));
+    int need = withHeading ? headingWidth(horizontalHeader(), shownHeading(c->caption())) : 0;
     // The widest text under its row's font; the delegate then adds what it draws around it.
     const QFontMetrics plain(font());
     int widest = -1, widestAdvance = -1;
     for (int r = 0; r < m_model->rowCount(); ++r) {
         const QModelIndex i = m_model->index(r, column);
-        const QString text = m_model->data(i, Qt::DisplayRole).toString();
+        QString text = m_model->data(i, Qt::DisplayRole).toString();
+        if (m_paddedKeysHidden) text = withoutPaddedKey(text); // as the delegate draws it
         if (text.isEmpty()) continue;
         const QVariant f = m_model->data(i, Qt::FontRole);
         const int advance = f.isValid() ? QFontMetrics(f.value<QFont>()).horizontalAdvance(text)
