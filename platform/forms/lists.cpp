@@ -336,11 +336,17 @@ void DataCombo::showPopup() {
     const auto isListField = [&](const GridColumn* c) {
         return c->dataField().compare(listField, Qt::CaseInsensitive) == 0;
     };
+    // The bound column is the rows' key: out of sight unless it is what the list shows or named
+    // among the shown columns.
+    const QString bound = m_list->boundColumn();
     int shown = 0;
     for (int i = 0; i < m_list->columnCount(); ++i) {
         GridColumn* c = m_list->column(i);
         if (m_shownColumns)
             c->setVisible(isListField(c) || m_shownColumns->contains(c->dataField(), Qt::CaseInsensitive));
+        else if (!bound.isEmpty() && !isListField(c) &&
+                 c->dataField().compare(bound, Qt::CaseInsensitive) == 0)
+            c->setVisible(false);
         shown += c->isVisible() ? 1 : 0;
     }
     if (shown == 0) {

@@ -19,6 +19,7 @@
 #include <QGuiApplication>
 #include <QMap>
 #include <QPushButton>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTest>
 
@@ -271,6 +272,40 @@ TEST_P(LookupKeys, AnAddressTypedWithTabLandsInTheBoxesInTheOrderShown) {
                       shownAs.value(QString::fromLatin1(text), QString::fromLatin1(text)).toStdString())
                 << text;
     }
+}
+
+// The contracts window's resource list, opened with the mouse on its page, shows the resource's
+// names and numbers and no key (its EquipmentID column showed beside them).
+TEST_P(LookupKeys, TheContractedResourceListShowsNoKey) {
+    exec("INSERT INTO Contractor (ContractorID, IncidentID, ContractorName, ContractorNum) VALUES "
+         "(1, 1, 'ABC HAULING', '12-3456789')");
+    exec("INSERT INTO Agreement (AgreementID, ContractorID, AgreementNum) VALUES (5, 1, 'AG-1')");
+    exec("INSERT INTO Resources (ResourceID, IncidentID, Name, RequestNumber, KindCode, Status, AgencyCode, "
+         "AgreementID, AccountingID, ContractedResource, ParentID) VALUES "
+         "(300, 1, 'WT-ABC HAULING', 'E-3', 'EQPX', 'C', 'USFS', 5, 10, 1, 0)");
+    exec("INSERT INTO Equipment (EquipmentID, ResourceID, AgreementID, AccountingID, UniqueEquipmentName) "
+         "VALUES (400, 300, 5, 10, 'TENDER 1')");
+    contracts::frmContracts window;
+    window.tbFormOpen();
+    showActive(&window);
+    auto* pages = window.findChild<QTabWidget*>(QStringLiteral("tabAE(0)"));
+    ASSERT_NE(pages, nullptr);
+    QTabBar* tabs = pages->tabBar();
+    testsupport::clickAt(tabs, tabs->tabRect(2).center());
+    ASSERT_EQ(pages->currentIndex(), 2);
+    auto* resources = window.findChild<forms::DataCombo*>(QStringLiteral("dbcSelect(2)"));
+    ASSERT_NE(resources, nullptr);
+    ASSERT_EQ(resources->list()->rowCount(), 1);
+    testsupport::clickComboArrow(resources);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return resources->list()->isVisible(); }, 2000))
+        << "the list did not open";
+    QStringList shown;
+    for (int i = 0; i < resources->list()->columnCount(); ++i)
+        if (!resources->list()->isColumnHidden(i) && resources->list()->columnWidth(i) > 0)
+            shown << resources->list()->column(i)->caption();
+    pressKey(Qt::Key_Escape);
+    EXPECT_EQ(shown.join(QStringLiteral(", ")).toStdString(),
+              "Contractor, Agreement, Kind, Status, Unique Name, Request Number");
 }
 
 // Members added to a crew one after the other by keys alone: each save says the member was

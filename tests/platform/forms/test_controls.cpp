@@ -423,7 +423,7 @@ TEST_F(People, DataComboOpensOnAClickShowingItsListFieldAndNamedColumnsOnly) {
     };
     const Case cases[] = {
         {false, std::nullopt, {"LnFn"}, false},
-        {true, std::nullopt, {"ID", "Name", "Status"}, true},
+        {true, std::nullopt, {"Name", "Status"}, true}, // the bound key laid out too stays out of sight
         {true, QStringList{}, {"Name"}, false},
         {true, QStringList{"PStatus"}, {"Name", "Status"}, true},
     };
