@@ -144,7 +144,6 @@ void ReportView::save() {
     o.title = QStringLiteral("Save File");
     o.filter = QStringLiteral("Rich Text File(*.rtf)|*.rtf");
     o.filterIndex = 1;
-    o.initDir = forms::documentsFolder();
     const QString path = forms::saveFileDialog(o);
     if (!path.isEmpty()) saveTo(path);
 }

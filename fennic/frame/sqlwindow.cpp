@@ -264,13 +264,11 @@ int frmSQL::RunScript(const QString& text) {
 }
 
 void frmSQL::ExportToCSV() {
-    const QString folder = forms::documentsFolder();
     clsCommonDialog dialog;
     dialog.Filter = QStringLiteral("Data Files (*.csv)|*.csv");
     dialog.FilterIndex = 1;
     dialog.DialogTitle = QStringLiteral("Export Query To CSV Format");
-    dialog.InitDir = folder;
-    dialog.FileName = QDir(folder).filePath(QStringLiteral("Fennic Query Export.csv"));
+    dialog.FileName = QStringLiteral("Fennic Query Export.csv");
     dialog.ShowSave();
     if (dialog.FileName.isEmpty()) return;
     clsAdoToText writer;

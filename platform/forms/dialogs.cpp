@@ -6,6 +6,7 @@
 #include "platform/forms/useraction.h"
 
 #include "platform/ado/connection.h"
+#include "platform/profile/profile.h"
 
 #include <utility>
 
@@ -781,11 +782,24 @@ ShownDialog okCancelBox(DialogKind kind, const QString& title, const QString& te
     return box;
 }
 
-// A save dialog given no folder proposes the user's documents, not the folder the program
-// happens to run in.
+// The folder a save went to last is kept for the user, for every program's save dialogs alike.
+const QString kFileDialogs = QStringLiteral("File Dialogs");
+const QString kLastSaveFolder = QStringLiteral("LastSaveFolder");
+
+QString fileDialogSettings() {
+    return profile::resolvePath(QStringLiteral("corvane.ini"));
+}
+
+void keepSaveFolder(const QString& saved) {
+    profile::WritePrivateProfileString(kFileDialogs, kLastSaveFolder, QFileInfo(saved).absolutePath(),
+                                       fileDialogSettings());
+}
+
+// A save dialog given no folder proposes the one the user saved in last, else the user's
+// documents: not the folder the program happens to run in, nor the home folder.
 FileDialogOptions withStartFolder(DialogKind kind, FileDialogOptions o) {
     if (kind != DialogKind::SaveFile || !o.initDir.isEmpty() || QFileInfo(o.fileName).isAbsolute()) return o;
-    o.initDir = documentsFolder();
+    o.initDir = saveFolder();
     return o;
 }
 
@@ -819,14 +833,26 @@ QString runFileDialog(DialogKind kind, const FileDialogOptions& options) {
     }
     const BoxOpen open;
     if (dlg.exec() != QDialog::Accepted || dlg.selectedFiles().isEmpty()) return {};
-    return dlg.selectedFiles().constFirst();
+    const QString chosen = dlg.selectedFiles().constFirst();
+    if (kind == DialogKind::SaveFile) keepSaveFolder(chosen);
+    return chosen;
 }
 
 } // namespace
 
 QString documentsFolder() {
     const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-    return documents.isEmpty() || !QDir(documents).exists() ? QDir::homePath() : documents;
+    // A new account has none yet: made, as the desktop makes it, rather than saving in the home.
+    if (documents.isEmpty() || !QDir().mkpath(documents)) return QDir::homePath();
+    return documents;
+}
+
+QString saveFolder() {
+    QString kept;
+    profile::GetPrivateProfileString(kFileDialogs, kLastSaveFolder, QString(), &kept, 4096,
+                                     fileDialogSettings());
+    if (!kept.isEmpty() && QFileInfo(kept).isDir()) return kept;
+    return documentsFolder();
 }
 
 bool openDocument(const QString& path) {

@@ -73,7 +73,7 @@ bool askPdfFile(QPrinter& printer, const QString& name) {
     FileDialogOptions o;
     o.title = kPdfFilePrinter;
     o.filter = QStringLiteral("PDF Files (*.pdf)|*.pdf");
-    o.fileName = QDir(documentsFolder()).filePath(file + QStringLiteral(".pdf"));
+    o.fileName = file + QStringLiteral(".pdf");
     const QString path = saveFileDialog(o);
     if (path.isEmpty()) return false;
     printer.setOutputFileName(path);

@@ -764,9 +764,7 @@ void frmReports::ExportCsv() {
     dialog.Filter = QStringLiteral("Data Files (*.csv)|*.csv");
     dialog.FilterIndex = 1;
     dialog.DialogTitle = QStringLiteral("Export Report To CSV Format");
-    const QString folder = forms::documentsFolder();
-    dialog.InitDir = folder;
-    dialog.FileName = QDir(folder).filePath(QStringLiteral("Fennic Report Export.csv"));
+    dialog.FileName = QStringLiteral("Fennic Report Export.csv");
     dialog.ShowSave();
     Run.ExportFilePath = dialog.FileName;
     forms::Hourglass wait;

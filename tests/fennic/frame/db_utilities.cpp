@@ -293,7 +293,7 @@ TEST_F(SqlWindow, CsvKeepsEveryRowOnOneLineAndReportsAFailedWrite) {
         EXPECT_EQ(script.shown().front().filter, "Data Files (*.csv)|*.csv");
         // The program's own folder is read-only once installed: the dialog proposes documents.
         EXPECT_EQ(script.shown().front().text, documents);
-        EXPECT_EQ(script.shown().front().defaultText, documents + "/Fennic Query Export.csv");
+        EXPECT_EQ(script.shown().front().defaultText, "Fennic Query Export.csv");
     }
     QFile f(path);
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));

@@ -1,16 +1,19 @@
-// The open dialog on a real X display: its detail view shows every column's text whole, the
-// size, type and date of a file included.
+// The file dialogs on a real X display: the open dialog's detail view shows every column's text
+// whole, the size, type and date of a file included; save dialogs open where the user saves.
 
 #include "platform/forms/dialogs.h"
 
 #include "formstest.h"
+#include "tests/support/documentsfolder.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QFile>
 #include <QFileDialog>
 #include <QFileSystemModel>
 #include <QGuiApplication>
 #include <QHeaderView>
+#include <QLineEdit>
 #include <QStyle>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -55,4 +58,61 @@ TEST(FileDialogOnScreen, DetailColumnsShowTheirTextsWhole) {
     options.initDir = folder.path();
     EXPECT_EQ(forms::openFileDialog(options), "");
     EXPECT_TRUE(checked);
+}
+
+namespace {
+
+// Runs a save dialog as a user meets it: once it is up, notes the folder it opened in and answers
+// it, typing the path into its name box and pressing Enter, or with Escape when none is given.
+QString saveAs(const QString& title, const QString& name, const QString& typed, QString* openedIn) {
+    QTimer::singleShot(0, [=] {
+        QFileDialog* dialog = nullptr;
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] {
+                dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+                return dialog && QApplication::activeWindow() == dialog;
+            },
+            5000))
+            << "the dialog did not open";
+        *openedIn = dialog->directory().absolutePath();
+        if (typed.isEmpty()) {
+            QTest::keyClick(dialog->windowHandle(), Qt::Key_Escape);
+            return;
+        }
+        auto* edit = dialog->findChild<QLineEdit*>("fileNameEdit");
+        ASSERT_NE(edit, nullptr);
+        edit->selectAll();
+        QTest::keyClicks(edit, typed);
+        QTest::keyClick(dialog->windowHandle(), Qt::Key_Return);
+    });
+    forms::FileDialogOptions options;
+    options.title = title;
+    options.filter = "PDF Files (*.pdf)|*.pdf";
+    options.fileName = name;
+    return forms::saveFileDialog(options);
+}
+
+} // namespace
+
+// Every program's save dialogs open in the documents folder until the user saves elsewhere, then
+// where the user saved last, in any program, while that folder is there (they opened in the home
+// folder, where no user keeps a report).
+TEST(FileDialogOnScreen, SaveDialogsOpenWhereTheUserSavedLast) {
+    ASSERT_EQ(QGuiApplication::platformName(), "xcb") << "this test needs the test's own X display";
+    QTemporaryDir home;
+    const QString documents = QDir(home.path()).filePath("Documents");
+    testsupport::DocumentsFolderAt at(documents);
+    const QString elsewhere = QDir(home.path()).filePath("fire reports");
+    ASSERT_TRUE(QDir().mkpath(elsewhere));
+
+    QString openedIn;
+    const QString saved = QDir(elsewhere).filePath("Summary.pdf");
+    EXPECT_EQ(saveAs("Export Report", "Summary.pdf", saved, &openedIn), saved);
+    EXPECT_EQ(openedIn, documents);
+    EXPECT_EQ(saveAs("Print to File (PDF)", "T-Card O-1.pdf", {}, &openedIn), "");
+    EXPECT_EQ(openedIn, elsewhere);
+
+    ASSERT_TRUE(QDir(elsewhere).removeRecursively());
+    EXPECT_EQ(saveAs("Export Report", "Summary.pdf", {}, &openedIn), "");
+    EXPECT_EQ(openedIn, documents);
 }

@@ -406,13 +406,12 @@ TEST(Printers, AListATestInstallsStandsInForTheSystemsUntilItEnds) {
             EXPECT_FALSE(askPdfFile(*pdf, "Cost: Summary"));
             ASSERT_TRUE(askPdfFile(*pdf, "Cost: Summary"));
             EXPECT_EQ(script.last().title, kPdfFilePrinter);
-            EXPECT_TRUE(script.last().defaultText.endsWith("/Cost_ Summary.pdf"))
-                << script.last().defaultText.toStdString();
+            EXPECT_EQ(script.last().defaultText, "Cost_ Summary.pdf");
             EXPECT_EQ(pdf->outputFileName(), dir.filePath("summary.pdf"));
             EXPECT_TRUE(askPdfFile(*pdf, "Cost: Summary")); // its file is set: nothing asked
             {
-                // A new account has no documents folder yet: the file is proposed at home,
-                // where it can be written.
+                // A new account has no documents folder yet: it is made, and the file proposed
+                // there.
                 QTemporaryDir home;
                 const QByteArray savedHome = qgetenv("HOME");
                 qputenv("HOME", QFile::encodeName(home.path()));
@@ -422,7 +421,8 @@ TEST(Printers, AListATestInstallsStandsInForTheSystemsUntilItEnds) {
                 homeScript.cancel();
                 EXPECT_FALSE(askPdfFile(*fresh, "T-Card O-1"));
                 qputenv("HOME", savedHome);
-                EXPECT_EQ(homeScript.last().defaultText, QDir(home.path()).filePath("T-Card O-1.pdf"));
+                EXPECT_EQ(homeScript.last().text, QDir(home.path()).filePath("Documents"));
+                EXPECT_EQ(homeScript.last().defaultText, "T-Card O-1.pdf");
             }
             ASSERT_TRUE(painter.begin(pdf.get()));
             painter.drawText(100, 100, "page");

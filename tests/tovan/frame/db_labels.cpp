@@ -180,8 +180,7 @@ TEST_F(LabelTest, WithoutPrintersEveryChoiceIsThePdfFileOutputAndATCardPrintsToT
     ASSERT_EQ(script.shown().size(), 1u);
     EXPECT_EQ(script.last().kind, forms::DialogKind::SaveFile);
     EXPECT_EQ(script.last().title, forms::kPdfFilePrinter);
-    EXPECT_TRUE(script.last().defaultText.endsWith("/T-Card O-1.pdf"))
-        << script.last().defaultText.toStdString();
+    EXPECT_EQ(script.last().defaultText, "T-Card O-1.pdf");
     ASSERT_EQ(jobs, 1);
     bool request = false;
     for (const Word& w : pdfWords(dir.filePath("first.pdf")))

@@ -338,7 +338,7 @@ TEST_F(Window, CsvExportWritesTheRowsOrSaysWhyNot) {
         w->cmdExportCSV->click();
         // The program's own folder is read-only once installed: the dialog proposes documents.
         EXPECT_EQ(script.shown().front().text, documents);
-        EXPECT_EQ(script.shown().front().defaultText, documents + "/Fennic Report Export.csv");
+        EXPECT_EQ(script.shown().front().defaultText, "Fennic Report Export.csv");
         EXPECT_EQ(script.last().text, "Report Agency Have Been Exported To File\r\n" + path);
         EXPECT_EQ(script.last().title, "Fennic Report Export");
     }
