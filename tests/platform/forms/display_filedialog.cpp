@@ -10,10 +10,13 @@
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QFileSystemModel>
 #include <QGuiApplication>
 #include <QHeaderView>
 #include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
 #include <QStyle>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -115,4 +118,55 @@ TEST(FileDialogOnScreen, SaveDialogsOpenWhereTheUserSavedLast) {
     ASSERT_TRUE(QDir(elsewhere).removeRecursively());
     EXPECT_EQ(saveAs("Export Report", "Summary.pdf", {}, &openedIn), "");
     EXPECT_EQ(openedIn, documents);
+}
+
+// A window's second save dialog, asked for as soon as the first is answered with Enter and its
+// form printed (an invoice, then its itemized deductions), opens over the window as the first did,
+// not over another window of the program left open (it opened in the screen's top-left corner over
+// the report menu: the window pressed in last was the first dialog, gone by then, and no window
+// was active yet).
+TEST(FileDialogOnScreen, ASecondSaveDialogOpensOverTheWindowAsTheFirst) {
+    ASSERT_EQ(QGuiApplication::platformName(), "xcb") << "this test needs the test's own X display";
+    QTemporaryDir home;
+    testsupport::DocumentsFolderAt at(QDir(home.path()).filePath("Documents"));
+    QWidget menu;
+    menu.setWindowTitle("Dalvo Reports");
+    menu.setGeometry(0, 0, 300, 400);
+    menu.show();
+    QWidget window;
+    window.setWindowTitle("OF-286");
+    window.setGeometry(500, 300, 600, 500);
+    auto* send = new QPushButton("Send Invoice Directly To Printer", &window);
+    QList<QPointer<QWidget>> owners;
+    QStringList names;
+    QObject::connect(send, &QPushButton::clicked, [&] {
+        for (const char* name : {"EquipDeductions.pdf", "OF286.pdf"}) {
+            QTimer::singleShot(0, [&] {
+                QFileDialog* dialog = nullptr;
+                ASSERT_TRUE(QTest::qWaitFor(
+                    [&] {
+                        dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+                        return dialog && QApplication::activeWindow() == dialog;
+                    },
+                    5000))
+                    << "the dialog did not open";
+                owners << dialog->parentWidget();
+                QTest::keyClick(dialog->windowHandle(), Qt::Key_Return);
+            });
+            forms::FileDialogOptions options;
+            options.title = "Print to File (PDF)";
+            options.filter = "PDF Files (*.pdf)|*.pdf";
+            options.fileName = name;
+            names << QFileInfo(forms::saveFileDialog(options)).fileName();
+            // The form is printed meanwhile; the window system has given the keyboard to no window.
+            QTest::qWait(200);
+            QApplication::setActiveWindow(nullptr);
+        }
+    });
+    formstest::showActive(&window);
+    QTest::mouseClick(send, Qt::LeftButton);
+    EXPECT_EQ(names, (QStringList{"EquipDeductions.pdf", "OF286.pdf"}));
+    ASSERT_EQ(owners.size(), 2);
+    EXPECT_EQ(owners[0], &window);
+    EXPECT_EQ(owners[1], &window) << (owners[1] ? owners[1]->windowTitle().toStdString() : "no window");
 }
