@@ -371,23 +371,31 @@ TEST_F(Runners, NoRowsWritesNoWorkbookAndTheNextFailureIsPlain) {
 
 namespace {
 
-TEST_F(Runners, AResourceWithoutCostRowsStandsUnderItsOwnLabelInTheWeeklySummary) {
+TEST_F(Runners, AResourceWithoutCostRowsStandsUnderItsOwnLabelInTheWeeklyReports) {
     // The query gives the supply unit, which has no daily or air-day rows, one row without a
-    // date; unlabelled it read as a broken week at the top of the report.
+    // date; unlabelled it read as a broken week at the top of the report, its total under no name.
     engine.real = true;
     forms::DialogScript script([](const QString& m) { ADD_FAILURE() << m.toStdString(); });
     RunnerChoices c = twoIncidents();
     c.assignmentOption = 2;
-    ASSERT_TRUE(run.RunRunner(*fennic::FindRunner("RunWeeklyIncident"), c));
-    const QString text = pdfOf(engine, "weekly.pdf");
-    const qsizetype without = text.indexOf("Without Cost Dates\n");
-    const qsizetype idle = text.indexOf("Supply Unit");
-    const qsizetype week0 = text.indexOf("Week 0\n");
-    ASSERT_GE(without, 0) << text.toStdString();
-    EXPECT_LT(without, idle);
-    EXPECT_LT(idle, week0);
-    EXPECT_TRUE(text.contains("Without Cost Dates total")) << text.toStdString();
-    EXPECT_EQ(text.count("Supply Unit"), 1);
+    // The unit's name is its kind's: the detail prints both on its one line.
+    const struct {
+        const char* runner;
+        qsizetype named;
+    } cases[] = {{"RunWeeklyIncident", 1}, {"RunWeeklyDetailIncident", 2}};
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.runner);
+        ASSERT_TRUE(run.RunRunner(*fennic::FindRunner(k.runner), c));
+        const QString text = pdfOf(engine, "weekly.pdf");
+        const qsizetype without = text.indexOf("Without Cost Dates\n");
+        const qsizetype idle = text.indexOf("Supply Unit");
+        const qsizetype week0 = text.indexOf("Week 0\n");
+        ASSERT_GE(without, 0) << text.toStdString();
+        EXPECT_LT(without, idle);
+        EXPECT_LT(idle, week0);
+        EXPECT_TRUE(text.contains("Without Cost Dates total")) << text.toStdString();
+        EXPECT_EQ(text.count("Supply Unit"), k.named);
+    }
 }
 
 } // namespace
