@@ -233,6 +233,8 @@ frmContracts::frmContracts(QWidget* parent)
     m_lines = new EditableLookupRowSource(&lookupArray(LookupKind::UnitsOfMeasure), this);
     for (forms::Grid* g : dbgUOM)
         g->setRowSource(m_lines);
+    m_entry.setPages({tabAE[1]->widget(0), tabAE[1]->widget(1), tabAE[2]->widget(0), tabAE[2]->widget(1),
+                      tabAE[3]->widget(0), tabAE[3]->widget(1)});
 }
 
 frmContracts::~frmContracts() {
@@ -283,6 +285,7 @@ void frmContracts::tbFormOpen() {
     fClearEquipment(0);
     optType_Click(0);
     mRequestKeyFlag = false;
+    m_entry.markAllSaved();
     if (gStopWatch.ScreenEnabled) gStopWatch.StopTimer();
 }
 
@@ -491,6 +494,8 @@ void frmContracts::pageChanging(int page) {
                 dbcAcct[0]->setText(QString());
         }
         accountChosen(0);
+        // The incident's account shown on the Add tab is no typing.
+        m_entry.markSaved(4);
     }
 }
 
@@ -653,6 +658,15 @@ void frmContracts::tbFormClose() {
 }
 
 void frmContracts::closeEvent(QCloseEvent* event) {
+    // The resource pages are saved first: the contractor's and the agreement's saves turn to the
+    // next page, which empties the pages after it.
+    const int pages = m_entry.count();
+    const auto page = [pages](int i) { return pages - 1 - i; };
+    if (!MayCloseWithTyping(
+            pages, [&](int i) { return m_entry.changed(page(i)); }, [&](int i) { cmdSave_Click(page(i)); })) {
+        event->ignore();
+        return;
+    }
     tbFormClose();
     QWidget::closeEvent(event);
 }

@@ -5,6 +5,7 @@
 #include "dalvo/contracts/contractrules.h"
 #include "dalvo/contracts/offices.h"
 #include "dalvo/shell/lookups.h"
+#include "dalvo/shell/unsaved.h"
 
 #include <QPointer>
 #include <QVariant>
@@ -162,6 +163,9 @@ private:
     bool mSkipSelect = false;
     bool mSaveOK = false;
     bool mRequestKeyFlag = false;
+    // The Add and Edit tabs of the contractor, agreement and resource pages, in the order of
+    // their saves (cmdSave_Click's index).
+    EntryPages m_entry;
 };
 
 } // namespace dalvo::contracts

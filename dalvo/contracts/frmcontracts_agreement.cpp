@@ -141,6 +141,7 @@ bool frmContracts::fRebindAgreement(qint32 id) {
         dbcOffice[1]->setBoundText(vb::CLng(office));
     else
         dbcOffice[1]->setText(QString());
+    m_entry.markSaved(3);
     mRebinding = false;
     return true;
 }
@@ -155,6 +156,7 @@ void frmContracts::fClearAgreement(int tab) {
     for (int index : {3 * tab, 3 * tab + 1, 3 * tab + 2, 3 * tab + 6})
         forms::arrayMember<forms::MaskedEdit>(this, QStringLiteral("mskAgreement"), index)->clearText();
     dbcOffice[tab]->setText(QString());
+    m_entry.markSaved(2 + tab);
 }
 
 void frmContracts::cmdAddOffice_Click() {
@@ -240,6 +242,7 @@ void frmContracts::fSaveAgreement(int tab) {
             EditAgreement(currentAgreementID(), a);
             RebindComboKeepValue(dbcSelect[1],
                                  [&] { openList(adoCAgreements, m_agreements.sql, m_agreements.params); });
+            m_entry.markSaved(3);
         }
     } catch (const std::exception& e) {
         const DbError error = asDbError(e);

@@ -123,6 +123,7 @@ void frmContracts::fRebindContractor(qint32 id) {
         SetMaskedText(forms::arrayMember<forms::MaskedEdit>(this, QStringLiteral("mskContractor"), 6 + f),
                       value(fields[f]));
     dbcState[1]->setText(value("State"));
+    m_entry.markSaved(1);
     mRebinding = false;
 }
 
@@ -132,6 +133,7 @@ void frmContracts::fClearContractor(int tab) {
         forms::arrayMember<forms::MaskedEdit>(this, QStringLiteral("mskContractor"), 6 * tab + f)
             ->clearText();
     dbcState[tab]->setText(QString());
+    m_entry.markSaved(tab);
 }
 
 void frmContracts::fSaveContractor(int tab) {
@@ -207,6 +209,7 @@ void frmContracts::fSaveContractor(int tab) {
         } else {
             EditContractor(currentContractorID(), m_incidentID, c);
             RebindComboKeepValue(dbcSelect[0], [&] { fRebindContractorCollection(); });
+            m_entry.markSaved(1);
         }
     } catch (const std::exception& e) {
         const DbError error = asDbError(e);

@@ -309,6 +309,7 @@ void frmContracts::fRebindEquipment(qint32 equipmentID, const LookupArray* lines
     const LookupArray& statuses = lookupArray(LookupKind::Statuses);
     const int row = FindInLookupArray(statuses, 2, status);
     dbcStatus[1]->setText(row >= 0 ? TextOf(statuses.value(row, 0)) : status);
+    m_entry.markSaved(5);
     mRebinding = false;
 }
 
@@ -332,6 +333,7 @@ void frmContracts::fClearEquipment(int tab) {
         dbcAcct[0]->setText(gIncidentRow < 0 || vb::IsNull(code) ? QString() : vb::CStr(code));
     }
     m_lines->reload();
+    m_entry.markSaved(4 + tab);
 }
 
 void frmContracts::fSetUpUOMGrid() {

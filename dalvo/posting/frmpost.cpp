@@ -14,6 +14,7 @@
 #include "dalvo/shell/startup.h"
 #include "dalvo/shell/stopwatch.h"
 #include "dalvo/shell/textconv.h"
+#include "dalvo/shell/unsaved.h"
 #include "platform/ado/ado.h"
 #include "platform/forms/controls.h"
 #include "platform/forms/datacontrol.h"
@@ -41,6 +42,8 @@
 #include <QRadioButton>
 #include <QTabWidget>
 #include <QVBoxLayout>
+
+#include <initializer_list>
 
 namespace dalvo {
 
@@ -626,7 +629,39 @@ void frmPost::tbFormClose() {
     }
 }
 
+bool frmPost::entryHeld(int page) const {
+    const auto typed = [](std::initializer_list<const QWidget*> boxes) {
+        for (const QWidget* box : boxes)
+            if (const auto* masked = qobject_cast<const forms::MaskedEdit*>(box)) {
+                if (!masked->isEmpty()) return true;
+            } else if (const auto* list = qobject_cast<const QComboBox*>(box)) {
+                if (!list->currentText().trimmed().isEmpty()) return true;
+            }
+        return false;
+    };
+    switch (page) {
+    case 0:
+        return typed({mskPost[0], cboTime[0], cboTime[1], cbPost[0], mskPost[1]});
+    case 1:
+        return typed({mskPost[2], cboTime[2], cboTime[3], cbPost[1], mskPost[3]});
+    case 2:
+        return typed({mskPostEquipPost[0], mskPostEquipPost[1], mskPostEquipPost[2], mskPostEquipPost[3],
+                      mskPostEquipPost[4], mskPostEquipPost[5], mskPostEquipPost[6], mskPostEquipPost[7],
+                      cboTime[4], cboTime[5], cboTime[6], cboTime[7]});
+    default:
+        return false;
+    }
+}
+
 void frmPost::closeEvent(QCloseEvent* event) {
+    // Only the page shown can be committed: another page's person or crew was let go as the
+    // page was left.
+    const int page = tabPosting->currentIndex();
+    if (!MayCloseWithTyping(
+            1, [this, page](int) { return entryHeld(page); }, [this, page](int) { cmdSave_Click(page); })) {
+        event->ignore();
+        return;
+    }
     tbFormClose();
     event->accept();
 }
@@ -821,8 +856,9 @@ bool frmPost::eventFilter(QObject* watched, QEvent* event) {
                                          [&] { AdoSelect1->setSort(QStringLiteral("ContractorName")); });
                 },
                 kWhere);
+        // The same for the equipment boxes: a box closed over them reads nothing again.
         for (int i = 0; i < 2; ++i)
-            if (watched == dbcEquipment[i]) equipmentGotFocus(i);
+            if (watched == dbcEquipment[i] && forms::focusArrives(watched, event)) equipmentGotFocus(i);
         for (int i = 0; i < 8; ++i)
             if (watched == mskPostEquipPost[i]) SelectAllText(mskPostEquipPost[i]);
     } else if (event->type() == QEvent::FocusOut) {
@@ -855,8 +891,10 @@ bool frmPost::eventFilter(QObject* watched, QEvent* event) {
             }
             if (target && target->isVisible()) target->setFocus();
         }
+        // Left for the next box, not for a box opening over the window.
         for (int i = 0; i < 2; ++i)
-            if (watched == dbcEquipment[i] && optDaily[0]->isVisible()) optDaily[0]->setFocus();
+            if (watched == dbcEquipment[i] && forms::focusLeaves(event) && optDaily[0]->isVisible())
+                optDaily[0]->setFocus();
         for (int i = 0; i < 8; ++i)
             if (watched == mskPostEquipPost[i]) equipmentBoxLeft(i);
     }

@@ -99,6 +99,8 @@ public:
     void CkHalfGuar_Click(int index);
     void cmdPrint286_Click();
 
+    // Whether the page's posting entry holds what its commit would post (typing not committed).
+    bool entryHeld(int page) const;
     // The posting option of the equipment tab: "Primary", "Special", "Both" or empty.
     QString PostOption() const { return mvarPostOption; }
     // The postings copied from the crew grid, waiting to be pasted.

@@ -4,6 +4,7 @@
 
 #include "platform/ado/errors.h"
 #include "platform/forms/dialogs.h"
+#include "platform/forms/entryvalues.h"
 #include "platform/forms/flexgrid.h"
 #include "platform/forms/mdi.h"
 #include "platform/forms/twips.h"
@@ -202,14 +203,8 @@ ClosingAnswered::~ClosingAnswered() {
 
 bool MayCloseUnsaved(const std::function<void()>& save, const std::function<bool()>& unsaved) {
     if (closingAnswered > 0) return true;
-    const forms::Answer answer =
-        forms::msgBox(QStringLiteral("Do you want to save the changes you made before closing?"),
-                      forms::Buttons::YesNoCancel, forms::Icon::Question);
-    if (answer == forms::Answer::No) return true;
-    if (answer != forms::Answer::Yes) return false;
-    save();
-    // A refused save has said why; the typing stays on screen.
-    return !unsaved();
+    return forms::mayCloseWithTyping(
+        {}, 1, [&unsaved](int) { return unsaved(); }, [&save](int) { save(); });
 }
 
 int FindComboString(const QComboBox* combo, const QString& text) {

@@ -15,6 +15,7 @@
 #include <QMetaMethod>
 #include <QMouseEvent>
 #include <QPointer>
+#include <QShortcut>
 #include <QTabBar>
 
 #include <exception>
@@ -210,6 +211,12 @@ MdiWindow::MdiWindow(QWidget* parent)
     setCentralWidget(m_area);
     new AltLetters(this);
     TitleBarPointer::start();
+    // Ctrl+F4 closes the child window in front, as its close box does, wherever its focus is.
+    auto* closeChild = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_F4), this);
+    closeChild->setContext(Qt::WindowShortcut);
+    connect(closeChild, &QShortcut::activated, this, [this] {
+        if (QMdiSubWindow* sub = m_area->activeSubWindow()) sub->close();
+    });
 }
 
 QMdiSubWindow* MdiWindow::addChild(QWidget* form, bool maximised) {

@@ -18,6 +18,7 @@
 #include <QFocusEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QPointer>
@@ -67,6 +68,11 @@ QStringList entryValues(const QWidget* root, const QList<const QWidget*>& skip) 
             out << plain->toPlainText();
         } else if (auto* button = qobject_cast<const QAbstractButton*>(w); button && button->isCheckable()) {
             out << QString::number(button->isChecked());
+        } else if (auto* list = qobject_cast<const QListWidget*>(w)) {
+            // The items a user put into a list box, in their order.
+            for (int i = 0; i < list->count(); ++i)
+                out << list->item(i)->text();
+            out << QString::number(list->count());
         }
     }
     return out;

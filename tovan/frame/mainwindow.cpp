@@ -466,6 +466,12 @@ void frmMain::closeEvent(QCloseEvent* event) {
         event->ignore();
         return;
     }
+    // Another window that keeps its typing (Cancel on its own question) keeps the program open.
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w != this && w->isVisible() && !w->close()) {
+            event->ignore();
+            return;
+        }
     m_unloading = true;
     gSuppressSelectorEvents = true;
     const QString ini = TovanIniPath();

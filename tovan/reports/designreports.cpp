@@ -198,7 +198,9 @@ frmDesignReports::frmDesignReports(QWidget* parent)
         });
     }
     connect(tab1, &QTabWidget::currentChanged, this, [this](int tab) { tab1_Click(tab); });
+    m_entry.setPages({this}, {txt_report_id});
     Form_Load();
+    m_entry.markAllSaved();
 }
 
 void frmDesignReports::Form_Load() {
@@ -224,6 +226,7 @@ void frmDesignReports::Form_Load() {
 
 void frmDesignReports::tab1_Click(int tab) {
     const bool design = tab != RunList;
+    if (design) m_designTab = tab;
     lbl_title->setVisible(design);
     txt_title->setVisible(design);
     lbl_spacing->setVisible(design);
@@ -304,13 +307,19 @@ void frmDesignReports::Command3_Click(int index) {
         run(index);
         break;
     case 3:
-        if (tab1->currentIndex() != RunList) save();
+        if (tab1->currentIndex() != RunList && save(tab1->currentIndex())) m_entry.markAllSaved();
         break;
     case 4:
-        if (tab1->currentIndex() != RunList) clear();
+        if (tab1->currentIndex() != RunList) {
+            clear();
+            m_entry.markAllSaved();
+        }
         break;
     case 5:
-        if (tab1->currentIndex() == RunList) edit();
+        if (tab1->currentIndex() == RunList) {
+            edit();
+            m_entry.markAllSaved();
+        }
         break;
     case 6:
         if (tab1->currentIndex() == RunList) deleteReport();
@@ -352,24 +361,24 @@ void frmDesignReports::run(int destination) {
     RunCustomReport(sql, title, destination, lineSpacing);
 }
 
-void frmDesignReports::save() {
+bool frmDesignReports::save(int tab) {
     auto rs = ado::Recordset::create();
     bool found = false;
     if (!txt_report_id->text().isEmpty()) {
         if (!rs->Open(QStringLiteral("select * from customreports where report_id = ?"), gCheckinConnection,
                       {txt_report_id->text().toInt()}, ado::CursorType::Keyset, ado::LockType::Optimistic)) {
             showDatabaseError(gCheckinConnection->Errors().Description());
-            return;
+            return false;
         }
         found = !rs->Eof();
     } else if (!rs->Open(QStringLiteral("select * from customreports where 1 = 0"), gCheckinConnection,
                          QVariantList{}, ado::CursorType::Keyset, ado::LockType::Optimistic)) {
         showDatabaseError(gCheckinConnection->Errors().Description());
-        return;
+        return false;
     }
     // A definition deleted meanwhile is saved as a new one.
     if (!found) rs->AddNew();
-    if (tab1->currentIndex() == DesignAdvanced) {
+    if (tab == DesignAdvanced) {
         rs->SetValue(QStringLiteral("report_type"), QStringLiteral("A"));
         storeText(*rs, "title", txt_title->text());
         storeText(*rs, "sql_stmt", plain(txt_sql));
@@ -392,8 +401,10 @@ void frmDesignReports::save() {
         storeText(*rs, "select", plain(txt_select));
     }
     rs->SetValue(QStringLiteral("line_spacing"), double(spacing()));
-    if (!rs->Update()) showDatabaseError(rs->Errors().Description());
+    const bool stored = rs->Update();
+    if (!stored) showDatabaseError(rs->Errors().Description());
     rs->Close();
+    return stored;
 }
 
 void frmDesignReports::clear() {
@@ -457,6 +468,15 @@ bool frmDesignReports::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void frmDesignReports::closeEvent(QCloseEvent* event) {
+    if (!forms::mayCloseWithTyping(
+            ProgramTitle(), 1, [this](int) { return m_entry.changed(0); },
+            [this](int) {
+                forms::Hourglass wait;
+                if (save(m_designTab)) m_entry.markAllSaved();
+            })) {
+        event->ignore();
+        return;
+    }
     QWidget::closeEvent(event);
     if (QWidget* main = MainForm()) main->activateWindow();
 }

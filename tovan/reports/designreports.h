@@ -3,6 +3,8 @@
 // statement (advanced), saved in customreports, and run from the editor or the saved list.
 // frm_reporthelp: examples and the database's tables.
 
+#include "platform/forms/entryvalues.h"
+
 #include <QDialog>
 #include <QWidget>
 
@@ -70,11 +72,17 @@ private:
     float spacing() const;
     void setSpacing(float spacing);
     void run(int destination);
-    void save();
+    // Saves the definition as the design tab shows it; false when the database refused it (said).
+    bool save(int tab);
     void clear();
     void edit();
     void deleteReport();
     QString currentField(forms::Grid* grid) const;
+
+    // The design tab last shown: the one a save from the close question saves.
+    int m_designTab = DesignRegular;
+    // What the editor held when it was opened, loaded, emptied or saved.
+    forms::EntryPages m_entry;
 };
 
 class frmReportHelp : public QDialog {

@@ -2,10 +2,13 @@
 // picked by typing, the boxes Tab goes through, and where the focus stands after a refusal.
 
 #include "dalvo/posting/frmpost.h"
+#include "dalvo/shell/formregistry.h"
+#include "dalvo/shell/mainwindow.h"
 #include "platform/forms/controls.h"
 #include "platform/forms/lists.h"
 #include "platform/forms/maskededit.h"
 #include "postscreendb.h"
+#include "tests/dalvo/shell/closeroads.h"
 #include "tests/support/dialogscript.h"
 #include "tests/support/modal.h"
 #include "tests/support/userkeys.h"
@@ -17,6 +20,8 @@
 #include <QDialog>
 #include <QDir>
 #include <QGuiApplication>
+#include <QMenuBar>
+#include <QPointer>
 #include <QPushButton>
 #include <QScopeGuard>
 #include <QScreen>
@@ -302,6 +307,61 @@ TEST_P(PostKeys, ACrewCommitShowsItsResultsInsideTheScreen) {
         EXPECT_EQ(testsupport::ModalDriver::instance().pending(), 0);
         testsupport::ModalDriver::instance().clear();
     }
+}
+
+// A posting typed and not committed, the focus still in Stop Time, is asked about once however
+// the screen is closed: Ctrl+F4, the close box of the maximised screen, File › Exit. Yes commits
+// it once and closes, No closes with nothing stored, Cancel and Escape keep the screen with the
+// typing, and the next close asks again.
+TEST_P(PostKeys, ClosingWithAPostingTypedAsksOnceHoweverItCloses) {
+    form.reset();
+    RegisterPostForms();
+    for (const auto& road : dalvo::test::kCloseRoads)
+        for (const auto& a : dalvo::test::kCloseAnswers) {
+            SCOPED_TRACE(std::string(road.name) + ", " + a.answer.name);
+            exec("DELETE FROM PersonsPost");
+            frmMain main;
+            main.show();
+            QApplication::setActiveWindow(&main);
+            ASSERT_TRUE(QTest::qWaitForWindowActive(&main));
+            main.OpenForm(QStringLiteral("Post"), true, 0);
+            QPointer<frmPost> post = static_cast<frmPost*>(FindLoadedForm(QStringLiteral("frmPost")));
+            ASSERT_FALSE(post.isNull());
+            ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::focusWidget() == post->dbcPersonnel; }))
+                << focusName();
+            typeKeys("Egan");
+            pressKey(Qt::Key_Tab);
+            ASSERT_EQ(focus(), post->mskPost[0]) << focusName();
+            typeKeys("6/5/2024");
+            pressKey(Qt::Key_Tab);
+            typeKeys("0800");
+            pressKey(Qt::Key_Tab);
+            ASSERT_EQ(focus(), post->cboTime[1]) << focusName();
+            typeKeys("1600");
+            QStringList asked;
+            {
+                testsupport::AnswerBoxes boxes(a.answer);
+                road.close(main);
+                QTest::qWait(300);
+                asked = boxes.texts;
+            }
+            EXPECT_EQ(asked, QStringList{"Do you want to save the changes you made before closing?"});
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            EXPECT_EQ(post.isNull(), a.closes);
+            EXPECT_EQ(postings(1004), a.saves ? 1 : 0);
+            if (!a.closes && !post.isNull()) {
+                EXPECT_TRUE(main.isVisible());
+                EXPECT_EQ(post->mskPost[0]->text(), "06/05/2024");
+                EXPECT_EQ(post->cboTime[1]->currentText(), "1600");
+                // Asked again, No this time.
+                testsupport::AnswerBoxes no({"No", Qt::Key_unknown, "No"});
+                main.CloseChildForms();
+                QTest::qWait(300);
+                EXPECT_EQ(no.texts.size(), 1);
+                QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+                EXPECT_TRUE(post.isNull());
+            }
+        }
 }
 
 } // namespace

@@ -204,7 +204,8 @@ TEST_F(LostPicks, AnEnginePickedOnContractsAsTheServerStopsLeavesThePageAsItWas)
 
 // Post Time's equipment tab showing DZ-1 (E-13): WT-1 picked in the name box as the server stops.
 // One box; both boxes, the equipment the posting goes to and its rates stay DZ-1's (the Req # box
-// showed E-12 and gEquipmentID was WT-1's over DZ-1's rates).
+// showed E-12 and gEquipmentID was WT-1's over DZ-1's rates), and the keys stay in the name box
+// (the box opening over it sent them to the Daily option).
 TEST_F(LostPicks, AnEquipmentPickedOnPostTimeAsTheServerStopsLeavesBothBoxesOnTheOneShown) {
     QWidget* w = open("Post", 2);
     ASSERT_NE(w, nullptr);
@@ -220,6 +221,9 @@ TEST_F(LostPicks, AnEquipmentPickedOnPostTimeAsTheServerStopsLeavesBothBoxesOnTh
     EXPECT_EQ(child(w, "dbcEquipment(0)")->text(), "DZ-1");
     EXPECT_EQ(child(w, "dbcEquipment(1)")->text(), "E-13");
     EXPECT_EQ(gEquipmentID, 501);
+    // The box closed gives the focus back to the box picked: it is not left, nor entered again.
+    QApplication::processEvents();
+    EXPECT_EQ(QApplication::focusWidget(), child(w, "dbcEquipment(0)")) << testsupport::focusName();
     EXPECT_EQ(testsupport::shownState(w), shown)
         << testsupport::shownChanges(shown, testsupport::shownState(w)).toStdString();
 

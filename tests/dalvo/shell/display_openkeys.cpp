@@ -6,15 +6,21 @@
 #include "dalvo/personnel/personnelforms.h"
 #include "dalvo/posting/frmdeductions.h"
 #include "dalvo/posting/frmpost.h"
+#include "dalvo/shell/formregistry.h"
 #include "dalvo/shell/mainwindow.h"
+#include "platform/forms/controls.h"
+#include "platform/forms/maskededit.h"
 #include "tests/dalvo/personnel/personneldb.h"
+#include "tests/dalvo/shell/closeroads.h"
 #include "tests/support/userkeys.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QGuiApplication>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenuBar>
+#include <QPointer>
 #include <QTabWidget>
 #include <QTest>
 
@@ -118,6 +124,76 @@ TEST_P(OpenKeys, AMenusLetterOpensTheMenuOverAPageOfTheSameLetter) {
     }
     main.CloseChildForms();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+// A contractor typed on the Contracts screen's Add tab and not saved is asked about once however
+// the screen is closed: Yes saves it once and closes, No closes with nothing stored, Cancel and
+// Escape keep the screen with the typing. A contractor only picked and looked at asks nothing.
+TEST_P(OpenKeys, ClosingContractsWithAContractorTypedAsksOnceHoweverItCloses) {
+    const auto stored = [this] {
+        return scalar("SELECT COUNT(*) FROM Contractor WHERE ContractorName = 'SMOKEY LLC'").toInt();
+    };
+    for (const auto& road : dalvo::test::kCloseRoads)
+        for (const auto& a : dalvo::test::kCloseAnswers) {
+            SCOPED_TRACE(std::string(road.name) + ", " + a.answer.name);
+            exec("DELETE FROM Contractor");
+            frmMain main;
+            main.show();
+            QApplication::setActiveWindow(&main);
+            ASSERT_TRUE(QTest::qWaitForWindowActive(&main));
+            main.OpenForm(QStringLiteral("Con"), true, 0);
+            QPointer<QWidget> screen = FindLoadedForm(QStringLiteral("frmContracts"));
+            ASSERT_FALSE(screen.isNull());
+            auto* name = forms::arrayMember<QWidget>(screen, QStringLiteral("mskContractor"), 0);
+            auto* number = forms::arrayMember<QWidget>(screen, QStringLiteral("mskContractor"), 1);
+            ASSERT_TRUE(name && number);
+            testsupport::clickAt(name);
+            testsupport::typeKeys("SMOKEY LLC");
+            testsupport::clickAt(number);
+            testsupport::typeKeys("333333333");
+            QStringList asked;
+            {
+                testsupport::AnswerBoxes boxes(a.answer);
+                road.close(main);
+                QTest::qWait(300);
+                asked = boxes.texts;
+            }
+            EXPECT_EQ(asked, QStringList{"Do you want to save the changes you made before closing?"});
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            EXPECT_EQ(screen.isNull(), a.closes);
+            EXPECT_EQ(stored(), a.saves ? 1 : 0);
+            if (!a.closes && !screen.isNull()) {
+                EXPECT_EQ(
+                    forms::arrayMember<forms::MaskedEdit>(screen, QStringLiteral("mskContractor"), 0)->text(),
+                    "SMOKEY LLC");
+                testsupport::AnswerBoxes no({"No", Qt::Key_unknown, "No"});
+                main.CloseChildForms();
+                QTest::qWait(300);
+                EXPECT_EQ(no.texts.size(), 1);
+                QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            }
+        }
+    // The contractor saved above, picked and its page looked at: nothing typed, nothing asked.
+    exec("INSERT INTO Contractor (ContractorID, IncidentID, ContractorName, ContractorNum) VALUES "
+         "(7, 1, 'SMOKEY LLC', '33-3333333')");
+    frmMain main;
+    main.show();
+    QApplication::setActiveWindow(&main);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&main));
+    main.OpenForm(QStringLiteral("Con"), true, 0);
+    QPointer<QWidget> screen = FindLoadedForm(QStringLiteral("frmContracts"));
+    ASSERT_FALSE(screen.isNull());
+    auto* contractor = forms::arrayMember<QComboBox>(screen, QStringLiteral("dbcSelect"), 0);
+    ASSERT_NE(contractor, nullptr);
+    testsupport::pickFromOpenList(contractor, QStringLiteral("SMOKEY LLC"));
+    EXPECT_EQ(forms::arrayMember<forms::MaskedEdit>(screen, QStringLiteral("mskContractor"), 6)->text(),
+              "SMOKEY LLC");
+    testsupport::AnswerBoxes boxes({"Escape", Qt::Key_Escape});
+    pressKey(Qt::Key_F4, Qt::ControlModifier);
+    QTest::qWait(300);
+    EXPECT_TRUE(boxes.texts.isEmpty()) << boxes.texts.join(" / ").toStdString();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(screen.isNull());
 }
 
 } // namespace

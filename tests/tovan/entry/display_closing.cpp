@@ -5,12 +5,16 @@
 
 #include "platform/forms/controls.h"
 #include "tests/support/modal.h"
+#include "tests/support/userkeys.h"
 #include "tovan/frame/mainwindow.h"
+#include "tovan/reports/designreports.h"
 
 #include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
 #include <QGuiApplication>
+#include <QListWidget>
+#include <QMenuBar>
 #include <QMessageBox>
 #include <QPointer>
 #include <QTest>
@@ -150,6 +154,84 @@ TEST_F(ClosingTest, ClosingTheProgramOrItsDatabaseAsksForTheEntryWindowsTypingFi
         if (c.windowStays) {
             EXPECT_TRUE(main->isVisible());
             expectKeptAndClose(f);
+        }
+    }
+}
+
+// A report composed in Design Reports and not saved is asked about once however the designer is
+// closed, the program's Exit too, each answer given with a real key or click: Yes saves it and
+// closes, No closes with nothing stored, Cancel and Escape keep the designer (and the program)
+// with the typing. Opened and closed untouched, it asks nothing.
+TEST_F(ClosingTest, TheReportDesignerAsksForAReportComposedAndNotSaved) {
+    ASSERT_EQ(QGuiApplication::platformName(), "xcb") << "this test needs the test's own X display";
+    frmMain* main = MainForm();
+    ASSERT_NE(main, nullptr);
+    main->show();
+    using Road = std::function<void(frmDesignReports*)>;
+    const Road button = [](frmDesignReports* w) { testsupport::clickAt(w->Command3[8]); };
+    const Road titleBar = [](frmDesignReports* w) { w->close(); };
+    const Road exitItem = [main](frmDesignReports*) {
+        testsupport::clickMenu(main->menuBar(), {"File", "Exit"});
+    };
+    const testsupport::BoxAnswer escape{"Escape", Qt::Key_Escape},
+        cancel{"Cancel", Qt::Key_unknown, "Cancel"}, no{"No", Qt::Key_unknown, "No"},
+        yes{"Yes", Qt::Key_unknown, "Yes"};
+    // The program's Exit that closes comes last: the program does not start again.
+    const struct {
+        const char* name;
+        Road close;
+        testsupport::BoxAnswer answer;
+        bool closes;
+        const char* stored;
+    } cases[] = {
+        {"its Close button", button, escape, false, "0"}, {"its Close button", button, cancel, false, "0"},
+        {"its Close button", button, no, true, "0"},      {"its Close button", button, yes, true, "1"},
+        {"the title bar", titleBar, escape, false, "0"},  {"the title bar", titleBar, no, true, "0"},
+        {"File > Exit", exitItem, escape, false, "0"},    {"File > Exit", exitItem, cancel, false, "0"},
+        {"File > Exit", exitItem, yes, true, "1"},
+    };
+    const auto stored = [this] {
+        return db.scalar("SELECT count(*) FROM customreports WHERE title = 'CREW LIST'");
+    };
+    {
+        const QPointer<frmDesignReports> w = ShowDesignReports();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(w));
+        testsupport::AnswerBoxes boxes({"Escape", Qt::Key_Escape});
+        testsupport::clickAt(w->Command3[8]);
+        QTest::qWait(300);
+        EXPECT_TRUE(boxes.texts.isEmpty()) << boxes.texts.join(" / ").toStdString();
+        EXPECT_TRUE(w.isNull() || !w->isVisible());
+    }
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.name) + ", " + c.answer.name);
+        db.exec("DELETE FROM customreports");
+        QPointer<frmDesignReports> w = ShowDesignReports();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(w));
+        testsupport::clickAt(w->txt_title);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::focusWidget() == w->txt_title; }))
+            << testsupport::focusName();
+        testsupport::typeKeys("CREW LIST");
+        testsupport::clickAt(w->Command1[0]);
+        ASSERT_EQ(w->lst_fields->count(), 1);
+        QStringList asked;
+        {
+            testsupport::AnswerBoxes boxes(c.answer);
+            c.close(w);
+            QTest::qWait(300);
+            asked = boxes.texts;
+        }
+        EXPECT_EQ(asked, kQuestion);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_EQ(w.isNull() || !w->isVisible(), c.closes);
+        EXPECT_EQ(stored(), c.stored);
+        if (!c.closes && !w.isNull()) {
+            EXPECT_TRUE(main->isVisible());
+            EXPECT_EQ(w->txt_title->text(), "CREW LIST");
+            EXPECT_EQ(w->lst_fields->count(), 1);
+            testsupport::AnswerBoxes no({"No", Qt::Key_unknown, "No"});
+            w->close();
+            QTest::qWait(300);
+            EXPECT_EQ(no.texts.size(), 1);
         }
     }
 }

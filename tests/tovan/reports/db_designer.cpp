@@ -5,6 +5,7 @@
 
 #include "platform/forms/datacontrol.h"
 #include "platform/forms/grid.h"
+#include "tests/support/dialogscript.h"
 #include "tovan/reports/customoutput.h"
 #include "tovan/reports/designreports.h"
 
@@ -28,7 +29,13 @@ protected:
         w = ShowDesignReports();
     }
     void TearDown() override {
-        if (w) w->close();
+        if (w) {
+            // What a test left composed is dropped without a question.
+            testsupport::TestDialogScript drop;
+            drop.allowUnused();
+            drop.answer(forms::Answer::No);
+            w->close();
+        }
         ReportsDbTest::TearDown();
     }
     QString row(const char* where) const {
