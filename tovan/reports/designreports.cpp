@@ -353,7 +353,8 @@ void frmDesignReports::run(int destination) {
         const CustomReportDefinition def = ReadDefinition(*rs);
         sql = ReportStatement(def);
         title = def.title;
-        txt_title->setText(title);
+        // The saved report's title shown is no typing of the clerk's.
+        m_entry.rebindKeepingTyping([&] { txt_title->setText(title); });
         lineSpacing = RunSpacing(def.lineSpacing);
         break;
     }
@@ -468,6 +469,11 @@ bool frmDesignReports::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void frmDesignReports::closeEvent(QCloseEvent* event) {
+    // Asked by the program's Exit too: the clerk sees the report the question is about.
+    if (m_entry.changed(0)) {
+        raise();
+        activateWindow();
+    }
     if (!forms::mayCloseWithTyping(
             ProgramTitle(), 1, [this](int) { return m_entry.changed(0); },
             [this](int) {

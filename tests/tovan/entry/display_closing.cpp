@@ -17,6 +17,8 @@
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QPointer>
+#include <QTabBar>
+#include <QTabWidget>
 #include <QTest>
 
 using namespace tovan;
@@ -161,7 +163,8 @@ TEST_F(ClosingTest, ClosingTheProgramOrItsDatabaseAsksForTheEntryWindowsTypingFi
 // A report composed in Design Reports and not saved is asked about once however the designer is
 // closed, the program's Exit too, each answer given with a real key or click: Yes saves it and
 // closes, No closes with nothing stored, Cancel and Escape keep the designer (and the program)
-// with the typing. Opened and closed untouched, it asks nothing.
+// with the typing. Opened and closed untouched, or with a saved report only previewed, it asks
+// nothing.
 TEST_F(ClosingTest, TheReportDesignerAsksForAReportComposedAndNotSaved) {
     ASSERT_EQ(QGuiApplication::platformName(), "xcb") << "this test needs the test's own X display";
     frmMain* main = MainForm();
@@ -194,8 +197,23 @@ TEST_F(ClosingTest, TheReportDesignerAsksForAReportComposedAndNotSaved) {
         return db.scalar("SELECT count(*) FROM customreports WHERE title = 'CREW LIST'");
     };
     {
+        // A saved report previewed from the list shows its title in the Title box: no typing.
+        db.exec("INSERT INTO customreports (report_id, title, fields, report_type, line_spacing) VALUES "
+                "(90, 'SAVED LIST', 'Name', 'R', 1)");
         const QPointer<frmDesignReports> w = ShowDesignReports();
         ASSERT_TRUE(QTest::qWaitForWindowActive(w));
+        QTabBar* tabs = w->tab1->tabBar();
+        testsupport::clickAt(tabs, tabs->tabRect(frmDesignReports::RunList).center());
+        ASSERT_EQ(w->tab1->currentIndex(), frmDesignReports::RunList);
+        testsupport::clickAt(w->Command3[1]);
+        QWidget* preview = nullptr;
+        ASSERT_TRUE(QTest::qWaitFor([&] {
+            for (QWidget* t : QApplication::topLevelWidgets())
+                if (t->isVisible() && t->windowTitle().contains(QLatin1String("SAVED LIST"))) preview = t;
+            return preview != nullptr;
+        }));
+        preview->close();
+        EXPECT_EQ(w->txt_title->text(), "SAVED LIST");
         testsupport::AnswerBoxes boxes({"Escape", Qt::Key_Escape});
         testsupport::clickAt(w->Command3[8]);
         QTest::qWait(300);

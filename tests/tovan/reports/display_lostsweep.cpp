@@ -5,6 +5,7 @@
 // on the stopped server (testsupport::openedStopped).
 
 #include "platform/ado/connection.h"
+#include "platform/forms/dialogs.h"
 #include "tests/support/lostsweep.h"
 #include "tests/support/refusedsweep.h"
 #include "tests/support/servercopy.h"
@@ -36,6 +37,14 @@ protected:
         RegisterReports();
         gReportFolder =
             QDir(testsupport::sourceDir()).filePath(QStringLiteral("tovan/reports/standard_reports"));
+    }
+    void TearDown() override {
+        // What the sweeps typed into the windows they leave open is dropped as those close.
+        forms::DialogScript drop([](const QString&) {});
+        drop.allowUnused();
+        for (int i = 0; i < 8; ++i)
+            drop.answer(forms::Answer::No);
+        EntryDbTest::TearDown();
     }
 };
 
