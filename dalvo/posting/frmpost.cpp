@@ -645,9 +645,9 @@ bool frmPost::entryHeld(int page) const {
     case 1:
         return typed({mskPost[2], cboTime[2], cboTime[3], cbPost[1], mskPost[3]});
     case 2:
-        return typed({mskPostEquipPost[0], mskPostEquipPost[1], mskPostEquipPost[2], mskPostEquipPost[3],
-                      mskPostEquipPost[4], mskPostEquipPost[5], mskPostEquipPost[6], mskPostEquipPost[7],
-                      cboTime[4], cboTime[5], cboTime[6], cboTime[7]});
+        // Laid out for its rate types, the entry holds defaults (a count of 0): only what differs
+        // from them is typing.
+        return equipmentEntry() != m_equipEntryShown;
     default:
         return false;
     }

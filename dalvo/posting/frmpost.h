@@ -193,6 +193,8 @@ private:
     void clearDateBox(int index);
     QVariant resourceValue(const QString& field) const;
     QString uomColumn(int index, int column) const;
+    // The texts of the equipment entry's boxes.
+    QStringList equipmentEntry() const;
     void keepOrEmpty(forms::DataCombo* combo, bool chosen);
     void equipCaptions(int start, const QStringList& captions);
     void setUpBox(int index, const QString& kind);
@@ -263,6 +265,8 @@ private:
     bool m_equipmentPicked[2] = {false, false}; // the pick was taken as a change of row
     bool mvarKeepFocus = false;
     QString mvarPostOption;
+    // What the equipment entry showed when it was last laid out or emptied.
+    QStringList m_equipEntryShown;
     bool PersPostAllowed = false;
     bool EmpCodeWarned = false;
     bool m_persEntryGrey = false;

@@ -222,8 +222,8 @@ TEST_F(LostPicks, AnEquipmentPickedOnPostTimeAsTheServerStopsLeavesBothBoxesOnTh
     EXPECT_EQ(child(w, "dbcEquipment(1)")->text(), "E-13");
     EXPECT_EQ(gEquipmentID, 501);
     // The box closed gives the focus back to the box picked: it is not left, nor entered again.
-    QApplication::processEvents();
-    EXPECT_EQ(QApplication::focusWidget(), child(w, "dbcEquipment(0)")) << testsupport::focusName();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return QApplication::focusWidget() == child(w, "dbcEquipment(0)"); }))
+        << testsupport::focusName();
     EXPECT_EQ(testsupport::shownState(w), shown)
         << testsupport::shownChanges(shown, testsupport::shownState(w)).toStdString();
 
@@ -232,6 +232,38 @@ TEST_F(LostPicks, AnEquipmentPickedOnPostTimeAsTheServerStopsLeavesBothBoxesOnTh
     EXPECT_TRUE(told.isEmpty()) << told.join(QStringLiteral(" / ")).toStdString();
     EXPECT_EQ(child(w, "dbcEquipment(1)")->text(), "E-12");
     EXPECT_EQ(gEquipmentID, 500);
+}
+
+// Post Time's equipment page with DZ-1 picked and nothing typed closes by Ctrl+F4 without a
+// question (its boxes, laid out for the daily rate with their defaults, were taken for typing); a
+// start date typed there is asked about.
+TEST_F(LostPicks, PostTimesEquipmentPageAsksOnlyAboutWhatWasTyped) {
+    for (const bool typed : {false, true}) {
+        SCOPED_TRACE(typed ? "a start date typed" : "nothing typed");
+        QPointer<QWidget> w = open("Post", 2);
+        ASSERT_FALSE(w.isNull());
+        ASSERT_NO_FATAL_FAILURE(pickFromList(child(w, "dbcContractor(0)"), "ACME"));
+        ASSERT_NO_FATAL_FAILURE(pickFromList(child(w, "dbcEquipment(0)"), "DZ-1"));
+        ASSERT_TRUE(told.isEmpty()) << told.join(QStringLiteral(" / ")).toStdString();
+        if (typed) {
+            auto* start = child<forms::MaskedEdit>(w, "mskPostEquipPost(0)");
+            testsupport::clickAt(start);
+            ASSERT_TRUE(QTest::qWaitFor([start] { return QApplication::focusWidget() == start; }));
+            testsupport::typeKeys(QStringLiteral("08052024"));
+        }
+        testsupport::pressKey(Qt::Key_F4, Qt::ControlModifier);
+        QTest::qWait(500);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        if (!typed) {
+            EXPECT_TRUE(told.isEmpty()) << told.join(QStringLiteral(" / ")).toStdString();
+            EXPECT_TRUE(w.isNull());
+        } else {
+            ASSERT_FALSE(told.isEmpty());
+            EXPECT_EQ(told.front(), "Do you want to save the changes you made before closing?");
+        }
+        told.clear();
+        boxes.titles.clear();
+    }
 }
 
 // A pick on a list box while the server stays stopped, pressed again and again as a clerk does:
