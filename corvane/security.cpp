@@ -166,7 +166,9 @@ Attempt tryOpen(const std::optional<SqlLogin>& login, const QString& server, con
         if (startLocalServer(server, &why)) {
             if (conn->Open(text)) return {conn, {}, 0, {}};
         } else if (!why.isEmpty()) {
-            return {nullptr, QStringLiteral("The local server could not be started: ") + why,
+            return {nullptr,
+                    QStringLiteral("The server is closed.\n") + serverLine(server, database) +
+                        QLatin1Char('\n') + why,
                     ado::err::ProviderFailed, why};
         }
     }
@@ -238,12 +240,11 @@ std::optional<Choice> pick(const QString& app, const QString& iniPath, const QSt
 // The library's connection opens again as it was opened, starting the local server first
 // when that is the one named and it is down.
 void keepOpen(const ado::ConnectionPtr& connection, const QString& server) {
-    connection->SetServerStarter([server] {
+    connection->SetServerStarter([server](QString* why) {
         forms::Hourglass hourglass;
-        QString why;
-        const bool started = startLocalServer(server, &why);
-        if (!started && !why.isEmpty())
-            forms::debugLog(QStringLiteral("the local server could not be started: ") + why);
+        const bool started = startLocalServer(server, why);
+        if (!started && !why->isEmpty())
+            forms::debugLog(QStringLiteral("the local server could not be started: ") + *why);
         return started;
     });
 }

@@ -64,10 +64,14 @@ bool startLocalServer(const QString& server, QString* error) {
     QCoreApplication::processEvents();
     const bool started = local.ensureRunning(error);
     if (!hadBox) hideWaitBox();
-    // The user who stopped it learns why it runs again.
-    if (started)
+    // The user who stopped it learns why it runs again; a start another program made meanwhile
+    // is that program's to tell.
+    if (local.startedIt())
         std::fprintf(stderr, "%s: %s\n", qPrintable(QCoreApplication::applicationName()),
                      qPrintable(local.startedText()));
+    // The folder gone says all there is to say; any other cause is the server's own.
+    if (!started && error && !error->isEmpty() && !local.folderGone())
+        *error = QStringLiteral("It could not be started: ") + *error;
     return started;
 }
 

@@ -280,10 +280,11 @@ int main(int argc, char** argv) {
 
     if (verb == QLatin1String("start") || verb == QLatin1String("ensure-db")) {
         server::LocalServer local;
-        const bool wasRunning = local.isRunning();
-        if (!local.ensureRunning(&error)) return fail(error);
+        // Two programs started at once through scripts/run set the server up once.
+        server::StartLock lock(local.options().clusterDir);
+        if (!lock.take(&error) || !local.ensureRunning(&error)) return fail(error);
         // A program started through scripts/run comes up on it: the terminal says it is running now.
-        if (!wasRunning) std::printf("%s\n", qPrintable(local.startedText()));
+        if (local.startedIt()) std::printf("%s\n", qPrintable(local.startedText()));
         // The empty database new incidents are copied from, as an installation places it.
         if (!suitedb::placeEmptyArchive(local, server::databaseFolder() + QStringLiteral("/corvane.mdf"),
                                         &error))

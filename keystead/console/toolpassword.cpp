@@ -32,8 +32,9 @@ bool EnsureServerLogins() {
     QString why;
     if (!local.isRunning() && !corvane::startLocalServer(server::LocalServer::instanceName(), &why)) {
         forms::setHourglass(false);
-        forms::msgBox(ServerStoppedText(server::LocalServer::instanceName()), forms::Buttons::OK,
-                      forms::Icon::None, QStringLiteral("Login Failed"));
+        forms::msgBox(
+            ServerStoppedText(server::LocalServer::instanceName(), local.folderGone() ? why : QString()),
+            forms::Buttons::OK, forms::Icon::None, QStringLiteral("Login Failed"));
         return false;
     }
     local = server::LocalServer();
@@ -46,9 +47,11 @@ bool EnsureServerLogins() {
     return true;
 }
 
-QString ServerStoppedText(const QString& server) {
-    return QStringLiteral("The server is stopped.\n") + corvane::serverLine(server) + QLatin1Char(' ') +
-           corvane::startServerHint(server) + QStringLiteral(", then log in again.");
+QString ServerStoppedText(const QString& server, const QString& notStarted) {
+    const QString text = QStringLiteral("The server is stopped.\n") + corvane::serverLine(server);
+    if (!notStarted.isEmpty()) return text + QLatin1Char('\n') + notStarted;
+    return text + QLatin1Char(' ') + corvane::startServerHint(server) +
+           QStringLiteral(", then log in again.");
 }
 
 bool TestConnection(const QString& server, const QString& login, const QString& password,

@@ -232,7 +232,9 @@ bool Connection::Reopen() {
     ++t_lostLinks;
     const QString text = m_connectionString;
     bool ok = Open(text, m_openUser, m_openPassword);
-    if (!ok && m_serverStarter && m_errors->NativeError() == native::ServerNotFound && m_serverStarter())
+    QString notStarted;
+    if (!ok && m_serverStarter && m_errors->NativeError() == native::ServerNotFound &&
+        m_serverStarter(&notStarted))
         ok = Open(text, m_openUser, m_openPassword);
     if (ok) return true;
     ++t_lostFailures;
@@ -241,8 +243,12 @@ bool Connection::Reopen() {
     QString why;
     switch (m_errors->NativeError()) {
     case native::ServerNotFound:
-        why = QStringLiteral(" and the server does not answer yet. It is opened again with your next action; "
-                             "nothing was saved from the last one.");
+        why = notStarted.isEmpty()
+                  ? QStringLiteral(" and the server does not answer yet. It is opened again with your next "
+                                   "action; nothing was saved from the last one.")
+                  : QStringLiteral(" and the server does not answer.\n%1\nNothing was saved from the last "
+                                   "action; the connection is opened again with your next one.")
+                        .arg(notStarted);
         break;
     case native::LoginFailed:
         why =

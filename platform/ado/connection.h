@@ -90,8 +90,9 @@ public:
     // A transaction that was open when the link broke must be ended first (its work is gone).
     bool Reopen();
     // Asked when Reopen finds no server: starts it and answers true, so that the open is tried
-    // once more (the library's connection starts the local server this way).
-    using ServerStarter = std::function<bool()>;
+    // once more (the library's connection starts the local server this way). Answering false,
+    // it may say in `why` what keeps the server from starting; the user is told it.
+    using ServerStarter = std::function<bool(QString* why)>;
     void SetServerStarter(ServerStarter starter) { m_serverStarter = std::move(starter); }
 
     // The text given to Open, or set before it. The password is left out of what this returns

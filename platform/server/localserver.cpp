@@ -4,19 +4,24 @@
 #include "platform/server/secretfile.h"
 
 #include <QDateTime>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 #include <QRandomGenerator>
+#include <QSet>
 #include <QStandardPaths>
 #include <QSysInfo>
+#include <QThread>
 
 #include <cerrno>
 #include <csignal>
+#include <fcntl.h>
 #include <libpq-fe.h>
 #include <netinet/in.h>
 #include <pwd.h>
+#include <sys/file.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -26,6 +31,13 @@ namespace {
 
 constexpr int kPort = 5432;
 const char* const kAdmin = "corvane_admin";
+// How long a start waits for another program's start (a first one runs initdb), and for a
+// server still stopping (pg_ctl's own default wait).
+constexpr int kStartWaitMs = 120000;
+constexpr int kStopWaitMs = 60000;
+constexpr int kPollMs = 50;
+// A stopping server refuses sessions until its last moment; one silent this long is none.
+constexpr int kSilentMs = 3000;
 
 bool runningAsRoot() {
     return ::geteuid() == 0;
@@ -80,6 +92,46 @@ QString generatePassword(int length) {
     for (int i = 0; i < length; ++i)
         out += QLatin1Char(kAlphabet[rng->bounded(36)]);
     return out;
+}
+
+namespace {
+// The locks this thread holds, by file: a start inside a caller's own takes none again.
+thread_local QSet<QString> t_heldStartLocks;
+} // namespace
+
+StartLock::StartLock(const QString& clusterDir)
+    : m_dir(clusterDir)
+    , m_path(clusterDir + QStringLiteral(".lock")) {}
+
+StartLock::~StartLock() {
+    if (m_fd >= 0) ::close(m_fd);
+    if (m_held) t_heldStartLocks.remove(m_path);
+}
+
+bool StartLock::take(QString* error) {
+    if (m_held || t_heldStartLocks.contains(m_path)) return true;
+    QDir().mkpath(QFileInfo(m_path).absolutePath());
+    const QByteArray name = QFile::encodeName(m_path);
+    m_fd = ::open(name.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    // Another home's, or root's: a lock needs no right to write.
+    if (m_fd < 0) m_fd = ::open(name.constData(), O_RDONLY | O_CLOEXEC);
+    // No right beside the folder at all: the start goes on unguarded, as it did before.
+    if (m_fd < 0) return true;
+    const QDeadlineTimer deadline(kStartWaitMs);
+    while (::flock(m_fd, LOCK_EX | LOCK_NB) != 0) {
+        if (errno != EWOULDBLOCK && errno != EINTR) return true;
+        if (deadline.hasExpired()) {
+            setError(error, QStringLiteral("Another program has been starting the local server in %1 for %2 "
+                                           "seconds and has not ended. Try again once it has.")
+                                .arg(m_dir)
+                                .arg(kStartWaitMs / 1000));
+            return false;
+        }
+        QThread::msleep(kPollMs);
+    }
+    m_held = true;
+    t_heldStartLocks.insert(m_path);
+    return true;
 }
 
 LocalServer::LocalServer()
@@ -224,14 +276,43 @@ bool LocalServer::isRunning() const {
     return PQping(info.constData()) == PQPING_OK;
 }
 
-bool LocalServer::serverInUse() const {
+pid_t LocalServer::postmasterProcess() const {
     QFile pid(m_options.clusterDir + QStringLiteral("/postmaster.pid"));
-    if (pid.open(QIODevice::ReadOnly)) {
-        const pid_t process = static_cast<pid_t>(pid.readLine().trimmed().toLongLong());
-        // Another account's process answers EPERM: alive all the same.
-        if (process > 0 && (::kill(process, 0) == 0 || errno == EPERM)) return true;
+    if (!pid.open(QIODevice::ReadOnly)) return 0;
+    const pid_t process = static_cast<pid_t>(pid.readLine().trimmed().toLongLong());
+    // Another account's process answers EPERM: alive all the same.
+    return process > 0 && (::kill(process, 0) == 0 || errno == EPERM) ? process : 0;
+}
+
+bool LocalServer::serverInUse() const {
+    return postmasterProcess() > 0 || isRunning();
+}
+
+bool LocalServer::waitWhileStopping(QString* error) const {
+    // A server stopping keeps its pid file until its last process ends, refusing sessions
+    // meanwhile: a start then is refused ("another server might be running"). One starting
+    // answers once it is up. A live process that does not listen at all is no server coming
+    // or going: the checks after this one tell what it is.
+    const QByteArray info =
+        QStringLiteral("host=%1 port=%2").arg(connValue(m_options.clusterDir)).arg(port()).toUtf8();
+    const QDeadlineTimer deadline(kStopWaitMs);
+    QDeadlineTimer silent(kSilentMs);
+    for (pid_t process = postmasterProcess(); process > 0; process = postmasterProcess()) {
+        const PGPing ping = PQping(info.constData());
+        if (ping == PQPING_OK) return true;
+        if (ping != PQPING_NO_RESPONSE) silent.setRemainingTime(kSilentMs);
+        if (silent.hasExpired()) return true;
+        if (deadline.hasExpired()) {
+            setError(error, QStringLiteral("The local server in %1 (process %2) is still stopping after %3 "
+                                           "seconds. Try again once it has stopped.")
+                                .arg(m_options.clusterDir)
+                                .arg(process)
+                                .arg(kStopWaitMs / 1000));
+            return false;
+        }
+        QThread::msleep(kPollMs);
     }
-    return isRunning();
+    return true;
 }
 
 bool LocalServer::adoptFormerCredentials() {
@@ -250,8 +331,10 @@ bool LocalServer::adoptFormerCredentials() {
 
 bool LocalServer::initCluster(QString* error) {
     const QString dir = m_options.clusterDir;
-    // Made beside its place and renamed into it when complete, so that a failure or a
-    // crash on the way never leaves a cluster without its configuration or credentials.
+    // Made beside its place and renamed into it when complete, so that a failure or a crash
+    // on the way never leaves a cluster without its configuration. Its credentials come
+    // after: a crash between the two leaves a cluster without them, which the next start
+    // sets aside, never credentials without their cluster, which it would refuse.
     const QString work = dir + QStringLiteral(".new");
     const QString pwfile = work + QStringLiteral(".pw");
     QDir(work).removeRecursively(); // an interrupted start's, never used
@@ -304,11 +387,15 @@ bool LocalServer::initCluster(QString* error) {
     if (!appendToFile(work + QStringLiteral("/postgresql.conf"), conf, &why))
         return fail(QStringLiteral("Cannot configure %1: %2").arg(dir, why));
 
-    if (!QDir().mkpath(QFileInfo(m_options.credentialsFile).absolutePath()) ||
-        !writeSecretFile(m_options.credentialsFile, localSettingsText(admin), &why))
-        return fail(why.isEmpty() ? QStringLiteral("Cannot write %1.").arg(m_options.credentialsFile) : why);
-
+    const QString credentials = m_options.credentialsFile;
+    if (!QDir().mkpath(QFileInfo(credentials).absolutePath()))
+        return fail(QStringLiteral("Cannot write %1.").arg(credentials));
     if (!QDir().rename(work, dir)) return fail(QStringLiteral("Cannot move %1 to %2.").arg(work, dir));
+    // Created, never written over: credentials kept there are another cluster's.
+    if (!createSecretFile(credentials, localSettingsText(admin), &why)) {
+        QDir(dir).removeRecursively();
+        return fail(why.isEmpty() ? QStringLiteral("Cannot write %1.").arg(credentials) : why);
+    }
     m_adminUser = admin.user;
     m_adminPassword = admin.password;
     return true;
@@ -338,14 +425,41 @@ bool LocalServer::setAside(const QString& why, QString* error) {
 
 bool LocalServer::start(QString* error) {
     const QString log = m_options.clusterDir + QStringLiteral("/server.log");
-    return runTool({pgBinary(QStringLiteral("pg_ctl")), QStringLiteral("-D"), m_options.clusterDir,
-                    QStringLiteral("-l"), log, QStringLiteral("-w"), QStringLiteral("-t"),
-                    QStringLiteral("30"), QStringLiteral("start")},
-                   error);
+    m_startedIt = runTool({pgBinary(QStringLiteral("pg_ctl")), QStringLiteral("-D"), m_options.clusterDir,
+                           QStringLiteral("-l"), log, QStringLiteral("-w"), QStringLiteral("-t"),
+                           QStringLiteral("30"), QStringLiteral("start")},
+                          error);
+    return m_startedIt;
+}
+
+bool LocalServer::folderGone() const {
+    return !QFileInfo::exists(m_options.clusterDir + QStringLiteral("/PG_VERSION")) &&
+           QFileInfo::exists(m_options.credentialsFile);
 }
 
 bool LocalServer::ensureRunning(QString* error) {
+    m_startedIt = false;
+    StartLock lock(m_options.clusterDir);
+    if (!lock.take(error)) return false;
+    return ensureRunningLocked(error);
+}
+
+bool LocalServer::ensureRunningLocked(QString* error) {
     const QString dir = m_options.clusterDir;
+    if (!waitWhileStopping(error)) return false;
+    // Credentials kept are those of the incident's databases, which went with the folder: a
+    // new cluster in its place would hold none of them and give every program a login it
+    // never had. The folder may come back; until then nothing is made.
+    if (folderGone()) {
+        setError(error, QStringLiteral("The folder of this computer's private database server %1, %2, is "
+                                       "gone: it was moved, emptied or deleted. No new server was made in "
+                                       "its place, so that the incident's databases come back with the "
+                                       "folder and the passwords kept in %3 stay theirs. Put the folder "
+                                       "back, then try again. If it is lost for good, move %3 aside: the "
+                                       "next start makes a new, empty server.")
+                            .arg(instanceName(), dir, m_options.credentialsFile));
+        return false;
+    }
     if (QFileInfo::exists(dir)) {
         QString why;
         if (!QFileInfo::exists(dir + QStringLiteral("/PG_VERSION"))) {

@@ -6,6 +6,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <sys/types.h>
+
 namespace server {
 
 // Where a server is reached and who administers it.
@@ -59,12 +61,22 @@ public:
     static QString instanceName();
 
     // Creates the cluster when missing and starts it when down. A cluster is made in a
-    // folder beside its place and moved there only once configured and its credentials
-    // are recorded; a half-made folder an older start left is set aside (see notices()). A
-    // cluster whose server runs is never set aside: without its credentials it is refused.
+    // folder beside its place and moved there only once configured; a half-made folder an
+    // older start left is set aside (see notices()). A cluster whose server runs is never set
+    // aside: without its credentials it is refused. A folder gone while its credentials are
+    // kept is refused too, and nothing is made in its place: the credentials are those of the
+    // incident's databases, and the folder may come back.
+    // One start at a time, every program and tool alike: a second waits for the first and
+    // finds the server running; a start also waits for a server still stopping.
     bool ensureRunning(QString* error = nullptr);
     // What ensureRunning did that the user should know of (a folder set aside).
     const QStringList& notices() const { return m_notices; }
+    // Whether the last ensureRunning started the server itself (not found running, nor
+    // started meanwhile by another program).
+    bool startedIt() const { return m_startedIt; }
+    // The cluster's folder is gone (moved, emptied or deleted) while its credentials are kept:
+    // ensureRunning refuses until it is back.
+    bool folderGone() const;
     bool isRunning() const;
     // What the terminal is told when a start of this server came from a tool or a program.
     QString startedText() const;
@@ -92,13 +104,37 @@ private:
     bool runTool(const QStringList& command, QString* error, int timeoutMs = 60000) const;
     bool loadCredentials(QString* error = nullptr);
     bool setAside(const QString& why, QString* error);
+    bool ensureRunningLocked(QString* error);
+    bool waitWhileStopping(QString* error) const;
+    pid_t postmasterProcess() const;
     bool serverInUse() const;
     int port() const;
     bool adoptFormerCredentials();
     Options m_options;
     QStringList m_notices;
+    bool m_startedIt = false;
     QString m_adminUser;
     QString m_adminPassword;
+};
+
+// One start of a cluster at a time, whichever program or tool makes it; the system lets it go
+// when its process ends, however it ends. ensureRunning holds it over its own start; a caller
+// that sets the cluster up once started (the tool's first database) holds it over both, so
+// that a second caller finds it all done.
+class StartLock {
+public:
+    explicit StartLock(const QString& clusterDir);
+    ~StartLock();
+    StartLock(const StartLock&) = delete;
+    StartLock& operator=(const StartLock&) = delete;
+    // Waits for another holder; false, with the reason, when it still holds it at the deadline.
+    bool take(QString* error = nullptr);
+
+private:
+    QString m_dir;
+    QString m_path;
+    int m_fd = -1;
+    bool m_held = false;
 };
 
 // Quotes an identifier for PostgreSQL text (names cannot be bound as parameters).

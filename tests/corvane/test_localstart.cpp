@@ -13,7 +13,9 @@
 #include "tests/support/ownlocalinstance.h"
 
 #include <QComboBox>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -177,5 +179,58 @@ TEST_F(LocalStart, TheNextActionStartsTheLostLocalInstanceAndOpensTheConnectionA
     ado::beginAction();
     EXPECT_TRUE(security.Reopen()) << connection->Errors().Description().toStdString();
     EXPECT_TRUE(connection->Execute("SELECT 1"));
+    EXPECT_TRUE(script.shown().empty());
+}
+
+// The instance's folder moved away under a running program (the user tidying the home): every
+// press while it stays away says so in the words of a lost link, naming the folder and the way
+// back, and no new instance is made in its place, its credentials kept. Put back, the next press
+// opens the same connection on the incident's database.
+TEST_F(LocalStart, AFolderGoneUnderARunningProgramIsToldAndNotMadeAgain) {
+    testsupport::TestDialogScript script;
+    corvane::Security security;
+    QString server = "(local)", database = "only";
+    ASSERT_FALSE(
+        security.dbConnStrMSDE("Dalvo", dir.filePath("dalvo.ini"), server, database, false, "", "", "")
+            .isEmpty());
+    const ado::ConnectionPtr connection = security.dbConn();
+    server::LocalServer local;
+    const QString folder = local.options().clusterDir;
+    const QString moved = folder + ".moved";
+    const auto credentials = [&] {
+        QFile f(local.options().credentialsFile);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    };
+    const QByteArray kept = credentials();
+    QString error;
+    ASSERT_TRUE(local.stop(&error)) << error.toStdString();
+    ASSERT_TRUE(QDir().rename(folder, moved));
+    struct PutBack {
+        QString from, to;
+        ~PutBack() {
+            if (QFileInfo::exists(from) && !QFileInfo::exists(to)) QDir().rename(from, to);
+        }
+    } putBack{moved, folder};
+
+    ado::beginAction();
+    EXPECT_FALSE(connection->Execute("SELECT 1"));
+    QWidget window;
+    for (int press = 1; press <= 3; ++press) {
+        SCOPED_TRACE(press);
+        QTest::keyClick(&window, Qt::Key_F5);
+        EXPECT_FALSE(connection->Execute("SELECT 1"));
+        const QString said = connection->Errors().Description();
+        EXPECT_TRUE(said.startsWith("The connection to the server")) << said.toStdString();
+        for (const QString& named : {folder, QStringLiteral("Put the folder back")})
+            EXPECT_TRUE(said.contains(named)) << said.toStdString();
+        EXPECT_FALSE(QFileInfo::exists(folder));
+        EXPECT_EQ(credentials(), kept);
+    }
+
+    ASSERT_TRUE(QDir().rename(moved, folder));
+    QTest::keyClick(&window, Qt::Key_F5);
+    EXPECT_TRUE(connection->Execute("SELECT 1")) << connection->Errors().Description().toStdString();
+    EXPECT_EQ(security.dbConn(), connection);
+    EXPECT_EQ(connection->DefaultDatabase(), "only");
     EXPECT_TRUE(script.shown().empty());
 }

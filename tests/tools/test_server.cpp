@@ -15,6 +15,9 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <memory>
+#include <vector>
+
 #include "tests/support/testsupport.h"
 
 namespace {
@@ -138,6 +141,69 @@ TEST(ServerTool, StartAndStopSayWhatTheyDidToWhichServer) {
         EXPECT_EQ(r.output, step.says);
     }
     server::LocalServer({data, credentials, true}).destroy();
+}
+
+// Two programs started at once through scripts/run each start the server: one server comes up,
+// both go on with it, and only the one that started it says so. Its folder gone under its kept
+// credentials, a start says so and what to do, and makes nothing in its place.
+TEST(ServerTool, StartsAtOnceGiveOneServerAndAFolderGoneIsNotMadeAgain) {
+    QTemporaryDir dir(QStringLiteral("/tmp/cvs-XXXXXX"));
+    QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner |
+                                          QFile::ExeGroup | QFile::ExeOther);
+    const QString data = dir.filePath(QStringLiteral("data"));
+    const QString credentials = dir.filePath(QStringLiteral("server.ini"));
+    QProcessEnvironment own = QProcessEnvironment::systemEnvironment();
+    own.insert(QStringLiteral("CORVANE_CLUSTER_DIR"), data);
+    own.insert(QStringLiteral("CORVANE_CLUSTER_CREDENTIALS"), credentials);
+    own.insert(QStringLiteral("CORVANE_DATABASE_DIR"), dir.filePath(QStringLiteral("Database")));
+    struct Cleanup {
+        QString data, credentials;
+        ~Cleanup() { server::LocalServer({data, credentials, true}).destroy(); }
+    } cleanup{data, credentials};
+    const auto startAtOnce = [&](int count) {
+        std::vector<std::unique_ptr<QProcess>> starts;
+        for (int i = 0; i < count; ++i) {
+            starts.push_back(std::make_unique<QProcess>());
+            starts.back()->setProcessEnvironment(own);
+            starts.back()->setProcessChannelMode(QProcess::MergedChannels);
+            starts.back()->start(qEnvironmentVariable("CORVANE_SERVER_TOOL"), {QStringLiteral("start")});
+        }
+        std::vector<ToolRun> runs;
+        for (auto& p : starts) {
+            p->waitForFinished(180000);
+            runs.push_back({p->exitCode(), QString::fromUtf8(p->readAll())});
+        }
+        return runs;
+    };
+    const QString started = QStringLiteral("Started the private database server");
+
+    // The first start of all makes it, then a restart; each time once.
+    for (const char* round : {"made", "started again"}) {
+        SCOPED_TRACE(round);
+        int said = 0;
+        for (const ToolRun& r : startAtOnce(2)) {
+            EXPECT_EQ(r.exitCode, 0) << r.output.toStdString();
+            said += r.output.contains(started);
+        }
+        EXPECT_EQ(said, 1);
+        EXPECT_TRUE(server::LocalServer({data, credentials, true}).isRunning());
+        QString error;
+        ASSERT_TRUE(server::LocalServer({data, credentials, true}).stop(&error)) << error.toStdString();
+    }
+
+    QFile file(credentials);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray kept = file.readAll();
+    file.close();
+    ASSERT_TRUE(QDir().rename(data, data + ".moved"));
+    const ToolRun r = startAtOnce(1).front();
+    EXPECT_EQ(r.exitCode, 1) << r.output.toStdString();
+    EXPECT_TRUE(r.output.contains(data + ", is gone")) << r.output.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(data));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), kept);
+    file.close();
+    ASSERT_TRUE(QDir().rename(data + ".moved", data));
 }
 
 TEST(ServerTool, EnsureDbMakesTheDatabaseTheProgramsOpenByTheNameGiven) {

@@ -20,6 +20,7 @@
 #include <QTest>
 
 #include <QFile>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -270,6 +271,21 @@ TEST_F(OwnCluster, LoginPassFirstStartLogInAndPasswordChange) {
             << script.last().text.toStdString();
         EXPECT_NE(login.result(), QDialog::Accepted);
     }
+
+    // Its folder moved away: the pass names it and the way back rather than a start that
+    // cannot help, and makes no server in its place.
+    const QString folder = place->path() + "/d";
+    ASSERT_TRUE(QDir().rename(folder, folder + ".away"));
+    script.answer(forms::Answer::OK);
+    EXPECT_FALSE(EnsureServerLogins());
+    EXPECT_TRUE(script.last().text.startsWith(
+                    "The server is stopped.\nServer: " + server::LocalServer::instanceName() +
+                    " (this computer's private server).\nThe folder ") &&
+                script.last().text.contains(folder + ", is gone") &&
+                script.last().text.contains("Put the folder back"))
+        << script.last().text.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(folder));
+    ASSERT_TRUE(QDir().rename(folder + ".away", folder));
 }
 
 TEST(ToolPassword, TheFormOfANewPassword) {

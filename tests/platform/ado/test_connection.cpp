@@ -162,7 +162,7 @@ TEST(ConnectionLoss, ReportsAStoppedServerAndOpensAgainInALaterAction) {
     auto rs = Recordset::create();
     ASSERT_TRUE(rs->Open("SELECT 1 AS one", conn));
     int starts = 0;
-    conn->SetServerStarter([&] {
+    conn->SetServerStarter([&](QString*) {
         ++starts;
         return false;
     });

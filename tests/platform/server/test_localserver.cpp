@@ -5,14 +5,19 @@
 #include "tests/support/qstringprint.h"
 #include "tests/support/testsupport.h"
 
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QSysInfo>
 #include <QTemporaryDir>
+#include <csignal>
 #include <gtest/gtest.h>
 #include <libpq-fe.h>
 #include <unistd.h>
 
+#include <chrono>
+#include <future>
 #include <map>
 #include <optional>
 
@@ -76,9 +81,109 @@ TEST(LocalServer, ACopyAfterTheServerStoppedSaysTheConnectionWasLost) {
     EXPECT_TRUE(s.destroy(&error)) << error.toStdString();
 }
 
-// Folders beside the cluster's place, by name.
+// Folders beside the cluster's place, by name; the lock its starts take is left out.
 QStringList besides(const QString& dir) {
-    return QDir(dir).entryList(QDir::AllEntries | QDir::NoDotAndDotDot, QDir::Name);
+    QStringList names = QDir(dir).entryList(QDir::AllEntries | QDir::NoDotAndDotDot, QDir::Name);
+    names.removeIf([](const QString& name) { return name.endsWith(".lock"); });
+    return names;
+}
+
+QString contents(const QString& file) {
+    QFile f(file);
+    return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
+}
+
+// A folder gone while its credentials are kept (moved or deleted by the user) is not made
+// anew: a new cluster would give every program a login it never had, and the incident's
+// databases would look gone. Put back, it serves again; with its credentials moved aside, as
+// the message says, the next start makes a new one.
+TEST(LocalServer, AFolderGoneUnderItsCredentialsIsNotMadeAgain) {
+    QTemporaryDir dir = shortTempDir();
+    const QString data = dir.path() + "/data", moved = dir.path() + "/moved";
+    const QString credentials = dir.path() + "/server.ini";
+    QString error;
+    server::LocalServer made({data, credentials, true});
+    ASSERT_TRUE(made.ensureRunning(&error)) << error.toStdString();
+    ASSERT_TRUE(made.execute("postgres", "CREATE DATABASE kept_here", &error)) << error.toStdString();
+    ASSERT_TRUE(made.stop(&error)) << error.toStdString();
+    const QString kept = contents(credentials);
+    ASSERT_TRUE(QDir().rename(data, moved));
+
+    for (const bool emptyFolderLeft : {false, true}) {
+        SCOPED_TRACE(emptyFolderLeft ? "an empty folder in its place" : "no folder");
+        if (emptyFolderLeft) {
+            ASSERT_TRUE(QDir().mkdir(data));
+        }
+        // As a program opening its connection again makes it.
+        server::LocalServer again({data, credentials, true});
+        EXPECT_FALSE(again.ensureRunning(&error));
+        for (const QString& named : {data, credentials, QStringLiteral("Put the folder back")})
+            EXPECT_TRUE(error.contains(named)) << error.toStdString();
+        EXPECT_EQ(contents(credentials), kept);
+        EXPECT_EQ(QFileInfo::exists(data), emptyFolderLeft);
+        EXPECT_FALSE(QFileInfo::exists(data + "/PG_VERSION"));
+        EXPECT_EQ(besides(dir.path()), emptyFolderLeft ? (QStringList{"data", "moved", "server.ini"})
+                                                       : (QStringList{"moved", "server.ini"}));
+    }
+    ASSERT_TRUE(QDir().rmdir(data));
+
+    ASSERT_TRUE(QDir().rename(moved, data));
+    server::LocalServer back({data, credentials, true});
+    ASSERT_TRUE(back.ensureRunning(&error)) << error.toStdString();
+    EXPECT_EQ(back.adminPassword(), made.adminPassword());
+    EXPECT_TRUE(back.databaseExists("kept_here", &error)) << error.toStdString();
+    ASSERT_TRUE(back.stop(&error)) << error.toStdString();
+
+    ASSERT_TRUE(QDir(data).removeRecursively());
+    ASSERT_TRUE(QFile::rename(credentials, credentials + ".old"));
+    server::LocalServer fresh({data, credentials, true});
+    ASSERT_TRUE(fresh.ensureRunning(&error)) << error.toStdString();
+    EXPECT_NE(fresh.adminPassword(), made.adminPassword());
+    EXPECT_FALSE(fresh.databaseExists("kept_here"));
+    EXPECT_EQ(contents(credentials + ".old"), kept);
+    EXPECT_TRUE(fresh.destroy(&error)) << error.toStdString();
+}
+
+pid_t postmasterOf(const QString& data) {
+    QFile pid(data + "/postmaster.pid");
+    return pid.open(QIODevice::ReadOnly) ? static_cast<pid_t>(pid.readLine().trimmed().toLongLong()) : 0;
+}
+
+// A quick restart: the server asked to stop still ends its last session when the start comes.
+// The start waits for it to go, then starts it, instead of meeting "another server might be
+// running".
+TEST(LocalServer, AStartWaitsForTheServerStillStopping) {
+    QTemporaryDir dir = shortTempDir();
+    const QString data = dir.path() + "/data";
+    const server::LocalServer::Options options{data, dir.path() + "/server.ini", true};
+    server::LocalServer s(options);
+    QString error;
+    ASSERT_TRUE(s.ensureRunning(&error)) << error.toStdString();
+    PGconn* session = PQconnectdb(s.adminConnInfo().toUtf8().constData());
+    ASSERT_EQ(PQstatus(session), CONNECTION_OK) << PQerrorMessage(session);
+    const pid_t old = postmasterOf(data);
+    // A smart stop: no new sessions, the server ends once the last one has.
+    ASSERT_EQ(::kill(old, SIGTERM), 0);
+    const QByteArray ping = QStringLiteral("host=%1 port=5432").arg(data).toUtf8();
+    for (const QDeadlineTimer deadline(30000); PQping(ping.constData()) == PQPING_OK;)
+        ASSERT_FALSE(deadline.hasExpired()) << "the server never began to stop";
+
+    auto starting = std::async(std::launch::async, [&options] {
+        server::LocalServer again(options);
+        QString why;
+        const bool started = again.ensureRunning(&why);
+        return std::make_pair(started, why);
+    });
+    EXPECT_EQ(starting.wait_for(std::chrono::seconds(2)), std::future_status::timeout)
+        << "the start did not wait for the server still stopping: " << starting.get().second.toStdString();
+    PQfinish(session);
+    if (starting.valid()) {
+        const auto [started, why] = starting.get();
+        EXPECT_TRUE(started) << why.toStdString();
+    }
+    EXPECT_TRUE(s.isRunning());
+    EXPECT_NE(postmasterOf(data), old);
+    EXPECT_TRUE(s.destroy(&error)) << error.toStdString();
 }
 
 TEST(LocalServer, AHalfMadeFolderIsSetAsideWithAMessage) {
