@@ -190,6 +190,9 @@ private:
     }
 
     static void begin(const QWindow* window, bool typing) {
+        // A press inside a list whose release never came (one outside it closes it as it
+        // presses) does not outlive its action.
+        s_inner = Press{};
         ado::beginAction();
         for (ActionGuard* guard : guards())
             if (guard->m_window && guard->m_window->isVisible() &&
