@@ -245,8 +245,9 @@ TEST_F(ReportData, SummaryOfHoursAsCsvKeepsTheDebitsOutOfTheHours) {
               "");
 }
 
-// A group's title line ("BEAR RIDGE   OR-DEF-000101" over the page) is a column of its own in
-// the CSV, on every row it stands over, not a row whose text falls under the first heading.
+// A group's title line ("BEAR RIDGE   OR-DEF-000101" over the page, a day's date) is a column of
+// its own in the CSV, on every row it stands over, not a row whose text falls under the first
+// heading.
 TEST_F(ReportData, GroupTitlesAsCsvStandInAColumnOfTheirOwn) {
     RunState& s = State();
     struct Case {
@@ -256,6 +257,7 @@ TEST_F(ReportData, GroupTitlesAsCsvStandInAColumnOfTheirOwn) {
         std::function<void()> set;
     };
     const Case cases[] = {
+        {2, "Date", "07/02/2024", [] {}},
         {3, "Incident", "BEAR RIDGE", [] {}},
         {4, "Incident", "BEAR RIDGE", [] {}},
         {10, "Contractor", "BEAR RIDGE", [&] { s.gContractorID = 50; }},
