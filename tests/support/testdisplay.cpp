@@ -170,6 +170,7 @@ class GrabNews : public QAbstractNativeEventFilter {
 public:
     int taken = 0;
     int letGo = 0;
+    bool keyboardAway = false; // the last news was of a window losing the keyboard
 
     bool nativeEventFilter(const QByteArray& type, void* message, qintptr*) override {
         if (type != "xcb_generic_event_t") return false;
@@ -181,19 +182,29 @@ public:
         if (f->detail == XCB_NOTIFY_DETAIL_POINTER) return false;
         if (kind == XCB_FOCUS_OUT && f->mode == XCB_NOTIFY_MODE_GRAB) ++taken;
         if (kind == XCB_FOCUS_IN && f->mode == XCB_NOTIFY_MODE_UNGRAB) ++letGo;
+        keyboardAway = kind == XCB_FOCUS_OUT;
         return false;
     }
 };
 
-} // namespace
-
-bool grabNewsIn() {
+GrabNews& grabNews() {
     static GrabNews* news = [] {
         auto* n = new GrabNews;
         QCoreApplication::instance()->installNativeEventFilter(n);
         return n;
     }();
-    return QApplication::activePopupWidget() || news->letGo >= news->taken;
+    return *news;
+}
+
+} // namespace
+
+bool grabNewsIn() {
+    const GrabNews& news = grabNews();
+    return QApplication::activePopupWidget() || news.letGo >= news.taken;
+}
+
+bool focusNewsIn() {
+    return !grabNews().keyboardAway;
 }
 
 double blackShareOnScreen(QWidget* window) {

@@ -20,6 +20,12 @@ void startDisplayWhenAsked();
 // True while a list is open and where there is no X display.
 bool grabNewsIn();
 
+// Whether the window system, having told that a window lost the keyboard (a box closing), has told
+// too which window got it. Until then the toolkit holds the program for one about to lose the
+// keyboard, and takes it as lost a moment later: a list opened by a click before that news closes
+// again. True where there is no X display.
+bool focusNewsIn();
+
 // The share of a window's pixels on the screen that are black, as the screen shows it now (an
 // unpainted X window shows black); 1 when nothing can be grabbed. Turns no event loop.
 double blackShareOnScreen(QWidget* window);

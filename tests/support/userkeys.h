@@ -80,6 +80,10 @@ inline void typeKeys(const QString& text) {
 // the widget under the pointer (a click given to the widget itself skips the window's own steps,
 // and the focus moves before the application's watch sees the press).
 inline void clickAt(QWidget* widget, QPoint at = {}) {
+    // A user's click comes after the news the window system sent before it: a test's click is
+    // handed over at once, ahead of what the program has not read yet (the keyboard given back
+    // after a box closed, while the test held the program busy).
+    (void)QTest::qWaitFor([] { return focusNewsIn(); }, 2000);
     QWidget* window = widget->window();
     if (at.isNull()) at = widget->rect().center();
     QTest::mouseClick(window->windowHandle(), Qt::LeftButton, {}, widget->mapTo(window, at));
