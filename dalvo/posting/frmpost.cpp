@@ -143,7 +143,18 @@ frmPost::frmPost(QWidget* parent)
     wireEntryHandlers();
 
     connect(tabPosting, &QTabWidget::currentChanged, this, [this](int page) {
-        if (!m_opening) pageSetUp(page);
+        if (m_opening) return;
+        // A page whose rows could not be read shows its lists as not read, and reads them at the
+        // next press, while it is still the page shown.
+        const forms::FailedReads reads;
+        pageSetUp(page);
+        if (!reads.failed()) return;
+        // The pages share these controls: rows the page left read are not this page's.
+        for (forms::DataControl* d : {AdoSelect1, AdoSelect2, AdoPost})
+            d->setRecordset(nullptr);
+        forms::markListsUnread(elPost[page], true, true, [this, page] {
+            if (tabPosting->currentIndex() == page) pageSetUp(page);
+        });
     });
     connect(cmdPrint286, &QPushButton::clicked, this, [this] { cmdPrint286_Click(); });
 

@@ -32,6 +32,7 @@
 #include <QLabel>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTest>
 #include <QTimer>
@@ -672,6 +673,64 @@ TEST_F(LostPicks, ACrewPickedOnPostTimeAsTheServerStopsSaysSoAndKeepsTheCrewShow
         EXPECT_EQ(child(w, "dbcCrew(0)")->text(), "C-8");
         EXPECT_EQ(child(w, "dbcCrew(1)")->text(), "CEDAR CREW 8");
         EXPECT_EQ(members->rowCount(), 1);
+    }
+}
+
+// Post Time on its Personnel page, another page's tab clicked while the server is stopped: one box,
+// and the page's lists say that they could not be read (they stood empty, as if the incident had no
+// crews, or held the people of the page left as crews), and say it again at each press while the
+// server stays away. Back, the page's first list opens with its rows, and its entry is picked.
+TEST_F(LostPicks, APageOfPostTimeChosenWhileTheServerIsStoppedShowsItsListsUnreadAndReadsThemOnceBack) {
+    run(kCrews);
+    const struct {
+        int page;
+        std::vector<const char*> lists; // the first is picked from once the server is back
+        const char* grid;
+        const char* entry;
+    } cases[] = {
+        {1, {"dbcCrew(0)", "dbcCrew(1)"}, "dbgPostCrews", "C-7"},
+        {2, {"dbcContractor(0)", "dbcEquipment(0)", "dbcEquipment(1)"}, "dbgPostEquipment", "ACME"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.page);
+        if (!serverUp) startServer();
+        QWidget* w = open("Post", 0);
+        ASSERT_NE(w, nullptr);
+        QTabBar* pages = child<QTabWidget>(w, "tabPosting")->tabBar();
+        auto* first = child(w, c.lists.front());
+        auto* postings = child<forms::Grid>(w, c.grid);
+        const auto unread = [&] {
+            for (const char* name : c.lists) {
+                auto* list = child(w, name);
+                EXPECT_TRUE(forms::listMarkedUnread(list)) << name;
+                EXPECT_EQ(list->count(), 0) << name;
+            }
+            EXPECT_NE(postings->viewport()->findChild<QLabel*>(QStringLiteral("unreadMark")), nullptr);
+        };
+
+        stopServer();
+        testsupport::clickAt(pages, pages->tabRect(c.page).center());
+        QTest::qWait(200);
+        QApplication::processEvents();
+        expectToldOnce("the server EMBERS\\CORVANE");
+        EXPECT_EQ(pages->currentIndex(), c.page);
+        unread();
+        testsupport::clickComboArrow(first);
+        QTest::qWait(200);
+        QApplication::processEvents();
+        expectToldOnce("the server EMBERS\\CORVANE");
+        EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
+        unread();
+
+        startServer();
+        ASSERT_NO_FATAL_FAILURE(pickFromList(first, c.entry));
+        EXPECT_TRUE(told.isEmpty()) << told.join(QStringLiteral(" / ")).toStdString();
+        EXPECT_FALSE(forms::listMarkedUnread(first));
+        EXPECT_EQ(first->text(), c.entry);
+        if (c.page == 1) {
+            EXPECT_EQ(child(w, "dbcCrew(1)")->text(), "TETON CREW 7");
+            EXPECT_EQ(child<forms::DataList>(w, "dblCrewMembers")->rowCount(), 2);
+        }
     }
 }
 
