@@ -394,16 +394,11 @@ public:
             return false;
         }
         if (level > 1) return command("RELEASE SAVEPOINT ado_" + QByteArray::number(level));
-        // The transaction's number, to ask the server whether it committed should the link go
-        // before the commit's answer; none when it wrote nothing.
-        PGresult* id = PQexec(m_conn, "SELECT txid_current_if_assigned()");
-        if (!resultOk(id)) return false;
-        m_committing = PQgetisnull(id, 0, 0) ? QByteArray("-") : QByteArray(PQgetvalue(id, 0, 0));
-        PQclear(id);
+        if (!checkOpen()) return false;
         const Unconfirmed unconfirmed(*this, true);
-        const bool ok = command("COMMIT");
-        const bool stored = ok || m_committing == "stored";
+        const bool stored = commitNumbered() || m_commitStored;
         m_committing.clear();
+        m_commitStored = false;
         if (!stored) return false;
         unconfirmed.confirmed();
         return true;
@@ -538,6 +533,53 @@ private:
         bool m_was;
         bool m_on;
     };
+
+    // Sends the COMMIT behind a question of the transaction's number, in one round trip: should
+    // the link go before the commit's answer, the server is asked by that number whether it
+    // committed. The sync point between them has the number answered before the commit starts.
+    bool commitNumbered() {
+        const char* id = "SELECT txid_current_if_assigned()";
+        if (!PQenterPipelineMode(m_conn)) return resultOk(nullptr);
+        const bool sent = PQsendQueryParams(m_conn, id, 0, nullptr, nullptr, nullptr, nullptr, 0) &&
+                          PQpipelineSync(m_conn) &&
+                          PQsendQueryParams(m_conn, "COMMIT", 0, nullptr, nullptr, nullptr, nullptr, 0) &&
+                          PQpipelineSync(m_conn);
+        PGresult* answers[2] = {nullptr, nullptr}; // the number's first result, the commit's
+        int syncs = 0;
+        for (int ended = 0; sent && syncs < 2 && ended < 2;) {
+            PGresult* res = PQgetResult(m_conn);
+            if (!res) {
+                // Each statement's results end in a null; two in a row, the link has gone.
+                if (PQstatus(m_conn) != CONNECTION_OK) break;
+                ++ended;
+                continue;
+            }
+            ended = 0;
+            if (PQresultStatus(res) == PGRES_PIPELINE_SYNC) {
+                ++syncs;
+                PQclear(res);
+            } else if (!answers[syncs]) {
+                answers[syncs] = res;
+            } else {
+                PQclear(res);
+            }
+        }
+        if (syncs == 2) PQexitPipelineMode(m_conn);
+        PGresult* number = answers[0];
+        PGresult* done = answers[1];
+        if (number && PQresultStatus(number) == PGRES_TUPLES_OK && PQntuples(number) == 1) {
+            // None when it wrote nothing.
+            m_committing = PQgetisnull(number, 0, 0) ? QByteArray("-") : QByteArray(PQgetvalue(number, 0, 0));
+            PQclear(number);
+        } else if (syncs == 2 || PQstatus(m_conn) == CONNECTION_OK) {
+            // Refused: the transaction is doomed, and the COMMIT that followed rolled it back.
+            if (done) PQclear(done);
+            return resultOk(number);
+        } else if (number) {
+            PQclear(number);
+        }
+        return resultOk(done);
+    }
 
     enum class CommitOutcome { Committed, RolledBack, Unknown };
 
@@ -702,7 +744,7 @@ private:
                 if (outcome == CommitOutcome::Committed) {
                     // Stored: the caller goes on as after any commit, and its next statement finds
                     // the link lost.
-                    m_committing = "stored";
+                    m_commitStored = true;
                     m_owner.linkLost();
                     return false;
                 }
@@ -1160,7 +1202,10 @@ private:
     PGconn* m_conn = nullptr;
     bool m_lost = false;
     bool m_unconfirmed = false; // a commit or a write outside a transaction is under way
-    QByteArray m_committing;    // the number of the transaction a commit under way ends
+    // The number of the transaction a commit under way ends ("-": it wrote nothing; empty while
+    // unknown), and whether the server, asked after the link went, said it was stored.
+    QByteArray m_committing;
+    bool m_commitStored = false;
     QString m_database;
     Oid m_citext = 0;
     QHash<Oid, Domain> m_domains;

@@ -12,6 +12,11 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 
+#include <cstdio>
+#include <cstdlib>
+#include <functional>
+#include <libpq-fe.h>
+
 using namespace ado;
 using adotest::errorsOf;
 
@@ -24,6 +29,37 @@ QString connText(const QString& user, const QString& pwd, const QString& databas
                "provider=SQLOLEDB;Persist security info=False;user id=%1;pwd=%2;initial catalog=%3;"
                "data source=%4;connect timeout = 15")
         .arg(user, pwd, database, server);
+}
+
+} // namespace
+
+namespace ado::detail {
+PGconn* pgNative(Backend* backend);
+}
+
+namespace {
+
+// How often the connection waited for the server's answer while `step` ran: the turns from what
+// it sent to what it read, in its session's trace.
+int roundTrips(ado::Connection& c, const std::function<void()>& step) {
+    PGconn* native = ado::detail::pgNative(c.backend());
+    char* text = nullptr;
+    size_t size = 0;
+    FILE* trace = open_memstream(&text, &size);
+    PQtrace(native, trace);
+    PQsetTraceFlags(native, PQTRACE_SUPPRESS_TIMESTAMPS);
+    step();
+    PQuntrace(native);
+    std::fclose(trace);
+    int turns = 0;
+    char last = 0;
+    for (const QByteArray& line : QByteArray(text, static_cast<qsizetype>(size)).split('\n')) {
+        if (line.isEmpty()) continue;
+        if (line[0] == 'B' && last == 'F') ++turns;
+        last = line[0];
+    }
+    std::free(text);
+    return turns;
 }
 
 } // namespace
@@ -400,4 +436,45 @@ TEST_F(ConnectionTest, ALinkLostUnderACommitSaysTheChangesMayHaveBeenStored) {
         ado::beginAction(); // the next action opens the session again
     }
     EXPECT_EQ(db.scalar("SELECT count(*) FROM kept"), "0");
+}
+
+// A commit asks the server once, with what a lost answer needs to be asked after; one the server
+// refuses says why, rolls back and leaves the session working.
+TEST_F(ConnectionTest, ACommitIsOneRoundTripAndOneTheServerRefusesSaysWhy) {
+    exec("CREATE TABLE kept (n integer)");
+    exec("CREATE TABLE parent (n integer PRIMARY KEY)");
+    exec("CREATE TABLE child (n integer REFERENCES parent DEFERRABLE INITIALLY DEFERRED)");
+    const struct {
+        const char* what;
+        const char* sql;
+        bool stored;
+    } cases[] = {
+        {"a transaction that wrote", "INSERT INTO kept VALUES (1)", true},
+        {"a transaction that wrote nothing", "SELECT count(*) FROM kept", true},
+        {"a row its key refuses at the commit", "INSERT INTO child VALUES (7)", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ado::beginAction();
+        const RecordsetPtr session = conn->Execute("SELECT pg_backend_pid()");
+        ASSERT_TRUE(session) << errorsOf(*conn);
+        const QVariant pid = session->Value(0);
+        ASSERT_TRUE(conn->BeginTrans()) << errorsOf(*conn);
+        ASSERT_TRUE(conn->Execute(c.sql)) << errorsOf(*conn);
+        bool committed = false;
+        EXPECT_EQ(roundTrips(*conn, [&] { committed = conn->CommitTrans(); }), 1);
+        EXPECT_EQ(committed, c.stored) << errorsOf(*conn);
+        EXPECT_EQ(ado::actionStored(), c.stored);
+        EXPECT_EQ(conn->TransactionLevel(), 0);
+        if (!c.stored) {
+            EXPECT_EQ(conn->Errors().SQLState(), "23503") << errorsOf(*conn);
+            EXPECT_EQ(conn->Errors().NativeError(), native::ConstraintConflict) << errorsOf(*conn);
+        }
+        const RecordsetPtr after = conn->Execute("SELECT pg_backend_pid()");
+        ASSERT_TRUE(after) << errorsOf(*conn);
+        EXPECT_EQ(after->Value(0), pid);
+        EXPECT_FALSE(conn->LinkLost());
+    }
+    EXPECT_EQ(db.scalar("SELECT count(*) FROM kept"), "1");
+    EXPECT_EQ(db.scalar("SELECT count(*) FROM child"), "0");
 }
