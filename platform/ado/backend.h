@@ -132,6 +132,9 @@ public:
     virtual bool isOpen() const = 0;
     // The session is gone though nobody was told: a statement the layer ran for itself found it so.
     virtual bool linkBroken() const { return false; }
+    // Reads what the server sent while the session was idle: false when it has ended the session
+    // (a restart, a stop) before anything more was sent on it.
+    virtual bool stillOpenWhileIdle() { return isOpen(); }
     virtual void close() = 0;
     virtual QString database() const = 0;
 

@@ -19,8 +19,7 @@ namespace {
 thread_local quint64 t_action = 1;
 thread_local quint64 t_lostLinks = 0;
 thread_local quint64 t_lostFailures = 0;
-thread_local quint64 t_reopenTried = 0; // the action of the last attempt to open a link again
-thread_local quint64 t_storedIn = 0;    // the last action a server confirmed a write of
+thread_local quint64 t_storedIn = 0; // the last action a server confirmed a write of
 thread_local QString t_lostText;
 thread_local quint64 t_refusals = 0;
 thread_local int t_ownRefusals = 0;
@@ -190,7 +189,6 @@ void Connection::linkLost() {
     // and a new session must not take the rest of their work as if it were on its own.
     m_linkLost = true;
     m_lostInAction = t_action;
-    t_reopenTried = 0;
     ++t_lostLinks;
     ++t_lostFailures;
 }
@@ -220,12 +218,11 @@ ObjectState Connection::State() const {
 bool Connection::Reopen() {
     if (backendOpen()) return true;
     m_errors->Clear();
-    // Not in the action whose statement found it lost, unless that action already tried: the
-    // rest of a sequence that failed half-way would go on on a new session (a press whose focus
-    // change met the loss, then its click).
-    if (m_linkLost && m_lostInAction == t_action && t_reopenTried != t_action) return refuseLost();
+    // Not in the action whose statement found it lost: the rest of a sequence that failed
+    // half-way would go on on a new session (a press whose focus change met the loss, then its
+    // click). Nor twice in one action: a server that does not answer is news once a press.
+    if (m_linkLost && m_lostInAction == t_action) return refuseLost();
     noticeBrokenLink();
-    t_reopenTried = t_action;
     if (!m_linkLost) return refuseClosed();
     if (m_transactionLevel > 0) return refuseLost();
     m_lostInAction = t_action;
@@ -273,7 +270,18 @@ bool Connection::Reopen() {
 }
 
 bool Connection::ensureOpen(const QString& source) {
-    if (backendOpen()) return true;
+    if (backendOpen()) {
+        if (m_usedInAction == t_action) return true;
+        m_usedInAction = t_action;
+        if (m_transactionLevel > 0 || m_backend->stillOpenWhileIdle()) return true;
+        // Ended by the server before this action sent anything (restarted while the user was
+        // away): nothing of the action is on it, so a new session takes it, unseen by the user.
+        if (Open(m_connectionString, m_openUser, m_openPassword)) return true;
+        m_errors->Clear();
+        linkLost();
+        return refuseLost();
+    }
+    m_usedInAction = t_action;
     noticeBrokenLink();
     if (!m_linkLost) return refuseClosed(source);
     // Lost in this action, or inside a transaction not yet ended: say so, once per statement.

@@ -14,7 +14,9 @@ namespace ado {
 // Marks the start of a user's action (a click, a key, a Refresh). A connection whose link to
 // the server was lost is opened again by the first statement of a later action, never within
 // the action that found it lost: a sequence that failed half-way is not finished on a new
-// session. Counted per thread.
+// session. A session the server ended while the connection stood idle (a restart between two
+// actions) is found before the action's first statement on it and opened again then, unseen: it
+// holds nothing of the action. Counted per thread.
 void beginAction();
 // The action under way (see beginAction).
 quint64 currentAction();
@@ -85,8 +87,8 @@ public:
     bool LinkLost() const;
 
     // Opens the connection again, with the text, user and password of its last open, after
-    // its link was lost: one attempt, through the reopener when one is set, and none in the
-    // action whose statement found it lost (refused as a statement would be). True when open.
+    // its link was lost: one attempt an action, through the reopener when one is set, and none in
+    // the action whose statement found it lost (refused as a statement would be). True when open.
     // A transaction that was open when the link broke must be ended first (its work is gone).
     bool Reopen();
     // Asked when Reopen finds no server: starts it and answers true, so that the open is tried
@@ -160,6 +162,7 @@ private:
     QString m_openPassword;
     bool m_linkLost = false;
     quint64 m_lostInAction = 0; // the action that found the link lost, or last tried to reopen
+    quint64 m_usedInAction = 0; // the last action a statement ran in
     ServerStarter m_serverStarter;
 };
 

@@ -246,6 +246,7 @@ public:
     ado::Engine engine() const override { return ado::Engine::PostgreSQL; }
     bool isOpen() const override { return m_conn && !m_lost && PQstatus(m_conn) == CONNECTION_OK; }
     bool linkBroken() const override { return m_conn && (m_lost || PQstatus(m_conn) != CONNECTION_OK); }
+    bool stillOpenWhileIdle() override { return isOpen() && sessionStillOpen(); }
     void close() override {
         if (m_conn) PQfinish(m_conn);
         m_conn = nullptr;

@@ -50,15 +50,17 @@ TEST_F(LostOpening, AWindowChosenOnALostLinkSaysWhyOnceAndOpensWithItsRowsOnceIt
     for (const Opening& c : cases) {
         SCOPED_TRACE(c.tag);
         testsupport::AnswerBoxes boxes{{"Enter", Qt::Key_Return}};
-        testsupport::endSessions(db);
-        testsupport::clickMenu(main->menuBar(), c.menu);
-        QTest::qWait(300);
-        ASSERT_EQ(boxes.texts.size(), 1) << boxes.texts.join(" / ").toStdString();
-        EXPECT_TRUE(ado::namesLostLink(boxes.texts.front())) << boxes.texts.front().toStdString();
-        EXPECT_EQ(clsWindow::instance().OpenWindow(QLatin1String(c.tag)), nullptr)
-            << "it stands open on rows it could not read";
+        {
+            const testsupport::ServerAway away(db);
+            testsupport::clickMenu(main->menuBar(), c.menu);
+            QTest::qWait(300);
+            ASSERT_EQ(boxes.texts.size(), 1) << boxes.texts.join(" / ").toStdString();
+            EXPECT_TRUE(ado::namesLostLink(boxes.texts.front())) << boxes.texts.front().toStdString();
+            EXPECT_EQ(clsWindow::instance().OpenWindow(QLatin1String(c.tag)), nullptr)
+                << "it stands open on rows it could not read";
+        }
 
-        // The server never went: the next press opens the link again.
+        // The server back: the next press opens the link again.
         boxes.texts.clear();
         testsupport::clickMenu(main->menuBar(), c.menu);
         QTest::qWait(300);
@@ -101,15 +103,17 @@ TEST_F(LostOpening, AGraphsListPickedAsTheLinkGoesGoesBackToTheChoiceItDraws) {
         const int points = m.NumPoints();
         const QString picked = list->itemText(list->currentIndex() == 1 ? 0 : 1);
 
-        testsupport::endSessions(db);
-        testsupport::pickFromOpenList(list, picked);
-        QTest::qWait(300);
-        ASSERT_EQ(boxes.texts.size(), 1) << boxes.texts.join(" / ").toStdString();
-        EXPECT_TRUE(ado::namesLostLink(boxes.texts.front())) << boxes.texts.front().toStdString();
-        EXPECT_EQ(list->currentText(), shown);
-        EXPECT_EQ(w->lIncidentID, incident);
-        EXPECT_EQ(m.GraphTitle, title);
-        EXPECT_EQ(m.NumPoints(), points);
+        {
+            const testsupport::ServerAway away(db);
+            testsupport::pickFromOpenList(list, picked);
+            QTest::qWait(300);
+            ASSERT_EQ(boxes.texts.size(), 1) << boxes.texts.join(" / ").toStdString();
+            EXPECT_TRUE(ado::namesLostLink(boxes.texts.front())) << boxes.texts.front().toStdString();
+            EXPECT_EQ(list->currentText(), shown);
+            EXPECT_EQ(w->lIncidentID, incident);
+            EXPECT_EQ(m.GraphTitle, title);
+            EXPECT_EQ(m.NumPoints(), points);
+        }
 
         boxes.texts.clear();
         testsupport::pickFromOpenList(list, picked);
@@ -132,10 +136,12 @@ TEST_F(LostOpening, TheStatusLineNamesTheWindowChosenAfterABox) {
     QWidget* incidents = clsWindow::instance().OpenWindow(QStringLiteral("Incident"));
     ASSERT_NE(incidents, nullptr);
     ASSERT_EQ(StatusText(), QStringLiteral("Incident"));
-    testsupport::endSessions(db);
-    QTest::mouseClick(incidents->findChild<QPushButton*>(QStringLiteral("cmdRefresh")), Qt::LeftButton);
-    QTest::qWait(300);
-    ASSERT_EQ(boxes.texts.size(), 1) << boxes.texts.join(" / ").toStdString();
+    {
+        const testsupport::ServerAway away(db);
+        QTest::mouseClick(incidents->findChild<QPushButton*>(QStringLiteral("cmdRefresh")), Qt::LeftButton);
+        QTest::qWait(300);
+        ASSERT_EQ(boxes.texts.size(), 1) << boxes.texts.join(" / ").toStdString();
+    }
     testsupport::clickMenu(main->menuBar(), {"Window List", "Divisions"});
     QTest::qWait(300);
     EXPECT_EQ(StatusText(), QStringLiteral("Divisions"));
@@ -177,12 +183,15 @@ TEST_F(LostOpening, TheStatusLineSaysTheLinkIsLostUntilTheNextActionOpensItAgain
     EXPECT_EQ(status->panel(1)->text(), QStringLiteral("Connected"));
 
     testsupport::AnswerBoxes boxes{{"Enter", Qt::Key_Return}};
-    testsupport::endSessions(db);
-    testsupport::clickMenu(main->menuBar(), {"Edit", "Divisions..."});
-    ASSERT_EQ(boxes.texts.size(), 1) << boxes.texts.join(" / ").toStdString();
-    (void)QTest::qWaitFor([status] { return status->panel(1)->text() != QStringLiteral("Connected"); }, 2000);
-    EXPECT_EQ(status->panel(1)->text(), QStringLiteral("Connection lost"));
-    EXPECT_EQ(status->panel(2)->text(), connection + QStringLiteral(" (connection lost)"));
+    {
+        const testsupport::ServerAway away(db);
+        testsupport::clickMenu(main->menuBar(), {"Edit", "Divisions..."});
+        ASSERT_EQ(boxes.texts.size(), 1) << boxes.texts.join(" / ").toStdString();
+        (void)QTest::qWaitFor([status] { return status->panel(1)->text() != QStringLiteral("Connected"); },
+                              2000);
+        EXPECT_EQ(status->panel(1)->text(), QStringLiteral("Connection lost"));
+        EXPECT_EQ(status->panel(2)->text(), connection + QStringLiteral(" (connection lost)"));
+    }
 
     // The next press opens the link again, and the line says so.
     testsupport::clickMenu(main->menuBar(), {"Edit", "Divisions..."});

@@ -176,7 +176,7 @@ TEST_F(PostingStops, APostingCutByTheStoppedServerIsNotToldStoredAndTheNextActio
     struct Case {
         const char* kind;
         const char* table; // where the server stops; none: it went while the clerk was idle
-        const char* step;  // the statement it stops in, or the commit; idle: "stopped" or "ended"
+        const char* step;  // the statement it stops in, or the commit; idle: "stopped"
         std::function<bool(soak::Boxes&)> post;
         const char* stored; // its rows on its day
         QVariant owner;
@@ -185,10 +185,6 @@ TEST_F(PostingStops, APostingCutByTheStoppedServerIsNotToldStoredAndTheNextActio
     const Case cases[] = {
         {"person, the server stopped before it", nullptr, "stopped", personPost(QTime(6, 0), QTime(13, 0)),
          personRows, single, 1},
-        // Its first read, outside a transaction, names functions this session has not met yet: the
-        // layer's own question about them is what finds the link gone.
-        {"crew, its session ended before it", nullptr, "ended", crewCommit, crewRows, crew.front().personID,
-         1},
         {"person, the key drawn", "nextnumber", "UPDATE", personPost(QTime(6, 0), QTime(13, 0)), personRows,
          single, 1},
         {"person", "personspost", "INSERT", personPost(QTime(6, 0), QTime(13, 0)), personRows, single, 1},
@@ -213,10 +209,6 @@ TEST_F(PostingStops, APostingCutByTheStoppedServerIsNotToldStoredAndTheNextActio
             QString error;
             ASSERT_TRUE(server::LocalServer().stop(&error, server::LocalServer::StopMode::Immediate))
                 << error.toStdString();
-        } else if (!c.table) {
-            // The session alone, from outside; the server stays up.
-            admin(QStringLiteral("SELECT pg_terminate_backend(%1, 10000)")
-                      .arg(value("SELECT pg_backend_pid()").toInt()));
         } else {
             admin(step == QLatin1String("commit")
                       ? QStringLiteral(
@@ -247,7 +239,7 @@ TEST_F(PostingStops, APostingCutByTheStoppedServerIsNotToldStoredAndTheNextActio
         EXPECT_FALSE(failures.isEmpty());
         for (const QString& failure : failures)
             EXPECT_TRUE(failure.contains(QLatin1String("was lost"))) << failure.toStdString();
-        EXPECT_EQ(server::LocalServer().isRunning(), step == QLatin1String("ended"));
+        EXPECT_FALSE(server::LocalServer().isRunning());
 
         // The next action starts the server and opens the connection again.
         EXPECT_EQ(value("SELECT 1").toInt(), 1) << dalvo::gConnection->Errors().Description().toStdString();
@@ -260,4 +252,17 @@ TEST_F(PostingStops, APostingCutByTheStoppedServerIsNotToldStoredAndTheNextActio
         }
         EXPECT_EQ(value(c.stored, {c.owner, QDateTime(day, QTime(0, 0))}).toInt(), c.rows);
     }
+
+    // A crew posted after its session ended while the clerk was idle (a restart): the posting goes
+    // on a new session at once and is stored, saying nothing.
+    day = day.addDays(2);
+    admin(QStringLiteral("SELECT pg_terminate_backend(%1, 10000)")
+              .arg(value("SELECT pg_backend_pid()").toInt()));
+    ado::beginAction();
+    {
+        soak::Boxes boxes;
+        EXPECT_TRUE(crewCommit(boxes));
+        EXPECT_EQ(boxes.shown().size(), 1u) << "only its Post Succeeded";
+    }
+    EXPECT_EQ(value(crewRows, {crew.front().personID, QDateTime(day, QTime(0, 0))}).toInt(), 1);
 }

@@ -338,14 +338,21 @@ struct ServerLoss {
     QStringList live; // lists that change by themselves (the server's processes): not compared
 };
 
-// The server gone as a stopped server ends the program's session (testsupport::endSessions):
-// `connection` is the program's, on `db`.
+// The server gone as a stopped server ends the program's session (testsupport::endSessions) and
+// takes no new one until the next action: `connection` is the program's, on `db`.
 inline ServerLoss endedSessions(const TestDatabase& db, const ado::ConnectionPtr& connection) {
     ServerLoss server;
-    server.lose = [&db] { endSessions(db); };
+    server.lose = [&db] {
+        endSessions(db);
+        takeSessions(db, false);
+    };
     server.found = [connection] { return connection->LinkLost(); };
-    server.nextAction = [] { ado::beginAction(); };
-    server.restore = [connection] {
+    server.nextAction = [&db] {
+        takeSessions(db, true);
+        ado::beginAction();
+    };
+    server.restore = [&db, connection] {
+        takeSessions(db, true);
         ado::beginAction();
         if (!connection->LinkLost()) connection->Execute(QStringLiteral("SELECT 1"));
         ado::beginAction();
@@ -358,10 +365,17 @@ inline ServerLoss endedSessions(const TestDatabase& db, const ado::ConnectionPtr
 // and started again; `connection` is the program's, moved onto the copy.
 inline ServerLoss stoppedServer(ServerCopy& copy, const ado::ConnectionPtr& connection) {
     ServerLoss server;
-    server.lose = [&copy] { copy.endSessions(); };
+    server.lose = [&copy] {
+        copy.endSessions();
+        copy.takeSessions(false);
+    };
     server.found = [connection] { return connection->LinkLost(); };
-    server.nextAction = [] { ado::beginAction(); };
-    server.restore = [connection] {
+    server.nextAction = [&copy] {
+        copy.takeSessions(true);
+        ado::beginAction();
+    };
+    server.restore = [&copy, connection] {
+        copy.takeSessions(true);
         ado::beginAction();
         if (!connection->LinkLost()) connection->Execute(QStringLiteral("SELECT 1"));
         ado::beginAction();

@@ -81,7 +81,8 @@ bool ServerCopy::moveOnto(const ado::ConnectionPtr& connection) const {
 
 void ServerCopy::exec(const QString& sql) const {
     QString error;
-    if (!m_server->execute(database(), sql, &error)) ADD_FAILURE() << "SQL failed: " << error.toStdString();
+    if (!execOn(m_server->adminConnInfo(database()), sql, &error))
+        ADD_FAILURE() << "SQL failed: " << error.toStdString();
 }
 
 QString ServerCopy::scalar(const QString& sql) const {
@@ -91,12 +92,18 @@ QString ServerCopy::scalar(const QString& sql) const {
 void ServerCopy::endSessions() const {
     QString error;
     // Each session waited for until it has ended, however busy the machine: a press made while
-    // one still runs would find the server there.
-    if (!m_server->execute(database(),
+    // one still runs would find the server there. Asked from another database, so that one that
+    // takes no sessions now ends them too.
+    if (!m_server->execute(QStringLiteral("postgres"),
                            QStringLiteral("SELECT pg_terminate_backend(pid, 120000) FROM pg_stat_activity "
-                                          "WHERE datname = current_database() AND pid <> pg_backend_pid()"),
+                                          "WHERE datname = '%1'")
+                               .arg(database()),
                            &error))
         ADD_FAILURE() << error.toStdString();
+}
+
+void ServerCopy::takeSessions(bool on) const {
+    refuseSessions(*m_server, database(), m_server->adminConnInfo(database()), !on);
 }
 
 bool ServerCopy::stop() {

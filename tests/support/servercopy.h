@@ -38,6 +38,8 @@ public:
     // Ends every session on the copy's database but this one's, as a network server's restart
     // ends them, and waits until they are gone.
     void endSessions() const;
+    // Whether the copy's database takes new sessions (testsupport::takeSessions).
+    void takeSessions(bool on) const;
     bool stop();
     bool start();
 

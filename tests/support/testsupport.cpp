@@ -6,7 +6,9 @@
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QFileInfo>
+#include <QHash>
 #include <QTimeZone>
+#include <functional>
 #include <gtest/gtest.h>
 #include <libpq-fe.h>
 #include <stdexcept>
@@ -68,8 +70,36 @@ QString ownConnInfo(const QString& database) {
     return info;
 }
 
-bool execIn(const QString& database, const QString& sql, QString* error) {
-    PGconn* conn = PQconnectdb(ownConnInfo(database).toUtf8().constData());
+// The databases that take no new sessions now (refuseSessions), by the connection text the test's
+// own sessions open them with: how to let one in.
+QHash<QString, std::function<void(bool)>>& refusing() {
+    static QHash<QString, std::function<void(bool)>> databases;
+    return databases;
+}
+
+// The test's own session: let in for a moment by a database that refuses the programs'.
+PGconn* ownSession(const QString& connInfo) {
+    const auto refused = refusing().constFind(connInfo);
+    if (refused == refusing().constEnd()) return PQconnectdb(connInfo.toUtf8().constData());
+    (*refused)(true);
+    PGconn* conn = PQconnectdb(connInfo.toUtf8().constData());
+    (*refused)(false);
+    return conn;
+}
+
+void allowConnections(const server::LocalServer& server, const QString& database, bool on) {
+    QString error;
+    if (!server.execute(QStringLiteral("postgres"),
+                        QStringLiteral("ALTER DATABASE %1 ALLOW_CONNECTIONS %2")
+                            .arg(database, on ? QStringLiteral("true") : QStringLiteral("false")),
+                        &error))
+        ADD_FAILURE() << error.toStdString();
+}
+
+} // namespace
+
+bool execOn(const QString& connInfo, const QString& sql, QString* error) {
+    PGconn* conn = ownSession(connInfo);
     bool ok = PQstatus(conn) == CONNECTION_OK;
     if (ok) {
         PGresult* res = PQexec(conn, sql.toUtf8().constData());
@@ -80,6 +110,12 @@ bool execIn(const QString& database, const QString& sql, QString* error) {
     if (!ok) *error = QString::fromUtf8(PQerrorMessage(conn)).trimmed();
     PQfinish(conn);
     return ok;
+}
+
+namespace {
+
+bool execIn(const QString& database, const QString& sql, QString* error) {
+    return execOn(ownConnInfo(database), sql, error);
 }
 
 } // namespace
@@ -138,22 +174,30 @@ void endSessions(const TestDatabase& db) {
         usleep(10000);
 }
 
+void refuseSessions(const server::LocalServer& server, const QString& database, const QString& ownConnInfo,
+                    bool refused) {
+    allowConnections(server, database, !refused);
+    if (refused)
+        refusing().insert(ownConnInfo,
+                          [&server, database](bool on) { allowConnections(server, database, on); });
+    else
+        refusing().remove(ownConnInfo);
+}
+
+void takeSessions(const TestDatabase& db, bool on) {
+    refuseSessions(cluster(), db.name(), ownConnInfo(db.name()), !on);
+}
+
 ServerAway::ServerAway(const TestDatabase& db)
     : m_db(db) {
     endSessions(db);
-    EXPECT_TRUE(allow(false));
+    takeSessions(db, false);
     ado::beginAction();
 }
 
 ServerAway::~ServerAway() {
-    allow(true);
+    takeSessions(m_db, true);
     ado::beginAction();
-}
-
-bool ServerAway::allow(bool on) const {
-    return cluster().execute(QStringLiteral("postgres"),
-                             QStringLiteral("ALTER DATABASE %1 ALLOW_CONNECTIONS %2")
-                                 .arg(m_db.name(), on ? QStringLiteral("true") : QStringLiteral("false")));
 }
 
 QString scalarIn(const QString& database, const QString& sql) {
@@ -161,7 +205,7 @@ QString scalarIn(const QString& database, const QString& sql) {
 }
 
 QString scalarOn(const QString& connInfo, const QString& sql) {
-    PGconn* conn = PQconnectdb(connInfo.toUtf8().constData());
+    PGconn* conn = ownSession(connInfo);
     QString out;
     if (PQstatus(conn) != CONNECTION_OK) {
         ADD_FAILURE() << PQerrorMessage(conn);

@@ -38,10 +38,18 @@ private:
 };
 
 // Ends every session on the database but the administrator's own, as a server going down ends
-// the programs' sessions, and waits until they are gone. A program's connection finds its link
-// lost at its next statement and opens it again only in a later action (ado::beginAction), so
-// until then every read and write of the program fails as on a stopped server.
+// the programs' sessions, and waits until they are gone. A program's connection finds its session
+// ended before the next action's first statement and opens another there, unseen (a restart
+// between two presses); ended within an action, the rest of that action fails. With
+// takeSessions(false) the server is gone for the press that comes.
 void endSessions(const TestDatabase& db);
+// Whether the database takes new sessions: refused, every connection's attempt to open one fails
+// as on a stopped server; the test's own reads and writes (exec, scalar) still get in.
+void takeSessions(const TestDatabase& db, bool on);
+// The same on a database of any server the test has, whose own sessions open with ownConnInfo
+// (scalarOn); the server must outlive the refusal.
+void refuseSessions(const server::LocalServer& server, const QString& database, const QString& ownConnInfo,
+                    bool refused);
 
 // While it lives the server stays away for as many presses as the test makes: the sessions on the
 // database end and it takes no new connection, as a stopped server leaves the programs. It goes and
@@ -54,7 +62,6 @@ public:
     ServerAway& operator=(const ServerAway&) = delete;
 
 private:
-    bool allow(bool on) const;
     const TestDatabase& m_db;
 };
 
@@ -72,6 +79,8 @@ QString scalarIn(const QString& database, const QString& sql);
 
 // The same through the libpq connection info given (a server of the test's own).
 QString scalarOn(const QString& connInfo, const QString& sql);
+// Runs SQL through the libpq connection info given; false with why when it fails.
+bool execOn(const QString& connInfo, const QString& sql, QString* error);
 
 // The source tree, for fixtures kept beside the tests.
 QString sourceDir();

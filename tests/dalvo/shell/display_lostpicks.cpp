@@ -364,6 +364,7 @@ TEST_F(LostPicks, EquipmentSearchAsTheServerStopsSearchesOnlyAtTheClerksPress) {
         testsupport::clickAt(grid->viewport(), grid->visualRect(grid->model()->index(row, 0)).center());
         QApplication::processEvents();
     };
+    // Each press while the server stays stopped tries it once and says why in one box.
     const std::pair<const char*, std::function<void()>> presses[] = {
         {"Refresh", [] { testsupport::pressKey(Qt::Key_F5); }},
         {"a row clicked", [&] { clickRow(1); }},
@@ -372,10 +373,7 @@ TEST_F(LostPicks, EquipmentSearchAsTheServerStopsSearchesOnlyAtTheClerksPress) {
         SCOPED_TRACE(what);
         press();
         QApplication::processEvents();
-        EXPECT_FALSE(told.isEmpty());
-        for (const QString& box : told)
-            EXPECT_TRUE(box.contains(QLatin1String("EMBERS\\CORVANE"))) << box.toStdString();
-        told.clear();
+        ASSERT_NO_FATAL_FAILURE(expectToldOnce("EMBERS\\CORVANE"));
         EXPECT_EQ(testsupport::shownState(w), shown)
             << testsupport::shownChanges(shown, testsupport::shownState(w)).toStdString();
     }
@@ -480,26 +478,47 @@ TEST_F(LostPicks, AContractorWhoseNumberCannotBeCheckedIsNotSaved) {
     EXPECT_EQ(child<forms::MaskedEdit>(w, "mskContractor(1)")->text(), "11-1111111");
 }
 
-// A new contractor's name typed, its EIN not yet, Save clicked as the link to the server goes
-// (a network server restarted): the name left on the way to the button finds the link lost, and
-// the click says so in one box and stores nothing (the click opened the link again half-way
-// through its press and answered that an EIN/SSN is required). The next Save asks for the EIN.
-TEST_F(LostPicks, AContractorSavedAsTheLinkGoesNamesTheLostLink) {
-    QWidget* w = open("Contractor", 0);
-    ASSERT_NE(w, nullptr);
-    testsupport::clickAt(child<forms::MaskedEdit>(w, "mskContractor(0)"));
-    testsupport::typeKeys("NEWCO");
-    run("SELECT pg_terminate_backend(pid, 120000) FROM pg_stat_activity WHERE datname = 'embers' AND "
-        "pid <> pg_backend_pid()");
-    testsupport::clickAt(child<QPushButton>(w, "cmdSave(0)"));
-    QApplication::processEvents();
-    expectToldOnce("lost");
-    EXPECT_TRUE(holds("NOT EXISTS (SELECT 1 FROM contractor WHERE contractorname = 'NEWCO')"));
-    EXPECT_EQ(child<forms::MaskedEdit>(w, "mskContractor(0)")->text(), "NEWCO");
-
-    testsupport::clickAt(child<QPushButton>(w, "cmdSave(0)"));
-    QApplication::processEvents();
-    expectToldOnce("An EIN/SSN is required");
+// A new contractor's name typed, its EIN not yet, Save clicked as the server goes. Stopped: the
+// name left on the way to the button finds the link lost, and the click says so in one box and
+// stores nothing (the click opened the link again half-way through its press and answered that
+// an EIN/SSN is required); the next Save, the server back, asks for the EIN. Restarted before
+// the click: nothing of the press had reached the old session, so the whole press runs on a new
+// one and asks for the EIN at once.
+TEST_F(LostPicks, AContractorSavedAsTheServerGoesIsCheckedOnOneSession) {
+    const struct {
+        const char* name;
+        std::function<void()> take, giveBack;
+    } cases[] = {
+        {"stopped", [this] { stopServer(); }, [this] { startServer(); }},
+        {"restarted",
+         [this] {
+             run("SELECT pg_terminate_backend(pid, 120000) FROM pg_stat_activity WHERE datname = 'embers' "
+                 "AND pid <> pg_backend_pid()");
+         },
+         nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QWidget* w = open("Contractor", 0);
+        ASSERT_NE(w, nullptr);
+        testsupport::clickAt(child<forms::MaskedEdit>(w, "mskContractor(0)"));
+        testsupport::typeKeys("NEWCO");
+        c.take();
+        testsupport::clickAt(child<QPushButton>(w, "cmdSave(0)"));
+        QApplication::processEvents();
+        if (c.giveBack) {
+            expectToldOnce("lost");
+            c.giveBack();
+            EXPECT_TRUE(holds("NOT EXISTS (SELECT 1 FROM contractor WHERE contractorname = 'NEWCO')"));
+            EXPECT_EQ(child<forms::MaskedEdit>(w, "mskContractor(0)")->text(), "NEWCO");
+            testsupport::clickAt(child<QPushButton>(w, "cmdSave(0)"));
+            QApplication::processEvents();
+        }
+        expectToldOnce("An EIN/SSN is required");
+        EXPECT_TRUE(holds("NOT EXISTS (SELECT 1 FROM contractor WHERE contractorname = 'NEWCO')"));
+        delete w->parentWidget();
+        QApplication::processEvents();
+    }
 }
 
 // The last invoiced day of a contractor's resource unread: the pick says why and is undone, so no
@@ -553,10 +572,11 @@ TEST_F(LostPicks, AClassWhoseRateCannotBeReadKeepsTheClassShownAndARefusedSaveSt
         const char* why;
         std::function<void()> take, giveBack;
     } cases[] = {
-        {"sessions ended", "AD-4", "14.85", "was lost",
+        // Restarted between two presses: the pick goes on a new session, unseen.
+        {"sessions ended", "AD-4", "14.85", nullptr,
          [this] {
-             run("SELECT pg_terminate_backend(pid) FROM pg_stat_activity WHERE datname = 'embers' AND "
-                 "pid <> pg_backend_pid()");
+             run("SELECT pg_terminate_backend(pid, 120000) FROM pg_stat_activity WHERE datname = 'embers' "
+                 "AND pid <> pg_backend_pid()");
          },
          [] {}},
         {"stopped", "AD-2", "11.75", "was lost", [this] { stopServer(); }, [this] { startServer(); }},
@@ -571,13 +591,15 @@ TEST_F(LostPicks, AClassWhoseRateCannotBeReadKeepsTheClassShownAndARefusedSaveSt
         const QStringList shown = testsupport::shownState(w);
         c.take();
         ASSERT_NO_FATAL_FAILURE(pickFromList(e->classes, c.picked));
-        expectToldOnce(c.why);
-        EXPECT_EQ(e->classes->text(), "AD-1");
-        EXPECT_EQ(e->currentRate->text(), "10.40");
-        EXPECT_EQ(testsupport::shownState(w), shown)
-            << testsupport::shownChanges(shown, testsupport::shownState(w)).toStdString();
-        c.giveBack();
-        ASSERT_NO_FATAL_FAILURE(pickFromList(e->classes, c.picked));
+        if (c.why) {
+            expectToldOnce(c.why);
+            EXPECT_EQ(e->classes->text(), "AD-1");
+            EXPECT_EQ(e->currentRate->text(), "10.40");
+            EXPECT_EQ(testsupport::shownState(w), shown)
+                << testsupport::shownChanges(shown, testsupport::shownState(w)).toStdString();
+            c.giveBack();
+            ASSERT_NO_FATAL_FAILURE(pickFromList(e->classes, c.picked));
+        }
         EXPECT_TRUE(told.isEmpty()) << told.join(QStringLiteral(" / ")).toStdString();
         EXPECT_EQ(e->currentRate->text(), QLatin1String(c.rate));
         ASSERT_NO_FATAL_FAILURE(pickFromList(e->classes, "AD-1"));

@@ -20,8 +20,12 @@ class CodeTablesDb : public FrameDb {
 public:
     void exec(const QString& sql) const { db.exec(sql); }
     QString value(const QString& sql) const { return scalar(sql); }
-    // The server goes away under the program (testsupport::endSessions).
-    void loseServer() const { testsupport::endSessions(db); }
+    // The server goes away under the program (testsupport::endSessions) until serverBack().
+    void loseServer() const {
+        testsupport::endSessions(db);
+        testsupport::takeSessions(db, false);
+    }
+    using FrameDb::serverBack;
 
 protected:
     void SetUp() override {

@@ -121,7 +121,7 @@ const EditorCase kCases[] = {
          EXPECT_FALSE(s.last().text.contains("may have been stored")) << s.last().text.toStdString();
          EXPECT_EQ(w->txtKindCode->text(), "HEL9");
          EXPECT_EQ(w->lblMode->text(), "New");
-         ado::beginAction();
+         t.serverBack();
          QTest::mouseClick(w->cmdSave, Qt::LeftButton);
          EXPECT_EQ(s.shown().size(), 1u);
          EXPECT_EQ(w->txtKindCode->text(), "");

@@ -246,7 +246,7 @@ TEST_F(RateMatrix, AnApplyRefusedStoresNothingAndKeepsTheTyping) {
         EXPECT_EQ(w->txtComment->text(), "walk");
         EXPECT_TRUE(w->cmdSave->isEnabled());
         if (!c.lost) continue;
-        ado::beginAction();
+        serverBack();
         QTest::mouseClick(w->cmdSave, Qt::LeftButton);
         EXPECT_EQ(script.shown().size(), 1u);
         EXPECT_EQ(rows("SELECT unitcost, comment FROM l_rates WHERE kindcode = 'DOZ1' ORDER BY ratesid"),

@@ -328,8 +328,8 @@ TEST_F(DivisionWindow, ALostServerKeepsTheListAndTheTypingAndSaysWhy) {
         EXPECT_EQ(w.txtDescription->text(), "Upper camp");
     }
 
+    serverBack();
     db.exec("insert into division values (14, 1, 'E', 1, '2024-07-04', 100, 0, 0, 'East')");
-    ado::beginAction();
     QTest::mouseClick(w.cmdRefresh, Qt::LeftButton);
     EXPECT_EQ(boxes.shown().size(), 2u);
     EXPECT_EQ(w.lblNumRecords->text(), "3");

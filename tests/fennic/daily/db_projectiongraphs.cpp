@@ -325,7 +325,7 @@ TEST_F(ProjectionGraphs, AGraphOnALostServerSaysWhyOnceAndClaimsNoData) {
         EXPECT_TRUE(script.last().text.contains("was lost")) << script.last().text.toStdString();
         EXPECT_EQ(labels(w->grphGraph->model()), drawn);
         EXPECT_FALSE(graphstest::showsNoDataNote(*w->grphGraph));
-        ado::beginAction();
+        serverBack();
         QTest::mouseClick(w->cmdRefresh, Qt::LeftButton);
         EXPECT_EQ(script.shown().size(), 1u);
         EXPECT_EQ(labels(w->grphGraph->model()), drawn);

@@ -246,7 +246,7 @@ TEST_F(ProjectionWindow, AKindClickedOnALostServerLeavesTheKindShownWithItsDays)
     QApplication::processEvents();
     EXPECT_EQ(kinds->selectedBookmarks(), QVariantList{kinds->rowBookmark(0)});
 
-    ado::beginAction();
+    serverBack();
     clickKind(1);
     EXPECT_EQ(boxes.shown().size(), 1u);
     EXPECT_EQ(kinds->row(), 1);

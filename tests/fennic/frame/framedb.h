@@ -33,13 +33,16 @@ protected:
     QString scalar(const QString& sql) const { return db.scalar(sql); }
     // A new user action with the link open (opened again when an earlier action lost it).
     void serverBack() {
+        testsupport::takeSessions(db, true);
         ado::beginAction();
         if (connection->LinkLost()) connection->Reopen();
     }
-    // The server goes away as a new action begins, unknown to the program until it next asks.
+    // The server goes away as a new action begins, unknown to the program until it next asks, and
+    // stays away until serverBack().
     void serverGone() {
         serverBack();
         testsupport::endSessions(db);
+        testsupport::takeSessions(db, false);
         ado::beginAction();
     }
 

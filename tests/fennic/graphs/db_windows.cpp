@@ -361,7 +361,7 @@ TEST_F(GraphWindows, AGraphOpenedOnALostServerSaysWhyOnceAndClaimsNoData) {
         EXPECT_TRUE(script.last().text.contains(QStringLiteral("was lost")))
             << script.last().text.toStdString();
         EXPECT_FALSE(graphstest::showsNoDataNote(*w->grphGraph));
-        ado::beginAction();
+        serverBack();
         QTest::mouseClick(w->cmdRefresh, Qt::LeftButton);
         EXPECT_EQ(script.shown().size(), 1u);
         EXPECT_TRUE(w->grphGraph->HasData());

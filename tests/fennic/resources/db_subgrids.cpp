@@ -379,7 +379,7 @@ TEST_F(SubGrids, ALostServerKeepsTheTypedDayAndTheShownResourceAndSaysWhyOnce) {
     EXPECT_TRUE(days->isVisible());
     EXPECT_EQ(shownRow(days, 0, {1, 3}), shown);
 
-    ado::beginAction();
+    serverBack();
     click(days, 1, 3);
     QTest::keyClicks(days, "7");
     gone();
@@ -393,11 +393,11 @@ TEST_F(SubGrids, ALostServerKeepsTheTypedDayAndTheShownResourceAndSaysWhyOnce) {
     EXPECT_EQ(days->cellText(1, 3), "7");
     EXPECT_EQ(days->row(), 1);
     EXPECT_EQ(daily("quantity"), "10=1 11=1 12=1 13=1 14=1");
-    ado::beginAction();
+    serverBack();
     click(days, 3, 3);
     EXPECT_EQ(daily("quantity"), "10=1 11=7 12=1 13=1 14=1");
 
-    ado::beginAction();
+    serverBack();
     click(resources, heli, 3);
     EXPECT_EQ(boxes.shown().size(), 2u) << said();
     EXPECT_EQ(resources->row(), heli);

@@ -222,9 +222,14 @@ TEST(ConnectionLoss, ReportsAStoppedServerAndOpensAgainInALaterAction) {
     EXPECT_FALSE(conn->Execute("SELECT 1"));
     EXPECT_EQ(conn->Errors().NativeError(), native::ServerNotFound) << errorsOf(*conn);
     EXPECT_EQ(starts, 1);
+    const quint64 told = lostLinkCount();
     EXPECT_FALSE(conn->Execute("SELECT 1"));
     EXPECT_EQ(conn->Errors().NativeError(), native::CommunicationLink) << errorsOf(*conn);
+    // Asked again in the same action, by the statement or by the program: no second try, no news.
+    EXPECT_FALSE(conn->Reopen());
+    EXPECT_EQ(conn->Errors().NativeError(), native::CommunicationLink) << errorsOf(*conn);
     EXPECT_EQ(starts, 1);
+    EXPECT_EQ(lostLinkCount(), told);
 
     // Back: not in the action that last tried, but in the next one, on the same object.
     ASSERT_TRUE(s.ensureRunning(&error)) << error.toStdString();
@@ -436,6 +441,61 @@ TEST_F(ConnectionTest, ALinkLostUnderACommitSaysTheChangesMayHaveBeenStored) {
         ado::beginAction(); // the next action opens the session again
     }
     EXPECT_EQ(db.scalar("SELECT count(*) FROM kept"), "0");
+}
+
+// A session the server ended while the program stood idle (restarted between two presses) holds
+// nothing of the next action: its first statement, a read or a write, goes on a new session
+// unseen, and counts no failure. Only when no new session can be had is the link lost.
+TEST_F(ConnectionTest, ASessionEndedBetweenActionsIsOpenedAgainByTheNextActionsFirstStatement) {
+    exec("CREATE TABLE kept (n integer)");
+    const struct {
+        const char* what;
+        std::function<bool()> first;
+    } cases[] = {
+        {"a read", [this] { return bool(conn->Execute("SELECT count(*) FROM kept")); }},
+        {"a bound write", [this] { return bool(conn->Execute("INSERT INTO kept VALUES (?)", {1})); }},
+        {"a transaction begun", [this] { return conn->BeginTrans() && conn->CommitTrans(); }},
+        {"a recordset opened",
+         [this] {
+             auto rs = Recordset::create();
+             return rs->Open("SELECT n FROM kept", conn, CursorType::Keyset, LockType::Optimistic);
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ado::beginAction();
+        ASSERT_TRUE(conn->Execute("SELECT 1")) << errorsOf(*conn);
+        testsupport::endSessions(db);
+        ado::beginAction();
+        const quint64 failures = ado::serverFailures();
+        EXPECT_TRUE(c.first()) << errorsOf(*conn);
+        EXPECT_FALSE(conn->LinkLost());
+        EXPECT_EQ(ado::serverFailures(), failures);
+    }
+    EXPECT_EQ(db.scalar("SELECT count(*) FROM kept"), "1");
+
+    // Ended within the action, after a statement of it ran: lost, never finished on a new session.
+    ado::beginAction();
+    ASSERT_TRUE(conn->Execute("SELECT 1")) << errorsOf(*conn);
+    testsupport::endSessions(db);
+    EXPECT_FALSE(conn->Execute("INSERT INTO kept VALUES (2)"));
+    EXPECT_TRUE(conn->LinkLost());
+    EXPECT_EQ(conn->Errors().NativeError(), native::CommunicationLink) << errorsOf(*conn);
+
+    // Ended between actions with the server still away: the first statement says the link went.
+    ado::beginAction();
+    ASSERT_TRUE(conn->Execute("SELECT 1")) << errorsOf(*conn);
+    {
+        const testsupport::ServerAway away(db);
+        const quint64 failures = ado::serverFailures();
+        EXPECT_FALSE(conn->Execute("INSERT INTO kept VALUES (3)"));
+        EXPECT_TRUE(conn->LinkLost());
+        EXPECT_EQ(conn->Errors().NativeError(), native::CommunicationLink) << errorsOf(*conn);
+        EXPECT_TRUE(ado::namesLostLink(conn->Errors().Description())) << errorsOf(*conn);
+        EXPECT_NE(ado::serverFailures(), failures);
+    }
+    EXPECT_TRUE(conn->Execute("SELECT 1")) << errorsOf(*conn);
+    EXPECT_EQ(db.scalar("SELECT count(*) FROM kept"), "1");
 }
 
 // A commit asks the server once, with what a lost answer needs to be asked after; one the server

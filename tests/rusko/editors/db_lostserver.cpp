@@ -167,8 +167,7 @@ TEST_F(LostServer, AFormPickedInTheTreeThatCannotBeReadLeavesTheTreeOnTheFormSho
     };
     press(QStringLiteral("J1"));
     ASSERT_EQ(OpenEditors().size(), 1);
-    testsupport::endSessions(db);
-    ado::beginAction();
+    const testsupport::ServerAway away(db);
     press(QStringLiteral("J2"));
     ASSERT_EQ(boxes.shown().size(), 1u);
     EXPECT_TRUE(boxes.shown().front().text.contains(QStringLiteral("was lost")))

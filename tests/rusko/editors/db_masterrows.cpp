@@ -128,23 +128,19 @@ TEST_F(MasterRowsTest, ARowLeftWhileTheConnectionIsLostKeepsItsTypingForTheNextT
     const auto remarks = [this] {
         return count("SELECT count(*) FROM masterfrequency WHERE id = 14 AND remarks = 'Spare'");
     };
-    // The server ends the program's session, unknown to the program until it next writes.
-    const QString others =
-        "FROM pg_stat_activity WHERE datname = current_database() AND pid <> pg_backend_pid()";
-    db.exec("SELECT pg_terminate_backend(pid) " + others);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return count("SELECT count(*) " + others) == 0; }, 5000));
-
     testsupport::TestDialogScript boxes;
-    boxes.answer(forms::Answer::OK);
-    ado::beginAction();
-    testsupport::pressKey(Qt::Key_Down);
-    ASSERT_EQ(boxes.shown().size(), 1u);
-    EXPECT_TRUE(boxes.last().text.contains("was lost")) << boxes.last().text.toStdString();
-    EXPECT_EQ(g->row(), 0) << "the row stays for the next try";
-    EXPECT_EQ(g->cellText(0, Remarks), "Spare");
+    {
+        // The server gone, unknown to the program until it next writes.
+        const testsupport::ServerAway away(db);
+        boxes.answer(forms::Answer::OK);
+        testsupport::pressKey(Qt::Key_Down);
+        ASSERT_EQ(boxes.shown().size(), 1u);
+        EXPECT_TRUE(boxes.last().text.contains("was lost")) << boxes.last().text.toStdString();
+        EXPECT_EQ(g->row(), 0) << "the row stays for the next try";
+        EXPECT_EQ(g->cellText(0, Remarks), "Spare");
+    }
     EXPECT_EQ(remarks(), 0);
 
-    ado::beginAction();
     testsupport::pressKey(Qt::Key_Down);
     EXPECT_EQ(boxes.shown().size(), 1u) << boxes.last().text.toStdString();
     EXPECT_TRUE(QTest::qWaitFor([&] { return remarks() == 1; }, 2000));

@@ -267,12 +267,14 @@ TEST_F(SaveTest, AnEntryTypedAsTheServerGoesIsKeptAndStoredOnceItIsBack) {
     };
     for (const auto& g : gestures) {
         // The link open again, then the server gone before the press reaches it.
+        testsupport::takeSessions(db, true);
         ado::beginAction();
         if (gCheckinConnection->LinkLost()) {
             ASSERT_TRUE(gCheckinConnection->Reopen());
         }
         g.from->setFocus();
         testsupport::endSessions(db);
+        testsupport::takeSessions(db, false);
         const size_t shown = script.shown().size();
         script.answer(forms::Answer::OK);
         ASSERT_NO_THROW(g.press());
@@ -286,6 +288,7 @@ TEST_F(SaveTest, AnEntryTypedAsTheServerGoesIsKeptAndStoredOnceItIsBack) {
     }
     EXPECT_TRUE(script.last().text.contains("nothing was saved")) << script.last().text.toStdString();
 
+    testsupport::takeSessions(db, true);
     ado::beginAction();
     QTest::mouseClick(save, Qt::LeftButton);
     EXPECT_EQ(db.scalar("SELECT count(*) FROM resources WHERE requestnumber = 'C-6' AND remarks = 'GATE 4'"),

@@ -248,17 +248,16 @@ TEST_F(LostSave, ATimeLeftByASaveOnAStoppedServerIsStoredOnceItIsBack) {
               "1899-12-30 17:00:00");
 }
 
-// The server's sessions ended (a restart) under the window: the first Save says why, the next
-// stores once.
-TEST_F(LostSave, SaveJustAfterARestartSaysWhyOnceThenStoresOnce) {
+// The server restarted under the window (its sessions ended while the clerk typed): the Save
+// stores once on a new session, saying nothing (it said the link was lost and stored nothing,
+// though nothing of the Save had reached the old session).
+TEST_F(LostSave, SaveJustAfterARestartStoresOnceSayingNothing) {
     QString error;
     ASSERT_TRUE(own.server().stop(&error)) << error.toStdString();
     ASSERT_TRUE(own.server().ensureRunning(&error)) << error.toStdString();
-    expectOneBoxOverTheWindow(pressSave());
-    EXPECT_EQ(stored(), "0");
     const auto boxes = pressSave();
     for (const auto& b : boxes)
-        ADD_FAILURE() << "the second Save said: " << b.text.toStdString();
+        ADD_FAILURE() << "the Save after the restart said: " << b.text.toStdString();
     EXPECT_EQ(stored(), "1");
     EXPECT_EQ(entry->txt_RequestNum->text(), "");
 }

@@ -67,11 +67,7 @@ const std::map<QString, QString> kApart = {
 };
 
 // Offenders the sweep meets that are not mended yet, by window and press, and what they show.
-const std::map<QString, QString> kMet = {
-    {QStringLiteral("frmIndexLists opened on the stopped server: the server back, pick in List1 says: "),
-     QStringLiteral("it reads nothing as it opens: the first pick once the server is back is the first "
-                    "step to meet the session the restart ended, and says so")},
-};
+const std::map<QString, QString> kMet = {};
 
 // The windows opened from the main window's menus, swept alike on a lost and a refusing server.
 using Opener = QWidget* (*)();
@@ -221,6 +217,7 @@ TEST_F(LostSweep, AListBoxPickedAsTheLinkGoesShowsWhatItShowedBefore) {
         const QString before = combo->text();
         const size_t shown = boxes.shown().size();
         copy.endSessions();
+        copy.takeSessions(false);
         testsupport::pickInOpenList(combo, combo->selectedRow() == 0 ? 1 : 0);
         ASSERT_TRUE(QTest::qWaitFor([&] { return boxes.shown().size() > shown; }, 15000));
         QApplication::processEvents();
