@@ -21,6 +21,7 @@
 #include "platform/forms/maskededit.h"
 #include "platform/forms/mdi.h"
 #include "platform/forms/twips.h"
+#include "platform/forms/useraction.h"
 #include "platform/forms/widgets.h"
 #include "platform/vb/value.h"
 
@@ -458,8 +459,16 @@ frmPersonnelFilter::frmPersonnelFilter(QWidget* parent)
         const auto leave = [this, box, b] {
             RunAction(
                 [&] {
-                    if (b.index == 0 && !box->text().trimmed().isEmpty())
-                        box->setText(FormatText(box->text().trimmed(), kFormatRequestNumber));
+                    if (b.index == 0 && !box->text().trimmed().isEmpty()) {
+                        const QString number = FormatText(box->text().trimmed(), kFormatRequestNumber);
+                        box->setText(number);
+                        // Refused in its own box: the press searches nothing, so a server away is
+                        // told at the next press, not in a second box of this one.
+                        if (number.isEmpty()) {
+                            forms::refuseAction(box);
+                            return;
+                        }
+                    }
                     search();
                 },
                 QStringLiteral("frmPersonnelFilter"));

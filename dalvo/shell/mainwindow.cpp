@@ -304,8 +304,9 @@ bool frmMain::eventFilter(QObject* watched, QEvent* event) {
     // whatever is typed on it.
     if (!gConnection->LinkLost()) return !forms::readWaitingFor(area());
     // The press's first step, the box it left checked as the focus moved, met the loss and said
-    // so: the press goes no further, and the link is tried again at the next one, not twice in one.
-    if (forms::failureToldInAction()) return true;
+    // so, or refused what the box held: the press goes no further, and the link is tried again at
+    // the next one, not in a second box of this one.
+    if (forms::failureToldInAction() || forms::failedInAction(widget)) return true;
     DebugLog(QStringLiteral("the connection was lost: the next action opens it again"));
     return !openAgainAfterLoss();
 }

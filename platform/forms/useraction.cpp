@@ -463,6 +463,13 @@ bool failedInAction(const QWidget* control) {
            });
 }
 
+void refuseAction(const QWidget* control) {
+    const QWidget* window = control ? control->window() : nullptr;
+    for (ActionGuard* guard : guards())
+        if (window && guard->m_window && guard->m_window->window() == window)
+            guard->m_failedAction = ado::currentAction();
+}
+
 bool ActionGuard::run(const std::function<void()>& handler, const QString& where) {
     const quint64 action = ado::currentAction();
     if (m_failedAction == action) return true;

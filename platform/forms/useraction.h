@@ -93,6 +93,7 @@ public:
 private:
     friend class ActionWatch;
     friend bool failedInAction(const QWidget* control);
+    friend void refuseAction(const QWidget* control);
     void pressed();
     std::shared_ptr<const WindowState> stateNow() const;
     QPointer<QWidget> m_window;
@@ -106,5 +107,11 @@ private:
 // failure): the window is put back as the action found it, so a pick made later in the same
 // action (in a list opened as its box was answered) is undone with it.
 bool failedInAction(const QWidget* control);
+
+// A check of a handler's own (one that needs no server) refused the action under way and said why
+// in its own box: the action fails on the window `control` is in as one that met a failure does, so
+// nothing further of it runs or reads there and no second box follows the first in one press. What
+// the check left stays: it is what its box said.
+void refuseAction(const QWidget* control);
 
 } // namespace forms

@@ -829,4 +829,62 @@ TEST_F(LostPicks, AClickThatLeavesASearchBoxOnAStoppedServerSaysWhyOnce) {
     EXPECT_EQ(request->text(), "7");
 }
 
+// Personnel Search with the server stopped: letters typed after the category in Request# and the
+// box left by Tab, by Enter or by a click in the list. One box for the press: the number refused
+// and the box emptied, nothing searched, the list as it was (the lost link was told in a second box
+// of the same press); or, where the program knows the link lost already and Enter tries it first,
+// the lost link alone with the number kept as typed.
+TEST_F(LostPicks, ARequestNumberLeftOnAStoppedServerIsToldInOneBox) {
+    QWidget* w = open("Filter", 0);
+    ASSERT_NE(w, nullptr);
+    auto* request = child<forms::MaskedEdit>(w, "mskPersonnel(0)");
+    auto* grid = child<QWidget>(w, "dbgPersonnel");
+    const auto tab = [] { testsupport::pressKey(Qt::Key_Tab); };
+    const auto enter = [] { testsupport::pressKey(Qt::Key_Return); };
+    const auto click = [grid] { testsupport::clickAt(grid); };
+    const char* const refused = "Characters entered after the hypen must be a number or a decimal.";
+    const char* const lost = "the server EMBERS\\CORVANE was lost";
+    const struct {
+        const char* leftBy;
+        std::function<void()> leave;
+        bool knownLost;
+        const char* told;
+    } cases[] = {
+        {"Tab", tab, false, refused},
+        {"Enter", enter, false, refused},
+        {"a click", click, false, refused},
+        {"Tab, known lost", tab, true, refused},
+        {"Enter, known lost", enter, true, lost},
+        // The click's focus moves first: the box left refuses, and the press goes no further.
+        {"a click, known lost", click, true, refused},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.leftBy);
+        // Into the box and searched while the server is there, the connection open again.
+        startServer();
+        testsupport::clickAt(request);
+        testsupport::pressKey(Qt::Key_Return);
+        QTest::qWait(100);
+        told.clear();
+        const QStringList shown = testsupport::shownState(w);
+        stopServer();
+        if (c.knownLost) {
+            testsupport::pressKey(Qt::Key_Return);
+            QTest::qWait(100);
+            expectToldOnce("lost");
+        }
+        testsupport::typeKeys("CAB");
+        const QStringList typed = testsupport::shownState(w);
+        c.leave();
+        QTest::qWait(200);
+        QApplication::processEvents();
+        expectToldOnce(c.told);
+        const bool wasRefused = c.told == refused;
+        EXPECT_EQ(request->text(), wasRefused ? "" : "CAB");
+        const QStringList& expected = wasRefused ? shown : typed;
+        EXPECT_EQ(testsupport::shownState(w), expected)
+            << testsupport::shownChanges(expected, testsupport::shownState(w)).toStdString();
+    }
+}
+
 } // namespace
