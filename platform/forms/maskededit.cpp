@@ -404,7 +404,9 @@ void MaskedEdit::focusInEvent(QFocusEvent* e) {
     m_selectPending = m_selectAllOnEntry;
     if (m_selectAllOnEntry)
         QTimer::singleShot(0, this, [this] {
-            if (m_selectPending) selectAll();
+            // Not once the focus has gone on (a window opening on another page): a box without
+            // the focus would show its selection beside the one that has it.
+            if (m_selectPending && window()->focusWidget() == this) selectAll();
             m_selectPending = false;
         });
 }

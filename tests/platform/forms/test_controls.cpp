@@ -194,6 +194,27 @@ TEST(MaskedEdit, SelectsAllOnEntryWhenAsked) {
     EXPECT_EQ(box->selectedText(), "08:00");
 }
 
+// A window that opens on another page moves the focus on before the first box's entry is done:
+// only the box that has the focus shows its text selected (every box it passed through did).
+TEST(MaskedEdit, OnlyTheBoxWithTheFocusSelectsOnEntry) {
+    QWidget form;
+    auto* first = new MaskedEdit(&form);
+    auto* passed = new MaskedEdit(&form);
+    auto* last = new MaskedEdit(&form);
+    for (MaskedEdit* box : {first, passed, last}) {
+        box->setSelectAllOnEntry(true);
+        box->setText("ALDER");
+    }
+    formstest::showActive(&form);
+    first->setFocus();
+    passed->setFocus();
+    last->setFocus();
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(first->hasSelectedText());
+    EXPECT_FALSE(passed->hasSelectedText());
+    EXPECT_EQ(last->selectedText(), "ALDER");
+}
+
 // Tabbed into, then away to another window and back (the window system may do as much while a
 // list closes): typing still starts at the box's first place, and replaces a filled box's text.
 TEST(MaskedEdit, TypingAfterTheWindowWasLeftAndEnteredAgainFillsTheBox) {
