@@ -597,7 +597,8 @@ bool SaveResource(const QString& mode) {
         f->txt_NumPersonnel->selectAll();
         return false;
     }
-    if (f->grd_quals->hasPendingChanges()) f->CommitQuals();
+    // A qualification row refused stays for the clerk to correct: the save would drop it unsaid.
+    if (f->grd_quals->hasPendingChanges() && !f->CommitQuals()) return false;
     if (f->AccountingID == 0) SetDefaultAccountingCode();
     const bool inc = !f->isDispatch();
     const bool person = f->chkPerson->isChecked();
@@ -779,12 +780,8 @@ void frmDataEntry::cmd_close_Click(int index) {
         if (!selected.isEmpty()) view->grd_tableview->selectBookmark(selected.front(), false);
     };
     auto selectedLeft = [view] { return view && !view->grd_tableview->selectedBookmarks().isEmpty(); };
-    auto unloadWindow = [this] {
-        if (Unload()) {
-            hide();
-            deleteLater();
-        }
-    };
+    // As the title bar's close: a grid's row not yet written is written, or asked about, first.
+    auto unloadWindow = [this] { close(); };
     switch (index) {
     case 0:
         ClearDataEntryForm();

@@ -163,12 +163,13 @@ bool Grid::runOwedSteps() {
         const bool checked = runRowStep([&] { Q_EMIT beforeColUpdate(u); });
         g_active = outer;
         if (!checked) return false;
-        m_checksOwed.erase(column);
         if (u.cancel) {
-            // Refused by its check: the row stays for the user to correct.
+            // Refused by its check: the row stays for the user to correct, and the cell is checked
+            // again at the next write until it is.
             m_refused = true;
             return false;
         }
+        m_checksOwed.erase(column);
         m_pending[column] = u.newValue;
         Q_EMIT afterColUpdate(column);
     }

@@ -1,12 +1,14 @@
 // The entry window's Save on a server of the test's own, over the maximised main window, each box
 // answered by Enter on the test's own X display: pressed while the server is stopped, again and
 // again, then once it is back; and a save whose commit the server confirmed just before the link
-// went; and the Incidents window's Save of a code typed as the server goes.
+// went; a stored crew's edit and a qualification typed as the server goes; and the Incidents
+// window's Save of a code typed as the server goes.
 
 #include "tests/corvane/privateserver.h"
 #include "tests/tovan/frame/framedb.h"
 
 #include "platform/ado/connection.h"
+#include "platform/forms/datacontrol.h"
 #include "platform/forms/grid.h"
 #include "platform/forms/lists.h"
 #include "tests/support/userkeys.h"
@@ -31,6 +33,21 @@
 using namespace tovan;
 
 namespace {
+
+// What the row shows: its open editor's text, else the cell's.
+QString shown(forms::Grid* grid, int row, int column) {
+    const QModelIndex cell = grid->model()->index(row, column);
+    if (auto* editor = qobject_cast<QLineEdit*>(grid->indexWidget(cell)); editor && editor->isVisible())
+        return editor->text();
+    return cell.data().toString();
+}
+
+// A click into a cell of the grid, as a user points at it.
+void clickCell(forms::Grid* grid, int row, int column) {
+    const QRect cell = grid->visualRect(grid->model()->index(row, column));
+    ASSERT_TRUE(cell.isValid());
+    testsupport::clickAt(grid->viewport(), cell.center());
+}
 
 // A box as it opened: what it said, its icon and the window it opened over.
 struct Box {
@@ -180,6 +197,34 @@ protected:
             boxes.push_back({seen.texts[i], seen.icons[i], seen.owners[i]});
         return boxes;
     }
+    // The new resource's window closed unsaved, and the crew of the set-up opened by Edit, Edit
+    // Resource, as a clerk opens it.
+    void editSmithCrew() {
+        if (entry) {
+            entry->changes.clean();
+            entry->close();
+        }
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QString error;
+        ASSERT_TRUE(own.server().execute(
+            "embers", "UPDATE resources SET configuration = 'S' WHERE resourceid = 101", &error))
+            << error.toStdString();
+        frmTableView* view = OpenTableView();
+        ASSERT_NE(view, nullptr);
+        view->dat_tableview->refresh();
+        forms::Grid* grid = view->grd_tableview;
+        int row = -1;
+        for (int r = 0; r < grid->rowCount() && row < 0; ++r)
+            if (grid->cellText(r, 0) == "C-2" || grid->cellText(r, 1) == "C-2") row = r;
+        ASSERT_GE(row, 0);
+        grid->setRow(row);
+        grid->selectBookmark(grid->rowBookmark(row));
+        testsupport::clickMenu(MainForm()->menuBar(), {"Edit", "Edit Resource"});
+        entry = gEntryForm;
+        ASSERT_NE(entry, nullptr);
+        ASSERT_TRUE(QTest::qWaitForWindowActive(entry));
+        ASSERT_EQ(entry->txt_IncidentName->text(), "Bear Ridge");
+    }
     // One box, a warning over the entry window, the window still in front with its typing.
     void expectOneBoxOverTheWindow(const std::vector<Box>& boxes) {
         std::string said;
@@ -290,6 +335,130 @@ TEST_F(LostSave, ALinkLostAfterTheCommitSaysTheResourceWasStoredAndASecondSaveSt
     EXPECT_EQ(scalar("SELECT remarks FROM resources WHERE requestnumber = 'C-6'"), "GATE 4 NORTH");
 }
 
+// The crew opened by Edit, Edit Resource and a remark typed; Save pressed again and again while
+// the server is stopped, then once it is back: the remark is stored once, and the window shows the
+// resource as stored, its incident named and Save still offered.
+TEST_F(LostSave, AnEditSavedWhileTheServerIsStoppedThenOnceItIsBackKeepsItsIncidentAndSave) {
+    editSmithCrew();
+    ASSERT_FALSE(HasFatalFailure());
+    testsupport::clickAt(entry->txt_Remarks);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return entry->txt_Remarks->hasFocus(); }, 2000));
+    testsupport::typeKeys("GATE 9");
+    QString error;
+    ASSERT_TRUE(own.server().stop(&error)) << error.toStdString();
+    for (int press = 1; press <= 3; ++press) {
+        SCOPED_TRACE(press);
+        const auto boxes = pressSave();
+        ASSERT_EQ(boxes.size(), 1u);
+        EXPECT_TRUE(ado::namesLostLink(boxes[0].text)) << boxes[0].text.toStdString();
+        EXPECT_EQ(entry->txt_Remarks->text(), "GATE 9");
+        EXPECT_EQ(entry->txt_IncidentName->text(), "Bear Ridge");
+        EXPECT_TRUE(entry->cmd_close[1]->isEnabled());
+    }
+    ASSERT_TRUE(own.server().ensureRunning(&error)) << error.toStdString();
+    const auto boxes = pressSave();
+    for (const auto& b : boxes)
+        ADD_FAILURE() << "the server back, Save said: " << b.text.toStdString();
+    EXPECT_EQ(scalar("SELECT coalesce(remarks, '') FROM resources WHERE resourceid = 101"), "GATE 9");
+    EXPECT_EQ(scalar("SELECT count(*) FROM resources"), "1");
+    EXPECT_EQ(entry->txt_IncidentName->text(), "Bear Ridge");
+    EXPECT_EQ(entry->txt_Remarks->text(), "GATE 9");
+    EXPECT_TRUE(entry->cmd_close[1]->isEnabled());
+}
+
+// A qualification typed into the crew's new row as the server goes, then the server back: the
+// row is written, or its refusal stops the Save and the close asks, never dropped unsaid. A code
+// typed while the server is stopped is checked once it is back; one its check refuses is stored by
+// no Save.
+TEST_F(LostSave, AQualificationTypedAsTheServerGoesIsStoredOrAskedForNeverDroppedUnsaid) {
+    enum class Road { Save, Close };
+    struct Press {
+        Road road;
+        QStringList said;
+    };
+    const QStringList refused{"Invalid Kind Code"};
+    const struct {
+        const char* name;
+        bool typedWhileStopped; // else typed, then the server stopped and Save pressed
+        const char* typed;
+        std::vector<Press> presses; // once the server is back
+        const char* stored;
+        bool windowStays;
+    } cases[] = {
+        {"written at Save as the server goes, then Close", false, "HC2", {{Road::Close, {}}}, "HC2", false},
+        {"typed while stopped, then Save twice",
+         true,
+         "XYZ",
+         {{Road::Save, refused}, {Road::Save, refused}},
+         "",
+         true},
+        // The click that leaves the refused cell may be taken by its box: Close is pressed again.
+        {"typed while stopped, then Close", true, "XYZ", {{Road::Close, {}}, {Road::Close, {}}}, "", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(own.server().execute("embers", "DELETE FROM quals", nullptr));
+        editSmithCrew();
+        ASSERT_FALSE(HasFatalFailure());
+        forms::Grid* quals = entry->grd_quals;
+        ASSERT_EQ(quals->rowCount(), 0);
+        QString error;
+        QStringList lost;
+        {
+            testsupport::AnswerBoxes answer({"Enter", Qt::Key_Return});
+            clickCell(quals, 0, 0);
+            ASSERT_TRUE(
+                QTest::qWaitFor([&] { return quals->isAncestorOf(QApplication::focusWidget()); }, 2000))
+                << testsupport::focusName();
+            // Stopped once the cell has the keyboard: leaving the box before would meet the loss first.
+            if (c.typedWhileStopped) {
+                ASSERT_TRUE(own.server().stop(&error)) << error.toStdString();
+            }
+            testsupport::typeKeys(c.typed);
+            testsupport::pressKey(Qt::Key_Tab);
+            QApplication::processEvents();
+            if (!c.typedWhileStopped) {
+                ASSERT_TRUE(own.server().stop(&error)) << error.toStdString();
+                testsupport::clickAt(entry->cmd_close[1]);
+                QApplication::processEvents();
+            }
+            lost = answer.texts;
+        }
+        ASSERT_FALSE(lost.isEmpty());
+        for (const QString& text : lost)
+            EXPECT_TRUE(ado::namesLostLink(text)) << text.toStdString();
+        EXPECT_EQ(shown(quals, 0, 0), c.typed);
+        ASSERT_TRUE(own.server().ensureRunning(&error)) << error.toStdString();
+        QStringList all;
+        for (const Press& press : c.presses) {
+            if (entry.isNull() || !entry->isVisible()) break;
+            testsupport::AnswerBoxes answer({"Enter", Qt::Key_Return});
+            testsupport::clickAt(entry->cmd_close[press.road == Road::Save ? 1 : 2]);
+            QApplication::processEvents();
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            all << answer.texts;
+            if (c.windowStays) {
+                // The refusal, told as the click leaves the cell and again by Save in one press.
+                EXPECT_FALSE(answer.texts.isEmpty());
+                for (const QString& text : answer.texts)
+                    EXPECT_TRUE(press.said.contains(text)) << text.toStdString();
+            }
+            EXPECT_EQ(scalar("SELECT coalesce(string_agg(kindcode, ','), '') FROM quals"), c.stored);
+        }
+        EXPECT_EQ(!entry.isNull() && entry->isVisible(), c.windowStays);
+        // A refused row is dropped only when the clerk says so.
+        if (!c.windowStays && c.typedWhileStopped) {
+            EXPECT_TRUE(all.contains("The row could not be saved. Close anyway and lose its changes?"))
+                << all.join(" | ").toStdString();
+        }
+        if (entry.isNull() || !entry->isVisible()) continue;
+        // The refused row stays for the clerk to correct.
+        EXPECT_EQ(shown(quals, 0, 0), c.typed);
+        EXPECT_TRUE(quals->hasPendingChanges());
+        quals->cancelUpdate();
+    }
+}
+
 } // namespace
 
 namespace {
@@ -325,19 +494,6 @@ protected:
         return testsupport::scalarOn(
             own.server().adminConnInfo("embers"),
             "SELECT coalesce(string_agg(accountingcode, ','), '') FROM accountingcodes");
-    }
-    // What the row shows: its open editor's text, else the cell's.
-    static QString shown(forms::Grid* grid, int row, int column) {
-        const QModelIndex cell = grid->model()->index(row, column);
-        if (auto* editor = qobject_cast<QLineEdit*>(grid->indexWidget(cell)); editor && editor->isVisible())
-            return editor->text();
-        return cell.data().toString();
-    }
-    // A click into a cell of the grid, as a user points at it.
-    static void clickCell(forms::Grid* grid, int row, int column) {
-        const QRect cell = grid->visualRect(grid->model()->index(row, column));
-        ASSERT_TRUE(cell.isValid());
-        testsupport::clickAt(grid->viewport(), cell.center());
     }
     QStringList pressSave(const testsupport::BoxAnswer& how) {
         testsupport::AnswerBoxes answer(how);
