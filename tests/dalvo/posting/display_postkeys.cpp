@@ -338,13 +338,7 @@ TEST_P(PostKeys, ClosingWithAPostingTypedAsksOnceHoweverItCloses) {
             pressKey(Qt::Key_Tab);
             ASSERT_EQ(focus(), post->cboTime[1]) << focusName();
             typeKeys("1600");
-            QStringList asked;
-            {
-                testsupport::AnswerBoxes boxes(a.answer);
-                road.close(main);
-                QTest::qWait(300);
-                asked = boxes.texts;
-            }
+            const QStringList asked = dalvo::test::askedOnClose([&] { road.close(main); }, a.answer);
             EXPECT_EQ(asked, QStringList{"Do you want to save the changes you made before closing?"});
             QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
             EXPECT_EQ(post.isNull(), a.closes);
@@ -354,10 +348,10 @@ TEST_P(PostKeys, ClosingWithAPostingTypedAsksOnceHoweverItCloses) {
                 EXPECT_EQ(post->mskPost[0]->text(), "06/05/2024");
                 EXPECT_EQ(post->cboTime[1]->currentText(), "1600");
                 // Asked again, No this time.
-                testsupport::AnswerBoxes no({"No", Qt::Key_unknown, "No"});
-                main.CloseChildForms();
-                QTest::qWait(300);
-                EXPECT_EQ(no.texts.size(), 1);
+                EXPECT_EQ(
+                    dalvo::test::askedOnClose([&] { main.CloseChildForms(); }, {"No", Qt::Key_unknown, "No"})
+                        .size(),
+                    1);
                 QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
                 EXPECT_TRUE(post.isNull());
             }

@@ -6,6 +6,8 @@
 #include "tests/support/userkeys.h"
 
 #include <QMenuBar>
+#include <QStringList>
+#include <QTest>
 
 #include <functional>
 
@@ -44,5 +46,14 @@ inline const CloseAnswer kCloseAnswers[] = {
     {{"No", Qt::Key_unknown, "No"}, true, false},
     {{"Yes", Qt::Key_unknown, "Yes"}, true, true},
 };
+
+// The texts of the boxes a close asks, each answered as given: they come inside the close or
+// just after it, so a moment is left for one that would come late (or, wrongly, at all).
+inline QStringList askedOnClose(const std::function<void()>& close, const testsupport::BoxAnswer& answer) {
+    testsupport::AnswerBoxes boxes(answer);
+    close();
+    QTest::qWait(300);
+    return boxes.texts;
+}
 
 } // namespace dalvo::test

@@ -151,13 +151,7 @@ TEST_P(OpenKeys, ClosingContractsWithAContractorTypedAsksOnceHoweverItCloses) {
             testsupport::typeKeys("SMOKEY LLC");
             testsupport::clickAt(number);
             testsupport::typeKeys("333333333");
-            QStringList asked;
-            {
-                testsupport::AnswerBoxes boxes(a.answer);
-                road.close(main);
-                QTest::qWait(300);
-                asked = boxes.texts;
-            }
+            const QStringList asked = dalvo::test::askedOnClose([&] { road.close(main); }, a.answer);
             EXPECT_EQ(asked, QStringList{"Do you want to save the changes you made before closing?"});
             QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
             EXPECT_EQ(screen.isNull(), a.closes);
@@ -166,10 +160,10 @@ TEST_P(OpenKeys, ClosingContractsWithAContractorTypedAsksOnceHoweverItCloses) {
                 EXPECT_EQ(
                     forms::arrayMember<forms::MaskedEdit>(screen, QStringLiteral("mskContractor"), 0)->text(),
                     "SMOKEY LLC");
-                testsupport::AnswerBoxes no({"No", Qt::Key_unknown, "No"});
-                main.CloseChildForms();
-                QTest::qWait(300);
-                EXPECT_EQ(no.texts.size(), 1);
+                EXPECT_EQ(
+                    dalvo::test::askedOnClose([&] { main.CloseChildForms(); }, {"No", Qt::Key_unknown, "No"})
+                        .size(),
+                    1);
                 QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
             }
         }
@@ -188,10 +182,9 @@ TEST_P(OpenKeys, ClosingContractsWithAContractorTypedAsksOnceHoweverItCloses) {
     testsupport::pickFromOpenList(contractor, QStringLiteral("SMOKEY LLC"));
     EXPECT_EQ(forms::arrayMember<forms::MaskedEdit>(screen, QStringLiteral("mskContractor"), 6)->text(),
               "SMOKEY LLC");
-    testsupport::AnswerBoxes boxes({"Escape", Qt::Key_Escape});
-    pressKey(Qt::Key_F4, Qt::ControlModifier);
-    QTest::qWait(300);
-    EXPECT_TRUE(boxes.texts.isEmpty()) << boxes.texts.join(" / ").toStdString();
+    const QStringList asked = dalvo::test::askedOnClose([] { pressKey(Qt::Key_F4, Qt::ControlModifier); },
+                                                        {"Escape", Qt::Key_Escape});
+    EXPECT_TRUE(asked.isEmpty()) << asked.join(" / ").toStdString();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(screen.isNull());
 }
