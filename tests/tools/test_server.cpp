@@ -37,6 +37,38 @@ ToolRun tool(const QStringList& arguments, const QByteArray& input) {
     return {p.exitCode(), QString::fromUtf8(p.readAllStandardOutput() + p.readAllStandardError())};
 }
 
+// A private server of the test's own, in a folder of its own, that the tool runs on: the run's
+// shared one is never stopped under the other tests. Made away at the end.
+struct OwnToolCluster {
+    OwnToolCluster() {
+        // The server's account (root runs it as postgres) passes through to its folder.
+        QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner |
+                                              QFile::ExeGroup | QFile::ExeOther);
+        env.insert(QStringLiteral("CORVANE_CLUSTER_DIR"), data);
+        env.insert(QStringLiteral("CORVANE_CLUSTER_CREDENTIALS"), credentials);
+        env.insert(QStringLiteral("CORVANE_DATABASE_DIR"), dir.filePath(QStringLiteral("Database")));
+    }
+    ~OwnToolCluster() { server::LocalServer({data, credentials, true}).destroy(); }
+    // The tool started on this server, its output and errors in one channel.
+    std::unique_ptr<QProcess> start(const QStringList& arguments) const {
+        auto p = std::make_unique<QProcess>();
+        p->setProcessEnvironment(env);
+        p->setProcessChannelMode(QProcess::MergedChannels);
+        p->start(qEnvironmentVariable("CORVANE_SERVER_TOOL"), arguments);
+        return p;
+    }
+    static ToolRun finished(QProcess& p) {
+        p.waitForFinished(180000);
+        return {p.exitCode(), QString::fromUtf8(p.readAll())};
+    }
+    ToolRun run(const QStringList& arguments) const { return finished(*start(arguments)); }
+
+    QTemporaryDir dir{QStringLiteral("/tmp/cvs-XXXXXX")};
+    QString data = dir.filePath(QStringLiteral("data"));
+    QString credentials = dir.filePath(QStringLiteral("server.ini"));
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+};
+
 } // namespace
 
 TEST(ServerTool, SetPasswordReadsItFromStandardInput) {
@@ -95,25 +127,8 @@ TEST(ServerTool, SetPasswordReadsItFromStandardInput) {
 // Every verb on the private server says what it did to which server: a stop that names nothing
 // left a user wondering, and a start by scripts/run came without a word.
 TEST(ServerTool, StartAndStopSayWhatTheyDidToWhichServer) {
-    QTemporaryDir dir(QStringLiteral("/tmp/cvs-XXXXXX"));
-    // The server's account (root runs it as postgres) passes through to its folder.
-    QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner |
-                                          QFile::ExeGroup | QFile::ExeOther);
-    const QString data = dir.filePath(QStringLiteral("data"));
-    const QString credentials = dir.filePath(QStringLiteral("server.ini"));
-    // A cluster of its own: the run's shared one is never stopped under the other tests.
-    QProcessEnvironment own = QProcessEnvironment::systemEnvironment();
-    own.insert(QStringLiteral("CORVANE_CLUSTER_DIR"), data);
-    own.insert(QStringLiteral("CORVANE_CLUSTER_CREDENTIALS"), credentials);
-    own.insert(QStringLiteral("CORVANE_DATABASE_DIR"), dir.filePath(QStringLiteral("Database")));
-    const auto run = [&](const QStringList& arguments) {
-        QProcess p;
-        p.setProcessEnvironment(own);
-        p.setProcessChannelMode(QProcess::MergedChannels);
-        p.start(qEnvironmentVariable("CORVANE_SERVER_TOOL"), arguments);
-        p.waitForFinished(180000);
-        return ToolRun{p.exitCode(), QString::fromUtf8(p.readAll())};
-    };
+    const OwnToolCluster own;
+    const QString& data = own.data;
     const QString name = server::LocalServer::instanceName();
     const QString started =
         QStringLiteral("Started the private database server %1 (%2); corvane-server stop ends it.\n")
@@ -136,43 +151,26 @@ TEST(ServerTool, StartAndStopSayWhatTheyDidToWhichServer) {
     };
     for (const auto& step : steps) {
         SCOPED_TRACE(step.arguments.join(' ').toStdString());
-        const ToolRun r = run(step.arguments);
+        const ToolRun r = own.run(step.arguments);
         EXPECT_EQ(r.exitCode, 0) << r.output.toStdString();
         EXPECT_EQ(r.output, step.says);
     }
-    server::LocalServer({data, credentials, true}).destroy();
 }
 
 // Two programs started at once through scripts/run each start the server: one server comes up,
 // both go on with it, and only the one that started it says so. Its folder gone under its kept
 // credentials, a start says so and what to do, and makes nothing in its place.
 TEST(ServerTool, StartsAtOnceGiveOneServerAndAFolderGoneIsNotMadeAgain) {
-    QTemporaryDir dir(QStringLiteral("/tmp/cvs-XXXXXX"));
-    QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner |
-                                          QFile::ExeGroup | QFile::ExeOther);
-    const QString data = dir.filePath(QStringLiteral("data"));
-    const QString credentials = dir.filePath(QStringLiteral("server.ini"));
-    QProcessEnvironment own = QProcessEnvironment::systemEnvironment();
-    own.insert(QStringLiteral("CORVANE_CLUSTER_DIR"), data);
-    own.insert(QStringLiteral("CORVANE_CLUSTER_CREDENTIALS"), credentials);
-    own.insert(QStringLiteral("CORVANE_DATABASE_DIR"), dir.filePath(QStringLiteral("Database")));
-    struct Cleanup {
-        QString data, credentials;
-        ~Cleanup() { server::LocalServer({data, credentials, true}).destroy(); }
-    } cleanup{data, credentials};
+    const OwnToolCluster own;
+    const QString& data = own.data;
+    const QString& credentials = own.credentials;
     const auto startAtOnce = [&](int count) {
         std::vector<std::unique_ptr<QProcess>> starts;
-        for (int i = 0; i < count; ++i) {
-            starts.push_back(std::make_unique<QProcess>());
-            starts.back()->setProcessEnvironment(own);
-            starts.back()->setProcessChannelMode(QProcess::MergedChannels);
-            starts.back()->start(qEnvironmentVariable("CORVANE_SERVER_TOOL"), {QStringLiteral("start")});
-        }
+        for (int i = 0; i < count; ++i)
+            starts.push_back(own.start({QStringLiteral("start")}));
         std::vector<ToolRun> runs;
-        for (auto& p : starts) {
-            p->waitForFinished(180000);
-            runs.push_back({p->exitCode(), QString::fromUtf8(p->readAll())});
-        }
+        for (auto& p : starts)
+            runs.push_back(OwnToolCluster::finished(*p));
         return runs;
     };
     const QString started = QStringLiteral("Started the private database server");
