@@ -47,6 +47,13 @@ protected:
         corvane::Security().CloseDBConn();
     }
     void TearDown() override { corvane::Security().CloseDBConn(); }
+    // Opens the program's connection as time recording does, on the local instance's database.
+    bool openAsDalvo(corvane::Security& security) {
+        QString server = "(local)", database = "only";
+        return !security
+                    .dbConnStrMSDE("Dalvo", dir.filePath("dalvo.ini"), server, database, false, "", "", "")
+                    .isEmpty();
+    }
 
     static inline testsupport::OwnLocalInstance* instance = nullptr;
     static inline bool made = false;
@@ -95,11 +102,8 @@ TEST_F(LocalStart, TheLibraryStartsTheLocalInstanceWhenItIsDown) {
     testsupport::TestDialogScript script;
     WaitBoxWatch watch;
     corvane::Security security;
-    QString server = "(local)", database = "only";
     testing::internal::CaptureStderr();
-    EXPECT_FALSE(
-        security.dbConnStrMSDE("Dalvo", dir.filePath("dalvo.ini"), server, database, false, "", "", "")
-            .isEmpty());
+    EXPECT_TRUE(openAsDalvo(security));
     // A user who stopped it learns in the terminal why it runs again.
     const std::string said = testing::internal::GetCapturedStderr();
     EXPECT_NE(said.find(QString(QCoreApplication::applicationName() + ": " +
@@ -151,10 +155,7 @@ TEST_F(LocalStart, AFirstStartPreselectsTheLocalInstanceAndItsOnlySuiteDatabase)
 TEST_F(LocalStart, TheNextActionStartsTheLostLocalInstanceAndOpensTheConnectionAgain) {
     testsupport::TestDialogScript script;
     corvane::Security security;
-    QString server = "(local)", database = "only";
-    ASSERT_FALSE(
-        security.dbConnStrMSDE("Dalvo", dir.filePath("dalvo.ini"), server, database, false, "", "", "")
-            .isEmpty());
+    ASSERT_TRUE(openAsDalvo(security));
     const ado::ConnectionPtr connection = security.dbConn();
     QString error;
     ASSERT_TRUE(server::LocalServer().stop(&error)) << error.toStdString();
@@ -189,10 +190,7 @@ TEST_F(LocalStart, TheNextActionStartsTheLostLocalInstanceAndOpensTheConnectionA
 TEST_F(LocalStart, AFolderGoneUnderARunningProgramIsToldAndNotMadeAgain) {
     testsupport::TestDialogScript script;
     corvane::Security security;
-    QString server = "(local)", database = "only";
-    ASSERT_FALSE(
-        security.dbConnStrMSDE("Dalvo", dir.filePath("dalvo.ini"), server, database, false, "", "", "")
-            .isEmpty());
+    ASSERT_TRUE(openAsDalvo(security));
     const ado::ConnectionPtr connection = security.dbConn();
     server::LocalServer local;
     const QString folder = local.options().clusterDir;
