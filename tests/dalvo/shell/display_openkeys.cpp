@@ -133,16 +133,20 @@ TEST_P(OpenKeys, ClosingContractsWithAContractorTypedAsksOnceHoweverItCloses) {
     const auto stored = [this] {
         return scalar("SELECT COUNT(*) FROM Contractor WHERE ContractorName = 'SMOKEY LLC'").toInt();
     };
+    // The main window shown and active, the Contracts screen opened from it.
+    const auto openContracts = [](frmMain& main) -> QPointer<QWidget> {
+        main.show();
+        QApplication::setActiveWindow(&main);
+        if (!QTest::qWaitForWindowActive(&main)) return nullptr;
+        main.OpenForm(QStringLiteral("Con"), true, 0);
+        return FindLoadedForm(QStringLiteral("frmContracts"));
+    };
     for (const auto& road : dalvo::test::kCloseRoads)
         for (const auto& a : dalvo::test::kCloseAnswers) {
             SCOPED_TRACE(std::string(road.name) + ", " + a.answer.name);
             exec("DELETE FROM Contractor");
             frmMain main;
-            main.show();
-            QApplication::setActiveWindow(&main);
-            ASSERT_TRUE(QTest::qWaitForWindowActive(&main));
-            main.OpenForm(QStringLiteral("Con"), true, 0);
-            QPointer<QWidget> screen = FindLoadedForm(QStringLiteral("frmContracts"));
+            QPointer<QWidget> screen = openContracts(main);
             ASSERT_FALSE(screen.isNull());
             auto* name = forms::arrayMember<QWidget>(screen, QStringLiteral("mskContractor"), 0);
             auto* number = forms::arrayMember<QWidget>(screen, QStringLiteral("mskContractor"), 1);
@@ -171,11 +175,7 @@ TEST_P(OpenKeys, ClosingContractsWithAContractorTypedAsksOnceHoweverItCloses) {
     exec("INSERT INTO Contractor (ContractorID, IncidentID, ContractorName, ContractorNum) VALUES "
          "(7, 1, 'SMOKEY LLC', '33-3333333')");
     frmMain main;
-    main.show();
-    QApplication::setActiveWindow(&main);
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&main));
-    main.OpenForm(QStringLiteral("Con"), true, 0);
-    QPointer<QWidget> screen = FindLoadedForm(QStringLiteral("frmContracts"));
+    QPointer<QWidget> screen = openContracts(main);
     ASSERT_FALSE(screen.isNull());
     auto* contractor = forms::arrayMember<QComboBox>(screen, QStringLiteral("dbcSelect"), 0);
     ASSERT_NE(contractor, nullptr);

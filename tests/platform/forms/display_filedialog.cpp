@@ -65,18 +65,24 @@ TEST(FileDialogOnScreen, DetailColumnsShowTheirTextsWhole) {
 
 namespace {
 
+// The file dialog once it is up and has the keyboard, or null when none comes.
+QFileDialog* fileDialogUp() {
+    QFileDialog* dialog = nullptr;
+    (void)QTest::qWaitFor(
+        [&] {
+            dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+            return dialog && QApplication::activeWindow() == dialog;
+        },
+        5000);
+    return dialog && QApplication::activeWindow() == dialog ? dialog : nullptr;
+}
+
 // Runs a save dialog as a user meets it: once it is up, notes the folder it opened in and answers
 // it, typing the path into its name box and pressing Enter, or with Escape when none is given.
 QString saveAs(const QString& title, const QString& name, const QString& typed, QString* openedIn) {
     QTimer::singleShot(0, [=] {
-        QFileDialog* dialog = nullptr;
-        ASSERT_TRUE(QTest::qWaitFor(
-            [&] {
-                dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
-                return dialog && QApplication::activeWindow() == dialog;
-            },
-            5000))
-            << "the dialog did not open";
+        QFileDialog* dialog = fileDialogUp();
+        ASSERT_NE(dialog, nullptr) << "the dialog did not open";
         *openedIn = dialog->directory().absolutePath();
         if (typed.isEmpty()) {
             QTest::keyClick(dialog->windowHandle(), Qt::Key_Escape);
@@ -142,14 +148,8 @@ TEST(FileDialogOnScreen, ASecondSaveDialogOpensOverTheWindowAsTheFirst) {
     QObject::connect(send, &QPushButton::clicked, [&] {
         for (const char* name : {"EquipDeductions.pdf", "OF286.pdf"}) {
             QTimer::singleShot(0, [&] {
-                QFileDialog* dialog = nullptr;
-                ASSERT_TRUE(QTest::qWaitFor(
-                    [&] {
-                        dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
-                        return dialog && QApplication::activeWindow() == dialog;
-                    },
-                    5000))
-                    << "the dialog did not open";
+                QFileDialog* dialog = fileDialogUp();
+                ASSERT_NE(dialog, nullptr) << "the dialog did not open";
                 owners << dialog->parentWidget();
                 QTest::keyClick(dialog->windowHandle(), Qt::Key_Return);
             });
