@@ -175,10 +175,11 @@ QWidget* commandWindow(QWidget* window) {
     return window;
 }
 
-bool waitsFor(const OpeningReads* reads, const QWidget* readsWindow, const QWidget* control) {
-    return reads && !reads->done() && readsWindow->isVisible() &&
-           (readsWindow == control || readsWindow->isAncestorOf(control) ||
-            control->isAncestorOf(readsWindow));
+bool waitsFor(const OpeningReads* reads, const QWidget* control) {
+    if (!reads || reads->done()) return false;
+    const QWidget* readsWindow = reads->window();
+    return readsWindow->isVisible() && (readsWindow == control || readsWindow->isAncestorOf(control) ||
+                                        control->isAncestorOf(readsWindow));
 }
 
 // The item of an open menu that this press chooses, if any.
@@ -336,7 +337,7 @@ bool readWaitingFor(QWidget* control) {
     if (!control) return true;
     const std::vector<QPointer<OpeningReads>> waiting = waitingReads();
     for (const QPointer<OpeningReads>& reads : waiting) {
-        if (!reads || !waitsFor(reads, reads->window(), control)) continue;
+        if (!reads || !waitsFor(reads, control)) continue;
         // The rest read from the same server: one failure says why for all.
         if (!reads->readAtPress()) return false;
     }
@@ -344,9 +345,9 @@ bool readWaitingFor(QWidget* control) {
 }
 
 bool ReadsWatch::anyWaiting(const QWidget* control) {
-    const std::vector<QPointer<OpeningReads>> waiting = waitingReads();
+    const auto& waiting = waitingReads();
     return std::any_of(waiting.cbegin(), waiting.cend(), [control](const QPointer<OpeningReads>& reads) {
-        return reads && waitsFor(reads, reads->window(), control);
+        return reads && waitsFor(reads, control);
     });
 }
 

@@ -267,12 +267,15 @@ bool LocalServer::runTool(const QStringList& command, QString* error, int timeou
     return true;
 }
 
+QByteArray LocalServer::pingInfo() const {
+    return QStringLiteral("host=%1 port=%2").arg(connValue(m_options.clusterDir)).arg(port()).toUtf8();
+}
+
 bool LocalServer::isRunning() const {
     QFile pid(m_options.clusterDir + QStringLiteral("/postmaster.pid"));
     if (!pid.exists()) return false;
     // A reachable socket is the only proof; a stale pid file after a crash is not.
-    const QByteArray info =
-        QStringLiteral("host=%1 port=%2").arg(connValue(m_options.clusterDir)).arg(port()).toUtf8();
+    const QByteArray info = pingInfo();
     return PQping(info.constData()) == PQPING_OK;
 }
 
@@ -293,8 +296,7 @@ bool LocalServer::waitWhileStopping(QString* error) const {
     // meanwhile: a start then is refused ("another server might be running"). One starting
     // answers once it is up. A live process that does not listen at all is no server coming
     // or going: the checks after this one tell what it is.
-    const QByteArray info =
-        QStringLiteral("host=%1 port=%2").arg(connValue(m_options.clusterDir)).arg(port()).toUtf8();
+    const QByteArray info = pingInfo();
     const QDeadlineTimer deadline(kStopWaitMs);
     QDeadlineTimer silent(kSilentMs);
     for (pid_t process = postmasterProcess(); process > 0; process = postmasterProcess()) {

@@ -109,6 +109,8 @@ private:
     pid_t postmasterProcess() const;
     bool serverInUse() const;
     int port() const;
+    // The connection text a ping of the server's socket takes.
+    QByteArray pingInfo() const;
     bool adoptFormerCredentials();
     Options m_options;
     QStringList m_notices;
