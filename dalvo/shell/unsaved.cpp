@@ -18,8 +18,7 @@ bool MayRebindOverTyping(int pages, const std::function<bool(int page)>& changed
 }
 
 bool MayCloseWithTyping(const EntryPages& pages, const std::function<void(int page)>& save) {
-    return MayCloseWithTyping(
-        pages.count(), [&pages](int page) { return pages.changed(page); }, save);
+    return forms::mayCloseWithTyping(ProgramTitle(), pages, save);
 }
 
 bool MayCloseEntryFrame(const QWidget* frame, const EntryPages& pages, const std::function<void()>& save) {

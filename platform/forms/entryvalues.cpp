@@ -79,6 +79,12 @@ bool mayCloseWithTyping(const QString& title, int pages, const std::function<boo
                          pages, changed, save);
 }
 
+bool mayCloseWithTyping(const QString& title, const EntryPages& pages,
+                        const std::function<void(int page)>& save) {
+    return mayCloseWithTyping(
+        title, pages.count(), [&pages](int page) { return pages.changed(page); }, save);
+}
+
 bool mayRebindOverTyping(const QString& title, int pages, const std::function<bool(int page)>& changed,
                          const std::function<void(int page)>& save) {
     return mayDropTyping(QStringLiteral("Do you want to save the changes you made?"), title, pages, changed,

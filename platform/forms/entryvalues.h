@@ -46,6 +46,9 @@ private:
 // the window and the typing. An empty title shows the application's name.
 bool mayCloseWithTyping(const QString& title, int pages, const std::function<bool(int page)>& changed,
                         const std::function<void(int page)>& save);
+// The same over a window's entry pages.
+bool mayCloseWithTyping(const QString& title, const EntryPages& pages,
+                        const std::function<void(int page)>& save);
 // The same before the window's pages are bound again over the typing: "Do you want to save the
 // changes you made?", No letting the rebind replace the typing.
 bool mayRebindOverTyping(const QString& title, int pages, const std::function<bool(int page)>& changed,

@@ -151,7 +151,6 @@ void frmCheckout::Command1_Click(int index) {
 
 frmCheckout* ShowCheckoutForm(QWidget* opener) {
     if (!opener) opener = QApplication::activeWindow();
-    if (!opener) opener = MainForm();
     auto* dialog = new frmCheckout(MainForm());
     dialog->adjustSize();
     CentreOver(dialog, opener);

@@ -204,7 +204,7 @@ frmDesignReports::frmDesignReports(QWidget* parent)
 }
 
 void frmDesignReports::Form_Load() {
-    CentreOver(this, MainForm());
+    CentreOver(this);
     dat_fields1->setConnection(gCheckinConnection);
     dat_fields2->setConnection(gCheckinConnection);
     dat_listcustomrpts->setConnection(gCheckinConnection);
@@ -474,12 +474,10 @@ void frmDesignReports::closeEvent(QCloseEvent* event) {
         raise();
         activateWindow();
     }
-    if (!forms::mayCloseWithTyping(
-            ProgramTitle(), 1, [this](int) { return m_entry.changed(0); },
-            [this](int) {
-                forms::Hourglass wait;
-                if (save(m_designTab)) m_entry.markAllSaved();
-            })) {
+    if (!forms::mayCloseWithTyping(ProgramTitle(), m_entry, [this](int) {
+            forms::Hourglass wait;
+            if (save(m_designTab)) m_entry.markAllSaved();
+        })) {
         event->ignore();
         return;
     }
@@ -536,7 +534,7 @@ frmReportHelp::frmReportHelp(QWidget* parent)
     auto* close = forms::named(new QPushButton(QStringLiteral("Close"), this), QStringLiteral("cmd_close"));
     connect(close, &QPushButton::clicked, this, &QDialog::accept);
     v->addWidget(close, 0, Qt::AlignRight);
-    CentreOver(this, MainForm());
+    CentreOver(this);
 }
 
 frmDesignReports* DesignReportsForm() {

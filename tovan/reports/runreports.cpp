@@ -262,7 +262,7 @@ void frmRunReports::Form_Load() {
         if (!d->refresh() && gCheckinConnection) tellRun(gCheckinConnection->Errors().Description());
     grd_fields->setRowSource(dat_fields->rows());
     grd_customreports->setRowSource(dat_customreports->rows());
-    CentreOver(this, MainForm());
+    CentreOver(this);
 
     m_family =
         gCheckinSettings.mode == QLatin1String("inc") ? ReportFamily::Incident : ReportFamily::Dispatch;
