@@ -26,6 +26,7 @@
 
 #include <algorithm>
 #include <optional>
+#include <type_traits>
 
 namespace forms {
 
@@ -182,18 +183,23 @@ bool waitsFor(const OpeningReads* reads, const QWidget* control) {
                                         control->isAncestorOf(readsWindow));
 }
 
-// The item of an open menu that this press chooses, if any.
-QAction* chosenItem(QMenu* menu, const QEvent* event) {
+// The command of an open menu, or of the menu bar itself, that this press chooses, if any: one
+// that opens a menu needs no read.
+template <class Menu> QAction* chosenCommand(Menu* menu, const QEvent* event) {
+    constexpr bool inMenu = std::is_same_v<Menu, QMenu>;
     QAction* chosen = nullptr;
     if (event->type() == QEvent::MouseButtonRelease) {
-        const auto* mouse = static_cast<const QMouseEvent*>(event);
-        QAction* at = menu->actionAt(mouse->position().toPoint());
-        if (at && at == menu->activeAction()) chosen = at;
+        chosen = menu->actionAt(static_cast<const QMouseEvent*>(event)->position().toPoint());
+        // A menu's item is chosen only where the press left it highlighted.
+        if (inMenu && chosen != menu->activeAction()) chosen = nullptr;
+    } else if (event->type() == QEvent::Shortcut) {
+        chosen = actionForLetter(menu, static_cast<const QShortcutEvent*>(event)->key());
     } else if (event->type() == QEvent::KeyPress) {
         const auto* key = static_cast<const QKeyEvent*>(event);
         if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
             chosen = menu->activeAction();
-        } else if (!key->text().isEmpty() && key->text().at(0).isLetterOrNumber()) {
+        } else if (inMenu && !key->text().isEmpty() && key->text().at(0).isLetterOrNumber()) {
+            // An open menu takes its items' letters without Alt.
             chosen =
                 actionForLetter(menu, QKeySequence(QKeyCombination(Qt::AltModifier, Qt::Key(key->key()))));
         }
@@ -244,23 +250,14 @@ private:
     // A command of the menu bar itself (one with no menu) clicked, or chosen by its Alt letter or
     // by Enter; a menu the bar opens needs no read.
     static void barCommand(QMenuBar* bar, const QEvent* event) {
-        QAction* command = nullptr;
-        if (event->type() == QEvent::MouseButtonRelease) {
-            command = bar->actionAt(static_cast<const QMouseEvent*>(event)->position().toPoint());
-        } else if (event->type() == QEvent::Shortcut) {
-            command = actionForLetter(bar, static_cast<const QShortcutEvent*>(event)->key());
-        } else if (event->type() == QEvent::KeyPress) {
-            const int key = static_cast<const QKeyEvent*>(event)->key();
-            if (key == Qt::Key_Return || key == Qt::Key_Enter) command = bar->activeAction();
-        }
-        if (!command || command->menu() || command->isSeparator() || !command->isEnabled()) return;
+        if (!chosenCommand(bar, event)) return;
         QWidget* window = commandWindow(bar->window());
         if (window && anyWaiting(window)) readWaitingFor(window);
     }
     // A menu item chosen: the menus close first, as the read may tell why it failed in a box, and
     // the item runs once it is done.
     static bool menuItem(QMenu* menu, const QEvent* event) {
-        QAction* chosen = chosenItem(menu, event);
+        QAction* chosen = chosenCommand(menu, event);
         if (!chosen) return false;
         QWidget* window = commandWindow(QApplication::activeWindow());
         if (!window || !anyWaiting(window)) return false;

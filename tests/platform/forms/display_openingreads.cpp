@@ -166,28 +166,34 @@ TEST_F(Reads, AMarkInANarrowBoxIsReadWhole) {
 TEST(FrameReads, AMenuItemAShortcutOrAnAltLetterReadsTheWaitingListsFirst) {
     const struct {
         const char* name;
-        std::function<void()> keys;
+        std::function<void(QMenuBar*)> keys;
         int commands; // the menu item's or the shortcut's runs
         int saves;    // the button's
     } cases[] = {
         {"a menu item by its keys",
-         [] {
+         [](QMenuBar*) {
              testsupport::pressKey(Qt::Key_T, Qt::AltModifier);
              ASSERT_TRUE(QTest::qWaitFor([] { return QApplication::activePopupWidget() != nullptr; }));
              testsupport::pressKey(Qt::Key_C);
          },
          1, 0},
         {"a menu item by the arrow and Enter",
-         [] {
+         [](QMenuBar*) {
              testsupport::pressKey(Qt::Key_T, Qt::AltModifier);
              ASSERT_TRUE(QTest::qWaitFor([] { return QApplication::activePopupWidget() != nullptr; }));
              testsupport::pressKey(Qt::Key_Return);
          },
          1, 0},
-        {"a command of the menu bar by its letter", [] { testsupport::pressKey(Qt::Key_G, Qt::AltModifier); },
+        {"a command of the menu bar by its letter",
+         [](QMenuBar*) { testsupport::pressKey(Qt::Key_G, Qt::AltModifier); }, 1, 0},
+        {"a command of the menu bar clicked",
+         [](QMenuBar* bar) {
+             QAction* go = bar->actions().last();
+             testsupport::clickAt(bar, bar->actionGeometry(go).center());
+         },
          1, 0},
-        {"a shortcut", [] { testsupport::pressKey(Qt::Key_F5); }, 1, 0},
-        {"a button's Alt letter", [] { testsupport::pressKey(Qt::Key_S, Qt::AltModifier); }, 0, 1},
+        {"a shortcut", [](QMenuBar*) { testsupport::pressKey(Qt::Key_F5); }, 1, 0},
+        {"a button's Alt letter", [](QMenuBar*) { testsupport::pressKey(Qt::Key_S, Qt::AltModifier); }, 0, 1},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -224,7 +230,7 @@ TEST(FrameReads, AMenuItemAShortcutOrAnAltLetterReadsTheWaitingListsFirst) {
         QTest::mouseClick(name, Qt::LeftButton);
         ASSERT_TRUE(name->hasFocus());
 
-        c.keys();
+        c.keys(frame.menuBar());
         EXPECT_TRUE(QTest::qWaitFor([&] { return commands + saves > 0; })) << "nothing ran";
         EXPECT_EQ(reads, 1);
         EXPECT_EQ(kind->count(), 2);
