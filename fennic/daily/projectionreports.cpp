@@ -24,9 +24,10 @@ using reportsql::Statement;
 // The kind's kind-like and kind-group texts; empty when the kind has none.
 const QString kKindGroups = QStringLiteral(" LEFT JOIN l_kindgrouprpt KL ON KL.kindluid = K.kindlike"
                                            " LEFT JOIN l_kindgrouprpt KG ON KG.kindluid = K.kindgroup");
-// Quantities are stored as reals; the cost is summed exactly.
-const QString kProjectedCost =
-    QStringLiteral("P.averagecost * ") + fennic::ExactNumber(QStringLiteral("P.quantity"));
+// Quantities are stored as reals; the cost is summed exactly. Each row's cost is rounded to the
+// cent as the Projection Report prints it, so that every projection report adds to the same total.
+const QString kProjectedCost = QStringLiteral("ROUND(P.averagecost * ") +
+                               fennic::ExactNumber(QStringLiteral("P.quantity")) + QStringLiteral(", 2)");
 
 // The day and support rows of one projection with their kind and the projection's incident.
 Statement& projectionRows(Statement& s) {

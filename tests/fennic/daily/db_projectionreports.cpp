@@ -111,6 +111,38 @@ TEST_F(ProjectionReports, TotalCostsSumsDailyAndAirDayRowsOfAResourceApart) {
     EXPECT_EQ(rows, QStringLiteral("KCost\n1300\n(1 rows)\n"));
 }
 
+// Day rows of 1,000.004 each print 1,000.00: the three reports print the projection's total as
+// the sum of those printed lines, 3,000.00 (the Total Costs report added the unrounded costs into
+// 3,000.01).
+TEST_F(ProjectionReports, EveryReportTotalsTheProjectionAsItsDayRowsPrint) {
+    db.exec(QStringLiteral("INSERT INTO projectiongroup VALUES (3, 1, '2004-07-20', 3, 'Thirds');"
+                           "INSERT INTO projection VALUES (20, 3, '2004-07-20', 'C2', 1, 1000.004, 20, 'D'),"
+                           " (21, 3, '2004-07-21', 'C2', 1, 1000.004, 20, 'D'),"
+                           " (22, 3, '2004-07-22', 'C2', 1, 1000.004, 20, 'D')"));
+    input.projectionGroupId = 3;
+    input.incidentId = 0; // no cost to date beside the projection
+    testsupport::TestDialogScript script;
+    struct Case {
+        int index;
+        const char* total; // the line that totals the projection
+    } cases[] = {{0, "Projection Total"}, {1, "Grand Total"}, {2, "Grand Total"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(kReportNames[c.index].toStdString());
+        run(c.index, true);
+        const QString text = shownText();
+        // The Total Costs report prints no day.
+        if (c.index < 2) {
+            EXPECT_TRUE(text.contains(QStringLiteral("1,000.00"))) << text.toStdString();
+        }
+        QString line;
+        for (const QString& l : text.split(QLatin1Char('\n')))
+            if (l.simplified().startsWith(QLatin1String(c.total))) line = l.simplified();
+        EXPECT_TRUE(line.endsWith(QLatin1String("$3,000.00"))) << line.toStdString() << "\n"
+                                                               << text.toStdString();
+    }
+    EXPECT_TRUE(script.shown().empty());
+}
+
 TEST_F(ProjectionReports, EachReportPreviewsAndPrintsItsGoldenText) {
     testsupport::TestDialogScript script;
     for (int index = 0; index < 3; ++index) {
