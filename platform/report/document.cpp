@@ -635,31 +635,32 @@ void Document::exportDelimited(const QString& path, const DelimitedOptions& opti
             if (!isHeading(fc.o)) leads.push_back({fc.o, 0}), leadHeads.push_back(fc.heading);
     }
     if (!leads.empty()) leadSections = b.ph;
-    // A group's title (a header with no labels whose value spans several of the table's columns,
-    // "BEAR RIDGE   OR-DEF-001" over a page's width) is a lead column too, its header no row,
-    // when the column it starts in holds the printed lines' values or an inner group's: there
-    // it would stand over what it is not. Else (a value under one column, or an innermost
-    // group's name in a column of its own) it stays in the column.
+    // A group's values belong on every row under the group, its header no row of its own. A title
+    // (a header with no labels whose value spans several of the table's columns, "BEAR RIDGE
+    // OR-DEF-001" over a page's width) is a lead column. A value under one column (a person's name
+    // under Name, a code under Code) fills that column's empty cells, when no printed line's value
+    // and no outer group's value stands in it; else it too is a lead column, headed by its name.
     const auto columnOf = [&](const ReportObject& o) {
         return columnAt(anchorOf({&o, QRect(margin + o.x, o.y, o.width, o.height), QString()}));
     };
-    std::vector<std::pair<int, int>> filled; // a column and the depth of what fills it
+    std::vector<bool> taken(columns.size(), false);
     for (const ReportObject* o : lineObjects)
-        filled.emplace_back(columnOf(*o), std::numeric_limits<int>::max());
-    for (std::size_t g = 0; g < b.gh.size(); ++g)
-        for (int h : b.gh[g])
-            for (const ReportObject& o : t.sections()[h].objects)
-                if (o.kind == ReportObject::Kind::Field && sectionPrints(b, h))
-                    filled.emplace_back(columnOf(o), static_cast<int>(g));
-    const auto isTitle = [&](const ReportObject& o, int depth) {
+        // A value never printed (suppressed outright) holds no column.
+        if (o->suppressIf.trimmed().compare(QLatin1String("true"), Qt::CaseInsensitive) != 0)
+            taken[columnOf(*o)] = true;
+    const auto spansColumns = [&](const ReportObject& o) {
         const int left = margin + o.x, right = margin + o.x + o.width;
         int spanned = 0;
         for (const Column& c : columns)
             if (2 * (std::min(right, c.right) - std::max(left, c.left)) > c.right - c.left) ++spanned;
-        const int at = columnOf(o);
-        return spanned > 1 && std::any_of(filled.begin(), filled.end(),
-                                          [&](const auto& f) { return f.first == at && f.second > depth; });
+        return spanned > 1;
     };
+    struct Fill {
+        const ReportObject* o;
+        int level;
+        int column;
+    };
+    std::vector<Fill> fills;
     std::vector<int> titleSections;
     for (std::size_t g = 0; g < b.gh.size(); ++g)
         for (int h : b.gh[g]) {
@@ -669,13 +670,19 @@ void Document::exportDelimited(const QString& path, const DelimitedOptions& opti
                 leads.push_back({fc.o, static_cast<int>(g) + 1}), leadHeads.push_back(fc.heading);
             if (!values.empty()) leadSections.push_back(h);
             if (!values.empty() || !form.empty()) continue;
-            bool title = false;
-            for (const ReportObject& o : t.sections()[h].objects)
-                if (o.kind == ReportObject::Kind::Field && isTitle(o, static_cast<int>(g))) {
+            bool any = false;
+            for (const ReportObject& o : t.sections()[h].objects) {
+                if (o.kind != ReportObject::Kind::Field) continue;
+                const int at = columnOf(o);
+                if (!spansColumns(o) && !taken[at]) {
+                    fills.push_back({&o, static_cast<int>(g) + 1, at});
+                    taken[at] = true;
+                } else {
                     leads.push_back({&o, static_cast<int>(g) + 1}), leadHeads.push_back(columnName(o));
-                    title = true;
                 }
-            if (title) titleSections.push_back(h);
+                any = true;
+            }
+            if (any) titleSections.push_back(h);
         }
     // A labelled value of another band (an invoice's additions, a person's remarks and commissary
     // deductions) that stands under a column the printed lines fill, or under none, is a column
@@ -755,9 +762,12 @@ void Document::exportDelimited(const QString& path, const DelimitedOptions& opti
     for (const QString& h : trailHeads)
         addHead(h);
     row(head);
-    std::vector<QString> leadCells(leads.size());
-    // A row: the record's values, the table's cells and the trailing values.
-    const auto fullRow = [&](const std::vector<QString>& cells, const std::vector<QString>& trailing) {
+    std::vector<QString> leadCells(leads.size()), fillCells(fills.size());
+    // A row: the record's values, the table's cells, its groups' values in the empty cells of their
+    // columns, and the trailing values.
+    const auto fullRow = [&](std::vector<QString> cells, const std::vector<QString>& trailing) {
+        for (std::size_t k = 0; k < fills.size(); ++k)
+            if (cells[fills[k].column].isEmpty()) cells[fills[k].column] = fillCells[k];
         std::vector<QString> all = leadCells;
         all.insert(all.end(), cells.begin(), cells.end());
         all.insert(all.end(), trailing.begin(), trailing.end());
@@ -767,10 +777,15 @@ void Document::exportDelimited(const QString& path, const DelimitedOptions& opti
         for (const BandText& x : texts)
             for (std::size_t k = 0; k < leads.size(); ++k)
                 if (leads[k].o == x.o) leadCells[k] = x.text.simplified();
+        for (const BandText& x : texts)
+            for (std::size_t k = 0; k < fills.size(); ++k)
+                if (fills[k].o == x.o) fillCells[k] = x.text.simplified();
     };
     const auto clearLeads = [&](int fromLevel) {
         for (std::size_t k = 0; k < leads.size(); ++k)
             if (leads[k].level >= fromLevel) leadCells[k].clear();
+        for (std::size_t k = 0; k < fills.size(); ++k)
+            if (fills[k].level >= fromLevel) fillCells[k].clear();
     };
     const bool pageLeads =
         std::any_of(leads.begin(), leads.end(), [](const Lead& l) { return l.level == 0; });
@@ -818,11 +833,12 @@ void Document::exportDelimited(const QString& path, const DelimitedOptions& opti
         }
         if (inMain &&
             std::find(titleSections.begin(), titleSections.end(), u.section) != titleSections.end()) {
-            // The title in its column; what else the header prints is a row as before.
+            // The group's values on the rows under it; what else the header prints is a row as before.
             clearLeads(sec.group);
             takeLeads(texts);
             std::erase_if(texts, [&](const BandText& x) {
-                return std::any_of(leads.begin(), leads.end(), [&](const Lead& l) { return l.o == x.o; });
+                return std::any_of(leads.begin(), leads.end(), [&](const Lead& l) { return l.o == x.o; }) ||
+                       std::any_of(fills.begin(), fills.end(), [&](const Fill& l) { return l.o == x.o; });
             });
             if (texts.empty()) continue;
         }

@@ -92,7 +92,9 @@ public:
     // A table: a heading row of the column headings (the page header's lowest line of texts, or a
     // form's column captions), then one row per printed line of the bands below the title block,
     // each value in the column it stands under and a total in the column of what it totals (an
-    // empty column an empty cell); page headers and footers are no rows. CR LF line ends.
+    // empty column an empty cell); a group's values stand on each row under the group, in their
+    // column or a column of their own ahead, its header no row; page headers and footers are no
+    // rows. CR LF line ends.
     void exportDelimited(const QString& path, const DelimitedOptions& options = {}) const;
 
 private:

@@ -12,6 +12,7 @@
 #include "scrivo/dayrecords.h"
 #include "scrivo/getsql.h"
 #include "tests/fennic/reports/catalogue/catalogtest.h"
+#include "tests/platform/report/reporttest.h"
 #include "tests/scrivo/invoicedata.h"
 #include "tests/support/bigincident.h"
 #include "tests/support/dialogscript.h"
@@ -21,6 +22,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QSet>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -29,6 +31,21 @@ namespace {
 std::string joined(const QStringList& faults) {
     return faults.join(QLatin1Char('\n')).toStdString();
 }
+
+// Each report exported as CSV opens as a table: every row as many cells as its heading row, each
+// heading a word a user reads.
+struct CsvFaults {
+    QStringList faults;
+    void add(const QString& name, const report::Document& document) {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("report.csv"));
+        document.exportDelimited(path);
+        const auto table = reporttest::csvTable(path);
+        if (const QString why = reporttest::ragged(table); !why.isEmpty()) faults << name + ": " + why;
+        if (const QString internal = reporttest::internalHeadings(table); !internal.isEmpty())
+            faults << name + ": headed " + internal;
+    }
+};
 
 TEST(TemplateFit, EveryShippedTemplateLiesInsideItsPaper) {
     const QStringList templates = templatefit::shippedTemplates();
@@ -55,6 +72,7 @@ protected:
 TEST_F(TovanTemplates, EveryStandardReportPrintsEachTextInsideItsBox) {
     ASSERT_GT(incident.incidentId, 0);
     templatefit::PrintedFaults printed;
+    CsvFaults csv;
     QStringList run;
     for (tovan::ReportFamily family : {tovan::ReportFamily::Incident, tovan::ReportFamily::Dispatch})
         for (int report = 0; report < tovan::ReportCount(family); ++report)
@@ -78,11 +96,14 @@ TEST_F(TovanTemplates, EveryStandardReportPrintsEachTextInsideItsBox) {
                 QString error;
                 std::unique_ptr<report::Report> prepared = tovan::PrepareStandardReport(composed, &error);
                 ASSERT_TRUE(prepared) << composed.file.toStdString() << ": " << error.toStdString();
-                printed.add(composed.file, *prepared->format());
+                const auto document = prepared->format();
+                printed.add(composed.file, *document);
+                csv.add(composed.file, *document);
                 run << composed.file;
             }
     EXPECT_GE(run.size(), 17);
     EXPECT_TRUE(printed.faults().isEmpty()) << joined(printed.faults());
+    EXPECT_TRUE(csv.faults.isEmpty()) << joined(csv.faults);
 }
 
 class FennicTemplates : public catalogtest::CatalogDb {
@@ -133,12 +154,15 @@ TEST_F(FennicTemplates, EveryCatalogueReportPrintsEachTextInsideItsBox) {
     run.RunMode = 1;
     forms::DialogScript script([](const QString& m) { ADD_FAILURE() << m.toStdString(); });
     templatefit::PrintedFaults printed;
+    CsvFaults csv;
     QSet<QString> ran;
     QStringList empty;
     const auto take = [&] {
         report::Report shown(fennic::CrystalReport().currentReport());
         shown.setDataSource(report::recordsetRows(engine.lastRows));
-        printed.add(QFileInfo(shown.path()).fileName(), *shown.format());
+        const auto document = shown.format();
+        printed.add(QFileInfo(shown.path()).fileName(), *document);
+        csv.add(QFileInfo(shown.path()).fileName(), *document);
         ran.insert(QFileInfo(shown.path()).fileName());
     };
     for (const fennic::RunnerRow& row : fennic::RunnerRows()) {
@@ -179,6 +203,7 @@ TEST_F(FennicTemplates, EveryCatalogueReportPrintsEachTextInsideItsBox) {
         if (!ran.contains(file)) unrun << file;
     EXPECT_TRUE(unrun.isEmpty()) << joined(unrun) << "\n" << joined(empty);
     EXPECT_TRUE(printed.faults().isEmpty()) << joined(printed.faults());
+    EXPECT_TRUE(csv.faults.isEmpty()) << joined(csv.faults);
 }
 
 // The time reports and invoices (the time-recording program's own reports among them) of the
@@ -197,11 +222,14 @@ protected:
         s.gReportNumber = number;
         ASSERT_TRUE(scrivo::GetSQL(s.gInvoiceID)) << number;
         const scrivo::ReportSpec* spec = scrivo::FindReport(number);
-        printed.add(spec->file + QStringLiteral(".rpt"), *s.gReport->format());
+        const auto document = s.gReport->format();
+        printed.add(spec->file + QStringLiteral(".rpt"), *document);
+        csv.add(spec->file + QStringLiteral(".rpt"), *document);
         ran.insert(spec->file);
     }
     generator::Result incident;
     templatefit::PrintedFaults printed;
+    CsvFaults csv;
     QSet<QString> ran;
 };
 
@@ -248,6 +276,7 @@ TEST_F(ScrivoTemplates, EveryTimeReportAndInvoicePrintsEachTextInsideItsBox) {
         if (!ran.contains(spec.file)) unrun << spec.file;
     EXPECT_TRUE(unrun.isEmpty()) << joined(unrun);
     EXPECT_TRUE(printed.faults().isEmpty()) << joined(printed.faults());
+    EXPECT_TRUE(csv.faults.isEmpty()) << joined(csv.faults);
 }
 
 } // namespace

@@ -245,6 +245,29 @@ TEST_F(ReportData, SummaryOfHoursAsCsvKeepsTheDebitsOutOfTheHours) {
               "");
 }
 
+// A person's name and SSN head their hours, total and debits on each of those rows of the CSV; the
+// person is no row of their own.
+TEST_F(ReportData, SummaryOfHoursAsCsvNamesThePersonOnEachOfTheirRows) {
+    prepare(3);
+    const auto table = reporttest::csvOf(*State().gReport);
+    QStringList rows;
+    for (const QStringList& row : table)
+        rows << row.join('|');
+    EXPECT_EQ(rows.join('\n').toStdString(),
+              QStringLiteral("Incident|Name|SSN|Kind|Hours|Debits\n"
+                             "BEAR RIDGE OR-DEF-000101|Able, Ann|111223333|FFT1|20.00|\n"
+                             "BEAR RIDGE OR-DEF-000101|Able, Ann|111223333|Total|20.00|\n"
+                             "BEAR RIDGE OR-DEF-000101|Able, Ann|111223333|Commissary debits||$57.75\n"
+                             "BEAR RIDGE OR-DEF-000101|Baker, Bob|222334444|FFT2|10.00|\n"
+                             "BEAR RIDGE OR-DEF-000101|Baker, Bob|222334444|Total|10.00|\n"
+                             "BEAR RIDGE OR-DEF-000101|Baker, Bob|222334444|Commissary debits||$8.00\n"
+                             "BEAR RIDGE OR-DEF-000101|Cole, Cy|333445555|ENGB|8.00|\n"
+                             "BEAR RIDGE OR-DEF-000101|Cole, Cy|333445555|Total|8.00|\n"
+                             "BEAR RIDGE OR-DEF-000101|Dunn, Di|444556666|FFT2|8.00|\n"
+                             "BEAR RIDGE OR-DEF-000101|Dunn, Di|444556666|Total|8.00|")
+                  .toStdString());
+}
+
 // A group's title line ("BEAR RIDGE   OR-DEF-000101" over the page, a day's date) is a column of
 // its own in the CSV, on every row it stands over, not a row whose text falls under the first
 // heading.

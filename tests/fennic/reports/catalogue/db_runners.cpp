@@ -261,17 +261,19 @@ TEST_F(Runners, TheDailySummaryAsCsvIsATableWhoseTotalsFootAndWhoseCostsReadAsTy
     shown.setDataSource(report::recordsetRows(engine.lastRows));
     const auto table = reporttest::csvOf(shown);
     ASSERT_FALSE(table.empty());
-    // The incident's title line is a column of its own, not a value under Accounting Code.
-    EXPECT_EQ(table[0].join('|').toStdString(), "Incident|Accounting Code|Kind|Day Cost|To Date Cost");
+    // The incident's title line is a column of its own, not a value under Accounting Code; the
+    // code stands on each of its rows.
+    EXPECT_EQ(table[0].join('|').toStdString(),
+              "Incident|Code description|Accounting Code|Kind|Day Cost|To Date Cost");
     // The code's total is its printed lines' sum (its rows' costs add to 12,445.68), and so are
     // the code's line and the total of the totals by code.
-    EXPECT_EQ(table[table.size() - 2].join('|').toStdString(), "|P0A1B2|||12,445.69");
+    EXPECT_EQ(table[table.size() - 2].join('|').toStdString(), "||P0A1B2|||12,445.69");
     EXPECT_EQ(reporttest::cellsDiffer(
                   table, {{"Type 2 Crew", "To Date Cost", "12,345.67"},
                           {"Type 3 Engine", "Day Cost", "50.01"},
                           {"Type 3 Engine", "Incident", "OR-BLU-001 Blue Ridge"},
                           {"Finance Overhead", "To Date Cost", "50.01"},
-                          {"Finance Overhead", "Accounting Code", ""},
+                          {"Finance Overhead", "Accounting Code", "P0A1B2"},
                           {"Code Total P0A1B2", "Day Cost", "12,445.69"},
                           {"Code Total P0A1B2", "To Date Cost", "12,445.69"},
                           {"Total OR-BLU-001", "To Date Cost", "12,445.69"},
