@@ -26,6 +26,8 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
+#include <initializer_list>
+
 namespace scrivo {
 
 namespace {
@@ -84,6 +86,12 @@ Form0::Form0(QWidget* parent)
     dbcIncidents = new forms::DataCombo(this);
     dbcIncidents->setObjectName(QStringLiteral("dbcIncidents"));
     dbcIncidents->setMinimumWidth(forms::twipsToPixelsX(3500));
+    // Hidden while incidents are managed as one, they keep their room: the options under them stay put.
+    for (QWidget* w : std::initializer_list<QWidget*>{lblIncidents, dbcIncidents}) {
+        QSizePolicy keep = w->sizePolicy();
+        keep.setRetainSizeWhenHidden(true);
+        w->setSizePolicy(keep);
+    }
 
     auto* options = new QVBoxLayout;
     for (int i = 0; i < 12; ++i) {

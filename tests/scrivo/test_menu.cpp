@@ -8,6 +8,7 @@
 #include "scrivo/startup.h"
 #include "tests/scrivo/viewerdb.h"
 #include "tests/support/dialogscript.h"
+#include "tests/support/userkeys.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -177,4 +178,43 @@ TEST_F(MenuTest, TheChosenIncidentGivesNumberAndTwoDigitYear) {
     ASSERT_NE(ViewerWindow(1), nullptr);
     EXPECT_EQ(ViewerWindow(1)->windowTitle(), "Equipment Management");
     EXPECT_TRUE(script.shown().empty());
+}
+
+// The incident box hidden or shown again by a click on the switch: every other control stays where
+// the user saw it.
+TEST_F(MenuTest, ManagingIncidentsAsOneLeavesTheOtherControlsInPlace) {
+    menu->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(menu));
+    std::vector<QWidget*> others{menu->chkTimingTest, menu->chkMgAs1, menu->cmdSelect, menu->lblVer,
+                                 menu->lblDataPath};
+    for (QRadioButton* option : menu->Option)
+        others.push_back(option);
+    const auto places = [&] {
+        QApplication::processEvents();
+        std::vector<std::string> at;
+        for (QWidget* w : others) {
+            const QRect r = w->geometry();
+            at.push_back(QString("%1 %2,%3 %4x%5")
+                             .arg(w->objectName())
+                             .arg(r.x())
+                             .arg(r.y())
+                             .arg(r.width())
+                             .arg(r.height())
+                             .toStdString());
+        }
+        return at;
+    };
+    const std::vector<std::string> before = places();
+    const QSize size = menu->size();
+
+    testsupport::clickCaption(menu->chkMgAs1);
+    ASSERT_TRUE(menu->chkMgAs1->isChecked());
+    EXPECT_FALSE(menu->dbcIncidents->isVisibleTo(menu));
+    EXPECT_FALSE(menu->lblIncidents->isVisibleTo(menu));
+    EXPECT_EQ(places(), before);
+    EXPECT_EQ(menu->size(), size);
+
+    testsupport::clickCaption(menu->chkMgAs1);
+    EXPECT_TRUE(menu->dbcIncidents->isVisibleTo(menu));
+    EXPECT_EQ(places(), before);
 }
