@@ -609,15 +609,20 @@ void Form7::run(bool preview) {
     const bool totals = !s.gAdditionTotal.isZero() || !s.gDebitTotal.isZero();
     const int kind = s.gPrintMode == 1 ? reportKind() : 0;
     if (preview || s.gPrintMode == 1) {
-        // A draft sent to the printer prints what its preview would show.
-        if (totals && (kind == 0 || kind == 2)) {
+        // A draft sent to the printer prints what its preview would show, in the order a recorded
+        // invoice prints: the OF-286, then its deductions. The preview opens the OF-286 last, in front.
+        const auto deductions = [&] {
+            if (!totals || (kind != 0 && kind != 2)) return;
             s.gReportNumber = 13;
             if (GetSQL(s.gInvoiceID)) ShowReport(preview, 2);
-        }
+        };
+        if (preview) deductions();
         if (kind == 0 || kind == 1) {
             s.gReportNumber = 7;
-            if (GetSQL(s.gInvoiceID)) ShowReport(preview, 1);
+            // A print whose file the user cancelled goes no further.
+            if (GetSQL(s.gInvoiceID) && !ShowReport(preview, 1)) return;
         }
+        if (!preview) deductions();
         return;
     }
     s.gReportNumber = 7;

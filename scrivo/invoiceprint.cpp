@@ -215,7 +215,10 @@ void failed(const QString& why, const Output& out) {
 }
 
 bool printInvoice(RunState& s, int window, bool closeWindows, InvoiceOutput to) {
-    if (closeWindows) CloseViewerWindows();
+    // A print closes the report windows first; an export only once its files are written, so that
+    // one refused or cancelled leaves them to export again.
+    const bool closeFirst = closeWindows && to == InvoiceOutput::Printer;
+    if (closeFirst) CloseViewerWindows();
     if (s.gPrintMode == 2 && !confirmOriginal(to)) return false;
     // The companion's window records its run as the form's own does.
     const bool personnel = s.gReportNumber == 6 || s.gReportNumber == 14;
@@ -276,6 +279,8 @@ bool printInvoice(RunState& s, int window, bool closeWindows, InvoiceOutput to) 
     }
     // The window that ran it keeps the new invoice: a reprint that follows takes it.
     if (&s != &State() && !personnel) State().gInvoiceID = s.gInvoiceID;
+    // Their previews show the rows before the recording.
+    if (closeWindows && !closeFirst) CloseViewerWindows();
     if (!recorded.isEmpty()) tellRecorded(s.gPrintMode == 2, recorded, out.written);
     return false;
 }

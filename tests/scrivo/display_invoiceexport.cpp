@@ -3,11 +3,13 @@
 
 #include "platform/forms/datacontrol.h"
 #include "platform/forms/lists.h"
+#include "platform/forms/maskededit.h"
 #include "platform/forms/widgets.h"
 #include "platform/report/report.h"
 #include "platform/report/viewer.h"
 #include "scrivo/form0.h"
 #include "scrivo/form6.h"
+#include "scrivo/form7.h"
 #include "scrivo/showreport.h"
 #include "tests/scrivo/invoicedata.h"
 #include "tests/support/documentsfolder.h"
@@ -36,6 +38,7 @@ class InvoiceExportOnScreen : public scrivotest::InvoiceTest {
 protected:
     void TearDown() override {
         CloseViewerWindows();
+        of286.reset();
         form.reset();
         menu.reset();
         InvoiceTest::TearDown();
@@ -75,13 +78,39 @@ protected:
         QTest::mouseClick(form->findChild<QPushButton*>("RunButton(0)"), Qt::LeftButton);
         return ViewerWindow(1);
     }
-    // A file dialog answered with the whole name typed and Save clicked; notes the sessions that
-    // were inside a transaction while it stood open.
+    // The OF-286 window active on the screen, equipment 42 picked up to 07/05, the print kind
+    // clicked.
+    Form7* openOf286(int printKind) {
+        State().gIncidentYear = "2005";
+        State().gIncidentNumber = "OR-DEF-000001";
+        State().gSelectedID = "0";
+        of286 = std::make_unique<Form7>();
+        of286->setAttribute(Qt::WA_DeleteOnClose, false);
+        of286->move(500, 300);
+        of286->show();
+        of286->activateWindow();
+        if (!QTest::qWaitForWindowActive(of286.get())) return nullptr;
+        of286->findChild<forms::DataCombo*>("dbcContractors")->setText("ACME EARTHWORKS");
+        of286->dbcContractors_ItemChange();
+        of286->findChild<forms::DataCombo*>("dbcAgreements")->setText("AG-2024-01");
+        of286->dbcAgreements_ItemChange();
+        of286->findChild<forms::DataCombo*>("dbcEquipments")->setText("DOZER-42");
+        of286->dbcEquipments_ItemChange();
+        of286->findChild<forms::MaskedEdit*>("mskLastDate")->setText("07/05/2024");
+        QTest::mouseClick(of286Button(QString("optPrint(%1)").arg(printKind)), Qt::LeftButton);
+        return of286.get();
+    }
+    QAbstractButton* of286Button(const QString& name) const {
+        return of286->findChild<QAbstractButton*>(name);
+    }
+    // A file dialog answered with the whole name typed and Save clicked; notes the name it
+    // offered and the sessions that were inside a transaction while it stood open.
     std::function<void(QDialog*)> nameFile(const QString& path) {
         return [this, path](QDialog* dialog) {
             lockedWhileChoosing.push_back(openTransactions());
             auto* edit = dialog->findChild<QLineEdit*>("fileNameEdit");
             ASSERT_NE(edit, nullptr);
+            offered << edit->text();
             // Typed whole, the name's completer stays shut.
             edit->setText(path);
             clickButton(dialog, "Save");
@@ -113,7 +142,9 @@ protected:
     testsupport::DocumentsFolderAt documentsFolder{documents.path()};
     std::unique_ptr<Form0> menu;
     std::unique_ptr<Form6> form;
+    std::unique_ptr<Form7> of286;
     std::vector<int> lockedWhileChoosing;
+    QStringList offered;
     QStringList warnings;
     QString recorded;
 };
@@ -223,4 +254,97 @@ TEST_F(InvoiceExportOnScreen, ThePrintersFileIsChosenBeforeAnythingIsLocked) {
     EXPECT_TRUE(scrivotest::printedText(dir.filePath("of288.pdf")).contains("ORIGINAL"));
     EXPECT_TRUE(scrivotest::printedText(dir.filePath("detail.pdf")).contains("BOOTS"));
     EXPECT_EQ(lockedWhileChoosing, (std::vector<int>{0, 0}));
+}
+
+// An ORIGINAL whose file cannot be written is told in one box; nothing is recorded, no file is
+// kept, and its report windows stay open to export again, which then records it once.
+TEST_F(InvoiceExportOnScreen, AnOriginalWhoseFileCannotBeWrittenIsNotRecordedAndItsWindowsStay) {
+    ASSERT_EQ(QGuiApplication::platformName(), "xcb") << "this test needs the test's own X display";
+    QTemporaryDir dir;
+    QTemporaryDir gone;
+    ASSERT_NE(openOf286(2), nullptr);
+    QTest::mouseClick(of286Button("RunButton(0)"), Qt::LeftButton);
+    const QPointer<report::ViewerWindow> preview = ViewerWindow(1);
+    const QPointer<report::ViewerWindow> companion = ViewerWindow(2);
+    ASSERT_NE(preview, nullptr);
+    ASSERT_NE(companion, nullptr);
+    preview->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(preview));
+    {
+        testsupport::ModalGuard guard;
+        testsupport::whenModal(noted("OK"));
+        testsupport::whenModal(noted("Yes"));
+        // The first file's folder goes while the second is asked for, as a stick pulled out.
+        testsupport::whenModal(nameFile(gone.filePath("of286.pdf")));
+        testsupport::whenModal([&](QDialog* dialog) {
+            QDir(gone.path()).removeRecursively();
+            nameFile(dir.filePath("deductions.pdf"))(dialog);
+        });
+        testsupport::whenModal(noted("OK"));
+        QTest::mouseClick(preview->findChild<QToolButton*>("tbExport"), Qt::LeftButton);
+    }
+    ASSERT_EQ(warnings.size(), 3);
+    EXPECT_TRUE(warnings[2].startsWith("The file " + gone.filePath("of286.pdf") + " cannot be written: "))
+        << warnings[2];
+    EXPECT_TRUE(warnings[2].endsWith("\r\n\r\nNothing was recorded and no file was kept.")) << warnings[2];
+    EXPECT_EQ(count("SELECT COUNT(*) FROM equipinvoices"), 0);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM equipinvoicesreason"), 0);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM contractorpost WHERE invoiceid <> 0"), 0);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM contractoradjustments WHERE invoiceid <> 0"), 0);
+    EXPECT_FALSE(QFile::exists(dir.filePath("deductions.pdf")));
+    QApplication::processEvents();
+    ASSERT_TRUE(preview && companion) << "the report windows closed";
+    EXPECT_EQ(ViewerWindow(1), preview.data());
+    EXPECT_EQ(ViewerWindow(2), companion.data());
+    EXPECT_TRUE(preview->isVisible());
+    EXPECT_TRUE(companion->isVisible());
+    EXPECT_TRUE(of286Button("optPrint(2)")->isChecked());
+
+    // Exported again from the window that stayed, into a folder that takes it.
+    const QStringList files{dir.filePath("of286.pdf"), dir.filePath("deductions.pdf")};
+    {
+        testsupport::ModalGuard guard;
+        testsupport::whenModal(noted("OK"));
+        testsupport::whenModal(noted("Yes"));
+        testsupport::whenModal(nameFile(files[0]));
+        testsupport::whenModal(nameFile(files[1]));
+        testsupport::whenModal(recordedBox(files));
+        QTest::mouseClick(preview->findChild<QToolButton*>("tbExport"), Qt::LeftButton);
+    }
+    EXPECT_EQ(recorded, recordedText("Invoice 2005-OR-DEF-000001-000042A is recorded.", files));
+    EXPECT_EQ(count("SELECT COUNT(*) FROM equipinvoices"), 1);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM contractorpost WHERE invoiceid <> 0"), 3);
+    // Their previews showed the rows before the recording.
+    EXPECT_EQ(ViewerWindow(1), nullptr);
+    EXPECT_EQ(ViewerWindow(2), nullptr);
+}
+
+// A DRAFT sent to the printer without a printer asks for the OF-286's file first and then for its
+// deductions', the order in which a recorded invoice prints them.
+TEST_F(InvoiceExportOnScreen, ADraftPrintedToFilesAsksForTheInvoiceBeforeItsDeductions) {
+    ASSERT_EQ(QGuiApplication::platformName(), "xcb") << "this test needs the test's own X display";
+    QTemporaryDir dir;
+    report::setPrinterFactory([] {
+        auto p = std::make_unique<QPrinter>(QPrinter::HighResolution);
+        p->setOutputFormat(QPrinter::PdfFormat);
+        return p;
+    });
+    ASSERT_NE(openOf286(1), nullptr);
+    {
+        testsupport::ModalGuard guard;
+        testsupport::whenModal(nameFile(dir.filePath("first.pdf")));
+        testsupport::whenModal(nameFile(dir.filePath("second.pdf")));
+        QTest::mouseClick(of286Button("RunButton(1)"), Qt::LeftButton);
+    }
+    EXPECT_EQ(offered, (QStringList{"OF286.pdf", "EquipDeductions.pdf"}));
+    EXPECT_TRUE(scrivotest::printedText(dir.filePath("first.pdf")).contains("DRAFT"));
+    EXPECT_TRUE(scrivotest::printedText(dir.filePath("second.pdf")).contains("FUEL"));
+    EXPECT_EQ(count("SELECT COUNT(*) FROM equipinvoices"), 0);
+
+    // The first file cancelled, the print goes no further: no second dialog.
+    {
+        testsupport::ModalGuard guard;
+        testsupport::whenModal([](QDialog* dialog) { clickButton(dialog, "Cancel"); });
+        QTest::mouseClick(of286Button("RunButton(1)"), Qt::LeftButton);
+    }
 }
