@@ -328,6 +328,7 @@ TEST_F(ReportData, CommissaryAuthorizationAsCsvIsOnePersonARowUnderTheFormsLabel
     ASSERT_EQ(table.size(), 3u) << table[0].join('|').toStdString(); // the labels, Ann, Bob
     EXPECT_EQ(reporttest::cellsDiffer(table, {{"Able, Ann", "SSN", "111223333"},
                                               {"Able, Ann", "Request #", "C-7"},
+                                              {"Able, Ann", "Crew or resource", "Hotshots 7"},
                                               {"Able, Ann", "Fed code", "FED"},
                                               {"Able, Ann", "Point of hire", "BEND OR"},
                                               {"Able, Ann", "Address", "1 Pine St"},
@@ -336,6 +337,23 @@ TEST_F(ReportData, CommissaryAuthorizationAsCsvIsOnePersonARowUnderTheFormsLabel
                                               {"Baker, Bob", "Return travel", "X"}})
                   .toStdString(),
               "");
+}
+
+// The line a person signs on stands clear of the rule that closes their block (it lay on it, so the
+// two printed as one thick rule over the next person's name).
+TEST_F(ReportData, CommissaryAuthorizationSignsOnALineApartFromTheBlocksRule) {
+    State().gResourceID = 100;
+    prepare(9);
+    const report::Template& t = State().gReport->definition();
+    const auto detail = std::find_if(t.sections().begin(), t.sections().end(),
+                                     [](const report::Section& s) { return s.area == report::Area::Detail; });
+    ASSERT_NE(detail, t.sections().end());
+    std::vector<int> rules; // the heights of the lines across the block, top to bottom
+    for (const report::ReportObject& o : detail->objects)
+        if (o.kind == report::ReportObject::Kind::Line && o.height == 0) rules.push_back(o.y);
+    std::sort(rules.begin(), rules.end());
+    ASSERT_EQ(rules.size(), 2u); // the signature's line, the block's closing rule
+    EXPECT_GE(rules[1] - rules[0], 100);
 }
 
 TEST_F(ReportData, PersonnelTimeReportKeepsToTheOfficesFaxNumbers) {
