@@ -28,6 +28,7 @@
 #include <QWindow>
 
 #include <algorithm>
+#include <set>
 #include <utility>
 
 namespace forms {
@@ -35,6 +36,7 @@ namespace forms {
 namespace {
 
 int g_boxesOpen = 0;
+quint64 g_failedLeaving = 0; // the action whose leaving of a box met a failure
 
 // A focus that goes with its window or to a list, and comes back with it.
 bool givenBack(const QEvent* event) {
@@ -391,6 +393,7 @@ WindowState::WindowState(QWidget* window)
                 }));
         } else if (auto* view = qobject_cast<QAbstractItemView*>(w); view && view->selectionModel()) {
             if (insideBox(view)) continue;
+            m_views.emplace_back(view, m_controls.size());
             // The current row and the rows selected, which are not always the same.
             using Rows = std::pair<QPersistentModelIndex, QItemSelection>;
             m_controls.push_back(held<QAbstractItemView, Rows>(
@@ -416,9 +419,16 @@ WindowState::WindowState(QWidget* window)
     }
 }
 
-void WindowState::putBack() const {
-    for (const auto& c : m_controls)
-        c->putBack();
+void WindowState::putBack(const QWidget* pointedAt) const {
+    // The grid's headings share its current cell: kept with it.
+    std::set<size_t> kept;
+    const auto* view = qobject_cast<const QAbstractItemView*>(pointedAt);
+    for (const auto& [w, i] : m_views)
+        if (auto* held = qobject_cast<const QAbstractItemView*>(w.data());
+            view && held && held->selectionModel() == view->selectionModel())
+            kept.insert(i);
+    for (size_t i = 0; i < m_controls.size(); ++i)
+        if (!kept.count(i)) m_controls[i]->putBack();
     for (const auto& v : m_variables)
         v();
 }
@@ -452,6 +462,19 @@ void ActionGuard::putBack() const {
     QTimer::singleShot(0, m_window, [state = m_state] { state->putBack(); });
 }
 
+const QWidget* ActionGuard::pointedAt(quint64 action) const {
+    if (g_failedLeaving != action || !m_window) return nullptr;
+    // A cell that takes typing is where the typing goes, as a box the focus went to; a row of a
+    // list is a pick, put back with the rest.
+    for (const QWidget* w = m_window->window()->focusWidget(); w && w != m_window; w = w->parentWidget())
+        if (auto* view = qobject_cast<const QAbstractItemView*>(w))
+            return (view->editTriggers() & QAbstractItemView::AnyKeyPressed) &&
+                           (view->currentIndex().flags() & Qt::ItemIsEditable)
+                       ? view
+                       : nullptr;
+    return nullptr;
+}
+
 bool ActionGuard::failedInAction() const {
     return m_failedAction == ado::currentAction();
 }
@@ -461,6 +484,10 @@ bool failedInAction(const QWidget* control) {
     return window && std::any_of(guards().cbegin(), guards().cend(), [window](const ActionGuard* guard) {
                return guard->m_window && guard->m_window->window() == window && guard->failedInAction();
            });
+}
+
+void failedLeavingBox() {
+    g_failedLeaving = ado::currentAction();
 }
 
 void refuseAction(const QWidget* control) {
@@ -485,8 +512,10 @@ bool ActionGuard::run(const std::function<void()>& handler, const QString& where
     // Once the press is done: its own steps after the handler (a list closing) come first.
     // A later action (one the user began before the loop came back) stands on what it found.
     if (!ado::actionStored())
-        QTimer::singleShot(0, m_window, [state = m_state, action] {
-            if (ado::currentAction() == action) state->putBack();
+        QTimer::singleShot(0, m_window, [this, state = m_state, action] {
+            if (ado::currentAction() != action) return;
+            const bool alive = std::find(guards().cbegin(), guards().cend(), this) != guards().cend();
+            state->putBack(alive ? pointedAt(action) : nullptr);
         });
     return false;
 }

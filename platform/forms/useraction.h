@@ -19,6 +19,7 @@
 
 #include <functional>
 #include <memory>
+#include <utility>
 #include <vector>
 
 namespace forms {
@@ -58,8 +59,9 @@ public:
     template <class T> void hold(T& variable) {
         m_variables.push_back([&variable, saved = variable] { variable = saved; });
     }
-    // Quietly: a change handler run by the putting back would read again.
-    void putBack() const;
+    // Quietly: a change handler run by the putting back would read again. `pointedAt`, a grid,
+    // keeps the cell it shows.
+    void putBack(const QWidget* pointedAt = nullptr) const;
     QWidget* window() const { return m_window; }
     struct Control; // one control's value, the kit's own
 
@@ -67,6 +69,7 @@ private:
     QPointer<QWidget> m_window;
     std::vector<std::shared_ptr<Control>> m_controls;
     std::vector<std::function<void()>> m_variables;
+    std::vector<std::pair<QPointer<QWidget>, size_t>> m_views; // each list's place in m_controls
 };
 
 // Runs a window's handlers as parts of the user's action under way.
@@ -96,6 +99,9 @@ private:
     friend void refuseAction(const QWidget* control);
     void pressed();
     std::shared_ptr<const WindowState> stateNow() const;
+    // The grid a click whose leaving of a box failed went on into: it keeps the cell the click
+    // chose, where the typing that follows goes.
+    const QWidget* pointedAt(quint64 action) const;
     QPointer<QWidget> m_window;
     std::function<void(WindowState&)> m_holdVariables;
     std::shared_ptr<const WindowState> m_state; // as the action under way found the window
@@ -113,5 +119,10 @@ bool failedInAction(const QWidget* control);
 // nothing further of it runs or reads there and no second box follows the first in one press. What
 // the check left stays: it is what its box said.
 void refuseAction(const QWidget* control);
+
+// A box's leaving check met a failure of the server as the focus left it: the focus goes on to
+// where the user sent it (moving between boxes works while the server is away), and a grid's cell
+// that takes typing, which the click went into, stays chosen: the typing that follows lands there.
+void failedLeavingBox();
 
 } // namespace forms

@@ -1,5 +1,6 @@
 #include "platform/forms/widgets.h"
 
+#include "platform/ado/connection.h"
 #include "platform/forms/dialogs.h"
 #include "platform/forms/entryvalues.h"
 
@@ -91,8 +92,10 @@ protected:
         if (watched != m_control || !focusLeaves(event) || m_running) return false;
         m_running = true;
         bool cancel = false;
+        const quint64 failures = ado::serverFailures();
         m_check(cancel);
         m_running = false;
+        if (ado::serverFailures() != failures) failedLeavingBox();
         if (cancel) {
             QPointer<QWidget> c = m_control;
             QTimer::singleShot(0, c, [c] {

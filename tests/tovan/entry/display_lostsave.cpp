@@ -18,6 +18,7 @@
 #include "tovan/entry/register.h"
 #include "tovan/frame/hooks.h"
 
+#include <QComboBox>
 #include <QGuiApplication>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -37,8 +38,9 @@ namespace {
 // What the row shows: its open editor's text, else the cell's.
 QString shown(forms::Grid* grid, int row, int column) {
     const QModelIndex cell = grid->model()->index(row, column);
-    if (auto* editor = qobject_cast<QLineEdit*>(grid->indexWidget(cell)); editor && editor->isVisible())
-        return editor->text();
+    QWidget* editor = grid->indexWidget(cell);
+    if (auto* line = qobject_cast<QLineEdit*>(editor); line && line->isVisible()) return line->text();
+    if (auto* list = qobject_cast<QComboBox*>(editor); list && list->isVisible()) return list->currentText();
     return cell.data().toString();
 }
 
@@ -456,6 +458,78 @@ TEST_F(LostSave, AQualificationTypedAsTheServerGoesIsStoredOrAskedForNeverDroppe
         EXPECT_EQ(shown(quals, 0, 0), c.typed);
         EXPECT_TRUE(quals->hasPendingChanges());
         quals->cancelUpdate();
+    }
+}
+
+// A click into a cell of the crew's qualifications grid while the server is stopped, the focus
+// coming from a box with no check and from boxes whose check reads, the server stopped just before
+// the click or presses before: at most one box, and what is typed next lands in the cell clicked,
+// the rest of the window kept; once the server is back, Save stores it.
+TEST_F(LostSave, AQualificationCellClickedWhileTheServerIsStoppedTakesTheTypingAfterOneBox) {
+    const struct {
+        const char* from;
+        bool heldRow;      // the crew has a qualification already; the click is on the new row
+        bool stoppedEarly; // stopped before the box was entered
+    } cases[] = {
+        {"txt_Remarks", false, false},  {"txt_RequestNum", false, false}, {"txt_Kind", false, false},
+        {"txt_Kind", true, false},      {"txt_Remarks", false, true},     {"txt_Kind", false, true},
+        {"txt_RequestNum", true, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.from) + (c.heldRow ? " held row" : "") + (c.stoppedEarly ? " early" : ""));
+        ASSERT_TRUE(own.server().execute("embers",
+                                         c.heldRow ? "DELETE FROM quals; INSERT INTO quals (resourceid, "
+                                                     "kindcode, trainee) VALUES (101, 'HC2', '')"
+                                                   : "DELETE FROM quals",
+                                         nullptr));
+        editSmithCrew();
+        ASSERT_FALSE(HasFatalFailure());
+        forms::Grid* quals = entry->grd_quals;
+        const int row = c.heldRow ? 1 : 0;
+        ASSERT_EQ(quals->rowCount(), row);
+        auto* box = entry->findChild<QWidget*>(QString::fromLatin1(c.from));
+        ASSERT_NE(box, nullptr);
+        QString error;
+        QStringList said;
+        {
+            testsupport::AnswerBoxes answer({"Enter", Qt::Key_Return});
+            if (c.stoppedEarly) {
+                ASSERT_TRUE(own.server().stop(&error)) << error.toStdString();
+            }
+            testsupport::clickAt(box);
+            ASSERT_TRUE(QTest::qWaitFor([box] { return box->hasFocus(); }, 2000)) << testsupport::focusName();
+            testsupport::typeKeys("7");
+            testsupport::pressKey(Qt::Key_Backspace);
+            if (!c.stoppedEarly) {
+                ASSERT_TRUE(own.server().stop(&error)) << error.toStdString();
+            }
+            QApplication::processEvents();
+            said = answer.texts;
+            clickCell(quals, row, 0);
+            // The box, if any, answered and the window given back before the clerk types.
+            ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::activeWindow() == entry; }, 5000));
+            testsupport::typeKeys("TFLD");
+            (void)QTest::qWaitFor([&] { return shown(quals, row, 0) == "TFLD"; }, 2000);
+            said = answer.texts.mid(said.size());
+        }
+        EXPECT_LE(said.size(), 1) << said.join(" | ").toStdString();
+        for (const QString& text : said)
+            EXPECT_TRUE(ado::namesLostLink(text)) << text.toStdString();
+        EXPECT_EQ(shown(quals, row, 0), "TFLD") << testsupport::focusName();
+        EXPECT_EQ(entry->txt_Kind->text(), "HC2");
+        EXPECT_EQ(entry->txt_RequestNum->text(), "C-2");
+        EXPECT_EQ(entry->txt_IncidentName->text(), "Bear Ridge");
+        ASSERT_TRUE(own.server().ensureRunning(&error)) << error.toStdString();
+        QStringList back;
+        {
+            testsupport::AnswerBoxes answer({"Enter", Qt::Key_Return});
+            testsupport::clickAt(entry->cmd_close[1]);
+            QApplication::processEvents();
+            back = answer.texts;
+        }
+        EXPECT_TRUE(back.isEmpty()) << back.join(" | ").toStdString();
+        EXPECT_EQ(scalar("SELECT string_agg(kindcode, ',' ORDER BY kindcode) FROM quals"),
+                  c.heldRow ? "HC2,TFLD" : "TFLD");
     }
 }
 
