@@ -141,6 +141,15 @@ frmPost::frmPost(QWidget* parent)
     buildCrewTab();
     buildEquipmentTab();
     wireEntryHandlers();
+    // What picks the posting and its rate is no typing, nor are the grids: their edits are stored
+    // as they are made.
+    QList<const QWidget*> selectors{dbcPersonnel,    dbgPersonnelPost, dbcCrew[0], dbcCrew[1],
+                                    dblCrewMembers,  dbgPostCrews,     fraType,    dbcContractor,
+                                    dbcEquipment[0], dbcEquipment[1],  dbcUOM[0],  dbcUOM[1],
+                                    CkHalfGuar[0],   CkHalfGuar[1],    fraDaily,   dbgPostEquipment};
+    for (const forms::DataCombo* account : dbcAcct)
+        selectors << account;
+    m_entry.setPages({elPost[0], elPost[1], elPost[2]}, selectors);
 
     connect(tabPosting, &QTabWidget::currentChanged, this, [this](int page) {
         if (m_opening) return;
@@ -640,36 +649,13 @@ void frmPost::tbFormClose() {
     }
 }
 
-bool frmPost::entryHeld(int page) const {
-    const auto typed = [](std::initializer_list<const QWidget*> boxes) {
-        for (const QWidget* box : boxes)
-            if (const auto* masked = qobject_cast<const forms::MaskedEdit*>(box)) {
-                if (!masked->isEmpty()) return true;
-            } else if (const auto* list = qobject_cast<const QComboBox*>(box)) {
-                if (!list->currentText().trimmed().isEmpty()) return true;
-            }
-        return false;
-    };
-    switch (page) {
-    case 0:
-        return typed({mskPost[0], cboTime[0], cboTime[1], cbPost[0], mskPost[1]});
-    case 1:
-        return typed({mskPost[2], cboTime[2], cboTime[3], cbPost[1], mskPost[3]});
-    case 2:
-        // Laid out for its rate types, the entry holds defaults (a count of 0): only what differs
-        // from them is typing.
-        return equipmentEntry() != m_equipEntryShown;
-    default:
-        return false;
-    }
-}
-
 void frmPost::closeEvent(QCloseEvent* event) {
     // Only the page shown can be committed: another page's person or crew was let go as the
     // page was left.
     const int page = tabPosting->currentIndex();
     if (!MayCloseWithTyping(
-            1, [this, page](int) { return entryHeld(page); }, [this, page](int) { cmdSave_Click(page); })) {
+            1, [this, page](int) { return m_entry.changed(page); },
+            [this, page](int) { cmdSave_Click(page); })) {
         event->ignore();
         return;
     }

@@ -10,6 +10,7 @@
 #include "dalvo/posting/crewcopy.h"
 #include "dalvo/posting/postentry.h"
 #include "dalvo/shell/lookups.h"
+#include "platform/forms/entryvalues.h"
 
 #include <QDate>
 #include <QPointer>
@@ -99,8 +100,6 @@ public:
     void CkHalfGuar_Click(int index);
     void cmdPrint286_Click();
 
-    // Whether the page's posting entry holds what its commit would post (typing not committed).
-    bool entryHeld(int page) const;
     // The posting option of the equipment tab: "Primary", "Special", "Both" or empty.
     QString PostOption() const { return mvarPostOption; }
     // The postings copied from the crew grid, waiting to be pasted.
@@ -193,8 +192,8 @@ private:
     void clearDateBox(int index);
     QVariant resourceValue(const QString& field) const;
     QString uomColumn(int index, int column) const;
-    // The texts of the equipment entry's boxes.
-    QStringList equipmentEntry() const;
+    // fSetEquipPost's layout of the entry rows for the rate types chosen.
+    void layOutEquipEntry();
     void keepOrEmpty(forms::DataCombo* combo, bool chosen);
     void equipCaptions(int start, const QStringList& captions);
     void setUpBox(int index, const QString& kind);
@@ -265,8 +264,9 @@ private:
     bool m_equipmentPicked[2] = {false, false}; // the pick was taken as a change of row
     bool mvarKeepFocus = false;
     QString mvarPostOption;
-    // What the equipment entry showed when it was last laid out or emptied.
-    QStringList m_equipEntryShown;
+    // What each page's posting entry held when it was last emptied, laid out or committed: what
+    // differs is typing not committed.
+    forms::EntryPages m_entry;
     bool PersPostAllowed = false;
     bool EmpCodeWarned = false;
     bool m_persEntryGrey = false;

@@ -725,7 +725,11 @@ bool frmPost::layOutEquipRow(int row, const QString& rateType) {
 }
 
 void frmPost::fSetEquipPost() {
-    const bool typed = entryHeld(2);
+    // The boxes as laid out for the rate types are no typing; typing before stays typing.
+    m_entry.rebindKeepingTyping([this] { layOutEquipEntry(); });
+}
+
+void frmPost::layOutEquipEntry() {
     const QString routine = QStringLiteral("SetEquipPost");
     QString primary, special;
     const auto show = [](std::initializer_list<QWidget*> controls) {
@@ -829,8 +833,6 @@ void frmPost::fSetEquipPost() {
         openColumns("Start", "Stop", primary == QLatin1String("Hourly"));
         openColumns("SStart", "SStop", special == QLatin1String("Hourly"));
     });
-    // The boxes as laid out for the rate types are no typing; typing before stays typing.
-    if (!typed) m_equipEntryShown = equipmentEntry();
 }
 
 void frmPost::optDaily_Click(int index) {
@@ -890,16 +892,7 @@ void frmPost::fClearEquipmentPost() {
     cboTime[7]->setEditText(QString());
     CkHalfGuar[1]->setChecked(false);
     SetMaskedText(mskPostEquipPost[7], QString());
-    m_equipEntryShown = equipmentEntry();
-}
-
-QStringList frmPost::equipmentEntry() const {
-    QStringList texts;
-    for (const forms::MaskedEdit* box : mskPostEquipPost)
-        texts << box->text();
-    for (int i = 4; i < 8; ++i)
-        texts << cboTime[i]->currentText();
-    return texts;
+    m_entry.markSaved(2);
 }
 
 void frmPost::fClearEquipmentAll() {

@@ -296,6 +296,7 @@ void frmPost::fClearPersonPost() {
     cboTime[1]->setEditText(QString());
     cbPost[0]->setCurrentIndex(-1);
     SetMaskedText(mskPost[1], QString());
+    m_entry.markSaved(0);
 }
 
 void frmPost::fClearCrewPost() {
@@ -305,6 +306,7 @@ void frmPost::fClearCrewPost() {
     cboTime[3]->setEditText(QString());
     cbPost[1]->setCurrentIndex(-1);
     SetMaskedText(mskPost[3], QString());
+    m_entry.markSaved(1);
 }
 
 // ---- entry checks ----

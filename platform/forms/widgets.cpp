@@ -5,6 +5,7 @@
 #include "platform/forms/entryvalues.h"
 
 #include "platform/forms/format.h"
+#include "platform/forms/maskededit.h"
 #include "platform/forms/twips.h"
 #include "platform/forms/useraction.h"
 #include "platform/vb/datetime.h"
@@ -54,8 +55,12 @@ QStringList entryValues(const QWidget* root, const QList<const QWidget*>& skip) 
     };
     for (const QWidget* w : root->findChildren<const QWidget*>()) {
         if (skipped(w)) continue;
-        // A combo's own line edit is read through the combo.
-        if (auto* edit = qobject_cast<const QLineEdit*>(w)) {
+        // A masked box is read as its content: what it shows changes as the focus comes and goes
+        // (every place, or the display format).
+        if (auto* masked = qobject_cast<const MaskedEdit*>(w)) {
+            out << masked->text();
+        } else if (auto* edit = qobject_cast<const QLineEdit*>(w)) {
+            // A combo's own line edit is read through the combo.
             if (!qobject_cast<const QComboBox*>(w->parentWidget()) &&
                 !qobject_cast<const QAbstractSpinBox*>(w->parentWidget()))
                 out << edit->text();

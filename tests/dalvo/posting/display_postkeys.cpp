@@ -358,6 +358,72 @@ TEST_P(PostKeys, ClosingWithAPostingTypedAsksOnceHoweverItCloses) {
         }
 }
 
+// On the Personnel and the Crews page, a person or crew picked and the focus left in the empty
+// date box is no typing: Ctrl+F4 closes without a question. A date typed, or the return travel day
+// ticked, is asked about; Escape keeps the screen with it.
+TEST_P(PostKeys, EachPageAsksOnCloseOnlyAboutWhatWasTyped) {
+    form.reset();
+    RegisterPostForms();
+    struct Case {
+        const char* name;
+        int page;
+        const char* date; // typed into the page's date box
+        bool returnTravel;
+        bool asks;
+    };
+    const Case cases[] = {
+        {"a person picked", 0, nullptr, false, false},
+        {"a person's date typed", 0, "6/5/2024", false, true},
+        {"a person's return travel ticked", 0, nullptr, true, true},
+        {"a crew picked", 1, nullptr, false, false},
+        {"a crew's date typed", 1, "6/12/2024", false, true},
+        {"a crew's return travel ticked", 1, nullptr, true, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        frmMain main;
+        main.show();
+        QApplication::setActiveWindow(&main);
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&main));
+        main.OpenForm(QStringLiteral("Post"), true, c.page);
+        QPointer<frmPost> post = static_cast<frmPost*>(FindLoadedForm(QStringLiteral("frmPost")));
+        ASSERT_FALSE(post.isNull());
+        ASSERT_EQ(post->tabPosting->currentIndex(), c.page);
+        forms::MaskedEdit* date = post->mskPost[c.page == 0 ? 0 : 2];
+        if (c.page == 0) {
+            ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::focusWidget() == post->dbcPersonnel; }))
+                << focusName();
+            typeKeys("Egan");
+            pressKey(Qt::Key_Tab);
+        } else {
+            testsupport::pickFromOpenList(post->dbcCrew[0], QStringLiteral("C-7"));
+            testsupport::clickAt(post->cmdCrew[0]); // Select All: the crew's day is posted to them
+            ASSERT_TRUE(QTest::qWaitFor([date] { return date->isEnabled(); }));
+            testsupport::clickAt(date);
+        }
+        ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::focusWidget() == date; })) << focusName();
+        if (c.date) typeKeys(c.date);
+        if (c.returnTravel) {
+            QCheckBox* travel = c.page == 0 ? post->chkLastDay : post->chkCrewLastDay;
+            testsupport::clickAt(travel, QPoint(8, travel->height() / 2));
+            ASSERT_TRUE(QTest::qWaitFor([travel] { return travel->isChecked(); }));
+        }
+        const QStringList asked = dalvo::test::askedOnClose([] { pressKey(Qt::Key_F4, Qt::ControlModifier); },
+                                                            {"Escape", Qt::Key_Escape});
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_EQ(asked.size(), c.asks ? 1 : 0) << asked.join(" / ").toStdString();
+        EXPECT_EQ(post.isNull(), !c.asks);
+        if (c.asks && !post.isNull()) {
+            if (c.date) EXPECT_FALSE(date->isEmpty());
+            EXPECT_EQ(
+                dalvo::test::askedOnClose([&] { main.CloseChildForms(); }, {"No", Qt::Key_unknown, "No"})
+                    .size(),
+                1);
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        }
+    }
+}
+
 } // namespace
 
 CORVANE_BOTH_DIALECTS(PostKeys);

@@ -166,6 +166,27 @@ TEST(ControlText, EntryValuesChangeWithEveryKindOfInput) {
     EXPECT_EQ(entryValues(&form, {selector}), clean);
 }
 
+// A date box holds the same entry whether the focus is in it or not: with the focus it shows
+// every place ("__/__/____"), without it its display format; neither is typing.
+TEST(ControlText, AMaskedBoxCountsByItsContentWhereverTheFocusStands) {
+    QWidget form;
+    auto* date = new MaskedEdit(QStringLiteral("99/99/9999"), QStringLiteral("mm/dd/yyyy"), &form);
+    auto* other = new QLineEdit(&form);
+    form.show();
+    QApplication::setActiveWindow(&form);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+    other->setFocus();
+    const QStringList clean = entryValues(&form);
+    date->setFocus();
+    ASSERT_TRUE(date->hasFocus());
+    EXPECT_EQ(entryValues(&form), clean);
+    date->setText(QStringLiteral("06052024"));
+    const QStringList typed = entryValues(&form);
+    EXPECT_NE(typed, clean);
+    other->setFocus();
+    EXPECT_EQ(entryValues(&form), typed);
+}
+
 namespace {
 struct DumpForm : QWidget {
     DumpForm() {
