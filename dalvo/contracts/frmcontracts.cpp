@@ -663,12 +663,20 @@ void frmContracts::closeEvent(QCloseEvent* event) {
     const int pages = m_entry.count();
     const auto page = [pages](int i) { return pages - 1 - i; };
     if (!MayCloseWithTyping(
-            pages, [&](int i) { return m_entry.changed(page(i)); }, [&](int i) { cmdSave_Click(page(i)); })) {
+            pages, [&](int i) { return pageTyped(page(i)); }, [&](int i) { cmdSave_Click(page(i)); })) {
         event->ignore();
         return;
     }
     tbFormClose();
     QWidget::closeEvent(event);
+}
+
+bool frmContracts::pageTyped(int page) const {
+    if (m_entry.changed(page)) return true;
+    // Both resource tabs show the one set of lines: they are the typing of the tab shown.
+    const int tab = tabAE[3]->currentIndex();
+    if (tabAE[0]->currentIndex() != 2 || page != 4 + tab) return false;
+    return m_lines->edited() || dbgUOM[tab]->hasPendingChanges();
 }
 
 void frmContracts::tbLogDump() {

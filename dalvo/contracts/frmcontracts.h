@@ -107,6 +107,9 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
+    // Whether the entry page (cmdSave_Click's index) holds typing not saved: its boxes, and on the
+    // resource tab shown its rate lines, which the grids keep until the save.
+    bool pageTyped(int page) const;
     bool selectorChosen(int selector, qint32 id, void (frmContracts::*clear)(int));
     void buildContractorPage(QWidget* page);
     void buildAgreementPage(QWidget* page);

@@ -86,6 +86,7 @@ bool EditableLookupRowSource::writeRow(int row, const forms::RowValues& values, 
             if (error) *error = QStringLiteral("No such column.");
             return false;
         }
+    m_edited = true;
     Q_EMIT rowsChanged(row, row);
     return true;
 }
@@ -102,6 +103,7 @@ int EditableLookupRowSource::insertRow(const forms::RowValues& values, QString* 
     m_array->resize(row + 1, columns);
     for (const auto& [field, value] : values)
         m_array->setValue(row, field, value);
+    m_edited = true;
     Q_EMIT reset();
     return row;
 }
@@ -115,6 +117,7 @@ bool EditableLookupRowSource::deleteRow(int row, QString* error) {
         for (int c = 0; c < m_array->columnCount(); ++c)
             m_array->setValue(r, c, m_array->value(r + 1, c));
     m_array->resize(m_array->rowCount() - 1, m_array->columnCount());
+    m_edited = true;
     Q_EMIT reset();
     return true;
 }

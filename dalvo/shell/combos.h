@@ -50,7 +50,14 @@ class EditableLookupRowSource : public forms::RowSource {
 public:
     explicit EditableLookupRowSource(LookupArray* array, QObject* parent = nullptr);
     LookupArray* array() const { return m_array; }
-    void reload() { Q_EMIT reset(); }
+    // The array filled or emptied by the window: its rows are what is stored.
+    void reload() {
+        m_edited = false;
+        Q_EMIT reset();
+    }
+    // Whether a grid wrote, added or removed a row since the last reload: typing the window has
+    // not saved.
+    bool edited() const { return m_edited; }
 
     int rowCount() const override;
     int fieldCount() const override;
@@ -65,6 +72,7 @@ public:
 
 private:
     LookupArray* m_array;
+    bool m_edited = false;
 };
 
 // The columns, list field and bound field of a kind's combo (fields: the array's field names).

@@ -157,6 +157,8 @@ public:
         connect(&m_look, &QTimer::timeout, this, &AnswerBoxes::look);
         m_look.start(10);
     }
+    // The boxes from now on are answered as `how` says.
+    void answerWith(BoxAnswer how) { m_how = std::move(how); }
     QStringList texts;
     QStringList titles;
     QList<QMessageBox::Icon> icons;

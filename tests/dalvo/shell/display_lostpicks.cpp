@@ -21,6 +21,7 @@
 #include "platform/forms/maskededit.h"
 #include "platform/forms/widgets.h"
 #include "tests/corvane/privateserver.h"
+#include "tests/dalvo/shell/closeroads.h"
 #include "tests/dalvo/shell/ownsettings.h"
 #include "tests/support/lostsweep.h"
 #include "tests/support/userkeys.h"
@@ -201,6 +202,51 @@ TEST_F(LostPicks, AnEnginePickedOnContractsAsTheServerStopsLeavesThePageAsItWas)
     EXPECT_EQ(child(w, "dbcSelect(0)")->text(), "ACME");
     EXPECT_EQ(child(w, "dbcSelect(1)")->text(), "A-1");
     EXPECT_EQ(child<QTabWidget>(w, "tabAE(3)")->currentIndex(), 1);
+}
+
+// Contracts with DZ-1 on the Edit tab: its daily rate of 900 typed over with 950 and left with Tab
+// is asked about however the screen is closed (it closed without a word, the rate lost). Cancel
+// keeps the screen and the rate; Yes stores it, once.
+TEST_F(LostPicks, ARateTypedOnContractsIsAskedAboutHoweverTheScreenCloses) {
+    QWidget* w = open("Contractor", 0);
+    ASSERT_NE(w, nullptr);
+    ASSERT_NO_FATAL_FAILURE(pickFromList(child(w, "dbcSelect(0)"), "ACME"));
+    ASSERT_NO_FATAL_FAILURE(pickFromList(child(w, "dbcSelect(1)"), "A-1"));
+    ASSERT_NO_FATAL_FAILURE(pickFromList(child(w, "dbcSelect(2)"), "DZ-1"));
+    auto* lines = child<forms::Grid>(w, "dbgUOM(1)");
+    ASSERT_EQ(lines->rowCount(), 1);
+    testsupport::clickAt(lines->viewport(), lines->visualRect(lines->model()->index(0, 2)).center());
+    testsupport::typeKeys(QStringLiteral("950"));
+    testsupport::pressKey(Qt::Key_Tab);
+    ASSERT_TRUE(lines->cellText(0, 2).contains(QLatin1String("950"))) << lines->cellText(0, 2).toStdString();
+    ASSERT_TRUE(told.isEmpty()) << told.join(QStringLiteral(" / ")).toStdString();
+
+    QPointer<QWidget> screen = w;
+    boxes.answerWith({"Cancel", Qt::Key_unknown, "Cancel"});
+    for (const auto& road : dalvo::test::kCloseRoads) {
+        SCOPED_TRACE(road.name);
+        road.close(*main);
+        QTest::qWait(300);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_EQ(told, QStringList{"Do you want to save the changes you made before closing?"});
+        told.clear();
+        ASSERT_FALSE(screen.isNull());
+        EXPECT_TRUE(main->isVisible());
+        EXPECT_TRUE(lines->cellText(0, 2).contains(QLatin1String("950")))
+            << lines->cellText(0, 2).toStdString();
+    }
+    EXPECT_TRUE(holds("(SELECT rate FROM unitofmeasure WHERE unitofmeasureid = 601) = 900"));
+
+    // Yes, and Yes to the resource's own question.
+    boxes.answerWith({"Enter", Qt::Key_Return});
+    testsupport::pressKey(Qt::Key_F4, Qt::ControlModifier);
+    QTest::qWait(300);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    ASSERT_EQ(told.size(), 2) << told.join(QStringLiteral(" / ")).toStdString();
+    EXPECT_EQ(told.front(), "Do you want to save the changes you made before closing?");
+    EXPECT_TRUE(screen.isNull());
+    EXPECT_TRUE(holds("(SELECT count(*) FROM unitofmeasure WHERE equipmentid = 501) = 1"));
+    EXPECT_TRUE(holds("(SELECT rate FROM unitofmeasure WHERE equipmentid = 501) = 950"));
 }
 
 // Post Time's equipment tab showing DZ-1 (E-13): WT-1 picked in the name box as the server stops.
