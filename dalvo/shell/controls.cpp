@@ -266,6 +266,8 @@ void FillPremiumCombo(QComboBox* combo) {
         addPremiumItem(combo, code);
     }
     addPremiumItem(combo, QString());
+    // Filled, the list shows no code chosen: the box took the first code added for one.
+    combo->setCurrentIndex(-1);
 }
 
 void SetAdodcConnections(QWidget* window) {

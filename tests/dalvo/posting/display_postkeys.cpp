@@ -367,17 +367,20 @@ TEST_P(PostKeys, EachPageAsksOnCloseOnlyAboutWhatWasTyped) {
     struct Case {
         const char* name;
         int page;
+        bool pick;        // a person or crew picked, the focus then in the date box
         const char* date; // typed into the page's date box
         bool returnTravel;
         bool asks;
     };
     const Case cases[] = {
-        {"a person picked", 0, nullptr, false, false},
-        {"a person's date typed", 0, "6/5/2024", false, true},
-        {"a person's return travel ticked", 0, nullptr, true, true},
-        {"a crew picked", 1, nullptr, false, false},
-        {"a crew's date typed", 1, "6/12/2024", false, true},
-        {"a crew's return travel ticked", 1, nullptr, true, true},
+        {"the personnel page opened", 0, false, nullptr, false, false},
+        {"a person picked", 0, true, nullptr, false, false},
+        {"a person's date typed", 0, true, "6/5/2024", false, true},
+        {"a person's return travel ticked", 0, true, nullptr, true, true},
+        {"the crews page opened", 1, false, nullptr, false, false},
+        {"a crew picked", 1, true, nullptr, false, false},
+        {"a crew's date typed", 1, true, "6/12/2024", false, true},
+        {"a crew's return travel ticked", 1, true, nullptr, true, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -390,18 +393,19 @@ TEST_P(PostKeys, EachPageAsksOnCloseOnlyAboutWhatWasTyped) {
         ASSERT_FALSE(post.isNull());
         ASSERT_EQ(post->tabPosting->currentIndex(), c.page);
         forms::MaskedEdit* date = post->mskPost[c.page == 0 ? 0 : 2];
-        if (c.page == 0) {
+        if (c.pick && c.page == 0) {
             ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::focusWidget() == post->dbcPersonnel; }))
                 << focusName();
             typeKeys("Egan");
             pressKey(Qt::Key_Tab);
-        } else {
+        } else if (c.pick) {
             testsupport::pickFromOpenList(post->dbcCrew[0], QStringLiteral("C-7"));
             testsupport::clickAt(post->cmdCrew[0]); // Select All: the crew's day is posted to them
             ASSERT_TRUE(QTest::qWaitFor([date] { return date->isEnabled(); }));
             testsupport::clickAt(date);
         }
-        ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::focusWidget() == date; })) << focusName();
+        if (c.pick)
+            ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::focusWidget() == date; })) << focusName();
         if (c.date) typeKeys(c.date);
         if (c.returnTravel) {
             QCheckBox* travel = c.page == 0 ? post->chkLastDay : post->chkCrewLastDay;
@@ -422,6 +426,34 @@ TEST_P(PostKeys, EachPageAsksOnCloseOnlyAboutWhatWasTyped) {
             QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         }
     }
+}
+
+// Opened on a database with no incident chosen yet: after its box the Special list shows no code
+// (it showed the first, COP, with no one chosen), and Ctrl+F4 closes the screen without asking to
+// save changes never made.
+TEST_P(PostKeys, OpenedWithoutAnIncidentItShowsNoSpecialCodeAndClosesWithoutAQuestion) {
+    form.reset();
+    RegisterPostForms();
+    gIncidentID = 0;
+    frmMain main;
+    main.show();
+    QApplication::setActiveWindow(&main);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&main));
+    {
+        testsupport::AnswerBoxes boxes({"Enter", Qt::Key_Return});
+        main.OpenForm(QStringLiteral("Post"), true, 0);
+        QTest::qWait(300);
+        EXPECT_EQ(boxes.texts, QStringList{"Incident not identified.  Exit Dalvo and try again."});
+    }
+    QPointer<frmPost> post = static_cast<frmPost*>(FindLoadedForm(QStringLiteral("frmPost")));
+    ASSERT_FALSE(post.isNull());
+    EXPECT_EQ(post->cbPost[0]->currentText(), "");
+    EXPECT_EQ(post->cbPost[1]->currentText(), "");
+    const QStringList asked = dalvo::test::askedOnClose([] { pressKey(Qt::Key_F4, Qt::ControlModifier); },
+                                                        {"Escape", Qt::Key_Escape});
+    EXPECT_TRUE(asked.isEmpty()) << asked.join(" / ").toStdString();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(post.isNull());
 }
 
 } // namespace
