@@ -228,16 +228,15 @@ frmIncidents::frmIncidents(QWidget* parent)
     for (const auto& [index, b] :
          forms::controlArray<forms::MaskedEdit>(this, QStringLiteral("mskIncident"))) {
         b->setSelectAllOnEntry(true);
-        // Leaving a box upper-cases it (the check's answer is not used here).
+        // Leaving a box upper-cases it (the check's answer is the save's). A name or number that
+        // could not be looked for is told, and the window put back as the press found it.
         forms::MaskedEdit* box = b;
         const int i = index;
         forms::onValidate(box, [box, i](bool&) {
             QString text = box->text();
             if (Working) return;
-            try {
-                CheckIncidentField(i, text, gIncidentID);
-            } catch (const std::exception&) {
-            }
+            if (!RunAction([&] { CheckIncidentField(i, text, gIncidentID); }, QStringLiteral("frmIncidents")))
+                return;
             if (text != box->text()) box->setText(text);
         });
     }

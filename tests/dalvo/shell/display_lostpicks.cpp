@@ -249,6 +249,50 @@ TEST_F(LostPicks, ARateTypedOnContractsIsAskedAboutHoweverTheScreenCloses) {
     EXPECT_TRUE(holds("(SELECT rate FROM unitofmeasure WHERE equipmentid = 501) = 950"));
 }
 
+// The Incidents screen's name added to on the Edit tab and left with Tab while its look for
+// another incident of that name cannot be made: the server stopped, or the right to read the
+// incidents revoked. One box says why (nothing was said); the name stays as typed. The server back,
+// the same Tab says nothing.
+TEST_F(LostPicks, AnIncidentNameLeftWhenItCannotBeLookedForIsToldInOneBox) {
+    QWidget* w = open("Inc", 1);
+    ASSERT_NE(w, nullptr);
+    auto* name = child<forms::MaskedEdit>(w, "mskIncident(10)");
+    ASSERT_EQ(name->text(), "ALDER CREEK");
+    const struct {
+        const char* cause;
+        std::function<void()> fail, mend;
+        const char* told;
+    } cases[] = {
+        {"the server stopped", [this] { stopServer(); }, [this] { startServer(); }, "lost"},
+        {"the right revoked", [this] { run(QStringLiteral("REVOKE SELECT ON incidents FROM qdalvapp")); },
+         [this] { run(QStringLiteral("GRANT SELECT ON incidents TO qdalvapp")); },
+         "refused the last action: the login this program uses has no right"},
+    };
+    QString typed = name->text();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.cause);
+        testsupport::clickAt(name);
+        ASSERT_TRUE(QTest::qWaitFor([name] { return QApplication::focusWidget() == name; }));
+        testsupport::pressKey(Qt::Key_End);
+        testsupport::typeKeys(QStringLiteral(" w"));
+        typed += QStringLiteral(" W");
+        ASSERT_NO_FATAL_FAILURE(c.fail());
+        testsupport::pressKey(Qt::Key_Tab);
+        QTest::qWait(200);
+        QApplication::processEvents();
+        expectToldOnce(c.told);
+        EXPECT_EQ(name->text(), typed);
+        ASSERT_NO_FATAL_FAILURE(c.mend());
+        testsupport::clickAt(name);
+        ASSERT_TRUE(QTest::qWaitFor([name] { return QApplication::focusWidget() == name; }));
+        testsupport::pressKey(Qt::Key_Tab);
+        QTest::qWait(200);
+        EXPECT_TRUE(told.isEmpty()) << told.join(QStringLiteral(" / ")).toStdString();
+        EXPECT_EQ(name->text(), typed);
+        told.clear();
+    }
+}
+
 // Post Time's equipment tab showing DZ-1 (E-13): WT-1 picked in the name box as the server stops.
 // One box; both boxes, the equipment the posting goes to and its rates stay DZ-1's (the Req # box
 // showed E-12 and gEquipmentID was WT-1's over DZ-1's rates), and the keys stay in the name box
