@@ -1,7 +1,9 @@
 #include "fennic/frame/basfennic.h"
 
 #include "corvane/suitefolder.h"
+#include "fennic/frame/bascommon.h"
 #include "fennic/frame/basdatabase.h"
+#include "platform/ado/connection.h"
 #include "platform/forms/dialogs.h"
 #include "platform/forms/widgets.h"
 #include "platform/profile/profile.h"
@@ -218,6 +220,16 @@ QString StatusText() {
 
 void SetStatusTime(const QString& text) {
     setPanel(3, text);
+}
+
+TimedStep::TimedStep()
+    : m_failures(ado::serverFailures()) {
+    StartTimer();
+}
+
+void TimedStep::done() {
+    StopTimer();
+    if (ado::serverFailures() == m_failures) SetStatusTime(QString::number(ElapsedTime()));
 }
 
 std::vector<IncidentCacheEntry>& IncidentCache() {

@@ -54,6 +54,17 @@ void ShowConnectionStatus();
 // Panel 1's text (the report runs read it back).
 QString StatusText();
 void SetStatusTime(const QString& text);
+// One long step of the Resources window, timed from its making: done() shows its seconds in panel
+// 3 unless the step met a failure of the server on the way (any cause), so the panel keeps the
+// time of the last step that ran rather than one of work not done.
+class TimedStep {
+public:
+    TimedStep();
+    void done();
+
+private:
+    quint64 m_failures;
+};
 
 struct IncidentCacheEntry {
     qint32 incidentId = 0;

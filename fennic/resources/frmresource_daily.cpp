@@ -389,6 +389,7 @@ void frmResource::ShowDailyTotal() {
     const QString kind = tdbGridResource->column(kKind)->text();
     if (kind.isEmpty()) return;
     const qint32 id = qRound(tdbGridResource->column(kResourceId)->text().toDouble());
+    const quint64 failures = ReadFailures();
     qint64 total = 0;
     switch (DailyGridRules::SubGridOf(Resource().DailyForm(kind))) {
     case DailyGridRules::SubGrid::Daily:
@@ -400,6 +401,8 @@ void frmResource::ShowDailyTotal() {
     case DailyGridRules::SubGrid::None:
         return;
     }
+    // A sum that could not be read is no total of 0.
+    if (ReadFailures() != failures) return;
     lblTotal->setText(DailyGridRules::TotalText(total));
 }
 

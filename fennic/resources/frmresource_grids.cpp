@@ -279,39 +279,44 @@ void frmResource::tdbGridResource_BeforeColUpdate(forms::ColumnUpdate& u) {
 
 void frmResource::tdbGridResource_AfterUpdate() {
     if (tdbGridResource->column(14)->value().toString().trimmed().toInt() == -1) return;
-    StartTimer();
+    TimedStep step;
     CreateDailyForCurrentResource();
-    StopTimer();
-    SetStatusTime(QString::number(ElapsedTime()));
+    step.done();
 }
 
 void frmResource::tdbGridResource_RowColChange(int lastRow, int) {
     if (mbUndoingPick) return;
-    StartTimer();
+    TimedStep step;
     forms::Grid* g = tdbGridResource;
     if (g->row() != lastRow) {
         const quint64 failures = ReadFailures();
         Display_Daily();
+        const bool dailyRead = ReadFailures() == failures;
+        if (dailyRead) ShowDailyTotal();
         if (ReadFailures() != failures && lastRow >= 0) {
-            // The pick is undone: the grids below still show the resource picked before.
+            // The pick is undone: the grids below and the total still show the resource picked
+            // before.
             mbUndoingPick = true;
             g->setRow(lastRow);
+            // The total alone failed: the daily rows shown are the new resource's.
+            if (dailyRead && chkDisplay->isChecked()) {
+                const quint64 again = ReadFailures();
+                Display_Daily();
+                if (ReadFailures() != again) ToggleSubGrids(false);
+            }
             mbUndoingPick = false;
             // The click selects its cell once this returns: the row shown is the one selected.
             QTimer::singleShot(0, g, [g] {
                 g->selectionModel()->select(g->currentIndex(), QItemSelectionModel::ClearAndSelect);
             });
-            StopTimer();
             return;
         }
-        ShowDailyTotal();
     }
     if (g->col() == 8) {
         const QString letter = g->column(2)->value().toString().trimmed().left(1);
         LoadKindDropDown(letter.isEmpty() ? QStringLiteral("I") : letter);
     }
-    StopTimer();
-    SetStatusTime(QString::number(ElapsedTime()));
+    step.done();
 }
 
 void frmResource::tdbGridResource_BeforeDelete(bool& cancel) {
@@ -435,7 +440,7 @@ void frmResource::cmdAdd_Click() {
 }
 
 void frmResource::cmdSave_Click() {
-    StartTimer();
+    TimedStep step;
     tdbGridResourceEdit->update();
     const int rows = mvCopyBuffer.rowCount();
     for (int r = 0; r < rows; ++r) {
@@ -480,8 +485,7 @@ void frmResource::cmdSave_Click() {
             tdbGridResource->setFocus();
         }
     }
-    StopTimer();
-    SetStatusTime(QString::number(ElapsedTime()));
+    step.done();
     cmdRefresh_Click();
 }
 

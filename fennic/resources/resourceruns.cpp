@@ -205,10 +205,9 @@ void ResourceRuns::RefreshOnly() {
 }
 
 void ResourceRuns::TimedRefresh() {
-    StartTimer();
+    TimedStep step;
     RefreshOnly();
-    StopTimer();
-    SetStatusTime(vb::CStr(ElapsedTime()));
+    step.done();
 }
 
 void ResourceRuns::Run(const QString& item) {

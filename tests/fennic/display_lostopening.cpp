@@ -20,6 +20,7 @@
 #include "tests/support/testsupport.h"
 #include "tests/support/userkeys.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QGuiApplication>
 #include <QLabel>
@@ -201,6 +202,61 @@ TEST_F(LostOpening, TheStatusLineSaysTheLinkIsLostUntilTheNextActionOpensItAgain
     QApplication::processEvents();
     (void)QTest::qWaitFor([status, connection] { return status->panel(2)->text() == connection; }, 2000);
     EXPECT_EQ(status->panel(2)->text(), connection);
+}
+
+// Panel 3 shows the seconds of the Resources window's last timed step that ran: another resource
+// clicked again and again while the server stays away, each click one box, leaves the resource
+// shown with its total and the seconds of the step before (the click moved to a resource shown
+// with the total of the one before, and the panel took a time for rows never read). The server
+// back, the next click shows its own.
+TEST_F(LostOpening, TheTimePanelKeepsTheSecondsOfTheLastStepThatRan) {
+    forms::StatusBar* status = StatusBarOf();
+    ASSERT_NE(status, nullptr);
+    testsupport::AnswerBoxes boxes{{"Enter", Qt::Key_Return}};
+    testsupport::clickMenu(main->menuBar(), {"Edit", "Resources..."});
+    QWidget* resources = clsWindow::instance().OpenWindow(QStringLiteral("Resource"));
+    ASSERT_NE(resources, nullptr);
+    auto* grid = resources->findChild<forms::Grid*>(QStringLiteral("tdbGridResource"));
+    ASSERT_NE(grid, nullptr);
+    ASSERT_GE(grid->rowCount(), 3);
+    const auto clickRow = [grid](int row) {
+        const QModelIndex cell = grid->model()->index(row, 3);
+        grid->scrollTo(cell);
+        testsupport::clickAt(grid->viewport(), grid->visualRect(cell).center());
+        QTest::qWait(300);
+    };
+    const auto seconds = [status] {
+        bool number = false;
+        status->panel(3)->text().toDouble(&number);
+        return number;
+    };
+    // The resource's total shown beside it.
+    testsupport::clickAt(resources->findChild<QCheckBox*>(QStringLiteral("chkTotal")));
+    clickRow(1);
+    ASSERT_TRUE(boxes.texts.isEmpty()) << boxes.texts.join(" / ").toStdString();
+    auto* total = resources->findChild<QLabel*>(QStringLiteral("lblTotal"));
+    ASSERT_NE(total, nullptr);
+    const QString totalShown = total->text();
+    const QString ran = status->panel(3)->text();
+    ASSERT_TRUE(seconds()) << ran.toStdString();
+    {
+        const testsupport::ServerAway away(db);
+        for (const int row : {2, 0, 2}) {
+            SCOPED_TRACE(row);
+            boxes.texts.clear();
+            clickRow(row);
+            EXPECT_EQ(boxes.texts.size(), 1) << boxes.texts.join(" / ").toStdString();
+            EXPECT_EQ(grid->row(), 1);
+            EXPECT_EQ(total->text(), totalShown);
+            EXPECT_EQ(status->panel(3)->text(), ran);
+        }
+    }
+    boxes.texts.clear();
+    status->panel(3)->clear();
+    clickRow(2);
+    EXPECT_TRUE(boxes.texts.isEmpty()) << boxes.texts.join(" / ").toStdString();
+    EXPECT_EQ(grid->row(), 2);
+    EXPECT_TRUE(seconds()) << status->panel(3)->text().toStdString();
 }
 
 } // namespace
