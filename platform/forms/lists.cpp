@@ -841,8 +841,7 @@ void markListsUnread(QWidget* window, bool unread) {
     for (QAbstractItemView* view : window->findChildren<QAbstractItemView*>()) {
         QAbstractItemModel* model = view->model();
         if (!model || view->inherits("QHeaderView") || qobject_cast<QComboBox*>(view->parentWidget()) ||
-            (view->parentWidget() && view->parentWidget()->inherits("QComboBoxPrivateContainer")) ||
-            view->inherits("forms::DataList"))
+            (view->parentWidget() && view->parentWidget()->inherits("QComboBoxPrivateContainer")))
             continue;
         auto* mark =
             view->viewport()->findChild<QLabel*>(QStringLiteral("unreadMark"), Qt::FindDirectChildrenOnly);

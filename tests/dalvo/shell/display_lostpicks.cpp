@@ -789,19 +789,20 @@ TEST_F(LostPicks, ACrewPickedOnPostTimeAsTheServerStopsSaysSoAndKeepsTheCrewShow
 }
 
 // Post Time on its Personnel page, another page's tab clicked while the server is stopped: one box,
-// and the page's lists say that they could not be read (they stood empty, as if the incident had no
-// crews, or held the people of the page left as crews), and say it again at each press while the
-// server stays away. Back, the page's first list opens with its rows, and its entry is picked.
+// and the page's lists and grids say that they could not be read (they stood empty, as if the
+// incident had no crews or the crew no members, or held the people of the page left as crews), and
+// say it again at each press while the server stays away. Back, the page's first list opens with
+// its rows, and its entry is picked.
 TEST_F(LostPicks, APageOfPostTimeChosenWhileTheServerIsStoppedShowsItsListsUnreadAndReadsThemOnceBack) {
     run(kCrews);
     const struct {
         int page;
         std::vector<const char*> lists; // the first is picked from once the server is back
-        const char* grid;
+        std::vector<const char*> views;
         const char* entry;
     } cases[] = {
-        {1, {"dbcCrew(0)", "dbcCrew(1)"}, "dbgPostCrews", "C-7"},
-        {2, {"dbcContractor(0)", "dbcEquipment(0)", "dbcEquipment(1)"}, "dbgPostEquipment", "ACME"},
+        {1, {"dbcCrew(0)", "dbcCrew(1)"}, {"dbgPostCrews", "dblCrewMembers"}, "C-7"},
+        {2, {"dbcContractor(0)", "dbcEquipment(0)", "dbcEquipment(1)"}, {"dbgPostEquipment"}, "ACME"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.page);
@@ -810,14 +811,18 @@ TEST_F(LostPicks, APageOfPostTimeChosenWhileTheServerIsStoppedShowsItsListsUnrea
         ASSERT_NE(w, nullptr);
         QTabBar* pages = child<QTabWidget>(w, "tabPosting")->tabBar();
         auto* first = child(w, c.lists.front());
-        auto* postings = child<forms::Grid>(w, c.grid);
+        const auto marked = [&](const char* view) {
+            return child<forms::Grid>(w, view)->viewport()->findChild<QLabel*>(
+                       QStringLiteral("unreadMark")) != nullptr;
+        };
         const auto unread = [&] {
             for (const char* name : c.lists) {
                 auto* list = child(w, name);
                 EXPECT_TRUE(forms::listMarkedUnread(list)) << name;
                 EXPECT_EQ(list->count(), 0) << name;
             }
-            EXPECT_NE(postings->viewport()->findChild<QLabel*>(QStringLiteral("unreadMark")), nullptr);
+            for (const char* view : c.views)
+                EXPECT_TRUE(marked(view)) << view;
         };
 
         stopServer();
@@ -827,12 +832,16 @@ TEST_F(LostPicks, APageOfPostTimeChosenWhileTheServerIsStoppedShowsItsListsUnrea
         expectToldOnce("the server EMBERS\\CORVANE");
         EXPECT_EQ(pages->currentIndex(), c.page);
         unread();
-        testsupport::clickComboArrow(first);
-        QTest::qWait(200);
-        QApplication::processEvents();
-        expectToldOnce("the server EMBERS\\CORVANE");
-        EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
-        unread();
+        // Every list's arrow in turn, the server away all along.
+        for (const char* name : c.lists) {
+            SCOPED_TRACE(name);
+            testsupport::clickComboArrow(child(w, name));
+            QTest::qWait(200);
+            QApplication::processEvents();
+            expectToldOnce("the server EMBERS\\CORVANE");
+            EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
+            unread();
+        }
 
         startServer();
         ASSERT_NO_FATAL_FAILURE(pickFromList(first, c.entry));
@@ -842,6 +851,7 @@ TEST_F(LostPicks, APageOfPostTimeChosenWhileTheServerIsStoppedShowsItsListsUnrea
         if (c.page == 1) {
             EXPECT_EQ(child(w, "dbcCrew(1)")->text(), "TETON CREW 7");
             EXPECT_EQ(child<forms::DataList>(w, "dblCrewMembers")->rowCount(), 2);
+            EXPECT_FALSE(marked("dblCrewMembers"));
         }
     }
 }
