@@ -2,7 +2,11 @@
 
 #include "platform/forms/dialogs.h"
 
+#include <QObject>
+#include <QPointer>
 #include <QWidget>
+
+#include <algorithm>
 
 namespace forms {
 
@@ -89,6 +93,79 @@ bool mayRebindOverTyping(const QString& title, int pages, const std::function<bo
                          const std::function<void(int page)>& save) {
     return mayDropTyping(QStringLiteral("Do you want to save the changes you made?"), title, pages, changed,
                          save);
+}
+
+namespace {
+
+// The question kept with its window, and whether a closing of many windows has had it answered.
+class CloseQuestion : public QObject {
+public:
+    CloseQuestion(QWidget* window, std::function<bool()> question)
+        : QObject(window)
+        , ask(std::move(question))
+        , order(++s_set) {
+        setObjectName(QStringLiteral("forms.closeQuestion"));
+    }
+    std::function<bool()> ask;
+    const quint64 order;
+    bool answered = false;
+
+private:
+    static inline quint64 s_set = 0;
+};
+
+CloseQuestion* questionOf(const QWidget* window) {
+    // Only this class names its objects so.
+    return window ? static_cast<CloseQuestion*>(window->findChild<QObject*>(
+                        QStringLiteral("forms.closeQuestion"), Qt::FindDirectChildrenOnly))
+                  : nullptr;
+}
+
+} // namespace
+
+void setCloseQuestion(QWidget* window, std::function<bool()> question) {
+    delete questionOf(window);
+    new CloseQuestion(window, std::move(question));
+}
+
+bool mayClose(QWidget* window) {
+    CloseQuestion* q = questionOf(window);
+    if (!q) return true;
+    if (q->answered) {
+        q->answered = false;
+        return true;
+    }
+    return q->ask();
+}
+
+bool closeAskingFirst(const QList<QWidget*>& windows) {
+    QList<QPointer<QWidget>> shown;
+    for (QWidget* w : windows)
+        if (w && w->isVisible()) shown << w;
+    QList<QPointer<CloseQuestion>> questions;
+    for (const QPointer<QWidget>& w : shown)
+        if (CloseQuestion* q = questionOf(w)) questions << q;
+    std::sort(questions.begin(), questions.end(),
+              [](const QPointer<CloseQuestion>& a, const QPointer<CloseQuestion>& b) {
+                  return a->order < b->order;
+              });
+    const auto forget = [&questions] {
+        for (const QPointer<CloseQuestion>& q : questions)
+            if (q) q->answered = false;
+    };
+    for (const QPointer<CloseQuestion>& q : questions) {
+        if (!q) continue;
+        if (!q->ask()) {
+            forget();
+            return false;
+        }
+        if (q) q->answered = true;
+    }
+    for (const QPointer<QWidget>& w : shown)
+        if (w) w->close();
+    forget();
+    return std::none_of(shown.begin(), shown.end(),
+                        [](const QPointer<QWidget>& w) { return w && w->isVisible(); });
 }
 
 } // namespace forms

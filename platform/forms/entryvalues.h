@@ -54,4 +54,15 @@ bool mayCloseWithTyping(const QString& title, const EntryPages& pages,
 bool mayRebindOverTyping(const QString& title, int pages, const std::function<bool(int page)>& changed,
                          const std::function<void(int page)>& save);
 
+// A window's own question before it closes over typing: true lets it close (No, or Yes and saved),
+// false keeps it (Cancel, Escape, a refused save). The window's close asks it through mayClose, so
+// that the closing of many windows can ask every one before it closes any.
+void setCloseQuestion(QWidget* window, std::function<bool()> question);
+// What a window's close asks: its question, unless closeAskingFirst has asked it already.
+bool mayClose(QWidget* window);
+// Closes the windows, as a program's Exit does: the question of every window that holds one is
+// asked first, in the order the windows set them, and none closes until all are answered, so a
+// Cancel at any of them leaves every window open with its typing. True when all have closed.
+bool closeAskingFirst(const QList<QWidget*>& windows);
+
 } // namespace forms

@@ -11,6 +11,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QCursor>
+#include <QList>
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
@@ -31,6 +32,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 
@@ -149,16 +151,19 @@ inline void PrintTo(const BoxAnswer& a, std::ostream* os) {
 }
 
 // While it lives, answers every message box as it opens, once the window system has made it the
-// active window, as `how` says; keeps what each said.
+// active window, as `how` says (or each box as the next of `each` says, the last for any after);
+// keeps what each said.
 class AnswerBoxes : public QObject {
 public:
     explicit AnswerBoxes(BoxAnswer how)
-        : m_how(std::move(how)) {
+        : AnswerBoxes(QList<BoxAnswer>{std::move(how)}) {}
+    explicit AnswerBoxes(QList<BoxAnswer> each)
+        : m_each(std::move(each)) {
         connect(&m_look, &QTimer::timeout, this, &AnswerBoxes::look);
         m_look.start(10);
     }
     // The boxes from now on are answered as `how` says.
-    void answerWith(BoxAnswer how) { m_how = std::move(how); }
+    void answerWith(BoxAnswer how) { m_each = {std::move(how)}; }
     QStringList texts;
     QStringList titles;
     QList<QMessageBox::Icon> icons;
@@ -174,19 +179,20 @@ private:
         titles << box->windowTitle();
         icons << box->icon();
         owners << (box->parentWidget() ? box->parentWidget()->window() : nullptr);
-        if (m_how.click.isEmpty()) {
-            QTest::keyClick(box->windowHandle(), m_how.key);
+        const BoxAnswer& how = m_each.at(std::min<qsizetype>(texts.size(), m_each.size()) - 1);
+        if (how.click.isEmpty()) {
+            QTest::keyClick(box->windowHandle(), how.key);
             return;
         }
         for (QAbstractButton* b : box->findChildren<QAbstractButton*>())
-            if (b->text().remove(QLatin1Char('&')) == m_how.click) {
+            if (b->text().remove(QLatin1Char('&')) == how.click) {
                 QTest::mouseClick(b, Qt::LeftButton);
                 return;
             }
-        ADD_FAILURE() << "the box has no button " << m_how.click.toStdString();
+        ADD_FAILURE() << "the box has no button " << how.click.toStdString();
         box->reject();
     }
-    BoxAnswer m_how;
+    QList<BoxAnswer> m_each;
     QTimer m_look;
     QPointer<QMessageBox> m_answering;
 };

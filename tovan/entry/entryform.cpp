@@ -14,6 +14,7 @@
 #include "platform/forms/datacontrol.h"
 #include "platform/forms/dialogs.h"
 #include "platform/forms/dismiss.h"
+#include "platform/forms/entryvalues.h"
 #include "platform/forms/grid.h"
 #include "platform/forms/keys.h"
 #include "platform/forms/lists.h"
@@ -67,6 +68,7 @@ frmDataEntry::frmDataEntry(bool dispatch, QWidget* parent)
     p.setColor(QPalette::Window, Qt::white);
     setPalette(p);
     build();
+    forms::setCloseQuestion(this, [this] { return askToClose(); });
 }
 
 frmDataEntry::~frmDataEntry() {
@@ -134,24 +136,29 @@ void frmDataEntry::closeEvent(QCloseEvent* event) {
     deleteLater();
 }
 
-bool frmDataEntry::Unload() {
-    bool cancel = false;
+bool frmDataEntry::askToClose() {
+    if (!changes.bFormChanged) return true;
+    // Asked by the program's Exit too: the clerk sees the resource the question is about.
+    raise();
+    activateWindow();
     const forms::Answer answer =
-        changes.bFormChanged ? forms::msgBoxOrDismiss(
-                                   QStringLiteral("Do you want to save the changes you made before closing?"),
-                                   forms::Buttons::YesNo, forms::Icon::Question, ProgramTitle())
-                             : forms::Answer::No;
+        forms::msgBoxOrDismiss(QStringLiteral("Do you want to save the changes you made before closing?"),
+                               forms::Buttons::YesNo, forms::Icon::Question, ProgramTitle());
     // Escape or the box's own close answers neither: the window stays with its typing.
     if (answer == forms::Answer::None) return false;
-    if (answer == forms::Answer::Yes) {
-        if (!RequiredItemsForSave(this)) {
-            entrySay(QStringLiteral("In order to save, required items must be completed."));
-            changes.change();
-            cancel = true;
-        } else if (!SaveResource(gEntryMode)) {
-            cancel = true;
-        }
+    if (answer == forms::Answer::No) return true;
+    if (!RequiredItemsForSave(this)) {
+        entrySay(QStringLiteral("In order to save, required items must be completed."));
+        changes.change();
+    } else if (SaveResource(gEntryMode)) {
+        return true;
     }
+    // What a refused save stored on the way counts in the list behind.
+    backToTableView();
+    return false;
+}
+
+void frmDataEntry::backToTableView() {
     gDemobMode = false;
     if (frmTableView* view = OpenTableView()) {
         gDeleteContext =
@@ -161,7 +168,11 @@ bool frmDataEntry::Unload() {
         // What was checked in here counts in the panel beside the list.
         view->calc_quickstats();
     }
-    if (cancel) return false;
+}
+
+bool frmDataEntry::Unload() {
+    if (!forms::mayClose(this)) return false;
+    backToTableView();
     aPersonsgrid.clear();
     m_personsRows->reload();
     DropHeldScan();

@@ -191,6 +191,8 @@ public:
     void Activate();
     // Unloading; false when the user's answer keeps the window open.
     bool Unload();
+    // The close question over unsaved typing: true when the window may close (No, or saved).
+    bool askToClose();
     // Re-applies the roster panel after Next and Previous.
     void ToggleRoster();
     // Shows or hides the roster panel, widening or narrowing the window.
@@ -226,6 +228,7 @@ private:
     void txt_IncidentID_Change();
     void navigate(bool forward);
     bool askSaveBeforeLeaving(const QString& question);
+    void backToTableView();
     bool m_dispatch;
     bool m_unloading = false;
     forms::ArrayRowSource* m_personsRows = nullptr;

@@ -5,6 +5,7 @@
 #include "platform/ado/connection.h"
 #include "platform/forms/controls.h"
 #include "platform/forms/dialogs.h"
+#include "platform/forms/entryvalues.h"
 #include "platform/forms/lists.h"
 #include "platform/forms/twips.h"
 #include "platform/forms/widgets.h"
@@ -461,17 +462,15 @@ void frmMain::SelectorHeadClick(int column) {
 }
 
 void frmMain::closeEvent(QCloseEvent* event) {
-    // The entry window asks for its typing before anything closes; kept, the program runs on.
-    if (!unloadEntryForms()) {
+    // Every window with typing is asked before any closes: a Cancel at any of them keeps them
+    // all open with their typing, and the program.
+    QList<QWidget*> windows;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w != this && w->isVisible()) windows << w;
+    if (!forms::closeAskingFirst(windows) || !unloadEntryForms()) {
         event->ignore();
         return;
     }
-    // Another window that keeps its typing (Cancel on its own question) keeps the program open.
-    for (QWidget* w : QApplication::topLevelWidgets())
-        if (w != this && w->isVisible() && !w->close()) {
-            event->ignore();
-            return;
-        }
     m_unloading = true;
     gSuppressSelectorEvents = true;
     const QString ini = TovanIniPath();

@@ -78,6 +78,7 @@ frmDesignReports::frmDesignReports(QWidget* parent)
     setWindowTitle(QStringLiteral("Design Reports"));
     setAttribute(Qt::WA_DeleteOnClose);
     resize(forms::twipsToPixelsX(7380, this), forms::twipsToPixelsY(8745, this));
+    forms::setCloseQuestion(this, [this] { return askToClose(); });
 
     dat_fields1 = forms::named(new forms::DataControl(this), QStringLiteral("dat_fields1"));
     dat_fields2 = forms::named(new forms::DataControl(this), QStringLiteral("dat_fields2"));
@@ -468,16 +469,20 @@ bool frmDesignReports::eventFilter(QObject* watched, QEvent* event) {
     return QWidget::eventFilter(watched, event);
 }
 
-void frmDesignReports::closeEvent(QCloseEvent* event) {
+bool frmDesignReports::askToClose() {
     // Asked by the program's Exit too: the clerk sees the report the question is about.
     if (m_entry.changed(0)) {
         raise();
         activateWindow();
     }
-    if (!forms::mayCloseWithTyping(ProgramTitle(), m_entry, [this](int) {
-            forms::Hourglass wait;
-            if (save(m_designTab)) m_entry.markAllSaved();
-        })) {
+    return forms::mayCloseWithTyping(ProgramTitle(), m_entry, [this](int) {
+        forms::Hourglass wait;
+        if (save(m_designTab)) m_entry.markAllSaved();
+    });
+}
+
+void frmDesignReports::closeEvent(QCloseEvent* event) {
+    if (!forms::mayClose(this)) {
         event->ignore();
         return;
     }

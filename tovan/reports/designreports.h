@@ -69,6 +69,8 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
+    // The close question over a report composed and not saved: true when the window may close.
+    bool askToClose();
     float spacing() const;
     void setSpacing(float spacing);
     void run(int destination);

@@ -253,3 +253,79 @@ TEST_F(ClosingTest, TheReportDesignerAsksForAReportComposedAndNotSaved) {
         }
     }
 }
+
+// The program's Exit with typing in the entry window and in Design Reports asks both windows before
+// it closes either, each answer a real click: Cancel (or Escape) at the designer's question keeps
+// both windows with their typing, whatever the entry window was answered, and the program (the
+// entry window answered No had closed, its typing lost). No at both closes the program with
+// nothing stored.
+TEST_F(ClosingTest, ExitAsksEveryWindowBeforeItClosesAnyAndCancelKeepsThemAll) {
+    ASSERT_EQ(QGuiApplication::platformName(), "xcb") << "this test needs the test's own X display";
+    frmMain* main = MainForm();
+    ASSERT_NE(main, nullptr);
+    main->show();
+    const testsupport::BoxAnswer escape{"Escape", Qt::Key_Escape},
+        cancel{"Cancel", Qt::Key_unknown, "Cancel"}, no{"No", Qt::Key_unknown, "No"},
+        yes{"Yes", Qt::Key_unknown, "Yes"};
+    // The case that closes the program comes last: it does not start again.
+    const struct {
+        const char* name;
+        QList<testsupport::BoxAnswer> answers; // the entry window's, then the designer's
+        bool closes;
+        const char* remarks;
+    } cases[] = {
+        {"No, then Cancel", {no, cancel}, false, ""},
+        {"No, then Escape", {no, escape}, false, ""},
+        {"Yes, then Cancel", {yes, cancel}, false, "BRING A COAT"},
+        {"No, then No", {no, no}, true, ""},
+    };
+    const auto reports = [this] {
+        return db.scalar("SELECT count(*) FROM customreports WHERE title = 'CREW LIST'");
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        db.exec("DELETE FROM customreports");
+        const QPointer<frmDataEntry> entry = typeRemarks();
+        ASSERT_FALSE(entry.isNull());
+        const QPointer<frmDesignReports> designer = ShowDesignReports();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(designer));
+        testsupport::clickAt(designer->txt_title);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::focusWidget() == designer->txt_title; }))
+            << testsupport::focusName();
+        testsupport::typeKeys("CREW LIST");
+        testsupport::clickAt(designer->Command1[0]);
+        ASSERT_EQ(designer->lst_fields->count(), 1);
+        QStringList asked;
+        {
+            testsupport::AnswerBoxes boxes(c.answers);
+            testsupport::clickMenu(main->menuBar(), {"File", "Exit"});
+            QTest::qWait(300);
+            asked = boxes.texts;
+        }
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_EQ(asked, kQuestion + kQuestion);
+        EXPECT_EQ(storedRemarks(), c.remarks);
+        EXPECT_EQ(reports(), "0");
+        EXPECT_EQ(!entry.isNull() && entry->isVisible(), !c.closes);
+        EXPECT_EQ(!designer.isNull() && designer->isVisible(), !c.closes);
+        if (!c.closes) {
+            EXPECT_TRUE(main->isVisible());
+            if (entry) {
+                EXPECT_EQ(entry->txt_Remarks->text(), "BRING A COAT");
+            }
+            if (designer) {
+                EXPECT_EQ(designer->txt_title->text(), "CREW LIST");
+                EXPECT_EQ(designer->lst_fields->count(), 1);
+            }
+        }
+        // What is left closes without a question for the next case.
+        testsupport::AnswerBoxes drop(no);
+        if (designer) designer->close();
+        if (entry) {
+            entry->changes.clean();
+            entry->close();
+        }
+        QTest::qWait(300);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+}
