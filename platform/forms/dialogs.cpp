@@ -42,6 +42,7 @@
 #include <QVBoxLayout>
 
 #include <exception>
+#include <vector>
 
 namespace forms {
 
@@ -320,6 +321,39 @@ std::optional<DialogScript::Entry> DialogScript::take(const ShownDialog& box) {
 
 // ---- message box ----
 
+namespace {
+
+// A box raised while a window holds its painting back (a tab widget moving the focus to the page
+// chosen, whose first box reads as it gets the focus) stood over that page half painted until it
+// was answered: the windows behind paint while the box is up, and are held back again after it.
+class PaintBehind {
+public:
+    PaintBehind() {
+        for (QWidget* w : QApplication::allWidgets())
+            if (w->testAttribute(Qt::WA_ForceUpdatesDisabled)) m_held.emplace_back(w);
+        for (const QPointer<QWidget>& w : m_held)
+            w->setUpdatesEnabled(true);
+    }
+    ~PaintBehind() {
+        for (const QPointer<QWidget>& w : m_held)
+            if (w) w->setUpdatesEnabled(false);
+    }
+    PaintBehind(const PaintBehind&) = delete;
+    PaintBehind& operator=(const PaintBehind&) = delete;
+
+private:
+    std::vector<QPointer<QWidget>> m_held;
+};
+
+// A box's loop running: its presses belong to the action that raised it, and the windows behind
+// it paint.
+struct BoxUp {
+    const BoxOpen open;
+    const PaintBehind paint;
+};
+
+} // namespace
+
 // Whether a HeldBoxes holds this box; counts it when it does.
 bool holdBox(Buttons buttons);
 // Whether the box says again what a box of this action said: the link was lost.
@@ -440,7 +474,7 @@ Answer showMessage(const QString& given, Buttons buttons, Icon askedIcon, const 
     for (auto& [button, a] : map)
         if (a == escapeAnswer(buttons)) mb.setEscapeButton(button);
     Dismissal dismissal(dismissable ? &mb : nullptr);
-    const BoxOpen open;
+    const BoxUp up;
     mb.exec();
     if (dismissal.dismissed) return Answer::None;
     for (auto& [button, a] : map)
@@ -544,7 +578,7 @@ std::optional<QString> inputBoxOrCancel(const QString& prompt, const QString& ti
     }
     refuseHeadless(box);
     bool ok = false;
-    const BoxOpen open;
+    const BoxUp up;
     const QString text =
         QInputDialog::getText(parentWindow(), box.title, prompt, QLineEdit::Normal, defaultText, &ok);
     if (!ok) return std::nullopt;
@@ -672,7 +706,7 @@ int confirmBox(const QString& caption, const QString& text, const QString& quest
     }
     refuseHeadless(box);
     ConfirmDialog dlg(caption, text, question, icon, captions, defaultButton);
-    const BoxOpen open;
+    const BoxUp up;
     dlg.exec();
     return dlg.choice();
 }
@@ -831,7 +865,7 @@ QString runFileDialog(DialogKind kind, const FileDialogOptions& options) {
         for (int column = 1; column < header->count(); ++column)
             header->setSectionResizeMode(column, QHeaderView::ResizeToContents);
     }
-    const BoxOpen open;
+    const BoxUp up;
     if (dlg.exec() != QDialog::Accepted || dlg.selectedFiles().isEmpty()) return {};
     const QString chosen = dlg.selectedFiles().constFirst();
     if (kind == DialogKind::SaveFile) keepSaveFolder(chosen);
@@ -880,7 +914,7 @@ QString folderDialog(const QString& title, const QString& initDir) {
     const ShownDialog box = okCancelBox(DialogKind::Folder, title, initDir, {});
     if (DialogScript* s = DialogScript::current()) return scripted(s, box).value_or(QVariant()).toString();
     refuseHeadless(box);
-    const BoxOpen open;
+    const BoxUp up;
     return QFileDialog::getExistingDirectory(parentWindow(), title, initDir);
 }
 
@@ -891,7 +925,7 @@ std::optional<QColor> colourDialog(const QColor& initial, const QString& title) 
         return std::nullopt;
     }
     refuseHeadless(box);
-    const BoxOpen open;
+    const BoxUp up;
     const QColor c = QColorDialog::getColor(initial, parentWindow(), title);
     if (!c.isValid()) return std::nullopt;
     return c;
@@ -905,7 +939,7 @@ std::optional<QFont> fontDialog(const QFont& initial, const QString& title) {
     }
     refuseHeadless(box);
     bool ok = false;
-    const BoxOpen open;
+    const BoxUp up;
     const QFont f = QFontDialog::getFont(&ok, initial, parentWindow(), title);
     if (!ok) return std::nullopt;
     return f;
@@ -950,7 +984,7 @@ bool printDialog(QPrinter& printer, const QString& title, const PrintDialogOptio
     if (!title.isEmpty()) dlg.setWindowTitle(title);
     dlg.setOption(QAbstractPrintDialog::PrintToFile, !options.hidePrintToFile);
     dlg.setOption(QAbstractPrintDialog::PrintSelection, !options.hideSelection);
-    const BoxOpen open;
+    const BoxUp up;
     return dlg.exec() == QDialog::Accepted;
 }
 
