@@ -301,12 +301,15 @@ TEST_F(Form6Test, AnOriginalOnALostLinkSaysSoBeforeAnyFileIsNamed) {
         testsupport::TestDialogScript script;
         press(0);
         ASSERT_NE(ViewerWindow(1), nullptr);
-        exec("SELECT pg_terminate_backend(pid) FROM pg_stat_activity WHERE datname = current_database() AND "
-             "pid <> pg_backend_pid()");
-        script.answer(forms::Answer::OK).answer(forms::Answer::Yes).answer(forms::Answer::OK);
-        QTest::mouseClick(ViewerWindow(1)->viewer()->findChild<QToolButton*>(button), Qt::LeftButton);
-        EXPECT_TRUE(script.last().text.contains("was lost")) << script.last().text.toStdString();
-        EXPECT_EQ(count("SELECT COUNT(*) FROM personsinvoices"), 0);
+        {
+            // Away for the press: a session merely ended is opened again unseen by the press's first
+            // statement, and the export goes on.
+            const testsupport::ServerAway away(db);
+            script.answer(forms::Answer::OK).answer(forms::Answer::Yes).answer(forms::Answer::OK);
+            QTest::mouseClick(ViewerWindow(1)->viewer()->findChild<QToolButton*>(button), Qt::LeftButton);
+            EXPECT_TRUE(script.last().text.contains("was lost")) << script.last().text.toStdString();
+            EXPECT_EQ(count("SELECT COUNT(*) FROM personsinvoices"), 0);
+        }
     }
 }
 
@@ -560,11 +563,13 @@ TEST_F(Form6Test, APickThatFindsTheServerGoneKeepsTheSelectionShown) {
     type("dbcCrewNames", "CREW 7");
     ASSERT_TRUE(child<QRadioButton>("CrewOption")->isChecked());
     ASSERT_EQ(child<forms::DatePicker>("dtpEndDate")->value().toDate(), QDate(2024, 7, 5));
-    exec("SELECT pg_terminate_backend(pid) FROM pg_stat_activity WHERE datname = current_database() AND "
-         "pid <> pg_backend_pid()");
     testsupport::TestDialogScript script;
     script.answer(forms::Answer::OK);
-    type("dbcPersons", "COLE, CY");
+    {
+        // Away for the pick: a session merely ended is opened again unseen by its first statement.
+        const testsupport::ServerAway away(db);
+        type("dbcPersons", "COLE, CY");
+    }
     ASSERT_EQ(script.shown().size(), 1u);
     EXPECT_TRUE(script.last().text.contains("was lost")) << script.last().text.toStdString();
     EXPECT_TRUE(child<QRadioButton>("CrewOption")->isChecked());
