@@ -639,7 +639,8 @@ void Document::exportDelimited(const QString& path, const DelimitedOptions& opti
     // (a header with no labels whose value spans several of the table's columns, "BEAR RIDGE
     // OR-DEF-001" over a page's width) is a lead column. A value under one column (a person's name
     // under Name, a code under Code) fills that column's empty cells, when no printed line's value
-    // and no outer group's value stands in it; else it too is a lead column, headed by its name.
+    // and no outer group's value stands in it and it is not headed otherwise; else it too is a
+    // lead column, headed by its name.
     const auto columnOf = [&](const ReportObject& o) {
         return columnAt(anchorOf({&o, QRect(margin + o.x, o.y, o.width, o.height), QString()}));
     };
@@ -673,8 +674,24 @@ void Document::exportDelimited(const QString& path, const DelimitedOptions& opti
             bool any = false;
             for (const ReportObject& o : t.sections()[h].objects) {
                 if (o.kind != ReportObject::Kind::Field) continue;
+                // The value a column of the lines prints already (a resource's name over its lines)
+                // fills that column on the group's other rows, its totals.
+                int same = -1;
+                for (int k = 0; k < static_cast<int>(columns.size()) && same < 0; ++k)
+                    for (const QString& src : columns[k].sources)
+                        if (sameSource(src, o.source)) same = k;
+                if (same >= 0) {
+                    fills.push_back({&o, static_cast<int>(g) + 1, same});
+                    any = true;
+                    continue;
+                }
                 const int at = columnOf(o);
-                if (!spansColumns(o) && !taken[at]) {
+                // A value headed otherwise than its column ("Week" over Date) is not that column's;
+                // one headed as its column is, however wide it prints.
+                const bool headed = !o.heading.isEmpty();
+                const bool asColumn =
+                    headed && o.heading.compare(columns[at].heading, Qt::CaseInsensitive) == 0;
+                if (!taken[at] && (asColumn || (!headed && !spansColumns(o)))) {
                     fills.push_back({&o, static_cast<int>(g) + 1, at});
                     taken[at] = true;
                 } else {

@@ -21,6 +21,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QSet>
 #include <QTemporaryDir>
 
@@ -33,7 +34,8 @@ std::string joined(const QStringList& faults) {
 }
 
 // Each report exported as CSV opens as a table: every row as many cells as its heading row, each
-// heading a word a user reads.
+// heading a word a user reads, and a heading numbered only where it continues the one before it
+// (Address 2 after Address; "Kind 2" far from Kind is a second column no one can tell apart).
 struct CsvFaults {
     QStringList faults;
     void add(const QString& name, const report::Document& document) {
@@ -44,6 +46,16 @@ struct CsvFaults {
         if (const QString why = reporttest::ragged(table); !why.isEmpty()) faults << name + ": " + why;
         if (const QString internal = reporttest::internalHeadings(table); !internal.isEmpty())
             faults << name + ": headed " + internal;
+        static const QRegularExpression numbered(QStringLiteral("^(.*) (\\d+)$"));
+        const QStringList& head = table.empty() ? QStringList() : table.front();
+        for (qsizetype k = 0; k < head.size(); ++k) {
+            const auto m = numbered.match(head[k]);
+            if (!m.hasMatch()) continue;
+            const int n = m.captured(2).toInt();
+            const QString before = n == 2 ? m.captured(1) : m.captured(1) + ' ' + QString::number(n - 1);
+            if (head.contains(m.captured(1)) && (k == 0 || head[k - 1] != before))
+                faults << name + ": a second " + head[k] + " in " + head.join('|');
+        }
     }
 };
 

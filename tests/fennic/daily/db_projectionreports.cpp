@@ -143,6 +143,24 @@ TEST_F(ProjectionReports, EveryReportTotalsTheProjectionAsItsDayRowsPrint) {
     EXPECT_TRUE(script.shown().empty());
 }
 
+// As CSV each day line of the Projection Report carries its week and its date under those headings
+// (the week stood under Date and the date under "Date 2").
+TEST_F(ProjectionReports, TheProjectionReportAsCsvPutsEachLinesWeekAndDateUnderTheirHeadings) {
+    testsupport::TestDialogScript script;
+    run(0, true);
+    report::Report shown(fennic::CrystalReport().currentReport());
+    shown.setDataSource(report::recordsetRows(engine.lastRows));
+    const auto table = reporttest::csvOf(shown);
+    ASSERT_FALSE(table.empty());
+    EXPECT_EQ(table[0].join('|').toStdString(), "Week|Date|Kind|Group|Qty|Avg Cost|Cost");
+    EXPECT_EQ(reporttest::cellsDiffer(table, {{"Type 3 Engine", "Week", "Week 0"},
+                                              {"Type 3 Engine", "Date", "07/20/2004"},
+                                              {"Total 07/27/2004", "Week", "Week 1"},
+                                              {"Total 07/27/2004", "Date", "07/27/2004"}})
+                  .toStdString(),
+              "");
+}
+
 TEST_F(ProjectionReports, EachReportPreviewsAndPrintsItsGoldenText) {
     testsupport::TestDialogScript script;
     for (int index = 0; index < 3; ++index) {
