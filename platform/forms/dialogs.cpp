@@ -348,6 +348,8 @@ private:
 // A box's loop running: its presses belong to the action that raised it, and the windows behind
 // it paint.
 struct BoxUp {
+    explicit BoxUp(QWidget* over)
+        : open(over) {}
     const BoxOpen open;
     const PaintBehind paint;
 };
@@ -474,7 +476,7 @@ Answer showMessage(const QString& given, Buttons buttons, Icon askedIcon, const 
     for (auto& [button, a] : map)
         if (a == escapeAnswer(buttons)) mb.setEscapeButton(button);
     Dismissal dismissal(dismissable ? &mb : nullptr);
-    const BoxUp up;
+    const BoxUp up(mb.parentWidget());
     mb.exec();
     if (dismissal.dismissed) return Answer::None;
     for (auto& [button, a] : map)
@@ -578,7 +580,7 @@ std::optional<QString> inputBoxOrCancel(const QString& prompt, const QString& ti
     }
     refuseHeadless(box);
     bool ok = false;
-    const BoxUp up;
+    const BoxUp up(parentWindow());
     const QString text =
         QInputDialog::getText(parentWindow(), box.title, prompt, QLineEdit::Normal, defaultText, &ok);
     if (!ok) return std::nullopt;
@@ -706,7 +708,7 @@ int confirmBox(const QString& caption, const QString& text, const QString& quest
     }
     refuseHeadless(box);
     ConfirmDialog dlg(caption, text, question, icon, captions, defaultButton);
-    const BoxUp up;
+    const BoxUp up(dlg.parentWidget());
     dlg.exec();
     return dlg.choice();
 }
@@ -865,7 +867,7 @@ QString runFileDialog(DialogKind kind, const FileDialogOptions& options) {
         for (int column = 1; column < header->count(); ++column)
             header->setSectionResizeMode(column, QHeaderView::ResizeToContents);
     }
-    const BoxUp up;
+    const BoxUp up(dlg.parentWidget());
     if (dlg.exec() != QDialog::Accepted || dlg.selectedFiles().isEmpty()) return {};
     const QString chosen = dlg.selectedFiles().constFirst();
     if (kind == DialogKind::SaveFile) keepSaveFolder(chosen);
@@ -914,7 +916,7 @@ QString folderDialog(const QString& title, const QString& initDir) {
     const ShownDialog box = okCancelBox(DialogKind::Folder, title, initDir, {});
     if (DialogScript* s = DialogScript::current()) return scripted(s, box).value_or(QVariant()).toString();
     refuseHeadless(box);
-    const BoxUp up;
+    const BoxUp up(parentWindow());
     return QFileDialog::getExistingDirectory(parentWindow(), title, initDir);
 }
 
@@ -925,7 +927,7 @@ std::optional<QColor> colourDialog(const QColor& initial, const QString& title) 
         return std::nullopt;
     }
     refuseHeadless(box);
-    const BoxUp up;
+    const BoxUp up(parentWindow());
     const QColor c = QColorDialog::getColor(initial, parentWindow(), title);
     if (!c.isValid()) return std::nullopt;
     return c;
@@ -939,7 +941,7 @@ std::optional<QFont> fontDialog(const QFont& initial, const QString& title) {
     }
     refuseHeadless(box);
     bool ok = false;
-    const BoxUp up;
+    const BoxUp up(parentWindow());
     const QFont f = QFontDialog::getFont(&ok, initial, parentWindow(), title);
     if (!ok) return std::nullopt;
     return f;
@@ -984,7 +986,7 @@ bool printDialog(QPrinter& printer, const QString& title, const PrintDialogOptio
     if (!title.isEmpty()) dlg.setWindowTitle(title);
     dlg.setOption(QAbstractPrintDialog::PrintToFile, !options.hidePrintToFile);
     dlg.setOption(QAbstractPrintDialog::PrintSelection, !options.hideSelection);
-    const BoxUp up;
+    const BoxUp up(dlg.parentWidget());
     return dlg.exec() == QDialog::Accepted;
 }
 

@@ -59,7 +59,7 @@ struct Press {
     int code = 0;
     QPointF at;
     QWindow* window = nullptr;
-    quint64 time = 0;     // the window system's; none for a shortcut
+    quint64 time = 0;     // the window system's; a shortcut's is its key's
     bool byFocus = false; // begun as the focus moved, before the press itself was seen
     bool released = false;
     // By the window system's time where both have one: the position a press reports changes
@@ -92,7 +92,7 @@ public:
         const QEvent::Type type = static_cast<QEvent*>(data[1])->type();
         if (type != QEvent::MouseButtonPress && type != QEvent::MouseButtonDblClick &&
             type != QEvent::KeyPress && type != QEvent::Shortcut && type != QEvent::MouseButtonRelease &&
-            type != QEvent::KeyRelease)
+            type != QEvent::KeyRelease && type != QEvent::ShortcutOverride)
             return false;
         seen(static_cast<QObject*>(data[0]), static_cast<QEvent*>(data[1]));
         return false;
@@ -113,6 +113,10 @@ protected:
     static void seen(QObject* receiver, QEvent* event) {
         if (!receiver || !event) return;
         switch (event->type()) {
+        case QEvent::ShortcutOverride:
+            // The key a shortcut is about to be matched for: the shortcut's own event has no time.
+            s_shortcutKeyTime = static_cast<const QInputEvent*>(event)->timestamp();
+            return;
         case QEvent::FocusOut:
         case QEvent::FocusIn:
             if (static_cast<const QFocusEvent*>(event)->reason() == Qt::MouseFocusReason)
@@ -160,8 +164,10 @@ protected:
             return;
         }
         const Press press = pressOf(receiver, event);
-        // One press reaches its window, then the widget, then the widget's parents.
-        if (s_last.valid && (s_last.event == event || s_last.sameAs(press))) return;
+        // One press reaches its window, then the widget, then the widget's parents. An event of
+        // a press long gone may stand where the last one's stood.
+        if (s_last.valid && ((s_last.event == event && s_last.time == press.time) || s_last.sameAs(press)))
+            return;
         // The press whose focus move already began the action.
         if (s_last.byFocus && !press.key && press.window == s_last.window) {
             s_last = press;
@@ -229,7 +235,10 @@ private:
             p.window = w->window()->windowHandle();
         else
             p.window = QGuiApplication::focusWindow();
-        if (event->type() != QEvent::Shortcut) p.time = static_cast<const QInputEvent*>(event)->timestamp();
+        // A shortcut pressed again is another press: a first one whose release came while its box
+        // was up was still the last, and the second, with no time of its own, was taken for it.
+        p.time = event->type() == QEvent::Shortcut ? s_shortcutKeyTime
+                                                   : static_cast<const QInputEvent*>(event)->timestamp();
         if (event->type() == QEvent::KeyPress) {
             const auto* k = static_cast<const QKeyEvent*>(event);
             p.key = true;
@@ -247,6 +256,7 @@ private:
         return p;
     }
     static inline Press s_last;
+    static inline quint64 s_shortcutKeyTime = 0;
     // A mouse press inside a box or an open list, until let go, and the time it was let go.
     static inline Press s_inner;
     static inline quint64 s_innerLetGo = 0;
@@ -282,11 +292,18 @@ bool focusLeaves(const QEvent* event) {
     return event && event->type() == QEvent::FocusOut && !givenBack(event);
 }
 
-BoxOpen::BoxOpen() {
+BoxOpen::BoxOpen(QWidget* over)
+    : m_over(over ? over->window() : nullptr) {
     ++g_boxesOpen;
 }
 
 BoxOpen::~BoxOpen() {
+    // Only a program left with no window active: one the user went to meanwhile keeps the keyboard.
+    const QWidget* active = QApplication::activeWindow();
+    if (m_over && m_over->isVisible() && (!active || !active->isVisible())) {
+        QApplication::setActiveWindow(m_over);
+        m_over->activateWindow();
+    }
     --g_boxesOpen;
 }
 

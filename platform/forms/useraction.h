@@ -40,13 +40,19 @@ void pressSeen(QObject* receiver, QEvent* event);
 bool focusArrives(const QObject* control, const QEvent* event);
 bool focusLeaves(const QEvent* event);
 
-// While one lives, one of the kit's boxes is open: presses in it belong to the action under way.
+// While one lives, one of the kit's boxes is open over the window `over`: presses in it belong to
+// the action under way. Once the box is answered that window has the keyboard again at once: the
+// window manager gives it back only a moment later, and a key pressed meanwhile (F5 right after
+// the box) found no window active and did nothing.
 class BoxOpen {
 public:
-    BoxOpen();
+    explicit BoxOpen(QWidget* over);
     ~BoxOpen();
     BoxOpen(const BoxOpen&) = delete;
     BoxOpen& operator=(const BoxOpen&) = delete;
+
+private:
+    QPointer<QWidget> m_over;
 };
 
 // What a window shows and holds, taken so that it can be put back: the text of every box and

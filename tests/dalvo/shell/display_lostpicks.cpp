@@ -32,6 +32,7 @@
 #include <QGuiApplication>
 #include <QLabel>
 #include <QMenuBar>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QTabBar>
 #include <QTabWidget>
@@ -466,6 +467,37 @@ TEST_F(LostPicks, EquipmentSearchAsTheServerStopsSearchesOnlyAtTheClerksPress) {
         ASSERT_NO_FATAL_FAILURE(expectToldOnce("EMBERS\\CORVANE"));
         EXPECT_EQ(testsupport::shownState(w), shown)
             << testsupport::shownChanges(shown, testsupport::shownState(w)).toStdString();
+    }
+    // Refresh pressed at once after a row click whose box was answered, before the window manager
+    // has given the window the keyboard back: the window system sends the key to the window under
+    // the pointer, and it is a Refresh of its own (it went to the grid, and nothing was tried).
+    for (int round = 0; round < 4; ++round) {
+        SCOPED_TRACE(round);
+        testsupport::clickAt(grid->viewport(), grid->visualRect(grid->model()->index(round % 2, 0)).center());
+        ASSERT_NO_FATAL_FAILURE(expectToldOnce("EMBERS\\CORVANE"));
+        QTest::keyClick(main->windowHandle(), Qt::Key_F5);
+        QApplication::processEvents();
+        ASSERT_NO_FATAL_FAILURE(expectToldOnce("EMBERS\\CORVANE"));
+        EXPECT_EQ(testsupport::shownState(w), shown)
+            << testsupport::shownChanges(shown, testsupport::shownState(w)).toStdString();
+    }
+    // Refresh held down until its box shows, the key let go over the box, then pressed again once
+    // the box is answered: the second is a Refresh of its own (taken for the first, it did nothing).
+    {
+        QTimer letGo;
+        QObject::connect(&letGo, &QTimer::timeout, [&letGo] {
+            if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+                letGo.stop();
+                QTest::keyRelease(box->windowHandle(), Qt::Key_F5);
+            }
+        });
+        letGo.start(1);
+        QTest::keyPress(main->windowHandle(), Qt::Key_F5);
+        QApplication::processEvents();
+        ASSERT_NO_FATAL_FAILURE(expectToldOnce("EMBERS\\CORVANE"));
+        testsupport::pressKey(Qt::Key_F5);
+        QApplication::processEvents();
+        ASSERT_NO_FATAL_FAILURE(expectToldOnce("EMBERS\\CORVANE"));
     }
 
     // Back: Refresh says nothing.
