@@ -38,8 +38,8 @@ namespace forms {
 namespace {
 
 // The combo's text box. A list text that pads a key out of sight behind a run of blanks
-// ("NAME" + blanks + id) shows only the name while the box is not being typed in, however
-// wide the box; the text itself keeps the key.
+// ("NAME" + blanks + id) shows only the name, however wide the box, with the keys in it or not;
+// the text itself keeps the key.
 class PaddedKeyEdit : public QLineEdit {
 public:
     using QLineEdit::QLineEdit;
@@ -47,8 +47,27 @@ public:
 protected:
     void paintEvent(QPaintEvent* event) override {
         const QString shown = withoutPaddedKey(text());
-        if (hasFocus() || shown.size() == text().size()) {
+        if (shown.size() == text().size()) {
             QLineEdit::paintEvent(event);
+            return;
+        }
+        if (hasFocus()) {
+            // Drawn as typed, cursor and selection too, with the key's blanks and the key covered.
+            QLineEdit::paintEvent(event);
+            QStyleOptionFrame option;
+            initStyleOption(&option);
+            const QRect box = style()
+                                  ->subElementRect(QStyle::SE_LineEditContents, &option, this)
+                                  .marginsRemoved(textMargins());
+            const int cursorX = cursorRect().center().x();
+            const int keyX = cursorX +
+                             fontMetrics().horizontalAdvance(text().left(static_cast<int>(shown.size()))) -
+                             fontMetrics().horizontalAdvance(text().left(cursorPosition())) + 2;
+            if (keyX < box.right()) {
+                QPainter painter(this);
+                painter.fillRect(QRect(QPoint(std::max(keyX, box.left()), box.top()), box.bottomRight()),
+                                 palette().brush(QPalette::Base));
+            }
             return;
         }
         QPainter painter(this);

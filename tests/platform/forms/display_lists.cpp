@@ -14,6 +14,8 @@
 #include <QStyle>
 #include <QStyleOptionComboBox>
 
+#include <cstdlib>
+
 #include <gtest/gtest.h>
 
 using namespace forms;
@@ -346,6 +348,42 @@ TEST_F(Persons, TheOpenListShowsEveryNameWholeAndNoMoreThanTheName) {
     list->scrollTo(list->model()->index(kBaker, nameColumn()));
     EXPECT_TRUE(padded == cellImage()) << "the padded name shows otherwise than the name alone";
     combo->hidePopup();
+}
+
+// A person picked in a box as wide as the posting screen's at 1,280 x 800 shows the name alone
+// while the box keeps the keys, as it does once they move on: the id behind the blanks came into
+// sight beside the name ("BAKER, ANNA      5600"), however the person was picked.
+TEST_F(Persons, APickedPersonsIdStaysOutOfSightWhileTheBoxHasTheKeys) {
+    combo->setGeometry(10, 10, 660, 24);
+    QLineEdit* edit = combo->lineEdit();
+    ASSERT_NE(edit, nullptr);
+    // Whether anything shows right of the name: every pixel there as the box's ground.
+    const auto showsPastName = [edit] {
+        const QImage shot = edit->grab().toImage();
+        const int from = edit->fontMetrics().horizontalAdvance(name(kBaker)) + 16;
+        const QRgb ground = shot.pixel(shot.width() - 8, shot.height() / 2);
+        for (int y = 4; y < shot.height() - 4; ++y)
+            for (int x = from; x < shot.width() - 8; ++x)
+                if (std::abs(qGray(shot.pixel(x, y)) - qGray(ground)) > 40) return true;
+        return false;
+    };
+    const struct {
+        const char* how;
+        bool openFirst;
+    } cases[] = {{"typed into the closed box", false}, {"typed into the open list", true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.how);
+        combo->setText(QString());
+        if (c.openFirst) {
+            ASSERT_NO_FATAL_FAILURE(openByKeys());
+        }
+        typeKeys("BAKER");
+        pressKey(Qt::Key_Return);
+        ASSERT_TRUE(QTest::qWaitFor([this] { return !combo->view()->isVisible(); }));
+        ASSERT_EQ(combo->boundText().toInt(), 5000 + kBaker);
+        ASSERT_TRUE(edit->hasFocus());
+        EXPECT_FALSE(showsPastName());
+    }
 }
 
 // A plain drop-down (an operational period) with its list open by the keyboard: Tab closes it
