@@ -202,6 +202,41 @@ private:
     using QObject::QObject;
 };
 
+// Alt+F4 closes the main window as its title bar's close does, wherever the keys are in it: the
+// window manager takes the key only while no list or menu of the program holds the keyboard, and
+// one without that key leaves it to the program (the key closed an open list, or did nothing).
+class CloseByAltF4 : public QObject {
+public:
+    explicit CloseByAltF4(QWidget* window)
+        : QObject(window)
+        , m_window(window) {
+        qApp->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() != QEvent::KeyPress) return false;
+        const auto* key = static_cast<const QKeyEvent*>(event);
+        if (key->key() != Qt::Key_F4 || key->modifiers() != Qt::AltModifier) return false;
+        auto* widget = qobject_cast<QWidget*>(watched);
+        if (!widget || windowUnder(widget) != m_window) return false;
+        while (QWidget* popup = QApplication::activePopupWidget())
+            popup->close();
+        m_window->close();
+        return true;
+    }
+
+private:
+    // The window a widget is in, through the lists and menus it opened.
+    static QWidget* windowUnder(QWidget* widget) {
+        QWidget* w = widget->window();
+        while (w && w->windowType() == Qt::Popup && w->parentWidget())
+            w = w->parentWidget()->window();
+        return w;
+    }
+    QWidget* m_window;
+};
+
 } // namespace
 
 MdiWindow::MdiWindow(QWidget* parent)
@@ -210,6 +245,7 @@ MdiWindow::MdiWindow(QWidget* parent)
     m_area->setObjectName(QStringLiteral("mdiArea"));
     setCentralWidget(m_area);
     new AltLetters(this);
+    new CloseByAltF4(this);
     TitleBarPointer::start();
     // Ctrl+F4 closes the child window in front, as its close box does, wherever its focus is.
     auto* closeChild = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_F4), this);

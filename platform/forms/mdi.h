@@ -18,7 +18,7 @@ namespace forms {
 
 // A main window whose centre is the area holding the child forms. Alt and a letter typed in a
 // child opens the menu bar's menu of that letter, else presses the child's button of that letter
-// nearest the focus.
+// nearest the focus. Ctrl+F4 closes the child in front, Alt+F4 the main window.
 class MdiWindow : public QMainWindow {
     Q_OBJECT
 public:

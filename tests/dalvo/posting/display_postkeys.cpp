@@ -34,6 +34,7 @@
 #include <functional>
 #include <initializer_list>
 #include <memory>
+#include <vector>
 
 using namespace dalvo;
 using testsupport::focusName;
@@ -310,13 +311,22 @@ TEST_P(PostKeys, ACrewCommitShowsItsResultsInsideTheScreen) {
 }
 
 // A posting typed and not committed, the focus still in Stop Time, is asked about once however
-// the screen is closed: Ctrl+F4, the close box of the maximised screen, File › Exit. Yes commits
-// it once and closes, No closes with nothing stored, Cancel and Escape keep the screen with the
-// typing, and the next close asks again.
+// the screen is closed: Ctrl+F4, the close box of the maximised screen, File › Exit, Alt+F4 (with
+// Stop Time's list open too, which only closed the list). Yes commits it once and closes, No
+// closes with nothing stored, Cancel and Escape keep the screen with the typing, and the next
+// close asks again.
 TEST_P(PostKeys, ClosingWithAPostingTypedAsksOnceHoweverItCloses) {
     form.reset();
     RegisterPostForms();
-    for (const auto& road : dalvo::test::kCloseRoads)
+    std::vector<dalvo::test::CloseRoad> roads(std::begin(dalvo::test::kCloseRoads),
+                                              std::end(dalvo::test::kCloseRoads));
+    roads.push_back({"Alt+F4 over the open Stop Time list", [](frmMain&) {
+                         pressKey(Qt::Key_Down, Qt::AltModifier);
+                         ASSERT_TRUE(QTest::qWaitFor([] { return QApplication::activePopupWidget(); }))
+                             << "the list did not open";
+                         pressKey(Qt::Key_F4, Qt::AltModifier);
+                     }});
+    for (const auto& road : roads)
         for (const auto& a : dalvo::test::kCloseAnswers) {
             SCOPED_TRACE(std::string(road.name) + ", " + a.answer.name);
             exec("DELETE FROM PersonsPost");
@@ -346,7 +356,8 @@ TEST_P(PostKeys, ClosingWithAPostingTypedAsksOnceHoweverItCloses) {
             if (!a.closes && !post.isNull()) {
                 EXPECT_TRUE(main.isVisible());
                 EXPECT_EQ(post->mskPost[0]->text(), "06/05/2024");
-                EXPECT_EQ(post->cboTime[1]->currentText(), "1600");
+                // The time typed, as the open list shows it (16:00) once it has been opened.
+                EXPECT_EQ(post->cboTime[1]->currentText().remove(QLatin1Char(':')), "1600");
                 // Asked again, No this time.
                 EXPECT_EQ(
                     dalvo::test::askedOnClose([&] { main.CloseChildForms(); }, {"No", Qt::Key_unknown, "No"})

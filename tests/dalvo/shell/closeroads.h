@@ -32,6 +32,9 @@ inline const CloseRoad kCloseRoads[] = {
      [](frmMain& main) {
          testsupport::clickMenu(main.menuBar(), {"File", "Exit"});
      }},
+    // As a window manager without that key, or one whose key a list or menu of the program holds,
+    // hands it to the program.
+    {"Alt+F4", [](frmMain&) { testsupport::pressKey(Qt::Key_F4, Qt::AltModifier); }},
 };
 
 struct CloseAnswer {
