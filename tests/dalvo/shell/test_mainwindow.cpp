@@ -288,6 +288,7 @@ TEST_F(MainWindowTest, MenusAndHiddenItems) {
         {"mnuFileRefresh", "&Refresh", QKeySequence(Qt::Key_F5), true, true},
         {"mnuLogDump", "&Log Current Status", QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_F1), true, true},
         {"mnuManageAll", "Manage All Incidents as One", {}, true, true},
+        {"mnuExit", "E&xit", {}, true, true},
         {"mnuIncidentAddEdit", "Incident &Add/Edit", {}, true, true},
         {"mnuAdminOffice", "Admin Office for Payment", {}, true, true},
         {"mnuIncidentAccounts", "Incident Accounts", {}, true, true},
