@@ -415,8 +415,9 @@ TEST_P(PostKeys, EachPageAsksOnCloseOnlyAboutWhatWasTyped) {
             ASSERT_TRUE(QTest::qWaitFor([date] { return date->isEnabled(); }));
             testsupport::clickAt(date);
         }
-        if (c.pick)
+        if (c.pick) {
             ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::focusWidget() == date; })) << focusName();
+        }
         if (c.date) typeKeys(c.date);
         if (c.returnTravel) {
             QCheckBox* travel = c.page == 0 ? post->chkLastDay : post->chkCrewLastDay;
@@ -429,7 +430,9 @@ TEST_P(PostKeys, EachPageAsksOnCloseOnlyAboutWhatWasTyped) {
         EXPECT_EQ(asked.size(), c.asks ? 1 : 0) << asked.join(" / ").toStdString();
         EXPECT_EQ(post.isNull(), !c.asks);
         if (c.asks && !post.isNull()) {
-            if (c.date) EXPECT_FALSE(date->isEmpty());
+            if (c.date) {
+                EXPECT_FALSE(date->isEmpty());
+            }
             EXPECT_EQ(
                 dalvo::test::askedOnClose([&] { main.CloseChildForms(); }, {"No", Qt::Key_unknown, "No"})
                     .size(),
