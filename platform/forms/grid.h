@@ -494,6 +494,7 @@ private:
     // Pending changes of one row, by column index.
     int m_pendingRow = -1;
     bool m_refused = false;
+    quint64 m_refusedAction = 0; // the user's action in which a check of the row refused it
     std::map<int, QVariant> m_pending;
     // Steps a failure on the server kept from running, owed before the pending row is written:
     // the new row's onAddNew, and the checks (beforeColUpdate) of the cells typed meanwhile.

@@ -167,6 +167,7 @@ bool Grid::runOwedSteps() {
             // Refused by its check: the row stays for the user to correct, and the cell is checked
             // again at the next write until it is.
             m_refused = true;
+            m_refusedAction = ado::currentAction();
             return false;
         }
         m_checksOwed.erase(column);
@@ -181,6 +182,9 @@ bool Grid::commitRow(bool keepRefused) {
     // Refused on a lost link a moment ago, in the same press (the editor's close, then the move):
     // said once, and kept as it is.
     if (g_refusedOnLostLink == this) return false;
+    // Refused by a check already in this action (the click that left the cell, then the press's
+    // own write): its box said why once.
+    if (m_refused && m_refusedAction == ado::currentAction()) return false;
     if ((m_addNewOwed || !m_checksOwed.empty()) && !runOwedSteps()) return false;
     m_committing = true;
     bool cancel = false;
@@ -191,6 +195,7 @@ bool Grid::commitRow(bool keepRefused) {
         // Refused by its check: the row stays as edited, for the user to correct or to drop
         // with Escape.
         m_refused = true;
+        m_refusedAction = ado::currentAction();
         m_committing = false;
         return false;
     }

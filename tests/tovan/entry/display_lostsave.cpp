@@ -439,12 +439,8 @@ TEST_F(LostSave, AQualificationTypedAsTheServerGoesIsStoredOrAskedForNeverDroppe
             QApplication::processEvents();
             QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
             all << answer.texts;
-            if (c.windowStays) {
-                // The refusal, told as the click leaves the cell and again by Save in one press.
-                EXPECT_FALSE(answer.texts.isEmpty());
-                for (const QString& text : answer.texts)
-                    EXPECT_TRUE(press.said.contains(text)) << text.toStdString();
-            }
+            // The refusal told once in the press, as the click leaves the cell or by Save.
+            if (c.windowStays) EXPECT_EQ(answer.texts, press.said);
             EXPECT_EQ(scalar("SELECT coalesce(string_agg(kindcode, ','), '') FROM quals"), c.stored);
         }
         EXPECT_EQ(!entry.isNull() && entry->isVisible(), c.windowStays);
