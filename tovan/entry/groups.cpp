@@ -120,33 +120,10 @@ frmGroups::frmGroups(QWidget* parent)
     grd_resources->setAllowAddNew(false);
     grd_resources->setMultiSelect(true);
     g->addWidget(grd_resources, 3, 1);
-    // A long name or kind widens its column rather than being cut, and the list is as wide as
-    // its columns: the window grows past its first width rather than hide the Kind column. Past
-    // the screen's width the columns share what the screen leaves, their texts ending in "...".
-    auto fit = [this] {
-        grd_resources->fitColumnsToContents();
-        // The headers' and the vertical bar's width, with the frame.
-        const QHeaderView* rows = grd_resources->verticalHeader();
-        const int chrome = (rows->isHidden() ? 0 : std::max(rows->width(), rows->sizeHint().width())) +
-                           2 * grd_resources->frameWidth() +
-                           style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, this);
-        int columns = 0;
-        for (int c = 0; c < grd_resources->model()->columnCount(); ++c)
-            if (!grd_resources->isColumnHidden(c)) columns += grd_resources->columnWidth(c);
-        grd_resources->setMinimumWidth(0);
-        const int rest = layout()->minimumSize().width() - grd_resources->minimumSizeHint().width() +
-                         (frameGeometry().width() - width());
-        const int room = forms::availableArea(this).width() - rest - chrome;
-        if (columns > room && room > 0) {
-            for (int c = 0; c < grd_resources->model()->columnCount(); ++c)
-                if (!grd_resources->isColumnHidden(c))
-                    grd_resources->setColumnWidth(c, grd_resources->columnWidth(c) * room / columns);
-            columns = room;
-        }
-        grd_resources->setMinimumWidth(columns + chrome);
-    };
-    fit();
-    connect(dat_resources, &forms::DataControl::refreshed, grd_resources, fit);
+    // A long name or kind widens its column rather than being cut.
+    grd_resources->widenToColumns();
+    connect(dat_resources, &forms::DataControl::refreshed, grd_resources,
+            [this] { grd_resources->widenToColumns(); });
     cmd[0] = forms::named(new QPushButton(QStringLiteral("Add Component"), this), QStringLiteral("cmd"), 0);
     g->addWidget(cmd[0], 4, 1);
     for (int i = 0; i < 2; ++i)

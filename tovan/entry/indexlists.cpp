@@ -117,6 +117,8 @@ void frmIndexLists::List1_Click(int entry) {
             grd_lookup->setRowSource(dat_lookup->rows());
             grd_lookup->addColumnsFromSource();
             grd_lookup->rebind();
+            // Every column of the list in sight: its heading and rows whole.
+            grd_lookup->widenToColumns();
         },
         QStringLiteral("the index lists window"));
 }

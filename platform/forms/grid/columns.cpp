@@ -8,6 +8,7 @@
 #include "platform/forms/format.h"
 #include "platform/forms/keys.h"
 #include "platform/forms/maskededit.h"
+#include "platform/forms/screen.h"
 #include "platform/forms/textfit.h"
 #include "platform/forms/twips.h"
 #include "platform/vb/currency.h"
@@ -17,6 +18,7 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLayout>
 #include <QLineEdit>
 #include <QPagedPaintDevice>
 #include <QPainter>
@@ -104,6 +106,33 @@ void Grid::fitColumnsToContents(bool narrow) {
         const int need = contentWidth(c);
         if (need > h->sectionSize(c) || (narrow && need > 0)) h->resizeSection(c, need);
     }
+}
+
+void Grid::widenToColumns() {
+    fitColumnsToContents();
+    const QHeaderView* rows = verticalHeader();
+    const int chrome = (rows->isHidden() ? 0 : std::max(rows->width(), rows->sizeHint().width())) +
+                       2 * frameWidth() + style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, this);
+    int columns = 0;
+    for (int c = 0; c < columnCount(); ++c)
+        if (!isColumnHidden(c)) columns += columnWidth(c);
+    setMinimumWidth(0);
+    QWidget* w = window();
+    const int rest = (w->layout() ? w->layout()->minimumSize().width() - minimumSizeHint().width() : 0) +
+                     (w->frameGeometry().width() - w->width());
+    const int room = availableArea(w).width() - rest - chrome;
+    if (columns > room && room > 0) {
+        for (int c = 0; c < columnCount(); ++c)
+            if (!isColumnHidden(c)) setColumnWidth(c, columnWidth(c) * room / columns);
+        columns = room;
+    }
+    setMinimumWidth(columns + chrome);
+    // The window grown now, and moved back left where it would leave the screen.
+    if (w->layout()) w->layout()->activate();
+    const QRect area = availableArea(w);
+    const QRect frame = w->frameGeometry();
+    if (frame.right() > area.right())
+        w->move(std::max(area.left(), area.right() - frame.width() + 1), w->y());
 }
 
 void Grid::addColumnsFromSource() {

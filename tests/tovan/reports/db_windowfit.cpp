@@ -3,6 +3,8 @@
 // for a person to look at (TOVAN_WINDOW_PNG names the folder; the test's temporary folder
 // otherwise).
 
+#include "platform/forms/grid.h"
+#include "platform/forms/screen.h"
 #include "tests/support/bigincident.h"
 #include "tests/support/modal.h"
 #include "tests/support/windowwalk.h"
@@ -20,9 +22,11 @@
 #include <QDir>
 
 #include <QLineEdit>
+#include <QListWidget>
 #include <QScrollBar>
 #include <QStyle>
 #include <QTemporaryDir>
+#include <QTest>
 #include <map>
 
 using namespace tovan;
@@ -170,5 +174,27 @@ TEST_F(WindowFit, BoxesAndListsShowWhatTheyHoldFromItsStart) {
     ASSERT_GT(list->rowCount(), 0);
     EXPECT_EQ(list->horizontalScrollBar()->maximum(), 0) << "the Kind column is cut at the list's right edge";
     offenders << testsupport::windowOffenders(groups, "frmGroups");
+    EXPECT_TRUE(offenders.isEmpty()) << offenders.join(QLatin1Char('\n')).toStdString();
+}
+
+// Each index list chosen with a click shows every column of its grid, headings and rows whole,
+// inside a window that stands on the screen (the Agency list's second heading stood cut at the
+// grid's right edge, "agencygroupic").
+TEST_F(WindowFit, EachIndexListShowsEveryColumnWhole) {
+    frmIndexLists* w = ShowIndexLists();
+    ASSERT_NE(w, nullptr);
+    QApplication::processEvents();
+    for (int entry = 0; entry < w->List1->count(); ++entry) {
+        const QString name = w->List1->item(entry)->text();
+        SCOPED_TRACE(name.toStdString());
+        const QRect item = w->List1->visualItemRect(w->List1->item(entry));
+        QTest::mouseClick(w->List1->viewport(), Qt::LeftButton, {}, item.center());
+        QApplication::processEvents();
+        ASSERT_EQ(w->Label1->text(), name);
+        forms::Grid* grid = w->grd_lookup;
+        EXPECT_EQ(grid->horizontalScrollBar()->maximum(), 0) << "a column is cut at the grid's right edge";
+        offenders << testsupport::windowOffenders(w, QStringLiteral("frmIndexLists ") + name);
+        EXPECT_TRUE(forms::availableArea(w).contains(w->frameGeometry())) << "the window leaves the screen";
+    }
     EXPECT_TRUE(offenders.isEmpty()) << offenders.join(QLatin1Char('\n')).toStdString();
 }
