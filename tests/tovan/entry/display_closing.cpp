@@ -4,6 +4,7 @@
 #include "entrydb.h"
 
 #include "platform/forms/controls.h"
+#include "platform/forms/grid.h"
 #include "tests/support/modal.h"
 #include "tests/support/userkeys.h"
 #include "tovan/frame/mainwindow.h"
@@ -116,6 +117,92 @@ TEST_F(ClosingTest, EscapeAtTheCloseQuestionKeepsTheWindowAndItsTyping) {
         EXPECT_EQ(f.isNull() || !f->isVisible(), c.closed);
         EXPECT_EQ(storedRemarks(), c.stored);
         if (!c.closed) expectKeptAndClose(f);
+    }
+}
+
+// A crew's qualifications only looked at (a cell clicked, its list editor opened, the new row
+// entered and left) ask nothing as the window closes; a code typed into the new row is written as
+// the Close button leaves the grid, and not lost.
+TEST_F(ClosingTest, AQualificationOnlyLookedAtAsksNothingAtCloseAndOneTypedIsWritten) {
+    ASSERT_EQ(QGuiApplication::platformName(), "xcb") << "this test needs the test's own X display";
+    MainForm()->show();
+    using Steps = std::function<void(frmDataEntry*)>;
+    const auto cell = [](frmDataEntry* f, int row, int column) {
+        forms::Grid* g = f->grd_quals;
+        const QRect r = g->visualRect(g->model()->index(row, column));
+        ASSERT_TRUE(r.isValid());
+        testsupport::clickAt(g->viewport(), r.center());
+    };
+    // A second click on the current cell, past a double click's time, opens its list editor.
+    const auto twice = [&](frmDataEntry* f, int row) {
+        cell(f, row, 0);
+        QTest::qWait(QApplication::doubleClickInterval() + 100);
+        cell(f, row, 0);
+    };
+    const struct {
+        const char* name;
+        Steps steps;
+        const char* stored;
+    } cases[] = {
+        {"a stored row clicked", [&](frmDataEntry* f) { cell(f, 1, 0); }, "FFT1,ICT5"},
+        {"a stored row's editor opened", [&](frmDataEntry* f) { twice(f, 1); }, "FFT1,ICT5"},
+        {"a stored row's editor opened, then Remarks",
+         [&](frmDataEntry* f) {
+             twice(f, 1);
+             testsupport::clickAt(f->txt_Remarks);
+         },
+         "FFT1,ICT5"},
+        {"a stored row, Tab through its cells",
+         [&](frmDataEntry* f) {
+             cell(f, 0, 0);
+             testsupport::pressKey(Qt::Key_Tab);
+             testsupport::pressKey(Qt::Key_Tab);
+         },
+         "FFT1,ICT5"},
+        {"the new row clicked", [&](frmDataEntry* f) { cell(f, f->grd_quals->rowCount(), 0); }, "FFT1,ICT5"},
+        {"the new row clicked, then Remarks",
+         [&](frmDataEntry* f) {
+             cell(f, f->grd_quals->rowCount(), 0);
+             testsupport::clickAt(f->txt_Remarks);
+         },
+         "FFT1,ICT5"},
+        {"a code typed into the new row",
+         [&](frmDataEntry* f) {
+             cell(f, f->grd_quals->rowCount(), 0);
+             testsupport::typeKeys("HC2");
+         },
+         "FFT1,HC2,ICT5"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        db.exec("UPDATE resources SET configuration = 'S' WHERE resourceid = 101");
+        db.exec("DELETE FROM quals WHERE resourceid = 101 AND kindcode NOT IN ('FFT1', 'ICT5')");
+        view->dat_tableview->refresh();
+        QPointer<frmDataEntry> f(edit(101));
+        ASSERT_FALSE(f.isNull());
+        f->show();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(f));
+        ASSERT_EQ(f->grd_quals->rowCount(), 2);
+        c.steps(f);
+        QStringList asked;
+        {
+            testsupport::AnswerBoxes boxes({"Escape", Qt::Key_Escape});
+            testsupport::clickAt(f->cmd_close[2]);
+            QApplication::processEvents();
+            asked = boxes.texts;
+        }
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_TRUE(asked.isEmpty()) << asked.join(" | ").toStdString();
+        EXPECT_TRUE(f.isNull() || !f->isVisible());
+        EXPECT_EQ(
+            db.scalar("SELECT string_agg(kindcode, ',' ORDER BY kindcode) FROM quals WHERE resourceid = 101"),
+            c.stored);
+        if (!f.isNull()) {
+            f->grd_quals->cancelUpdate();
+            f->changes.clean();
+            f->close();
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        }
     }
 }
 
