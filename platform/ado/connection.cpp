@@ -185,12 +185,16 @@ QString detail::lostLinkText(const Connection& connection, bool unconfirmed) {
 }
 
 void Connection::linkLost() {
+    markLost();
+    ++t_lostFailures;
+}
+
+void Connection::markLost() {
     // The transaction levels stay until the caller ends them: the server has rolled them back,
     // and a new session must not take the rest of their work as if it were on its own.
     m_linkLost = true;
     m_lostInAction = t_action;
     ++t_lostLinks;
-    ++t_lostFailures;
 }
 
 void Connection::storeConfirmed() {
@@ -205,10 +209,12 @@ bool Connection::LinkLost() const {
     return m_linkLost || (m_backend && m_backend->linkBroken());
 }
 
-void Connection::noticeBrokenLink() {
+bool Connection::noticeBrokenLink() {
     // Broken under a statement of the layer's own (no caller saw it fail): lost all the same, or
     // the connection would count as closed on purpose and never be opened again.
-    if (!m_linkLost && m_backend && m_backend->linkBroken()) linkLost();
+    if (m_linkLost || !m_backend || !m_backend->linkBroken()) return false;
+    linkLost();
+    return true;
 }
 
 ObjectState Connection::State() const {
@@ -218,13 +224,24 @@ ObjectState Connection::State() const {
 bool Connection::Reopen() {
     if (backendOpen()) return true;
     m_errors->Clear();
+    return mayOpenAgain() && openAgain();
+}
+
+bool Connection::mayOpenAgain(const QString& source) {
+    const bool counted = noticeBrokenLink();
+    if (!m_linkLost) return refuseClosed(source);
     // Not in the action whose statement found it lost: the rest of a sequence that failed
     // half-way would go on on a new session (a press whose focus change met the loss, then its
-    // click). Nor twice in one action: a server that does not answer is news once a press.
-    if (m_linkLost && m_lostInAction == t_action) return refuseLost();
-    noticeBrokenLink();
-    if (!m_linkLost) return refuseClosed();
-    if (m_transactionLevel > 0) return refuseLost();
+    // click). Nor twice in one action: a server that does not answer is news once a press. Nor
+    // inside a transaction not yet ended: its work is gone with the session.
+    if (m_transactionLevel > 0 || m_lostInAction == t_action) {
+        m_lostInAction = t_action;
+        return refuseLost(counted);
+    }
+    return true;
+}
+
+bool Connection::openAgain() {
     m_lostInAction = t_action;
     ++t_lostLinks;
     const QString text = m_connectionString;
@@ -278,18 +295,11 @@ bool Connection::ensureOpen(const QString& source) {
         // away): nothing of the action is on it, so a new session takes it, unseen by the user.
         if (Open(m_connectionString, m_openUser, m_openPassword)) return true;
         m_errors->Clear();
-        linkLost();
+        markLost();
         return refuseLost();
     }
     m_usedInAction = t_action;
-    noticeBrokenLink();
-    if (!m_linkLost) return refuseClosed(source);
-    // Lost in this action, or inside a transaction not yet ended: say so, once per statement.
-    if (m_transactionLevel > 0 || m_lostInAction == t_action) {
-        m_lostInAction = t_action;
-        return refuseLost();
-    }
-    return Reopen();
+    return mayOpenAgain(source) && openAgain();
 }
 
 bool Connection::refuseClosed(const QString& source) {
@@ -298,8 +308,8 @@ bool Connection::refuseClosed(const QString& source) {
     return false;
 }
 
-bool Connection::refuseLost() {
-    ++t_lostFailures;
+bool Connection::refuseLost(bool counted) {
+    if (!counted) ++t_lostFailures;
     addError(err::ProviderFailed, detail::lostLinkText(*this, false), native::CommunicationLink,
              QStringLiteral("08S01"));
     return false;
@@ -443,7 +453,7 @@ bool Connection::RollbackTrans() {
 
 bool Connection::endTransaction(bool commit) {
     m_errors->Clear();
-    if (!backendOpen()) noticeBrokenLink();
+    const bool counted = !backendOpen() && noticeBrokenLink();
     if (!backendOpen() && !m_linkLost) return requireOpen(*this);
     if (m_transactionLevel == 0) {
         addError(err::NoTransaction, QStringLiteral("No transaction is active."), 0, QStringLiteral("25000"),
@@ -454,7 +464,7 @@ bool Connection::endTransaction(bool commit) {
         // The server ended the transaction with the session: its work is gone.
         --m_transactionLevel;
         if (!commit) return true;
-        return refuseLost();
+        return refuseLost(counted);
     }
     const bool ok = commit ? m_backend->commit(m_transactionLevel) : m_backend->rollback(m_transactionLevel);
     // A failed commit has rolled back (or the link broke): the level is gone either way.

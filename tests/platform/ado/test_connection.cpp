@@ -492,7 +492,8 @@ TEST_F(ConnectionTest, ASessionEndedBetweenActionsIsOpenedAgainByTheNextActionsF
         EXPECT_TRUE(conn->LinkLost());
         EXPECT_EQ(conn->Errors().NativeError(), native::CommunicationLink) << errorsOf(*conn);
         EXPECT_TRUE(ado::namesLostLink(conn->Errors().Description())) << errorsOf(*conn);
-        EXPECT_NE(ado::serverFailures(), failures);
+        // One statement refused, one failure: a step that counts them takes it for one.
+        EXPECT_EQ(ado::serverFailures(), failures + 1);
     }
     EXPECT_TRUE(conn->Execute("SELECT 1")) << errorsOf(*conn);
     EXPECT_EQ(db.scalar("SELECT count(*) FROM kept"), "1");
