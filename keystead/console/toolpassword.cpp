@@ -32,9 +32,8 @@ bool EnsureServerLogins() {
     QString why;
     if (!local.isRunning() && !corvane::startLocalServer(server::LocalServer::instanceName(), &why)) {
         forms::setHourglass(false);
-        forms::msgBox(
-            ServerStoppedText(server::LocalServer::instanceName(), local.folderGone() ? why : QString()),
-            forms::Buttons::OK, forms::Icon::None, QStringLiteral("Login Failed"));
+        forms::msgBox(ServerStoppedText(server::LocalServer::instanceName()), forms::Buttons::OK,
+                      forms::Icon::None, QStringLiteral("Login Failed"));
         return false;
     }
     local = server::LocalServer();
@@ -47,9 +46,13 @@ bool EnsureServerLogins() {
     return true;
 }
 
-QString ServerStoppedText(const QString& server, const QString& notStarted) {
+QString ServerStoppedText(const QString& server) {
     const QString text = QStringLiteral("The server is stopped.\n") + corvane::serverLine(server);
-    if (!notStarted.isEmpty()) return text + QLatin1Char('\n') + notStarted;
+    // A start cannot help then: the folder and the way back are what there is to say.
+    if (server::Credentials().isLocal(server)) {
+        const server::LocalServer local;
+        if (local.folderGone()) return text + QLatin1Char('\n') + local.folderGoneText();
+    }
     return text + QLatin1Char(' ') + corvane::startServerHint(server) +
            QStringLiteral(", then log in again.");
 }

@@ -10,6 +10,7 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QRandomGenerator>
+#include <QRegularExpression>
 #include <QSet>
 #include <QStandardPaths>
 #include <QSysInfo>
@@ -38,6 +39,9 @@ constexpr int kStopWaitMs = 60000;
 constexpr int kPollMs = 50;
 // A stopping server refuses sessions until its last moment; one silent this long is none.
 constexpr int kSilentMs = 3000;
+// A smart stop (a shutdown's TERM) waits for every session to end, and an open program's never
+// does: stopping this long, it is held by them, not stopping.
+constexpr int kHeldMs = 5000;
 
 bool runningAsRoot() {
     return ::geteuid() == 0;
@@ -287,23 +291,73 @@ pid_t LocalServer::postmasterProcess() const {
     return process > 0 && (::kill(process, 0) == 0 || errno == EPERM) ? process : 0;
 }
 
+bool LocalServer::stopping() const {
+    // The state the server keeps on the pid file's eighth line.
+    QFile pid(m_options.clusterDir + QStringLiteral("/postmaster.pid"));
+    if (!pid.open(QIODevice::ReadOnly)) return false;
+    for (int line = 1; line < 8; ++line)
+        pid.readLine();
+    return pid.readLine().trimmed() == "stopping";
+}
+
+namespace {
+
+// The sessions of users still open under a postmaster: its children whose title names a client's
+// place ("[local]", or an address with its port); the server's own workers name none.
+int clientSessions(pid_t postmaster) {
+    static const QRegularExpression client(QStringLiteral("\\[local\\]|\\(\\d+\\)"));
+    int sessions = 0;
+    const QStringList processes = QDir(QStringLiteral("/proc")).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+    for (const QString& process : processes) {
+        QFile stat(QStringLiteral("/proc/%1/stat").arg(process));
+        if (!stat.open(QIODevice::ReadOnly)) continue;
+        // "pid (name) state ppid ...": the name may hold spaces, so the fields after it count.
+        const QByteArray line = stat.readAll();
+        const QList<QByteArray> after = line.mid(line.lastIndexOf(')') + 2).split(' ');
+        if (after.size() < 2 || after.at(1).toLongLong() != postmaster) continue;
+        QFile cmdline(QStringLiteral("/proc/%1/cmdline").arg(process));
+        if (cmdline.open(QIODevice::ReadOnly) && QString::fromLocal8Bit(cmdline.readAll()).contains(client))
+            ++sessions;
+    }
+    return sessions;
+}
+
+} // namespace
+
 bool LocalServer::serverInUse() const {
     return postmasterProcess() > 0 || isRunning();
 }
 
-bool LocalServer::waitWhileStopping(QString* error) const {
+bool LocalServer::waitWhileStopping(QString* error) {
     // A server stopping keeps its pid file until its last process ends, refusing sessions
     // meanwhile: a start then is refused ("another server might be running"). One starting
     // answers once it is up. A live process that does not listen at all is no server coming
     // or going: the checks after this one tell what it is.
     const QByteArray info = pingInfo();
-    const QDeadlineTimer deadline(kStopWaitMs);
+    QDeadlineTimer deadline(kStopWaitMs);
     QDeadlineTimer silent(kSilentMs);
+    const QDeadlineTimer held(kHeldMs);
+    bool hurried = false;
     for (pid_t process = postmasterProcess(); process > 0; process = postmasterProcess()) {
         const PGPing ping = PQping(info.constData());
         if (ping == PQPING_OK) return true;
         if (ping != PQPING_NO_RESPONSE) silent.setRemainingTime(kSilentMs);
         if (silent.hasExpired()) return true;
+        // Held by sessions: they are ended as corvane-server stop ends them (their open work
+        // rolled back), and the server really stops.
+        if (!hurried && held.hasExpired() && stopping() && clientSessions(process) > 0 &&
+            ::kill(process, SIGINT) == 0) {
+            hurried = true;
+            deadline.setRemainingTime(kStopWaitMs);
+            const QString notice =
+                QStringLiteral("The private database server %1 (%2) was stopping but waited for sessions "
+                               "still open on it; they were ended, as corvane-server stop ends them, so "
+                               "that it could start again. A program that held one opens it again at its "
+                               "next action.")
+                    .arg(instanceName(), m_options.clusterDir);
+            m_notices << notice;
+            qWarning("%s", qPrintable(notice));
+        }
         if (deadline.hasExpired()) {
             setError(error, QStringLiteral("The local server in %1 (process %2) is still stopping after %3 "
                                            "seconds. Try again once it has stopped.")
@@ -439,6 +493,15 @@ bool LocalServer::folderGone() const {
            QFileInfo::exists(m_options.credentialsFile);
 }
 
+QString LocalServer::folderGoneText() const {
+    return QStringLiteral("The folder of this computer's private database server %1, %2, is gone: it was "
+                          "moved, emptied or deleted. No new server was made in its place, so that the "
+                          "incident's databases come back with the folder and the passwords kept in %3 stay "
+                          "theirs. Put the folder back, then try again. If it is lost for good, move %3 "
+                          "aside: the next start makes a new, empty server.")
+        .arg(instanceName(), m_options.clusterDir, m_options.credentialsFile);
+}
+
 bool LocalServer::ensureRunning(QString* error) {
     m_startedIt = false;
     StartLock lock(m_options.clusterDir);
@@ -453,13 +516,7 @@ bool LocalServer::ensureRunningLocked(QString* error) {
     // new cluster in its place would hold none of them and give every program a login it
     // never had. The folder may come back; until then nothing is made.
     if (folderGone()) {
-        setError(error, QStringLiteral("The folder of this computer's private database server %1, %2, is "
-                                       "gone: it was moved, emptied or deleted. No new server was made in "
-                                       "its place, so that the incident's databases come back with the "
-                                       "folder and the passwords kept in %3 stay theirs. Put the folder "
-                                       "back, then try again. If it is lost for good, move %3 aside: the "
-                                       "next start makes a new, empty server.")
-                            .arg(instanceName(), dir, m_options.credentialsFile));
+        setError(error, folderGoneText());
         return false;
     }
     if (QFileInfo::exists(dir)) {

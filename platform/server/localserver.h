@@ -67,7 +67,8 @@ public:
     // kept is refused too, and nothing is made in its place: the credentials are those of the
     // incident's databases, and the folder may come back.
     // One start at a time, every program and tool alike: a second waits for the first and
-    // finds the server running; a start also waits for a server still stopping.
+    // finds the server running; a start also waits for a server still stopping, and ends the
+    // sessions that hold one stopped smartly (a shutdown's), which would keep it for good.
     bool ensureRunning(QString* error = nullptr);
     // What ensureRunning did that the user should know of (a folder set aside).
     const QStringList& notices() const { return m_notices; }
@@ -77,6 +78,8 @@ public:
     // The cluster's folder is gone (moved, emptied or deleted) while its credentials are kept:
     // ensureRunning refuses until it is back.
     bool folderGone() const;
+    // What is said of it then: the folder, the passwords file kept, and what to do.
+    QString folderGoneText() const;
     bool isRunning() const;
     // What the terminal is told when a start of this server came from a tool or a program.
     QString startedText() const;
@@ -105,8 +108,10 @@ private:
     bool loadCredentials(QString* error = nullptr);
     bool setAside(const QString& why, QString* error);
     bool ensureRunningLocked(QString* error);
-    bool waitWhileStopping(QString* error) const;
+    bool waitWhileStopping(QString* error);
     pid_t postmasterProcess() const;
+    // The server says it is stopping (its pid file's state).
+    bool stopping() const;
     bool serverInUse() const;
     int port() const;
     // The connection text a ping of the server's socket takes.

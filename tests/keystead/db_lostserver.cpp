@@ -4,6 +4,7 @@
 
 #include "database/suitedb.h"
 #include "keystead/console/databasedialogs.h"
+#include "keystead/console/frmlogin.h"
 #include "keystead/console/frmmain.h"
 #include "keystead/console/session.h"
 #include "keystead/import/frmimport.h"
@@ -18,6 +19,8 @@
 #include <QAbstractItemView>
 #include <QAction>
 #include <QComboBox>
+#include <QDir>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -283,6 +286,43 @@ TEST_F(OwnServer, WindowsOpenedOnAStoppedServerSayWhyInWordsAndOpenOnceItIsBack)
         QApplication::processEvents();
     }
     EXPECT_FALSE(import.lblSendraIncident[1]->text().isEmpty()) << opened->said.join(" / ").toStdString();
+}
+
+// The server's folder moved away while the console was closed: its log-in names the folder and
+// its passwords file and says to put it back, as the other programs do, where it said to start a
+// server no start can bring back; nothing is made in its place.
+TEST_F(OwnServer, TheLogInWithTheServersFolderGoneNamesItAndTheWayBack) {
+    ASSERT_EQ(QGuiApplication::platformName(), "xcb") << "this test needs the test's own X display";
+    session().LocalMachineName = QStringLiteral("(local)");
+    const QString folder = local.options().clusterDir;
+    const QString credentials = local.options().credentialsFile;
+    ASSERT_TRUE(local.stop());
+    ASSERT_TRUE(QDir().rename(folder, folder + QStringLiteral(".away")));
+    frmLogin login(main.get());
+    testsupport::whenModal([](QDialog*) {}); // typed into below, as a user does
+    login.show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&login));
+    testsupport::typeKeys(QStringLiteral("ember1"));
+    QStringList said;
+    testsupport::whenModal([&said](QDialog* d) {
+        if (auto* box = qobject_cast<QMessageBox*>(d)) said << box->text();
+        QTest::keyClick(d, Qt::Key_Return);
+    });
+    testsupport::pressKey(Qt::Key_Return);
+    QApplication::processEvents();
+    ASSERT_EQ(said.size(), 1) << said.join(" / ").toStdString();
+    const QString& text = said.front();
+    EXPECT_TRUE(text.startsWith(QStringLiteral("The server is stopped.\nServer: (local)\\CORVANE (this "
+                                               "computer's private server).\nThe folder ")))
+        << text.toStdString();
+    for (const QString& named : QStringList{folder + QStringLiteral(", is gone"), credentials,
+                                            QStringLiteral("Put the folder back")})
+        EXPECT_TRUE(text.contains(named)) << text.toStdString();
+    EXPECT_FALSE(text.contains(QStringLiteral("corvane-server start"))) << text.toStdString();
+    EXPECT_NE(login.result(), QDialog::Accepted);
+    EXPECT_FALSE(QFileInfo::exists(folder));
+    login.reject();
+    ASSERT_TRUE(QDir().rename(folder + QStringLiteral(".away"), folder));
 }
 
 } // namespace

@@ -149,41 +149,66 @@ pid_t postmasterOf(const QString& data) {
     return pid.open(QIODevice::ReadOnly) ? static_cast<pid_t>(pid.readLine().trimmed().toLongLong()) : 0;
 }
 
-// A quick restart: the server asked to stop still ends its last session when the start comes.
-// The start waits for it to go, then starts it, instead of meeting "another server might be
-// running".
-TEST(LocalServer, AStartWaitsForTheServerStillStopping) {
-    QTemporaryDir dir = shortTempDir();
-    const QString data = dir.path() + "/data";
-    const server::LocalServer::Options options{data, dir.path() + "/server.ini", true};
-    server::LocalServer s(options);
-    QString error;
-    ASSERT_TRUE(s.ensureRunning(&error)) << error.toStdString();
-    PGconn* session = PQconnectdb(s.adminConnInfo().toUtf8().constData());
-    ASSERT_EQ(PQstatus(session), CONNECTION_OK) << PQerrorMessage(session);
-    const pid_t old = postmasterOf(data);
-    // A smart stop: no new sessions, the server ends once the last one has.
-    ASSERT_EQ(::kill(old, SIGTERM), 0);
-    const QByteArray ping = QStringLiteral("host=%1 port=5432").arg(data).toUtf8();
-    for (const QDeadlineTimer deadline(30000); PQping(ping.constData()) == PQPING_OK;)
-        ASSERT_FALSE(deadline.hasExpired()) << "the server never began to stop";
+// A smart stop (a shutdown's TERM): no new sessions, the server ends once the last one has. A
+// start meanwhile waits for the server still stopping instead of meeting "another server might be
+// running", then starts it. A session that never ends (a program left open) would hold it for
+// good: the start ends it, as a stop does, and says so, where it waited a minute and gave up.
+TEST(LocalServer, AStartWaitsForTheServerStillStoppingAndEndsTheSessionsThatHoldIt) {
+    const struct {
+        const char* what;
+        bool sessionEnds;
+    } cases[] = {{"the last session ends", true}, {"a session a program keeps open", false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        QTemporaryDir dir = shortTempDir();
+        const QString data = dir.path() + "/data";
+        const server::LocalServer::Options options{data, dir.path() + "/server.ini", true};
+        server::LocalServer s(options);
+        QString error;
+        ASSERT_TRUE(s.ensureRunning(&error)) << error.toStdString();
+        PGconn* session = PQconnectdb(s.adminConnInfo().toUtf8().constData());
+        ASSERT_EQ(PQstatus(session), CONNECTION_OK) << PQerrorMessage(session);
+        const pid_t old = postmasterOf(data);
+        ASSERT_EQ(::kill(old, SIGTERM), 0);
+        const QByteArray ping = QStringLiteral("host=%1 port=5432").arg(data).toUtf8();
+        for (const QDeadlineTimer deadline(30000); PQping(ping.constData()) == PQPING_OK;)
+            ASSERT_FALSE(deadline.hasExpired()) << "the server never began to stop";
 
-    auto starting = std::async(std::launch::async, [&options] {
-        server::LocalServer again(options);
-        QString why;
-        const bool started = again.ensureRunning(&why);
-        return std::make_pair(started, why);
-    });
-    EXPECT_EQ(starting.wait_for(std::chrono::seconds(2)), std::future_status::timeout)
-        << "the start did not wait for the server still stopping: " << starting.get().second.toStdString();
-    PQfinish(session);
-    if (starting.valid()) {
-        const auto [started, why] = starting.get();
-        EXPECT_TRUE(started) << why.toStdString();
+        struct Started {
+            bool started;
+            QString why;
+            QStringList notices;
+        };
+        auto starting = std::async(std::launch::async, [&options] {
+            server::LocalServer again(options);
+            QString why;
+            const bool started = again.ensureRunning(&why);
+            return Started{started, why, again.notices()};
+        });
+        EXPECT_EQ(starting.wait_for(std::chrono::seconds(2)), std::future_status::timeout)
+            << "the start did not wait for the server still stopping: " << starting.get().why.toStdString();
+        if (c.sessionEnds) PQfinish(session);
+        if (starting.valid()) {
+            // Well before the minute a stop is given.
+            ASSERT_EQ(starting.wait_for(std::chrono::seconds(40)), std::future_status::ready);
+            const Started got = starting.get();
+            EXPECT_TRUE(got.started) << got.why.toStdString();
+            EXPECT_EQ(got.notices.size(), c.sessionEnds ? 0 : 1) << got.notices.join('\n').toStdString();
+            if (!c.sessionEnds && !got.notices.isEmpty()) {
+                EXPECT_TRUE(got.notices.first().contains("sessions still open"))
+                    << got.notices.first().toStdString();
+            }
+        }
+        if (!c.sessionEnds) {
+            PGresult* after = PQexec(session, "SELECT 1");
+            EXPECT_NE(PQresultStatus(after), PGRES_TUPLES_OK) << "the session held on";
+            PQclear(after);
+            PQfinish(session);
+        }
+        EXPECT_TRUE(s.isRunning());
+        EXPECT_NE(postmasterOf(data), old);
+        EXPECT_TRUE(s.destroy(&error)) << error.toStdString();
     }
-    EXPECT_TRUE(s.isRunning());
-    EXPECT_NE(postmasterOf(data), old);
-    EXPECT_TRUE(s.destroy(&error)) << error.toStdString();
 }
 
 TEST(LocalServer, AHalfMadeFolderIsSetAsideWithAMessage) {
