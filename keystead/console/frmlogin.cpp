@@ -1,6 +1,7 @@
 #include "keystead/console/frmlogin.h"
 
 #include "corvane/passwords.h"
+#include "corvane/servers.h"
 #include "keystead/console/frmmain.h"
 #include "keystead/console/session.h"
 #include "keystead/console/toolpassword.h"
@@ -8,7 +9,6 @@
 #include "platform/forms/dialogs.h"
 #include "platform/forms/mdi.h"
 
-#include <QCloseEvent>
 #include <QComboBox>
 #include <QFormLayout>
 #include <QGuiApplication>
@@ -82,6 +82,13 @@ void frmLogin::cmdOK_Click() {
             accept();
             return;
         }
+        // Started as the console's start starts it before this window: once its folder is put
+        // back, trying again logs in.
+        if (f.number == server::adminerr::NoServer && corvane::startLocalServer(s.SessionServer) &&
+            TestConnection(s.SessionServer, s.SessionLogin, s.SessionPassword, &f)) {
+            accept();
+            return;
+        }
     }
     if (f.number == server::adminerr::NoServer) {
         forms::msgBox(ServerStoppedText(s.SessionServer), forms::Buttons::OK, forms::Icon::None,
@@ -97,17 +104,14 @@ void frmLogin::cmdOK_Click() {
 }
 
 void frmLogin::cmdCancel_Click() {
-    session().SessionServer.clear();
-    session().known << QStringLiteral("ServerName");
     reject();
 }
 
-void frmLogin::closeEvent(QCloseEvent* event) {
-    if (result() != QDialog::Accepted) {
-        session().SessionServer.clear();
-        session().known << QStringLiteral("ServerName");
-    }
-    QDialog::closeEvent(event);
+void frmLogin::reject() {
+    // Set by a try that failed: left, the console would go on to a server the user turned from.
+    session().SessionServer.clear();
+    session().known << QStringLiteral("ServerName");
+    QDialog::reject();
 }
 
 frmPassword::frmPassword(bool firstStart, QWidget* parent)

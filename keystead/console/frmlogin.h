@@ -15,9 +15,8 @@ public:
     void cmdOK_Click();
     void cmdCancel_Click();
 
-protected:
-    // The close box is Cancel.
-    void closeEvent(QCloseEvent* event) override;
+    // Cancel, Escape and the close box alike: no server is logged in to.
+    void reject() override;
 
 private:
     QComboBox* cboServers;

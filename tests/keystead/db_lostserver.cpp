@@ -2,6 +2,7 @@
 // starts again (testsupport::sweepWindow): Refresh and a pick in each of its lists each say why
 // once and leave what it shows; back, the next Refresh fills it again.
 
+#include "corvane/passwords.h"
 #include "database/suitedb.h"
 #include "keystead/console/databasedialogs.h"
 #include "keystead/console/frmlogin.h"
@@ -290,39 +291,69 @@ TEST_F(OwnServer, WindowsOpenedOnAStoppedServerSayWhyInWordsAndOpenOnceItIsBack)
 
 // The server's folder moved away while the console was closed: its log-in names the folder and
 // its passwords file and says to put it back, as the other programs do, where it said to start a
-// server no start can bring back; nothing is made in its place.
+// server no start can bring back; nothing is made in its place. Escape then leaves the log-in
+// with no server (the console went on to the server tried, opening blank after a second box);
+// the folder put back, trying again logs in.
 TEST_F(OwnServer, TheLogInWithTheServersFolderGoneNamesItAndTheWayBack) {
     ASSERT_EQ(QGuiApplication::platformName(), "xcb") << "this test needs the test's own X display";
     session().LocalMachineName = QStringLiteral("(local)");
+    QString error;
+    ASSERT_TRUE(local.execute(QStringLiteral("postgres"),
+                              QStringLiteral("ALTER ROLE vesapp PASSWORD '%1'")
+                                  .arg(corvane::sqlFormOfPassword(QStringLiteral("ember1"))),
+                              &error))
+        << error.toStdString();
     const QString folder = local.options().clusterDir;
     const QString credentials = local.options().credentialsFile;
     ASSERT_TRUE(local.stop());
     ASSERT_TRUE(QDir().rename(folder, folder + QStringLiteral(".away")));
-    frmLogin login(main.get());
-    testsupport::whenModal([](QDialog*) {}); // typed into below, as a user does
-    login.show();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&login));
-    testsupport::typeKeys(QStringLiteral("ember1"));
-    QStringList said;
-    testsupport::whenModal([&said](QDialog* d) {
-        if (auto* box = qobject_cast<QMessageBox*>(d)) said << box->text();
-        QTest::keyClick(d, Qt::Key_Return);
-    });
-    testsupport::pressKey(Qt::Key_Return);
-    QApplication::processEvents();
-    ASSERT_EQ(said.size(), 1) << said.join(" / ").toStdString();
-    const QString& text = said.front();
-    EXPECT_TRUE(text.startsWith(QStringLiteral("The server is stopped.\nServer: (local)\\CORVANE (this "
-                                               "computer's private server).\nThe folder ")))
-        << text.toStdString();
-    for (const QString& named : QStringList{folder + QStringLiteral(", is gone"), credentials,
-                                            QStringLiteral("Put the folder back")})
-        EXPECT_TRUE(text.contains(named)) << text.toStdString();
-    EXPECT_FALSE(text.contains(QStringLiteral("corvane-server start"))) << text.toStdString();
-    EXPECT_NE(login.result(), QDialog::Accepted);
-    EXPECT_FALSE(QFileInfo::exists(folder));
-    login.reject();
+    // The password typed and Enter pressed, as a user logs in; the boxes it raises.
+    const auto logIn = [](frmLogin& login) {
+        testsupport::whenModal([](QDialog*) {}); // typed into below, as a user does
+        login.show();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(&login));
+        // The keyboard given back to the window from the one before, as a user sees the caret.
+        auto* password = login.findChild<QLineEdit*>(QStringLiteral("txtPassword"));
+        EXPECT_TRUE(QTest::qWaitFor(
+            [password] { return password->hasFocus() && QApplication::focusWidget() == password; }, 5000))
+            << testsupport::focusName();
+        testsupport::typeKeys(QStringLiteral("ember1"));
+        auto said = std::make_shared<QStringList>();
+        testsupport::whenModal([said](QDialog* d) {
+            if (auto* box = qobject_cast<QMessageBox*>(d)) *said << box->text();
+            QTest::keyClick(d, Qt::Key_Return);
+        });
+        testsupport::pressKey(Qt::Key_Return);
+        QApplication::processEvents();
+        return said;
+    };
+    {
+        frmLogin login(main.get());
+        const auto said = logIn(login);
+        ASSERT_EQ(said->size(), 1) << said->join(" / ").toStdString();
+        const QString& text = said->front();
+        EXPECT_TRUE(text.startsWith(QStringLiteral("The server is stopped.\nServer: (local)\\CORVANE (this "
+                                                   "computer's private server).\nThe folder ")))
+            << text.toStdString();
+        for (const QString& named : QStringList{folder + QStringLiteral(", is gone"), credentials,
+                                                QStringLiteral("Put the folder back")})
+            EXPECT_TRUE(text.contains(named)) << text.toStdString();
+        EXPECT_FALSE(text.contains(QStringLiteral("corvane-server start"))) << text.toStdString();
+        EXPECT_NE(login.result(), QDialog::Accepted);
+        EXPECT_FALSE(QFileInfo::exists(folder));
+        ASSERT_TRUE(login.isVisible());
+        testsupport::pressKey(Qt::Key_Escape);
+        EXPECT_FALSE(login.isVisible());
+        EXPECT_EQ(session().SessionServer, QString());
+    }
+    testsupport::ModalDriver::instance().clear();
     ASSERT_TRUE(QDir().rename(folder + QStringLiteral(".away"), folder));
+    frmLogin login(main.get());
+    const auto said = logIn(login);
+    EXPECT_TRUE(said->isEmpty()) << said->join(" / ").toStdString();
+    EXPECT_EQ(login.result(), QDialog::Accepted);
+    EXPECT_TRUE(local.isRunning());
+    testsupport::ModalDriver::instance().clear();
 }
 
 } // namespace
