@@ -147,6 +147,7 @@ bool MaskedEdit::setText(const QString& text) {
         m_free = t.left(maxLength());
         forgetTyping();
         render();
+        dropSelectionUnlessFocused();
         Q_EMIT changed();
         return true;
     }
@@ -171,6 +172,7 @@ bool MaskedEdit::setText(const QString& text) {
     m_values = std::move(values);
     forgetTyping();
     render();
+    dropSelectionUnlessFocused();
     Q_EMIT changed();
     return true;
 }
@@ -188,7 +190,14 @@ void MaskedEdit::clearText() {
     m_free.clear();
     forgetTyping();
     render();
+    dropSelectionUnlessFocused();
     Q_EMIT changed();
+}
+
+void MaskedEdit::dropSelectionUnlessFocused() {
+    // Filled with the text it showed, the box keeps what was selected over it: out of the focus
+    // that selection would show beside the focused box's, as if typing went to both.
+    if (hasSelectedText() && window()->focusWidget() != this) deselect();
 }
 
 int MaskedEdit::nextPlace(int from) const {

@@ -88,6 +88,7 @@ private:
     void freeTextEdited(const QString& t);
     bool padGroupBefore(int literal); // "2/" as "02/"
     void forgetTyping();
+    void dropSelectionUnlessFocused();
 
     QString m_mask;
     QString m_format;

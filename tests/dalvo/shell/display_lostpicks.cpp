@@ -29,8 +29,10 @@
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QGuiApplication>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QPushButton>
@@ -1016,6 +1018,55 @@ TEST_F(LostPicks, ARequestNumberLeftOnAStoppedServerIsToldInOneBox) {
         const QStringList& expected = wasRefused ? shown : typed;
         EXPECT_EQ(testsupport::shownState(w), expected)
             << testsupport::shownChanges(expected, testsupport::shownState(w)).toStdString();
+    }
+}
+
+// The boxes of a window showing text selected, but for the one the focus is in: the clerk sees one
+// place their typing goes. A box the window fills again with the text it held (the Incidents Edit
+// tab after a Save) or leaves empty (DZ-1's release date and time) showed its text selected.
+TEST_F(LostPicks, OnlyTheBoxWithTheFocusShowsItsTextSelected) {
+    const auto selectedElsewhere = [](QWidget* window) {
+        QStringList names;
+        for (QLineEdit* box : window->findChildren<QLineEdit*>()) {
+            if (box == QApplication::focusWidget() || !box->isVisible() || !box->hasSelectedText()) continue;
+            names
+                << (qobject_cast<QComboBox*>(box->parentWidget()) ? box->parentWidget() : box)->objectName();
+        }
+        return names;
+    };
+    const struct {
+        const char* screen;
+        const char* key;
+        int tab;
+        std::function<void(QWidget*)> steps;
+    } cases[] = {
+        {"Incidents, Edit tab saved", "Inc", 1,
+         [](QWidget* w) {
+             auto* name = child<forms::MaskedEdit>(w, "mskIncident(10)");
+             testsupport::clickAt(name);
+             testsupport::pressKey(Qt::Key_End);
+             testsupport::typeKeys(QStringLiteral(" w"));
+             testsupport::clickAt(child<QPushButton>(w, "cmdSave(1)"));
+             QTest::qWait(200);
+             EXPECT_EQ(name->text(), "ALDER CREEK W");
+         }},
+        {"Contracts, a resource picked", "Contractor", 0,
+         [](QWidget* w) {
+             pickFromList(child(w, "dbcSelect(0)"), "ACME");
+             pickFromList(child(w, "dbcSelect(1)"), "A-1");
+             pickFromList(child(w, "dbcSelect(2)"), "DZ-1");
+             EXPECT_EQ(child<forms::MaskedEdit>(w, "mskEquipment(12)")->text(), "DZ-1");
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.screen);
+        QWidget* w = open(c.key, c.tab);
+        ASSERT_NE(w, nullptr);
+        ASSERT_NO_FATAL_FAILURE(c.steps(w));
+        QTest::qWait(100);
+        EXPECT_TRUE(told.isEmpty()) << told.join(QStringLiteral(" / ")).toStdString();
+        EXPECT_EQ(selectedElsewhere(w), QStringList()) << "focus in " << testsupport::focusName();
+        told.clear();
     }
 }
 

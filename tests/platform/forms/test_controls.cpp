@@ -215,6 +215,43 @@ TEST(MaskedEdit, OnlyTheBoxWithTheFocusSelectsOnEntry) {
     EXPECT_EQ(last->selectedText(), "ALDER");
 }
 
+// A box filled by the program with its text selected (as a fill selects before it writes) while
+// another box has the focus: filled with the text it showed, or emptied when it was empty, it
+// kept the selection, shown beside the focused box's.
+TEST(MaskedEdit, AFillOutOfTheFocusLeavesNoSelection) {
+    const struct {
+        const char* mask;
+        const char* before; // "" leaves the box empty
+        const char* fill;   // "" empties it
+    } cases[] = {
+        {"", "ALDER CREEK", "ALDER CREEK"},
+        {"99/99/9999", "", ""},
+        {"99:99", "", ""},
+        {"99/99/9999", "08/01/2024", "08/01/2024"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.mask) + " " + c.fill);
+        QWidget form;
+        auto* focused = new QLineEdit(&form);
+        auto* box = new MaskedEdit(QString::fromLatin1(c.mask), {}, &form);
+        if (*c.before) box->setText(QString::fromLatin1(c.before));
+        formstest::showActive(&form);
+        focused->setFocus();
+        QCoreApplication::processEvents();
+        box->selectAll();
+        if (*c.fill)
+            box->setText(QString::fromLatin1(c.fill));
+        else
+            box->clearText();
+        EXPECT_FALSE(box->hasSelectedText()) << box->selectedText().toStdString();
+        // Entered by Tab, the box selects its text for the typing to replace, as before.
+        QTest::keyClick(focused, Qt::Key_Tab);
+        QCoreApplication::processEvents();
+        ASSERT_TRUE(box->hasFocus());
+        EXPECT_EQ(box->selectedText(), box->QLineEdit::text());
+    }
+}
+
 // Tabbed into, then away to another window and back (the window system may do as much while a
 // list closes): typing still starts at the box's first place, and replaces a filled box's text.
 TEST(MaskedEdit, TypingAfterTheWindowWasLeftAndEnteredAgainFillsTheBox) {
