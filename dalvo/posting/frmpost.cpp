@@ -847,12 +847,7 @@ bool frmPost::eventFilter(QObject* watched, QEvent* event) {
             if (forms::focusArrives(watched, event)) crewGotFocus(watched == dbcCrew[0] ? 0 : 1);
         }
         if (watched == dbcContractor && forms::focusArrives(watched, event))
-            RunAction(
-                [&] {
-                    RebindComboKeepValue(dbcContractor,
-                                         [&] { AdoSelect1->setSort(QStringLiteral("ContractorName")); });
-                },
-                kWhere);
+            RunAction([&] { RebindComboKeepValue(dbcContractor, [&] { sortContractors(); }); }, kWhere);
         // The same for the equipment boxes: a box closed over them reads nothing again.
         for (int i = 0; i < 2; ++i)
             if (watched == dbcEquipment[i] && forms::focusArrives(watched, event)) equipmentGotFocus(i);

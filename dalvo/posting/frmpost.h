@@ -181,6 +181,7 @@ private:
     void contractorChosen();
     void equipmentChosen(int index);
     void equipmentGotFocus(int index);
+    void sortContractors();
     void uomChanged();
     void equipmentCommit();
     void deleteEquipmentRow();

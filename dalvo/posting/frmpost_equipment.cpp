@@ -349,9 +349,15 @@ void frmPost::optType_Click(int index) {
     AdoSelect1->setConnectionString(gConnectionString);
     m_select1Params = params;
     forms::setTag(AdoSelect1, sql);
-    openOn(AdoSelect1, sql, params);
+    // Read again at a press in the box (its opening read failed), the list gets no entry to sort
+    // it: sorted as its entry sorts it.
+    if (openOn(AdoSelect1, sql, params) && focusWidget() == dbcContractor) sortContractors();
     dbcContractor->rebind();
     dbcContractor->setText(QString());
+}
+
+void frmPost::sortContractors() {
+    AdoSelect1->setSort(QStringLiteral("ContractorName"));
 }
 
 void frmPost::contractorChosen() {

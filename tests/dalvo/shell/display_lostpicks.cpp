@@ -826,9 +826,16 @@ TEST_F(LostPicks, ACrewPickedOnPostTimeAsTheServerStopsSaysSoAndKeepsTheCrewShow
 // and the page's lists and grids say that they could not be read (they stood empty, as if the
 // incident had no crews or the crew no members, or held the people of the page left as crews), and
 // say it again at each press while the server stays away. Back, the page's first list opens with
-// its rows, and its entry is picked.
+// its rows, in the order it reads them in when entered (the contractors came in the server's
+// order, the box entered while unread), and its entry is picked.
 TEST_F(LostPicks, APageOfPostTimeChosenWhileTheServerIsStoppedShowsItsListsUnreadAndReadsThemOnceBack) {
     run(kCrews);
+    run(QStringLiteral(
+        "INSERT INTO contractor (contractorid, incidentid, contractorname, contractornum) VALUES "
+        "(3, 2, 'ZENITH', '33-3333333'), (4, 2, 'BRAVO', '44-4444444'), "
+        "(5, 2, 'MESA', '55-5555555'); "
+        // Distinct rows handed in the server's own order, as on a large incident.
+        "ALTER DATABASE embers SET enable_sort = off"));
     const struct {
         int page;
         std::vector<const char*> lists; // the first is picked from once the server is back
@@ -866,10 +873,11 @@ TEST_F(LostPicks, APageOfPostTimeChosenWhileTheServerIsStoppedShowsItsListsUnrea
         expectToldOnce("the server EMBERS\\CORVANE");
         EXPECT_EQ(pages->currentIndex(), c.page);
         unread();
-        // Every list's arrow in turn, the server away all along.
-        for (const char* name : c.lists) {
-            SCOPED_TRACE(name);
-            testsupport::clickComboArrow(child(w, name));
+        // Every list's arrow in turn, the server away all along; the first last, so that the focus
+        // stands in it as the server comes back.
+        for (auto name = c.lists.rbegin(); name != c.lists.rend(); ++name) {
+            SCOPED_TRACE(*name);
+            testsupport::clickComboArrow(child(w, *name));
             QTest::qWait(200);
             QApplication::processEvents();
             expectToldOnce("the server EMBERS\\CORVANE");
@@ -881,6 +889,12 @@ TEST_F(LostPicks, APageOfPostTimeChosenWhileTheServerIsStoppedShowsItsListsUnrea
         ASSERT_NO_FATAL_FAILURE(pickFromList(first, c.entry));
         EXPECT_TRUE(told.isEmpty()) << told.join(QStringLiteral(" / ")).toStdString();
         EXPECT_FALSE(forms::listMarkedUnread(first));
+        QStringList rows;
+        for (int i = 0; i < first->count(); ++i)
+            rows << first->itemText(i);
+        QStringList sorted = rows;
+        sorted.sort();
+        EXPECT_EQ(rows, sorted);
         EXPECT_EQ(first->text(), c.entry);
         if (c.page == 1) {
             EXPECT_EQ(child(w, "dbcCrew(1)")->text(), "TETON CREW 7");
