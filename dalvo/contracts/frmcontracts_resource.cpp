@@ -44,6 +44,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QStyle>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
@@ -85,6 +86,12 @@ void frmContracts::buildResourcePage(QWidget*) {
             forms::MaskedEdit* box =
                 AddBox(page, g, row, column, QLatin1String(label), QStringLiteral("mskEquipment"), index,
                        QLatin1String(mask), QLatin1String(mask) == QLatin1String(">") ? 30 : 0);
+            if (QLatin1String(mask) == QLatin1String("99:99")) {
+                // A time's width beside its date: the last column stretches, not for the box.
+                box->setFixedWidth(box->fontMetrics().horizontalAdvance(QStringLiteral("00:00")) +
+                                   box->style()->pixelMetric(QStyle::PM_DefaultFrameWidth) * 2 + 12);
+                g->setAlignment(box, Qt::AlignLeft);
+            }
             const int i = index;
             forms::onValidate(box, [this, i](bool&) { fCheckField(fgResource, i, false); });
             if (i % 10 == 0) box->installEventFilter(this);

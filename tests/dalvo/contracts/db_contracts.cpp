@@ -515,6 +515,24 @@ TEST_P(ContractsWindow, ChoosingAResourceFillsAllThreeTabs) {
     EXPECT_EQ(form->findChild<QTabWidget*>("tabAE(3)")->currentIndex(), 1);
 }
 
+// A resource tab's hired and released times stand beside their dates at a time's width (they
+// stretched to the window's right edge, wider than the whole date).
+TEST_P(ContractsWindow, TheTimeBoxesAreNoWiderThanTheirDates) {
+    chooseResource(200);
+    form->resize(1280, 800);
+    for (int tab : {0, 1}) {
+        form->findChild<QTabWidget*>("tabAE(3)")->setCurrentIndex(tab);
+        QCoreApplication::processEvents();
+        for (int date : {6, 8}) {
+            SCOPED_TRACE(std::to_string(10 * tab + date));
+            const QWidget* day = member(form.get(), "mskEquipment", 10 * tab + date);
+            const QWidget* time = member(form.get(), "mskEquipment", 10 * tab + date + 1);
+            EXPECT_LE(time->width(), day->width());
+            EXPECT_GT(time->x(), day->x() + day->width());
+        }
+    }
+}
+
 TEST_P(ContractsWindow, SaveConfirmationNoWritesNothing) {
     testsupport::TestDialogScript script;
     script.answer(forms::Answer::No).answer(forms::Answer::OK);
