@@ -244,6 +244,8 @@ MdiWindow::MdiWindow(QWidget* parent)
     , m_area(new QMdiArea(this)) {
     m_area->setObjectName(QStringLiteral("mdiArea"));
     setCentralWidget(m_area);
+    // A child closed gives the front back to the window it was opened from, not the first opened.
+    m_area->setActivationOrder(QMdiArea::ActivationHistoryOrder);
     new AltLetters(this);
     new CloseByAltF4(this);
     TitleBarPointer::start();
