@@ -7,6 +7,7 @@
 #include "platform/ado/transaction.h"
 #include "platform/forms/dialogs.h"
 #include "platform/forms/printers.h"
+#include "platform/report/error.h"
 #include "platform/report/report.h"
 #include "platform/report/viewer.h"
 
@@ -207,11 +208,18 @@ void printEquipment(RunState& s, int window, Output& out) {
     }
 }
 
-void failed(const QString& why, const Output& out) {
-    forms::msgBox(why + (out.to == InvoiceOutput::Printer
-                             ? QStringLiteral("\r\n\r\nNothing was recorded; any pages printed are void.")
-                             : QStringLiteral("\r\n\r\nNothing was recorded and no file was kept.")),
-                  forms::Buttons::OK, forms::Icon::Critical, ProgramTitle() + QStringLiteral(": Error"));
+// fileNotWritten: the failure was a named file that could not be written, which another folder
+// gets past.
+void failed(const QString& why, const Output& out, bool fileNotWritten = false) {
+    const bool printer = out.to == InvoiceOutput::Printer;
+    QString text =
+        why + (printer ? QStringLiteral("\r\n\r\nNothing was recorded; any pages printed are void.")
+                       : QStringLiteral("\r\n\r\nNothing was recorded and no file was kept."));
+    if (fileNotWritten)
+        text += printer ? QStringLiteral(" Print it again, to a folder that can be written.")
+                        : QStringLiteral(" Export it again, to a folder that can be written.");
+    forms::msgBox(text, forms::Buttons::OK, forms::Icon::Critical,
+                  ProgramTitle() + QStringLiteral(": Error"));
 }
 
 bool printInvoice(RunState& s, int window, bool closeWindows, InvoiceOutput to) {
@@ -225,10 +233,10 @@ bool printInvoice(RunState& s, int window, bool closeWindows, InvoiceOutput to) 
     const RunState before = s;
     Output out{to, {}};
     QStringList recorded;
-    const auto undo = [&](const QString& why) {
+    const auto undo = [&](const QString& why, bool fileNotWritten = false) {
         s = before;
         out.removeWritten();
-        failed(why, out);
+        failed(why, out, fileNotWritten);
     };
     try {
         const ado::ConnectionPtr c = s.connection();
@@ -272,6 +280,12 @@ bool printInvoice(RunState& s, int window, bool closeWindows, InvoiceOutput to) 
     } catch (const PrintCancelled&) {
         undo(to == InvoiceOutput::Printer ? QStringLiteral("The print was cancelled.")
                                           : QStringLiteral("The export was cancelled."));
+        return false;
+    } catch (const report::Error& e) {
+        // A print to a named file that fails is a file not written, as an export's is.
+        const bool fileNotWritten = e.code() == report::ErrorCode::ExportFailed ||
+                                    (e.code() == report::ErrorCode::PrintFailed && !out.chosen.isEmpty());
+        undo(ErrorText(e), fileNotWritten);
         return false;
     } catch (const std::exception& e) {
         undo(ErrorText(e));

@@ -286,7 +286,10 @@ TEST_F(InvoiceExportOnScreen, AnOriginalWhoseFileCannotBeWrittenIsNotRecordedAnd
     ASSERT_EQ(warnings.size(), 3);
     EXPECT_TRUE(warnings[2].startsWith("The file " + gone.filePath("of286.pdf") + " cannot be written: "))
         << warnings[2];
-    EXPECT_TRUE(warnings[2].endsWith("\r\n\r\nNothing was recorded and no file was kept.")) << warnings[2];
+    EXPECT_TRUE(
+        warnings[2].endsWith("\r\n\r\nNothing was recorded and no file was kept. Export it again, to a "
+                             "folder that can be written."))
+        << warnings[2];
     EXPECT_EQ(count("SELECT COUNT(*) FROM equipinvoices"), 0);
     EXPECT_EQ(count("SELECT COUNT(*) FROM equipinvoicesreason"), 0);
     EXPECT_EQ(count("SELECT COUNT(*) FROM contractorpost WHERE invoiceid <> 0"), 0);
