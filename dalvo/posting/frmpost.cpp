@@ -855,7 +855,9 @@ bool frmPost::eventFilter(QObject* watched, QEvent* event) {
             if (watched == mskPostEquipPost[i]) SelectAllText(mskPostEquipPost[i]);
     } else if (event->type() == QEvent::FocusOut) {
         for (int i : {0, 2})
-            if (watched == mskPost[i]) {
+            // Checked as the focus goes to another box: not as a box opens over the screen (the
+            // close question) nor as the screen closes, which would ask about a date given up.
+            if (watched == mskPost[i] && forms::focusLeaves(event) && mskPost[i]->isVisible()) {
                 // A date before the incident's start keeps the focus in the box.
                 QString text = mskPost[i]->text();
                 const QVariant date = MaskToDateValue(text, false);

@@ -388,6 +388,9 @@ TEST_P(PostKeys, EachPageAsksOnCloseOnlyAboutWhatWasTyped) {
         {"a person picked", 0, true, nullptr, false, false},
         {"a person's date typed", 0, true, "6/5/2024", false, true},
         {"a person's return travel ticked", 0, true, nullptr, true, true},
+        // Its check (before the incident's start) waits for the focus to go to another box: the
+        // close question opening over the screen, and the screen closing, raise it no more.
+        {"a person's date before the incident's start typed", 0, true, "5/20/2024", false, true},
         {"the crews page opened", 1, false, nullptr, false, false},
         {"a crew picked", 1, true, nullptr, false, false},
         {"a crew's date typed", 1, true, "6/12/2024", false, true},
@@ -433,11 +436,11 @@ TEST_P(PostKeys, EachPageAsksOnCloseOnlyAboutWhatWasTyped) {
             if (c.date) {
                 EXPECT_FALSE(date->isEmpty());
             }
-            EXPECT_EQ(
-                dalvo::test::askedOnClose([&] { main.CloseChildForms(); }, {"No", Qt::Key_unknown, "No"})
-                    .size(),
-                1);
+            const QStringList again =
+                dalvo::test::askedOnClose([&] { main.CloseChildForms(); }, {"No", Qt::Key_unknown, "No"});
+            EXPECT_EQ(again.size(), 1) << again.join(" / ").toStdString();
             QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            EXPECT_TRUE(post.isNull());
         }
     }
 }
