@@ -18,6 +18,7 @@
 #include <QSessionManager>
 #include <QSocketNotifier>
 #include <QThread>
+#include <QWindow>
 
 #include <csignal>
 #include <exception>
@@ -36,6 +37,44 @@ QString describe(const QObject* receiver) {
     const QString name = receiver->objectName();
     return name.isEmpty() ? QString::fromLatin1(receiver->metaObject()->className()) : name;
 }
+// The window system may give a window the keyboard back while a list or menu of it is open (a
+// box closed over it just before the list opened, the window manager late on a busy machine).
+// The toolkit lets that news pass while a popup is open and, the popup closed, holds the window
+// for one without the keyboard: clicks moved no focus, keys reached no box, and a list's pick was
+// taken for a window opening over it. Once the last popup has closed, the window that has the
+// keyboard is the active one again.
+class ActiveAfterPopups : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Hide && watched->isWidgetType() &&
+            static_cast<QWidget*>(watched)->windowType() == Qt::Popup)
+            QMetaObject::invokeMethod(this, &ActiveAfterPopups::catchUp, Qt::QueuedConnection);
+        return false;
+    }
+
+private:
+    static void catchUp() {
+        if (QApplication::activePopupWidget() || QApplication::activeWindow()) return;
+        const QWindow* keyboard = QGuiApplication::focusWindow();
+        if (!keyboard) return;
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (w->windowHandle() == keyboard && w->isVisible() && w->windowType() != Qt::Popup) {
+                QApplication::setActiveWindow(w);
+                return;
+            }
+    }
+};
+
+void keepActiveWindowAfterPopups() {
+    static QPointer<ActiveAfterPopups> filter;
+    if (filter || !QCoreApplication::instance()) return;
+    filter = new ActiveAfterPopups(QCoreApplication::instance());
+    QCoreApplication::instance()->installEventFilter(filter);
+}
+
 } // namespace
 
 void setDebugLogWriter(DebugLogWriter writer) {
@@ -69,6 +108,7 @@ void prepareApplication() {
     keepWindowsOnScreen();
     tabLeavesOpenLists();
     showKeyboardFocus();
+    keepActiveWindowAfterPopups();
 }
 
 bool closeWindowsForSessionEnd() {

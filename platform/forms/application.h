@@ -53,8 +53,9 @@ void showSettingsProblems(const QString& programName);
 bool runReported(const std::function<void()>& work, const QString& where);
 
 // What every program's application object sets up before its first window: the kit's font
-// (useFormFont), windows kept on the screen (keepWindowsOnScreen) and the keyboard's place shown
-// on every Tab stop (showKeyboardFocus). Test programs call it too.
+// (useFormFont), windows kept on the screen (keepWindowsOnScreen), the keyboard's place shown
+// on every Tab stop (showKeyboardFocus), and the window that has the keyboard kept the active one
+// once a list or menu closes. Test programs call it too.
 void prepareApplication();
 
 // Closes the program's windows as the user would, each running its own closing (its close

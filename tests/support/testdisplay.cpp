@@ -164,6 +164,14 @@ void startDisplayWhenAsked() {
     ::setenv("QT_QPA_PLATFORM", "xcb", 1);
 }
 
+WindowManagerLate::WindowManagerLate() {
+    if (g_manager > 0) ::kill(g_manager, SIGSTOP);
+}
+
+WindowManagerLate::~WindowManagerLate() {
+    if (g_manager > 0) ::kill(g_manager, SIGCONT);
+}
+
 namespace {
 
 class GrabNews : public QAbstractNativeEventFilter {

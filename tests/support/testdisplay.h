@@ -26,6 +26,17 @@ bool grabNewsIn();
 // again. True where there is no X display.
 bool focusNewsIn();
 
+// While one lives, the test display's window manager answers nothing (stopped), as one on a busy
+// machine answers late: a window it would give the keyboard back to waits for it. It answers
+// everything it missed once this ends. Does nothing where the test has no display of its own.
+class WindowManagerLate {
+public:
+    WindowManagerLate();
+    ~WindowManagerLate();
+    WindowManagerLate(const WindowManagerLate&) = delete;
+    WindowManagerLate& operator=(const WindowManagerLate&) = delete;
+};
+
 // The share of a window's pixels on the screen that are black, as the screen shows it now (an
 // unpainted X window shows black); 1 when nothing can be grabbed. Turns no event loop.
 double blackShareOnScreen(QWidget* window);

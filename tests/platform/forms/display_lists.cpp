@@ -2,6 +2,7 @@
 // own, keys reach it through the window that has the keyboard, and what is typed while it is
 // open goes on into the box.
 
+#include "platform/forms/dialogs.h"
 #include "platform/forms/lists.h"
 #include "platform/forms/rowsource.h"
 
@@ -9,14 +10,19 @@
 #include "tests/support/userkeys.h"
 
 #include <QComboBox>
+#include <QFocusEvent>
 #include <QGuiApplication>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QStyle>
 #include <QStyleOptionComboBox>
+#include <QTimer>
 
 #include <cstdlib>
 
 #include <gtest/gtest.h>
+
+#include <optional>
 
 using namespace forms;
 using testsupport::pressKey;
@@ -163,6 +169,53 @@ TEST_F(States, ArrowsOnTheOpenListChooseTheRow) {
     EXPECT_EQ(openList(), nullptr);
     EXPECT_EQ(combo->text(), "CO");
     EXPECT_EQ(combo->boundText().toString(), "CO");
+}
+
+// A box shown as the focus leaves a box for a list's arrow, answered with Enter, and the list the
+// click goes on to open, all before the window manager, late on a busy machine, has given the
+// window the keyboard back: the row chosen is picked, and the keys after it go on into the window
+// (the window was taken for one without the keyboard once the list closed: the pick was dropped
+// as if a window had opened over it, and the keys went nowhere).
+TEST_F(States, AListOpenedAsABoxClosesLeavesTheKeyboardWithTheWindow) {
+    struct CheckOnLeaving : QObject {
+        bool eventFilter(QObject*, QEvent* e) override {
+            if (e->type() == QEvent::FocusOut &&
+                static_cast<QFocusEvent*>(e)->reason() == Qt::MouseFocusReason)
+                msgBox(QStringLiteral("The ZIP code could not be checked."));
+            return false;
+        }
+    } check;
+    combo->setText("CA");
+    next->setFocus();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return next->hasFocus(); }));
+    next->installEventFilter(&check);
+    std::optional<testsupport::WindowManagerLate> late;
+    QTimer answer;
+    QObject::connect(&answer, &QTimer::timeout, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!box || late || QApplication::activeWindow() != box) return;
+        late.emplace();
+        QTest::keyClick(box->windowHandle(), Qt::Key_Return);
+    });
+    answer.start(10);
+    testsupport::clickComboArrow(combo);
+    next->removeEventFilter(&check);
+    ASSERT_TRUE(late.has_value()) << "no box was shown";
+    ASSERT_TRUE(QTest::qWaitFor([&] { return openList() != nullptr; }, testsupport::kOpening));
+    // The window manager's word comes while the list is open.
+    late.reset();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return QGuiApplication::focusWindow() == form.windowHandle(); },
+                                testsupport::kOpening));
+    pressKey(Qt::Key_Down);
+    pressKey(Qt::Key_Return);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return openList() == nullptr; }));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(combo->text(), "CO");
+    EXPECT_EQ(QApplication::activeWindow(), &form);
+    pressKey(Qt::Key_Tab);
+    typeKeys("9");
+    EXPECT_EQ(combo->boundText().toString(), "CO");
+    EXPECT_EQ(next->text(), "9") << "the keys after the pick went to " << testsupport::focusName();
 }
 
 // A text that names an entry the user has not chosen yet (typed, or put back after a failed
