@@ -21,6 +21,9 @@
 
 namespace testsupport {
 
+// How long the window manager may take to answer on a busy machine.
+constexpr int kAnswered = 15000;
+
 struct StartCase {
     const char* name;
     bool typesOnElsewhere; // keys into the other program after the start, before the window opens
@@ -47,18 +50,18 @@ inline void expectStartFocus(const StartCase& c, const std::function<QWidget*()>
     // The user starts the program, from the other window's keys.
     forms::noteKeyboardAtStart();
     if (c.typesOnElsewhere) other.type(4);
-    // A pause longer than the window manager's own guard for a user typing that very moment.
-    QTest::qWait(1000);
+    // A pause longer than the window manager's own guard for a user typing that very moment, on
+    // the display's clock.
+    ASSERT_TRUE(QTest::qWaitFor([&other] { return other.hasBeenIdle(1000); }, kAnswered));
     QWidget* main = start();
     ASSERT_NE(main, nullptr);
     ASSERT_TRUE(QTest::qWaitForWindowExposed(main));
-    // The window manager's answer to the new window.
-    QTest::qWait(300);
+    // The window manager's answer to the new window: the keyboard given to it, or left.
+    ASSERT_TRUE(other.windowManagerCaughtUp()) << "the window manager did not answer";
     other.type(5);
-    QTest::qWait(100);
     if (c.mainTakesKeys) {
         EXPECT_EQ(other.keysGot(), 3) << "the keys typed after the window opened went to the other program";
-        EXPECT_TRUE(QTest::qWaitFor([main] { return QApplication::activeWindow() == main; }, 2000));
+        EXPECT_TRUE(QTest::qWaitFor([main] { return QApplication::activeWindow() == main; }, kAnswered));
     } else {
         EXPECT_EQ(other.keysGot(), 3 + 4 + 5) << "the main window took the keys typed in the other program";
         EXPECT_TRUE(other.hasKeyboard());
@@ -77,16 +80,15 @@ inline void expectMainTakesKeysAfterItsOwnBox(const std::function<QWidget*()>& s
     ok->setDefault(true);
     QObject::connect(ok, &QPushButton::clicked, box, &QDialog::accept);
     box->show();
-    ASSERT_TRUE(QTest::qWaitFor([box] { return QApplication::activeWindow() == box; }, 3000))
+    ASSERT_TRUE(QTest::qWaitFor([box] { return QApplication::activeWindow() == box; }, kAnswered))
         << "the program's own box did not get the keyboard";
     QTest::keyClick(box, Qt::Key_Return);
     ASSERT_FALSE(box->isVisible());
     delete box;
-    QTest::qWait(300);
     QWidget* main = start();
     ASSERT_NE(main, nullptr);
     ASSERT_TRUE(QTest::qWaitForWindowExposed(main));
-    EXPECT_TRUE(QTest::qWaitFor([main] { return QApplication::activeWindow() == main; }, 2000))
+    EXPECT_TRUE(QTest::qWaitFor([main] { return QApplication::activeWindow() == main; }, kAnswered))
         << "the main window opened behind, without the keyboard, after the program's own box";
 }
 

@@ -231,7 +231,13 @@ struct OtherProgramWindow::Client {
     xcb_window_t window = XCB_WINDOW_NONE;
     xcb_atom_t userTime = XCB_ATOM_NONE;
     xcb_atom_t clock = XCB_ATOM_NONE;
+    xcb_atom_t activeAtom = XCB_ATOM_NONE;
+    xcb_atom_t extents = XCB_ATOM_NONE;
+    xcb_atom_t requestExtents = XCB_ATOM_NONE;
+    xcb_window_t probe = XCB_WINDOW_NONE;
     uint32_t clockTime = 0;
+    uint32_t lastKeyTime = 0;
+    bool extentsSet = false;
     int keys = 0;
 
     // The events waiting: a key counted and its time told, as a toolkit tells it.
@@ -245,13 +251,16 @@ struct OtherProgramWindow::Client {
             } else if (kind == XCB_PROPERTY_NOTIFY) {
                 const auto* p = reinterpret_cast<const xcb_property_notify_event_t*>(e);
                 if (p->window == window && p->atom == clock) clockTime = p->time;
+                if (p->window == probe && p->atom == extents) extentsSet = true;
             }
             std::free(e);
         }
     }
+    // Told before any other program asks for it: a program that reads the time of the last key
+    // from another connection may be served before a request still waiting on this one.
     void tellTime(uint32_t time) {
         xcb_change_property(c, XCB_PROP_MODE_REPLACE, window, userTime, XCB_ATOM_CARDINAL, 32, 1, &time);
-        xcb_flush(c);
+        std::free(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr));
     }
     // Every event the server made before now is read.
     void catchUp() {
@@ -274,6 +283,47 @@ struct OtherProgramWindow::Client {
         }
         return clockTime;
     }
+    // A key's time: later than the key before, as a hand types. The server's clock counts
+    // milliseconds, and keys sent within one would all look like the first.
+    uint32_t keyTime() {
+        uint32_t t = now();
+        while (t == lastKeyTime && t != 0)
+            t = now();
+        return lastKeyTime = t;
+    }
+    // The window manager's name for the window that has the keyboard.
+    xcb_window_t active() {
+        xcb_get_property_reply_t* r = xcb_get_property_reply(
+            c, xcb_get_property(c, 0, screen->root, activeAtom, XCB_ATOM_WINDOW, 0, 1), nullptr);
+        xcb_window_t a = XCB_WINDOW_NONE;
+        if (r && r->format == 32 && xcb_get_property_value_length(r) >= 4)
+            a = *static_cast<const xcb_window_t*>(xcb_get_property_value(r));
+        std::free(r);
+        return a;
+    }
+    // Asks the window manager for the frame of a window it does not manage: its answer comes once
+    // it has handled everything it was sent before, a window mapped by another program too.
+    bool managerCaughtUp() {
+        extentsSet = false;
+        xcb_client_message_event_t ask{};
+        ask.response_type = XCB_CLIENT_MESSAGE;
+        ask.format = 32;
+        ask.window = probe;
+        ask.type = requestExtents;
+        xcb_send_event(c, 0, screen->root,
+                       XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
+                       reinterpret_cast<const char*>(&ask));
+        xcb_flush(c);
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kStartMs);
+        while (!extentsSet && remainingMs(deadline) > 0) {
+            catchUp();
+            if (!extentsSet) {
+                pollfd p{xcb_get_file_descriptor(c), POLLIN, 0};
+                ::poll(&p, 1, 50);
+            }
+        }
+        return extentsSet;
+    }
     xcb_window_t focus() {
         xcb_get_input_focus_reply_t* r = xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr);
         const xcb_window_t f = r ? r->focus : xcb_window_t(XCB_WINDOW_NONE);
@@ -290,6 +340,9 @@ OtherProgramWindow::OtherProgramWindow()
     k.screen = xcb_setup_roots_iterator(xcb_get_setup(k.c)).data;
     k.userTime = atom(k.c, "_NET_WM_USER_TIME");
     k.clock = atom(k.c, "_CORVANE_CLOCK");
+    k.activeAtom = atom(k.c, "_NET_ACTIVE_WINDOW");
+    k.extents = atom(k.c, "_NET_FRAME_EXTENTS");
+    k.requestExtents = atom(k.c, "_NET_REQUEST_FRAME_EXTENTS");
     k.window = xcb_generate_id(k.c);
     const uint32_t values[] = {k.screen->white_pixel, XCB_EVENT_MASK_KEY_PRESS |
                                                           XCB_EVENT_MASK_PROPERTY_CHANGE |
@@ -302,10 +355,17 @@ OtherProgramWindow::OtherProgramWindow()
                         sizeof title - 1, title);
     // Opened by the user: its time is now, as a toolkit gives a window it maps.
     k.tellTime(k.now());
+    // Never mapped: the window manager answering for its frame tells that it has caught up.
+    k.probe = xcb_generate_id(k.c);
+    const uint32_t probeEvents = XCB_EVENT_MASK_PROPERTY_CHANGE;
+    xcb_create_window(k.c, XCB_COPY_FROM_PARENT, k.probe, k.screen->root, 0, 0, 1, 1, 0,
+                      XCB_WINDOW_CLASS_INPUT_OUTPUT, k.screen->root_visual, XCB_CW_EVENT_MASK, &probeEvents);
     xcb_map_window(k.c, k.window);
     xcb_flush(k.c);
+    // The keyboard is the window's once the window manager names it the active window too: a
+    // program that starts meanwhile would take the window named before for the user's.
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kStartMs);
-    while (!hasKeyboard() && remainingMs(deadline) > 0)
+    while (!(hasKeyboard() && k.active() == k.window) && remainingMs(deadline) > 0)
         ::usleep(20000);
 }
 
@@ -329,7 +389,7 @@ void OtherProgramWindow::type(int count) {
             xcb_key_press_event_t key{};
             key.response_type = kind;
             key.detail = kLetterKey;
-            key.time = k.now();
+            key.time = kind == XCB_KEY_PRESS ? k.keyTime() : k.lastKeyTime;
             key.root = k.screen->root;
             key.event = to;
             key.same_screen = 1;
@@ -340,6 +400,15 @@ void OtherProgramWindow::type(int count) {
         xcb_flush(k.c);
         k.catchUp();
     }
+}
+
+bool OtherProgramWindow::hasBeenIdle(int ms) {
+    const uint32_t now = m_client->now();
+    return m_client->lastKeyTime == 0 || now - m_client->lastKeyTime >= uint32_t(ms);
+}
+
+bool OtherProgramWindow::windowManagerCaughtUp() {
+    return m_client->managerCaughtUp();
 }
 
 int OtherProgramWindow::keysGot() {

@@ -47,7 +47,7 @@ double blackShareOnScreen(QWidget* window);
 // each key it gets.
 class OtherProgramWindow {
 public:
-    // Mapped, and given the keyboard by the window manager.
+    // Mapped, given the keyboard and named the active window by the window manager.
     OtherProgramWindow();
     ~OtherProgramWindow();
     OtherProgramWindow(const OtherProgramWindow&) = delete;
@@ -55,6 +55,12 @@ public:
 
     // Whether it has the keyboard now.
     bool hasKeyboard();
+    // Whether its last key is at least `ms` old on the display's clock (the one the window
+    // manager judges by), or no key was typed.
+    bool hasBeenIdle(int ms);
+    // Returns once the window manager has handled what it was told before the call (a window
+    // mapped, and whether it got the keyboard); false when it never answered.
+    bool windowManagerCaughtUp();
     // Presses a letter key `count` times at the window that has the keyboard.
     void type(int count);
     // How many keys it has got.

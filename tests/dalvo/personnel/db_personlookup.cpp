@@ -97,9 +97,11 @@ TEST_P(PersonLookup, TypingOverTheShownNameLooksUpAnother) {
             ASSERT_EQ(persons->text(), screen.shown);
             if (c.enter == Enter::ListPick) {
                 testsupport::clickComboArrow(persons);
-                ASSERT_TRUE(QTest::qWaitFor([persons] { return persons->view()->isVisible(); }, 2000));
+                ASSERT_TRUE(QTest::qWaitFor([persons] { return persons->view()->isVisible(); },
+                                            testsupport::kOpening));
                 testsupport::pressKey(Qt::Key_Return);
-                ASSERT_TRUE(QTest::qWaitFor([persons] { return !persons->view()->isVisible(); }, 2000));
+                ASSERT_TRUE(QTest::qWaitFor([persons] { return !persons->view()->isVisible(); },
+                                            testsupport::kOpening));
             } else {
                 // From the page back into the box.
                 QTest::mouseClick(remarks, Qt::LeftButton);
