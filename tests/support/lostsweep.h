@@ -242,11 +242,11 @@ private:
                 m_waiting = dialog;
                 m_since.start();
             }
-            // Answered once the window system has made it the active window, as a user sees it;
-            // one it never makes active is made so.
-            if (QApplication::activeWindow() != dialog) {
+            // Answered once the window system has given it the keyboard, as a user sees it; one
+            // it never gives it to is made the active window.
+            if (!hasKeyboard(dialog)) {
                 if (m_since.elapsed() > 1000) dialog->activateWindow();
-                if (m_since.elapsed() < 2000) return;
+                if (m_since.elapsed() < kOpening) return;
             }
             Box box{dialog->windowTitle(), 2};
             if (auto* m = qobject_cast<QMessageBox*>(dialog)) box = {m->text(), int(m->buttons().size())};

@@ -10,6 +10,7 @@
 #include <QPixmap>
 #include <QScreen>
 #include <QWidget>
+#include <QWindow>
 
 #include <xcb/xcb.h>
 
@@ -213,6 +214,17 @@ bool grabNewsIn() {
 
 bool focusNewsIn() {
     return !grabNews().keyboardAway;
+}
+
+bool hasKeyboard(const QWidget* window) {
+    if (!window || QApplication::activeWindow() != window || !window->windowHandle()) return false;
+    auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+    if (!x11) return true;
+    xcb_connection_t* c = x11->connection();
+    xcb_get_input_focus_reply_t* r = xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr);
+    const bool given = r && r->focus == window->windowHandle()->winId();
+    std::free(r);
+    return given;
 }
 
 double blackShareOnScreen(QWidget* window) {

@@ -26,6 +26,13 @@ bool grabNewsIn();
 // again. True where there is no X display.
 bool focusNewsIn();
 
+// Whether the window has the keyboard as a user sees it: the toolkit holds it for the active
+// window and the window system has given it the keyboard. The toolkit marks a box it shows active
+// before the window manager has given it the keyboard: a key the user types then goes to the
+// window under it, and a box answered then never had the keyboard to give back. True where there
+// is no X display and the window is the active one.
+bool hasKeyboard(const QWidget* window);
+
 // While one lives, the test display's window manager answers nothing (stopped), as one on a busy
 // machine answers late: a window it would give the keyboard back to waits for it. It answers
 // everything it missed once this ends. Does nothing where the test has no display of its own.

@@ -150,9 +150,9 @@ inline void PrintTo(const BoxAnswer& a, std::ostream* os) {
     *os << a.name;
 }
 
-// While it lives, answers every message box as it opens, once the window system has made it the
-// active window, as `how` says (or each box as the next of `each` says, the last for any after);
-// keeps what each said.
+// While it lives, answers every message box as it opens, once the window system has given it the
+// keyboard, as `how` says (or each box as the next of `each` says, the last for any after); keeps
+// what each said.
 class AnswerBoxes : public QObject {
 public:
     explicit AnswerBoxes(BoxAnswer how)
@@ -173,7 +173,7 @@ public:
 private:
     void look() {
         auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-        if (!box || box == m_answering || !box->isVisible() || QApplication::activeWindow() != box) return;
+        if (!box || box == m_answering || !box->isVisible() || !hasKeyboard(box)) return;
         m_answering = box;
         texts << box->text();
         titles << box->windowTitle();

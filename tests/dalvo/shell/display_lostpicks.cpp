@@ -918,7 +918,7 @@ TEST_F(LostPicks, ACrewDayCommittedWhileTheServerIsStoppedIsToldAndStoredOnceItI
     QObject::connect(&resultsWatch, &QTimer::timeout, [&] {
         QWidget* modal = QApplication::activeModalWidget();
         if (!modal || modal->objectName() != QLatin1String("frmCrewPostResults") || !modal->isVisible() ||
-            QApplication::activeWindow() != modal)
+            !testsupport::hasKeyboard(modal))
             return;
         for (QTreeWidgetItem* row : modal->findChild<QTreeWidget*>()->findItems({}, Qt::MatchContains))
             results << row->text(1);

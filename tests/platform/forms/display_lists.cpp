@@ -193,7 +193,7 @@ TEST_F(States, AListOpenedAsABoxClosesLeavesTheKeyboardWithTheWindow) {
     QTimer answer;
     QObject::connect(&answer, &QTimer::timeout, [&] {
         auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-        if (!box || late || QApplication::activeWindow() != box) return;
+        if (!box || late || !testsupport::hasKeyboard(box)) return;
         late.emplace();
         QTest::keyClick(box->windowHandle(), Qt::Key_Return);
     });
