@@ -842,7 +842,16 @@ void showUnread(QComboBox* list, bool unread) {
         return;
     }
     list->setToolTip(list->property(kToolTipBefore).toString());
-    list->setPlaceholderText({});
+    if (list->currentIndex() < 0) {
+        // The box would choose its first row as its words go while nothing is chosen.
+        const QString typed = list->currentText();
+        const QSignalBlocker quiet(list);
+        list->setPlaceholderText({});
+        list->setCurrentIndex(-1);
+        if (list->isEditable()) list->setEditText(typed);
+    } else {
+        list->setPlaceholderText({});
+    }
     if (QLineEdit* line = list->lineEdit()) line->setPlaceholderText({});
 }
 

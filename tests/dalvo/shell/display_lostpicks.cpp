@@ -827,7 +827,7 @@ TEST_F(LostPicks, ACrewPickedOnPostTimeAsTheServerStopsSaysSoAndKeepsTheCrewShow
 // incident had no crews or the crew no members, or held the people of the page left as crews), and
 // say it again at each press while the server stays away. Back, the page's first list opens with
 // its rows, in the order it reads them in when entered (the contractors came in the server's
-// order, the box entered while unread), and its entry is picked.
+// order, the box entered while unread), choosing nothing until its entry is picked.
 TEST_F(LostPicks, APageOfPostTimeChosenWhileTheServerIsStoppedShowsItsListsUnreadAndReadsThemOnceBack) {
     run(kCrews);
     run(QStringLiteral(
@@ -886,6 +886,18 @@ TEST_F(LostPicks, APageOfPostTimeChosenWhileTheServerIsStoppedShowsItsListsUnrea
         }
 
         startServer();
+        // The list read again and let go with Escape: nothing is chosen (the first crew or
+        // contractor stood in the boxes over an empty member list).
+        testsupport::clickComboArrow(first);
+        ASSERT_TRUE(QTest::qWaitFor([] { return QApplication::activePopupWidget() != nullptr; }, 5000));
+        testsupport::pressKey(Qt::Key_Escape);
+        QTest::qWait(300);
+        EXPECT_TRUE(told.isEmpty()) << told.join(QStringLiteral(" / ")).toStdString();
+        for (const char* name : c.lists) {
+            EXPECT_TRUE(child(w, name)->text().isEmpty())
+                << name << ": " << child(w, name)->text().toStdString();
+            EXPECT_EQ(child(w, name)->currentIndex(), -1) << name;
+        }
         ASSERT_NO_FATAL_FAILURE(pickFromList(first, c.entry));
         EXPECT_TRUE(told.isEmpty()) << told.join(QStringLiteral(" / ")).toStdString();
         EXPECT_FALSE(forms::listMarkedUnread(first));
