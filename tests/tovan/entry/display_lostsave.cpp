@@ -440,7 +440,9 @@ TEST_F(LostSave, AQualificationTypedAsTheServerGoesIsStoredOrAskedForNeverDroppe
             QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
             all << answer.texts;
             // The refusal told once in the press, as the click leaves the cell or by Save.
-            if (c.windowStays) EXPECT_EQ(answer.texts, press.said);
+            if (c.windowStays) {
+                EXPECT_EQ(answer.texts, press.said);
+            }
             EXPECT_EQ(scalar("SELECT coalesce(string_agg(kindcode, ','), '') FROM quals"), c.stored);
         }
         EXPECT_EQ(!entry.isNull() && entry->isVisible(), c.windowStays);
