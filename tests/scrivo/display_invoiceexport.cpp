@@ -57,17 +57,21 @@ protected:
         ADD_FAILURE() << "no button " << caption.toStdString() << " on " << box->windowTitle().toStdString();
         box->reject();
     }
-    // The OF-288 window active on the screen, an ORIGINAL of the pick up to 07/02 previewed.
-    report::ViewerWindow* previewOriginal(const char* combo, const QString& pick) {
+    // An invoice window of the test incident, new, shown at `at` and active on the screen.
+    template <class Window> static bool showActive(std::unique_ptr<Window>& window, QPoint at) {
         State().gIncidentYear = "2005";
         State().gIncidentNumber = "OR-DEF-000001";
         State().gSelectedID = "0";
-        form = std::make_unique<Form6>();
-        form->setAttribute(Qt::WA_DeleteOnClose, false);
-        form->move(500, 400);
-        form->show();
-        form->activateWindow();
-        if (!QTest::qWaitForWindowActive(form.get())) return nullptr;
+        window = std::make_unique<Window>();
+        window->setAttribute(Qt::WA_DeleteOnClose, false);
+        window->move(at);
+        window->show();
+        window->activateWindow();
+        return QTest::qWaitForWindowActive(window.get());
+    }
+    // The OF-288 window active on the screen, an ORIGINAL of the pick up to 07/02 previewed.
+    report::ViewerWindow* previewOriginal(const char* combo, const QString& pick) {
+        if (!showActive(form, QPoint(500, 400))) return nullptr;
         form->findChild<forms::DataCombo*>(combo)->setText(pick);
         if (QLatin1String(combo) == QLatin1String("dbcCrewNames"))
             form->dbcCrewNames_ItemChange();
@@ -81,15 +85,7 @@ protected:
     // The OF-286 window active on the screen, equipment 42 picked up to 07/05, the print kind
     // clicked.
     Form7* openOf286(int printKind) {
-        State().gIncidentYear = "2005";
-        State().gIncidentNumber = "OR-DEF-000001";
-        State().gSelectedID = "0";
-        of286 = std::make_unique<Form7>();
-        of286->setAttribute(Qt::WA_DeleteOnClose, false);
-        of286->move(500, 300);
-        of286->show();
-        of286->activateWindow();
-        if (!QTest::qWaitForWindowActive(of286.get())) return nullptr;
+        if (!showActive(of286, QPoint(500, 300))) return nullptr;
         of286->findChild<forms::DataCombo*>("dbcContractors")->setText("ACME EARTHWORKS");
         of286->dbcContractors_ItemChange();
         of286->findChild<forms::DataCombo*>("dbcAgreements")->setText("AG-2024-01");

@@ -148,6 +148,14 @@ protected:
         testsupport::pickFromOpenList(combo, QLatin1String(text));
     }
 
+    // Contracts' contractor, agreement and resource picked in turn, as far as given.
+    static void pickOnContracts(QWidget* w, std::initializer_list<const char*> picks) {
+        const char* boxes[] = {"dbcSelect(0)", "dbcSelect(1)", "dbcSelect(2)"};
+        const char* const* box = boxes;
+        for (const char* pick : picks)
+            ASSERT_NO_FATAL_FAILURE(pickFromList(child(w, *box++), pick));
+    }
+
     template <class T = forms::DataCombo> static T* child(QWidget* window, const char* name) {
         T* w = window->findChild<T*>(QLatin1String(name));
         EXPECT_NE(w, nullptr) << name;
@@ -185,9 +193,7 @@ protected:
 TEST_F(LostPicks, AnEnginePickedOnContractsAsTheServerStopsLeavesThePageAsItWas) {
     QWidget* w = open("Contractor", 0);
     ASSERT_NE(w, nullptr);
-    ASSERT_NO_FATAL_FAILURE(pickFromList(child(w, "dbcSelect(0)"), "ACME"));
-    ASSERT_NO_FATAL_FAILURE(pickFromList(child(w, "dbcSelect(1)"), "A-1"));
-    ASSERT_NO_FATAL_FAILURE(pickFromList(child(w, "dbcSelect(2)"), "DZ-1"));
+    ASSERT_NO_FATAL_FAILURE(pickOnContracts(w, {"ACME", "A-1", "DZ-1"}));
     ASSERT_EQ(child<forms::MaskedEdit>(w, "mskEquipment(12)")->text(), "DZ-1");
     const QStringList shown = testsupport::shownState(w);
 
@@ -213,9 +219,7 @@ TEST_F(LostPicks, AnEnginePickedOnContractsAsTheServerStopsLeavesThePageAsItWas)
 TEST_F(LostPicks, ARateTypedOnContractsIsAskedAboutHoweverTheScreenCloses) {
     QWidget* w = open("Contractor", 0);
     ASSERT_NE(w, nullptr);
-    ASSERT_NO_FATAL_FAILURE(pickFromList(child(w, "dbcSelect(0)"), "ACME"));
-    ASSERT_NO_FATAL_FAILURE(pickFromList(child(w, "dbcSelect(1)"), "A-1"));
-    ASSERT_NO_FATAL_FAILURE(pickFromList(child(w, "dbcSelect(2)"), "DZ-1"));
+    ASSERT_NO_FATAL_FAILURE(pickOnContracts(w, {"ACME", "A-1", "DZ-1"}));
     auto* lines = child<forms::Grid>(w, "dbgUOM(1)");
     ASSERT_EQ(lines->rowCount(), 1);
     testsupport::clickAt(lines->viewport(), lines->visualRect(lines->model()->index(0, 2)).center());
@@ -566,8 +570,7 @@ TEST_F(LostPicks, AWindowOpenedWithItsListsRefusedSaysSoOnce) {
 TEST_F(LostPicks, AnAgreementWhoseRowIsRefusedStaysAsShown) {
     QWidget* w = open("Contractor", 0);
     ASSERT_NE(w, nullptr);
-    ASSERT_NO_FATAL_FAILURE(pickFromList(child(w, "dbcSelect(0)"), "ACME"));
-    ASSERT_NO_FATAL_FAILURE(pickFromList(child(w, "dbcSelect(1)"), "A-1"));
+    ASSERT_NO_FATAL_FAILURE(pickOnContracts(w, {"ACME", "A-1"}));
     ASSERT_EQ(child<forms::MaskedEdit>(w, "mskAgreement(9)")->text(), "08/01/2024");
     const QStringList shown = testsupport::shownState(w);
 
@@ -1078,9 +1081,7 @@ TEST_F(LostPicks, OnlyTheBoxWithTheFocusShowsItsTextSelected) {
          }},
         {"Contracts, a resource picked", "Contractor", 0,
          [](QWidget* w) {
-             pickFromList(child(w, "dbcSelect(0)"), "ACME");
-             pickFromList(child(w, "dbcSelect(1)"), "A-1");
-             pickFromList(child(w, "dbcSelect(2)"), "DZ-1");
+             pickOnContracts(w, {"ACME", "A-1", "DZ-1"});
              EXPECT_EQ(child<forms::MaskedEdit>(w, "mskEquipment(12)")->text(), "DZ-1");
          }},
     };
