@@ -57,6 +57,14 @@ protected:
         ADD_FAILURE() << "no button " << caption.toStdString() << " on " << box->windowTitle().toStdString();
         box->reject();
     }
+    // No printer: printing writes PDF files the user names.
+    static void noPrinter() {
+        report::setPrinterFactory([] {
+            auto p = std::make_unique<QPrinter>(QPrinter::HighResolution);
+            p->setOutputFormat(QPrinter::PdfFormat);
+            return p;
+        });
+    }
     // An invoice window of the test incident, new, shown at `at` and active on the screen.
     template <class Window> static bool showActive(std::unique_ptr<Window>& window, QPoint at) {
         State().gIncidentYear = "2005";
@@ -223,11 +231,7 @@ TEST_F(InvoiceExportOnScreen, FromTheCompanionsWindowBothFilesAreChosenFirst) {
 TEST_F(InvoiceExportOnScreen, ThePrintersFileIsChosenBeforeAnythingIsLocked) {
     ASSERT_EQ(QGuiApplication::platformName(), "xcb") << "this test needs the test's own X display";
     QTemporaryDir dir;
-    report::setPrinterFactory([] {
-        auto p = std::make_unique<QPrinter>(QPrinter::HighResolution);
-        p->setOutputFormat(QPrinter::PdfFormat);
-        return p;
-    });
+    noPrinter();
     report::ViewerWindow* preview = previewOriginal("dbcPersons", "ABLE, ANN");
     ASSERT_NE(preview, nullptr);
 
@@ -323,11 +327,7 @@ TEST_F(InvoiceExportOnScreen, AnOriginalWhoseFileCannotBeWrittenIsNotRecordedAnd
 TEST_F(InvoiceExportOnScreen, ADraftPrintedToFilesAsksForTheInvoiceBeforeItsDeductions) {
     ASSERT_EQ(QGuiApplication::platformName(), "xcb") << "this test needs the test's own X display";
     QTemporaryDir dir;
-    report::setPrinterFactory([] {
-        auto p = std::make_unique<QPrinter>(QPrinter::HighResolution);
-        p->setOutputFormat(QPrinter::PdfFormat);
-        return p;
-    });
+    noPrinter();
     ASSERT_NE(openOf286(1), nullptr);
     {
         testsupport::ModalGuard guard;
