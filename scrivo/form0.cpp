@@ -11,6 +11,7 @@
 #include "platform/forms/widgets.h"
 #include "scrivo/getsql.h"
 #include "scrivo/guard.h"
+#include "scrivo/invoicewidgets.h"
 #include "scrivo/parts.h"
 #include "scrivo/runstate.h"
 #include "scrivo/showreport.h"
@@ -25,8 +26,6 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QVBoxLayout>
-
-#include <initializer_list>
 
 namespace scrivo {
 
@@ -87,11 +86,8 @@ Form0::Form0(QWidget* parent)
     dbcIncidents->setObjectName(QStringLiteral("dbcIncidents"));
     dbcIncidents->setMinimumWidth(forms::twipsToPixelsX(3500));
     // Hidden while incidents are managed as one, they keep their room: the options under them stay put.
-    for (QWidget* w : std::initializer_list<QWidget*>{lblIncidents, dbcIncidents}) {
-        QSizePolicy keep = w->sizePolicy();
-        keep.setRetainSizeWhenHidden(true);
-        w->setSizePolicy(keep);
-    }
+    KeepRoomWhenHidden(lblIncidents);
+    KeepRoomWhenHidden(dbcIncidents);
 
     auto* options = new QVBoxLayout;
     for (int i = 0; i < 12; ++i) {
