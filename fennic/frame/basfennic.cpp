@@ -222,14 +222,13 @@ void SetStatusTime(const QString& text) {
     setPanel(3, text);
 }
 
-TimedStep::TimedStep()
-    : m_failures(ado::serverFailures()) {
+TimedStep::TimedStep() {
     StartTimer();
 }
 
 void TimedStep::done() {
     StopTimer();
-    if (ado::serverFailures() == m_failures) SetStatusTime(QString::number(ElapsedTime()));
+    if (!m_reads.failed()) SetStatusTime(QString::number(ElapsedTime()));
 }
 
 std::vector<IncidentCacheEntry>& IncidentCache() {

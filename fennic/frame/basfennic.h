@@ -4,6 +4,7 @@
 // share.
 
 #include "corvane/clsapi.h"
+#include "platform/forms/lists.h"
 
 #include <QString>
 #include <QStringList>
@@ -63,7 +64,7 @@ public:
     void done();
 
 private:
-    quint64 m_failures;
+    forms::FailedReads m_reads;
 };
 
 struct IncidentCacheEntry {
