@@ -501,6 +501,8 @@ void frmPost::setUpPersonPage() {
 }
 
 void frmPost::setUpCrewPage() {
+    // Nothing to post until a crew's members are read, also when the reads below fail.
+    AllowCrewPostsYN(false);
     const BoundStatement crews = PostCrewListStatement(gManageAll, gMSDE, gIncidentID);
     m_select1Params = crews.params;
     forms::setTag(AdoSelect1, crews.sql);

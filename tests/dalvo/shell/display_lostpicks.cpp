@@ -770,6 +770,28 @@ const QString kCrews = QStringLiteral(
     "(1001, 100, 'BOB', 'BAKER', 'C', 'FED', 'FFT1', 20), "
     "(1002, 101, 'CAL', 'CRUZ', 'C', 'FED', 'FFT1', 21)");
 
+// While it lives, answers Post Time's crew results window with Enter once it has the keyboard,
+// keeping each member's result.
+class CrewResults {
+public:
+    CrewResults() {
+        QObject::connect(&m_watch, &QTimer::timeout, [this] {
+            QWidget* modal = QApplication::activeModalWidget();
+            if (!modal || modal->objectName() != QLatin1String("frmCrewPostResults") || !modal->isVisible() ||
+                !testsupport::hasKeyboard(modal))
+                return;
+            for (QTreeWidgetItem* row : modal->findChild<QTreeWidget*>()->findItems({}, Qt::MatchContains))
+                results << row->text(1);
+            QTest::keyClick(modal->windowHandle(), Qt::Key_Return);
+        });
+        m_watch.start(10);
+    }
+    QStringList results;
+
+private:
+    QTimer m_watch;
+};
+
 // Post Time's crew page showing TETON CREW 7 (C-7) and its two members: CEDAR CREW 8 picked in the
 // open list of the name box or of the request number box as the server stops. One box, and both
 // boxes, the members and the account stay C-7's (a pick by name said nothing and showed C-8 over
@@ -919,6 +941,91 @@ TEST_F(LostPicks, APageOfPostTimeChosenWhileTheServerIsStoppedShowsItsListsUnrea
     }
 }
 
+// Post Time's crew page has nothing to post until a crew is chosen: its date, times, special code
+// and Commit Posting stand greyed with the server up, and as well when the page is chosen by
+// Alt+E, or the screen opened on it, with the server stopped, and stay so while it stays away
+// (they stood enabled then, with no crew chosen). Back, the crew picked and its members chosen,
+// the day is posted for each.
+TEST_F(LostPicks, PostTimesCrewPageHasNothingToPostUntilACrewIsChosen) {
+    run(kCrews);
+    const struct {
+        const char* name;
+        bool stopped;
+        bool byAltE; // else the screen is opened on the page
+        const char* date;
+        const char* stored;
+    } cases[] = {
+        {"the server up, chosen by Alt+E", false, true, "08052024", "2024-08-05"},
+        {"the server stopped, chosen by Alt+E", true, true, "08062024", "2024-08-06"},
+        {"the server stopped, the screen opened on it", true, false, "08072024", "2024-08-07"},
+    };
+    const char* posting[] = {"mskPost(2)", "cboTime(2)", "cboTime(3)", "cbPost(1)", "cmdSave(1)"};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QPointer<QWidget> w;
+        if (c.byAltE) {
+            w = open("Post", 0);
+            ASSERT_FALSE(w.isNull());
+            ASSERT_TRUE(QTest::qWaitFor([&] { return w->isAncestorOf(QApplication::focusWidget()); }))
+                << testsupport::focusName();
+            if (c.stopped) stopServer();
+            testsupport::pressKey(Qt::Key_E, Qt::AltModifier);
+        } else {
+            stopServer();
+            w = open("Post", 1);
+            ASSERT_FALSE(w.isNull());
+        }
+        auto* pages = child<QTabWidget>(w, "tabPosting");
+        ASSERT_TRUE(QTest::qWaitFor([&] { return pages->currentIndex() == 1; })) << pages->currentIndex();
+        QTest::qWait(200);
+        QApplication::processEvents();
+        const auto nothingToPost = [&] {
+            for (const char* name : posting)
+                EXPECT_FALSE(child<QWidget>(w, name)->isEnabled()) << name;
+        };
+        if (c.stopped) {
+            ASSERT_NO_FATAL_FAILURE(expectToldOnce("the server EMBERS\\CORVANE"));
+            nothingToPost();
+            // The crew lists pressed while the server stays away.
+            for (const char* list : {"dbcCrew(1)", "dbcCrew(0)"}) {
+                testsupport::clickComboArrow(child(w, list));
+                QTest::qWait(200);
+                QApplication::processEvents();
+                ASSERT_NO_FATAL_FAILURE(expectToldOnce("the server EMBERS\\CORVANE"));
+                nothingToPost();
+            }
+            startServer();
+        } else {
+            EXPECT_TRUE(told.isEmpty()) << told.join(QStringLiteral(" / ")).toStdString();
+            nothingToPost();
+        }
+
+        ASSERT_NO_FATAL_FAILURE(pickFromList(child(w, "dbcCrew(0)"), "C-7"));
+        testsupport::clickAt(child<QPushButton>(w, "cmdCrew(0)")); // Select All
+        auto* date = child<forms::MaskedEdit>(w, "mskPost(2)");
+        ASSERT_TRUE(QTest::qWaitFor([date] { return date->isEnabled(); }));
+        testsupport::clickAt(date);
+        ASSERT_TRUE(QTest::qWaitFor([date] { return QApplication::focusWidget() == date; }))
+            << testsupport::focusName();
+        testsupport::typeKeys(QLatin1String(c.date));
+        testsupport::pressKey(Qt::Key_Tab);
+        testsupport::typeKeys("0800");
+        testsupport::pressKey(Qt::Key_Tab);
+        testsupport::typeKeys("1600");
+        testsupport::pressKey(Qt::Key_Tab);
+        CrewResults crewResults;
+        testsupport::clickAt(child<QPushButton>(w, "cmdSave(1)"));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !crewResults.results.isEmpty(); }, 5000))
+            << "no results were shown";
+        EXPECT_TRUE(told.isEmpty()) << told.join(QStringLiteral(" / ")).toStdString();
+        EXPECT_EQ(crewResults.results, QStringList({"Succeeded", "Succeeded"}));
+        EXPECT_TRUE(holds(QStringLiteral("(SELECT count(*) FROM personspost WHERE activitydt = '%1') = 2")
+                              .arg(QLatin1String(c.stored))));
+        delete w->parentWidget();
+        QApplication::processEvents();
+    }
+}
+
 // A day typed for both members of C-7 on Post Time's crew page, and Commit Posting pressed twice
 // while the server stays stopped: each press says why in one box, and the page stays as it was, its
 // members chosen and its typing (the press listed every member as Failed with no word of why, and
@@ -928,18 +1035,8 @@ TEST_F(LostPicks, ACrewDayCommittedWhileTheServerIsStoppedIsToldAndStoredOnceItI
     run(kCrews);
     QWidget* w = open("Post", 1);
     ASSERT_NE(w, nullptr);
-    QStringList results;
-    QTimer resultsWatch;
-    QObject::connect(&resultsWatch, &QTimer::timeout, [&] {
-        QWidget* modal = QApplication::activeModalWidget();
-        if (!modal || modal->objectName() != QLatin1String("frmCrewPostResults") || !modal->isVisible() ||
-            !testsupport::hasKeyboard(modal))
-            return;
-        for (QTreeWidgetItem* row : modal->findChild<QTreeWidget*>()->findItems({}, Qt::MatchContains))
-            results << row->text(1);
-        QTest::keyClick(modal->windowHandle(), Qt::Key_Return);
-    });
-    resultsWatch.start(10);
+    CrewResults crewResults;
+    QStringList& results = crewResults.results;
     ASSERT_NO_FATAL_FAILURE(pickFromList(child(w, "dbcCrew(0)"), "C-7"));
     testsupport::clickAt(child<QPushButton>(w, "cmdCrew(0)"));
     testsupport::clickAt(child<forms::MaskedEdit>(w, "mskPost(2)"));
