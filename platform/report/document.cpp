@@ -579,6 +579,13 @@ void Document::exportDelimited(const QString& path, const DelimitedOptions& opti
     if (form.empty())
         for (const BandText& h : headings)
             columns.push_back({h.rect.left(), h.rect.right(), h.text.simplified(), {}});
+    // The column whose printed lines show a source (a sum goes under what it adds); -1 when none.
+    const auto columnShowing = [&](const QString& source) {
+        for (int k = 0; k < static_cast<int>(columns.size()); ++k)
+            for (const QString& src : columns[k].sources)
+                if (sameSource(src, source)) return k;
+        return -1;
+    };
     const auto columnAt = [&](int anchor) {
         int best = -1, distance = std::numeric_limits<int>::max();
         for (int c = 0; c < static_cast<int>(columns.size()); ++c) {
@@ -612,7 +619,8 @@ void Document::exportDelimited(const QString& path, const DelimitedOptions& opti
     // table's, repeated on every row they stand over; such a header is no row of its own.
     struct Lead {
         const ReportObject* o;
-        int level; // 0 the page header, n the header of group n
+        int level;  // 0 the page header, n the header of group n
+        int column; // the table's column whose empty cells it fills; -1 a column of its own ahead
     };
     std::vector<Lead> leads;
     std::vector<QString> leadHeads;
@@ -632,7 +640,7 @@ void Document::exportDelimited(const QString& path, const DelimitedOptions& opti
                 if (o.kind == ReportObject::Kind::Field && !o.heading.isEmpty())
                     values.push_back({&o, o.heading});
         for (const FormColumn& fc : values)
-            if (!isHeading(fc.o)) leads.push_back({fc.o, 0}), leadHeads.push_back(fc.heading);
+            if (!isHeading(fc.o)) leads.push_back({fc.o, 0, -1}), leadHeads.push_back(fc.heading);
     }
     if (!leads.empty()) leadSections = b.ph;
     // A group's values belong on every row under the group, its header no row of its own. A title
@@ -656,19 +664,13 @@ void Document::exportDelimited(const QString& path, const DelimitedOptions& opti
             if (2 * (std::min(right, c.right) - std::max(left, c.left)) > c.right - c.left) ++spanned;
         return spanned > 1;
     };
-    struct Fill {
-        const ReportObject* o;
-        int level;
-        int column;
-    };
-    std::vector<Fill> fills;
     std::vector<int> titleSections;
     for (std::size_t g = 0; g < b.gh.size(); ++g)
         for (int h : b.gh[g]) {
             if (!sectionPrints(b, h)) continue;
             const auto values = formColumns(t, {h});
             for (const FormColumn& fc : values)
-                leads.push_back({fc.o, static_cast<int>(g) + 1}), leadHeads.push_back(fc.heading);
+                leads.push_back({fc.o, static_cast<int>(g) + 1, -1}), leadHeads.push_back(fc.heading);
             if (!values.empty()) leadSections.push_back(h);
             if (!values.empty() || !form.empty()) continue;
             bool any = false;
@@ -676,12 +678,8 @@ void Document::exportDelimited(const QString& path, const DelimitedOptions& opti
                 if (o.kind != ReportObject::Kind::Field) continue;
                 // The value a column of the lines prints already (a resource's name over its lines)
                 // fills that column on the group's other rows, its totals.
-                int same = -1;
-                for (int k = 0; k < static_cast<int>(columns.size()) && same < 0; ++k)
-                    for (const QString& src : columns[k].sources)
-                        if (sameSource(src, o.source)) same = k;
-                if (same >= 0) {
-                    fills.push_back({&o, static_cast<int>(g) + 1, same});
+                if (const int same = columnShowing(o.source); same >= 0) {
+                    leads.push_back({&o, static_cast<int>(g) + 1, same}), leadHeads.emplace_back();
                     any = true;
                     continue;
                 }
@@ -692,10 +690,10 @@ void Document::exportDelimited(const QString& path, const DelimitedOptions& opti
                 const bool asColumn =
                     headed && o.heading.compare(columns[at].heading, Qt::CaseInsensitive) == 0;
                 if (!taken[at] && (asColumn || (!headed && !spansColumns(o)))) {
-                    fills.push_back({&o, static_cast<int>(g) + 1, at});
+                    leads.push_back({&o, static_cast<int>(g) + 1, at}), leadHeads.emplace_back();
                     taken[at] = true;
                 } else {
-                    leads.push_back({&o, static_cast<int>(g) + 1}), leadHeads.push_back(columnName(o));
+                    leads.push_back({&o, static_cast<int>(g) + 1, -1}), leadHeads.push_back(columnName(o));
                 }
                 any = true;
             }
@@ -772,20 +770,23 @@ void Document::exportDelimited(const QString& path, const DelimitedOptions& opti
     const auto addHead = [&](const QString& h) { head.push_back(uniqueHeading(h, used)); };
     for (const Column& c : columns)
         used << c.heading;
-    for (const QString& h : leadHeads)
-        addHead(h);
+    for (std::size_t k = 0; k < leads.size(); ++k)
+        if (leads[k].column < 0) addHead(leadHeads[k]);
     for (const Column& c : columns)
         head.push_back(c.heading);
     for (const QString& h : trailHeads)
         addHead(h);
     row(head);
-    std::vector<QString> leadCells(leads.size()), fillCells(fills.size());
+    std::vector<QString> leadCells(leads.size());
     // A row: the record's values, the table's cells, its groups' values in the empty cells of their
     // columns, and the trailing values.
     const auto fullRow = [&](std::vector<QString> cells, const std::vector<QString>& trailing) {
-        for (std::size_t k = 0; k < fills.size(); ++k)
-            if (cells[fills[k].column].isEmpty()) cells[fills[k].column] = fillCells[k];
-        std::vector<QString> all = leadCells;
+        std::vector<QString> all;
+        for (std::size_t k = 0; k < leads.size(); ++k)
+            if (leads[k].column < 0)
+                all.push_back(leadCells[k]);
+            else if (cells[leads[k].column].isEmpty())
+                cells[leads[k].column] = leadCells[k];
         all.insert(all.end(), cells.begin(), cells.end());
         all.insert(all.end(), trailing.begin(), trailing.end());
         row(all);
@@ -794,15 +795,10 @@ void Document::exportDelimited(const QString& path, const DelimitedOptions& opti
         for (const BandText& x : texts)
             for (std::size_t k = 0; k < leads.size(); ++k)
                 if (leads[k].o == x.o) leadCells[k] = x.text.simplified();
-        for (const BandText& x : texts)
-            for (std::size_t k = 0; k < fills.size(); ++k)
-                if (fills[k].o == x.o) fillCells[k] = x.text.simplified();
     };
     const auto clearLeads = [&](int fromLevel) {
         for (std::size_t k = 0; k < leads.size(); ++k)
             if (leads[k].level >= fromLevel) leadCells[k].clear();
-        for (std::size_t k = 0; k < fills.size(); ++k)
-            if (fills[k].level >= fromLevel) fillCells[k].clear();
     };
     const bool pageLeads =
         std::any_of(leads.begin(), leads.end(), [](const Lead& l) { return l.level == 0; });
@@ -854,8 +850,7 @@ void Document::exportDelimited(const QString& path, const DelimitedOptions& opti
             clearLeads(sec.group);
             takeLeads(texts);
             std::erase_if(texts, [&](const BandText& x) {
-                return std::any_of(leads.begin(), leads.end(), [&](const Lead& l) { return l.o == x.o; }) ||
-                       std::any_of(fills.begin(), fills.end(), [&](const Fill& l) { return l.o == x.o; });
+                return std::any_of(leads.begin(), leads.end(), [&](const Lead& l) { return l.o == x.o; });
             });
             if (texts.empty()) continue;
         }
@@ -887,11 +882,9 @@ void Document::exportDelimited(const QString& path, const DelimitedOptions& opti
                     continue;
                 }
                 values = values || x.o->kind != ReportObject::Kind::Text;
-                int col = -1;
-                if (x.o->kind == ReportObject::Kind::Summary && x.o->op == SummaryOp::Sum)
-                    for (int k = 0; k < static_cast<int>(columns.size()) && col < 0; ++k)
-                        for (const QString& src : columns[k].sources)
-                            if (sameSource(src, x.o->source)) col = k;
+                int col = x.o->kind == ReportObject::Kind::Summary && x.o->op == SummaryOp::Sum
+                              ? columnShowing(x.o->source)
+                              : -1;
                 if (col < 0) col = columnAt(anchorOf(x));
                 QString& cell = cells[col];
                 cell = cell.isEmpty() ? x.text.simplified() : cell + QLatin1Char(' ') + x.text.simplified();
