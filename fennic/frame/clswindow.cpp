@@ -286,7 +286,9 @@ void clsWindow::ShowWindow(QWidget* window) {
         // The area maximises a child shown while the active one is maximised.
         if (oneSize(window) && sub->isMaximized()) sub->showNormal();
     }
-    frame->raise();
+    // The main window stands where it opened: a raise would put it over the window of another
+    // program the user types in while it starts.
+    if (m_area.isNull() || window != m_area->window()) frame->raise();
     takeKeyboard(window);
 }
 

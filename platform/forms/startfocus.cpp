@@ -69,6 +69,27 @@ bool ours(xcb_window_t window) {
     return false;
 }
 
+// Stands the window just under the user's: the window manager stands a new window on top though
+// it leaves the keyboard elsewhere, over the very box the user types in. Asked as a pager asks,
+// the one way it takes a restack from a window it did not give the keyboard.
+void standBelow(xcb_connection_t* c, QWidget* window, xcb_window_t user) {
+    const xcb_atom_t restack = atom(c, "_NET_RESTACK_WINDOW");
+    const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(c)).data;
+    if (restack == XCB_ATOM_NONE || !screen || user == XCB_WINDOW_NONE) return;
+    xcb_client_message_event_t ask{};
+    ask.response_type = XCB_CLIENT_MESSAGE;
+    ask.format = 32;
+    ask.window = static_cast<xcb_window_t>(window->winId());
+    ask.type = restack;
+    ask.data.data32[0] = 2;
+    ask.data.data32[1] = user;
+    ask.data.data32[2] = XCB_STACK_MODE_BELOW;
+    xcb_send_event(c, 0, screen->root,
+                   XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
+                   reinterpret_cast<const char*>(&ask));
+    xcb_flush(c);
+}
+
 struct AtStart {
     bool noted = false;
     xcb_window_t active = XCB_WINDOW_NONE;
@@ -103,6 +124,7 @@ void showOpenedByItself(QWidget* window, bool maximised) {
         window->showMaximized();
     else
         window->show();
+    if (xcb_connection_t* c = x11(); c && leave) standBelow(c, window, activeWindow(c));
     // Only this opening: chosen again later, the window takes the keyboard.
     window->setAttribute(Qt::WA_ShowWithoutActivating, false);
 }

@@ -16,7 +16,8 @@ void noteKeyboardAtStart();
 bool userWorksElsewhere();
 
 // Shows a top-level window the program opens by itself (its main window as it starts): without
-// taking the keyboard when the user works elsewhere, else as any window shows.
+// taking the keyboard when the user works elsewhere, and behind the user's window, else as any
+// window shows. Raised by the program before the user chooses it, it covers the user's window.
 void showOpenedByItself(QWidget* window, bool maximised);
 
 } // namespace forms

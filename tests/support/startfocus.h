@@ -62,10 +62,12 @@ inline void expectStartFocus(const StartCase& c, const std::function<QWidget*()>
     if (c.mainTakesKeys) {
         EXPECT_EQ(other.keysGot(), 3) << "the keys typed after the window opened went to the other program";
         EXPECT_TRUE(QTest::qWaitFor([main] { return QApplication::activeWindow() == main; }, kAnswered));
+        EXPECT_FALSE(other.standsAbove(main)) << "the main window that took the keys opened behind";
     } else {
         EXPECT_EQ(other.keysGot(), 3 + 4 + 5) << "the main window took the keys typed in the other program";
         EXPECT_TRUE(other.hasKeyboard());
         EXPECT_NE(QApplication::activeWindow(), main);
+        EXPECT_TRUE(other.standsAbove(main)) << "the main window opened over the window the user types in";
     }
 }
 

@@ -227,6 +227,50 @@ bool hasKeyboard(const QWidget* window) {
     return given;
 }
 
+namespace {
+
+// The window's frame, the window manager's child of the root that holds it.
+xcb_window_t frameOf(xcb_connection_t* c, xcb_window_t window) {
+    for (;;) {
+        xcb_query_tree_reply_t* r = xcb_query_tree_reply(c, xcb_query_tree(c, window), nullptr);
+        if (!r) return XCB_WINDOW_NONE;
+        const xcb_window_t parent = r->parent;
+        const xcb_window_t root = r->root;
+        std::free(r);
+        if (parent == root || parent == XCB_WINDOW_NONE) return window;
+        window = parent;
+    }
+}
+
+// The frame's place among the root's children, bottom first; -1 when it is not there.
+int placeInStack(xcb_connection_t* c, xcb_window_t window) {
+    const xcb_window_t frame = frameOf(c, window);
+    const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(c)).data;
+    xcb_query_tree_reply_t* r = xcb_query_tree_reply(c, xcb_query_tree(c, screen->root), nullptr);
+    if (!r) return -1;
+    const xcb_window_t* children = xcb_query_tree_children(r);
+    int place = -1;
+    for (int i = 0; i < xcb_query_tree_children_length(r); ++i)
+        if (children[i] == frame) place = i;
+    std::free(r);
+    return place;
+}
+
+xcb_connection_t* qtConnection() {
+    auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+    return x11 ? x11->connection() : nullptr;
+}
+
+} // namespace
+
+bool stackedAbove(const QWidget* upper, const QWidget* lower) {
+    xcb_connection_t* c = qtConnection();
+    if (!c || !upper || !lower || !upper->isVisible() || !lower->isVisible()) return false;
+    const int u = placeInStack(c, upper->window()->winId());
+    const int l = placeInStack(c, lower->window()->winId());
+    return u >= 0 && l >= 0 && u > l;
+}
+
 double blackShareOnScreen(QWidget* window) {
     const QImage shot = window->screen()->grabWindow(window->winId()).toImage();
     if (shot.isNull() || shot.width() == 0) return 1.0;
@@ -388,6 +432,14 @@ OtherProgramWindow::~OtherProgramWindow() {
 bool OtherProgramWindow::hasKeyboard() {
     m_client->catchUp();
     return m_client->focus() == m_client->window;
+}
+
+bool OtherProgramWindow::standsAbove(const QWidget* window) {
+    xcb_connection_t* c = qtConnection();
+    if (!c || !window || !window->isVisible()) return false;
+    const int theirs = placeInStack(c, window->window()->winId());
+    const int mine = placeInStack(m_client->c, m_client->window);
+    return mine >= 0 && theirs >= 0 && mine > theirs;
 }
 
 void OtherProgramWindow::type(int count) {

@@ -44,6 +44,10 @@ public:
     WindowManagerLate& operator=(const WindowManagerLate&) = delete;
 };
 
+// Whether the window manager stands `upper` above `lower` on the screen (their frames, as the
+// window system stacks them). False where there is no X display or either is not shown.
+bool stackedAbove(const QWidget* upper, const QWidget* lower);
+
 // The share of a window's pixels on the screen that are black, as the screen shows it now (an
 // unpainted X window shows black); 1 when nothing can be grabbed. Turns no event loop.
 double blackShareOnScreen(QWidget* window);
@@ -62,6 +66,8 @@ public:
 
     // Whether it has the keyboard now.
     bool hasKeyboard();
+    // Whether it stands above the window on the screen, uncovered by it.
+    bool standsAbove(const QWidget* window);
     // Whether its last key is at least `ms` old on the display's clock (the one the window
     // manager judges by), or no key was typed.
     bool hasBeenIdle(int ms);
