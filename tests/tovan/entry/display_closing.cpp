@@ -122,27 +122,38 @@ TEST_F(ClosingTest, EscapeAtTheCloseQuestionKeepsTheWindowAndItsTyping) {
 
 // A crew's qualifications only looked at (a cell clicked, its list editor opened, the new row
 // entered and left) ask nothing as the window closes; a code typed into the new row is written as
-// the Close button leaves the grid, and not lost.
+// the Close button leaves the grid, and not lost. The window opens with the keyboard in the request
+// number, as a clerk finds it: leaving that box fills an empty original order number, which is
+// then a change the window asks about.
 TEST_F(ClosingTest, AQualificationOnlyLookedAtAsksNothingAtCloseAndOneTypedIsWritten) {
     ASSERT_EQ(QGuiApplication::platformName(), "xcb") << "this test needs the test's own X display";
     MainForm()->show();
     using Steps = std::function<void(frmDataEntry*)>;
     const auto cell = [](frmDataEntry* f, int row, int column) {
         forms::Grid* g = f->grd_quals;
-        const QRect r = g->visualRect(g->model()->index(row, column));
+        const QModelIndex at = g->model()->index(row, column);
+        const QRect r = g->visualRect(at);
         ASSERT_TRUE(r.isValid());
         testsupport::clickAt(g->viewport(), r.center());
+        ASSERT_TRUE(QTest::qWaitFor([&] { return g->currentIndex() == at; })) << "the cell was not entered";
     };
-    // A second click on the current cell, past a double click's time, opens its list editor.
+    // A second click on the current cell opens its list editor, a double click's time later.
     const auto twice = [&](frmDataEntry* f, int row) {
         cell(f, row, 0);
-        QTest::qWait(QApplication::doubleClickInterval() + 100);
         cell(f, row, 0);
+        forms::Grid* g = f->grd_quals;
+        ASSERT_TRUE(QTest::qWaitFor([&] {
+            const QWidget* focus = QApplication::focusWidget();
+            return focus && focus->parentWidget() == g->viewport();
+        })) << "no editor opened: the focus is in "
+            << testsupport::focusName();
     };
     const struct {
         const char* name;
         Steps steps;
         const char* stored;
+        const char* original = "OR-DEF-007 C-2"; // as the window's first save stored it
+        QStringList asked = {};
     } cases[] = {
         {"a stored row clicked", [&](frmDataEntry* f) { cell(f, 1, 0); }, "FFT1,ICT5"},
         {"a stored row's editor opened", [&](frmDataEntry* f) { twice(f, 1); }, "FFT1,ICT5"},
@@ -172,16 +183,23 @@ TEST_F(ClosingTest, AQualificationOnlyLookedAtAsksNothingAtCloseAndOneTypedIsWri
              testsupport::typeKeys("HC2");
          },
          "FFT1,HC2,ICT5"},
+        {"a stored row clicked, no original number yet", [&](frmDataEntry* f) { cell(f, 1, 0); }, "FFT1,ICT5",
+         nullptr, kQuestion},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        db.exec("UPDATE resources SET configuration = 'S' WHERE resourceid = 101");
+        db.exec(QStringLiteral("UPDATE resources SET configuration = 'S', originalorderrequest = %1 WHERE "
+                               "resourceid = 101")
+                    .arg(c.original ? QStringLiteral("'%1'").arg(QLatin1String(c.original)) : "NULL"));
         db.exec("DELETE FROM quals WHERE resourceid = 101 AND kindcode NOT IN ('FFT1', 'ICT5')");
         view->dat_tableview->refresh();
         QPointer<frmDataEntry> f(edit(101));
         ASSERT_FALSE(f.isNull());
         f->show();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(f));
+        ASSERT_TRUE(QTest::qWaitFor([&] {
+            return testsupport::hasKeyboard(f) && QApplication::focusWidget() == f->txt_RequestNum;
+        })) << "the window opened with the keyboard in "
+            << testsupport::focusName();
         ASSERT_EQ(f->grd_quals->rowCount(), 2);
         c.steps(f);
         QStringList asked;
@@ -192,12 +210,13 @@ TEST_F(ClosingTest, AQualificationOnlyLookedAtAsksNothingAtCloseAndOneTypedIsWri
             asked = boxes.texts;
         }
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        EXPECT_TRUE(asked.isEmpty()) << asked.join(" | ").toStdString();
-        EXPECT_TRUE(f.isNull() || !f->isVisible());
+        EXPECT_EQ(asked, c.asked) << asked.join(" | ").toStdString();
+        EXPECT_EQ(f.isNull() || !f->isVisible(), c.asked.isEmpty());
         EXPECT_EQ(
             db.scalar("SELECT string_agg(kindcode, ',' ORDER BY kindcode) FROM quals WHERE resourceid = 101"),
             c.stored);
         if (!f.isNull()) {
+            EXPECT_EQ(f->txt_original->text(), "OR-DEF-007 C-2");
             f->grd_quals->cancelUpdate();
             f->changes.clean();
             f->close();
