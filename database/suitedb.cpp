@@ -4,6 +4,7 @@
 #include "database/routines.h"
 #include "platform/server/administration.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -64,7 +65,9 @@ bool createSuiteDatabase(const server::AdminServer& server, const QString& datab
 
 bool placeEmptyArchive(const server::LocalServer& server, const QString& file, QString* error) {
     if (QFileInfo::exists(file)) return true;
-    const QString scratch = QStringLiteral("corvane_empty_%1")
+    // Named after the process too: programs making theirs at once on one server tell theirs apart.
+    const QString scratch = QStringLiteral("corvane_empty_%1_%2")
+                                .arg(QCoreApplication::applicationPid())
                                 .arg(QRandomGenerator::global()->generate(), 8, 16, QLatin1Char('0'));
     server::MadeDatabase made;
     if (!createSuiteDatabase(server, scratch, error, &made)) return false;

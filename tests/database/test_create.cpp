@@ -23,17 +23,29 @@ TEST(SuiteDatabase, CreateRefusesATakenName) {
 }
 
 // The empty database new incidents are copied from: a whole, empty suite database, made once.
+// Another program's scratch standing on the server meanwhile is not this one's.
 TEST(SuiteDatabase, EmptyArchiveIsANewDatabaseAndIsNeverReplaced) {
     QTemporaryDir dir;
     const QString file = dir.filePath("corvane.mdf");
     QString error;
+    struct OthersScratch {
+        const QString name =
+            QStringLiteral("corvane_empty_%1_0000beef").arg(QCoreApplication::applicationPid() + 1);
+        OthersScratch() { testsupport::cluster().execute("postgres", "CREATE DATABASE " + name); }
+        ~OthersScratch() { testsupport::cluster().execute("postgres", "DROP DATABASE IF EXISTS " + name); }
+    } others;
+    ASSERT_EQ(testsupport::scalarIn("postgres",
+                                    "SELECT count(*) FROM pg_database WHERE datname = '" + others.name + "'"),
+              "1");
     ASSERT_TRUE(suitedb::placeEmptyArchive(testsupport::cluster(), file, &error)) << error.toStdString();
     server::Failure failure;
     ASSERT_TRUE(server::verifyArchive(file, &failure)) << failure.text.toStdString();
     // The scratch database it was dumped from is gone.
-    EXPECT_EQ(testsupport::scalarIn("postgres", "SELECT count(*) FROM pg_database WHERE datname LIKE "
-                                                "'corvane\\_empty\\_%'"),
-              "0");
+    EXPECT_EQ(
+        testsupport::scalarIn("postgres", QStringLiteral("SELECT count(*) FROM pg_database WHERE datname "
+                                                         "LIKE 'corvane\\_empty\\_%1\\_%'")
+                                              .arg(QCoreApplication::applicationPid())),
+        "0");
     const QString copy = QStringLiteral("empty_copy_%1").arg(QCoreApplication::applicationPid());
     ASSERT_TRUE(server::restoreNewDatabase(
         testsupport::cluster(), copy, file,
