@@ -37,15 +37,21 @@ int sharedDepth(const QWidget* a, const QWidget* b) {
     return depth;
 }
 
+// The keys the frame owns, wherever the focus is in it.
+//
+// Alt+F4 closes the main window as its title bar's close does: the window manager takes the key
+// only while no list or menu of the program holds the keyboard, and one without that key leaves
+// it to the program (the key closed an open list, or did nothing).
+//
 // The Alt letters typed in a child window. The child windows are no windows of their own, so
 // their buttons' letters and the menu bar's would share one shortcut map, each press going to
 // another. The menu bar's letter opens its menu, as the user expects of a menu bar; any other
 // letter goes to the child's control of that letter (a button, a caption naming a box, a page): of
 // several, the ones nearest the focus (Save in the frame being typed into rather than Search
 // beside it); several equally near take the keyboard in turn, unpressed.
-class AltLetters : public QObject {
+class FrameKeys : public QObject {
 public:
-    explicit AltLetters(MdiWindow* window)
+    explicit FrameKeys(MdiWindow* window)
         : QObject(window)
         , m_window(window) {
         qApp->installEventFilter(this);
@@ -69,8 +75,10 @@ protected:
             m_key = key->key();
             return true;
         }
-        if (event->type() != QEvent::KeyPress || !m_key) return false;
+        if (event->type() != QEvent::KeyPress) return false;
         auto* key = static_cast<QKeyEvent*>(event);
+        if (closesFrame(watched, *key)) return true;
+        if (!m_key) return false;
         const QPointer<QAction> item = std::exchange(m_item, nullptr);
         const QPointer<QWidget> target = std::exchange(m_target, nullptr);
         if (std::exchange(m_key, 0) != key->key()) return false;
@@ -87,6 +95,24 @@ protected:
     }
 
 private:
+    bool closesFrame(QObject* receiver, const QKeyEvent& key) const {
+        if (key.key() != Qt::Key_F4 || key.modifiers() != Qt::AltModifier) return false;
+        auto* widget = qobject_cast<QWidget*>(receiver);
+        if (!widget || windowUnder(widget) != m_window) return false;
+        while (QWidget* popup = QApplication::activePopupWidget())
+            popup->close();
+        m_window->close();
+        return true;
+    }
+
+    // The window a widget is in, through the lists and menus it opened.
+    static QWidget* windowUnder(QWidget* widget) {
+        QWidget* w = widget->window();
+        while (w && w->windowType() == Qt::Popup && w->parentWidget())
+            w = w->parentWidget()->window();
+        return w;
+    }
+
     // Alt and a letter typed in the active child window, or none.
     QKeySequence childLetter(QObject* receiver, const QKeyEvent& key) const {
         if (!(key.modifiers() & Qt::AltModifier) ||
@@ -202,41 +228,6 @@ private:
     using QObject::QObject;
 };
 
-// Alt+F4 closes the main window as its title bar's close does, wherever the keys are in it: the
-// window manager takes the key only while no list or menu of the program holds the keyboard, and
-// one without that key leaves it to the program (the key closed an open list, or did nothing).
-class CloseByAltF4 : public QObject {
-public:
-    explicit CloseByAltF4(QWidget* window)
-        : QObject(window)
-        , m_window(window) {
-        qApp->installEventFilter(this);
-    }
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override {
-        if (event->type() != QEvent::KeyPress) return false;
-        const auto* key = static_cast<const QKeyEvent*>(event);
-        if (key->key() != Qt::Key_F4 || key->modifiers() != Qt::AltModifier) return false;
-        auto* widget = qobject_cast<QWidget*>(watched);
-        if (!widget || windowUnder(widget) != m_window) return false;
-        while (QWidget* popup = QApplication::activePopupWidget())
-            popup->close();
-        m_window->close();
-        return true;
-    }
-
-private:
-    // The window a widget is in, through the lists and menus it opened.
-    static QWidget* windowUnder(QWidget* widget) {
-        QWidget* w = widget->window();
-        while (w && w->windowType() == Qt::Popup && w->parentWidget())
-            w = w->parentWidget()->window();
-        return w;
-    }
-    QWidget* m_window;
-};
-
 } // namespace
 
 MdiWindow::MdiWindow(QWidget* parent)
@@ -246,8 +237,7 @@ MdiWindow::MdiWindow(QWidget* parent)
     setCentralWidget(m_area);
     // A child closed gives the front back to the window it was opened from, not the first opened.
     m_area->setActivationOrder(QMdiArea::ActivationHistoryOrder);
-    new AltLetters(this);
-    new CloseByAltF4(this);
+    new FrameKeys(this);
     TitleBarPointer::start();
     // Ctrl+F4 closes the child window in front, as its close box does, wherever its focus is.
     auto* closeChild = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_F4), this);
