@@ -127,12 +127,11 @@ void Grid::widenToColumns() {
         columns = room;
     }
     setMinimumWidth(columns + chrome);
-    // The window grown now, and moved back left where it would leave the screen.
+    // The window grown now, and moved back where it would leave the screen.
     if (w->layout()) w->layout()->activate();
-    const QRect area = availableArea(w);
     const QRect frame = w->frameGeometry();
-    if (frame.right() > area.right())
-        w->move(std::max(area.left(), area.right() - frame.width() + 1), w->y());
+    const QRect fitted = fitInto(frame, availableArea(w));
+    if (fitted.topLeft() != frame.topLeft()) w->move(fitted.topLeft());
 }
 
 void Grid::addColumnsFromSource() {
