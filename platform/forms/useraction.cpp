@@ -452,6 +452,25 @@ void WindowState::putBack(const QWidget* pointedAt) const {
 
 // ---- the guard ----
 
+namespace {
+
+// The grid of `window` a click whose leaving of a box failed went on into: it keeps the cell the
+// click chose, where the typing that follows goes.
+const QWidget* pointedAt(const QWidget* window, quint64 action) {
+    if (g_failedLeaving != action || !window) return nullptr;
+    // A cell that takes typing is where the typing goes, as a box the focus went to; a row of a
+    // list is a pick, put back with the rest.
+    for (const QWidget* w = window->window()->focusWidget(); w && w != window; w = w->parentWidget())
+        if (auto* view = qobject_cast<const QAbstractItemView*>(w))
+            return (view->editTriggers() & QAbstractItemView::AnyKeyPressed) &&
+                           (view->currentIndex().flags() & Qt::ItemIsEditable)
+                       ? view
+                       : nullptr;
+    return nullptr;
+}
+
+} // namespace
+
 ActionGuard::ActionGuard(QWidget* window, std::function<void(WindowState&)> holdVariables)
     : m_window(window)
     , m_holdVariables(std::move(holdVariables)) {
@@ -477,19 +496,6 @@ std::shared_ptr<const WindowState> ActionGuard::stateNow() const {
 void ActionGuard::putBack() const {
     if (!m_state || m_stateAction != ado::currentAction()) return;
     QTimer::singleShot(0, m_window, [state = m_state] { state->putBack(); });
-}
-
-const QWidget* ActionGuard::pointedAt(quint64 action) const {
-    if (g_failedLeaving != action || !m_window) return nullptr;
-    // A cell that takes typing is where the typing goes, as a box the focus went to; a row of a
-    // list is a pick, put back with the rest.
-    for (const QWidget* w = m_window->window()->focusWidget(); w && w != m_window; w = w->parentWidget())
-        if (auto* view = qobject_cast<const QAbstractItemView*>(w))
-            return (view->editTriggers() & QAbstractItemView::AnyKeyPressed) &&
-                           (view->currentIndex().flags() & Qt::ItemIsEditable)
-                       ? view
-                       : nullptr;
-    return nullptr;
 }
 
 bool ActionGuard::failedInAction() const {
@@ -528,11 +534,11 @@ bool ActionGuard::run(const std::function<void()>& handler, const QString& where
     m_failedAction = action;
     // Once the press is done: its own steps after the handler (a list closing) come first.
     // A later action (one the user began before the loop came back) stands on what it found.
+    // Nothing of the guard's own is needed then: it may be gone with its window's handlers.
     if (!ado::actionStored())
-        QTimer::singleShot(0, m_window, [this, state = m_state, action] {
+        QTimer::singleShot(0, m_window, [window = m_window, state = m_state, action] {
             if (ado::currentAction() != action) return;
-            const bool alive = std::find(guards().cbegin(), guards().cend(), this) != guards().cend();
-            state->putBack(alive ? pointedAt(action) : nullptr);
+            state->putBack(pointedAt(window, action));
         });
     return false;
 }

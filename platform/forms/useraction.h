@@ -105,9 +105,6 @@ private:
     friend void refuseAction(const QWidget* control);
     void pressed();
     std::shared_ptr<const WindowState> stateNow() const;
-    // The grid a click whose leaving of a box failed went on into: it keeps the cell the click
-    // chose, where the typing that follows goes.
-    const QWidget* pointedAt(quint64 action) const;
     QPointer<QWidget> m_window;
     std::function<void(WindowState&)> m_holdVariables;
     std::shared_ptr<const WindowState> m_state; // as the action under way found the window
