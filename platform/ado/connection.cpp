@@ -209,12 +209,10 @@ bool Connection::LinkLost() const {
     return m_linkLost || (m_backend && m_backend->linkBroken());
 }
 
-bool Connection::noticeBrokenLink() {
+void Connection::noticeBrokenLink() {
     // Broken under a statement of the layer's own (no caller saw it fail): lost all the same, or
     // the connection would count as closed on purpose and never be opened again.
-    if (m_linkLost || !m_backend || !m_backend->linkBroken()) return false;
-    linkLost();
-    return true;
+    if (!m_linkLost && m_backend && m_backend->linkBroken()) markLost();
 }
 
 ObjectState Connection::State() const {
@@ -228,7 +226,7 @@ bool Connection::Reopen() {
 }
 
 bool Connection::mayOpenAgain(const QString& source) {
-    const bool counted = noticeBrokenLink();
+    noticeBrokenLink();
     if (!m_linkLost) return refuseClosed(source);
     // Not in the action whose statement found it lost: the rest of a sequence that failed
     // half-way would go on on a new session (a press whose focus change met the loss, then its
@@ -236,7 +234,7 @@ bool Connection::mayOpenAgain(const QString& source) {
     // inside a transaction not yet ended: its work is gone with the session.
     if (m_transactionLevel > 0 || m_lostInAction == t_action) {
         m_lostInAction = t_action;
-        return refuseLost(counted);
+        return refuseLost();
     }
     return true;
 }
@@ -308,8 +306,8 @@ bool Connection::refuseClosed(const QString& source) {
     return false;
 }
 
-bool Connection::refuseLost(bool counted) {
-    if (!counted) ++t_lostFailures;
+bool Connection::refuseLost() {
+    ++t_lostFailures;
     addError(err::ProviderFailed, detail::lostLinkText(*this, false), native::CommunicationLink,
              QStringLiteral("08S01"));
     return false;
@@ -453,7 +451,7 @@ bool Connection::RollbackTrans() {
 
 bool Connection::endTransaction(bool commit) {
     m_errors->Clear();
-    const bool counted = !backendOpen() && noticeBrokenLink();
+    if (!backendOpen()) noticeBrokenLink();
     if (!backendOpen() && !m_linkLost) return requireOpen(*this);
     if (m_transactionLevel == 0) {
         addError(err::NoTransaction, QStringLiteral("No transaction is active."), 0, QStringLiteral("25000"),
@@ -464,7 +462,7 @@ bool Connection::endTransaction(bool commit) {
         // The server ended the transaction with the session: its work is gone.
         --m_transactionLevel;
         if (!commit) return true;
-        return refuseLost(counted);
+        return refuseLost();
     }
     const bool ok = commit ? m_backend->commit(m_transactionLevel) : m_backend->rollback(m_transactionLevel);
     // A failed commit has rolled back (or the link broke): the level is gone either way.

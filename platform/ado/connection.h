@@ -148,17 +148,17 @@ private:
     bool backendOpen() const;
     // The link marked lost, not yet as a failure: the one who tells it counts that.
     void markLost();
-    // True when the break was found just now (and counted as the failure of what found it).
-    bool noticeBrokenLink();
+    // A break no statement of a caller's met, marked as a lost link.
+    void noticeBrokenLink();
     // Whether a connection not open may be opened again in this action; otherwise the refusal
     // is recorded (closed on purpose, or lost in this action or inside a transaction).
     bool mayOpenAgain(const QString& source = {});
     // One attempt, through the server starter when the server is not found.
     bool openAgain();
     // Record why an operation cannot run and answer false: the connection is closed, or its
-    // link was lost (`counted`: its failure was counted where the loss was found).
+    // link was lost (counted as a failure of what was refused).
     bool refuseClosed(const QString& source = {});
-    bool refuseLost(bool counted = false);
+    bool refuseLost();
     std::unique_ptr<detail::Backend> m_backend;
     std::shared_ptr<ado::Errors> m_errors;
     QString m_connectionString;
