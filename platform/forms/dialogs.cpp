@@ -177,6 +177,7 @@ Q_COREAPP_STARTUP_FUNCTION(watchPresses)
 // window with the focus, the window last pressed in, or the program's first window.
 QWidget* parentWindow() {
     if (QWidget* w = QApplication::activeModalWidget()) return w;
+    if (QWidget* w = BoxesOver::window()) return w;
     if (QWidget* w = QApplication::activeWindow()) return w;
     if (QWidget* f = QApplication::focusWidget()) return f->window();
     if (QWidget* w = PressedWindow::window()) return w;
@@ -347,9 +348,21 @@ private:
 
 // A box's loop running: its presses belong to the action that raised it, and the windows behind
 // it paint.
+// The window a BoxesOver names is brought to the front, with the keyboard, as its box comes: the
+// box stands over it in sight, and the window an answer keeps is the one asked about.
+struct OwnerInFront {
+    explicit OwnerInFront(QWidget* over) {
+        if (!over || over != BoxesOver::window()) return;
+        over->raise();
+        over->activateWindow();
+    }
+};
+
 struct BoxUp {
     explicit BoxUp(QWidget* over)
-        : open(over) {}
+        : front(over)
+        , open(over) {}
+    const OwnerInFront front;
     const BoxOpen open;
     const PaintBehind paint;
 };
@@ -485,6 +498,25 @@ Answer showMessage(const QString& given, Buttons buttons, Icon askedIcon, const 
 }
 
 } // namespace
+
+namespace {
+BoxesOver* g_boxesOver = nullptr;
+} // namespace
+
+BoxesOver::BoxesOver(QWidget* window)
+    : m_window(window ? window->window() : nullptr)
+    , m_outer(g_boxesOver) {
+    g_boxesOver = this;
+}
+
+BoxesOver::~BoxesOver() {
+    g_boxesOver = m_outer;
+}
+
+QWidget* BoxesOver::window() {
+    return g_boxesOver && g_boxesOver->m_window && g_boxesOver->m_window->isVisible() ? g_boxesOver->m_window
+                                                                                      : nullptr;
+}
 
 HeldBoxes::HeldBoxes(std::function<bool()> hold)
     : m_hold(std::move(hold))

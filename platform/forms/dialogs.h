@@ -5,6 +5,7 @@
 
 #include <QColor>
 #include <QFont>
+#include <QPointer>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
@@ -78,6 +79,24 @@ private:
     std::function<bool()> m_hold;
     HeldBoxes* m_outer;
     int m_held = 0;
+};
+
+// While one lives, the boxes that come belong to the window and open over it, the window brought
+// to the front as each comes, though another window is active: a question asked about a window that is not
+// the one the user chose it in, as a program's Exit asks each window with typing. The innermost
+// one holds; a box over a box belongs to that box.
+class BoxesOver {
+public:
+    explicit BoxesOver(QWidget* window);
+    ~BoxesOver();
+    BoxesOver(const BoxesOver&) = delete;
+    BoxesOver& operator=(const BoxesOver&) = delete;
+    // The innermost one's window, while it is shown; null otherwise.
+    static QWidget* window();
+
+private:
+    QPointer<QWidget> m_window;
+    BoxesOver* m_outer;
 };
 
 // The input box: the typed text, or an empty text when cancelled.

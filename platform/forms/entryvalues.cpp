@@ -155,6 +155,8 @@ bool closeAskingFirst(const QList<QWidget*>& windows) {
     };
     for (const QPointer<CloseQuestion>& q : questions) {
         if (!q) continue;
+        // Asked over the window it is about, not the one the closing was chosen in.
+        const BoxesOver over(qobject_cast<QWidget*>(q->parent()));
         if (!q->ask()) {
             forget();
             return false;

@@ -169,6 +169,8 @@ public:
     QList<QMessageBox::Icon> icons;
     // The window each opened over.
     QList<QPointer<QWidget>> owners;
+    // Whether that window stood in front of the program's other windows as the box came.
+    QList<bool> ownersInFront;
 
 private:
     void look() {
@@ -178,7 +180,13 @@ private:
         texts << box->text();
         titles << box->windowTitle();
         icons << box->icon();
-        owners << (box->parentWidget() ? box->parentWidget()->window() : nullptr);
+        QWidget* owner = box->parentWidget() ? box->parentWidget()->window() : nullptr;
+        owners << owner;
+        bool front = owner != nullptr;
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (front && w != owner && w != box && w->isVisible() && w->windowType() == Qt::Window)
+                front = stackedAbove(owner, w);
+        ownersInFront << front;
         const BoxAnswer& how = m_each.at(std::min<qsizetype>(texts.size(), m_each.size()) - 1);
         if (how.click.isEmpty()) {
             QTest::keyClick(box->windowHandle(), how.key);

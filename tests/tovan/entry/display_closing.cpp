@@ -402,14 +402,23 @@ TEST_F(ClosingTest, ExitAsksEveryWindowBeforeItClosesAnyAndCancelKeepsThemAll) {
         testsupport::clickAt(designer->Command1[0]);
         ASSERT_EQ(designer->lst_fields->count(), 1);
         QStringList asked;
+        QList<QWidget*> owners;
+        QList<bool> inFront;
         {
             testsupport::AnswerBoxes boxes(c.answers);
             testsupport::clickMenu(main->menuBar(), {"File", "Exit"});
             QTest::qWait(300);
             asked = boxes.texts;
+            for (const QPointer<QWidget>& o : boxes.owners)
+                owners << o.data();
+            inFront = boxes.ownersInFront;
         }
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         EXPECT_EQ(asked, kQuestion + kQuestion);
+        // Each question stands over the window it asks about, brought in front of the main window
+        // the Exit was chosen in.
+        EXPECT_EQ(owners, (QList<QWidget*>{entry.data(), designer.data()}));
+        EXPECT_EQ(inFront, (QList<bool>{true, true}));
         EXPECT_EQ(storedRemarks(), c.remarks);
         EXPECT_EQ(reports(), "0");
         EXPECT_EQ(!entry.isNull() && entry->isVisible(), !c.closes);
