@@ -1,6 +1,7 @@
 #include "fennic/graphs/graph.h"
 
 #include "fennic/frame/about.h"
+#include "fennic/graphs/printlegend.h"
 #include "platform/forms/printers.h"
 
 #include <QApplication>
@@ -46,15 +47,6 @@ QFont slotFont(const GraphModel& m, int slot) {
     return f;
 }
 
-// Monochrome prints tell the sets apart by grey and pattern.
-QBrush monoBrush(int index) {
-    static const Qt::BrushStyle styles[] = {Qt::SolidPattern, Qt::BDiagPattern,    Qt::Dense4Pattern,
-                                            Qt::CrossPattern, Qt::FDiagPattern,    Qt::Dense6Pattern,
-                                            Qt::HorPattern,   Qt::DiagCrossPattern};
-    const int grey = 40 + (index * 47) % 180;
-    return QBrush(QColor(grey, grey, grey), styles[index % 8]);
-}
-
 // On screen and in a colour print each set has a colour of its own; the chart theme's cycle
 // repeats after five.
 QColor setColour(int index) {
@@ -92,6 +84,38 @@ void placeLegend(QChart* chart) {
     const qreal room = chart->size().width() - chart->margins().left() - chart->margins().right();
     const Qt::Alignment side = row > room ? Qt::AlignRight : Qt::AlignBottom;
     if (legend->alignment() != side) legend->setAlignment(side);
+}
+
+// A print in black and white: the chart's legend gives way to one whose swatches show the
+// patterns, beside the plot (always for a pie) or under it when one row holds it.
+void putPrintLegend(QChart* chart, std::vector<PrintLegend::Entry> entries, bool beside) {
+    chart->legend()->hide();
+    new PrintLegend(std::move(entries), chart->legend()->font(), beside, chart);
+}
+
+// The print legend laid out on a chart of the given size, the plot area making its room; before
+// the chart takes that size, so that one layout holds both.
+void placePrintLegend(QChart* chart, const QSizeF& size) {
+    PrintLegend* legend = nullptr;
+    for (QGraphicsItem* item : chart->childItems())
+        if ((legend = dynamic_cast<PrintLegend*>(item))) break;
+    if (!legend) return;
+    const QMargins base = chart->margins();
+    const qreal gap = QFontMetricsF(legend->font()).height();
+    const qreal top =
+        base.top() + (chart->title().isEmpty() ? 0 : 1.5 * QFontMetricsF(chart->titleFont()).height());
+    if (legend->beside() || !legend->fitsRow(size.width() - base.left() - base.right())) {
+        const QSizeF need = legend->arrange(Qt::AlignRight, size.height() - top - base.bottom());
+        chart->setMargins(
+            QMargins(base.left(), base.top(), base.right() + qCeil(need.width() + gap), base.bottom()));
+        legend->setPos(size.width() - base.right() - need.width(),
+                       std::max(top, (size.height() - need.height()) / 2));
+    } else {
+        const QSizeF need = legend->arrange(Qt::AlignBottom, size.width() - base.left() - base.right());
+        chart->setMargins(
+            QMargins(base.left(), base.top(), base.right(), base.bottom() + qCeil(need.height() + gap / 2)));
+        legend->setPos((size.width() - need.width()) / 2, size.height() - base.bottom() - need.height());
+    }
 }
 
 // The slices' labels, placed beside the pie: each side's labels stacked top to bottom in the
@@ -296,12 +320,16 @@ QChart* Graph::build(int printStyle, bool forPrint) const {
         placePieLabels(chart, pie, slotFont(m, 2));
         // The legend names each point by its set's legend where the window writes one.
         const auto markers = chart->legend()->markers(pie);
+        std::vector<PrintLegend::Entry> entries;
         for (int i = 0; i < markers.size(); ++i) {
             const int p = i + 1;
             const QString legend = m.LegendText(p);
             markers[i]->setLabel(ChartText(legend.isEmpty() ? m.LabelText(p) : legend));
+            entries.push_back({markers[i]->label(), monoBrush(i)});
         }
+        if (mono) putPrintLegend(chart, std::move(entries), true);
     } else {
+        std::vector<PrintLegend::Entry> entries;
         const auto [first, last] = m.ShownRange();
         QStringList categories;
         for (int p = first; p <= last; ++p)
@@ -329,6 +357,7 @@ QChart* Graph::build(int printStyle, bool forPrint) const {
                 if (mono) {
                     set->setBrush(monoBrush(s - 1));
                     set->setPen(QPen(Qt::black));
+                    entries.push_back({set->label(), set->brush()});
                 }
                 bars->append(set);
             }
@@ -352,7 +381,10 @@ QChart* Graph::build(int printStyle, bool forPrint) const {
                     lo = std::min(lo, v);
                     hi = std::max(hi, v);
                 }
-                if (mono) line->setPen(monoPen(s - 1));
+                if (mono) {
+                    line->setPen(monoPen(s - 1));
+                    entries.push_back({line->name(), Qt::NoBrush, line->pen()});
+                }
                 QObject::connect(line, &QLineSeries::clicked, self, [self, s, first](const QPointF& at) {
                     Q_EMIT self->pointClicked(s, first + static_cast<int>(std::lround(at.x())));
                 });
@@ -369,8 +401,12 @@ QChart* Graph::build(int printStyle, bool forPrint) const {
             axisX->setTitleText(ChartText(m.BottomTitle));
             axisX->setTitleFont(slotFont(m, 1));
         }
-        QObject::connect(chart, &QChart::geometryChanged, chart, [chart] { placeLegend(chart); });
-        placeLegend(chart);
+        if (mono) {
+            putPrintLegend(chart, std::move(entries), false);
+        } else {
+            QObject::connect(chart, &QChart::geometryChanged, chart, [chart] { placeLegend(chart); });
+            placeLegend(chart);
+        }
     }
     // What a legend still cannot show whole, its tooltip does.
     chart->legend()->setShowToolTips(true);
@@ -422,18 +458,28 @@ bool Graph::HasData() const {
     return false;
 }
 
+QChart* Graph::PrintChart(QGraphicsScene& scene, int printStyle, const QSizeF& size) const {
+    QChart* chart = build(printStyle, true);
+    chart->setBackgroundRoundness(0);
+    scene.addItem(chart);
+    placePrintLegend(chart, size);
+    chart->setGeometry(QRectF(QPointF(0, 0), size));
+    scene.setSceneRect(QRectF(QPointF(0, 0), size));
+    return chart;
+}
+
 void Graph::Paint(QPainter& painter, const QRectF& target, int printStyle) const {
     // Laid out at the screen's resolution and scaled onto the device, so fonts keep their size.
     const QPaintDevice* device = painter.device();
     const double dpi = device ? device->logicalDpiX() : 96.0;
     const QSizeF layoutSize(target.width() * 96.0 / dpi, target.height() * 96.0 / dpi);
     QGraphicsScene scene;
-    QChart* chart = build(printStyle, true);
-    chart->setBackgroundRoundness(0);
-    scene.addItem(chart);
-    chart->setGeometry(QRectF(QPointF(0, 0), layoutSize));
-    scene.setSceneRect(QRectF(QPointF(0, 0), layoutSize));
+    PrintChart(scene, printStyle, layoutSize);
+    // The patterns scale with the page: one device dot a line is a blank on a printer's page.
+    painter.save();
+    painter.setRenderHint(QPainter::NonCosmeticBrushPatterns);
     scene.render(&painter, target, scene.sceneRect());
+    painter.restore();
     if (printStyle == 2 || printStyle == 3) {
         painter.save();
         painter.setPen(QPen(Qt::black, std::max(1.0, dpi / 72.0)));

@@ -15,6 +15,7 @@
 
 class QChart;
 class QChartView;
+class QGraphicsScene;
 class QPainter;
 class QPrinter;
 
@@ -44,6 +45,8 @@ public:
     // The chart as last drawn (tests, rendering to a picture).
     QChart* chart() const;
     QChartView* view() const { return m_view; }
+    // The chart as it prints, laid out in the scene on a page of the given size at 96 to the inch.
+    QChart* PrintChart(QGraphicsScene& scene, int printStyle, const QSizeF& size) const;
     // The graph drawn into a rectangle of a painter's device.
     void Paint(QPainter& painter, const QRectF& target, int printStyle) const;
     // Prints without a rectangle (fit to page or at screen size); false when there is no printer.
