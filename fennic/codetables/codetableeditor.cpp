@@ -124,6 +124,7 @@ frmCodeTable::frmCodeTable(EditorSpec spec, QWidget* parent)
     : QWidget(parent)
     , m_spec(std::move(spec)) {
     setObjectName(m_spec.formName);
+    forms::setCloseQuestion(this, [this] { return QueryUnload(); });
     forms::setTag(this, m_spec.windowKey);
     setWindowTitle(m_spec.caption);
     resize(forms::twipsToPixels(m_spec.designTwips, this));
@@ -295,7 +296,7 @@ void frmCodeTable::keyPressEvent(QKeyEvent* event) {
 }
 
 void frmCodeTable::closeEvent(QCloseEvent* event) {
-    if (!QueryUnload()) {
+    if (!forms::mayClose(this)) {
         event->ignore();
         return;
     }
@@ -311,8 +312,8 @@ bool frmCodeTable::typingChanged() const {
 }
 
 bool frmCodeTable::QueryUnload() {
-    if (!m_loaded || !typingChanged()) return true;
-    return MayCloseUnsaved([this] { cmdSave_Click(); }, [this] { return typingChanged(); });
+    return forms::mayCloseWithTyping(
+        {}, [this] { return m_loaded && typingChanged(); }, [this] { cmdSave_Click(); }, this);
 }
 
 void frmCodeTable::Form_Load() {

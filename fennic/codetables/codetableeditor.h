@@ -78,12 +78,12 @@ struct EditorSpec {
 EditorSpec editorSpec(const QString& formName, const QString& caption, const QString& windowKey,
                       const QString& subject);
 
-class frmCodeTable : public QWidget, public AsksBeforeClosing {
+class frmCodeTable : public QWidget {
     Q_OBJECT
 public:
     explicit frmCodeTable(EditorSpec spec, QWidget* parent = nullptr);
     // False when the user keeps the window open (Cancel, or a save refused).
-    bool QueryUnload() override;
+    bool QueryUnload();
 
     forms::FlexGrid* msFlex = nullptr;
     QWidget* picForm = nullptr;

@@ -9,6 +9,7 @@
 #include "platform/ado/ado.h"
 #include "platform/forms/controls.h"
 #include "platform/forms/dialogs.h"
+#include "platform/forms/entryvalues.h"
 #include "platform/forms/grid.h"
 #include "platform/forms/mdi.h"
 #include "platform/forms/twips.h"
@@ -354,6 +355,7 @@ void frmRateTest::rateCellChanged(int lastRow, int lastCol) {
 frmRateArea::frmRateArea(QWidget* parent)
     : QWidget(parent) {
     setObjectName(QStringLiteral("frmRateArea"));
+    forms::setCloseQuestion(this, [this] { return QueryUnload(); });
     forms::setTag(this, QStringLiteral("RateArea"));
     setWindowTitle(QStringLiteral("Rate Areas"));
     resize(forms::twipsToPixels(QSize(6500, 4500), this));
@@ -428,12 +430,12 @@ bool frmRateArea::event(QEvent* event) {
 
 bool frmRateArea::QueryUnload() {
     // Apply stays enabled while typing is not applied.
-    return !cmdSave->isEnabled() ||
-           MayCloseUnsaved([this] { cmdSave_Click(); }, [this] { return cmdSave->isEnabled(); });
+    return forms::mayCloseWithTyping(
+        {}, [this] { return cmdSave->isEnabled(); }, [this] { cmdSave_Click(); }, this);
 }
 
 void frmRateArea::closeEvent(QCloseEvent* event) {
-    if (!QueryUnload()) {
+    if (!forms::mayClose(this)) {
         event->ignore();
         return;
     }
@@ -544,6 +546,7 @@ void frmRateArea::UpdateRateArea() {
 frmCost::frmCost(QWidget* parent)
     : QWidget(parent) {
     setObjectName(QStringLiteral("frmCost"));
+    forms::setCloseQuestion(this, [this] { return QueryUnload(); });
     forms::setTag(this, QStringLiteral("Cost"));
     setWindowTitle(QStringLiteral("Cost Analysis / Benchmarks Setup"));
     resize(forms::twipsToPixels(QSize(7500, 5000), this));
@@ -636,12 +639,12 @@ bool frmCost::event(QEvent* event) {
 }
 
 bool frmCost::QueryUnload() {
-    return !cmdSave->isEnabled() ||
-           MayCloseUnsaved([this] { cmdSave_Click(); }, [this] { return cmdSave->isEnabled(); });
+    return forms::mayCloseWithTyping(
+        {}, [this] { return cmdSave->isEnabled(); }, [this] { cmdSave_Click(); }, this);
 }
 
 void frmCost::closeEvent(QCloseEvent* event) {
-    if (!QueryUnload()) {
+    if (!forms::mayClose(this)) {
         event->ignore();
         return;
     }

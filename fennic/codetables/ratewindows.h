@@ -63,10 +63,10 @@ private:
     forms::ActionGuard m_guard;
 };
 
-class frmRateArea : public QWidget, public AsksBeforeClosing {
+class frmRateArea : public QWidget {
 public:
     explicit frmRateArea(QWidget* parent = nullptr);
-    bool QueryUnload() override;
+    bool QueryUnload();
 
     forms::Grid* tdbGrid;
     QLineEdit* txtDescription;
@@ -96,10 +96,10 @@ private:
     bool m_filling = false;
 };
 
-class frmCost : public QWidget, public AsksBeforeClosing {
+class frmCost : public QWidget {
 public:
     explicit frmCost(QWidget* parent = nullptr);
-    bool QueryUnload() override;
+    bool QueryUnload();
 
     forms::Grid* tdbGrid;
     QLineEdit *txtItem, *txtStandardValue, *txtMaxValue, *txtStd;

@@ -59,6 +59,7 @@ QString dateText(const QVariant& v) {
 frmDivision::frmDivision(QWidget* parent)
     : QWidget(parent) {
     setObjectName(QStringLiteral("frmDivision"));
+    forms::setCloseQuestion(this, [this] { return QueryUnload(); });
     forms::setTag(this, QStringLiteral("Division"));
     setWindowTitle(kDivisionCaption);
     build();
@@ -477,12 +478,12 @@ void frmDivision::keepShownValues() {
 }
 
 bool frmDivision::QueryUnload() {
-    return !typingChanged() ||
-           MayCloseUnsaved([this] { cmdSave_Click(); }, [this] { return typingChanged(); });
+    return forms::mayCloseWithTyping(
+        {}, [this] { return typingChanged(); }, [this] { cmdSave_Click(); }, this);
 }
 
 void frmDivision::closeEvent(QCloseEvent* event) {
-    if (!QueryUnload()) {
+    if (!forms::mayClose(this)) {
         event->ignore();
         return;
     }

@@ -25,10 +25,10 @@ class FlexGrid;
 
 namespace fennic {
 
-class frmDivision : public QWidget, public AsksBeforeClosing {
+class frmDivision : public QWidget {
 public:
     explicit frmDivision(QWidget* parent = nullptr);
-    bool QueryUnload() override;
+    bool QueryUnload();
 
     bool Check_Precent() const;
     void ClearControls();

@@ -189,24 +189,6 @@ void ShowAppError(const AppError& error) {
                   QStringLiteral("Fennic"));
 }
 
-namespace {
-int closingAnswered = 0;
-} // namespace
-
-ClosingAnswered::ClosingAnswered() {
-    ++closingAnswered;
-}
-
-ClosingAnswered::~ClosingAnswered() {
-    --closingAnswered;
-}
-
-bool MayCloseUnsaved(const std::function<void()>& save, const std::function<bool()>& unsaved) {
-    if (closingAnswered > 0) return true;
-    return forms::mayCloseWithTyping(
-        {}, 1, [&unsaved](int) { return unsaved(); }, [&save](int) { save(); });
-}
-
 int FindComboString(const QComboBox* combo, const QString& text) {
     if (!combo) return -1;
     for (int i = 0; i < combo->count(); ++i)

@@ -49,26 +49,6 @@ std::optional<QDate> ReadDate(const QString& text);
 // "mm/dd/yyyy"; empty stays empty, a text that is no date is given back as it is.
 QString FormatDate(const QString& text);
 void ShowAppError(const AppError& error);
-// Closing a window on typing not saved: No closes, Yes runs save and closes when saved shows
-// nothing left unsaved, Cancel keeps the window. True when the window may close.
-bool MayCloseUnsaved(const std::function<void()>& save, const std::function<bool()>& unsaved);
-// A window that asks before typing not saved is dropped. The main window asks each one before
-// it closes any, so that a Cancel leaves every window open.
-class AsksBeforeClosing {
-public:
-    virtual ~AsksBeforeClosing() = default;
-    // Asks when there is typing not saved; false when the user keeps the window.
-    virtual bool QueryUnload() = 0;
-};
-// While one lives, MayCloseUnsaved lets windows close without asking: the user has answered
-// for every one of them already.
-class ClosingAnswered {
-public:
-    ClosingAnswered();
-    ~ClosingAnswered();
-    ClosingAnswered(const ClosingAnswered&) = delete;
-    ClosingAnswered& operator=(const ClosingAnswered&) = delete;
-};
 QString AppErrorText(const AppError& error);
 // The first item whose text begins with the text, without regard to case; -1 when none.
 int FindComboString(const QComboBox* combo, const QString& text);

@@ -454,21 +454,9 @@ void frmMDIFennic::resizeEvent(QResizeEvent* event) {
 }
 
 void frmMDIFennic::closeEvent(QCloseEvent* event) {
-    // Every window holding typing asks first, the front one first: a Cancel closes none of them.
-    const QList<QMdiSubWindow*> stacked = area()->subWindowList(QMdiArea::StackingOrder);
-    for (auto it = stacked.crbegin(); it != stacked.crend(); ++it) {
-        auto* asks = dynamic_cast<AsksBeforeClosing*>((*it)->widget());
-        if (asks && !asks->QueryUnload()) {
-            event->ignore();
-            return;
-        }
-    }
-    // Child windows first, each recording its placement; none asks again.
-    {
-        ClosingAnswered answered;
-        area()->closeAllSubWindows();
-    }
-    if (!area()->subWindowList().isEmpty()) {
+    // Every window holding typing asks first: a Cancel closes none of them. Then every child
+    // window closes, each recording its placement.
+    if (!forms::closeAskingFirst(forms::childForms(area())) || !area()->subWindowList().isEmpty()) {
         event->ignore();
         return;
     }

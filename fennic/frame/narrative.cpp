@@ -7,6 +7,7 @@
 #include "fennic/frame/commondialog.h"
 #include "platform/forms/controls.h"
 #include "platform/forms/dialogs.h"
+#include "platform/forms/entryvalues.h"
 #include "platform/forms/mdi.h"
 #include "platform/forms/printers.h"
 #include "platform/forms/richtext.h"
@@ -122,6 +123,7 @@ std::vector<QStringList> NarrativePages(const QString& caption, const QString& t
 frmNarrative::frmNarrative(QWidget* parent)
     : QWidget(parent) {
     setObjectName(QStringLiteral("frmNarrative"));
+    forms::setCloseQuestion(this, [this] { return QueryUnload(); });
     forms::setTag(this, QStringLiteral("Narrative"));
     setWindowTitle(QStringLiteral("Narrative"));
     resize(640, 480);
@@ -196,11 +198,12 @@ bool frmNarrative::QueryUnload() {
     const auto unsaved = [this] {
         return !txtNarrative->isReadOnly() && txtNarrative->document()->isModified();
     };
-    return !unsaved() || MayCloseUnsaved([this] { Save(); }, unsaved);
+    return forms::mayCloseWithTyping(
+        {}, unsaved, [this] { Save(); }, this);
 }
 
 void frmNarrative::closeEvent(QCloseEvent* event) {
-    if (!QueryUnload()) {
+    if (!forms::mayClose(this)) {
         event->ignore();
         return;
     }

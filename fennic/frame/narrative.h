@@ -35,11 +35,11 @@ std::vector<QStringList> NarrativePages(const QString& caption, const QString& t
 // The accrual extract's help, RTF.
 QString ObligationHelpRtf();
 
-class frmNarrative : public QWidget, public AsksBeforeClosing {
+class frmNarrative : public QWidget {
     Q_OBJECT
 public:
     explicit frmNarrative(QWidget* parent = nullptr);
-    bool QueryUnload() override;
+    bool QueryUnload();
 
     QPlainTextEdit* txtNarrative = nullptr;
     forms::RichTextBox* rtfObligHelp = nullptr;

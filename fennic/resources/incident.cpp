@@ -163,6 +163,7 @@ QString IncidentListSql() {
 frmIncident::frmIncident(QWidget* parent)
     : QWidget(parent) {
     setObjectName(QStringLiteral("frmIncident"));
+    forms::setCloseQuestion(this, [this] { return QueryUnload(); });
     forms::setTag(this, QStringLiteral("Incident"));
     setWindowTitle(QStringLiteral("Incident"));
     resize(forms::twipsToPixels(QSize(8640, 6810), this));
@@ -257,12 +258,12 @@ void frmIncident::keepShownValues() {
 }
 
 bool frmIncident::QueryUnload() {
-    return !m_loaded || !typingChanged() ||
-           MayCloseUnsaved([this] { cmdSave_Click(); }, [this] { return typingChanged(); });
+    return forms::mayCloseWithTyping(
+        {}, [this] { return m_loaded && typingChanged(); }, [this] { cmdSave_Click(); }, this);
 }
 
 void frmIncident::closeEvent(QCloseEvent* event) {
-    if (!QueryUnload()) {
+    if (!forms::mayClose(this)) {
         event->ignore();
         return;
     }

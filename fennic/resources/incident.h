@@ -58,11 +58,11 @@ private:
     QString m_num, m_name, m_location, m_start, m_end, m_state;
 };
 
-class frmIncident : public QWidget, public AsksBeforeClosing {
+class frmIncident : public QWidget {
     Q_OBJECT
 public:
     explicit frmIncident(QWidget* parent = nullptr);
-    bool QueryUnload() override;
+    bool QueryUnload();
 
     forms::Grid* tdbGrid = nullptr;
     QWidget* picForm = nullptr;

@@ -1,12 +1,16 @@
 #include "platform/forms/entryvalues.h"
 
 #include "platform/forms/dialogs.h"
+#include "platform/forms/dismiss.h"
 
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QObject>
 #include <QPointer>
 #include <QWidget>
 
 #include <algorithm>
+#include <utility>
 
 namespace forms {
 
@@ -59,11 +63,13 @@ namespace {
 // Asks the question about the changed pages: true when the window may go on (No, or every
 // changed page saved by Yes).
 bool mayDropTyping(const QString& question, const QString& title, int pages,
-                   const std::function<bool(int page)>& changed, const std::function<void(int page)>& save) {
+                   const std::function<bool(int page)>& changed, const std::function<void(int page)>& save,
+                   QWidget* window) {
     bool any = false;
     for (int page = 0; page < pages && !any; ++page)
         any = changed(page);
     if (!any) return true;
+    showWindowAsked(window);
     const Answer answer = msgBox(question, Buttons::YesNoCancel, Icon::Question, title);
     if (answer == Answer::No) return true;
     if (answer != Answer::Yes) return false;
@@ -78,21 +84,50 @@ bool mayDropTyping(const QString& question, const QString& title, int pages,
 } // namespace
 
 bool mayCloseWithTyping(const QString& title, int pages, const std::function<bool(int page)>& changed,
-                        const std::function<void(int page)>& save) {
+                        const std::function<void(int page)>& save, QWidget* window) {
     return mayDropTyping(QStringLiteral("Do you want to save the changes you made before closing?"), title,
-                         pages, changed, save);
+                         pages, changed, save, window);
 }
 
 bool mayCloseWithTyping(const QString& title, const EntryPages& pages,
-                        const std::function<void(int page)>& save) {
+                        const std::function<void(int page)>& save, QWidget* window) {
     return mayCloseWithTyping(
-        title, pages.count(), [&pages](int page) { return pages.changed(page); }, save);
+        title, pages.count(), [&pages](int page) { return pages.changed(page); }, save, window);
 }
 
 bool mayRebindOverTyping(const QString& title, int pages, const std::function<bool(int page)>& changed,
                          const std::function<void(int page)>& save) {
     return mayDropTyping(QStringLiteral("Do you want to save the changes you made?"), title, pages, changed,
-                         save);
+                         save, nullptr);
+}
+
+bool mayCloseWithTyping(const QString& title, const std::function<bool()>& changed,
+                        const std::function<void()>& save, QWidget* window) {
+    return mayCloseWithTyping(
+        title, 1, [&changed](int) { return changed(); }, [&save](int) { save(); }, window);
+}
+
+bool mayCloseAsking(const QString& question, Icon icon, const QString& title,
+                    const std::function<bool()>& save, QWidget* window) {
+    showWindowAsked(window);
+    switch (msgBoxOrDismiss(question, Buttons::YesNo, icon, title)) {
+    case Answer::No:
+        return true;
+    case Answer::Yes:
+        return save();
+    default:
+        return false;
+    }
+}
+
+void showWindowAsked(QWidget* window) {
+    if (!window) return;
+    if (auto* frame = qobject_cast<QMdiSubWindow*>(window->parentWidget())) {
+        if (QMdiArea* area = frame->mdiArea()) area->setActiveSubWindow(frame);
+        window = frame->window();
+    }
+    window->raise();
+    window->activateWindow();
 }
 
 namespace {
@@ -121,6 +156,12 @@ CloseQuestion* questionOf(const QWidget* window) {
                   : nullptr;
 }
 
+// A child window minimised in its frame is shown, its form hidden.
+bool shown(const QWidget* window) {
+    if (auto* frame = qobject_cast<QMdiSubWindow*>(window->parentWidget())) return frame->isVisible();
+    return window->isVisible();
+}
+
 } // namespace
 
 void setCloseQuestion(QWidget* window, std::function<bool()> question) {
@@ -138,36 +179,52 @@ bool mayClose(QWidget* window) {
     return q->ask();
 }
 
-bool closeAskingFirst(const QList<QWidget*>& windows) {
-    QList<QPointer<QWidget>> shown;
+ClosingAsked::ClosingAsked(const QList<QWidget*>& windows) {
     for (QWidget* w : windows)
-        if (w && w->isVisible()) shown << w;
-    QList<QPointer<CloseQuestion>> questions;
-    for (const QPointer<QWidget>& w : shown)
+        if (w && shown(w)) m_windows << w;
+    QList<CloseQuestion*> questions;
+    for (const QPointer<QWidget>& w : m_windows)
         if (CloseQuestion* q = questionOf(w)) questions << q;
     std::sort(questions.begin(), questions.end(),
-              [](const QPointer<CloseQuestion>& a, const QPointer<CloseQuestion>& b) {
-                  return a->order < b->order;
-              });
-    const auto forget = [&questions] {
-        for (const QPointer<CloseQuestion>& q : questions)
-            if (q) q->answered = false;
-    };
-    for (const QPointer<CloseQuestion>& q : questions) {
-        if (!q) continue;
+              [](const CloseQuestion* a, const CloseQuestion* b) { return a->order < b->order; });
+    for (CloseQuestion* q : questions)
+        m_questions << q;
+    for (const QPointer<QObject>& q : std::as_const(m_questions)) {
+        // A question may close another window, its own with it.
+        auto* question = static_cast<CloseQuestion*>(q.data());
+        if (!question) continue;
         // Asked over the window it is about, not the one the closing was chosen in.
-        const BoxesOver over(qobject_cast<QWidget*>(q->parent()));
-        if (!q->ask()) {
-            forget();
-            return false;
+        const BoxesOver over(qobject_cast<QWidget*>(question->parent()));
+        if (!question->ask()) {
+            m_mayClose = false;
+            return;
         }
-        if (q) q->answered = true;
+        if (q) question->answered = true;
     }
-    for (const QPointer<QWidget>& w : shown)
-        if (w) w->close();
-    forget();
-    return std::none_of(shown.begin(), shown.end(),
-                        [](const QPointer<QWidget>& w) { return w && w->isVisible(); });
+}
+
+ClosingAsked::~ClosingAsked() {
+    for (const QPointer<QObject>& q : std::as_const(m_questions))
+        if (q) static_cast<CloseQuestion*>(q.data())->answered = false;
+}
+
+bool ClosingAsked::closeAll() {
+    if (!m_mayClose) return false;
+    for (const QPointer<QWidget>& w : std::as_const(m_windows)) {
+        if (!w) continue;
+        // A child window goes with its frame, as its close box closes it.
+        if (auto* frame = qobject_cast<QMdiSubWindow*>(w->parentWidget()))
+            frame->close();
+        else
+            w->close();
+    }
+    return std::none_of(m_windows.begin(), m_windows.end(),
+                        [](const QPointer<QWidget>& w) { return w && shown(w); });
+}
+
+bool closeAskingFirst(const QList<QWidget*>& windows) {
+    ClosingAsked asked(windows);
+    return asked.closeAll();
 }
 
 } // namespace forms

@@ -3,6 +3,7 @@
 // the question asked before they would be lost.
 
 #include <QList>
+#include <QPointer>
 #include <QStringList>
 
 #include <functional>
@@ -10,6 +11,8 @@
 class QWidget;
 
 namespace forms {
+
+enum class Icon;
 
 // What the user can change in the input controls under root (texts, choices, check marks, the
 // items of a list box) as one list. A window keeps it when it loads, empties or saves an entry; a
@@ -43,26 +46,58 @@ private:
 // save the changes you made before closing?" (Yes/No/Cancel; Escape and the box's own close are
 // Cancel). Yes runs save(page) for each changed page and lets the window close only when none is
 // left changed (a refused save has said why); No lets it close, the typing dropped; Cancel keeps
-// the window and the typing. An empty title shows the application's name.
+// the window and the typing. An empty title shows the application's name. The window asked
+// about, when given, comes to the front before the question (see showWindowAsked).
 bool mayCloseWithTyping(const QString& title, int pages, const std::function<bool(int page)>& changed,
-                        const std::function<void(int page)>& save);
+                        const std::function<void(int page)>& save, QWidget* window = nullptr);
 // The same over a window's entry pages.
 bool mayCloseWithTyping(const QString& title, const EntryPages& pages,
-                        const std::function<void(int page)>& save);
+                        const std::function<void(int page)>& save, QWidget* window = nullptr);
 // The same before the window's pages are bound again over the typing: "Do you want to save the
 // changes you made?", No letting the rebind replace the typing.
 bool mayRebindOverTyping(const QString& title, int pages, const std::function<bool(int page)>& changed,
                          const std::function<void(int page)>& save);
 
+// One page: changed tells whether it holds typing, save stores it.
+bool mayCloseWithTyping(const QString& title, const std::function<bool()>& changed,
+                        const std::function<void()>& save, QWidget* window = nullptr);
+// A window whose close question is its own words, with Yes and No: No lets it close, the typing
+// dropped; Yes lets it close when save stored it; Escape and the box's own close keep the window
+// and the typing, as a refused save does.
+bool mayCloseAsking(const QString& question, Icon icon, const QString& title,
+                    const std::function<bool()>& save, QWidget* window = nullptr);
+// Brings the window a question is about to the front, its frame too when it is a child window,
+// so the user sees what the answer is for.
+void showWindowAsked(QWidget* window);
+
 // A window's own question before it closes over typing: true lets it close (No, or Yes and saved),
 // false keeps it (Cancel, Escape, a refused save). The window's close asks it through mayClose, so
 // that the closing of many windows can ask every one before it closes any.
 void setCloseQuestion(QWidget* window, std::function<bool()> question);
-// What a window's close asks: its question, unless closeAskingFirst has asked it already.
+// What a window's close asks: its question, unless a ClosingAsked has asked it already.
 bool mayClose(QWidget* window);
-// Closes the windows, as a program's Exit does: the question of every window that holds one is
-// asked first, in the order the windows set them, and none closes until all are answered, so a
-// Cancel at any of them leaves every window open with its typing. True when all have closed.
+
+// The closing of a set of windows, as a program's Exit does: the question of every shown window
+// that holds one is asked first, in the order the windows set them, and none closes until all are
+// answered, so a Cancel at any of them leaves every window open with its typing.
+class ClosingAsked {
+public:
+    explicit ClosingAsked(const QList<QWidget*>& windows);
+    // Answers no close used are forgotten: a later close asks again.
+    ~ClosingAsked();
+    ClosingAsked(const ClosingAsked&) = delete;
+    ClosingAsked& operator=(const ClosingAsked&) = delete;
+    bool mayClose() const { return m_mayClose; }
+    // Closes the windows asked (a child window with its frame), none asking again; true when all
+    // have closed. Nothing closes when an answer kept a window.
+    bool closeAll();
+
+private:
+    QList<QPointer<QWidget>> m_windows;
+    QList<QPointer<QObject>> m_questions;
+    bool m_mayClose = true;
+};
+// Asks, then closes: true when all have closed.
 bool closeAskingFirst(const QList<QWidget*>& windows);
 
 } // namespace forms

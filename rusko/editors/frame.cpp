@@ -649,10 +649,6 @@ void FormEditor::showEvent(QShowEvent* event) {
 }
 
 void FormEditor::closeEvent(QCloseEvent* event) {
-    // The user sees the window the close question is about.
-    if (bFormChanged)
-        if (QMdiSubWindow* frame = LiveFrame(this))
-            if (QMdiArea* area = frame->mdiArea()) area->setActiveSubWindow(frame);
     if (!EditorMayClose(*this)) {
         event->ignore();
         return;

@@ -1,7 +1,7 @@
 #include "rusko/shell/editor.h"
 
 #include "platform/forms/dialogs.h"
-#include "platform/forms/dismiss.h"
+#include "platform/forms/entryvalues.h"
 #include "platform/forms/mdi.h"
 #include "platform/forms/richtext.h"
 #include "rusko/shell/connect.h"
@@ -181,22 +181,20 @@ bool EditorMayClose(IcsFormEditor& editor) {
     if (changed) {
         const FormType* type = FormTypeOf(editor.typeKey());
         const QString name = type ? type->prompt : editor.typeKey();
-        const forms::Answer answer = forms::msgBoxOrDismiss(QStringLiteral("Do you want to save form ") +
-                                                                name + QStringLiteral(" before closing?"),
-                                                            forms::Buttons::YesNo);
-        // Escape is "never mind": the editor stays with its typing.
-        if (answer == forms::Answer::None) return false;
-        if (answer == forms::Answer::Yes) {
-            bool saved = false;
+        const auto save = [&editor] {
             try {
-                saved = SaveForm(&editor);
+                return SaveForm(&editor);
             } catch (const std::exception& e) {
                 // The editor stays with its typing, and the user hears why it did not close.
                 forms::tellFailureOnce(
                     [&] { forms::msgBox(ErrorDescription(e), forms::Buttons::OK, forms::Icon::Critical); });
+                return false;
             }
-            if (!saved) return false;
-        }
+        };
+        if (!forms::mayCloseAsking(
+                QStringLiteral("Do you want to save form ") + name + QStringLiteral(" before closing?"),
+                forms::Icon::None, {}, save, LiveFrame(editor.window()) ? editor.window() : nullptr))
+            return false;
     }
     static QList<IcsFormEditor*> closing;
     IcsFormEditor* partner = PartnerPage(&editor);

@@ -3,7 +3,7 @@
 #include "platform/forms/controls.h"
 #include "platform/forms/datacontrol.h"
 #include "platform/forms/dialogs.h"
-#include "platform/forms/dismiss.h"
+#include "platform/forms/entryvalues.h"
 #include "platform/forms/lists.h"
 #include "platform/forms/mdi.h"
 #include "platform/forms/richtext.h"
@@ -345,13 +345,11 @@ void TemplateForm::wheelEvent(QWheelEvent* event) {
 }
 
 void TemplateForm::closeEvent(QCloseEvent* event) {
-    if (bFormChanged) {
-        // Escape keeps the window with its typing, as a failed save does.
-        const forms::Answer answer = forms::msgBoxOrDismiss(m_prompt, forms::Buttons::YesNo);
-        if (answer == forms::Answer::None || (answer == forms::Answer::Yes && !SaveTemplate(*this))) {
-            event->ignore();
-            return;
-        }
+    // Escape keeps the window with its typing, as a failed save does.
+    if (bFormChanged && !forms::mayCloseAsking(
+                            m_prompt, forms::Icon::None, {}, [this] { return SaveTemplate(*this); }, this)) {
+        event->ignore();
+        return;
     }
     // The node selected before the template came to the front is selected again.
     const QString node = State().gCurrentNode;

@@ -34,6 +34,7 @@
 #include <QTest>
 #include <QWindow>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -246,12 +247,120 @@ TEST_F(UnsavedTyping, CancelToClosingTheProgramLeavesEveryWindowAsItWas) {
         EXPECT_EQ(frames(), before);
         EXPECT_EQ(box->text(), "ZQ");
         ASSERT_NE(clsWindow::instance().OpenWindow("Resource"), nullptr);
-        // Closed as after an answer for all, so the next case starts with none open.
+        // Closed, the typing dropped, so the next case starts with none open.
+        answerWith(Qt::Key_N);
+        area->closeAllSubWindows();
+        ASSERT_TRUE(QTest::qWaitFor([this] { return frames().isEmpty(); }));
+    }
+}
+
+// Typing in Incidents and in Divisions, then the program closed by Alt+F4 or File > Exit: each
+// window is asked about with itself in front, the first opened first, before either closes; No at
+// the first and Escape at the second keep both with their typing (the second question came with
+// the first window still in front, so the clerk could not see which typing it was about).
+TEST_F(UnsavedTyping, ClosingTheProgramAsksEachWindowWithItInFront) {
+    const std::function<void()> altF4 = [] { pressKey(Qt::Key_F4, Qt::AltModifier); };
+    const std::function<void()> exitItem = [this] {
+        testsupport::clickMenu(main->menuBar(), {"File", "Exit"});
+    };
+    const struct {
+        const char* name;
+        const std::function<void()>& road;
+    } cases[] = {{"Alt+F4", altF4}, {"File > Exit", exitItem}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QPointer<frmIncident> incident = open<frmIncident>("mnuEIncidents", "Incident");
+        ASSERT_NE(incident, nullptr);
+        testsupport::clickAt(incident->cmdNew);
+        ASSERT_TRUE(QTest::qWaitFor([incident] { return incident->txtIncidentNum->hasFocus(); }));
+        QApplication::processEvents();
+        typeKeys("ZZ-NEW");
+        const QPointer<frmDivision> division = open<frmDivision>("mnuEDivisions", "Division");
+        ASSERT_NE(division, nullptr);
+        testsupport::clickAt(division->txtDivisionCode);
+        typeKeys("ZQ");
+        QStringList inFront;
         {
-            ClosingAnswered answered;
+            testsupport::AnswerBoxes boxes({{"No", Qt::Key_N}, {"Escape", Qt::Key_Escape}});
+            boxes.atEach = [&] {
+                QMdiSubWindow* sub = area->activeSubWindow();
+                inFront << (sub && sub->widget() ? sub->widget()->windowTitle() : QStringLiteral("none"));
+            };
+            c.road();
+            ASSERT_TRUE(QTest::qWaitFor([&] { return boxes.texts.size() == 2; }, 10000))
+                << boxes.texts.size();
+            QTest::qWait(200);
+            EXPECT_EQ(boxes.texts.size(), 2);
+        }
+        EXPECT_EQ(inFront, QStringList({incident->windowTitle(), division->windowTitle()}));
+        EXPECT_TRUE(main->isVisible());
+        ASSERT_FALSE(incident.isNull());
+        ASSERT_FALSE(division.isNull());
+        EXPECT_EQ(incident->txtIncidentNum->text(), "ZZ-NEW");
+        EXPECT_EQ(division->txtDivisionCode->text(), "ZQ");
+        EXPECT_EQ(frames().size(), 2);
+        testsupport::AnswerBoxes no({"No", Qt::Key_N});
+        area->closeAllSubWindows();
+        ASSERT_TRUE(QTest::qWaitFor([this] { return frames().isEmpty(); }));
+        EXPECT_EQ(scalar("select count(*) from incidents where incidentnumber = 'ZZ-NEW'"), "0");
+        EXPECT_EQ(scalar("select count(*) from division where divisioncode = 'ZQ'"), "0");
+    }
+}
+
+// Divisions with typing closed by Ctrl+F4 or its frame's close box: Escape keeps it with the
+// typing, No closes it storing nothing, Yes stores the division once.
+TEST_F(UnsavedTyping, CtrlF4AndTheCloseBoxAskForDivisionsTyping) {
+    const struct {
+        const char* name;
+        bool closeBox;
+        testsupport::BoxAnswer answer;
+        bool stays;
+        const char* stored;
+    } cases[] = {
+        {"Ctrl+F4, Escape", false, {"Escape", Qt::Key_Escape}, true, "0"},
+        {"close box, Escape", true, {"Escape", Qt::Key_Escape}, true, "0"},
+        {"close box, No", true, {"No", Qt::Key_N}, false, "0"},
+        {"Ctrl+F4, Yes", false, {"Yes", Qt::Key_Y}, false, "1"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QPointer<frmDivision> w = open<frmDivision>("mnuEDivisions", "Division");
+        ASSERT_NE(w, nullptr);
+        testsupport::clickAt(w->txtDivisionCode);
+        typeKeys("ZQ");
+        pressKey(Qt::Key_Tab);
+        ASSERT_TRUE(w->cboIncident->hasFocus());
+        pressKey(Qt::Key_Down);
+        pressKey(Qt::Key_Tab);
+        pressKey(Qt::Key_Tab);
+        typeKeys(reportfixture::today().toString("MM/dd/yyyy"));
+        pressKey(Qt::Key_Tab);
+        typeKeys("100");
+        pressKey(Qt::Key_Tab);
+        auto* frame = qobject_cast<QMdiSubWindow*>(w->parentWidget());
+        ASSERT_NE(frame, nullptr);
+        QStringList asked;
+        {
+            testsupport::AnswerBoxes boxes(c.answer);
+            if (c.closeBox)
+                testsupport::clickAt(frame, testsupport::closeButtonOf(frame));
+            else
+                pressKey(Qt::Key_F4, Qt::ControlModifier);
+            ASSERT_TRUE(QTest::qWaitFor([&] { return !boxes.texts.isEmpty(); }, 10000))
+                << "no question was asked";
+            QTest::qWait(200);
+            asked = boxes.texts;
+        }
+        EXPECT_EQ(asked, QStringList({"Do you want to save the changes you made before closing?"}));
+        EXPECT_EQ(scalar("select count(*) from division where divisioncode = 'ZQ'"), c.stored);
+        if (c.stays) {
+            ASSERT_EQ(clsWindow::instance().OpenWindow("Division"), w.data()) << "the window closed";
+            EXPECT_EQ(w->txtDivisionCode->text(), "ZQ");
+            testsupport::AnswerBoxes no({"No", Qt::Key_N});
             area->closeAllSubWindows();
         }
-        ASSERT_TRUE(QTest::qWaitFor([this] { return frames().isEmpty(); }));
+        ASSERT_TRUE(QTest::qWaitFor([] { return clsWindow::instance().OpenWindow("Division") == nullptr; }));
+        db.exec("delete from division where divisioncode = 'ZQ'");
     }
 }
 

@@ -171,6 +171,8 @@ public:
     QList<QPointer<QWidget>> owners;
     // Whether that window stood in front of the program's other windows as the box came.
     QList<bool> ownersInFront;
+    // Looks at the screen as each box stands up, before it is answered.
+    std::function<void()> atEach;
 
 private:
     void look() {
@@ -187,6 +189,7 @@ private:
             if (front && w != owner && w != box && w->isVisible() && w->windowType() == Qt::Window)
                 front = stackedAbove(owner, w);
         ownersInFront << front;
+        if (atEach) atEach();
         const BoxAnswer& how = m_each.at(std::min<qsizetype>(texts.size(), m_each.size()) - 1);
         if (how.click.isEmpty()) {
             QTest::keyClick(box->windowHandle(), how.key);

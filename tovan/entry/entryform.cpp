@@ -13,7 +13,6 @@
 #include "platform/forms/controls.h"
 #include "platform/forms/datacontrol.h"
 #include "platform/forms/dialogs.h"
-#include "platform/forms/dismiss.h"
 #include "platform/forms/entryvalues.h"
 #include "platform/forms/grid.h"
 #include "platform/forms/keys.h"
@@ -139,23 +138,21 @@ void frmDataEntry::closeEvent(QCloseEvent* event) {
 bool frmDataEntry::askToClose() {
     if (!changes.bFormChanged) return true;
     // Asked by the program's Exit too: the clerk sees the resource the question is about.
-    raise();
-    activateWindow();
-    const forms::Answer answer =
-        forms::msgBoxOrDismiss(QStringLiteral("Do you want to save the changes you made before closing?"),
-                               forms::Buttons::YesNo, forms::Icon::Question, ProgramTitle());
-    // Escape or the box's own close answers neither: the window stays with its typing.
-    if (answer == forms::Answer::None) return false;
-    if (answer == forms::Answer::No) return true;
-    if (!RequiredItemsForSave(this)) {
-        entrySay(QStringLiteral("In order to save, required items must be completed."));
-        changes.change();
-    } else if (SaveResource(gEntryMode)) {
-        return true;
-    }
-    // What a refused save stored on the way counts in the list behind.
-    backToTableView();
-    return false;
+    return forms::mayCloseAsking(
+        QStringLiteral("Do you want to save the changes you made before closing?"), forms::Icon::Question,
+        ProgramTitle(),
+        [this] {
+            if (!RequiredItemsForSave(this)) {
+                entrySay(QStringLiteral("In order to save, required items must be completed."));
+                changes.change();
+            } else if (SaveResource(gEntryMode)) {
+                return true;
+            }
+            // What a refused save stored on the way counts in the list behind.
+            backToTableView();
+            return false;
+        },
+        this);
 }
 
 void frmDataEntry::backToTableView() {

@@ -464,10 +464,10 @@ void frmMain::SelectorHeadClick(int column) {
 void frmMain::closeEvent(QCloseEvent* event) {
     // Every window with typing is asked before any closes: a Cancel at any of them keeps them
     // all open with their typing, and the program.
-    QList<QWidget*> windows;
-    for (QWidget* w : QApplication::topLevelWidgets())
-        if (w != this && w->isVisible()) windows << w;
-    if (!forms::closeAskingFirst(windows) || !unloadEntryForms()) {
+    QList<QWidget*> windows = QApplication::topLevelWidgets();
+    windows.removeOne(this);
+    forms::ClosingAsked asked(windows);
+    if (!asked.mayClose() || !unloadEntryForms()) {
         event->ignore();
         return;
     }
@@ -478,8 +478,7 @@ void frmMain::closeEvent(QCloseEvent* event) {
     WriteIniString(ini, QStringLiteral("Tovan"), QStringLiteral("SERVER"), gCheckinServer);
     ports().CloseScanPort();
     ports().ClosePrinterPort();
-    for (QWidget* w : QApplication::topLevelWidgets())
-        if (w != this && w->isVisible()) w->close();
+    asked.closeAll();
     area()->closeAllSubWindows();
     gSuppressSelectorEvents = false;
     event->accept();

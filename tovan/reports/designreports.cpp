@@ -308,19 +308,13 @@ void frmDesignReports::Command3_Click(int index) {
         run(index);
         break;
     case 3:
-        if (tab1->currentIndex() != RunList && save(tab1->currentIndex())) m_entry.markAllSaved();
+        if (tab1->currentIndex() != RunList) save(tab1->currentIndex());
         break;
     case 4:
-        if (tab1->currentIndex() != RunList) {
-            clear();
-            m_entry.markAllSaved();
-        }
+        if (tab1->currentIndex() != RunList) clear();
         break;
     case 5:
-        if (tab1->currentIndex() == RunList) {
-            edit();
-            m_entry.markAllSaved();
-        }
+        if (tab1->currentIndex() == RunList) edit();
         break;
     case 6:
         if (tab1->currentIndex() == RunList) deleteReport();
@@ -406,6 +400,7 @@ bool frmDesignReports::save(int tab) {
     const bool stored = rs->Update();
     if (!stored) showDatabaseError(rs->Errors().Description());
     rs->Close();
+    if (stored) m_entry.markAllSaved();
     return stored;
 }
 
@@ -419,6 +414,7 @@ void frmDesignReports::clear() {
         txt_select->clear();
     }
     opt_linespacing[0]->setChecked(true);
+    m_entry.markAllSaved();
 }
 
 void frmDesignReports::edit() {
@@ -443,6 +439,7 @@ void frmDesignReports::edit() {
         if (!def.sqlStmt.isEmpty()) txt_sql->setPlainText(def.sqlStmt);
     }
     setSpacing(def.lineSpacing);
+    m_entry.markAllSaved();
 }
 
 void frmDesignReports::deleteReport() {
@@ -471,14 +468,13 @@ bool frmDesignReports::eventFilter(QObject* watched, QEvent* event) {
 
 bool frmDesignReports::askToClose() {
     // Asked by the program's Exit too: the clerk sees the report the question is about.
-    if (m_entry.changed(0)) {
-        raise();
-        activateWindow();
-    }
-    return forms::mayCloseWithTyping(ProgramTitle(), m_entry, [this](int) {
-        forms::Hourglass wait;
-        if (save(m_designTab)) m_entry.markAllSaved();
-    });
+    return forms::mayCloseWithTyping(
+        ProgramTitle(), m_entry,
+        [this](int) {
+            forms::Hourglass wait;
+            save(m_designTab);
+        },
+        this);
 }
 
 void frmDesignReports::closeEvent(QCloseEvent* event) {

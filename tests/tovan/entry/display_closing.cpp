@@ -444,3 +444,43 @@ TEST_F(ClosingTest, ExitAsksEveryWindowBeforeItClosesAnyAndCancelKeepsThemAll) {
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
 }
+
+// A report composed, then Edit pressed on the list of saved reports with none there to load: the
+// composed report is still asked about at the designer's Close, and Escape keeps it (Edit counted
+// it as saved though it loaded nothing, and the designer closed without a word).
+TEST_F(ClosingTest, EditWithNoSavedReportKeepsTheComposedReportAskedAbout) {
+    ASSERT_EQ(QGuiApplication::platformName(), "xcb") << "this test needs the test's own X display";
+    frmMain* main = MainForm();
+    ASSERT_NE(main, nullptr);
+    main->show();
+    db.exec("DELETE FROM customreports");
+    const QPointer<frmDesignReports> w = ShowDesignReports();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(w));
+    testsupport::clickAt(w->txt_title);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::focusWidget() == w->txt_title; }))
+        << testsupport::focusName();
+    testsupport::typeKeys("CREW LIST");
+    testsupport::clickAt(w->Command1[0]);
+    ASSERT_EQ(w->lst_fields->count(), 1);
+    QTabBar* tabs = w->tab1->tabBar();
+    testsupport::clickAt(tabs, tabs->tabRect(frmDesignReports::RunList).center());
+    ASSERT_EQ(w->tab1->currentIndex(), frmDesignReports::RunList);
+    ASSERT_EQ(w->grd_rptlist->rowCount(), 0);
+    testsupport::clickAt(w->Command3[5]);
+    QStringList asked;
+    {
+        testsupport::AnswerBoxes boxes({"Escape", Qt::Key_Escape});
+        testsupport::clickAt(w->Command3[8]);
+        QTest::qWait(300);
+        asked = boxes.texts;
+    }
+    EXPECT_EQ(asked, kQuestion);
+    ASSERT_FALSE(w.isNull());
+    EXPECT_TRUE(w->isVisible());
+    EXPECT_EQ(w->txt_title->text(), "CREW LIST");
+    EXPECT_EQ(w->lst_fields->count(), 1);
+    testsupport::AnswerBoxes drop({"No", Qt::Key_unknown, "No"});
+    w->close();
+    QTest::qWait(300);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
