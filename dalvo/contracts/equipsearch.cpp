@@ -141,7 +141,7 @@ bool frmEquipSearch::eventFilter(QObject* watched, QEvent* event) {
         // goes to another program: that search would run in whatever action came last. A
         // search that fails leaves the screen as the press found it.
         for (forms::MaskedEdit* box : mskEquip)
-            if (watched == box && forms::focusLeaves(event))
+            if (watched == box && forms::focusLeaves(box, event))
                 RunAction([this] { tbRefresh(); }, QStringLiteral("frmEquipSearch"));
         if (watched == dbgEquip) SetGridMarquee(dbgEquip, true);
     }

@@ -859,7 +859,7 @@ bool frmPost::eventFilter(QObject* watched, QEvent* event) {
         for (int i : {0, 2})
             // Checked as the focus goes to another box: not as a box opens over the screen (the
             // close question) nor as the screen closes, which would ask about a date given up.
-            if (watched == mskPost[i] && forms::focusLeaves(event) && mskPost[i]->isVisible()) {
+            if (watched == mskPost[i] && forms::focusLeaves(mskPost[i], event)) {
                 // A date before the incident's start keeps the focus in the box.
                 QString text = mskPost[i]->text();
                 const QVariant date = MaskToDateValue(text, false);
@@ -889,10 +889,14 @@ bool frmPost::eventFilter(QObject* watched, QEvent* event) {
         }
         // Left for the next box, not for a box opening over the window.
         for (int i = 0; i < 2; ++i)
-            if (watched == dbcEquipment[i] && forms::focusLeaves(event) && optDaily[0]->isVisible())
+            if (watched == dbcEquipment[i] && forms::focusLeaves(dbcEquipment[i], event) &&
+                optDaily[0]->isVisible())
                 optDaily[0]->setFocus();
+        // The date checks too: as the focus goes to another box, not as a box opens over the
+        // screen or the screen closes.
         for (int i = 0; i < 8; ++i)
-            if (watched == mskPostEquipPost[i]) equipmentBoxLeft(i);
+            if (watched == mskPostEquipPost[i] && forms::focusLeaves(mskPostEquipPost[i], event))
+                equipmentBoxLeft(i);
     }
     return QWidget::eventFilter(watched, event);
 }

@@ -288,8 +288,9 @@ bool focusArrives(const QObject* control, const QEvent* event) {
     return !givenBack(event) || !control || !control->property(kFocusAway).toBool();
 }
 
-bool focusLeaves(const QEvent* event) {
-    return event && event->type() == QEvent::FocusOut && !givenBack(event);
+bool focusLeaves(const QWidget* control, const QEvent* event) {
+    return event && event->type() == QEvent::FocusOut && !givenBack(event) &&
+           (!control || control->isVisible());
 }
 
 BoxOpen::BoxOpen(QWidget* over)

@@ -36,9 +36,11 @@ void pressSeen(QObject* receiver, QEvent* event);
 // focus given back to the control that had it, as its window is active again (a box closed over
 // it, another program left) or as an open list or menu closes, never left the control: handlers
 // of arrival and of leaving do not run for it, or every box closed would run them, and read,
-// again. The first focus of a window opened is an arrival.
+// again. The first focus of a window opened is an arrival. Nor does a control hidden as it loses
+// the focus (its screen closing) leave it as a step of the user's: a check of its leaving would
+// speak of typing the user gave up with the screen.
 bool focusArrives(const QObject* control, const QEvent* event);
-bool focusLeaves(const QEvent* event);
+bool focusLeaves(const QWidget* control, const QEvent* event);
 
 // While one lives, one of the kit's boxes is open over the window `over`: presses in it belong to
 // the action under way. Once the box is answered that window has the keyboard again at once: the

@@ -94,7 +94,7 @@ public:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
-        if (watched != m_control || !focusLeaves(event) || m_running) return false;
+        if (watched != m_control || !focusLeaves(m_control, event) || m_running) return false;
         m_running = true;
         bool cancel = false;
         const quint64 failures = ado::serverFailures();

@@ -364,6 +364,93 @@ TEST_F(LostPicks, PostTimesEquipmentPageAsksOnlyAboutWhatWasTyped) {
     }
 }
 
+// Post Time's equipment page with DZ-1 picked (hired 8/2/2024 on an incident from 8/1/2024): a start
+// date before both is said about, once, each time the clerk leaves its box, by Tab or by a click
+// in the grid, and the box emptied for a date again. Typed and the screen closed (Ctrl+F4, its
+// close box, Alt+F4), only the typing is asked about, Escape keeping it and No closing the screen
+// with no word of the date (its warnings came over the close question, and again as the screen
+// closed).
+TEST_F(LostPicks, AnEquipmentStartDateBeforeTheIncidentIsSaidOncePerLeave) {
+    const QStringList warned{"Cannot have an activity date prior to INCIDENT START date!",
+                             "Cannot have an activity date prior to RESOURCE HIRE date!"};
+    const auto warnings = [&] {
+        QStringList firstLines;
+        for (const QString& text : told)
+            firstLines << text.section(QLatin1Char('\r'), 0, 0);
+        told.clear();
+        boxes.titles.clear();
+        return firstLines;
+    };
+    const auto typeEarlyDate = [&](QWidget* w) {
+        auto* start = child<forms::MaskedEdit>(w, "mskPostEquipPost(0)");
+        testsupport::clickAt(start);
+        EXPECT_TRUE(QTest::qWaitFor([start] { return QApplication::focusWidget() == start; }))
+            << testsupport::focusName();
+        testsupport::pressKey(Qt::Key_Home);
+        testsupport::typeKeys(QStringLiteral("07302024"));
+        EXPECT_EQ(start->text(), "07/30/2024");
+        return start;
+    };
+    const auto openOnDZ1 = [&] {
+        QPointer<QWidget> w = open("Post", 2);
+        EXPECT_FALSE(w.isNull());
+        if (w.isNull()) return w;
+        pickFromList(child(w, "dbcContractor(0)"), "ACME");
+        pickFromList(child(w, "dbcEquipment(0)"), "DZ-1");
+        EXPECT_TRUE(told.isEmpty()) << told.join(QStringLiteral(" / ")).toStdString();
+        return w;
+    };
+
+    QPointer<QWidget> w = openOnDZ1();
+    ASSERT_FALSE(w.isNull());
+    const struct {
+        const char* name;
+        std::function<void()> leave;
+    } leaves[] = {
+        {"Tab", [] { testsupport::pressKey(Qt::Key_Tab); }},
+        {"a click in the grid", [&] { testsupport::clickAt(child<forms::Grid>(w, "dbgPostEquipment")); }},
+    };
+    for (const auto& leave : leaves) {
+        SCOPED_TRACE(leave.name);
+        forms::MaskedEdit* start = typeEarlyDate(w);
+        leave.leave();
+        QTest::qWait(300);
+        QApplication::processEvents();
+        EXPECT_EQ(warnings(), warned);
+        EXPECT_TRUE(QTest::qWaitFor([start] { return QApplication::focusWidget() == start; }))
+            << testsupport::focusName();
+        EXPECT_TRUE(start->isEmpty()) << start->text().toStdString();
+    }
+    delete w->parentWidget();
+    QApplication::processEvents();
+
+    for (const auto& road : dalvo::test::kCloseRoads) {
+        if (road.name == std::string("File > Exit")) continue; // it closes the program too
+        SCOPED_TRACE(road.name);
+        w = openOnDZ1();
+        ASSERT_FALSE(w.isNull());
+        typeEarlyDate(w);
+        told.clear();
+        boxes.answerWith({"Escape", Qt::Key_Escape});
+        road.close(*main);
+        QTest::qWait(500);
+        QApplication::processEvents();
+        EXPECT_EQ(told, QStringList{"Do you want to save the changes you made before closing?"});
+        told.clear();
+        ASSERT_FALSE(w.isNull());
+        EXPECT_EQ(child<forms::MaskedEdit>(w, "mskPostEquipPost(0)")->text(), "07/30/2024");
+        boxes.answerWith({"No", Qt::Key_unknown, "No"});
+        road.close(*main);
+        QTest::qWait(500);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_EQ(told, QStringList{"Do you want to save the changes you made before closing?"});
+        EXPECT_TRUE(w.isNull());
+        boxes.answerWith({"Enter", Qt::Key_Return});
+        told.clear();
+        boxes.titles.clear();
+    }
+}
+
 // A pick on a list box while the server stays stopped, pressed again and again as a clerk does:
 // each pick says so in one box and leaves the window as it showed, the box on its row before
 // (Debits' contractor and Contracts' equipment said nothing from the second pick on, and the

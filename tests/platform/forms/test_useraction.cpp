@@ -284,15 +284,17 @@ TEST_F(Entry, APutBackDoesNotUndoALaterAction) {
 
 // The focus given back to the control that had it, as its window is active again or a list
 // closes, never left it: neither its coming back nor its going runs a handler. The first focus of
-// a window's control, and every focus moved by the user or the program, does.
+// a window's control, and every focus moved by the user or the program, does. A control hidden as
+// it loses the focus, its window closing, was not left.
 TEST(FocusSteps, AFocusGivenBackIsNoArrivalAndNoLeaving) {
     QWidget window;
     QLineEdit* had = new QLineEdit(&window);
     QLineEdit* other = new QLineEdit(&window);
+    window.show();
     const auto leave = [](QWidget* w, Qt::FocusReason reason) {
         QFocusEvent out(QEvent::FocusOut, reason);
         QCoreApplication::sendEvent(w, &out);
-        return focusLeaves(&out);
+        return focusLeaves(w, &out);
     };
     const auto arrives = [](QWidget* w, Qt::FocusReason reason) {
         const QFocusEvent in(QEvent::FocusIn, reason);
@@ -315,7 +317,9 @@ TEST(FocusSteps, AFocusGivenBackIsNoArrivalAndNoLeaving) {
         EXPECT_TRUE(arrives(had, Qt::ActiveWindowFocusReason)) << "it had left";
     }
     const QFocusEvent in(QEvent::FocusIn, Qt::MouseFocusReason);
-    EXPECT_FALSE(focusLeaves(&in));
+    EXPECT_FALSE(focusLeaves(had, &in));
+    window.hide();
+    EXPECT_FALSE(leave(had, Qt::OtherFocusReason));
 }
 
 } // namespace
