@@ -251,7 +251,8 @@ public:
     void fitColumnsToContents(bool narrow = false);
     // Fits the columns to their contents and makes the grid as wide as its shown columns, with
     // its row headings and a vertical scroll bar: its window grows past its first width rather
-    // than hide a column at the grid's right edge. Past what the screen leaves, the columns share
+    // than hide a column at the grid's right edge, and narrows back, not below its first width,
+    // for narrower columns. Past what the screen leaves, the columns share
     // the room, their texts ending in "...".
     void widenToColumns();
     // One column per field of the source, captioned with the field names.

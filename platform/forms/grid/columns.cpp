@@ -118,6 +118,9 @@ void Grid::widenToColumns() {
         if (!isColumnHidden(c)) columns += columnWidth(c);
     setMinimumWidth(0);
     QWidget* w = window();
+    // The width the window was made with, the least it narrows back to for narrow columns.
+    const char* designed = "forms.designedWidth";
+    if (!w->property(designed).isValid()) w->setProperty(designed, w->width());
     const int rest = (w->layout() ? w->layout()->minimumSize().width() - minimumSizeHint().width() : 0) +
                      (w->frameGeometry().width() - w->width());
     const int room = availableArea(w).width() - rest - chrome;
@@ -127,8 +130,14 @@ void Grid::widenToColumns() {
         columns = room;
     }
     setMinimumWidth(columns + chrome);
-    // The window grown now, and moved back where it would leave the screen.
-    if (w->layout()) w->layout()->activate();
+    // The window grown now, or narrowed back after wider columns, and moved back where it would
+    // leave the screen.
+    if (w->layout()) {
+        w->layout()->activate();
+        const int fits = std::max(w->property(designed).toInt(), w->layout()->minimumSize().width());
+        if (w->isWindow() && w->width() > fits && !(w->windowState() & Qt::WindowMaximized))
+            w->resize(fits, w->height());
+    }
     const QRect frame = w->frameGeometry();
     const QRect fitted = fitInto(frame, availableArea(w));
     if (fitted.topLeft() != frame.topLeft()) w->move(fitted.topLeft());

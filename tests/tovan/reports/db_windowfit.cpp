@@ -198,3 +198,45 @@ TEST_F(WindowFit, EachIndexListShowsEveryColumnWhole) {
     }
     EXPECT_TRUE(offenders.isEmpty()) << offenders.join(QLatin1Char('\n')).toStdString();
 }
+
+// A list chosen fits the window to itself whatever was chosen before: as wide as when it is the
+// first list chosen, narrower after a wider list too (the window kept the widest list's width).
+TEST_F(WindowFit, EachIndexListFitsTheWindowWhateverWasChosenBefore) {
+    const auto choose = [](frmIndexLists* w, int entry) {
+        const QRect item = w->List1->visualItemRect(w->List1->item(entry));
+        QTest::mouseClick(w->List1->viewport(), Qt::LeftButton, {}, item.center());
+        QApplication::processEvents();
+        EXPECT_EQ(w->Label1->text(), w->List1->item(entry)->text());
+    };
+    const auto closeWindow = [](frmIndexLists* w) {
+        w->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    };
+    std::vector<int> alone;
+    for (int entry = 0;; ++entry) {
+        frmIndexLists* w = ShowIndexLists();
+        ASSERT_NE(w, nullptr);
+        QApplication::processEvents();
+        if (entry == w->List1->count()) {
+            closeWindow(w);
+            break;
+        }
+        choose(w, entry);
+        alone.push_back(w->frameGeometry().width());
+        closeWindow(w);
+    }
+    ASSERT_FALSE(alone.empty());
+    frmIndexLists* w = ShowIndexLists();
+    QApplication::processEvents();
+    std::vector<int> order(alone.size());
+    for (size_t i = 0; i < alone.size(); ++i)
+        order[i] = static_cast<int>(i);
+    order.insert(order.end(), order.rbegin(), order.rend());
+    for (const int entry : order) {
+        SCOPED_TRACE(w->List1->item(entry)->text().toStdString());
+        choose(w, entry);
+        EXPECT_EQ(w->frameGeometry().width(), alone[static_cast<size_t>(entry)]);
+        EXPECT_TRUE(forms::availableArea(w).contains(w->frameGeometry())) << "the window leaves the screen";
+    }
+    closeWindow(w);
+}
