@@ -45,6 +45,14 @@ void Grid::keyPressEvent(QKeyEvent* e) {
     const bool routed = e == m_routedKey;
     m_routedKey = nullptr;
     if (!routed && routeKey(e)) return;
+    // Tab goes from cell to cell and wraps inside the grid: Ctrl+Tab leaves it, as it leaves
+    // every control that takes Tab, so that its window can be worked by the keyboard alone.
+    if ((e->key() == Qt::Key_Tab || e->key() == Qt::Key_Backtab) && (e->modifiers() & Qt::ControlModifier)) {
+        const bool next = e->key() == Qt::Key_Tab && !(e->modifiers() & Qt::ShiftModifier);
+        QWidget::focusNextPrevChild(next);
+        e->accept();
+        return;
+    }
     if ((e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) && commitRowOnEnter()) {
         e->accept();
         return;

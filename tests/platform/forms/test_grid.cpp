@@ -18,9 +18,11 @@
 #include <QMenuBar>
 #include <QPrinter>
 #include <QProcess>
+#include <QPushButton>
 #include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QVBoxLayout>
 
 #include <gtest/gtest.h>
 
@@ -414,6 +416,40 @@ TEST_F(PostGrid, TabArrowsAndClicksPassOverAColumnTheCursorCannotEnter) {
     grid.column(2)->setAllowFocus(true);
     QTest::keyClick(&grid, Qt::Key_Right);
     EXPECT_EQ(grid.col(), 2);
+}
+
+// Tab goes from cell to cell and wraps inside the grid; Ctrl+Tab and Ctrl+Shift+Tab leave it for
+// the window's next and previous controls (a window whose grid had the focus could not be left by
+// the keyboard: its list and its Close button stood out of reach).
+TEST_F(PostGrid, CtrlTabLeavesTheGridForTheNextOrPreviousControl) {
+    QWidget window;
+    auto* layout = new QVBoxLayout(&window);
+    auto* before = new QLineEdit(&window);
+    layout->addWidget(before);
+    layout->addWidget(&grid);
+    auto* after = new QPushButton(QStringLiteral("Close"), &window);
+    layout->addWidget(after);
+    formstest::showActive(&window);
+    const struct {
+        const char* name;
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+        QWidget* to;
+    } cases[] = {
+        {"Tab", Qt::Key_Tab, Qt::NoModifier, &grid},
+        {"Ctrl+Tab", Qt::Key_Tab, Qt::ControlModifier, after},
+        {"Ctrl+Shift+Tab", Qt::Key_Backtab, Qt::ControlModifier | Qt::ShiftModifier, before},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        grid.setFocus();
+        grid.setRow(2);
+        grid.setCol(4);
+        QTest::keyClick(QApplication::focusWidget(), c.key, c.modifiers);
+        EXPECT_EQ(QApplication::focusWidget(), c.to);
+    }
+    layout->removeWidget(&grid);
+    grid.setParent(nullptr);
 }
 
 TEST_F(PostGrid, CaptionLineStandsAboveTheHeadings) {
