@@ -401,6 +401,10 @@ QChart* Graph::build(int printStyle, bool forPrint) const {
             axisX->setTitleText(ChartText(m.BottomTitle));
             axisX->setTitleFont(slotFont(m, 1));
         }
+        // A set without a legend (a graph cleared of its groups) names nothing: no marker for it.
+        for (QLegendMarker* marker : chart->legend()->markers())
+            if (marker->label().isEmpty()) marker->setVisible(false);
+        std::erase_if(entries, [](const PrintLegend::Entry& e) { return e.label.isEmpty(); });
         if (mono) {
             putPrintLegend(chart, std::move(entries), false);
         } else {

@@ -137,6 +137,9 @@ TEST_F(GraphWindows, AGraphWithoutDataSaysSo) {
         w->grphGraph->SetDrawMode(3);
         EXPECT_FALSE(w->grphGraph->HasData());
         EXPECT_TRUE(graphstest::showsNoDataNote(*w->grphGraph));
+        // Nor a legend swatch naming nothing under the note.
+        for (const QLegendMarker* marker : w->grphGraph->chart()->legend()->markers())
+            EXPECT_TRUE(!marker->isVisible() || !marker->label().isEmpty());
         if (tag == QStringLiteral("CostByDate")) savePng(w, QStringLiteral("-nodata"));
     }
 }
