@@ -12,6 +12,8 @@
 #include "platform/forms/application.h"
 #include "platform/forms/controls.h"
 #include "platform/forms/dialogs.h"
+#include "platform/forms/entryvalues.h"
+#include "platform/forms/mdi.h"
 #include "platform/forms/screen.h"
 #include "platform/forms/startfocus.h"
 #include "platform/forms/twips.h"
@@ -369,7 +371,11 @@ void frmMDIFennic::ConnectAtStart() {
 }
 
 void frmMDIFennic::OpenDatabaseChosen() {
+    // Typing a window kept stays with the database it was typed for.
+    if (!UnloadChildForms()) return;
     SetConnectionText({});
+    // While the server is asked for, the windows closed, the line says there is none.
+    SetStatus(ConnectionStatus());
     SelectDatabase();
     if (!ConnectionText().isEmpty())
         AfterOpen();
@@ -505,17 +511,19 @@ void frmSplash::keyPressEvent(QKeyEvent* event) {
     QWidget::keyPressEvent(event);
 }
 
-void UnloadChildForms() {
+bool UnloadChildForms() {
     frmMDIFennic* main = frmMDIFennic::instance();
-    if (!main) return;
-    for (QMdiSubWindow* s : main->area()->subWindowList()) {
-        const QString t = forms::tag(s->widget()).toUpper();
-        if (t != QLatin1String("FENNIC") && t != QLatin1String("SPLASH")) s->close();
+    if (!main) return true;
+    QList<QWidget*> children;
+    for (QWidget* form : forms::childForms(main->area())) {
+        const QString t = forms::tag(form).toUpper();
+        if (t != QLatin1String("FENNIC") && t != QLatin1String("SPLASH")) children << form;
     }
+    return forms::closeAskingFirst(children);
 }
 
 bool SelectDatabase() {
-    UnloadChildForms();
+    if (!UnloadChildForms()) return false;
     QString database, server;
     return OpenDatabase(database, server);
 }

@@ -98,9 +98,12 @@ frmMDIFennic* StartApplication();
 // The start as the program runs it, before its event loop: an error raised in it is shown as
 // an event handler's is. The main window when it is open (the program runs on), else null.
 frmMDIFennic* StartApplicationReported();
-// File > Open Database's first half: closes every child window and asks for a database.
+// File > Open Database's first half: closes every child window and asks for a database; false
+// without asking when a window's typing kept it open.
 bool SelectDatabase();
-void UnloadChildForms();
+// Closes every child window, each asked first as the program's Exit asks them: false when an
+// answer kept them all open.
+bool UnloadChildForms();
 // The frame's own windows (options, SQL query, narrative) registered with the window manager.
 void RegisterFrameWindows();
 

@@ -10,6 +10,7 @@
 #include "fennic/daily/frmdivision.h"
 #include "fennic/daily/frmprojection.h"
 #include "fennic/frame/bascommon.h"
+#include "fennic/frame/basdatabase.h"
 #include "fennic/frame/clswindow.h"
 #include "fennic/frame/mainwindow.h"
 #include "fennic/resources/frmresource.h"
@@ -29,9 +30,11 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenuBar>
+#include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
 #include <QTest>
+#include <QTimer>
 #include <QWindow>
 
 #include <functional>
@@ -305,6 +308,51 @@ TEST_F(UnsavedTyping, ClosingTheProgramAsksEachWindowWithItInFront) {
         EXPECT_EQ(scalar("select count(*) from incidents where incidentnumber = 'ZZ-NEW'"), "0");
         EXPECT_EQ(scalar("select count(*) from division where divisioncode = 'ZQ'"), "0");
     }
+}
+
+// File > Open Database with typing in Divisions asks first, and Escape keeps the window, its
+// typing and the database it was typed for: no server box comes (the window stayed, but the
+// server box came and the program went on to another database under the typing).
+TEST_F(UnsavedTyping, EscapeAtOpenDatabasesQuestionKeepsTheWindowAndTheDatabase) {
+    const ado::ConnectionPtr connected = DbConnection();
+    ASSERT_TRUE(connected);
+    QAction* edit = main->menuItem(QStringLiteral("mnuEdit"));
+    const QPointer<frmDivision> w = open<frmDivision>("mnuEDivisions", "Division");
+    ASSERT_NE(w, nullptr);
+    testsupport::clickAt(w->txtDivisionCode);
+    typeKeys("ZQ");
+    // Any other box (the server box) is recorded and cancelled.
+    QStringList others;
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        QWidget* modal = QApplication::activeModalWidget();
+        auto* dialog = qobject_cast<QDialog*>(modal);
+        if (!dialog || qobject_cast<QMessageBox*>(dialog) || !dialog->isVisible()) return;
+        others << dialog->windowTitle();
+        dialog->reject();
+    });
+    watch.start(20);
+    QStringList asked;
+    {
+        testsupport::AnswerBoxes boxes({"Escape", Qt::Key_Escape});
+        testsupport::clickMenu(main->menuBar(), {"File", "Open Database..."});
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !boxes.texts.isEmpty(); }, 10000))
+            << "no question was asked";
+        QTest::qWait(200);
+        asked = boxes.texts;
+    }
+    watch.stop();
+    EXPECT_EQ(asked, QStringList({"Do you want to save the changes you made before closing?"}));
+    EXPECT_TRUE(others.isEmpty()) << others.join(" | ").toStdString();
+    EXPECT_EQ(DbConnection().get(), connected.get()) << "another database was opened";
+    if (edit) {
+        EXPECT_TRUE(edit->isEnabled()) << "the menus were turned off";
+    }
+    ASSERT_EQ(clsWindow::instance().OpenWindow("Division"), w.data()) << "the window closed";
+    EXPECT_EQ(w->txtDivisionCode->text(), "ZQ");
+    testsupport::AnswerBoxes no({"No", Qt::Key_N});
+    area->closeAllSubWindows();
+    ASSERT_TRUE(QTest::qWaitFor([] { return clsWindow::instance().OpenWindow("Division") == nullptr; }));
 }
 
 // Divisions with typing closed by Ctrl+F4 or its frame's close box: Escape keeps it with the
