@@ -1,11 +1,12 @@
 #include "lurrawizard/serverops.h"
 
-#include "corvane/security.h"
+#include "corvane/logins.h"
+#include "corvane/routinesatopen.h"
+#include "corvane/servers.h"
 #include "database/logins.h"
 #include "platform/ado/connection.h"
 #include "platform/ado/recordset.h"
 #include "platform/forms/dialogs.h"
-#include "platform/profile/profile.h"
 #include "platform/server/credentials.h"
 
 #include <QCoreApplication>
@@ -177,29 +178,42 @@ ado::ConnectionPtr WizardServer::openOwner(const QString& database, QString* err
 }
 
 ado::ConnectionPtr WizardServer::connect(const QString& database, bool asOwner, QString* error) {
-    corvane::Security security;
-    QString serverName = m_context.serverName, db = database;
-    const QString text =
-        security.dbConnStrMSDE(QStringLiteral("Lurra"), profile::resolvePath(QStringLiteral("lurra.ini")),
-                               serverName, db, false, {}, {}, {});
-    security.CloseDBConn();
-    auto conn = ado::Connection::create();
-    bool opened = false;
-    if (!text.isEmpty()) {
-        if (asOwner) {
-            opened = conn->Open(text, QStringLiteral("VESAPP"), m_context.loginPassword);
-        } else {
-            conn->SetCursorLocation(ado::CursorLocation::Client);
-            opened = conn->Open(text);
-        }
+    // A database of the wizard's own run: one that cannot be opened fails the step, with no
+    // server picker offering another database in its place.
+    const QString serverName = m_context.serverName;
+    QString refusal;
+    const auto login = corvane::loginFor(QStringLiteral("Lurra"), serverName, {}, {}, &refusal);
+    if (!login) {
+        if (error)
+            *error = refusal.isEmpty()
+                         ? QStringLiteral("No password is kept for the login %1 on the server %2.")
+                               .arg(corvane::loginNameFor(QStringLiteral("Lurra"), {}, {}), serverName)
+                         : refusal;
+        return nullptr;
     }
+    const QString text = corvane::connectionText(*login, serverName, database);
+    auto conn = ado::Connection::create();
+    conn->SetConnectionTimeout(15);
+    if (!asOwner) conn->SetCursorLocation(ado::CursorLocation::Client);
+    const auto open = [&] {
+        return asOwner ? conn->Open(text, QStringLiteral("VESAPP"), m_context.loginPassword)
+                       : conn->Open(text);
+    };
+    bool opened = open();
+    // This computer's server stopped since the run began is started again, as at any log-in.
+    if (!opened && conn->Errors().NativeError() == ado::native::ServerNotFound &&
+        corvane::startLocalServer(serverName))
+        opened = open();
     if (!opened) {
         if (error)
-            *error = conn->Errors().Count()
+            *error = conn->Errors().NativeError() == ado::native::ServerNotFound
+                         ? QStringLiteral("The server %1 does not answer.").arg(serverName)
+                     : conn->Errors().Count()
                          ? conn->Errors().Description()
                          : QStringLiteral("The database %1 cannot be opened.").arg(database);
         return nullptr;
     }
+    corvane::bringRoutinesAtOpen(conn, serverName, database);
     return conn;
 }
 

@@ -203,7 +203,12 @@ bool AdminConnection::connectTo(const QString& serverName, const Endpoint& endpo
             (lower.contains(QLatin1String("role \"")) && lower.contains(QLatin1String("does not exist"))))
             return fail(failure, adminerr::LoginRefused,
                         QStringLiteral("Login failed for user '%1'.").arg(login.user));
-        return fail(failure, adminerr::NoServer, text);
+        // Answering but opening no session (starting, stopping, taking none on the database, or
+        // full) is a server that does not answer to the user; a database that is gone is not.
+        if (lower.contains(QLatin1String("database \"")) && lower.contains(QLatin1String("does not exist")))
+            return fail(failure, adminerr::NoServer, text);
+        return fail(failure, adminerr::NoServer,
+                    QStringLiteral("The server %1 does not answer.").arg(serverName));
     }
     PQsetNoticeProcessor(
         conn, [](void*, const char*) {}, nullptr);

@@ -11,6 +11,7 @@
 #include "tests/lurrawizard/windowfixture.h"
 #include "tests/support/lostsweep.h"
 #include "tests/support/ownlocalinstance.h"
+#include "tests/support/testsupport.h"
 #include "tests/support/userkeys.h"
 
 #include <QDir>
@@ -21,6 +22,7 @@
 #include <array>
 #include <chrono>
 #include <libpq-fe.h>
+#include <optional>
 #include <thread>
 
 using namespace lurra;
@@ -44,15 +46,6 @@ QString scalarOn(const server::LocalServer& local, const QString& database, cons
     }
     PQfinish(conn);
     return out;
-}
-
-// Every program's session ended, as a server restarted under them ends them.
-void endAllSessions(const server::LocalServer& local) {
-    QString error;
-    local.execute(QStringLiteral("postgres"),
-                  QStringLiteral("SELECT pg_terminate_backend(pid) FROM pg_stat_activity "
-                                 "WHERE pid <> pg_backend_pid() AND backend_type = 'client backend'"),
-                  &error);
 }
 
 // A table of a database held by a session of the test's own, so that a write to it waits; a moment
@@ -332,6 +325,7 @@ TEST_F(LostServer, TheLongRunsStopOnceAndGoOnOnceTheServerIsBack) {
         click(w.cmdNav[3]);
     };
     std::unique_ptr<EndedUnderAWrite> held;
+    std::optional<testsupport::ServerAway> away;
     const auto count = [&](const QString& what) {
         return value(result, QStringLiteral("SELECT ") + what).toInt();
     };
@@ -394,9 +388,11 @@ TEST_F(LostServer, TheLongRunsStopOnceAndGoOnOnceTheServerIsBack) {
     const struct {
         QString name;
         std::function<void()> lose;
-        QString onlyAt; // the one step it is tried at
+        QString onlyAt;         // the one step it is tried at
+        bool staysAway = false; // for the rest of the press: no new session of the run's own gets in
     } losses[] = {
-        {QStringLiteral("sessions ended"), [&] { endAllSessions(local); }},
+        // Restarting under the wizard: its sessions end and it takes none for the rest of the press.
+        {QStringLiteral("server away"), [&] { away.emplace(local); }, {}, true},
         {QStringLiteral("server stopped"), [&] { local.stop(); }},
         // The first of A's key moves under way.
         {QStringLiteral("session on the first work copy ended under a write"),
@@ -448,6 +444,8 @@ TEST_F(LostServer, TheLongRunsStopOnceAndGoOnOnceTheServerIsBack) {
                     loss.lose();
                 run.press(w);
                 held.reset();
+                const bool wentAway = away.has_value();
+                away.reset();
                 const QStringList told = said(w, boxesFrom, linesFrom);
                 const qsizetype why = std::count_if(told.cbegin(), told.cend(), [](const QString& t) {
                     return ado::namesLostLink(t) || t.contains(QLatin1String("does not answer"));
@@ -456,8 +454,13 @@ TEST_F(LostServer, TheLongRunsStopOnceAndGoOnOnceTheServerIsBack) {
                     if (boxes.texts[i].contains(QRegularExpression(QStringLiteral("\\d{6}"))))
                         offenders << name + QStringLiteral(": a box gives an error number: ") +
                                          boxes.texts[i];
+                if (loss.staysAway && !wentAway)
+                    offenders << name + QStringLiteral(": the server never went");
+                if (loss.staysAway && run.wentOn(w))
+                    offenders << name + QStringLiteral(": went through with the server away");
                 if (!run.wentOn(w)) {
-                    // A new connection of the run's own may find the server again and go through.
+                    // A new connection of the run's own may find the server again (started, or
+                    // its sessions merely ended) and go through.
                     if (why != 1)
                         offenders << name + QStringLiteral(": the lost server named once wanted: ") +
                                          told.join(QStringLiteral(" / "));

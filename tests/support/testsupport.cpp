@@ -189,14 +189,43 @@ void takeSessions(const TestDatabase& db, bool on) {
 }
 
 ServerAway::ServerAway(const TestDatabase& db)
-    : m_db(db) {
+    : m_back([&db] { takeSessions(db, true); }) {
     endSessions(db);
     takeSessions(db, false);
     ado::beginAction();
 }
 
+ServerAway::ServerAway(const server::LocalServer& server) {
+    // Through a database no program opens, which lets the others in again.
+    const QString own = server.adminConnInfo(QStringLiteral("template1"));
+    const QStringList names =
+        scalarOn(own, QStringLiteral("SELECT string_agg(quote_ident(datname), ',') FROM pg_database "
+                                     "WHERE datallowconn AND datname <> 'template1'"))
+            .split(QLatin1Char(','), Qt::SkipEmptyParts);
+    const auto allow = [own, names](bool on) {
+        QString error;
+        for (const QString& name : names)
+            if (!execOn(own,
+                        QStringLiteral("ALTER DATABASE %1 ALLOW_CONNECTIONS %2")
+                            .arg(name, on ? QStringLiteral("true") : QStringLiteral("false")),
+                        &error))
+                ADD_FAILURE() << error.toStdString();
+    };
+    allow(false);
+    m_back = [allow] { allow(true); };
+    const QString others = QStringLiteral(
+        "FROM pg_stat_activity WHERE pid <> pg_backend_pid() AND backend_type = 'client backend'");
+    QString error;
+    if (!execOn(own, QStringLiteral("SELECT pg_terminate_backend(pid) ") + others, &error))
+        ADD_FAILURE() << error.toStdString();
+    for (int i = 0;
+         i < 500 && scalarOn(own, QStringLiteral("SELECT count(*) ") + others) != QLatin1String("0"); ++i)
+        usleep(10000);
+    ado::beginAction();
+}
+
 ServerAway::~ServerAway() {
-    takeSessions(m_db, true);
+    m_back();
     ado::beginAction();
 }
 

@@ -6,6 +6,8 @@
 
 #include <QString>
 
+#include <functional>
+
 namespace testsupport {
 
 // Puts the test run into the environment: "%RUN%" in a variable's value (the test cluster's
@@ -57,12 +59,16 @@ void refuseSessions(const server::LocalServer& server, const QString& database, 
 class ServerAway {
 public:
     explicit ServerAway(const TestDatabase& db);
+    // The same for every database of a server of the test's own (OwnLocalInstance), its
+    // administrator's sessions too, as a server restarting under the programs leaves them: it
+    // answers, but takes no session.
+    explicit ServerAway(const server::LocalServer& server);
     ~ServerAway();
     ServerAway(const ServerAway&) = delete;
     ServerAway& operator=(const ServerAway&) = delete;
 
 private:
-    const TestDatabase& m_db;
+    std::function<void()> m_back;
 };
 
 // Whether this run's databases are made with settings of their own that change what the server
