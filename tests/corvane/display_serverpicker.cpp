@@ -17,13 +17,10 @@
 
 namespace {
 
-// A click that comes at once after the one that opened the list is taken for its release.
 void clickEntry(QComboBox* combo, int row) {
-    QAbstractItemView* view = combo->view();
-    const QRect cell = view->visualRect(combo->model()->index(row, combo->modelColumn()));
-    QTest::qWait(QApplication::doubleClickInterval() + 50);
-    QTest::mouseMove(view->viewport(), cell.center());
-    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, cell.center());
+    ASSERT_TRUE(
+        testsupport::clickOpenListRow(combo->view(), combo->model()->index(row, combo->modelColumn())))
+        << "the list closed";
 }
 
 } // namespace

@@ -144,10 +144,8 @@ TEST_F(LostServer, ARenamePickTheServerCouldNotAnswerLeavesTheDatabaseOfTheFileS
     ASSERT_TRUE(QTest::qWaitFor([list] { return list->isVisible(); }, 2000));
     const QModelIndex alder = list->model()->index(rename.cboDatabases->findText(QStringLiteral("alder")), 0);
     ASSERT_TRUE(alder.isValid());
-    // The list takes no click as quick as a double click after it opened.
-    QTest::qWait(QApplication::doubleClickInterval() + 50);
-    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(alder).center());
-    QTest::qWait(50);
+    ASSERT_TRUE(testsupport::clickOpenListRow(list, alder)) << "the list closed";
+    ASSERT_TRUE(QTest::qWaitFor([list] { return !list->isVisible(); }, 2000)) << "the list stayed open";
     ASSERT_EQ(boxes.shown().size(), shown + 1);
     EXPECT_TRUE(boxes.shown().back().text.contains(QStringLiteral("does not answer")))
         << boxes.shown().back().text.toStdString();

@@ -155,13 +155,10 @@ TEST_F(LostOpening, TheOf288OpenedOnAStoppedServerSaysWhyKeepsItsChoicesAndReads
     ASSERT_TRUE(QTest::qWaitForWindowExposed(QApplication::activePopupWidget()));
     QAbstractItemView* view = requestNums->view();
     ASSERT_EQ(view->model()->rowCount(), 1);
-    // The list takes no click as quick as a double click after it opened.
-    QTest::qWait(QApplication::doubleClickInterval() + 50);
     int column = 0;
     while (view->visualRect(view->model()->index(0, column)).width() <= 0)
         ++column;
-    QTest::mouseClick(view->viewport(), Qt::LeftButton, {},
-                      view->visualRect(view->model()->index(0, column)).center());
+    ASSERT_TRUE(testsupport::clickOpenListRow(view, view->model()->index(0, column))) << "the list closed";
     ASSERT_TRUE(QTest::qWaitFor([] { return QApplication::activePopupWidget() == nullptr; }));
     EXPECT_EQ(requestNums->text(), "C-7");
     EXPECT_TRUE(requestNums->placeholderText().isEmpty());

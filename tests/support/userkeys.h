@@ -99,7 +99,31 @@ inline void clickComboArrow(QComboBox* combo) {
     option.subControls = QStyle::SC_All;
     const QRect arrow =
         combo->style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxArrow, combo);
+    // The pointer is on the arrow as the hand clicks: the list that opens takes it for where its
+    // opening press was.
+    QCursor::setPos(combo->mapToGlobal(arrow.center()));
     clickAt(combo, arrow.center());
+}
+
+// A row of a drop-down's open list clicked as a user clicks it: the pointer goes from the arrow
+// to the row, which lights under it, then clicks. Until the pointer has moved off the press that
+// opened it, the list takes a release as that press's own, not as a pick. False, with no click,
+// when the list closed first.
+inline bool clickOpenListRow(QAbstractItemView* list, const QModelIndex& cell) {
+    QWidget* popup = list->window();
+    QWidget* viewport = list->viewport();
+    const QPoint at = list->visualRect(cell).center();
+    const auto moveTo = [&](QPoint p) { QTest::mouseMove(popup->windowHandle(), viewport->mapTo(popup, p)); };
+    // A row right under the arrow is reached by a hand that moved on the list first.
+    const QPoint start = viewport->mapFromGlobal(QCursor::pos());
+    if ((at - start).manhattanLength() <= 10)
+        moveTo(QPoint(at.x(), at.y() + (at.y() > viewport->height() / 2 ? -12 : 12)));
+    moveTo(at);
+    (void)QTest::qWaitFor([&] { return list->currentIndex() == cell || !list->isVisible(); }, 5000);
+    if (!list->isVisible()) return false;
+    EXPECT_EQ(list->currentIndex(), cell) << "the row did not light under the pointer";
+    clickAt(viewport, at);
+    return true;
 }
 
 // A click on an option's or a check box's caption, where a user points: the rest of a button laid
@@ -232,10 +256,7 @@ inline OpenListPick clickInOpenList(QComboBox* combo, const std::function<int()>
         ++column;
     const QModelIndex cell = list->model()->index(row, column);
     list->scrollTo(cell);
-    // The list takes no click as quick as a double click after it opened.
-    QTest::qWait(QApplication::doubleClickInterval() + 50);
-    if (!list->isVisible()) return OpenListPick::ClosedByItself;
-    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(cell).center());
+    if (!clickOpenListRow(list, cell)) return OpenListPick::ClosedByItself;
     (void)QTest::qWaitFor([list] { return !list->isVisible(); }, kOpening);
     QApplication::processEvents();
     return OpenListPick::Picked;

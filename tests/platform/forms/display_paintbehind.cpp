@@ -97,8 +97,9 @@ TEST(PaintBehind, ThePageChosenPaintsWhileItsBoxIsUp) {
         bool answered = false;
         int paintedUnderBox = 0;
         const std::function<void()> answer = [&] {
+            // Answered once the window system has given the box the keyboard, as a user can.
             QWidget* modal = QApplication::activeModalWidget();
-            if (!modal || QApplication::activeWindow() != modal) {
+            if (!modal || !testsupport::hasKeyboard(modal)) {
                 QTimer::singleShot(20, answer);
                 return;
             }

@@ -169,10 +169,7 @@ TEST_F(StateList, APickInTheOpenListBelongsToThePressThatOpenedIt) {
     ASSERT_TRUE(QTest::qWaitFor([&] { return (popup = QApplication::activePopupWidget()) != nullptr; }, 5000))
         << "the list did not open";
     QAbstractItemView* list = combo->view();
-    // The list takes no click as quick as a double click after it opened.
-    QTest::qWait(QApplication::doubleClickInterval() + 50);
-    QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
-                      list->visualRect(list->model()->index(2, 0)).center());
+    ASSERT_TRUE(testsupport::clickOpenListRow(list, list->model()->index(2, 0))) << "the list closed";
     ASSERT_TRUE(QTest::qWaitFor([&] { return picked != 0; }, 5000)) << "the row was not picked";
     EXPECT_EQ(combo->currentText(), "CA");
     EXPECT_EQ(picked, opened);

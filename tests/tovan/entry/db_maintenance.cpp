@@ -332,11 +332,8 @@ TEST_F(MaintenanceTest, GroupsKindPickedAsTheServerGoesKeepsTheKindAndTheList) {
         const int row = list->findRow(QStringLiteral("kinddesc"), kind);
         ASSERT_GE(row, 0) << kind.toStdString();
         list->scrollTo(list->model()->index(row, 0));
-        // The list takes no click as quick as a double click after it opened.
-        QTest::qWait(QApplication::doubleClickInterval() + 50);
-        QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
-                          list->visualRect(list->model()->index(row, 0)).center());
-        QTest::qWait(50);
+        ASSERT_TRUE(testsupport::clickOpenListRow(list, list->model()->index(row, 0))) << "the list closed";
+        ASSERT_TRUE(QTest::qWaitFor([list] { return !list->isVisible(); }, 2000)) << "the list stayed open";
     };
     testsupport::TestDialogScript script;
     {
