@@ -41,6 +41,7 @@
 #include <QUrl>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <exception>
 #include <vector>
 
@@ -327,11 +328,26 @@ namespace {
 // A box raised while a window holds its painting back (a tab widget moving the focus to the page
 // chosen, whose first box reads as it gets the focus) stood over that page half painted until it
 // was answered: the windows behind paint while the box is up, and are held back again after it.
+// The window holding its painting back is the one the box came up in: above the focus or the
+// box's parent, not among every widget of the program.
 class PaintBehind {
 public:
-    PaintBehind() {
-        for (QWidget* w : QApplication::allWidgets())
-            if (w->testAttribute(Qt::WA_ForceUpdatesDisabled)) m_held.emplace_back(w);
+    explicit PaintBehind(QWidget* over) {
+        for (QWidget* from : {QApplication::focusWidget(), over})
+            for (QWidget* w = from; w; w = w->parentWidget())
+                if (w->testAttribute(Qt::WA_ForceUpdatesDisabled) &&
+                    std::find(m_held.cbegin(), m_held.cend(), w) == m_held.cend())
+                    m_held.emplace_back(w);
+        // Outermost first: a widget under one still held back takes no painting of its own.
+        const auto depth = [](const QWidget* w) {
+            int d = 0;
+            for (; w; w = w->parentWidget())
+                ++d;
+            return d;
+        };
+        std::stable_sort(
+            m_held.begin(), m_held.end(),
+            [&](const QPointer<QWidget>& a, const QPointer<QWidget>& b) { return depth(a) < depth(b); });
         for (const QPointer<QWidget>& w : m_held)
             w->setUpdatesEnabled(true);
     }
@@ -361,7 +377,8 @@ struct OwnerInFront {
 struct BoxUp {
     explicit BoxUp(QWidget* over)
         : front(over)
-        , open(over) {}
+        , open(over)
+        , paint(over) {}
     const OwnerInFront front;
     const BoxOpen open;
     const PaintBehind paint;
