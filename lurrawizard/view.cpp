@@ -3,17 +3,43 @@
 #include "lurrawizard/report.h"
 #include "platform/forms/dialogs.h"
 
+#include <QAbstractTextDocumentLayout>
 #include <QApplication>
 #include <QFile>
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPainter>
 #include <QPrinter>
 #include <QPrinterInfo>
 #include <QTextDocument>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace lurra {
+
+namespace {
+
+// One page of the report on one sheet, whole: laid out at the report's own line width, eight
+// inches, and scaled down where the sheet's printable part is smaller. Printed as a plain document
+// it wrapped its lines at the sheet's margins, ran its padding and page line onto further sheets,
+// and had page numbers of the toolkit's own under the report's.
+void printOnOneSheet(QTextDocument& doc, QPrinter& printer) {
+    QPainter painter;
+    if (!painter.begin(&printer)) return;
+    doc.documentLayout()->setPaintDevice(&printer);
+    doc.setDocumentMargin(0);
+    doc.setTextWidth(8.0 * printer.logicalDpiX());
+    const QRectF sheet = printer.pageRect(QPrinter::DevicePixel);
+    const QSizeF size = doc.size();
+    const double scale = std::min({1.0, sheet.width() / size.width(), sheet.height() / size.height()});
+    painter.scale(scale, scale);
+    doc.drawContents(&painter);
+    painter.end();
+}
+
+} // namespace
 
 int printReportPages(const QString& reportPath, QPrinter& printer, const std::function<bool()>& cancelled) {
     QFile file(reportPath);
@@ -33,7 +59,7 @@ int printReportPages(const QString& reportPath, QPrinter& printer, const std::fu
         }
         QTextDocument doc;
         forms::readRtf(page, doc);
-        doc.print(&printer);
+        printOnOneSheet(doc, printer);
         ++jobs;
     }
     if (!pdf.isEmpty()) printer.setOutputFileName(pdf);

@@ -15,6 +15,7 @@
 #include <QLineEdit>
 #include <QPrinter>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTreeWidget>
@@ -622,8 +623,15 @@ TEST(ReportWindow, EveryPageIsAJobOfItsOwnAndCancelStopsTheRest) {
         return true;
     };
     view.print();
+    // Each page of the report on one sheet: its padding and page line run onto no second sheet.
+    const auto sheets = [&](const char* name) {
+        QFile pdf(dir.filePath(name));
+        if (!pdf.open(QIODevice::ReadOnly)) return -1;
+        return static_cast<int>(QString::fromLatin1(pdf.readAll())
+                                    .count(QRegularExpression(QStringLiteral("/Type\\s*/Page(?!s)"))));
+    };
     for (const char* name : {"out.pdf", "out-2.pdf", "out-3.pdf"})
-        EXPECT_TRUE(QFileInfo(dir.filePath(name)).size() > 0) << name;
+        EXPECT_EQ(sheets(name), 1) << name;
     EXPECT_FALSE(QFileInfo::exists(dir.filePath("out-4.pdf")));
 
     QPrinter printer;
