@@ -482,6 +482,8 @@ private:
     bool commitBeforeClose();
     // What the cell being edited holds goes into the row, and its editor closes.
     void takeOpenEditor();
+    // The editor of the cell being edited, if any.
+    QWidget* openEditor() const;
     // The widget is the grid or inside it, popups of its editors included.
     bool holds(const QWidget* w) const;
     void sourceReset();
@@ -498,6 +500,8 @@ private:
     std::vector<std::unique_ptr<GridColumn>> m_columns;
     RowStyleHandler m_rowStyle;
     // Pending changes of one row, by column index.
+    // The last cell edit taken was refused by its check (which said why).
+    bool m_cellRefused = false;
     int m_pendingRow = -1;
     bool m_refused = false;
     quint64 m_refusedAction = 0; // the user's action in which a check of the row refused it

@@ -10,6 +10,7 @@
 #include "platform/forms/maskededit.h"
 #include "platform/forms/textfit.h"
 #include "platform/forms/twips.h"
+#include "platform/forms/useraction.h"
 #include "platform/vb/currency.h"
 
 #include <QApplication>
@@ -146,6 +147,12 @@ public:
     }
 
     void setEditorData(QWidget* editor, const QModelIndex& index) const override {
+        showValue(editor, index);
+        // What the editor began with: anything else in it is typing.
+        editor->setProperty(kEditStart, editorValue(editor, index));
+    }
+
+    void showValue(QWidget* editor, const QModelIndex& index) const {
         GridColumn* c = m_grid->column(index.column());
         const QVariant v = m_grid->cellValue(index.row(), index.column());
         if (auto* combo = qobject_cast<QComboBox*>(editor)) {
@@ -172,6 +179,16 @@ public:
     }
 
     void setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const override {
+        int listRow = -1;
+        const QVariant value = editorValue(editor, index, &listRow);
+        if (GridDropDown* dd = m_grid->column(index.column())->dropDown();
+            dd && qobject_cast<QComboBox*>(editor))
+            dd->setRow(listRow);
+        model->setData(index, value, Qt::EditRole);
+    }
+
+    // What the editor holds, as the cell stores it; `listRow` gets the drop-down's row it names.
+    QVariant editorValue(QWidget* editor, const QModelIndex& index, int* listRow = nullptr) const {
         GridColumn* c = m_grid->column(index.column());
         QVariant value;
         if (auto* combo = qobject_cast<QComboBox*>(editor)) {
@@ -182,7 +199,7 @@ public:
                     r = combo->findText(combo->currentText(), Qt::MatchFixedString);
                     if (r < 0) r = dd->findRow(combo->currentText());
                 }
-                dd->setRow(r);
+                if (listRow) *listRow = r;
                 value = r >= 0 ? dd->listValue(r) : QVariant(combo->currentText());
             } else {
                 const int i = combo->findText(combo->currentText());
@@ -193,8 +210,20 @@ public:
         } else if (auto* line = qobject_cast<QLineEdit*>(editor)) {
             value = line->text();
         }
-        model->setData(index, value, Qt::EditRole);
+        return value;
     }
+
+    // An editor is left as the user leaves it: not as a box opens over its window or another
+    // program is chosen (the focus comes back to it, with its typing), nor as it is hidden with
+    // its screen, whose closing takes or drops the typing itself.
+    bool eventFilter(QObject* object, QEvent* event) override {
+        if (event->type() == QEvent::FocusOut)
+            if (auto* editor = qobject_cast<QWidget*>(object); editor && !focusLeaves(editor, event))
+                return false;
+        return QStyledItemDelegate::eventFilter(object, event);
+    }
+
+    static constexpr const char* kEditStart = "forms.editStart";
 
     void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override {
         QStyledItemDelegate::initStyleOption(option, index);
@@ -245,6 +274,14 @@ private:
 
 QStyledItemDelegate* makeGridDelegate(Grid* grid) {
     return new GridDelegate(grid);
+}
+
+bool editorTyped(const QAbstractItemDelegate* delegate, QWidget* editor, const QModelIndex& index) {
+    const auto* d = dynamic_cast<const GridDelegate*>(delegate);
+    if (!d || !editor) return false;
+    const QVariant now = d->editorValue(editor, index);
+    const QVariant start = editor->property(GridDelegate::kEditStart);
+    return formatValue(now, {}) != formatValue(start, {});
 }
 
 } // namespace forms

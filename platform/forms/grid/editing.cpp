@@ -104,14 +104,16 @@ bool Grid::editCell(int row, int column, const QVariant& value) {
         keepTyped(row, column, value);
         return false;
     }
+    m_cellRefused = u.cancel;
     m_checksOwed.erase(column);
 
     m_pendingRow = row;
     m_refused = false;
     m_pending[column] = u.cancel ? u.oldValue : u.newValue;
-    // A cell back at its stored value is no change.
-    if (row < rowCount() && c->fieldIndex() >= 0 &&
-        sameText(m_pending[column], m_source->value(row, c->fieldIndex())))
+    // A cell back at its stored value is no change, nor a new row's cell back to empty (its
+    // only typing refused by its check): the row is no typing to write or ask about.
+    if (c->fieldIndex() >= 0 &&
+        sameText(m_pending[column], row < rowCount() ? m_source->value(row, c->fieldIndex()) : QVariant()))
         m_pending.erase(column);
     if (m_pending.empty()) m_pendingRow = -1;
     m_model->m_styleRow = -1;
@@ -266,6 +268,23 @@ void Grid::commitOnLeave() {
 
 bool Grid::commitBeforeClose() {
     if (m_pendingRow < 0 && state() != QAbstractItemView::EditingState) return true;
+    // Typing in a cell not left yet is asked about first: its checks run only when it is to be
+    // saved, so the screen closing says nothing of a value given up, and Cancel keeps it as typed.
+    if (QWidget* editor = openEditor(); editor && editorTyped(itemDelegate(), editor, currentIndex())) {
+        const Answer answer =
+            msgBox(QStringLiteral("Do you want to save the changes you made before closing?"),
+                   Buttons::YesNoCancel, Icon::Question, QString());
+        if (answer == Answer::No) {
+            closePersistentEditor(currentIndex());
+            cancelUpdate();
+            return true;
+        }
+        if (answer != Answer::Yes) return false;
+        m_cellRefused = false;
+        takeOpenEditor();
+        // Refused by its check, which said why: the screen stays for the user to mend it.
+        if (m_cellRefused) return false;
+    }
     takeOpenEditor();
     if (commitRow(true)) return true;
     if (msgBox(QStringLiteral("The row could not be saved. Close anyway and lose its changes?"),
@@ -275,12 +294,16 @@ bool Grid::commitBeforeClose() {
     return true;
 }
 
+QWidget* Grid::openEditor() const {
+    if (state() != QAbstractItemView::EditingState) return nullptr;
+    if (QWidget* editor = indexWidget(currentIndex()); editor) return editor;
+    QWidget* fw = QApplication::focusWidget();
+    return fw && isAncestorOf(fw) ? fw : nullptr;
+}
+
 void Grid::takeOpenEditor() {
     if (state() != QAbstractItemView::EditingState) return;
-    if (QWidget* editor = indexWidget(currentIndex()); editor)
-        commitData(editor);
-    else if (QWidget* fw = QApplication::focusWidget(); fw && isAncestorOf(fw))
-        commitData(fw);
+    if (QWidget* editor = openEditor()) commitData(editor);
     closePersistentEditor(currentIndex());
 }
 

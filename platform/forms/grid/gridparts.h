@@ -3,8 +3,11 @@
 
 #include <QString>
 
+class QAbstractItemDelegate;
 class QHeaderView;
+class QModelIndex;
 class QStyledItemDelegate;
+class QWidget;
 
 namespace forms {
 
@@ -14,5 +17,7 @@ class Grid;
 void fitHeading(QHeaderView* h, int section, const QString& caption);
 
 QStyledItemDelegate* makeGridDelegate(Grid* grid);
+// Whether the cell editor of the grid's delegate holds anything else than it began with.
+bool editorTyped(const QAbstractItemDelegate* delegate, QWidget* editor, const QModelIndex& index);
 
 } // namespace forms

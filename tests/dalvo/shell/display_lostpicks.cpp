@@ -1159,6 +1159,117 @@ TEST_F(LostPicks, ACrewDayCommittedWhileTheServerIsStoppedIsToldAndStoredOnceItI
     EXPECT_TRUE(holds("(SELECT count(*) FROM personspost WHERE activitydt = '2024-08-05') = 2"));
 }
 
+// Debits with ANN ONEIL chosen: an activity date before the incident's start typed into a new
+// debit is said about once each time the clerk leaves the cell, by Tab or by a click in the next
+// cell, and the cell given back its value, which leaves nothing to ask about as the screen closes.
+// Typed and the screen closed (Ctrl+F4, its close box, Alt+F4), the typing is asked about alone:
+// Escape and Cancel keep it in the cell, still to be said about once as the cell is left; No
+// closes with nothing stored; Yes says why the date cannot be saved and keeps the screen (the
+// warning came over the close, then a second box for the amount and a third to close anyway, and
+// Escape kept the screen with the date gone).
+TEST_F(LostPicks, ADebitDateBeforeTheIncidentIsSaidOncePerLeave) {
+    run(kCrews);
+    const QString warning = QStringLiteral("Cannot have an activity date prior to INCIDENT START date!");
+    const QString question = QStringLiteral("Do you want to save the changes you made before closing?");
+    const auto firstLines = [&] {
+        QStringList lines;
+        for (const QString& text : told)
+            lines << text.section(QLatin1Char('\r'), 0, 0);
+        told.clear();
+        boxes.titles.clear();
+        return lines;
+    };
+    const auto openAndType = [&](QPointer<QWidget>& w) {
+        w = open("Deductions", 0);
+        ASSERT_FALSE(w.isNull());
+        ASSERT_NO_FATAL_FAILURE(pickFromList(child(w, "dbcPersReqNum"), "ONEIL, ANN"));
+        auto* grid = child<forms::Grid>(w, "dbgPersDebits");
+        ASSERT_TRUE(QTest::qWaitFor([grid] { return grid->isEnabled(); }));
+        const QModelIndex date = grid->model()->index(grid->rowCount(), 3);
+        testsupport::clickAt(grid->viewport(), grid->visualRect(date).center());
+        testsupport::typeKeys(QStringLiteral("07302024"));
+        ASSERT_TRUE(QTest::qWaitFor([grid] { return grid->isAncestorOf(QApplication::focusWidget()); }));
+        ASSERT_TRUE(told.isEmpty()) << told.join(QStringLiteral(" / ")).toStdString();
+    };
+    const auto typedInCell = [] {
+        auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+        return editor ? editor->text() : QString();
+    };
+    const auto leaveByTab = [&](QWidget* w) {
+        testsupport::pressKey(Qt::Key_Tab);
+        QTest::qWait(300);
+        QApplication::processEvents();
+        EXPECT_EQ(firstLines(), QStringList{warning});
+        auto* grid = child<forms::Grid>(w, "dbgPersDebits");
+        EXPECT_TRUE(grid->cellText(grid->rowCount(), 3).isEmpty());
+    };
+
+    {
+        SCOPED_TRACE("a click in the next cell");
+        QPointer<QWidget> w;
+        ASSERT_NO_FATAL_FAILURE(openAndType(w));
+        auto* grid = child<forms::Grid>(w, "dbgPersDebits");
+        testsupport::clickAt(grid->viewport(),
+                             grid->visualRect(grid->model()->index(grid->rowCount(), 4)).center());
+        QTest::qWait(300);
+        QApplication::processEvents();
+        EXPECT_EQ(firstLines(), QStringList{warning});
+        EXPECT_TRUE(grid->cellText(grid->rowCount(), 3).isEmpty());
+        SCOPED_TRACE("Tab");
+        grid->setCurrentIndex(grid->model()->index(grid->rowCount(), 3));
+        testsupport::typeKeys(QStringLiteral("07302024"));
+        leaveByTab(w);
+        // The new row holds nothing typed now: the screen closes without a word (the amount was
+        // said missing, then the row could not be saved, for a row never typed into).
+        testsupport::pressKey(Qt::Key_F4, Qt::ControlModifier);
+        QTest::qWait(500);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_EQ(firstLines(), QStringList());
+        EXPECT_TRUE(w.isNull());
+        if (w) delete w->parentWidget();
+        QApplication::processEvents();
+    }
+
+    for (const auto& road : dalvo::test::kCloseRoads) {
+        if (road.name == std::string("File > Exit")) continue; // it closes the program too
+        // Enter takes the question's Yes, and the OK of the warning after it. No last: Alt+F4
+        // then closes the program too.
+        const testsupport::BoxAnswer answers[] = {{"Escape", Qt::Key_Escape},
+                                                  {"Cancel", Qt::Key_unknown, "Cancel"},
+                                                  {"Yes", Qt::Key_Return},
+                                                  {"No", Qt::Key_unknown, "No"}};
+        for (const auto& a : answers) {
+            SCOPED_TRACE(std::string(road.name) + ", " + a.name);
+            QPointer<QWidget> w;
+            ASSERT_NO_FATAL_FAILURE(openAndType(w));
+            const std::string answer = a.name;
+            boxes.answerWith(a);
+            road.close(*main);
+            QTest::qWait(500);
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            boxes.answerWith({"Enter", Qt::Key_Return});
+            const QStringList said = firstLines();
+            EXPECT_TRUE(holds("NOT EXISTS (SELECT 1 FROM personsdebit)"));
+            if (answer == "No") {
+                EXPECT_EQ(said, QStringList{question});
+                EXPECT_TRUE(w.isNull());
+                continue;
+            }
+            ASSERT_FALSE(w.isNull());
+            if (answer == "Yes") {
+                EXPECT_EQ(said, QStringList({question, warning}));
+            } else {
+                EXPECT_EQ(said, QStringList{question});
+                EXPECT_TRUE(QTest::qWaitFor([&] { return typedInCell() == QLatin1String("07/30/2024"); }))
+                    << typedInCell().toStdString() << " in " << testsupport::focusName();
+                leaveByTab(w);
+            }
+            delete w->parentWidget();
+            QApplication::processEvents();
+        }
+    }
+}
+
 // Personnel Search with the server stopped: a request number typed, then the list clicked. The box
 // left searches as the click moves the focus and says why; the click goes no further and tries the
 // server no second time (a second box said the same), and the box keeps the number as typed.
