@@ -89,6 +89,7 @@ frmRateTest::frmRateTest(QWidget* parent)
         s.hold(m_shownArea);
     }) {
     setObjectName(QStringLiteral("frmRateTest"));
+    forms::setCloseQuestion(this, [this] { return QueryUnload(); });
     forms::setTag(this, QStringLiteral("Rates"));
     setWindowTitle(QStringLiteral("Rates"));
     resize(forms::twipsToPixels(QSize(11355, 5940), this));
@@ -181,12 +182,17 @@ bool frmRateTest::event(QEvent* event) {
     return QWidget::event(event);
 }
 
-void frmRateTest::closeEvent(QCloseEvent* event) {
+bool frmRateTest::QueryUnload() {
     tdbGridRate->update();
-    if (matrix.RatesChanged &&
-        ratesQuestion(QStringLiteral("Apply Rate changes before exiting screen for Kind ") +
-                      matrix.CurrentKindCode + QStringLiteral("?")) == forms::Answer::Yes &&
-        !cmdSave_Click()) {
+    if (!matrix.RatesChanged) return true;
+    return forms::mayCloseAsking(
+        QStringLiteral("Apply Rate changes before exiting screen for Kind ") + matrix.CurrentKindCode +
+            QStringLiteral("?"),
+        forms::Icon::Question, QStringLiteral("Fennic Rates"), [this] { return cmdSave_Click(); }, this);
+}
+
+void frmRateTest::closeEvent(QCloseEvent* event) {
+    if (!forms::mayClose(this)) {
         event->ignore();
         return;
     }

@@ -42,6 +42,9 @@ public:
     bool cmdSave_Click();
     void cmdCancel_Click();
     void cboArea_Click();
+    // Rate changes not applied are asked about: false when the user keeps the window (Escape, the
+    // box's own close, an Apply refused).
+    bool QueryUnload();
     // The kind grid's current row moved.
     void kindChanged();
     void rateCellChanged(int lastRow, int lastCol);
