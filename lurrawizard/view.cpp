@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPainter>
 #include <QPrinter>
@@ -119,6 +120,16 @@ ReportView::ReportView(QWidget* parent)
     connect(cmdClose, &QPushButton::clicked, this, &QWidget::hide);
     connect(cmdPrint, &QPushButton::clicked, this, &ReportView::print);
     connect(cmdSave, &QPushButton::clicked, this, &ReportView::save);
+}
+
+void ReportView::keyPressEvent(QKeyEvent* event) {
+    // Escape is Close, as in a box.
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+        event->accept();
+        cmdClose->click();
+        return;
+    }
+    QWidget::keyPressEvent(event);
 }
 
 void ReportView::loadFile(const QString& path) {

@@ -52,6 +52,9 @@ public:
     void print();
     void save();
 
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+
 private:
     QString m_reportPath;
 };

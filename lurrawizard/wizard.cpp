@@ -623,9 +623,30 @@ void Wizard::setStep(int step, int direction) {
     cmdNav[2]->setEnabled(m_backAllowed);
     cmdNav[3]->setEnabled(m_nextAllowed);
     if (step == 3) completedCheck(checkCompleted);
-    if (step == 1) txtPassword->setFocus();
-    if (step == 2) txtDataBasePath[0]->setFocus();
-    if (step == 7) txtDataBasePath[3]->setFocus();
+    if (QWidget* first = firstControl(step)) first->setFocus(Qt::OtherFocusReason);
+}
+
+QWidget* Wizard::firstControl(int step) const {
+    switch (step) {
+    case 0:
+        return optMerge->isChecked() ? optMerge : optSplit;
+    case 1:
+        return txtPassword;
+    case 2:
+        return txtDataBasePath[0];
+    case 7:
+        return txtDataBasePath[3];
+    default:
+        break;
+    }
+    // Left where it was, the focus stays on a button of the page before, or on Help where a run
+    // disabled what had it.
+    QWidget* page = pages->widget(step);
+    for (QWidget* w = page->nextInFocusChain(); w && w != page; w = w->nextInFocusChain())
+        if (page->isAncestorOf(w) && (w->focusPolicy() & Qt::TabFocus) && w->isEnabled() &&
+            w->isVisibleTo(this))
+            return w;
+    return cmdNav[4]->isEnabled() ? cmdNav[4] : nullptr;
 }
 
 void Wizard::next() {
@@ -713,6 +734,8 @@ void Wizard::allowNext(bool on) {
 
 void Wizard::setBusy(bool on) {
     m_busy = on;
+    // Disabled under the focus, a control hands it to the one button left on, Help.
+    if (on) m_focusBeforeBusy = QApplication::focusWidget();
     for (int i = 1; i < 5; ++i)
         cmdNav[i]->setEnabled(!on && (i == 1 || (i == 2   ? m_backAllowed
                                                  : i == 3 ? m_nextAllowed
@@ -723,10 +746,17 @@ void Wizard::setBusy(bool on) {
         b->setEnabled(!on);
     lstIncidents->setEnabled(!on && (!currentSplit || currentSplit->incidents.size() >= 2) && !splitDone);
     lstMergeInc->setEnabled(!on);
-    if (on)
+    if (on) {
         QApplication::setOverrideCursor(Qt::WaitCursor);
-    else
-        QApplication::restoreOverrideCursor();
+        return;
+    }
+    QApplication::restoreOverrideCursor();
+    const QWidget* now = QApplication::focusWidget();
+    if (m_focusBeforeBusy && m_focusBeforeBusy->isEnabled() && m_focusBeforeBusy->isVisibleTo(this))
+        m_focusBeforeBusy->setFocus(Qt::OtherFocusReason);
+    else if (QWidget* first = firstControl(m_step);
+             first && !(now && pages->currentWidget()->isAncestorOf(now)))
+        first->setFocus(Qt::OtherFocusReason);
 }
 
 void Wizard::closeEvent(QCloseEvent* event) {

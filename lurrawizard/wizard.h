@@ -14,6 +14,7 @@
 #include <QDialog>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStackedWidget>
@@ -126,6 +127,9 @@ private:
     void showReportView(bool saveEnabled);
     void showMaximizedView();
     void setBusy(bool on);
+    // Where the keyboard goes on a page shown: the control the user works in first there, else
+    // Finish when it is on; null when the page holds nothing to work in.
+    QWidget* firstControl(int step) const;
     // Next on or off, kept for setBusy to give back.
     void allowNext(bool on);
     void cleanUp();
@@ -149,6 +153,8 @@ private:
     int m_step = 0;
     bool m_finishAllowed = false, m_backAllowed = false, m_nextAllowed = true;
     bool m_busy = false, m_closePending = false, m_cleanedUp = false;
+    // The focus before a run disabled it, given back after.
+    QPointer<QWidget> m_focusBeforeBusy;
     bool m_serverGoneTold = false;
 };
 
