@@ -27,6 +27,8 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPointer>
@@ -368,9 +370,7 @@ private:
 // box stands over it in sight, and the window an answer keeps is the one asked about.
 struct OwnerInFront {
     explicit OwnerInFront(QWidget* over) {
-        if (!over || over != BoxesOver::window()) return;
-        over->raise();
-        over->activateWindow();
+        if (over && over == BoxesOver::window()) showWindowAsked(BoxesOver::asked());
     }
 };
 
@@ -521,7 +521,7 @@ BoxesOver* g_boxesOver = nullptr;
 } // namespace
 
 BoxesOver::BoxesOver(QWidget* window)
-    : m_window(window ? window->window() : nullptr)
+    : m_window(window)
     , m_outer(g_boxesOver) {
     g_boxesOver = this;
 }
@@ -531,8 +531,23 @@ BoxesOver::~BoxesOver() {
 }
 
 QWidget* BoxesOver::window() {
-    return g_boxesOver && g_boxesOver->m_window && g_boxesOver->m_window->isVisible() ? g_boxesOver->m_window
-                                                                                      : nullptr;
+    QWidget* asked = BoxesOver::asked();
+    return asked ? asked->window() : nullptr;
+}
+
+QWidget* BoxesOver::asked() {
+    QWidget* w = g_boxesOver ? g_boxesOver->m_window.data() : nullptr;
+    return w && w->window()->isVisible() ? w : nullptr;
+}
+
+void showWindowAsked(QWidget* window) {
+    if (!window) return;
+    if (auto* frame = qobject_cast<QMdiSubWindow*>(window->parentWidget())) {
+        if (QMdiArea* area = frame->mdiArea()) area->setActiveSubWindow(frame);
+        window = frame->window();
+    }
+    window->raise();
+    window->activateWindow();
 }
 
 HeldBoxes::HeldBoxes(std::function<bool()> hold)

@@ -93,11 +93,17 @@ public:
     BoxesOver& operator=(const BoxesOver&) = delete;
     // The innermost one's window, while it is shown; null otherwise.
     static QWidget* window();
+    // The window as it was named: a child window inside its program's frame, or a window.
+    static QWidget* asked();
 
 private:
     QPointer<QWidget> m_window;
     BoxesOver* m_outer;
 };
+
+// Brings the window a question is about to the front, its frame too when it is a child window,
+// so the user sees what the answer is for.
+void showWindowAsked(QWidget* window);
 
 // The input box: the typed text, or an empty text when cancelled.
 QString inputBox(const QString& prompt, const QString& title = {}, const QString& defaultText = {});

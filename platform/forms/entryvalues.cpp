@@ -120,16 +120,6 @@ bool mayCloseAsking(const QString& question, Icon icon, const QString& title,
     }
 }
 
-void showWindowAsked(QWidget* window) {
-    if (!window) return;
-    if (auto* frame = qobject_cast<QMdiSubWindow*>(window->parentWidget())) {
-        if (QMdiArea* area = frame->mdiArea()) area->setActiveSubWindow(frame);
-        window = frame->window();
-    }
-    window->raise();
-    window->activateWindow();
-}
-
 namespace {
 
 // The question kept with its window, and whether a closing of many windows has had it answered.

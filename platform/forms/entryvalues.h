@@ -66,9 +66,6 @@ bool mayCloseWithTyping(const QString& title, const std::function<bool()>& chang
 // and the typing, as a refused save does.
 bool mayCloseAsking(const QString& question, Icon icon, const QString& title,
                     const std::function<bool()>& save, QWidget* window = nullptr);
-// Brings the window a question is about to the front, its frame too when it is a child window,
-// so the user sees what the answer is for.
-void showWindowAsked(QWidget* window);
 
 // A window's own question before it closes over typing: true lets it close (No, or Yes and saved),
 // false keeps it (Cancel, Escape, a refused save). The window's close asks it through mayClose, so
