@@ -151,7 +151,7 @@ Connection::Connection()
 Connection::~Connection() = default;
 
 void Connection::addError(long number, const QString& description, long nativeError, const QString& sqlState,
-                          const QString& source) {
+                          const QString& source, const QString& column) {
     if (namesLostLink(description)) t_lostText = t_failureText = description;
     // A read-only run's own limits are the caller's to tell, as the server words them.
     const bool ownLimit =
@@ -165,8 +165,8 @@ void Connection::addError(long number, const QString& description, long nativeEr
             t_refusedRaw = description;
         }
     }
-    m_errors->Append(
-        {number, description, nativeError, sqlState, source.isEmpty() ? detail::kDataLayerSource : source});
+    m_errors->Append({number, description, nativeError, sqlState,
+                      source.isEmpty() ? detail::kDataLayerSource : source, column});
 }
 
 QString detail::lostLinkText(const Connection& connection, bool unconfirmed) {

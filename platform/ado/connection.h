@@ -133,7 +133,7 @@ public:
     std::shared_ptr<ado::Errors> errorsPtr() const { return m_errors; }
     // Records a failure of an operation on this connection.
     void addError(long number, const QString& description, long nativeError = 0, const QString& sqlState = {},
-                  const QString& source = {});
+                  const QString& source = {}, const QString& column = {});
     // Called by the backend when the link broke.
     void linkLost();
     // Called by the backend when the server confirmed a commit or a write outside a transaction.

@@ -14,6 +14,7 @@ public:
     long NativeError = 0; // the SQL Server number callers test for (ado::native)
     QString SQLState;     // five characters, as the engine reports it
     QString Source;       // the component that raised it
+    QString Column; // the column of a value the engine refused as missing or repeated, when it named one
 };
 
 class Errors {

@@ -775,13 +775,16 @@ private:
         long number = err::ErrorsInCommand;
         long nativeError = 0;
         const QString cls = state.left(2);
+        QString column;
         if (state == QLatin1String("23505")) {
             const QString constraint = QString::fromUtf8(PQresultErrorField(res, PG_DIAG_CONSTRAINT_NAME));
             nativeError = isIndexOnly(constraint) ? native::DuplicateIndexKey : native::DuplicateKey;
+            column = repeatedColumn(QString::fromUtf8(PQresultErrorField(res, PG_DIAG_MESSAGE_DETAIL)));
         } else if (state == QLatin1String("23503") || state == QLatin1String("23514")) {
             nativeError = native::ConstraintConflict;
         } else if (state == QLatin1String("23502")) {
             nativeError = native::NullNotAllowed;
+            column = QString::fromUtf8(PQresultErrorField(res, PG_DIAG_COLUMN_NAME));
         } else if (state == QLatin1String("42P01")) {
             nativeError = native::InvalidObject;
         } else if (state == QLatin1String("42703")) {
@@ -812,7 +815,15 @@ private:
         }
         if (cls == QLatin1String("23"))
             number = fromRecordset ? err::ProviderFailed : err::IntegrityViolation;
-        m_owner.addError(number, msg, nativeError, state, source());
+        m_owner.addError(number, msg, nativeError, state, source(), column);
+    }
+
+    // The one column of a unique key a row repeats, from the server's detail ("Key (code)=(ZZ)
+    // already exists."); none for a key of several columns or of an expression.
+    static QString repeatedColumn(const QString& detail) {
+        static const QRegularExpression key(QStringLiteral("\\(([A-Za-z0-9_]+)\\)="));
+        const QRegularExpressionMatch m = key.match(detail);
+        return m.hasMatch() ? m.captured(1) : QString();
     }
 
     // A unique index that is not a constraint reports 2601 rather than 2627.

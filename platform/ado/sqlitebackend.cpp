@@ -361,6 +361,7 @@ private:
         long number = err::ErrorsInCommand;
         long nativeError = 0;
         QString state = QStringLiteral("HY000");
+        QString column;
         if ((code & 0xff) == SQLITE_CONSTRAINT) {
             number = fromRecordset ? err::ProviderFailed : err::IntegrityViolation;
             state = QStringLiteral("23000");
@@ -370,6 +371,10 @@ private:
                 nativeError = native::NullNotAllowed;
             else
                 nativeError = native::ConstraintConflict;
+            // "NOT NULL constraint failed: l_state.code": one column named, a key of several not.
+            const QString named = msg.section(QLatin1String(": "), 1);
+            if (nativeError != native::ConstraintConflict && !named.contains(QLatin1Char(',')))
+                column = named.section(QLatin1Char('.'), -1);
         } else if (msg.startsWith(QLatin1String("no such table"))) {
             nativeError = native::InvalidObject, state = QStringLiteral("42S02");
         } else if (msg.startsWith(QLatin1String("no such column"))) {
@@ -377,7 +382,7 @@ private:
         } else if (msg.contains(QLatin1String("syntax error"))) {
             nativeError = native::SyntaxError, state = QStringLiteral("42000");
         }
-        m_owner.addError(number, msg, nativeError, state, kSource);
+        m_owner.addError(number, msg, nativeError, state, kSource, column);
     }
 
     void findBaseTables(sqlite3_stmt* st, Store& store) {

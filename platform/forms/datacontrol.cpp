@@ -166,16 +166,35 @@ QString RecordsetRowSource::conversionRefusal(const QString& caption) const {
     return m_refusedField < 0 ? QString() : ado::ConversionRefusal(m_refusedText, m_refusedType, caption);
 }
 
+RowSource::ValueRefusal RecordsetRowSource::valueRefusal(int* field) const {
+    if (field) *field = m_valueField;
+    return m_valueRefusal;
+}
+
+void RecordsetRowSource::refuseWrite(QString* error) {
+    const ado::Error& first = m_rs->Errors().Item(0);
+    if (first.NativeError == ado::native::NullNotAllowed)
+        m_valueRefusal = ValueRefusal::Missing;
+    else if (first.NativeError == ado::native::DuplicateKey ||
+             first.NativeError == ado::native::DuplicateIndexKey)
+        m_valueRefusal = ValueRefusal::Repeated;
+    if (m_valueRefusal != ValueRefusal::None && !first.Column.isEmpty())
+        m_valueField = fieldIndex(first.Column);
+    if (error) *error = lastError();
+    cancelKeepingErrors();
+}
+
 bool RecordsetRowSource::writeRow(int row, const RowValues& values, QString* error) {
     m_refusedField = -1;
+    m_valueRefusal = ValueRefusal::None;
+    m_valueField = -1;
     if (refused(1, error)) return false;
     if (!positionMain(row, error)) return false;
     for (const auto& [field, v] : values) {
         if (!setField(field, v, error)) return false;
     }
     if (!m_rs->Update()) {
-        if (error) *error = lastError();
-        cancelKeepingErrors();
+        refuseWrite(error);
         m_cache.remove(row);
         Q_EMIT rowsChanged(row, row);
         return false;
@@ -187,6 +206,8 @@ bool RecordsetRowSource::writeRow(int row, const RowValues& values, QString* err
 
 int RecordsetRowSource::insertRow(const RowValues& values, QString* error) {
     m_refusedField = -1;
+    m_valueRefusal = ValueRefusal::None;
+    m_valueField = -1;
     if (refused(2, error)) return -1;
     if (!m_rs || !m_rs->AddNew()) {
         if (error) *error = lastError();
@@ -196,8 +217,7 @@ int RecordsetRowSource::insertRow(const RowValues& values, QString* error) {
         if (!setField(field, v, error)) return -1;
     }
     if (!m_rs->Update()) {
-        if (error) *error = lastError();
-        cancelKeepingErrors();
+        refuseWrite(error);
         return -1;
     }
     const int row = static_cast<int>(m_rs->AbsolutePosition()) - 1;

@@ -46,6 +46,7 @@ public:
     bool deleteRow(int row, QString* error) override;
     int refusedField() const override { return m_refusedField; }
     QString conversionRefusal(const QString& caption) const override;
+    ValueRefusal valueRefusal(int* field) const override;
     int currentRow() const override;
     void setCurrentRow(int row) override;
 
@@ -60,12 +61,16 @@ private:
     // Asks willChange; true (with the reason in error) when the change is refused.
     bool refused(int reason, QString* error);
     QString lastError() const;
+    // The failed write's errors, kept for valueRefusal() and then dropped with the write.
+    void refuseWrite(QString* error);
     // Sets the field's value; a text its type cannot hold is noted for conversionRefusal().
     bool setField(int field, const QVariant& value, QString* error);
     ado::RecordsetPtr m_rs;
     int m_refusedField = -1;
     QString m_refusedText;
     ado::DataType m_refusedType = ado::DataType::Empty;
+    ValueRefusal m_valueRefusal = ValueRefusal::None;
+    int m_valueField = -1;
     mutable ado::RecordsetPtr m_reader;
     mutable QHash<int, std::vector<QVariant>> m_cache;
     mutable QHash<int, int> m_rowOfBookmark; // bookmark -> row, built on first use

@@ -43,6 +43,13 @@ public:
     // the refusal again naming the field by the caption the user sees.
     virtual int refusedField() const { return -1; }
     virtual QString conversionRefusal(const QString&) const { return {}; }
+    // After a write the server refused for a value the row lacks or repeats (one that must be
+    // filled in, a key another row has): which, and the field it named in `field` (-1 for none).
+    enum class ValueRefusal { None, Missing, Repeated };
+    virtual ValueRefusal valueRefusal(int* field) const {
+        if (field) *field = -1;
+        return ValueRefusal::None;
+    }
 
     // The source's own current row (a bound recordset's position); -1 when it has none.
     virtual int currentRow() const { return -1; }

@@ -179,6 +179,27 @@ bool Grid::runOwedSteps() {
     return true;
 }
 
+namespace {
+
+// What the user is told of a row refused for a value it lacks or repeats, and what to do: in a
+// row still shown as typed, or in one typed again.
+QString valueRefusalWords(RowSource::ValueRefusal how, const QString& caption, bool kept) {
+    const QString what =
+        how == RowSource::ValueRefusal::Missing
+            ? (caption.isEmpty() ? QStringLiteral("a value it must have is empty")
+                                 : QStringLiteral("its %1 must be filled in").arg(caption))
+            : (caption.isEmpty() ? QStringLiteral("another row has the same values where rows must differ")
+                                 : QStringLiteral("another row has the same %1").arg(caption));
+    const bool missing = how == RowSource::ValueRefusal::Missing;
+    const QString todo = kept ? (missing ? QStringLiteral("Fill it in, then leave the row again.")
+                                         : QStringLiteral("Change it, then leave the row again."))
+                              : (missing ? QStringLiteral("Type the row again with it filled in.")
+                                         : QStringLiteral("Type the row again with it changed."));
+    return QStringLiteral("The row was not stored: %1. ").arg(what) + todo;
+}
+
+} // namespace
+
 bool Grid::commitRow(bool keepRefused) {
     if (m_pendingRow < 0 || m_committing || !m_source) return true;
     // Refused on a lost link a moment ago, in the same press (the editor's close, then the move):
@@ -221,13 +242,20 @@ bool Grid::commitRow(bool keepRefused) {
         ok = m_source->writeRow(row, values, &error);
     }
     if (!ok) {
-        // A text its field cannot hold is said naming the column as the user sees it.
-        if (const int field = m_source->refusedField(); field >= 0)
+        // A text its field cannot hold, or a value the row lacks or repeats, is said naming the
+        // column as the user sees it, not in the server's words.
+        const auto captionOf = [this](int field) {
             for (const auto& c : m_columns)
-                if (c->fieldIndex() == field) {
-                    error = m_source->conversionRefusal(c->caption());
-                    break;
-                }
+                if (field >= 0 && c->fieldIndex() == field) return c->caption();
+            return QString();
+        };
+        int field = -1;
+        if (const int refused = m_source->refusedField(); refused >= 0) {
+            if (const QString caption = captionOf(refused); !caption.isEmpty())
+                error = m_source->conversionRefusal(caption);
+        } else if (const auto how = m_source->valueRefusal(&field); how != RowSource::ValueRefusal::None) {
+            error = valueRefusalWords(how, captionOf(field), m_keepRefusedRow || keepRefused);
+        }
         bool cancelDisplay = false;
         Q_EMIT writeError(error, cancelDisplay);
         // Refused on a lost link, the row is kept for the user to leave again once it is back.
