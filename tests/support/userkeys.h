@@ -308,7 +308,7 @@ inline void pointAt(QWidget* window, QPoint pos) {
     const QPoint there = window->mapToGlobal(pos);
     if (QCursor::pos() == there) QCursor::setPos(there + QPoint(3, 3));
     QCursor::setPos(there);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return seen.there; }, 5000)) << "the pointer never came";
+    EXPECT_TRUE(QTest::qWaitFor([&] { return seen.there; }, kOpening)) << "the pointer never came";
     window->removeEventFilter(&seen);
 }
 
