@@ -20,6 +20,7 @@
 #include "platform/forms/dialogs.h"
 #include "platform/forms/lists.h"
 #include "platform/forms/mdi.h"
+#include "platform/forms/openingreads.h"
 #include "platform/forms/twips.h"
 #include "platform/server/administration.h"
 #include "platform/vb/error.h"
@@ -161,7 +162,8 @@ frmMain::frmMain(QWidget* parent)
 
     QMenu* file = menuBar()->addMenu(QStringLiteral("&File"));
     file->setObjectName(QStringLiteral("mnuFile"));
-    action(file, QStringLiteral("mnuExit"), QStringLiteral("E&xit"), [this] { close(); });
+    action(
+        file, QStringLiteral("mnuExit"), QStringLiteral("E&xit"), [this] { close(); }, false);
 
     mnuAction = menuBar()->addMenu(QStringLiteral("&Action"));
     mnuAction->setObjectName(QStringLiteral("mnuAction"));
@@ -229,12 +231,16 @@ frmMain::frmMain(QWidget* parent)
 
     QMenu* help = menuBar()->addMenu(QStringLiteral("&Help"));
     help->setObjectName(QStringLiteral("mnuHelp"));
-    action(help, QStringLiteral("mnuAbout"), QStringLiteral("About"), [this] {
-        frmAbout about(this);
-        about.exec();
-    });
-    action(help, QStringLiteral("mnuSupport"), QStringLiteral("S&upport"),
-           [] { corvane::Functions().ShowCorvaneSupport(); });
+    action(
+        help, QStringLiteral("mnuAbout"), QStringLiteral("About"),
+        [this] {
+            frmAbout about(this);
+            about.exec();
+        },
+        false);
+    action(
+        help, QStringLiteral("mnuSupport"), QStringLiteral("S&upport"),
+        [] { corvane::Functions().ShowCorvaneSupport(); }, false);
 
     connect(lstDatabases, &QListWidget::currentRowChanged, this, [this](int row) {
         if (row >= 0) lstDatabases_Click();
@@ -245,7 +251,8 @@ frmMain::frmMain(QWidget* parent)
     tmrAutoBackup = new QTimer(this);
     tmrAutoBackup->setObjectName(QStringLiteral("tmrAutoBackup"));
     tmrAutoBackup->setInterval(60000);
-    connect(tmrAutoBackup, &QTimer::timeout, this, [this] { command([] { AutoBackupTick(); }); });
+    // The schedule needs none of the lists.
+    connect(tmrAutoBackup, &QTimer::timeout, this, [this] { command([] { AutoBackupTick(); }, false); });
 }
 
 frmMain::~frmMain() {
@@ -253,14 +260,16 @@ frmMain::~frmMain() {
 }
 
 QAction* frmMain::action(QMenu* menu, const QString& name, const QString& caption,
-                         const std::function<void()>& run) {
+                         const std::function<void()>& run, bool onLists) {
     QAction* a = menu->addAction(caption);
     a->setObjectName(name);
-    connect(a, &QAction::triggered, this, [this, run] { command(run); });
+    connect(a, &QAction::triggered, this, [this, run, onLists] { command(run, onLists); });
     return a;
 }
 
-void frmMain::command(const std::function<void()>& run) {
+void frmMain::command(const std::function<void()>& run, bool onLists) {
+    // The lists not read since the log-in are read first: the command would act on rows not there.
+    if (onLists && !forms::readWaiting(this)) return;
     try {
         run();
     } catch (const vb::Error& e) {
@@ -296,26 +305,46 @@ bool frmMain::Form_Load() {
         login.exec();
     }
     if (s.SessionServer.isEmpty()) return stop();
+    // The later start's log-in pass runs once the password is known.
+    const bool loginPass = !firstStart;
     try {
-        server::Failure f;
-        {
-            forms::Hourglass hourglass;
-            if (!TestConnection(s.SessionServer, s.SessionLogin, s.SessionPassword, &f)) failWith(f);
-        }
-        if (!firstStart && !EnsureServerLogins()) return stop();
-        setWindowTitle(QStringLiteral("Corvane Administration Tool - ") + s.SessionServer);
-        LoadProcessInfo();
-        LoadDBs(QString());
-        UpdateAllDatabases();
+        if (!ReadSession(loginPass)) return stop();
     } catch (const vb::Error& e) {
         forms::setHourglass(false);
         showError(e);
+        // The log-in held: the console opens with its lists shown as not read, and reads them,
+        // and goes on as after the log-in, at the next press once the server answers.
+        forms::readAgainAtNextPress(this, [this, loginPass] {
+            bool read = false;
+            try {
+                read = ReadSession(loginPass);
+            } catch (const vb::Error& e) {
+                forms::setHourglass(false);
+                forms::tellFailureOnce([&] { showError(e); });
+            }
+            if (!read) throw forms::ReadFailed();
+        });
     }
     if (const QScreen* screen = QGuiApplication::primaryScreen()) {
         const QRect area = screen->availableGeometry();
         move(area.left() + (area.width() - width()) / 2, area.top() + (area.height() - height()) / 2);
     }
     tmrAutoBackup->start();
+    return true;
+}
+
+bool frmMain::ReadSession(bool loginPass) {
+    const Session& s = session();
+    server::Failure f;
+    {
+        forms::Hourglass hourglass;
+        if (!TestConnection(s.SessionServer, s.SessionLogin, s.SessionPassword, &f)) failWith(f);
+    }
+    if (loginPass && !EnsureServerLogins()) return false;
+    setWindowTitle(QStringLiteral("Corvane Administration Tool - ") + s.SessionServer);
+    LoadProcessInfo();
+    LoadDBs(QString());
+    UpdateAllDatabases();
     return true;
 }
 

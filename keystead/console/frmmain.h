@@ -52,9 +52,15 @@ protected:
 
 private:
     QAction* action(QMenu* menu, const QString& name, const QString& caption,
-                    const std::function<void()>& run);
-    // Runs one menu command: a failure shows its text and number, the window stays usable.
-    void command(const std::function<void()>& run);
+                    const std::function<void()>& run, bool onLists = true);
+    // Runs one menu command: a failure shows its text and number, the window stays usable. One
+    // onLists reads the lists first when they wait for the server, and does not run when they
+    // still cannot be read.
+    void command(const std::function<void()>& run, bool onLists = true);
+    // The start-up once logged in: the connection tested, the log-in pass (loginPass), the
+    // caption, the lists and the schema update. False when the log-in pass failed (it said why);
+    // a failure of the server raises vb::Error.
+    bool ReadSession(bool loginPass);
 
     QGroupBox* m_processFrame = nullptr;
     int m_checkedRow = -1; // the database whose state the statistics check shows

@@ -148,7 +148,11 @@ bool OpeningReads::readAtPress() {
                     const auto putBack = qScopeGuard([&] {
                         if (shown) shown->putBack();
                     });
-                    read = this->read();
+                    try {
+                        read = this->read();
+                    } catch (const ReadFailed&) {
+                        read = false;
+                    }
                 },
                 where);
         },

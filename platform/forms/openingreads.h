@@ -8,6 +8,7 @@
 #include <QPointer>
 
 #include <functional>
+#include <stdexcept>
 #include <vector>
 
 class QComboBox;
@@ -61,6 +62,14 @@ private:
     bool m_watching = false;
     bool m_reading = false;
     bool m_keepShown = false;
+};
+
+// Thrown by a read given to readAgainAtNextPress that met a failure and said why in its own box:
+// the read waits on for the next press, and nothing more is said of it.
+class ReadFailed : public std::runtime_error {
+public:
+    ReadFailed()
+        : std::runtime_error("the read failed and said why") {}
 };
 
 // A window that made its reads itself and met a failure: its empty lists show that they could not

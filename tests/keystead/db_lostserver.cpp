@@ -8,8 +8,10 @@
 #include "keystead/console/frmlogin.h"
 #include "keystead/console/frmmain.h"
 #include "keystead/console/session.h"
+#include "keystead/console/toolpassword.h"
 #include "keystead/import/frmimport.h"
 #include "platform/forms/dialogs.h"
+#include "platform/forms/lists.h"
 #include "platform/server/credentials.h"
 #include "platform/server/localserver.h"
 #include "tests/support/lostsweep.h"
@@ -25,9 +27,12 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMenuBar>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QToolBar>
+#include <QTreeWidget>
 
 #include <memory>
 
@@ -285,6 +290,106 @@ TEST_F(OwnServer, WindowsOpenedOnAStoppedServerSayWhyInWordsAndOpenOnceItIsBack)
         QApplication::processEvents();
     }
     EXPECT_FALSE(import.lblSendraIncident[1]->text().isEmpty()) << opened->said.join(" / ").toStdString();
+}
+
+// The server gone right after the log-in, before the console read its lists: one box says
+// why, and the console stands with its lists showing that they could not be read, as long as
+// the server stays away, whatever is pressed; each press says why once. Back, the next press
+// reads them, and the console goes on as after a log-in (it opened blank, as if the server had
+// no databases, and stayed the unnamed "Keystead" until the program was started again).
+TEST_F(OwnServer, AServerGoneRightAfterTheLogInIsReadAgainAtTheNextPress) {
+    ASSERT_EQ(QGuiApplication::platformName(), "xcb") << "this test needs the test's own X display";
+    server::Failure f;
+    bool oldRefused = false;
+    ASSERT_TRUE(
+        ChangeToolPassword(QStringLiteral("(local)"), nullptr, QStringLiteral("ember1"), &f, &oldRefused))
+        << f.text.toStdString();
+    main.reset();
+    resetSession();
+    // What each box said; a box is answered with Enter once it has the keyboard.
+    QStringList said;
+    const auto answerBox = [&said] {
+        testsupport::whenModal([&said](QDialog* d) {
+            ASSERT_TRUE(QTest::qWaitFor([d] { return testsupport::hasKeyboard(d); }, 10000));
+            if (auto* box = qobject_cast<QMessageBox*>(d)) said << box->text();
+            QTest::keyClick(d->windowHandle(), Qt::Key_Return);
+        });
+    };
+    testsupport::whenModal([this](QDialog* login) {
+        ASSERT_EQ(login->objectName(), QStringLiteral("frmLogin"));
+        auto* password = login->findChild<QLineEdit*>(QStringLiteral("txtPassword"));
+        ASSERT_TRUE(QTest::qWaitFor(
+            [login, password] { return testsupport::hasKeyboard(login) && password->hasFocus(); }, 10000));
+        // The server goes as the log-in is accepted, before the console's own first look.
+        QObject::connect(login, &QDialog::accepted, login, [this] { ASSERT_TRUE(local.stop()); });
+        testsupport::typeKeys(QStringLiteral("ember1"));
+        testsupport::pressKey(Qt::Key_Return);
+    });
+    answerBox();
+    frmMain console;
+    ASSERT_TRUE(console.Form_Load());
+    testsupport::ModalDriver::instance().clear();
+    ASSERT_FALSE(local.isRunning());
+    ASSERT_EQ(said.size(), 1) << said.join(" / ").toStdString();
+    EXPECT_TRUE(said.front().contains(QStringLiteral("does not answer"))) << said.front().toStdString();
+    console.show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&console));
+    ASSERT_TRUE(QTest::qWaitFor([&console] { return testsupport::hasKeyboard(&console); }, 10000));
+    auto* list = console.lstDatabases;
+    const auto unread = [](QAbstractItemView* view) {
+        const auto* mark = view->viewport()->findChild<QLabel*>(QStringLiteral("unreadMark"));
+        return mark && mark->isVisible() && mark->text() == forms::unreadListText();
+    };
+    EXPECT_TRUE(unread(list));
+    EXPECT_TRUE(unread(console.lvwProcesses));
+    auto* refresh = console.findChild<QToolBar*>(QStringLiteral("tlb"))
+                        ->widgetForAction(console.findChild<QAction*>(QStringLiteral("refresh")));
+    ASSERT_NE(refresh, nullptr);
+    // The presses of a user waiting for the server: each says why once and leaves the lists
+    // showing that they could not be read.
+    const std::vector<std::pair<const char*, std::function<void()>>> presses{
+        {"F5", [] { testsupport::pressKey(Qt::Key_F5); }},
+        {"the Refresh button", [&] { testsupport::clickAt(refresh); }},
+        {"a click in the list", [&] { testsupport::clickAt(list); }},
+        {"Action > Refresh",
+         [&] {
+             testsupport::clickMenu(console.menuBar(), {"Action", "Refresh"});
+         }},
+    };
+    // The press is done once its boxes are answered and the console has the keyboard again.
+    const auto pressDone = [&] {
+        return !said.isEmpty() && !QApplication::activeModalWidget() && testsupport::hasKeyboard(&console);
+    };
+    for (const auto& [what, press] : presses) {
+        SCOPED_TRACE(what);
+        said.clear();
+        answerBox();
+        answerBox(); // a second box, if one came, is answered too and counted
+        press();
+        EXPECT_TRUE(QTest::qWaitFor(pressDone, 10000));
+        testsupport::ModalDriver::instance().clear();
+        ASSERT_EQ(said.size(), 1) << said.join(" / ").toStdString();
+        EXPECT_TRUE(said.front().contains(QStringLiteral("does not answer"))) << said.front().toStdString();
+        EXPECT_TRUE(unread(list));
+        EXPECT_TRUE(unread(console.lvwProcesses));
+        EXPECT_EQ(console.windowTitle(), QStringLiteral("Keystead"));
+    }
+    QString error;
+    ASSERT_TRUE(local.ensureRunning(&error)) << error.toStdString();
+    said.clear();
+    testsupport::pressKey(Qt::Key_F5);
+    QApplication::processEvents();
+    EXPECT_TRUE(said.isEmpty()) << said.join(" / ").toStdString();
+    EXPECT_EQ(console.windowTitle(),
+              QStringLiteral("Corvane Administration Tool - ") + session().SessionServer);
+    QStringList names;
+    for (int i = 0; i < list->count(); ++i)
+        names << list->item(i)->text();
+    EXPECT_EQ(names, (QStringList{QStringLiteral("alder"), QStringLiteral("embers")}));
+    EXPECT_FALSE(unread(list));
+    EXPECT_FALSE(unread(console.lvwProcesses));
+    EXPECT_GT(console.lvwProcesses->topLevelItemCount(), 0);
+    console.close();
 }
 
 // The server's folder moved away while the console was closed: its log-in names the folder and
