@@ -72,27 +72,27 @@ void frmLogin::cmdOK_Click() {
     if (txtPassword->text().trimmed().isEmpty()) return;
     Session& s = session();
     server::Failure f;
+    QString whyNotStarted;
     {
         forms::Hourglass hourglass;
         s.SessionServer = cboServers->currentText();
         s.known << QStringLiteral("ServerName");
         s.SessionLogin = QStringLiteral("VESAPP");
         s.SessionPassword = corvane::sqlFormOfPassword(txtPassword->text());
-        if (TestConnection(s.SessionServer, s.SessionLogin, s.SessionPassword, &f)) {
-            accept();
-            return;
-        }
+        bool connected = TestConnection(s.SessionServer, s.SessionLogin, s.SessionPassword, &f);
         // Started as the console's start starts it before this window: once its folder is put
         // back, trying again logs in.
-        if (f.number == server::adminerr::NoServer && corvane::startLocalServer(s.SessionServer) &&
-            TestConnection(s.SessionServer, s.SessionLogin, s.SessionPassword, &f)) {
+        if (!connected && f.number == server::adminerr::NoServer &&
+            corvane::startLocalServer(s.SessionServer, &whyNotStarted))
+            connected = TestConnection(s.SessionServer, s.SessionLogin, s.SessionPassword, &f);
+        if (connected) {
             accept();
             return;
         }
     }
     if (f.number == server::adminerr::NoServer) {
-        forms::msgBox(ServerStoppedText(s.SessionServer), forms::Buttons::OK, forms::Icon::None,
-                      QStringLiteral("Login Failed"));
+        forms::msgBox(ServerStoppedText(s.SessionServer, whyNotStarted), forms::Buttons::OK,
+                      forms::Icon::None, QStringLiteral("Login Failed"));
     } else if (f.number == server::adminerr::LoginRefused) {
         forms::msgBox(QStringLiteral("Password incorrect."), forms::Buttons::OK, forms::Icon::None,
                       QStringLiteral("Login Failed"));

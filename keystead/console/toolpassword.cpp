@@ -32,7 +32,7 @@ bool EnsureServerLogins() {
     QString why;
     if (!local.isRunning() && !corvane::startLocalServer(server::LocalServer::instanceName(), &why)) {
         forms::setHourglass(false);
-        forms::msgBox(ServerStoppedText(server::LocalServer::instanceName()), forms::Buttons::OK,
+        forms::msgBox(ServerStoppedText(server::LocalServer::instanceName(), why), forms::Buttons::OK,
                       forms::Icon::None, QStringLiteral("Login Failed"));
         return false;
     }
@@ -46,13 +46,10 @@ bool EnsureServerLogins() {
     return true;
 }
 
-QString ServerStoppedText(const QString& server) {
+QString ServerStoppedText(const QString& server, const QString& whyNotStarted) {
     const QString text = QStringLiteral("The server is stopped.\n") + corvane::serverLine(server);
-    // A start cannot help then: the folder and the way back are what there is to say.
-    if (server::Credentials().isLocal(server)) {
-        const server::LocalServer local;
-        if (local.folderGone()) return text + QLatin1Char('\n') + local.folderGoneText();
-    }
+    // A start by hand could not help then: why the start failed is what there is to say.
+    if (!whyNotStarted.isEmpty()) return text + QLatin1Char('\n') + whyNotStarted;
     return text + QLatin1Char(' ') + corvane::startServerHint(server) +
            QStringLiteral(", then log in again.");
 }

@@ -13,9 +13,10 @@ namespace keystead {
 // missing logins made, none a superuser. Shows its own "Error ..." box; true when done.
 bool EnsureServerLogins();
 
-// "The server is stopped." with the server on a line of its own and who starts it, or, for the
-// private server whose folder is gone, that folder, its passwords file and the way back.
-QString ServerStoppedText(const QString& server);
+// "The server is stopped." with the server on a line of its own and who starts it, or, when
+// the program's own start of the private server failed, why (startLocalServer's: a folder gone
+// names it, its passwords file and the way back).
+QString ServerStoppedText(const QString& server, const QString& whyNotStarted = {});
 
 // Connects to the server under the login and disconnects.
 bool TestConnection(const QString& server, const QString& login, const QString& password,

@@ -248,7 +248,8 @@ TEST_F(OwnCluster, LoginPassFirstStartLogInAndPasswordChange) {
     EXPECT_EQ(session().SessionPassword, "69mber1");
     EXPECT_TRUE(accepts("ctspctsp", "ember1"));
 
-    // Server down and unstartable: the log-in says the server is stopped.
+    // Server down and unstartable: the log-in says the server is stopped, and why the start
+    // failed, as every program says it (a start by hand fails alike).
     ASSERT_TRUE(cluster->stop());
     QFile conf(place->path() + "/d/postgresql.auto.conf");
     ASSERT_TRUE(conf.open(QIODevice::Append));
@@ -256,18 +257,17 @@ TEST_F(OwnCluster, LoginPassFirstStartLogInAndPasswordChange) {
     conf.close();
     script.answer(forms::Answer::OK);
     EXPECT_FALSE(EnsureServerLogins());
-    // The message's own words, then which server and who starts it.
-    const QString stopped =
-        "The server is stopped.\nServer: " + server::LocalServer::instanceName() +
-        " (this computer's private server). Start it with corvane-server start, then log in "
-        "again.";
-    EXPECT_EQ(script.last().text, stopped);
+    // The message's own words, then which server and why it did not start.
+    const QString stopped = "The server is stopped.\nServer: " + server::LocalServer::instanceName() +
+                            " (this computer's private server).\nIt could not be started: ";
+    EXPECT_TRUE(script.last().text.startsWith(stopped)) << script.last().text.toStdString();
     {
         frmLogin login;
         login.findChild<QLineEdit*>("txtPassword")->setText("ember1");
         script.answer(forms::Answer::OK);
         login.cmdOK_Click();
-        EXPECT_TRUE(script.last().text.startsWith("The server is stopped.\nServer: "))
+        EXPECT_TRUE(script.last().text.startsWith("The server is stopped.\nServer: ") &&
+                    script.last().text.contains("private server).\nIt could not be started: "))
             << script.last().text.toStdString();
         EXPECT_NE(login.result(), QDialog::Accepted);
     }
