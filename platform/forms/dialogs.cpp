@@ -895,6 +895,15 @@ void keepSaveFolder(const QString& saved) {
                                        fileDialogSettings());
 }
 
+// The folder the user saved in last (from any program), while it is there, else the documents folder.
+QString saveFolder() {
+    QString kept;
+    profile::GetPrivateProfileString(kFileDialogs, kLastSaveFolder, QString(), &kept, 4096,
+                                     fileDialogSettings());
+    if (!kept.isEmpty() && QFileInfo(kept).isDir()) return kept;
+    return documentsFolder();
+}
+
 // A save dialog given no folder proposes the one the user saved in last, else the user's
 // documents: not the folder the program happens to run in, nor the home folder.
 FileDialogOptions withStartFolder(DialogKind kind, FileDialogOptions o) {
@@ -945,14 +954,6 @@ QString documentsFolder() {
     // A new account has none yet: made, as the desktop makes it, rather than saving in the home.
     if (documents.isEmpty() || !QDir().mkpath(documents)) return QDir::homePath();
     return documents;
-}
-
-QString saveFolder() {
-    QString kept;
-    profile::GetPrivateProfileString(kFileDialogs, kLastSaveFolder, QString(), &kept, 4096,
-                                     fileDialogSettings());
-    if (!kept.isEmpty() && QFileInfo(kept).isDir()) return kept;
-    return documentsFolder();
 }
 
 bool openDocument(const QString& path) {

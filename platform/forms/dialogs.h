@@ -135,9 +135,6 @@ QString openFileDialog(const FileDialogOptions& options);
 QString saveFileDialog(const FileDialogOptions& options);
 // The user's documents folder, made where a new account has none yet.
 QString documentsFolder();
-// Where a save dialog opens when its caller names no folder: the folder the user saved in last
-// (from any program), while it is there, else the documents folder.
-QString saveFolder();
 QString folderDialog(const QString& title, const QString& initDir = {});
 std::optional<QColor> colourDialog(const QColor& initial, const QString& title = {});
 std::optional<QFont> fontDialog(const QFont& initial, const QString& title = {});

@@ -283,21 +283,15 @@ bool LocalServer::isRunning() const {
     return PQping(info.constData()) == PQPING_OK;
 }
 
-pid_t LocalServer::postmasterProcess() const {
+LocalServer::Postmaster LocalServer::postmaster() const {
     QFile pid(m_options.clusterDir + QStringLiteral("/postmaster.pid"));
-    if (!pid.open(QIODevice::ReadOnly)) return 0;
-    const pid_t process = static_cast<pid_t>(pid.readLine().trimmed().toLongLong());
+    if (!pid.open(QIODevice::ReadOnly)) return {};
+    const QList<QByteArray> lines = pid.readAll().split('\n');
+    const pid_t process = static_cast<pid_t>(lines.value(0).trimmed().toLongLong());
     // Another account's process answers EPERM: alive all the same.
-    return process > 0 && (::kill(process, 0) == 0 || errno == EPERM) ? process : 0;
-}
-
-bool LocalServer::stopping() const {
-    // The state the server keeps on the pid file's eighth line.
-    QFile pid(m_options.clusterDir + QStringLiteral("/postmaster.pid"));
-    if (!pid.open(QIODevice::ReadOnly)) return false;
-    for (int line = 1; line < 8; ++line)
-        pid.readLine();
-    return pid.readLine().trimmed() == "stopping";
+    if (process <= 0 || (::kill(process, 0) != 0 && errno != EPERM)) return {};
+    // The state the server keeps on the file's eighth line.
+    return {process, lines.value(7).trimmed() == "stopping"};
 }
 
 namespace {
@@ -325,7 +319,7 @@ int clientSessions(pid_t postmaster) {
 } // namespace
 
 bool LocalServer::serverInUse() const {
-    return postmasterProcess() > 0 || isRunning();
+    return postmaster().process > 0 || isRunning();
 }
 
 bool LocalServer::waitWhileStopping(QString* error) {
@@ -338,14 +332,16 @@ bool LocalServer::waitWhileStopping(QString* error) {
     QDeadlineTimer silent(kSilentMs);
     const QDeadlineTimer held(kHeldMs);
     bool hurried = false;
-    for (pid_t process = postmasterProcess(); process > 0; process = postmasterProcess()) {
+    // The pid file read once a poll: its process and its state.
+    for (Postmaster now = postmaster(); now.process > 0; now = postmaster()) {
+        const pid_t process = now.process;
         const PGPing ping = PQping(info.constData());
         if (ping == PQPING_OK) return true;
         if (ping != PQPING_NO_RESPONSE) silent.setRemainingTime(kSilentMs);
         if (silent.hasExpired()) return true;
         // Held by sessions: they are ended as corvane-server stop ends them (their open work
         // rolled back), and the server really stops.
-        if (!hurried && held.hasExpired() && stopping() && clientSessions(process) > 0 &&
+        if (!hurried && held.hasExpired() && now.stopping && clientSessions(process) > 0 &&
             ::kill(process, SIGINT) == 0) {
             hurried = true;
             deadline.setRemainingTime(kStopWaitMs);

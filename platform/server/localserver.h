@@ -109,9 +109,13 @@ private:
     bool setAside(const QString& why, QString* error);
     bool ensureRunningLocked(QString* error);
     bool waitWhileStopping(QString* error);
-    pid_t postmasterProcess() const;
-    // The server says it is stopping (its pid file's state).
-    bool stopping() const;
+    // The server's process as its pid file names it (0: none alive), and whether the file's
+    // state says it is stopping.
+    struct Postmaster {
+        pid_t process = 0;
+        bool stopping = false;
+    };
+    Postmaster postmaster() const;
     bool serverInUse() const;
     int port() const;
     // The connection text a ping of the server's socket takes.
