@@ -44,13 +44,15 @@ bool frmImport::openConnection() {
     auto conn = ado::Connection::create();
     if (password.isEmpty() ||
         !conn->Open(corvane::connectionText({corvane::kSharedLogin, password}, server, ImportDatabase))) {
-        const QString why =
-            password.isEmpty()
-                ? (refusal.isEmpty() ? QStringLiteral("The password of the shared login is not known.")
-                                     : refusal)
-                : conn->Errors().Description();
-        forms::msgBox(QStringLiteral("The import cannot connect to the database ") + ImportDatabase +
-                      QStringLiteral(".") + kCrLf + why);
+        const QString notDone = QStringLiteral("The import cannot connect to the database ") + ImportDatabase;
+        // A server that does not answer is said in words, who starts it, not in the driver's.
+        if (!password.isEmpty()) {
+            forms::msgBox(OpenFailureText(notDone, conn->Errors()));
+            return false;
+        }
+        forms::msgBox(
+            notDone + QStringLiteral(".") + kCrLf +
+            (refusal.isEmpty() ? QStringLiteral("The password of the shared login is not known.") : refusal));
         return false;
     }
     ImportConnection = conn;

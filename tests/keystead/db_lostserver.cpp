@@ -31,6 +31,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QToolBar>
 #include <QTreeWidget>
 
@@ -245,6 +246,8 @@ TEST_F(OwnServer, WindowsOpenedOnAStoppedServerSayWhyInWordsAndOpenOnceItIsBack)
     keystead::frmImport import(QStringLiteral("embers"));
     ASSERT_TRUE(import.isConnected());
     import.txtFileName->setText(testsupport::sourceDir() + QStringLiteral("/tests/data/import/sample.txt"));
+    frmMain::setImportWizard([](frmMain* console) { frmImport::Show(console); });
+    const auto noWizard = qScopeGuard([] { frmMain::setImportWizard({}); });
     ASSERT_TRUE(local.stop());
     for (int press = 0; press < 2; ++press) {
         SCOPED_TRACE(press);
@@ -261,6 +264,17 @@ TEST_F(OwnServer, WindowsOpenedOnAStoppedServerSayWhyInWordsAndOpenOnceItIsBack)
         QApplication::processEvents();
         inWords(opened->said, QStringLiteral("The import file was not loaded: the server (local)"));
         import.hide();
+
+        // Import Data opens on a connection of its own to the database chosen.
+        opened = watch(1);
+        main->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(main.get()));
+        testsupport::pressKey(Qt::Key_A, Qt::AltModifier);
+        testsupport::pressKey(Qt::Key_M);
+        QApplication::processEvents();
+        testsupport::ModalDriver::instance().clear();
+        inWords(opened->said,
+                QStringLiteral("The import cannot connect to the database embers: the server (local)"));
 
         opened = watch(1);
         backup();
