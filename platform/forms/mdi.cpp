@@ -45,11 +45,10 @@ int sharedDepth(const QWidget* a, const QWidget* b) {
 //
 // The Alt letters typed in a child window. The child windows are no windows of their own, so
 // their buttons' letters and the menu bar's would share one shortcut map, each press going to
-// another. The active window's own shown, enabled control of the letter (a button, a caption
-// naming a box) takes it, as in a window of its own: of several, the ones nearest the focus (Save
-// in the frame being typed into rather than Search beside it); several equally near take the
-// keyboard in turn, unpressed. The menu bar has the letters no such control has, also over a page
-// of the window's tabs.
+// another. The menu bar's letter opens its menu, as the user expects of a menu bar; any other
+// letter goes to the child's control of that letter (a button, a caption naming a box, a page): of
+// several, the ones nearest the focus (Save in the frame being typed into rather than Search
+// beside it); several equally near take the keyboard in turn, unpressed.
 class FrameKeys : public QObject {
 public:
     explicit FrameKeys(MdiWindow* window)
@@ -66,9 +65,10 @@ protected:
             if (letter.isEmpty()) return false;
             // A letter of the menu bar's alone is the menu bar's own, as a page's alone is its tab's.
             const auto [target, press] = childTarget(watched, letter);
-            m_item = target || !pageHas(letter) ? nullptr : menuItem(letter);
+            if (!target && !pageHas(letter)) return false;
+            m_item = menuItem(letter);
             if (!m_item && !target) return false;
-            m_target = target;
+            m_target = m_item ? nullptr : target;
             m_press = press;
             // Taken from the shortcuts; done as its key press arrives.
             key->accept();

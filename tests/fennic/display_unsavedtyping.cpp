@@ -470,30 +470,39 @@ TEST_F(UnsavedTyping, AWindowOpenedFromTheMenuTakesTheKeysInItsFirstBox) {
     EXPECT_EQ(scalar("select string_agg(name, ',' order by resourceid) from resources"), names);
 }
 
-// Alt and a letter of the window in front's button presses that button, though a menu of the menu
-// bar has the letter (Exit of Incidents over Edit, Refresh over Reports); a letter the window has
-// not, or only on a hidden button (Print Grid), opens its menu, pressed once and again after the
-// menu was left, and the Utilities menu's Tools and Database Tools open by their letters.
-TEST_F(UnsavedTyping, AltAndALetterPressesTheWindowsButtonElseOpensTheMenu) {
+// Alt and a letter of the menu bar opens that menu, though the window in front has a button of the
+// same letter (Edit and Exit, File and Sort/Filter), and again when pressed once more after the
+// menu was left; the Utilities menu's Tools and Database Tools open by their letters. No button
+// of the window is pressed.
+TEST_F(UnsavedTyping, AltAndAMenusLetterOpensTheMenuOverTheWindowsButtons) {
     testsupport::ModalGuard guard;
     const struct {
         const char* name;
+        const char* item;
+        const char* tag;
         std::vector<Qt::Key> keys; // Alt and the first, then each in the menu that opened
-        const char* menu;          // the menu shown at the end, or none
-        const char* pressed;       // else the window's button pressed
+        const char* menu;          // the menu shown at the end
     } cases[] = {
-        {"Refresh over Reports", {Qt::Key_R}, nullptr, "cmdRefresh"},
-        {"Projections over the hidden Print Grid", {Qt::Key_P}, "mnuProjections", nullptr},
-        {"Utilities, Tools", {Qt::Key_U, Qt::Key_T}, "mnuUTools", nullptr},
-        {"Utilities, Database Tools", {Qt::Key_U, Qt::Key_A}, "mnuUDatabaseTools", nullptr},
-        {"Exit over Edit", {Qt::Key_E}, nullptr, "cmdExit"},
+        {"Edit over Exit of Incidents", "mnuEIncidents", "Incident", {Qt::Key_E}, "mnuEdit"},
+        {"Edit, then the arrow left to File",
+         "mnuEIncidents",
+         "Incident",
+         {Qt::Key_E, Qt::Key_Left},
+         "mnuFile"},
+        {"File over Sort/Filter of Resources", "mnuEResources", "Resource", {Qt::Key_F}, "mnuFile"},
+        {"Utilities, Tools", "mnuEResources", "Resource", {Qt::Key_U, Qt::Key_T}, "mnuUTools"},
+        {"Utilities, Database Tools",
+         "mnuEResources",
+         "Resource",
+         {Qt::Key_U, Qt::Key_A},
+         "mnuUDatabaseTools"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        QAction* action = main->menuItem(QStringLiteral("mnuEIncidents"));
+        QAction* action = main->menuItem(QString::fromLatin1(c.item));
         ASSERT_NE(action, nullptr);
         action->trigger();
-        const QPointer<QWidget> w = clsWindow::instance().OpenWindow(QStringLiteral("Incident"));
+        const QPointer<QWidget> w = clsWindow::instance().OpenWindow(QString::fromLatin1(c.tag));
         ASSERT_NE(w, nullptr);
         ASSERT_TRUE(QTest::qWaitForWindowExposed(w));
         ASSERT_TRUE(QTest::qWaitFor([&w] { return w->isAncestorOf(QApplication::focusWidget()); }));
@@ -503,13 +512,6 @@ TEST_F(UnsavedTyping, AltAndALetterPressesTheWindowsButtonElseOpensTheMenu) {
         for (const char* round : {"first", "second"}) {
             SCOPED_TRACE(round);
             pressKey(c.keys.front(), Qt::AltModifier);
-            if (c.pressed) {
-                EXPECT_TRUE(QTest::qWaitFor([&] { return !pressed.isEmpty(); })) << "no button was pressed";
-                EXPECT_EQ(pressed, QStringList{QString::fromLatin1(c.pressed)});
-                EXPECT_EQ(openList(), nullptr) << "a menu opened";
-                EXPECT_EQ(main->menuBar()->activeAction(), nullptr) << "the menu bar took the keys";
-                break;
-            }
             for (size_t i = 1; i < c.keys.size(); ++i) {
                 ASSERT_TRUE(QTest::qWaitFor([] { return openList() != nullptr; })) << "no menu opened";
                 pressKey(c.keys[i]);
@@ -528,7 +530,7 @@ TEST_F(UnsavedTyping, AltAndALetterPressesTheWindowsButtonElseOpensTheMenu) {
             ASSERT_EQ(openList(), nullptr);
             ASSERT_FALSE(w.isNull()) << "the window closed";
         }
-        if (w) click(w->findChild<QAbstractButton*>(QStringLiteral("cmdExit")));
+        click(w->findChild<QAbstractButton*>(QStringLiteral("cmdExit")));
         EXPECT_TRUE(QTest::qWaitFor([this] { return frames().isEmpty(); }))
             << frames().join(", ").toStdString();
     }
