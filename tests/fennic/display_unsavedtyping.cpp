@@ -85,6 +85,19 @@ protected:
         testsupport::whenModal([key](QDialog* box) { QTest::keyClick(box, key); });
     }
     static void click(QWidget* w) { QTest::mouseClick(w, Qt::LeftButton, {}, w->rect().center()); }
+    // A whole new division typed by keys from its code box: code, incident, date and amount.
+    static void typeDivision(frmDivision* w) {
+        typeKeys("ZQ");
+        pressKey(Qt::Key_Tab);
+        ASSERT_TRUE(w->cboIncident->hasFocus());
+        pressKey(Qt::Key_Down);
+        pressKey(Qt::Key_Tab);
+        pressKey(Qt::Key_Tab);
+        typeKeys(reportfixture::today().toString("MM/dd/yyyy"));
+        pressKey(Qt::Key_Tab);
+        typeKeys("100");
+        pressKey(Qt::Key_Tab);
+    }
     static QWidget* openList() {
         QWidget* popup = QApplication::activePopupWidget();
         return popup && popup->isVisible() ? popup : nullptr;
@@ -117,16 +130,8 @@ TEST_F(UnsavedTyping, EscapeInDivisionsAsksAndClosesAnOpenListAlone) {
         const QPointer<frmDivision> w = open<frmDivision>("mnuEDivisions", "Division");
         ASSERT_NE(w, nullptr);
         click(w->txtDivisionCode);
-        typeKeys("ZQ");
-        pressKey(Qt::Key_Tab);
-        ASSERT_TRUE(w->cboIncident->hasFocus());
-        pressKey(Qt::Key_Down);
-        pressKey(Qt::Key_Tab);
-        pressKey(Qt::Key_Tab);
-        typeKeys(reportfixture::today().toString("MM/dd/yyyy"));
-        pressKey(Qt::Key_Tab);
-        typeKeys("100");
-        pressKey(Qt::Key_Tab);
+        typeDivision(w);
+        if (HasFatalFailure()) return;
         EXPECT_FALSE(w->cboIncident->currentText().isEmpty());
         if (c.listOpen) {
             click(w->cboIncident);
@@ -413,16 +418,8 @@ TEST_F(UnsavedTyping, CtrlF4AndTheCloseBoxAskForDivisionsTyping) {
         const QPointer<frmDivision> w = open<frmDivision>("mnuEDivisions", "Division");
         ASSERT_NE(w, nullptr);
         testsupport::clickAt(w->txtDivisionCode);
-        typeKeys("ZQ");
-        pressKey(Qt::Key_Tab);
-        ASSERT_TRUE(w->cboIncident->hasFocus());
-        pressKey(Qt::Key_Down);
-        pressKey(Qt::Key_Tab);
-        pressKey(Qt::Key_Tab);
-        typeKeys(reportfixture::today().toString("MM/dd/yyyy"));
-        pressKey(Qt::Key_Tab);
-        typeKeys("100");
-        pressKey(Qt::Key_Tab);
+        typeDivision(w);
+        if (HasFatalFailure()) return;
         auto* frame = qobject_cast<QMdiSubWindow*>(w->parentWidget());
         ASSERT_NE(frame, nullptr);
         QStringList asked;
