@@ -5,6 +5,7 @@
 #include "platform/ado/connection.h"
 #include "platform/ado/recordset.h"
 #include "platform/forms/dialogs.h"
+#include "platform/forms/startfocus.h"
 #include "platform/forms/twips.h"
 #include "platform/forms/widgets.h"
 #include "platform/vb/value.h"
@@ -523,10 +524,6 @@ QString readDateCheck() {
 
 bool mdiMain::MDIForm_Load() {
     ProgramState& s = State();
-    if (const QScreen* screen = this->screen()) setGeometry(screen->availableGeometry());
-    // Maximised, the window manager keeps the title bar and the frame on the screen as well; a
-    // window the screen's size would put them, or the status bar, off it.
-    setWindowState(windowState() | Qt::WindowMaximized);
     s.gViewHeight = forms::pixelsToTwipsY(area()->height(), this);
     {
         forms::Hourglass wait;
@@ -795,7 +792,11 @@ void CloseConnection() {
 
 std::unique_ptr<mdiMain> StartRusko() {
     auto main = std::make_unique<mdiMain>();
-    main->show();
+    if (const QScreen* screen = main->screen()) main->setGeometry(screen->availableGeometry());
+    // Maximised, the window manager keeps the title bar and the frame on the screen as well; a
+    // window the screen's size would put them, or the status bar, off it. A user typing on in
+    // another program while it starts keeps the keyboard there.
+    forms::showOpenedByItself(main.get(), true);
     if (!main->MDIForm_Load()) return nullptr;
     return main;
 }

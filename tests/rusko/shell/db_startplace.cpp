@@ -1,7 +1,9 @@
 // The main window as a user's start-up opens it on a real X display, the window manager's
-// title bar and frame included: all of it on the screen.
+// title bar and frame included: all of it on the screen, and the keyboard left where the user
+// types on.
 #include "platform/forms/twips.h"
 #include "tests/rusko/shell/formsfixture.h"
+#include "tests/support/startfocus.h"
 
 #include <QApplication>
 #include <QScreen>
@@ -38,6 +40,18 @@ TEST_F(StartPlaceTest, TheMainWindowOpensWhollyOnTheScreen) {
     // The view's height follows the window as the window manager sized it.
     EXPECT_EQ(rusko::State().gViewHeight, forms::pixelsToTwipsY(main->area()->height(), main.get()));
 }
+
+class StartFocusTest : public FormsTest, public ::testing::WithParamInterface<testsupport::StartCase> {};
+
+TEST_P(StartFocusTest, TheMainWindowTakesTheKeyboardOnlyFromAUserWhoWaitedForIt) {
+    main.reset();
+    corvane::Security().CloseDBConn();
+    testsupport::TestDialogScript script;
+    testsupport::expectStartFocus(GetParam(),
+                                  [this]() -> QWidget* { return (main = rusko::StartRusko()).get(); });
+}
+
+INSTANTIATE_TEST_SUITE_P(Start, StartFocusTest, testsupport::kStartCases, testsupport::startCaseName);
 
 } // namespace
 } // namespace ruskotest
