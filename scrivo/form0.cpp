@@ -7,6 +7,7 @@
 #include "platform/forms/dialogs.h"
 #include "platform/forms/lists.h"
 #include "platform/forms/mdi.h"
+#include "platform/forms/startfocus.h"
 #include "platform/forms/twips.h"
 #include "platform/forms/widgets.h"
 #include "scrivo/getsql.h"
@@ -214,8 +215,8 @@ void Form0::closeEvent(QCloseEvent* event) {
 void RegisterMenu() {
     RegisterForm(0, []() -> QWidget* {
         if (!g_menu) g_menu = new Form0;
-        g_menu->show();
-        g_menu->raise();
+        // The viewer's first window: a user typing on in another program keeps the keyboard there.
+        forms::showOpenedByItself(g_menu, false);
         g_menu->ClearIncident();
         return g_menu.data();
     });
