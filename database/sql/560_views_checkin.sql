@@ -147,36 +147,50 @@ FROM resources r
 LEFT JOIN l_kind k ON k.kindcode = r.kindcode
 WHERE coalesce(k.kindid, 0) <> 1;
 
+-- The panel lists the groups in one order at every refresh: crews, dozers, engines, engine
+-- strike teams, helicopters and water tenders, then the kinds the quickstats table adds, by code.
+CREATE FUNCTION quickstats_place(kindcode text) RETURNS integer
+LANGUAGE sql IMMUTABLE AS $$
+    SELECT coalesce(array_position(ARRAY['HC1', 'HC2', 'HCU', 'HCS1', 'HCS2', 'HCSU', 'D', 'E', 'ES', 'H', 'W'],
+                                   upper($1)), 100)
+$$;
+
 CREATE VIEW q_quickstats_inc AS
 SELECT kindcode, count(*)::integer AS numpers
 FROM quickstats_base WHERE kindcode IS NOT NULL AND status IN ('C', 'P', 'S')
-GROUP BY kindcode;
+GROUP BY kindcode
+ORDER BY quickstats_place(kindcode), kindcode;
 
 CREATE VIEW q_quickstats_dsp AS
 SELECT kindcode, count(*)::integer AS numpers
 FROM quickstats_base WHERE kindcode IS NOT NULL AND status IN ('C', 'P', 'S', 'F')
-GROUP BY kindcode;
+GROUP BY kindcode
+ORDER BY quickstats_place(kindcode), kindcode;
 
 CREATE VIEW q_quickstats_inc2 AS
 SELECT kindcode, count(*)::integer AS numpers, incidentid
 FROM quickstats_base WHERE kindcode IS NOT NULL AND status IN ('C', 'P', 'S')
-GROUP BY incidentid, kindcode;
+GROUP BY incidentid, kindcode
+ORDER BY quickstats_place(kindcode), kindcode;
 
 CREATE VIEW q_quickstats_dsp2 AS
 SELECT kindcode, count(*)::integer AS numpers, incidentid
 FROM quickstats_base WHERE kindcode IS NOT NULL AND status IN ('C', 'P', 'S', 'F')
-GROUP BY incidentid, kindcode;
+GROUP BY incidentid, kindcode
+ORDER BY quickstats_place(kindcode), kindcode;
 
 -- Orders (stand-alone resources and strike-team or task-force headers) by group and status.
 CREATE VIEW q_quickstats_orders AS
 SELECT kindcode AS description, status, count(*)::integer AS countofresourceid
 FROM quickstats_base WHERE kindcode IS NOT NULL AND parentid IN (0, -1)
-GROUP BY kindcode, status;
+GROUP BY kindcode, status
+ORDER BY quickstats_place(kindcode), kindcode, status;
 
 CREATE VIEW q_quickstats_orders2 AS
 SELECT kindcode AS description, status, count(*)::integer AS countofresourceid, incidentid
 FROM quickstats_base WHERE kindcode IS NOT NULL AND parentid IN (0, -1)
-GROUP BY incidentid, kindcode, status;
+GROUP BY incidentid, kindcode, status
+ORDER BY quickstats_place(kindcode), kindcode, status;
 
 -- Report views: the table view's columns (so every field a user can pick or sort
 -- by is there) with what each report adds.

@@ -161,7 +161,8 @@ void frmDataEntry::backToTableView() {
         gDeleteContext =
             view->ResourceGridShown() ? QStringLiteral("tableview") : QStringLiteral("allpersons");
         view->show();
-        view->dat_tableview->refresh();
+        // The clerk's row stays current: a long list is not left at its top.
+        view->RequeryKeepingRow();
         // What was checked in here counts in the panel beside the list.
         view->calc_quickstats();
     }

@@ -675,6 +675,16 @@ QVariant frmTableView::CurrentResourceId() const {
     return grd_tableview->cellValue(row, 9);
 }
 
+void frmTableView::RequeryKeepingRow() {
+    const QVariant id = CurrentResourceId();
+    if (!dat_tableview->refresh() || vb::IsNull(id)) return;
+    for (int r = 0; r < grd_tableview->rowCount(); ++r)
+        if (grd_tableview->cellValue(r, 9) == id) {
+            grd_tableview->setRow(r);
+            return;
+        }
+}
+
 QVariantList frmTableView::SelectedBookmarks() const {
     return grd_tableview->selectedBookmarks();
 }

@@ -75,6 +75,8 @@ public:
     void Unload();
 
     void RefreshTableView(QString orderBy);
+    // The resource grid read again with the statement it shows, on the row it was on.
+    void RequeryKeepingRow();
     void RefreshAllPersons(const QString& orderBy);
     void ApplyDefaultColumns();
     void calc_quickstats();

@@ -645,3 +645,19 @@ TEST_F(WindowTest, ALongerNumPersonnelIsRefusedNotCut) {
     EXPECT_TRUE(script.shown().empty()) << script.last().text.toStdString();
     EXPECT_EQ(db.scalar("SELECT numberpersonnel FROM resources WHERE requestnumber = 'C-62'"), "99999");
 }
+
+// The table view read again as the entry window closes stays on the row the clerk was on, the
+// resource just saved: it went back to its first row, far from the clerk's place in a long list.
+TEST_F(WindowTest, TheTableViewKeepsTheSavedResourceAsTheWindowCloses) {
+    db.exec("UPDATE resources SET configuration = 'S' WHERE resourceid = 106");
+    frmDataEntry* f = edit(106);
+    f->show();
+    ASSERT_GT(rowOf(106), 0) << "a row below the first";
+    f->txt_Remarks->setText("OLD ENGINE BACK");
+    QTest::mouseClick(f->cmd_close[1], Qt::LeftButton); // Save
+    ASSERT_EQ(db.scalar("SELECT remarks FROM resources WHERE resourceid = 106"), "OLD ENGINE BACK");
+    QTest::mouseClick(f->cmd_close[2], Qt::LeftButton); // Close
+    QCoreApplication::processEvents();
+    EXPECT_EQ(view->CurrentResourceId().toInt(), 106);
+    EXPECT_EQ(view->grd_tableview->row(), rowOf(106));
+}

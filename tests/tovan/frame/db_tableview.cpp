@@ -412,6 +412,61 @@ TEST_F(TableViewTest, QuickStatisticsCountOrdersCommittedReleasedAndPersonnel) {
     db.exec("ALTER TABLE resources_gone RENAME TO resources");
 }
 
+// The panel's groups come in one order at every refresh, crews first, then dozers, engines,
+// engine strike teams, helicopters and water tenders, then the kinds the quickstats table adds;
+// the orders by group, then status (they came back in another order after each refresh).
+TEST_F(TableViewTest, QuickStatisticsListTheGroupsInOneOrder) {
+    db.exec("INSERT INTO l_kind (kindcode, kinddesc) VALUES ('WAT2', 'Water Tender 2'), ('HEL3', 'Helicopter "
+            "3'), "
+            "('DOZ2', 'Dozer 2'), ('HC1', 'Crew 1'), ('COMP', 'Computer Tech') ON CONFLICT DO NOTHING");
+    db.exec("INSERT INTO quickstats (kindcode) VALUES ('COMP'), ('COOK')");
+    db.exec("INSERT INTO resources (resourceid, incidentid, requestnumber, name, kindcode, status, "
+            "numberpersonnel, "
+            "parentid) VALUES (111, 7, 'E-20', 'Tender', 'WAT2', 'C', 2, 0), (112, 7, 'A-1', 'Heli', 'HEL3', "
+            "'C', 3, 0), "
+            "(113, 7, 'E-21', 'Dozer', 'DOZ2', 'C', 1, 0), (114, 7, 'C-3', 'Crew', 'HC1', 'C', 20, 0), "
+            "(115, 7, 'O-2', 'Tech', 'COMP', 'C', 1, 0), (116, 7, 'E-22', 'Tender 2', 'WAT2', 'D', 2, 0)");
+    gCheckinSettings.mode = QStringLiteral("dsp");
+    const auto column = [](forms::Grid* grid, std::initializer_list<int> columns) {
+        QStringList out;
+        for (int r = 0; r < grid->rowCount(); ++r) {
+            QStringList cells;
+            for (int c : columns)
+                cells << grid->cellText(r, c);
+            out << cells.join('/');
+        }
+        return out.join(", ");
+    };
+    const struct {
+        const char* multInc;
+        const char* kinds;
+        const char* orders;
+    } cases[] = {
+        {"one",
+         "Handcrew ty 1/1, Handcrew ty 2/1, Dozers/1, Engines/2, Engine ST/1, Helicopters/1, Water "
+         "Tenders/1, "
+         "COMP/1, COOK/1",
+         "HC1/C, HC2/C, Dozers/C, Engines/D, Engine ST/C, Helicopters/C, Water Tenders/C, Water Tenders/D, "
+         "COMP/C, COOK/F"},
+        {"separate",
+         "Handcrew ty 1/1, Handcrew ty 2/1, Dozers/1, Engines/2, Engine ST/1, Helicopters/1, Water "
+         "Tenders/1, "
+         "COMP/1",
+         "HC1/C, HC2/C, Dozers/C, Engine ST/C, Helicopters/C, Water Tenders/C, Water Tenders/D, COMP/C"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.multInc);
+        gCheckinSettings.mult_inc = QString::fromLatin1(c.multInc);
+        gCurrentIncidentID = 7;
+        MainForm()->txt_IncidentSelected->setBoundText(QVariant(7));
+        for (int refresh = 0; refresh < 2; ++refresh) {
+            view->calc_quickstats();
+            EXPECT_EQ(column(view->grd_quickstats, {0, 1}), c.kinds);
+            EXPECT_EQ(column(view->grd_quickorders, {0, 1}), c.orders);
+        }
+    }
+}
+
 TEST_F(TableViewTest, OptionsStoreWhatOkAndApplyCarry) {
     frmOptions* options = ShowOptions();
     EXPECT_EQ(gDeleteContext, "tableview");
