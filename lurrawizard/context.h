@@ -35,9 +35,10 @@ struct Context {
     void setStatus(ListKind list, int percent, int second = 0) {
         if (progress) progress->setStatus(list, percent, second);
     }
-    // A database error that the check must stop on: one line, number and text, to the check list.
-    void logAdoError(qint64 number, const QString& description) {
-        logCheck(QString::number(number) + QLatin1Char('\t') + description);
+    // A database error that the check must stop on: one line in words to the check list; the
+    // error's number tells the user nothing.
+    void logAdoError(qint64 /*number*/, const QString& description) {
+        logCheck(description);
         adoErrorFlag = true;
     }
     QString workFile(const QString& name) const { return workFolder + QLatin1Char('/') + name; }

@@ -102,7 +102,7 @@ bool Merge::initialize() {
     if (injected(QStringLiteral("open")) || !(m_a = m_server.openData(workA, &error)) ||
         !(m_b = m_server.openData(workB, &error))) {
         closeConnections();
-        return failCheck(error.isEmpty() ? QStringLiteral("0 - injected failure") : error);
+        return failCheck(error.isEmpty() ? QStringLiteral("injected failure") : error);
     }
     m_context.logCheck(QStringLiteral("Consistency Check... "));
     return checkConsistency();
@@ -117,8 +117,7 @@ bool Merge::checkConsistency() {
     ProblemReport::Heading heading{sourceAPath, sourceBPath, targetDBPath, model.mergeVersion, reportDate};
     if (injected(QStringLiteral("report")) ||
         !m_report.open(m_context.workFile(QStringLiteral("tmp_rpt.rtf")), 18, heading, &error))
-        return failCheck(error.isEmpty() ? QStringLiteral("0 - injected failure")
-                                         : QStringLiteral("0 - ") + error);
+        return failCheck(error.isEmpty() ? QStringLiteral("injected failure") : error);
     bool result = false;
     auto fail = [&](const QString& why) {
         failCheck(why);
@@ -127,7 +126,7 @@ bool Merge::checkConsistency() {
         return false;
     };
     auto line = [&](const QString& t) {
-        if (!m_report.writeLine(t)) throw QStringLiteral("0 - The report file cannot be written.");
+        if (!m_report.writeLine(t)) throw QStringLiteral("The report file cannot be written.");
     };
     const qint64 n = model.lookUps.size();
     try {
@@ -150,7 +149,7 @@ bool Merge::checkConsistency() {
             m_context.currentStep =
                 QStringLiteral("Looking for differences in standard records LU table: ") + t;
             m_context.logCheck(QStringLiteral("- Inspecting LU table: ") + t, true);
-            if (injected(m_context.currentStep)) return fail(QStringLiteral("0 - injected failure"));
+            if (injected(m_context.currentStep)) return fail(QStringLiteral("injected failure"));
             QStringList bNames;
             const auto bRows =
                 b.rows(QStringLiteral("SELECT * FROM %1 WHERE standard = 1").arg(q(t)), {}, &bNames);
@@ -165,7 +164,7 @@ bool Merge::checkConsistency() {
                 for (const CodeField& f : lu.codeFields) {
                     const int i = static_cast<int>(bNames.indexOf(f.fieldName.toLower()));
                     if (i < 0)
-                        return fail(QStringLiteral("0 - The table %1 has no column %2.").arg(t, f.fieldName));
+                        return fail(QStringLiteral("The table %1 has no column %2.").arg(t, f.fieldName));
                     cond << q(f.fieldName) + QStringLiteral(" = ?");
                     params << bRow.value(i);
                     desc << ProblemReport::boldValue(f.fieldName) + QStringLiteral(", value = ") +
@@ -249,7 +248,7 @@ bool Merge::checkConsistency() {
             m_context.currentStep =
                 QStringLiteral("Looking for duplicates in non-standard records, LU table: ") + t;
             m_context.logCheck(QStringLiteral("- Inspecting LU table: ") + t, true);
-            if (injected(m_context.currentStep)) return fail(QStringLiteral("0 - injected failure"));
+            if (injected(m_context.currentStep)) return fail(QStringLiteral("injected failure"));
             QStringList aNames, bNames;
             auto aRows = a.rows(QStringLiteral("SELECT * FROM %1 WHERE standard = 0").arg(q(t)), {}, &aNames);
             if (!aRows) return fail(a.error());
@@ -258,7 +257,7 @@ bool Merge::checkConsistency() {
             if (!bRows) return fail(b.error());
             if (aRows->isEmpty() || bRows->isEmpty()) continue;
             const int fa = static_cast<int>(aNames.indexOf(f.toLower()));
-            if (fa < 0) return fail(QStringLiteral("0 - The table %1 has no column %2.").arg(t, f));
+            if (fa < 0) return fail(QStringLiteral("The table %1 has no column %2.").arg(t, f));
             for (const QVariantList& bRow : *bRows) {
                 QList<int> ai, bi;
                 QStringList desc;
@@ -266,8 +265,7 @@ bool Merge::checkConsistency() {
                     ai << static_cast<int>(aNames.indexOf(cf.fieldName.toLower()));
                     bi << static_cast<int>(bNames.indexOf(cf.fieldName.toLower()));
                     if (ai.last() < 0 || bi.last() < 0)
-                        return fail(
-                            QStringLiteral("0 - The table %1 has no column %2.").arg(t, cf.fieldName));
+                        return fail(QStringLiteral("The table %1 has no column %2.").arg(t, cf.fieldName));
                     desc << ProblemReport::boldValue(cf.fieldName);
                 }
                 QVariantList* match = nullptr;
@@ -364,7 +362,7 @@ bool Merge::checkConsistency() {
     m_context.setStatus(ListKind::Check, 101);
     m_context.logCheck(QStringLiteral("Consistency check complete."));
     m_context.logCheck(QStringLiteral("Please wait..."));
-    if (!m_report.close(&error)) return failCheck(QStringLiteral("0 - ") + error);
+    if (!m_report.close(&error)) return failCheck(error);
     problemsToCorrect = result;
     return true;
 }
@@ -446,15 +444,15 @@ std::optional<qint64> Merge::copyTableRows(bool onlyNonStandard, const QString& 
         if (!skip) columns << q(c);
     }
     if (columns.isEmpty()) {
-        failMerge(QStringLiteral("0 - The table %1 does not exist in Database 1.").arg(table));
+        failMerge(QStringLiteral("The table %1 does not exist in Database 1.").arg(table));
         return std::nullopt;
     }
     if (bColumns.isEmpty()) {
-        failMerge(QStringLiteral("0 - The table %1 does not exist in Database 2.").arg(table));
+        failMerge(QStringLiteral("The table %1 does not exist in Database 2.").arg(table));
         return std::nullopt;
     }
     if (injected(m_context.currentStep)) {
-        failMerge(QStringLiteral("0 - injected failure"));
+        failMerge(QStringLiteral("injected failure"));
         return std::nullopt;
     }
     qint64 rows = 0;
@@ -465,7 +463,7 @@ std::optional<qint64> Merge::copyTableRows(bool onlyNonStandard, const QString& 
     m_b->Errors().Clear();
     if (!ado::CopyBetween(*m_a, select, *m_b, q(table), columns, &rows)) {
         const auto& e = m_b->Errors().isEmpty() ? m_a->Errors() : m_b->Errors();
-        failMerge(QString::number(e.Number()) + QStringLiteral(" - ") + e.Description());
+        failMerge(failureWords(e, m_context.serverName));
         return std::nullopt;
     }
     return rows;
@@ -477,14 +475,14 @@ bool Merge::reinsertAutoIncrement(const PTable& table) {
     m_context.logMerge(QStringLiteral("Parent table: ") + table.tableName() +
                            QStringLiteral(", updating keys(auto increment)"),
                        true);
-    if (injected(m_context.currentStep)) return failMerge(QStringLiteral("0 - injected failure"));
+    if (injected(m_context.currentStep)) return failMerge(QStringLiteral("injected failure"));
     QStringList names;
     const auto rows = a.rows(QStringLiteral("SELECT * FROM %1").arg(q(table.tableName())), {}, &names);
     if (!rows) return failMerge(a.error());
     const int key = static_cast<int>(names.indexOf(table.primaryKey().toLower()));
     if (key < 0)
         return failMerge(
-            QStringLiteral("0 - The table %1 has no column %2.").arg(table.tableName(), table.primaryKey()));
+            QStringLiteral("The table %1 has no column %2.").arg(table.tableName(), table.primaryKey()));
     QStringList columns, marks;
     for (int i = 0; i < names.size(); ++i)
         if (i != key) {
@@ -510,7 +508,7 @@ bool Merge::reinsertAutoIncrement(const PTable& table) {
         if (moved.isEmpty()) continue;
         if (moved.size() > 30000)
             return failMerge(
-                QStringLiteral("0 - The table %1 has too many rows to renumber.").arg(table.tableName()));
+                QStringLiteral("The table %1 has too many rows to renumber.").arg(table.tableName()));
         QStringList pairs;
         QVariantList values;
         for (const auto& [from, to] : moved) {
@@ -558,7 +556,7 @@ bool Merge::checkKeyLimits(Sql& a, Sql& b) {
         if (!limit) return failMerge(b.error());
         if (!maxA->isNull() && *d + maxA->toLongLong() > limit->toLongLong())
             return failMerge(
-                QStringLiteral("0 - The keys of table %1 would pass %2, the largest key the programs can "
+                QStringLiteral("The keys of table %1 would pass %2, the largest key the programs can "
                                "hold for it (largest key in Database 2: %3, in Database 1: %4).")
                     .arg(t.tableName())
                     .arg(limit->toLongLong())
@@ -578,19 +576,19 @@ bool Merge::freshWorkCopies() {
     m_context.logMerge(m_context.currentStep);
     server::Failure f;
     if (!m_server.makeWorkCopy(sourceAPath, workA, &f) || !m_server.makeWorkCopy(sourceBPath, workB, &f))
-        return failMerge(f.text);
+        return failMerge(failureWords(f, m_context.serverName));
     // The check writes its lines on its own page: what stopped it is told here too.
     m_context.lastErrorText.clear();
     model = Model();
     if (!initialize())
         return failMerge(m_context.lastErrorText.isEmpty()
-                             ? QStringLiteral("0 - The check of the new working copies stopped.")
+                             ? QStringLiteral("The check of the new working copies stopped.")
                              : m_context.lastErrorText);
     return true;
 }
 
 bool Merge::copyTables() {
-    if (!m_a || !m_b) return failMerge(QStringLiteral("0 - The work databases are not open."));
+    if (!m_a || !m_b) return failMerge(QStringLiteral("The work databases are not open."));
     Sql a(m_a), b(m_b);
     m_context.logMerge(QStringLiteral("Merge initiated, copying Source Database into Destination ..."));
     m_context.logMerge(QStringLiteral("Creating unique primary keys for source database"));
@@ -624,7 +622,7 @@ bool Merge::copyTables() {
         }
     }
     m_context.currentStep = QStringLiteral("Dropping key constraints of the source copy");
-    if (injected(m_context.currentStep)) return stopWith(QStringLiteral("0 - injected failure"));
+    if (injected(m_context.currentStep)) return stopWith(QStringLiteral("injected failure"));
     if (!dropUniqueConstraints()) return rollback();
     // A's key moves serve the copy alone: held in a transaction, a merge that stops leaves A as the
     // check left it, and a link lost under them has stored nothing.
@@ -649,7 +647,7 @@ bool Merge::copyTables() {
         }
         if (t.primaryKey().isEmpty()) continue;
         m_context.currentStep = QStringLiteral("Modifying primary key in table: ") + t.tableName();
-        if (injected(m_context.currentStep)) return stopWith(QStringLiteral("0 - injected failure"));
+        if (injected(m_context.currentStep)) return stopWith(QStringLiteral("injected failure"));
         if (t.tableName() == QLatin1String("Quals")) {
             if (!runKeyOffsets(a, t.tableName())) return stopWith(a.error());
             m_context.currentStep = QStringLiteral("Modifying primary key in table: ") + t.tableName();
@@ -714,7 +712,7 @@ bool Merge::copyTables() {
     if (leadingNumber(sourceVersion) < 4.13) {
         if (injected(QStringLiteral("Post Merge Conversion of Final Database"))) {
             m_context.currentStep = QStringLiteral("Post Merge Conversion of Final Database");
-            failMerge(QStringLiteral("0 - injected failure"));
+            failMerge(QStringLiteral("injected failure"));
             return rollback();
         }
         if (!postConvertFinalDatabase(m_context, b)) return rollback();
@@ -728,14 +726,14 @@ bool Merge::copyTables() {
             const auto now = orphans(b, t.tableName(), key, child);
             if (!now) return stopWith(b.error());
             if (*now > loose.value(n2++))
-                return stopWith(QStringLiteral("0 - %1 rows of %2.%3 name no row of %4.")
+                return stopWith(QStringLiteral("%1 rows of %2.%3 name no row of %4.")
                                     .arg(*now - loose.value(n2 - 1))
                                     .arg(child.tableName, child.foreignKey, t.tableName()));
         }
     }
     m_context.currentStep = QStringLiteral(" Syncing NextNumber Table ");
     m_context.logMerge(QStringLiteral("Syncing the NextNumber table"), true);
-    if (injected(m_context.currentStep)) return stopWith(QStringLiteral("0 - injected failure"));
+    if (injected(m_context.currentStep)) return stopWith(QStringLiteral("injected failure"));
     if (!b.exec(QStringLiteral("SELECT usp_syncnextnumber()"))) return stopWith(b.error());
     m_context.currentStep = QStringLiteral("Finalizing Database ");
     if (!b.commit()) return stopWith(b.error());
@@ -746,8 +744,8 @@ bool Merge::copyTables() {
     server::Failure f;
     if (injected(QStringLiteral("switch")) ||
         !m_server.copyAndAttach(workB, targetDBPath, newDatabaseName, agreedTarget, &f)) {
-        m_context.lastErrorText = f.number ? QString::number(f.number) + QStringLiteral(" - ") + f.text
-                                           : QStringLiteral("0 - injected failure");
+        m_context.lastErrorText =
+            f.number ? failureWords(f, m_context.serverName) : QStringLiteral("injected failure");
         m_context.logMerge(QStringLiteral("Error, merge stopped, ") + m_context.currentStep);
         m_context.logMerge(QStringLiteral("Error, copying database: ") + m_context.lastErrorText);
         return false;
@@ -818,7 +816,7 @@ bool Merge::finishCopyTables(bool mergeIncidents, qint64 intoIncidentId) {
         m_context.currentStep = name;
         if (injected(name)) {
             conn->RollbackTrans();
-            return stop(QStringLiteral("0 - injected failure"));
+            return stop(QStringLiteral("injected failure"));
         }
         if (s.exec(sql, params)) return true;
         const QString why = s.error();

@@ -71,15 +71,15 @@ bool loadInstructions(const QString& path, Model& model, Context& context) {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
         context.logCheck(QStringLiteral("Error, reading processing instructions "));
-        context.logCheck(QStringLiteral("Error is ") + QString::number(file.error()) + QStringLiteral(" - ") +
-                         file.errorString());
+        context.logCheck(QStringLiteral("Error is the file %1 cannot be read (%2). Install the wizard again.")
+                             .arg(path, file.errorString()));
         return false;
     }
     const QByteArray bytes = file.readAll();
     if (file.error() != QFile::NoError) {
         context.logCheck(QStringLiteral("Error, reading processing instructions "));
-        context.logCheck(QStringLiteral("Error is ") + QString::number(file.error()) + QStringLiteral(" - ") +
-                         file.errorString());
+        context.logCheck(QStringLiteral("Error is the file %1 cannot be read (%2). Install the wizard again.")
+                             .arg(path, file.errorString()));
         return false;
     }
     QString text = QString::fromLatin1(bytes);

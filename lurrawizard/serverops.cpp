@@ -13,6 +13,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
+#include <QRegularExpression>
 
 #include <cstdio>
 #include <sys/stat.h>
@@ -69,7 +70,40 @@ TargetHolder holderAt(server::AdminConnection& c, const QString& path, const QSt
     return h;
 }
 
+// The server's own or a client tool's text, as against the platform's and the wizard's words.
+bool serversOwnText(const QString& text) {
+    static const QRegularExpression own(
+        QStringLiteral("^(ERROR|FATAL|PANIC):|^(pg_dump|pg_restore|psql) failed:|could not connect"));
+    return own.match(text).hasMatch();
+}
+
 } // namespace
+
+QString failureWords(const server::Failure& failure, const QString& serverName) {
+    const QString& text = failure.text;
+    switch (failure.number) {
+    case server::adminerr::NoServer:
+        return corvane::serverAwayText(serversOwnText(text) || text.isEmpty()
+                                           ? QStringLiteral("The server %1 does not answer.").arg(serverName)
+                                           : text,
+                                       serverName);
+    case server::adminerr::LoginRefused:
+        return QStringLiteral(
+                   "The server %1 refused the wizard's login; nothing was done on it. Go back to the "
+                   "first page and log in again with the tool password.")
+            .arg(serverName);
+    case server::adminerr::InUse:
+        return QStringLiteral("Another program is connected to the database on the server %1; nothing was "
+                              "done on it. Close the database in the other programs, then try again.")
+            .arg(serverName);
+    default:
+        if (!serversOwnText(text) && !text.isEmpty()) return text;
+        return QStringLiteral(
+                   "The server %1 refused a step of the copy; it was not done. Try it again; if it "
+                   "stops here again, ask whoever looks after the incident's databases.")
+            .arg(serverName);
+    }
+}
 
 bool WizardServer::open(server::AdminConnection& c, server::Failure* failure, const QString& database) {
     return c.open(m_context.serverName,
@@ -127,37 +161,32 @@ bool WizardServer::openConnections(const QString& path, QString* name) {
             return true;
         }
     }
-    forms::msgBox(f.text + QLatin1Char(' ') + QString::number(f.number), forms::Buttons::OK,
-                  forms::Icon::None, QStringLiteral("Lurra"));
+    forms::msgBox(failureWords(f, m_context.serverName), forms::Buttons::OK, forms::Icon::None,
+                  QStringLiteral("Lurra"));
     return false;
 }
 
 bool WizardServer::getDatabaseVersions(const QString& path, QString* version, QString* mergeVersion,
                                        ListKind list, bool* unanswered) {
-    auto failed = [&](qint64 number, const QString& text) {
-        m_context.log(
-            list, QStringLiteral("Error Occured: ") + QString::number(number) + QStringLiteral(" - ") + text,
-            false);
+    auto failed = [&](const QString& text) {
+        m_context.log(list, QStringLiteral("Error Occured: ") + text, false);
         return false;
     };
     server::Failure unasked;
     const QString db = databaseUsingFile(path, &unasked);
     // A server that does not answer says so, not that no database uses the file.
     if (unanswered) *unanswered = !unasked.text.isEmpty();
-    if (!unasked.text.isEmpty()) return failed(unasked.number, unasked.text);
+    if (!unasked.text.isEmpty()) return failed(failureWords(unasked, m_context.serverName));
     if (db.isEmpty())
-        return failed(server::adminerr::Failed,
-                      QStringLiteral("No database on the server uses the file %1.").arg(path.trimmed()));
+        return failed(QStringLiteral("No database on the server uses the file %1.").arg(path.trimmed()));
     QString error;
     const ado::ConnectionPtr conn = openData(db, &error);
-    if (!conn) return failed(server::adminerr::Failed, error);
+    if (!conn) return failed(error);
     ado::RecordsetPtr rs = conn->Execute(QStringLiteral(
         "SELECT module, version FROM version WHERE UPPER(module) IN ('DATABASE','MERGEVERSION')"));
-    if (!rs) {
-        const auto& errs = conn->Errors();
-        return failed(errs.Count() ? errs.Number() : server::adminerr::Failed,
-                      errs.Count() ? errs.Description() : QStringLiteral("The version rows cannot be read."));
-    }
+    if (!rs)
+        return failed(conn->Errors().isEmpty() ? QStringLiteral("The version rows cannot be read.")
+                                               : failureWords(conn->Errors(), m_context.serverName));
     for (; !rs->Eof(); rs->MoveNext()) {
         const QString module = rs->Value(0).toString().toUpper();
         if (module == QLatin1String("DATABASE"))
@@ -208,9 +237,11 @@ ado::ConnectionPtr WizardServer::connect(const QString& database, bool asOwner, 
         if (error)
             *error = conn->Errors().NativeError() == ado::native::ServerNotFound
                          ? QStringLiteral("The server %1 does not answer.").arg(serverName)
-                     : conn->Errors().Count()
-                         ? conn->Errors().Description()
-                         : QStringLiteral("The database %1 cannot be opened.").arg(database);
+                     : !ado::serverFailureWords(conn->Errors()).isEmpty()
+                         ? ado::serverFailureWords(conn->Errors())
+                         : QStringLiteral("The database %1 on the server %2 cannot be opened. Check that the "
+                                          "console lists it, then try again.")
+                               .arg(database, serverName);
         return nullptr;
     }
     corvane::bringRoutinesAtOpen(conn, serverName, database);

@@ -28,6 +28,10 @@ constexpr qint32 kPasswordRefused = -2147203048;
 constexpr qint32 kNoAdministratorPassword = static_cast<qint32>(0x80045010u);
 constexpr qint32 kOtherComputer = static_cast<qint32>(0x80045011u);
 
+// What a progress line or box says of a failure of the wizard's work on the server, in words:
+// the wizard's own texts as they stand, the server's or a tool's own text told by its kind.
+QString failureWords(const server::Failure& failure, const QString& serverName);
+
 class WizardServer {
 public:
     explicit WizardServer(Context& context)

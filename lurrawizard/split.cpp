@@ -1,6 +1,7 @@
 #include "lurrawizard/split.h"
 
 #include "corvane/delete.h"
+#include "lurrawizard/serverops.h"
 #include "lurrawizard/sql.h"
 #include "lurrawizard/texts.h"
 #include "platform/ado/connection.h"
@@ -22,8 +23,9 @@ bool Split::initialize() {
     server::Failure f;
     if ((injectFailure && injectFailure(QStringLiteral("copy"))) ||
         !m_server.makeWorkCopy(sourcePath, work, &f)) {
-        m_context.logSplit(QStringLiteral("Error, Creating working copy of database: ") +
-                           (f.text.isEmpty() ? QStringLiteral("injected failure") : f.text));
+        m_context.logSplit(
+            QStringLiteral("Error, Creating working copy of database: ") +
+            (f.text.isEmpty() ? QStringLiteral("injected failure") : failureWords(f, m_context.serverName)));
         return false;
     }
     m_context.logSplit(QStringLiteral("Created a working copy of database: ") + sourcePath);
@@ -87,8 +89,9 @@ bool Split::execute(const QList<qint64>& kept) {
     server::Failure f;
     if ((injectFailure && injectFailure(QStringLiteral("switch"))) ||
         !m_server.copyAndAttach(work, targetDBPath, newDatabaseName, agreedTarget, &f)) {
-        m_context.logSplit(QStringLiteral("Error, copying and compacting database: ") +
-                           (f.text.isEmpty() ? QStringLiteral("injected failure") : f.text));
+        m_context.logSplit(
+            QStringLiteral("Error, copying and compacting database: ") +
+            (f.text.isEmpty() ? QStringLiteral("injected failure") : failureWords(f, m_context.serverName)));
         return false;
     }
     wroteTarget = true;

@@ -1,8 +1,11 @@
 #include "lurrawizard/sql.h"
 
 #include "platform/ado/connection.h"
+#include "platform/ado/connectionstring.h"
 #include "platform/ado/recordset.h"
 #include "platform/server/localserver.h"
+
+#include <QRegularExpression>
 
 namespace lurra {
 
@@ -10,10 +13,38 @@ QString q(const QString& name) {
     return server::quoteIdentifier(name.trimmed().toLower());
 }
 
+QString failureWords(const ado::Errors& errors, const QString& server) {
+    const QString words = ado::serverFailureWords(errors);
+    if (!words.isEmpty()) return words;
+    const QString state = errors.SQLState();
+    QString column = errors.isEmpty() ? QString() : errors.Item(0).Column;
+    // A key of several columns is named only in the server's detail.
+    static const QRegularExpression key(QStringLiteral("\\bKey \\(([A-Za-z0-9_, ]+)\\)"));
+    if (const QRegularExpressionMatch m = key.match(errors.Description()); column.isEmpty() && m.hasMatch())
+        column = m.captured(1);
+    QString cause;
+    if (state == QLatin1String("23505") && !column.isEmpty())
+        cause = QStringLiteral("two rows would hold the same %1").arg(column);
+    else if (state == QLatin1String("23502") && !column.isEmpty())
+        cause = QStringLiteral("a row would have no %1").arg(column);
+    else if (state.startsWith(QLatin1String("23")))
+        cause = QStringLiteral("two rows would hold the same key, or a row lacks a value it must have");
+    else if (state.startsWith(QLatin1String("22")))
+        cause = QStringLiteral("a value does not fit its column");
+    else if (state.startsWith(QLatin1String("42")))
+        cause = QStringLiteral("a table or column is not as this wizard knows it");
+    else
+        cause = QStringLiteral("it could not do it");
+    return QStringLiteral("The server %1 refused a statement of this step: %2; the step was not done. Try "
+                          "it again; if it stops here again, ask whoever looks after the incident's "
+                          "databases.")
+        .arg(server.isEmpty() ? QStringLiteral("of the wizard") : server, cause);
+}
+
 bool Sql::failed() {
-    const auto& e = m_c->Errors();
-    m_error = QString::number(e.Number()) + QStringLiteral(" - ") +
-              (e.isEmpty() ? QStringLiteral("The statement failed.") : e.Description());
+    m_error = failureWords(m_c->Errors(),
+                           ado::ConnectionString(m_c->ConnectionString())
+                               .value({"data source", "server", "address", "addr", "network address"}));
     return false;
 }
 
@@ -86,7 +117,7 @@ std::optional<Sql::Type> Sql::columnType(const QString& table, const QString& co
                  "WHERE table_schema = current_schema() AND table_name = ? AND column_name = ?"),
              {table.trimmed().toLower(), column.trimmed().toLower()});
     if (!r || r->isEmpty()) {
-        if (r) m_error = QStringLiteral("0 - The table %1 has no column %2.").arg(table, column);
+        if (r) m_error = QStringLiteral("The table %1 has no column %2.").arg(table, column);
         return std::nullopt;
     }
     return Type{r->first().value(0).toString(), r->first().value(1).toInt()};

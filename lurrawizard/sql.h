@@ -1,7 +1,8 @@
 #pragma once
 // The wizard's statements on a data connection: names quoted in lower case, values bound,
-// a failure kept as "number - description".
+// a failure kept in words.
 
+#include "platform/ado/errors.h"
 #include "platform/ado/types.h"
 
 #include <QString>
@@ -14,6 +15,11 @@ namespace lurra {
 
 // A table or column name as SQL text: lower case, quoted.
 QString q(const QString& name);
+
+// What a progress line says of a statement that failed on the server: a lost link or a refusal
+// in the words every program tells it in, else what kind of thing the server refused; never an
+// error number or the server's own text.
+QString failureWords(const ado::Errors& errors, const QString& server);
 
 class Sql {
 public:
@@ -35,7 +41,7 @@ public:
         int length = 0;   // defined size in characters, 0 when none
     };
     std::optional<Type> columnType(const QString& table, const QString& column);
-    // "number - description" of the last failure.
+    // The last failure in words (failureWords).
     const QString& error() const { return m_error; }
 
 private:

@@ -169,8 +169,9 @@ bool ReportView::saveTo(const QString& target) {
     if (!in.copy(part) || (QFileInfo::exists(target) && !QFile::remove(target)) ||
         !QFile::rename(part, target)) {
         QFile::remove(part);
-        forms::msgBox(QStringLiteral("Error while saving file: \r\nError: ") + QString::number(in.error()) +
-                      QLatin1Char(' ') + in.errorString());
+        forms::msgBox(QStringLiteral("Error while saving file: \r\n%1 cannot be written (%2). Choose another "
+                                     "folder or name.")
+                          .arg(target, in.errorString()));
         return false;
     }
     return true;

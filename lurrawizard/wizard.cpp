@@ -848,7 +848,10 @@ bool Wizard::validateServerLogin(int direction) {
         lblMessage->setText(
             QStringLiteral("Error, Lurra must be run on the machine where the server resides."));
     else
-        lblMessage->setText(QStringLiteral("Error, number ") + QString::number(rc));
+        lblMessage->setText(
+            QStringLiteral("Error, the wizard cannot log in to %1.\n").arg(context.serverName) +
+            corvane::serverLine(context.serverName) +
+            QStringLiteral(" Check the server's name, then press Next again."));
     return false;
 }
 
@@ -1176,13 +1179,19 @@ void Wizard::checkDatabases() {
     lstProgress[2]->clear();
     server::Failure f;
     if (!m_server.makeWorkCopy(database1Path, m_options.workA, &f)) {
-        log(ListKind::Check, QStringLiteral("Error, Creating working copy of Database 1: ") + f.text, false);
+        log(ListKind::Check,
+            QStringLiteral("Error, Creating working copy of Database 1: ") +
+                failureWords(f, context.serverName),
+            false);
         return end();
     }
     log(ListKind::Check, QStringLiteral("Created a working copy of Database 1: ") + database1Path, false);
     log(ListKind::Check, QStringLiteral("Attaching Work Database A"), false);
     if (!m_server.makeWorkCopy(database2Path, m_options.workB, &f)) {
-        log(ListKind::Check, QStringLiteral("Error, Creating working copy of Database 2: ") + f.text, false);
+        log(ListKind::Check,
+            QStringLiteral("Error, Creating working copy of Database 2: ") +
+                failureWords(f, context.serverName),
+            false);
         return end();
     }
     log(ListKind::Check, QStringLiteral("Created a working copy of Database 2: ") + database2Path, false);

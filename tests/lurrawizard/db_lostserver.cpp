@@ -450,10 +450,10 @@ TEST_F(LostServer, TheLongRunsStopOnceAndGoOnOnceTheServerIsBack) {
                 const qsizetype why = std::count_if(told.cbegin(), told.cend(), [](const QString& t) {
                     return ado::namesLostLink(t) || t.contains(QLatin1String("does not answer"));
                 });
-                for (qsizetype i = boxesFrom; i < boxes.texts.size(); ++i)
-                    if (boxes.texts[i].contains(QRegularExpression(QStringLiteral("\\d{6}"))))
-                        offenders << name + QStringLiteral(": a box gives an error number: ") +
-                                         boxes.texts[i];
+                // Neither a box nor a progress line gives an error number.
+                for (const QString& t : told)
+                    if (t.contains(QRegularExpression(QStringLiteral("\\d{6}|\\b0 - "))))
+                        offenders << name + QStringLiteral(": told with an error number: ") + t;
                 if (loss.staysAway && !wentAway)
                     offenders << name + QStringLiteral(": the server never went");
                 if (loss.staysAway && run.wentOn(w))

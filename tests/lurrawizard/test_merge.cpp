@@ -182,9 +182,12 @@ TEST_F(MergeTest, RowsOfBothDatabasesWithAsKeysMovedAboveBs) {
                       .compare("Error, merging incidents stopped, Moving rows of table AccountingCodes",
                                Qt::CaseInsensitive),
                   0);
-        EXPECT_TRUE(progress.lines(ListKind::Merge).last().contains("duplicate key"))
+        // In words: the step line names the table, this one what clashed; no server's own text.
+        EXPECT_TRUE(progress.lines(ListKind::Merge)
+                        .last()
+                        .contains("two rows would hold the same incidentid, accountingcode"))
             << progress.lines(ListKind::Merge).last().toStdString();
-        EXPECT_TRUE(context.lastErrorText.contains("duplicate key"));
+        EXPECT_FALSE(context.lastErrorText.contains("duplicate key"));
     }
     // Told so, the user gives the other incidents' codes texts of their own.
     ASSERT_TRUE(scalarIn(newName, QStringLiteral("UPDATE accountingcodes SET accountingcode = 'B' || "
@@ -203,7 +206,7 @@ TEST_F(MergeTest, RowsOfBothDatabasesWithAsKeysMovedAboveBs) {
         EXPECT_EQ(result("SELECT count(*) FROM incidents"), "2");
         EXPECT_EQ(result(QStringLiteral("SELECT count(*) FROM resources WHERE incidentid <> %1").arg(keep)),
                   b.scalar("SELECT count(*) FROM resources"));
-        EXPECT_EQ(progress.lines(ListKind::Merge).last(), QStringLiteral("Error is 0 - injected failure"));
+        EXPECT_EQ(progress.lines(ListKind::Merge).last(), QStringLiteral("Error is injected failure"));
     }
     ASSERT_TRUE(m->finishCopyTables(true, keep)) << progress.lines(ListKind::Merge).join("\n").toStdString();
     EXPECT_EQ(result("SELECT count(*) || '/' || min(incidentid) FROM incidents"),

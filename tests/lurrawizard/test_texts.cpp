@@ -1,6 +1,10 @@
 #include "lurrawizard/progress.h"
+#include "lurrawizard/serverops.h"
+#include "lurrawizard/sql.h"
 #include "lurrawizard/texts.h"
+#include "platform/ado/errors.h"
 
+#include <QRegularExpression>
 #include <gtest/gtest.h>
 
 using namespace lurra;
@@ -102,6 +106,91 @@ TEST(Progress, DetailLinesOnlyWhileShown) {
     Context c;
     c.progress = &p;
     c.logAdoError(42, "broken");
-    EXPECT_EQ(p.lines(ListKind::Check).last(), QStringLiteral("42\tbroken"));
+    EXPECT_EQ(p.lines(ListKind::Check).last(), QStringLiteral("broken"));
     EXPECT_TRUE(c.adoErrorFlag);
+}
+
+// A failure on a progress line is told in words: neither an error number nor the server's or a
+// tool's own text reaches it, and the wizard's own words stand as they are.
+TEST(FailureWords, TellWhatFailedWithoutNumbersOrTheServersText) {
+    const QString srv = QStringLiteral("FIRECAMP\\CORVANE");
+    const QRegularExpression number(QStringLiteral("-?\\d{4,}"));
+    const auto statement = [](const char* state, const char* column, const char* text) {
+        ado::Errors e;
+        e.Append({-2147217900,
+                  QString::fromLatin1(text),
+                  2627,
+                  QString::fromLatin1(state),
+                  {},
+                  QString::fromLatin1(column)});
+        return e;
+    };
+    const struct {
+        const char* name;
+        ado::Errors errors;
+        const char* says;
+    } statements[] = {
+        {"a key held twice",
+         statement("23505", "accountingcode", "duplicate key value violates unique constraint"),
+         "two rows would hold the same accountingcode"},
+        {"a value missing", statement("23502", "code", "null value in column \"code\" violates not-null"),
+         "a row would have no code"},
+        {"a table missing", statement("42P01", "", "relation \"shift\" does not exist"),
+         "a table or column is not as this wizard knows it"},
+        {"anything else", statement("XX000", "", "internal error"), "refused a statement of this step"},
+        {"a lost link",
+         statement(
+             "08006", "",
+             "The connection to the server FIRECAMP\\CORVANE was lost. It is opened again with your next "
+             "action; nothing was saved from the last one."),
+         "The connection to the server FIRECAMP\\CORVANE was lost."},
+    };
+    for (const auto& c : statements) {
+        SCOPED_TRACE(c.name);
+        const QString words = failureWords(c.errors, srv);
+        EXPECT_TRUE(words.contains(QString::fromLatin1(c.says))) << words.toStdString();
+        EXPECT_TRUE(words.contains(srv)) << words.toStdString();
+        EXPECT_FALSE(words.contains(number)) << words.toStdString();
+        if (!c.errors.Description().startsWith(QLatin1String("The connection"))) {
+            EXPECT_FALSE(words.contains(c.errors.Description())) << words.toStdString();
+        }
+    }
+    const struct {
+        const char* name;
+        server::Failure failure;
+        const char* says;
+    } admin[] = {
+        {"a server that does not answer, in the platform's words",
+         {server::adminerr::NoServer, "The server FIRECAMP\\CORVANE does not answer."},
+         "does not answer. Nothing was done on it."},
+        {"a server that does not answer, in the driver's text",
+         {server::adminerr::NoServer,
+          "could not connect to server: No such file or directory\n\tIs the server "
+          "running locally and accepting connections on Unix domain socket "
+          "\"/tmp/.s.PGSQL.5432\"?"},
+         "The server FIRECAMP\\CORVANE does not answer. Nothing was done on it."},
+        {"a tool's own text",
+         {server::adminerr::Failed, "pg_dump failed: pg_dump: error: query failed: ERROR:  x"},
+         "refused a step of the copy; it was not done"},
+        {"the server's own text",
+         {server::adminerr::Failed, "ERROR:  permission denied for database x"},
+         "refused a step of the copy; it was not done"},
+        {"the login refused",
+         {server::adminerr::LoginRefused, "Login failed for user 'vesapp'."},
+         "refused the wizard's login"},
+        {"another program on the database",
+         {server::adminerr::InUse, "ERROR:  database \"x\" is being accessed"},
+         "Close the database in the other programs"},
+        {"the wizard's own words",
+         {server::adminerr::FileFailed, "Cannot move /srv/a.mdf aside."},
+         "Cannot move /srv/a.mdf aside."},
+    };
+    for (const auto& c : admin) {
+        SCOPED_TRACE(c.name);
+        const QString words = failureWords(c.failure, srv);
+        EXPECT_TRUE(words.contains(QString::fromLatin1(c.says))) << words.toStdString();
+        EXPECT_FALSE(words.contains(number)) << words.toStdString();
+        EXPECT_FALSE(words.contains(QLatin1String("ERROR:")) || words.contains(QLatin1String("socket")))
+            << words.toStdString();
+    }
 }

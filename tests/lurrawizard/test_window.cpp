@@ -217,7 +217,7 @@ TEST_F(WindowTest, TheSplitTakesTheListedNameOfADatabaseWhoseFileHasCapitals) {
 // A long error line of a progress list ends in what to do next: it shows whole, wrapped.
 TEST_F(WindowTest, ALongProgressLineShowsWhole) {
     const QString line = QStringLiteral(
-        "Error is -2147467259 - The connection to the server VM\\CORVANE was lost. It is opened again with "
+        "Error is The connection to the server VM\\CORVANE was lost. It is opened again with "
         "your next action; nothing was saved from the last one.");
     auto w = open();
     w->show();
