@@ -15,6 +15,7 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QDir>
+#include <QFileInfo>
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -199,6 +200,14 @@ void frmBackupDB::cmdBackup_Click() {
     }
     const QString file = QDir::cleanPath(QDir(txtDestination->text()).absoluteFilePath(txtName->text()) +
                                          QStringLiteral(".BAK"));
+    // An older backup of the name may be the only one of its day: replaced only when the user says
+    // so, No being the answer an Enter gives.
+    if (QFileInfo::exists(file) &&
+        forms::msgBox(QStringLiteral("The backup file %1 exists. Do you want to replace it?\nNo keeps it; "
+                                     "type another name to back up beside it.")
+                          .arg(QDir::toNativeSeparators(file)),
+                      forms::Buttons::YesNo, forms::Icon::Question, {}, 1) != forms::Answer::Yes)
+        return;
     bool done = false;
     {
         forms::Hourglass hourglass;

@@ -59,7 +59,8 @@ TEST_F(Backup, BackupNowTwiceWritesOneVerifiedFile) {
     EXPECT_TRUE(dialog.txtName->text().startsWith(db.name() + "_"));
     dialog.txtName->setText("nightly");
     dialog.txtDestination->setText(destination());
-    script.answer(forms::Answer::OK).answer(forms::Answer::OK);
+    // The second press asks before it replaces the first file.
+    script.answer(forms::Answer::OK).answer(forms::Answer::Yes).answer(forms::Answer::OK);
     dialog.cmdBackup_Click();
     dialog.cmdBackup_Click();
     EXPECT_EQ(script.last().text, "Backup completed successfully.\nFile: " + destination() + "/nightly.BAK");
