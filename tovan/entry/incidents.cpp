@@ -99,9 +99,12 @@ frmIncidents::frmIncidents(QWidget* parent)
     grd_incidents->column(5)->setVisible(false);
     grd_incidents->setAllowAddNew(true);
     grd_incidents->setKeepRefusedRow(true);
-    // A full incident number or a long name widens its column rather than being cut.
+    // A full incident number or a long name widens its column rather than being cut, as it is
+    // read and as it is typed.
     connect(dat_incidents, &forms::DataControl::refreshed, grd_incidents,
             [this] { grd_incidents->fitColumnsToContents(); });
+    connect(grd_incidents, &forms::Grid::afterColUpdate, grd_incidents,
+            [this](int) { grd_incidents->fitColumnsToContents(); });
     grd_accounting->setRowSource(dat_accounting->rows());
     dat_accounting->addBoundCommit(grd_accounting, [this] { return grd_accounting->update(); });
     grd_accounting->addColumn(QStringLiteral("Accounting Codes"), QStringLiteral("AccountingCode"))

@@ -7,6 +7,7 @@
 #include "platform/forms/dialogs.h"
 #include "platform/forms/entryvalues.h"
 #include "platform/forms/lists.h"
+#include "platform/forms/startfocus.h"
 #include "platform/forms/twips.h"
 #include "platform/forms/widgets.h"
 #include "platform/vb/value.h"
@@ -265,7 +266,8 @@ void frmMain::Form_Load() {
     }
     ShowSelector(gCheckinSettings.mult_inc != QLatin1String("one"));
     BindSelector();
-    show();
+    // A user typing on in another program while this one starts keeps the keyboard there.
+    forms::showOpenedByItself(this, false);
     ports().OpenScanPort();
 }
 

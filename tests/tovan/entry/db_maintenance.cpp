@@ -17,6 +17,7 @@
 #include <QPointer>
 #include <QTest>
 
+#include <QLineEdit>
 #include <QListWidget>
 
 using namespace tovan;
@@ -78,6 +79,42 @@ TEST_F(MaintenanceTest, IncidentsShowTheirNumbersWhole) {
             EXPECT_GE(g->columnWidth(c), g->contentWidth(c))
                 << step << " " << g->column(c)->caption().toStdString();
     }
+    w->close();
+}
+
+// A new incident typed into the empty row with a number of the usual longest form shows it whole
+// as it is typed, once its cell is left and once it is saved ("OR-DEF-000..." stood cut).
+TEST_F(MaintenanceTest, ANewIncidentsNumberShowsWholeAsTyped) {
+    frmIncidents* w = ShowIncidents();
+    ASSERT_NE(w, nullptr);
+    w->show();
+    forms::Grid* g = w->grd_incidents;
+    const int fresh = g->rowCount();
+    QApplication::setActiveWindow(w);
+    // Each key to the widget with the focus: the first opens the cell's editor, which takes the rest.
+    const auto keys = [](const QString& text) {
+        for (const QChar ch : text)
+            QTest::keyClick(QApplication::focusWidget(), ch.toLatin1());
+    };
+    const QRect cell = g->visualRect(g->model()->index(fresh, 0));
+    QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, cell.center());
+    keys("CEDAR RIDGE");
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    keys("OR-DEF-000123");
+    auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+    ASSERT_NE(editor, nullptr);
+    EXPECT_GE(editor->width(), editor->fontMetrics().horizontalAdvance(editor->text()))
+        << "the number shows whole as it is typed";
+    QTest::keyClick(editor, Qt::Key_Tab);
+    ASSERT_EQ(g->cellText(fresh, 1), "OR-DEF-000123");
+    EXPECT_GE(g->columnWidth(1), g->contentWidth(1)) << "the number shows whole once its cell is left";
+    testsupport::TestDialogScript script;
+    script.answer(forms::Answer::OK);
+    QTest::mouseClick(w->Command1[0], Qt::LeftButton); // Save
+    EXPECT_EQ(script.last().text, "Data Saved");
+    ASSERT_EQ(db.scalar("SELECT count(*) FROM incidents WHERE incidentnumber = 'OR-DEF-000123'"), "1");
+    QCoreApplication::processEvents();
+    EXPECT_GE(g->columnWidth(1), g->contentWidth(1)) << "and once it is saved";
     w->close();
 }
 
