@@ -7,6 +7,6 @@ int main(int argc, char** argv) {
     keystead::frmMain::setImportWizard([](keystead::frmMain* main) { keystead::frmImport::Show(main); });
     keystead::frmMain window;
     if (!window.Form_Load()) return 0;
-    window.show();
+    window.ShowAtStart();
     return app.exec();
 }

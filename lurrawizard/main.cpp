@@ -4,6 +4,6 @@
 int main(int argc, char** argv) {
     forms::Application app(argc, argv, QStringLiteral("LurraWizard"));
     lurra::Wizard wizard;
-    wizard.show();
+    wizard.showAtStart();
     return app.exec();
 }

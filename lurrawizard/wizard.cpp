@@ -10,6 +10,7 @@
 #include "platform/ado/connection.h"
 #include "platform/forms/dialogs.h"
 #include "platform/forms/mdi.h"
+#include "platform/forms/startfocus.h"
 #include "platform/server/servercatalogue.h"
 
 #include <QApplication>
@@ -480,6 +481,10 @@ Wizard::Wizard(Options options, QWidget* parent)
     log(ListKind::Check, QStringLiteral("Press Check Databases to proceed."), false);
     log(ListKind::Merge, QStringLiteral("Press Merge to proceed."), false);
     setStep(0, 0);
+}
+
+void Wizard::showAtStart() {
+    forms::showOpenedByItself(this, false);
 }
 
 Wizard::~Wizard() {

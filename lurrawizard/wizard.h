@@ -42,6 +42,9 @@ public:
     Wizard();
     explicit Wizard(Options options, QWidget* parent = nullptr);
     ~Wizard() override;
+    // Shows the window as the program starts: a user typing on in another program meanwhile keeps
+    // the keyboard there.
+    void showAtStart();
 
     void setStep(int step, int direction);
     int stepIndex() const { return m_step; }

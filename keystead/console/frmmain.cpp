@@ -21,6 +21,7 @@
 #include "platform/forms/lists.h"
 #include "platform/forms/mdi.h"
 #include "platform/forms/openingreads.h"
+#include "platform/forms/startfocus.h"
 #include "platform/forms/twips.h"
 #include "platform/server/administration.h"
 #include "platform/vb/error.h"
@@ -331,6 +332,10 @@ bool frmMain::Form_Load() {
     }
     tmrAutoBackup->start();
     return true;
+}
+
+void frmMain::ShowAtStart() {
+    forms::showOpenedByItself(this, false);
 }
 
 bool frmMain::ReadSession(bool loginPass) {

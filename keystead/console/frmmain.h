@@ -27,6 +27,8 @@ public:
     // The start-up: log-in pass, settings, log-in, lists, schema update. False when the
     // program ends (Cancel at the log-in).
     bool Form_Load();
+    // Shows the loaded window; a user gone on to another program meanwhile keeps the keyboard there.
+    void ShowAtStart();
 
     void LoadProcessInfo();
     void LoadDBs(const QString& name);
