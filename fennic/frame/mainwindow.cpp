@@ -436,11 +436,23 @@ void frmMDIFennic::DivisionFix() {
 
 void frmMDIFennic::RemoveEstimates() {
     bool changed = false;
+    bool failed = false;
+    AppError error;
     {
         forms::Hourglass wait;
+        const ado::ConnectionPtr c = DbConnection();
         changed = ExecuteSQL(
             QStringLiteral("UPDATE daily SET units = 0 WHERE costupdatelevel <> 'A' AND units <> 0 "
                            "AND resourceid IN (SELECT resourceid FROM daily WHERE costupdatelevel = 'A')"));
+        // False also for an update that found nothing: only an error tells a run that never ran.
+        if (!changed && c->Errors().Count() > 0) {
+            failed = true;
+            error = appErrorOf(c->Errors());
+        }
+    }
+    if (failed) {
+        ShowAppError(error);
+        return;
     }
     forms::msgBox(QStringLiteral("Estimates Removed ") + QString::number(changed ? RecordsAffected() : 0),
                   forms::Buttons::OK, forms::Icon::Information,

@@ -126,6 +126,47 @@ TEST_F(LostOpening, AGraphsListPickedAsTheLinkGoesGoesBackToTheChoiceItDraws) {
     }
 }
 
+// Utilities > Tools > Remove estimates that could not run says why once and reports no count: as
+// the link goes, and as the server refuses the update (it went on to "Estimates Removed 0", a
+// run that changed nothing told as one that found nothing to remove). The link back, the same
+// choice removes them.
+TEST_F(LostOpening, RemovingEstimatesThatCouldNotRunReportsNoCount) {
+    const QStringList menu{"Utilities", "Tools", "Remove estimates from Resources with actual posting"};
+    db.exec("INSERT INTO daily (dailyid, resourceid, units, costupdatelevel) VALUES "
+            "(90001, 9910, 5, 'A'), (90002, 9910, 3, 'E')");
+    const auto estimate = [this] { return scalar("SELECT units FROM daily WHERE dailyid = 90002"); };
+    testsupport::AnswerBoxes boxes{{"Enter", Qt::Key_Return}};
+    {
+        const testsupport::ServerAway away(db);
+        testsupport::clickMenu(main->menuBar(), menu);
+        ASSERT_TRUE(QTest::qWaitFor([&boxes] { return !boxes.texts.isEmpty(); }, 15000));
+        QApplication::processEvents();
+        ASSERT_EQ(boxes.texts.size(), 1) << boxes.texts.join(" / ").toStdString();
+        EXPECT_TRUE(ado::namesLostLink(boxes.texts.front())) << boxes.texts.front().toStdString();
+    }
+    EXPECT_EQ(estimate(), "3");
+
+    boxes.texts.clear();
+    db.exec("CREATE FUNCTION refuse() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN RAISE EXCEPTION "
+            "'refused'; END $$");
+    db.exec("CREATE TRIGGER refuse BEFORE UPDATE ON daily FOR EACH ROW EXECUTE FUNCTION refuse()");
+    testsupport::clickMenu(main->menuBar(), menu);
+    ASSERT_TRUE(QTest::qWaitFor([&boxes] { return !boxes.texts.isEmpty(); }, 15000));
+    QApplication::processEvents();
+    ASSERT_EQ(boxes.texts.size(), 1) << boxes.texts.join(" / ").toStdString();
+    EXPECT_TRUE(boxes.texts.front().contains("refused")) << boxes.texts.front().toStdString();
+    EXPECT_EQ(estimate(), "3");
+
+    boxes.texts.clear();
+    db.exec("DROP TRIGGER refuse ON daily");
+    testsupport::clickMenu(main->menuBar(), menu);
+    ASSERT_TRUE(QTest::qWaitFor([&boxes] { return !boxes.texts.isEmpty(); }, 15000));
+    ASSERT_EQ(boxes.texts.size(), 1) << boxes.texts.join(" / ").toStdString();
+    EXPECT_TRUE(boxes.texts.front().startsWith("Estimates Removed ")) << boxes.texts.front().toStdString();
+    EXPECT_NE(boxes.texts.front(), "Estimates Removed 0");
+    EXPECT_EQ(estimate(), "0");
+}
+
 // The status line names the window chosen from the Window List after a box closed over another
 // one (it kept the name of the window under the box: the main window, shown as the program shows
 // it, kept the activation from its child windows as the box closed).
