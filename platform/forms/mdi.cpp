@@ -202,6 +202,8 @@ private:
 // A title bar presses the button it last saw the pointer over. While a box was up it lost sight
 // of the pointer, so a second click on a child's close button after the close question was
 // answered Cancel, the pointer not moved, pressed nothing: the pointer is shown to it first.
+// A press on the title bar of the child in front takes the focus to its frame: the control that
+// had it gets it back, its typing not left (a check of leaving it would come over the close).
 class TitleBarPointer : public QObject {
 public:
     static void start() {
@@ -221,6 +223,11 @@ protected:
         QMouseEvent move(QEvent::MouseMove, press->position(), press->globalPosition(), Qt::NoButton,
                          Qt::NoButton, press->modifiers());
         QCoreApplication::sendEvent(sub, &move);
+        if (QApplication::focusWidget() == sub && sub->widget()) {
+            QWidget* had = sub->widget()->focusWidget();
+            if (had && had != sub && sub->isAncestorOf(had) && had->isVisible() && had->isEnabled())
+                had->setFocus(Qt::ActiveWindowFocusReason);
+        }
         return false;
     }
 

@@ -17,6 +17,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMdiSubWindow>
 #include <QMouseEvent>
 #include <QShortcutEvent>
 #include <QSignalBlocker>
@@ -45,6 +46,13 @@ bool givenBack(const QEvent* event) {
 }
 // The control's last focus went so.
 constexpr const char* kFocusAway = "forms.focusAway";
+// The focus gone from a control to the frame of its own child window: a press on its title bar
+// (the close box, a move), which gives it back at once.
+bool toOwnFrame(const QObject* control) {
+    const auto* frame = qobject_cast<const QMdiSubWindow*>(QApplication::focusWidget());
+    return frame && control && control->isWidgetType() &&
+           frame->isAncestorOf(static_cast<const QWidget*>(control));
+}
 
 std::vector<ActionGuard*>& guards() {
     static std::vector<ActionGuard*> all;
@@ -123,7 +131,8 @@ protected:
                 focusByMouse(receiver);
             // Whether the control's focus went with its window or to a list, to come back to it.
             if (event->type() == QEvent::FocusOut && receiver->isWidgetType())
-                receiver->setProperty(kFocusAway, givenBack(static_cast<const QFocusEvent*>(event)));
+                receiver->setProperty(kFocusAway, givenBack(static_cast<const QFocusEvent*>(event)) ||
+                                                      toOwnFrame(receiver));
             return;
         case QEvent::MouseButtonRelease:
         case QEvent::KeyRelease:
@@ -289,7 +298,7 @@ bool focusArrives(const QObject* control, const QEvent* event) {
 }
 
 bool focusLeaves(const QWidget* control, const QEvent* event) {
-    return event && event->type() == QEvent::FocusOut && !givenBack(event) &&
+    return event && event->type() == QEvent::FocusOut && !givenBack(event) && !toOwnFrame(control) &&
            (!control || control->isVisible());
 }
 

@@ -38,7 +38,8 @@ void pressSeen(QObject* receiver, QEvent* event);
 // of arrival and of leaving do not run for it, or every box closed would run them, and read,
 // again. The first focus of a window opened is an arrival. Nor does a control hidden as it loses
 // the focus (its screen closing) leave it as a step of the user's: a check of its leaving would
-// speak of typing the user gave up with the screen.
+// speak of typing the user gave up with the screen. Nor does one whose focus goes to the frame of
+// its own child window, pressed on its title bar (its close box): the frame gives it back.
 bool focusArrives(const QObject* control, const QEvent* event);
 bool focusLeaves(const QWidget* control, const QEvent* event);
 

@@ -10,6 +10,7 @@
 #include "platform/forms/lists.h"
 #include "platform/forms/richtext.h"
 #include "platform/forms/twips.h"
+#include "platform/forms/useraction.h"
 #include "platform/forms/widgets.h"
 #include "platform/vb/format.h"
 #include "platform/vb/value.h"
@@ -667,22 +668,21 @@ bool frm205::eventFilter(QObject* watched, QEvent* event) {
         if (watched == txtHidden2) txtHidden2_GotFocus();
         if (watched == txtHidden3) txtHidden3_GotFocus();
     }
-    if (event->type() == QEvent::FocusOut && !m_checking && bAfterInitialLoad && isVisible()) {
-        // Leaving for another window or a menu is no leaving of the field.
-        const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
-        if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason)
-            for (int n = 0; n < 14; ++n) {
-                const Row& r = row(n);
-                if (watched != r.rx && watched != r.tx) continue;
-                m_checking = true;
-                if (watched == r.rx)
-                    rtfRX_LostFocus(n);
-                else
-                    rtfTX_LostFocus(n);
-                m_checking = false;
-                break;
-            }
-    }
+    // Checked as the user goes to another box: not for another window or a menu, a box over the
+    // form, a press on its title bar (its close box) nor the form closing.
+    if (event->type() == QEvent::FocusOut && !m_checking && bAfterInitialLoad)
+        for (int n = 0; n < 14; ++n) {
+            const Row& r = row(n);
+            if (watched != r.rx && watched != r.tx) continue;
+            if (!forms::focusLeaves(static_cast<QWidget*>(watched), event)) break;
+            m_checking = true;
+            if (watched == r.rx)
+                rtfRX_LostFocus(n);
+            else
+                rtfTX_LostFocus(n);
+            m_checking = false;
+            break;
+        }
     return FormEditor::eventFilter(watched, event);
 }
 

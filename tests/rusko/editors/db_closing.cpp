@@ -18,8 +18,11 @@
 #include <QMdiSubWindow>
 #include <QMessageBox>
 #include <QPointer>
+#include <QScopeGuard>
+#include <QTest>
 
 #include <functional>
+#include <utility>
 
 using namespace rusko;
 
@@ -219,6 +222,90 @@ TEST_F(ClosingTest, ALogOutSavesWhatTheUserSaysAndWritesTheSettings) {
     QString incident;
     profile::GetPrivateProfileString(kSettingsSection, "IncidentID", "", &incident, 255, SettingsFilePath());
     EXPECT_EQ(incident, "1");
+}
+
+// A receive frequency typed that is not on the master list, then the editor closed by Ctrl+F4 or
+// its close box: only the close question is asked, Escape keeping the typing in the box and No
+// closing with no word of the list (a click on the close box brought the list's warning instead,
+// its Cancel emptied the typing and the editor stayed). Left for another box, by Tab or a click,
+// the warning comes once.
+TEST_F(ClosingTest, AnOffListFrequencyIsAskedAboutOnlyAsTypingWhenTheEditorCloses) {
+    ASSERT_EQ(QGuiApplication::platformName(), "xcb") << "this test needs a real X display";
+    showActive(main.get());
+    const QString offList =
+        QStringLiteral("The receive frequency entered is not on the Master Frequency List.");
+    const QString question = QStringLiteral("Do you want to save form ICS205 before closing?");
+    // The boxes are answered by keys and clicks on them: the fixture's guard lets them open.
+    const int guards = std::exchange(testsupport::ModalDriver::instance().guards, 0);
+    const auto guardsBack = qScopeGuard([guards] { testsupport::ModalDriver::instance().guards += guards; });
+    const auto typeOffList = [this](FormEditor* e) {
+        forms::RichTextBox* rx = box(e, "rtfRX", 0);
+        testsupport::clickAt(rx);
+        EXPECT_TRUE(QTest::qWaitFor([rx] { return rx->hasFocus(); })) << testsupport::focusName();
+        testsupport::typeKeys(QStringLiteral("999.9999"));
+        EXPECT_EQ(rx->text(), "999.9999");
+        return rx;
+    };
+
+    const struct {
+        const char* name;
+        std::function<void(FormEditor*)> leave;
+    } leaves[] = {
+        {"Tab", [](FormEditor*) { testsupport::pressKey(Qt::Key_Tab); }},
+        {"a click in the assignment",
+         [this](FormEditor* e) { testsupport::clickAt(box(e, "rtfAssign", 0)); }},
+    };
+    for (const auto& leave : leaves) {
+        SCOPED_TRACE(leave.name);
+        FormEditor* e = newEditor("205");
+        ASSERT_NE(e, nullptr);
+        typeOffList(e);
+        testsupport::AnswerBoxes boxes({"OK", Qt::Key_Return});
+        leave.leave(e);
+        QTest::qWait(300);
+        QApplication::processEvents();
+        EXPECT_EQ(boxes.texts, QStringList{offList});
+        e->bFormChanged = false;
+        closeAll();
+    }
+
+    const struct {
+        const char* name;
+        std::function<void(QMdiSubWindow*)> close;
+    } roads[] = {
+        {"Ctrl+F4", [](QMdiSubWindow*) { testsupport::pressKey(Qt::Key_F4, Qt::ControlModifier); }},
+        {"the close box",
+         [](QMdiSubWindow* frame) {
+             testsupport::pointAt(frame, testsupport::closeButtonOf(frame));
+             testsupport::clickAt(frame, testsupport::closeButtonOf(frame));
+         }},
+    };
+    for (const auto& road : roads) {
+        SCOPED_TRACE(road.name);
+        FormEditor* e = newEditor("205");
+        ASSERT_NE(e, nullptr);
+        forms::RichTextBox* rx = typeOffList(e);
+        QPointer<QMdiSubWindow> frame(LiveFrame(e));
+        {
+            testsupport::AnswerBoxes boxes({"Escape", Qt::Key_Escape});
+            road.close(frame);
+            QTest::qWait(500);
+            QApplication::processEvents();
+            EXPECT_EQ(boxes.texts, QStringList{question});
+        }
+        ASSERT_TRUE(frame && frame->isVisible());
+        EXPECT_EQ(rx->text(), "999.9999");
+        EXPECT_TRUE(QTest::qWaitFor([rx] { return rx->hasFocus(); })) << testsupport::focusName();
+        {
+            testsupport::AnswerBoxes boxes({"No", Qt::Key_unknown, "No"});
+            road.close(frame);
+            QTest::qWait(500);
+            QApplication::processEvents();
+            EXPECT_EQ(boxes.texts, QStringList{question});
+        }
+        EXPECT_TRUE(QTest::qWaitFor([&frame] { return frame.isNull() || !frame->isVisible(); }));
+        closeAll();
+    }
 }
 
 } // namespace
