@@ -13,6 +13,7 @@
 #include <QPointer>
 #include <QScreen>
 #include <QScrollArea>
+#include <QScrollBar>
 
 #include <algorithm>
 
@@ -81,7 +82,15 @@ report::ViewerWindow* makeWindow(int viewer, const QString& caption,
 void fitPageAcross(report::ViewerWindow* window) {
     auto* scroll = window->viewer()->findChild<QScrollArea*>();
     if (!scroll || !scroll->widget()) return;
-    const int missing = scroll->widget()->width() - scroll->viewport()->width();
+    const QWidget* page = scroll->widget();
+    // Measured before the scroll area lays out its bars: a page taller than the view takes the
+    // vertical bar's width from it once shown.
+    const QScrollBar* bar = scroll->verticalScrollBar();
+    const int barWidth = !bar->isVisible() && scroll->verticalScrollBarPolicy() != Qt::ScrollBarAlwaysOff &&
+                                 page->height() > scroll->viewport()->height()
+                             ? bar->sizeHint().width()
+                             : 0;
+    const int missing = page->width() - (scroll->viewport()->width() - barWidth);
     if (missing <= 0) return;
     const QRect area = forms::availableArea(window);
     const int frame = window->frameGeometry().width() - window->width();

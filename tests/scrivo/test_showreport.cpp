@@ -11,6 +11,7 @@
 #include <QApplication>
 #include <QScreen>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QToolButton>
 
 using namespace scrivo;
@@ -78,23 +79,30 @@ TEST_F(ShowTest, EachPreviewReplacesTheWindowOfItsNumber) {
     EXPECT_TRUE(script.shown().empty());
 }
 
-// The preview shows its page across at 100%, or, where the screen is narrower than the page,
-// takes the screen's whole width.
+// The preview shows its page across at 100%, with no bar to scroll it sideways, or, where the
+// screen is narrower than the page, takes the screen's whole width: portrait and landscape pages
+// in both windows, each taller than its window.
 TEST_F(ShowTest, ThePreviewShowsItsPageAcrossWithinTheScreen) {
     testsupport::TestDialogScript script;
-    for (int number : {2, 11}) {
-        SCOPED_TRACE(number);
-        prepare(number);
-        ShowReport(true, 1);
-        report::ViewerWindow* window = ViewerWindow(1);
+    struct Case {
+        int number;
+        int viewer;
+    };
+    for (const Case c : {Case{2, 1}, Case{11, 1}, Case{2, 2}, Case{11, 2}}) {
+        SCOPED_TRACE(testing::Message() << "report " << c.number << " in window " << c.viewer);
+        prepare(c.number);
+        ShowReport(true, c.viewer);
+        report::ViewerWindow* window = ViewerWindow(c.viewer);
         ASSERT_NE(window, nullptr);
         EXPECT_EQ(window->viewer()->zoom(), 100);
         auto* scroll = window->viewer()->findChild<QScrollArea*>();
         ASSERT_TRUE(scroll && scroll->widget());
         const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
         EXPECT_LE(window->frameGeometry().width(), area.width());
+        QApplication::processEvents();
         if (window->frameGeometry().width() < area.width()) {
             EXPECT_LE(scroll->widget()->width(), scroll->viewport()->width());
+            EXPECT_FALSE(scroll->horizontalScrollBar()->isVisible());
         }
     }
 }
