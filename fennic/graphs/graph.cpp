@@ -317,7 +317,8 @@ QChart* Graph::build(int printStyle, bool forPrint) const {
         if (!mono)
             for (int i = 0; i < pie->count(); ++i)
                 pie->slices().at(i)->setBrush(setColour(i));
-        placePieLabels(chart, pie, slotFont(m, 2));
+        // A pie of zeros has no slices to name: its labels and their lines would stand on the note.
+        if (HasData()) placePieLabels(chart, pie, slotFont(m, 2));
         // The legend names each point by its set's legend where the window writes one.
         const auto markers = chart->legend()->markers(pie);
         std::vector<PrintLegend::Entry> entries;

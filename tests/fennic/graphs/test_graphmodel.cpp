@@ -7,6 +7,7 @@
 
 #include <QApplication>
 #include <QChart>
+#include <QGraphicsLineItem>
 #include <QGraphicsTextItem>
 #include <QLegendMarker>
 #include <QPieSeries>
@@ -155,6 +156,46 @@ TEST(Graph, PieLabelsDoNotOverlap) {
             EXPECT_FALSE(shown[i].second.intersects(shown[j].second))
                 << shown[i].first.toStdString() << " over " << shown[j].first.toStdString();
     }
+}
+
+// Aircraft whose flights cost nothing yet, as the flight cost graph of a new incident draws them:
+// the note alone stands in the pie's place, no zero labels with their lines over it.
+TEST(Graph, PieOfZerosShowsTheNoteAlone) {
+    Graph g(GraphType::Pie);
+    GraphModel& m = g.model();
+    m.SetNumPoints(2);
+    m.SetNumSets(2);
+    m.SetThisSet(1);
+    for (int p = 1; p <= 2; ++p) {
+        m.SetLabelText(p, QStringLiteral("0"));
+        m.SetLegendText(p, QStringLiteral("Helicopter, Type %1 ($ )").arg(p + 2));
+        m.SetGraphData(p, 0.0f);
+    }
+    g.ShowNoDataNote(true);
+    g.SetDrawMode(3);
+    g.resize(900, 560);
+    g.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&g));
+    QApplication::processEvents();
+    QStringList drawn;
+    bool note = false;
+    for (QGraphicsItem* item : g.chart()->childItems()) {
+        if (!item->isVisible()) continue;
+        if (auto* text = dynamic_cast<QGraphicsTextItem*>(item)) {
+            if (text->toPlainText() == Graph::NoDataText())
+                note = true;
+            else if (item->data(0).toString() == QLatin1String("pieLabel"))
+                drawn << text->toPlainText();
+        } else if (auto* line = dynamic_cast<QGraphicsLineItem*>(item); line && !line->line().isNull()) {
+            drawn << QStringLiteral("a line");
+        }
+    }
+    EXPECT_TRUE(note);
+    EXPECT_TRUE(drawn.isEmpty()) << drawn.join(QStringLiteral(", ")).toStdString();
+    // The legend still names each aircraft.
+    const auto markers = g.chart()->legend()->markers();
+    ASSERT_EQ(markers.size(), 2);
+    EXPECT_EQ(markers[0]->label(), QStringLiteral("Helicopter, Type 3 ($ )"));
 }
 
 TEST(Graph, LinesCoverOnlyTheShownPoints) {
