@@ -21,6 +21,7 @@
 #include <QAction>
 #include <QCloseEvent>
 #include <QEvent>
+#include <QFocusEvent>
 #include <QFont>
 #include <QGuiApplication>
 #include <QLabel>
@@ -170,6 +171,13 @@ std::optional<QString> AddKindCode(const QString& list, const QString& code) {
 }
 
 namespace {
+
+// A kind list's own opening takes the focus from its box: the kind shown is not picked yet, and
+// one picked instead from the list would join it. A box opening over the template, or a press on
+// its close box, still adds it: its close question and its save count the kind.
+bool listOpening(const QEvent* event) {
+    return static_cast<const QFocusEvent*>(event)->reason() == Qt::PopupFocusReason;
+}
 
 // The row's key, locked for the save; none when the table has no row.
 std::optional<qint32> lockTemplate(Writer& w, const QString& table) {
@@ -626,7 +634,7 @@ bool frm203Template::eventFilter(QObject* watched, QEvent* event) {
                 return false;
             }
         if (auto* box = qobject_cast<QLineEdit*>(watched)) gotFocus(box);
-    } else if (event->type() == QEvent::FocusOut && watched == TDBCombo1) {
+    } else if (event->type() == QEvent::FocusOut && watched == TDBCombo1 && !listOpening(event)) {
         TDBCombo1_LostFocus();
     }
     return TemplateForm::eventFilter(watched, event);
@@ -877,7 +885,7 @@ bool frm204Template::eventFilter(QObject* watched, QEvent* event) {
         }
         break;
     case QEvent::FocusOut:
-        if (watched == cboKindCode) cboKindCode_LostFocus();
+        if (watched == cboKindCode && !listOpening(event)) cboKindCode_LostFocus();
         break;
     case QEvent::MouseButtonPress:
         if (title >= 0) {

@@ -10,6 +10,7 @@
 #include "rusko/editors/frm204.h"
 #include "rusko/editors/frm205.h"
 #include "rusko/editors/masterfreq.h"
+#include "rusko/store/templates.h"
 #include "tests/rusko/editors/editorfixture.h"
 #include "tests/support/dialogscript.h"
 #include "tests/support/modal.h"
@@ -21,6 +22,8 @@
 #include <QDialog>
 #include <QLineEdit>
 #include <QToolButton>
+
+#include <functional>
 
 using namespace rusko;
 
@@ -279,6 +282,44 @@ TEST_F(PickerTest, AFrequencyButtonSaysOnceThatThePeriodsChannelsCouldNotBeRead)
             testsupport::ModalDriver::instance().clear();
         }
         closeAll();
+    }
+}
+
+// A kind picked in a template's list, then the list opened again and another picked instead: only
+// the one picked last joins the position's kinds as the picker is left (the list's opening added
+// the first as well).
+TEST_F(PickerTest, ATemplatesKindPickedAgainAddsOnlyTheLastPick) {
+    db.exec("INSERT INTO l_kind (kindid, kindcode, kinddesc) VALUES (9001, 'SOF1', 'Safety Officer'), "
+            "(9002, 'SOF2', 'Safety Officer 2') ON CONFLICT DO NOTHING");
+    for (const char* item : {"mnu203Template", "mnu204Template"}) {
+        SCOPED_TRACE(item);
+        main->menuItem(QLatin1String(item))->trigger();
+        QWidget* w = forms::activeChild(main->area());
+        QWidget* button = nullptr;
+        forms::DataCombo* combo = nullptr;
+        std::function<QString()> kinds;
+        if (auto* t = dynamic_cast<frm203Template*>(w)) {
+            t->txtName[7]->setText(QString());
+            button = t->cmdName[7];
+            combo = t->TDBCombo1;
+            kinds = [t] { return t->txtName[7]->text(); };
+        } else if (auto* t = dynamic_cast<frm204Template*>(w)) {
+            t->rtf204[0]->setText(QString());
+            button = t->cmdOperations[0];
+            combo = t->cboKindCode;
+            kinds = [t] { return t->rtf204[0]->text(); };
+        }
+        ASSERT_NE(combo, nullptr) << "no template in front";
+        testsupport::clickAt(button);
+        ASSERT_TRUE(QTest::qWaitFor([combo] { return combo->hasFocus(); })) << testsupport::focusName();
+        testsupport::pickFromOpenList(combo, "SOF1");
+        testsupport::pickFromOpenList(combo, "SOF2");
+        EXPECT_EQ(kinds(), "");
+        testsupport::pressKey(Qt::Key_Tab);
+        EXPECT_EQ(kinds(), "SOF2");
+        dynamic_cast<TemplateForm*>(w)->bFormChanged = false;
+        LiveFrame(w)->close();
+        QApplication::processEvents();
     }
 }
 
