@@ -11,6 +11,7 @@
 #include <QEvent>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QScopeGuard>
 #include <QStyle>
 
 #include <algorithm>
@@ -250,6 +251,13 @@ void clsWindow::ShowWindow(QWidget* window) {
         takeKeyboard(window);
         return;
     }
+    // The area maximises a child shown while the active one is maximised, restoring that one: a
+    // window of one size stands at its size over the maximised one, which stays so.
+    const bool keepMaximised = m_area && oneSize(window);
+    if (keepMaximised) m_area->setOption(QMdiArea::DontMaximizeSubWindowOnActivation, true);
+    const auto maximiseAgain = qScopeGuard([this, keepMaximised] {
+        if (keepMaximised && m_area) m_area->setOption(QMdiArea::DontMaximizeSubWindowOnActivation, false);
+    });
     if (OpenWindow(tag) != window) {
         m_open[tag] = window;
         if (!m_icon.isNull()) window->setWindowIcon(m_icon);
@@ -283,7 +291,6 @@ void clsWindow::ShowWindow(QWidget* window) {
     window->show();
     if (auto* sub = qobject_cast<QMdiSubWindow*>(frame); sub && m_area) {
         m_area->setActiveSubWindow(sub);
-        // The area maximises a child shown while the active one is maximised.
         if (oneSize(window) && sub->isMaximized()) sub->showNormal();
     }
     // The main window stands where it opened: a raise would put it over the window of another

@@ -105,3 +105,38 @@ TEST_F(WindowFrames, AWindowOpenedOverAMaximisedOneFillsTheArea) {
     const QStringList offenders = testsupport::offendersNow(divisions, "Division");
     EXPECT_TRUE(offenders.isEmpty()) << offenders.join(QLatin1Char('\n')).toStdString();
 }
+
+// A window of one size chosen while the one in front is maximised opens at its size over it, and
+// the maximised one stays so, behind it and after it: Resources maximised, Daily Record Locking
+// opened and left with its Cancel.
+TEST_F(WindowFrames, AWindowOfOneSizeLeavesTheMaximisedOneMaximised) {
+    ASSERT_EQ(QGuiApplication::platformName(), "xcb") << "this test needs the test's own X display";
+    forms::DialogScript script([](const QString&) {});
+    frmMDIFennic main;
+    main.showMaximized();
+    main.EnableMenus(true);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&main));
+    QMenuBar* bar = main.menuBar();
+    testsupport::clickMenu(bar, {"Edit", "Resources..."});
+    QWidget* resources = clsWindow::instance().OpenWindow("Resource");
+    ASSERT_NE(resources, nullptr);
+    auto* frame = qobject_cast<QMdiSubWindow*>(resources->parentWidget());
+    ASSERT_NE(frame, nullptr);
+    frame->showMaximized();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return frame->isMaximized(); }));
+
+    testsupport::clickMenu(bar, {"Utilities", "Daily Record Locking..."});
+    QWidget* locking = clsWindow::instance().OpenWindow("Locking");
+    ASSERT_NE(locking, nullptr);
+    QApplication::processEvents();
+    auto* sub = qobject_cast<QMdiSubWindow*>(locking->parentWidget());
+    ASSERT_NE(sub, nullptr);
+    EXPECT_FALSE(sub->isMaximized());
+    EXPECT_EQ(main.findChild<QMdiArea*>()->activeSubWindow(), sub);
+    EXPECT_TRUE(frame->isMaximized()) << "Resources behind Daily Record Locking";
+
+    QTest::mouseClick(locking->findChild<QPushButton*>("cmdCancel"), Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([] { return !clsWindow::instance().OpenWindow("Locking"); }));
+    QApplication::processEvents();
+    EXPECT_TRUE(frame->isMaximized()) << "Resources after Daily Record Locking";
+}
