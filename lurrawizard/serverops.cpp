@@ -147,6 +147,14 @@ bool WizardServer::dataFileExists(const QString& path, server::Failure* failure)
     return server::dataFileExists(c, path);
 }
 
+QString WizardServer::fileOf(const QString& database) {
+    server::AdminConnection c;
+    server::Failure f;
+    if (database.isEmpty() || !open(c, &f)) return {};
+    const QString file = server::recordedFile(c, database);
+    return QFileInfo(file).isFile() ? file : QString();
+}
+
 bool WizardServer::openConnections(const QString& path, QString* name) {
     name->clear();
     server::AdminConnection c;

@@ -45,6 +45,8 @@ public:
     // A file at the path, or a path an attached database records; false when the server could
     // not be asked (then `failure` says why; without one a file at the path answers).
     bool dataFileExists(const QString& path, server::Failure* failure = nullptr);
+    // The file an attached database records, where one stands; empty otherwise.
+    QString fileOf(const QString& database);
     // The database of that file when another program is connected to it, else empty; false
     // after the error box when the server could not be asked.
     bool openConnections(const QString& path, QString* name);

@@ -886,6 +886,16 @@ bool Wizard::unanswered(const server::Failure& failure) {
     return true;
 }
 
+QString Wizard::namedFile(int box, const QString& typed, const QString& database) {
+    // A name the console lists stands for its database's file, whose name may be spelt otherwise
+    // (attached as Ridge_Merge.mdf, listed as ridge_merge): the lines and the last page name the file.
+    if (QFileInfo(typed).isFile()) return typed;
+    const QString file = m_server.fileOf(database);
+    if (file.isEmpty() || file == typed) return typed;
+    txtDataBasePath[box]->setText(file);
+    return file;
+}
+
 bool Wizard::noOtherConnections(const QStringList& paths, QLabel* message) {
     QString names;
     for (const QString& path : paths) {
@@ -951,6 +961,8 @@ bool Wizard::validateMergeDatabases() {
     if (db1.isEmpty()) return missing(QStringLiteral("Error, Database 1 is not attached to the server."));
     const QString db2 = m_server.databaseUsingFile(database2Path, &unasked);
     if (db2.isEmpty()) return missing(QStringLiteral("Error, Database 2 is not attached to the server."));
+    database1Path = namedFile(0, database1Path, db1);
+    database2Path = namedFile(1, database2Path, db2);
     if (newDatabasePath.isEmpty()) return fail(QStringLiteral("Error, Resulting Database not specified"));
     newDatabasePath = newPathWithFolder(newDatabasePath);
     if (server::sameFile(database1Path, database2Path) || db1 == db2)
@@ -985,7 +997,7 @@ bool Wizard::validateSplitDatabases(int direction) {
             if (i == 3) with = sourceInDatabaseFolder(with);
             if (with != txtDataBasePath[i]->text()) txtDataBasePath[i]->setText(with);
         }
-        const QString source = txtDataBasePath[3]->text().trimmed();
+        QString source = txtDataBasePath[3]->text().trimmed();
         QString result = txtDataBasePath[4]->text().trimmed();
         auto fail = [this](const QString& text) {
             lblSplitIDmsg->setText(text);
@@ -1000,6 +1012,7 @@ bool Wizard::validateSplitDatabases(int direction) {
         const QString db = m_server.databaseUsingFile(source, &unasked);
         if (db.isEmpty())
             return missing(QStringLiteral("Error, the Database to Split is not attached to the server."));
+        source = namedFile(3, source, db);
         if (result.isEmpty()) return fail(QStringLiteral("Error, Resulting Database not specified"));
         result = newPathWithFolder(result);
         const QString name = resultDatabaseName(result);

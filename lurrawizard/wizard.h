@@ -118,6 +118,8 @@ private:
     bool validateMergeDatabases();
     bool validateSplitDatabases(int direction);
     bool unanswered(const server::Failure& failure);
+    // The file the database records, put in the box, when the box names it by its listed name.
+    QString namedFile(int box, const QString& typed, const QString& database);
     // False when another program is connected to a database of the paths (the page's message
     // names them) or the server could not be asked (after its box).
     bool noOtherConnections(const QStringList& paths, QLabel* message);

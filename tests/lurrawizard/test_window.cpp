@@ -201,6 +201,10 @@ TEST_F(WindowTest, TheSplitTakesTheListedNameOfADatabaseWhoseFileHasCapitals) {
             &f))
             << f.text.toStdString();
     }
+    // The file stands where the database records it, as one attached from it does.
+    QFile file(QDir(server::databaseFolder()).absoluteFilePath(capitals + QStringLiteral(".mdf")));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.close();
     for (const QString& typed : {a.name(), capitals}) {
         SCOPED_TRACE(typed.toStdString());
         auto w = open();
@@ -209,16 +213,19 @@ TEST_F(WindowTest, TheSplitTakesTheListedNameOfADatabaseWhoseFileHasCapitals) {
         type(w->txtDataBasePath[4], newName);
         QTest::mouseClick(w->cmdNav[3], Qt::LeftButton);
         EXPECT_EQ(w->stepIndex(), 8) << w->lblSplitIDmsg->text().toStdString();
+        // The box, and with it the lines and the last page, name the file that stands there.
+        EXPECT_EQ(w->txtDataBasePath[3]->text(), file.fileName());
         forms::DialogScript script;
         w->close();
     }
+    file.remove();
 }
 
 // A long error line of a progress list ends in what to do next: it shows whole, wrapped.
 TEST_F(WindowTest, ALongProgressLineShowsWhole) {
-    const QString line = QStringLiteral(
-        "Error is The connection to the server VM\\CORVANE was lost. It is opened again with "
-        "your next action; nothing was saved from the last one.");
+    const QString line =
+        QStringLiteral("Error is The connection to the server VM\\CORVANE was lost. It is opened again with "
+                       "your next action; nothing was saved from the last one.");
     auto w = open();
     w->show();
     for (const auto& [kind, page] :
