@@ -119,6 +119,7 @@ frmAccounts::frmAccounts(QWidget* parent)
     : QWidget(parent) {
     setObjectName(QStringLiteral("frmAccounts"));
     setWindowTitle(QStringLiteral("Manage Incident Accounts"));
+    forms::setCloseQuestion(this, [this] { return askToClose(); });
     auto* outer = new QVBoxLayout(this);
     auto* title = TitleLabel(QStringLiteral("Manage Incident Accounts"), this);
     outer->addWidget(title);
@@ -306,8 +307,13 @@ void frmAccounts::cmdClose_Click() {
     fraAE->setVisible(false);
 }
 
+bool frmAccounts::askToClose() {
+    return MayCloseEntryFrame(
+        fraAE, m_entry, [this] { cmdSave_Click(); }, this);
+}
+
 void frmAccounts::closeEvent(QCloseEvent* event) {
-    AllowClose(event, MayCloseEntryFrame(fraAE, m_entry, [this] { cmdSave_Click(); }));
+    AllowClose(event, this);
 }
 
 bool frmAccounts::adding() const {

@@ -75,6 +75,8 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
+    // Asked as the screen closes over typing not saved; true lets it close.
+    bool askToClose();
     // The panel's caption says its mode: adding a code, or editing the one it shows.
     bool adding() const;
     // The list read again, keeping its row; false, said by the data control, when it could not be:

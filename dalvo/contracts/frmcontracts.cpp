@@ -82,6 +82,7 @@ frmContracts::frmContracts(QWidget* parent)
     : QWidget(parent) {
     setObjectName(QStringLiteral("frmContracts"));
     setWindowTitle(QStringLiteral("Contracts"));
+    forms::setCloseQuestion(this, [this] { return askToClose(); });
     auto* outer = new QVBoxLayout(this);
     lblPersonnelAreaTitle = TitleLabel(QStringLiteral("Contracted Resource Add/Edit"), this,
                                        QStringLiteral("lblPersonnelAreaTitle"));
@@ -657,13 +658,17 @@ void frmContracts::tbFormClose() {
     gResourceID = idOf(QString(QStringLiteral("0") + TextOf(resourceValue(QStringLiteral("RResourceID")))));
 }
 
-void frmContracts::closeEvent(QCloseEvent* event) {
+bool frmContracts::askToClose() {
     // The resource pages are saved first: the contractor's and the agreement's saves turn to the
     // next page, which empties the pages after it.
     const int pages = m_entry.count();
     const auto page = [pages](int i) { return pages - 1 - i; };
-    if (!MayCloseWithTyping(
-            pages, [&](int i) { return pageTyped(page(i)); }, [&](int i) { cmdSave_Click(page(i)); })) {
+    return MayCloseWithTyping(
+        pages, [&](int i) { return pageTyped(page(i)); }, [&](int i) { cmdSave_Click(page(i)); }, this);
+}
+
+void frmContracts::closeEvent(QCloseEvent* event) {
+    if (!forms::mayClose(this)) {
         event->ignore();
         return;
     }

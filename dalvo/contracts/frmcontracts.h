@@ -107,6 +107,8 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
+    // Asked as the screen closes over typing not saved; true lets it close.
+    bool askToClose();
     // Whether the entry page (cmdSave_Click's index) holds typing not saved: its boxes, and on the
     // resource tab shown its rate lines, which the grids keep until the save.
     bool pageTyped(int page) const;

@@ -136,6 +136,7 @@ frmAdminOffice::frmAdminOffice(QWidget* parent)
     : QWidget(parent) {
     setObjectName(QStringLiteral("frmAdminOffice"));
     setWindowTitle(QStringLiteral("Manage Administrative Office For Payment"));
+    forms::setCloseQuestion(this, [this] { return askToClose(); });
     auto* outer = new QVBoxLayout(this);
     auto* title = TitleLabel(QStringLiteral("Manage Administrative Offices For Payment"), this);
     outer->addWidget(title);
@@ -232,8 +233,13 @@ void frmAdminOffice::cmdClose_Click() {
     fraAE->setVisible(false);
 }
 
+bool frmAdminOffice::askToClose() {
+    return MayCloseEntryFrame(
+        fraAE, m_entry, [this] { cmdSave_Click(); }, this);
+}
+
 void frmAdminOffice::closeEvent(QCloseEvent* event) {
-    AllowClose(event, MayCloseEntryFrame(fraAE, m_entry, [this] { cmdSave_Click(); }));
+    AllowClose(event, this);
 }
 
 void frmAdminOffice::cmdSave_Click() {

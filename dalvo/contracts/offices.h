@@ -70,6 +70,8 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
+    // Asked as the screen closes over typing not saved; true lets it close.
+    bool askToClose();
     // The list read again, keeping its row; false, said by the data control, when it could not be.
     bool requery();
     QVariant gridValue(const QString& caption) const;

@@ -73,6 +73,7 @@ frmCrews::frmCrews(QWidget* parent)
     : QWidget(parent) {
     setObjectName(QStringLiteral("frmCrews"));
     setWindowTitle(QStringLiteral("Crews and Operators"));
+    forms::setCloseQuestion(this, [this] { return askToClose(); });
     auto* outer = new QVBoxLayout(this);
     auto* title = forms::named(new QLabel(QStringLiteral("Crew && Operators Add  / Edit"), this),
                                QStringLiteral("lblPersonnelAreaTitle"));
@@ -767,11 +768,18 @@ void frmCrews::cmdSave_Click(int index) {
     if (saved) m_entry.markSaved(index);
 }
 
+bool frmCrews::askToClose() {
+    return MayCloseWithTyping(
+        m_entry,
+        [this](int page) {
+            showEntryPage(page);
+            cmdSave_Click(page);
+        },
+        this);
+}
+
 void frmCrews::closeEvent(QCloseEvent* event) {
-    AllowClose(event, MayCloseWithTyping(m_entry, [this](int page) {
-                   showEntryPage(page);
-                   cmdSave_Click(page);
-               }));
+    AllowClose(event, this);
 }
 
 bool frmCrews::saveCrew(int index) {

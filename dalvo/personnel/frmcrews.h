@@ -70,6 +70,8 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
+    // Asked as the screen closes over typing not saved; true lets it close.
+    bool askToClose();
     // tbFormOpen's binding of the lists, pages and accounts to the current incident.
     void bindToIncident();
     // fRebindIncident for a verb: a list that could not be read says why; false then.

@@ -42,6 +42,7 @@ frmPersonnel::frmPersonnel(QWidget* parent)
     : QWidget(parent) {
     setObjectName(QStringLiteral("frmPersonnel"));
     setWindowTitle(QStringLiteral("Personnel"));
+    forms::setCloseQuestion(this, [this] { return askToClose(); });
     auto* outer = new QVBoxLayout(this);
     auto* title = new QLabel(QStringLiteral("Personnel Add / Edit"), this);
     QFont f(QStringLiteral("MS Sans Serif"));
@@ -187,10 +188,13 @@ void frmPersonnel::savePage(int page) {
     cmdSave_Click(page == 1 ? 3 : 1);
 }
 
+bool frmPersonnel::askToClose() {
+    return MayCloseWithTyping(
+        2, [this](int page) { return pageChanged(page); }, [this](int page) { savePage(page); }, this);
+}
+
 void frmPersonnel::closeEvent(QCloseEvent* event) {
-    AllowClose(event,
-               MayCloseWithTyping(
-                   2, [this](int page) { return pageChanged(page); }, [this](int page) { savePage(page); }));
+    AllowClose(event, this);
 }
 
 void frmPersonnel::addPageChosen() {

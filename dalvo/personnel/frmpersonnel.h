@@ -58,6 +58,8 @@ public Q_SLOTS:
     void fClearPersonUpdate();
 
 private:
+    // Asked as the screen closes over typing not saved; true lets it close.
+    bool askToClose();
     // fRebindIncident for a verb: a list that could not be read says why and the verb goes on.
     bool rebindIncidentOrTell();
     void personChosen();

@@ -100,6 +100,7 @@ frmPost::frmPost(QWidget* parent)
     : QWidget(parent) {
     setObjectName(QStringLiteral("frmPost"));
     setWindowTitle(QStringLiteral("Time Posting"));
+    forms::setCloseQuestion(this, [this] { return askToClose(); });
     auto* outer = new QVBoxLayout(this);
     auto* top = new QHBoxLayout;
     lblCurrentPost = forms::named(new QLabel(QStringLiteral("Posting Personnel"), this), "lblCurrentPost");
@@ -651,13 +652,17 @@ void frmPost::tbFormClose() {
     }
 }
 
-void frmPost::closeEvent(QCloseEvent* event) {
+bool frmPost::askToClose() {
     // Only the page shown can be committed: another page's person or crew was let go as the
     // page was left.
     const int page = tabPosting->currentIndex();
-    if (!MayCloseWithTyping(
-            1, [this, page](int) { return m_entry.changed(page); },
-            [this, page](int) { cmdSave_Click(page); })) {
+    return MayCloseWithTyping(
+        1, [this, page](int) { return m_entry.changed(page); }, [this, page](int) { cmdSave_Click(page); },
+        this);
+}
+
+void frmPost::closeEvent(QCloseEvent* event) {
+    if (!forms::mayClose(this)) {
         event->ignore();
         return;
     }

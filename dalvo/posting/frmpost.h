@@ -127,6 +127,10 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
+    // Asked as the screen closes over typing not saved; true lets it close.
+    bool askToClose();
+    // The first box of the page: whose time, which crew's, which contractor's.
+    void focusPageStart(int page);
     // Where a step of the window's that failed is told from; a failure never stops the steps after
     // it (the window closes, the box is entered), and one of the server's is told once in the action.
     static inline const QString kWhere = QStringLiteral("frmPost");

@@ -16,6 +16,7 @@
 #include "platform/forms/controls.h"
 #include "platform/forms/dialogs.h"
 #include "platform/forms/dump.h"
+#include "platform/forms/entryvalues.h"
 #include "platform/forms/lists.h"
 #include "platform/forms/mdi.h"
 #include "platform/forms/openingreads.h"
@@ -609,9 +610,13 @@ QWidget* frmMain::openScreen(const QString& key, bool closeOthers, int tab) {
 }
 
 void frmMain::CloseChildForms() {
+    // Every screen holding typing is asked before any closes: a Cancel at the second keeps the
+    // first, answered No, with its typing.
+    if (!forms::closeAskingFirst(forms::childForms(area()))) return;
+    // A frame not shown was asked nothing and goes too.
     for (QMdiSubWindow* sub : area()->subWindowList(QMdiArea::CreationOrder))
         sub->close();
-    setIconBarOption(-1);
+    if (area()->subWindowList().isEmpty()) setIconBarOption(-1);
 }
 
 void frmMain::layOutSelectors() {

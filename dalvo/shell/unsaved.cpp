@@ -8,8 +8,8 @@
 namespace dalvo {
 
 bool MayCloseWithTyping(int pages, const std::function<bool(int page)>& changed,
-                        const std::function<void(int page)>& save) {
-    return forms::mayCloseWithTyping(ProgramTitle(), pages, changed, save);
+                        const std::function<void(int page)>& save, QWidget* screen) {
+    return forms::mayCloseWithTyping(ProgramTitle(), pages, changed, save, screen);
 }
 
 bool MayRebindOverTyping(int pages, const std::function<bool(int page)>& changed,
@@ -17,17 +17,18 @@ bool MayRebindOverTyping(int pages, const std::function<bool(int page)>& changed
     return forms::mayRebindOverTyping(ProgramTitle(), pages, changed, save);
 }
 
-bool MayCloseWithTyping(const EntryPages& pages, const std::function<void(int page)>& save) {
-    return forms::mayCloseWithTyping(ProgramTitle(), pages, save);
+bool MayCloseWithTyping(const EntryPages& pages, const std::function<void(int page)>& save, QWidget* screen) {
+    return forms::mayCloseWithTyping(ProgramTitle(), pages, save, screen);
 }
 
-bool MayCloseEntryFrame(const QWidget* frame, const EntryPages& pages, const std::function<void()>& save) {
-    return MayCloseWithTyping(
-        1, [frame, &pages](int) { return !frame->isHidden() && pages.changed(0); }, [&save](int) { save(); });
+bool MayCloseEntryFrame(const QWidget* frame, const EntryPages& pages, const std::function<void()>& save,
+                        QWidget* screen) {
+    return forms::mayCloseWithTyping(
+        ProgramTitle(), [frame, &pages] { return !frame->isHidden() && pages.changed(0); }, save, screen);
 }
 
-void AllowClose(QCloseEvent* event, bool may) {
-    event->setAccepted(may);
+void AllowClose(QCloseEvent* event, QWidget* screen) {
+    event->setAccepted(forms::mayClose(screen));
 }
 
 } // namespace dalvo

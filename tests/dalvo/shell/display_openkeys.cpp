@@ -189,6 +189,56 @@ TEST_P(OpenKeys, ClosingContractsWithAContractorTypedAsksOnceHoweverItCloses) {
     EXPECT_TRUE(screen.isNull());
 }
 
+// Typing on two screens, Contracts and then Personnel opened beside it (as a card swiped opens
+// it), and the program closed: both are asked before either closes, so Escape at the second keeps
+// both with their typing, the first, answered No, too (it had closed at the No).
+TEST_P(OpenKeys, ClosingTheProgramAsksEveryScreenBeforeAnyCloses) {
+    frmMain main;
+    main.show();
+    QApplication::setActiveWindow(&main);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&main));
+    main.OpenForm(QStringLiteral("Con"), true, 0);
+    const QPointer<QWidget> contracts = FindLoadedForm(QStringLiteral("frmContracts"));
+    ASSERT_FALSE(contracts.isNull());
+    auto* contractor = forms::arrayMember<forms::MaskedEdit>(contracts, QStringLiteral("mskContractor"), 0);
+    testsupport::clickAt(contractor);
+    testsupport::typeKeys("SMOKEY LLC");
+    main.OpenForm(QStringLiteral("Per"), false, 0);
+    const QPointer<QWidget> personnel = FindLoadedForm(QStringLiteral("frmPersonnel"));
+    ASSERT_FALSE(personnel.isNull());
+    ASSERT_EQ(main.area()->subWindowList().size(), 2);
+    auto* remarks = forms::arrayMember<forms::MaskedEdit>(personnel, QStringLiteral("mskRemarks"), 0);
+    testsupport::clickAt(remarks);
+    testsupport::typeKeys("CARD");
+
+    QStringList asked;
+    QList<qsizetype> screens;
+    {
+        testsupport::AnswerBoxes boxes(
+            QList<testsupport::BoxAnswer>{{"No", Qt::Key_unknown, "No"}, {"Escape", Qt::Key_Escape}});
+        boxes.atEach = [&] { screens << main.area()->subWindowList().size(); };
+        testsupport::clickMenu(main.menuBar(), {"File", "Exit"});
+        ASSERT_TRUE(QTest::qWaitFor([&] { return boxes.texts.size() == 2; })) << boxes.texts.size();
+        asked = boxes.texts;
+    }
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(asked,
+              QStringList(2, QStringLiteral("Do you want to save the changes you made before closing?")));
+    EXPECT_EQ(screens, (QList<qsizetype>{2, 2})) << "a screen closed before the second question";
+    EXPECT_TRUE(main.isVisible());
+    ASSERT_FALSE(contracts.isNull());
+    ASSERT_FALSE(personnel.isNull());
+    EXPECT_EQ(contractor->text(), "SMOKEY LLC");
+    EXPECT_EQ(remarks->text(), "CARD");
+
+    // No to both closes both.
+    EXPECT_EQ(
+        dalvo::test::askedOnClose([&] { main.CloseChildForms(); }, {"No", Qt::Key_unknown, "No"}).size(), 2);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(contracts.isNull());
+    EXPECT_TRUE(personnel.isNull());
+}
+
 } // namespace
 
 CORVANE_BOTH_DIALECTS(OpenKeys);
