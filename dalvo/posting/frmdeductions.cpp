@@ -191,7 +191,12 @@ frmDeductions::frmDeductions(QWidget* parent)
     postEnterAndDown(dbgPersDebits);
     connect(dbgPersDebits, &forms::Grid::postMessage, this, [this](int message) { gridMessage(message); });
     buildContractorTab();
-    connect(TabDebits, &QTabWidget::currentChanged, this, [this](int tab) { bindTab(tab); });
+    connect(TabDebits, &QTabWidget::currentChanged, this, [this](int tab) {
+        bindTab(tab);
+        // The keys go to the page's list, not to the next control after the page left.
+        QWidget* start = tab == 0 ? static_cast<QWidget*>(dbcPersReqNum) : dbcContractors0;
+        if (start->isVisible() && start->isEnabled()) start->setFocus(Qt::TabFocusReason);
+    });
     // The window sees its controls' keys before them: Enter as Tab, which the control in focus
     // takes as its own Tab (a grid moves to the next cell).
     auto* keys = new forms::KeyPreview(this);

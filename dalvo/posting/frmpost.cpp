@@ -158,7 +158,12 @@ frmPost::frmPost(QWidget* parent)
         // next press, while it is still the page shown.
         const forms::FailedReads reads;
         pageSetUp(page);
-        if (!reads.failed()) return;
+        if (!reads.failed()) {
+            // The keys go where a clerk starts on the page, not to the next control Qt finds
+            // after the page left (Use Enter Key as Tab, or the type option).
+            focusPageStart(page);
+            return;
+        }
         // The pages share these controls: rows the page left read are not this page's.
         for (forms::DataControl* d : {AdoSelect1, AdoSelect2, AdoPost})
             d->setRecordset(nullptr);
@@ -465,6 +470,7 @@ void frmPost::pageSetUp(int page) {
     default:
         break;
     }
+    m_pageSetUp = page;
     if (gStopWatch.DetailsEnabled) gStopWatch.StopTimer();
 }
 
@@ -670,6 +676,13 @@ void frmPost::closeEvent(QCloseEvent* event) {
     event->accept();
 }
 
+void frmPost::focusPageStart(int page) {
+    QWidget* start = page == 0   ? static_cast<QWidget*>(dbcPersonnel)
+                     : page == 1 ? static_cast<QWidget*>(dbcCrew[0])
+                                 : static_cast<QWidget*>(dbcContractor);
+    if (start->isVisible() && start->isEnabled()) start->setFocus(Qt::TabFocusReason);
+}
+
 void frmPost::tbNew() {
     switch (tabPosting->currentIndex()) {
     case 0:
@@ -853,7 +866,9 @@ bool frmPost::eventFilter(QObject* watched, QEvent* event) {
             // answered over it).
             if (forms::focusArrives(watched, event)) crewGotFocus(watched == dbcCrew[0] ? 0 : 1);
         }
-        if (watched == dbcContractor && forms::focusArrives(watched, event))
+        // Only once its page is set up: the focus Qt moves off the page left can arrive here
+        // while the shared control still holds that page's list.
+        if (watched == dbcContractor && forms::focusArrives(watched, event) && m_pageSetUp == 2)
             RunAction([&] { RebindComboKeepValue(dbcContractor, [&] { sortContractors(); }); }, kWhere);
         // The same for the equipment boxes: a box closed over them reads nothing again.
         for (int i = 0; i < 2; ++i)

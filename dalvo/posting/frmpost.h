@@ -285,6 +285,8 @@ private:
     QVariantList m_select1Params;
     QVariantList m_select2Params;
     bool m_opening = false;
+    // The page whose lists the shared data controls hold.
+    int m_pageSetUp = -1;
     clsBusiness m_business;
 };
 

@@ -560,10 +560,14 @@ QWidget* frmMain::openScreen(const QString& key, bool closeOthers, int tab) {
         // The keys go where a clerk starts on the tab: whose time, or which crew's.
         if (tab == 0) focusNamed(form, QStringLiteral("dbcPersonnel"));
         if (tab == 1) focusNamed(form, forms::arrayName(QStringLiteral("dbcCrew"), 0));
+        if (tab == 2) focusNamed(form, forms::arrayName(QStringLiteral("dbcContractor"), 0));
         break;
     case Screen::Deductions:
         formOpen();
         setPage(form, "TabDebits", tab);
+        // Whose debits: the person, or the contractor.
+        focusNamed(form, tab == 1 ? forms::arrayName(QStringLiteral("dbcContractors"), 0)
+                                  : QStringLiteral("dbcPersReqNum"));
         break;
     case Screen::Personnel:
         formOpen();

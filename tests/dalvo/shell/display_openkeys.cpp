@@ -21,6 +21,7 @@
 #include <QMdiSubWindow>
 #include <QMenuBar>
 #include <QPointer>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTest>
 
@@ -61,7 +62,11 @@ TEST_P(OpenKeys, AScreenOpenedFromTheMenuTakesTheKeysInItsFirstBox) {
         {Qt::Key_P, {Qt::Key_S}, "mskPersonnel(0)"}, // Personnel Search: Request#, not Clear
         {Qt::Key_O, {Qt::Key_P}, "dbcPersonnel"},    // Personnel Time: Select Personnel
         {Qt::Key_O, {Qt::Key_C}, "dbcCrew(0)"},      // Crews and Operators Time: Req #
-        {Qt::Key_I, {Qt::Key_A}, "mskIncident(0)"},  // Incident Add/Edit: Incident Name
+        // Contracts Time and the Debits pages: their list, not "Use Enter Key as Tab".
+        {Qt::Key_O, {Qt::Key_O}, "dbcContractor(0)"},
+        {Qt::Key_P, {Qt::Key_D}, "dbcPersReqNum"},
+        {Qt::Key_C, {Qt::Key_D}, "dbcContractors(0)"},
+        {Qt::Key_I, {Qt::Key_A}, "mskIncident(0)"}, // Incident Add/Edit: Incident Name
         // Incident Accounts, which has no letter: its Add button keeps the keys, Space adds.
         {Qt::Key_I, {Qt::Key_Up, Qt::Key_Return}, "cmdAE(0)"},
     };
@@ -81,6 +86,47 @@ TEST_P(OpenKeys, AScreenOpenedFromTheMenuTakesTheKeysInItsFirstBox) {
         main.CloseChildForms();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
+}
+
+// A page of Post Time or Debits chosen by its tab takes the keys in its first box: they were left
+// on "Use Enter Key as Tab", where a clerk's typing goes nowhere.
+TEST_P(OpenKeys, APageChosenByItsTabTakesTheKeysInItsFirstBox) {
+    const struct {
+        const char* screen;
+        const char* pages;
+        int page;
+        const char* box;
+    } cases[] = {
+        {"Post", "tabPosting", 2, "dbcContractor(0)"},   {"Post", "tabPosting", 1, "dbcCrew(0)"},
+        {"Post", "tabPosting", 0, "dbcPersonnel"},       {"Deductions", "TabDebits", 1, "dbcContractors(0)"},
+        {"Deductions", "TabDebits", 0, "dbcPersReqNum"},
+    };
+    frmMain main;
+    main.show();
+    QApplication::setActiveWindow(&main);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&main));
+    QString shown;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.screen) + " page " + std::to_string(c.page));
+        if (shown != QLatin1String(c.screen)) {
+            main.OpenForm(QLatin1String(c.screen), true, 0);
+            shown = QLatin1String(c.screen);
+        }
+        auto* pages = main.area()->findChild<QTabWidget*>(QLatin1String(c.pages));
+        ASSERT_NE(pages, nullptr);
+        QTabBar* bar = pages->tabBar();
+        // From another page, as a clerk comes to it.
+        if (pages->currentIndex() == c.page) {
+            testsupport::clickAt(bar, bar->tabRect(c.page == 0 ? 1 : 0).center());
+            ASSERT_TRUE(QTest::qWaitFor([&] { return pages->currentIndex() != c.page; }));
+        }
+        testsupport::clickAt(bar, bar->tabRect(c.page).center());
+        ASSERT_TRUE(QTest::qWaitFor([&] { return pages->currentIndex() == c.page; }));
+        QCoreApplication::processEvents();
+        EXPECT_EQ(focusName(), c.box);
+    }
+    main.CloseChildForms();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
 // Alt and a menu's letter opens that menu though a page of the screen has the same letter: on the
