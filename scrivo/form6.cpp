@@ -150,6 +150,7 @@ Form6::Form6(QWidget* parent)
                                 QStringLiteral("RunButton"), 1);
     RunButton[1]->setDefault(true);
     forms::pressDefaultOnEnter(this);
+    CloseOnEscape(this);
     layout->addWidget(cmdReset, row, 0);
     layout->addWidget(RunButton[0], row, 1);
     layout->addWidget(RunButton[1], row, 2);

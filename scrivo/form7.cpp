@@ -168,6 +168,7 @@ Form7::Form7(QWidget* parent)
                                 QStringLiteral("RunButton"), 1);
     RunButton[1]->setDefault(true);
     forms::pressDefaultOnEnter(this);
+    CloseOnEscape(this);
     layout->addWidget(cmdDelete, row, 0, 1, 2);
     layout->addWidget(RunButton[0], row, 2);
     layout->addWidget(RunButton[1], row, 3);

@@ -8,6 +8,7 @@
 #include "scrivo/invoicesql.h"
 #include "scrivo/runstate.h"
 
+#include <QKeyEvent>
 #include <QRadioButton>
 
 namespace scrivo {
@@ -75,6 +76,27 @@ QString AskReason(const QString& prompt, const QString& title, int limit, const 
             forms::Answer::OK)
             return {};
     }
+}
+
+namespace {
+
+// Sees the Escape a control of the window left to it: an open list keeps its own.
+class EscapeCloses : public QObject {
+public:
+    using QObject::QObject;
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() != QEvent::KeyPress) return false;
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if (key->key() != Qt::Key_Escape || key->modifiers() != Qt::NoModifier) return false;
+        static_cast<QWidget*>(watched)->close();
+        return true;
+    }
+};
+
+} // namespace
+
+void CloseOnEscape(QWidget* window) {
+    window->installEventFilter(new EscapeCloses(window));
 }
 
 } // namespace scrivo

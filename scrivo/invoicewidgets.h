@@ -1,6 +1,6 @@
 #pragma once
 // What the invoice windows share: a list filled through its hidden data control from the
-// viewer's connection, the reason box, and option buttons by name.
+// viewer's connection, the reason box, option buttons by name, and Escape as the close box.
 
 #include <QString>
 #include <QVariantList>
@@ -28,6 +28,9 @@ void FillList(forms::DataControl* control, forms::DataList* list, const QString&
               const QVariantList& params, const QString& boundColumn);
 
 QRadioButton* InvoiceOption(QWidget* parent, const QString& name, const QString& caption);
+
+// Escape closes the window as its close box does; a list open in it takes the Escape first.
+void CloseOnEscape(QWidget* window);
 
 // A box the print kind shows and hides keeps its room while hidden, so that no button of the
 // window moves under the pointer when it appears.

@@ -14,6 +14,7 @@
 #include "tests/scrivo/invoicedata.h"
 #include "tests/support/documentsfolder.h"
 #include "tests/support/modal.h"
+#include "tests/support/userkeys.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -345,5 +346,32 @@ TEST_F(InvoiceExportOnScreen, ADraftPrintedToFilesAsksForTheInvoiceBeforeItsDedu
         testsupport::ModalGuard guard;
         testsupport::whenModal([](QDialog* dialog) { clickButton(dialog, "Cancel"); });
         QTest::mouseClick(of286Button("RunButton(1)"), Qt::LeftButton);
+    }
+}
+
+// Escape closes either invoice window that Post Time's print button opens, as its close box does
+// (the OF-286 window stayed); a list open in it takes the first Escape and the window stays.
+TEST_F(InvoiceExportOnScreen, EscapeClosesTheInvoiceWindowOnceNoListIsOpen) {
+    const auto closesOnEscape = [](QWidget* window, const char* list) {
+        auto* combo = window->findChild<forms::DataCombo*>(QLatin1String(list));
+        ASSERT_NE(combo, nullptr);
+        testsupport::clickComboArrow(combo);
+        ASSERT_TRUE(QTest::qWaitFor([] { return QApplication::activePopupWidget() != nullptr; }));
+        testsupport::pressKey(Qt::Key_Escape);
+        ASSERT_TRUE(QTest::qWaitFor([] { return QApplication::activePopupWidget() == nullptr; }));
+        QApplication::processEvents();
+        EXPECT_TRUE(window->isVisible()) << "the list's Escape closed the window";
+        testsupport::pressKey(Qt::Key_Escape);
+        EXPECT_TRUE(QTest::qWaitFor([window] { return !window->isVisible(); })) << "Escape left the window";
+    };
+    {
+        SCOPED_TRACE("OF-286");
+        ASSERT_TRUE(showActive(of286, QPoint(40, 40)));
+        closesOnEscape(of286.get(), "dbcContractors");
+    }
+    {
+        SCOPED_TRACE("OF-288");
+        ASSERT_TRUE(showActive(form, QPoint(40, 40)));
+        closesOnEscape(form.get(), "dbcRequestNums");
     }
 }
