@@ -474,3 +474,27 @@ TEST_F(OwnServer, TheLogInWithTheServersFolderGoneNamesItAndTheWayBack) {
 }
 
 } // namespace
+
+// The Dalvo password commands chosen with the private server stopped start it, as every program
+// does, and say so in the terminal: a user who stopped it learns why it runs again.
+TEST_F(OwnServer, ThePasswordCommandsSayInTheTerminalThatTheyStartedTheServer) {
+    testsupport::AnswerBoxes boxes{{"Enter", Qt::Key_Return}};
+    for (const char* item : {"Set Dalvo Password", "Clear Dalvo Password"}) {
+        SCOPED_TRACE(item);
+        QString error;
+        ASSERT_TRUE(local.stop(&error)) << error.toStdString();
+        ASSERT_FALSE(local.isRunning());
+        // The password dialog, where one opens, is left by Cancel.
+        if (QLatin1String(item).startsWith(QLatin1String("Set")))
+            testsupport::whenModal([](QDialog* d) { d->reject(); });
+        testing::internal::CaptureStderr();
+        testsupport::clickMenu(main->menuBar(), {QStringLiteral("Security"), QString::fromLatin1(item)});
+        const std::string said = testing::internal::GetCapturedStderr();
+        EXPECT_TRUE(local.isRunning());
+        EXPECT_NE(said.find(QString(QCoreApplication::applicationName() + QStringLiteral(": ") +
+                                    local.startedText())
+                                .toStdString()),
+                  std::string::npos)
+            << said;
+    }
+}
