@@ -58,6 +58,9 @@ frmIndexLists::frmIndexLists(QWidget* parent)
     List1 = forms::named(new QListWidget(this), QStringLiteral("List1"));
     for (const IndexList& l : kIndexLists)
         List1->addItem(QString::fromLatin1(l.entry));
+    // No list is chosen until the clerk chooses one: the focus arriving would make the first row
+    // current, reading its list unasked under a list box showing no choice.
+    List1->setCurrentIndex(QModelIndex());
     g->addWidget(List1, 1, 0);
     const char* captions[] = {"", "Add", "Close"};
     for (int i = 1; i < 3; ++i) {

@@ -94,3 +94,40 @@ TEST_F(IndexListsTest, ARowRefusedForItsValuesSaysWhichColumnInWords) {
     testsupport::pressKey(Qt::Key_Escape);
     EXPECT_FALSE(grid->hasPendingChanges());
 }
+
+// The window opens with no list chosen and its grid empty, however the keyboard reaches the list
+// box (the window manager's focus chose the 209 list unseen and read it, the list box showing no
+// choice over its rows); a key or a click chooses a list and shows its rows.
+TEST_F(IndexListsTest, OpensWithNoListChosenUntilTheClerkChoosesOne) {
+    ASSERT_EQ(QGuiApplication::platformName(), "xcb") << "this test needs the test's own X display";
+    frmIndexLists* w = ShowIndexLists();
+    ASSERT_NE(w, nullptr);
+    w->show();
+    QApplication::setActiveWindow(w);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(w));
+    QListWidget* lists = w->List1;
+    // The window manager's focus arrived, wherever it went.
+    ASSERT_TRUE(QTest::qWaitFor([] { return QApplication::focusWidget() != nullptr; }, 15000));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(w->Label1->text(), "");
+    EXPECT_EQ(w->grd_lookup->rowCount(), 0);
+    EXPECT_EQ(lists->currentRow(), -1);
+    // Tabbed to, the list box still chooses nothing.
+    for (int i = 0; i < 6 && !lists->hasFocus(); ++i)
+        testsupport::pressKey(Qt::Key_Tab);
+    ASSERT_TRUE(lists->hasFocus()) << testsupport::focusName();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(w->Label1->text(), "");
+    EXPECT_EQ(lists->currentRow(), -1);
+    testsupport::pressKey(Qt::Key_Down);
+    ASSERT_TRUE(QTest::qWaitFor([w] { return w->Label1->text() == "209"; }, 15000));
+    EXPECT_EQ(lists->currentItem()->text(), "209");
+    EXPECT_TRUE(lists->currentItem()->isSelected());
+    EXPECT_GT(w->grd_lookup->rowCount(), 0);
+    const int jetport = 3;
+    ASSERT_EQ(lists->item(jetport)->text(), "Jetport");
+    testsupport::clickAt(lists->viewport(), lists->visualItemRect(lists->item(jetport)).center());
+    ASSERT_TRUE(QTest::qWaitFor([w] { return w->Label1->text() == "Jetport"; }, 15000));
+    EXPECT_TRUE(lists->item(jetport)->isSelected());
+    w->close();
+}
