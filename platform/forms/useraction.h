@@ -68,6 +68,9 @@ public:
     template <class T> void hold(T& variable) {
         m_variables.push_back([&variable, saved = variable] { variable = saved; });
     }
+    // What of the window the kit does not know (the fields a grid's columns show, a toolbar's
+    // pressed button), taken now by the window's own code: `putBack` puts it back with the rest.
+    void keep(std::function<void()> putBack) { m_variables.push_back(std::move(putBack)); }
     // Quietly: a change handler run by the putting back would read again. `pointedAt`, a grid,
     // keeps the cell it shows.
     void putBack(const QWidget* pointedAt = nullptr) const;

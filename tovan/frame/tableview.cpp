@@ -10,6 +10,7 @@
 #include "platform/forms/mdi.h"
 #include "platform/forms/textfit.h"
 #include "platform/forms/twips.h"
+#include "platform/forms/useraction.h"
 #include "platform/forms/widgets.h"
 #include "platform/vb/value.h"
 #include "tovan/frame/globals.h"
@@ -101,6 +102,8 @@ frmTableView::frmTableView(QWidget* parent)
     for (forms::DataControl* d :
          {dat_tableview, dat_allpersons, dat_fields, dat_quickstats, dat_quickorders, dat_allequipment})
         d->hide();
+    m_guard = std::make_unique<forms::ActionGuard>(
+        this, [this](forms::WindowState& s) { s.keep([this, shown = shownChoice()] { putBack(shown); }); });
 }
 
 frmTableView::~frmTableView() {
@@ -130,7 +133,7 @@ void frmTableView::buildLeft() {
     for (const auto& [caption, style] : buttons)
         Toolbar1->addButton({}, QString::fromLatin1(caption), style);
     connect(Toolbar1, &forms::Toolbar::buttonClick, this,
-            [this](int index, const QString&) { ToolbarClick(index); });
+            [this](int index, const QString&) { press([this, index] { ToolbarClick(index); }); });
 
     els_components =
         forms::named(new QGroupBox(QStringLiteral(" S/T, T/F "), Toolbar1), QStringLiteral("els_components"));
@@ -143,7 +146,8 @@ void frmTableView::buildLeft() {
             forms::named(new QRadioButton(QString::fromLatin1(componentCaptions[i]), els_components),
                          QStringLiteral("opt_components"), i);
         c->addWidget(opt_components[i]);
-        connect(opt_components[i], &QRadioButton::clicked, this, [this] { FilterClick(); });
+        connect(opt_components[i], &QRadioButton::clicked, this,
+                [this] { press([this] { FilterClick(); }); });
     }
     opt_components[0]->setChecked(true);
     Toolbar1->addWidget(els_components);
@@ -157,7 +161,7 @@ void frmTableView::buildLeft() {
             forms::named(new QRadioButton(QString::fromLatin1(demobCaptions[i]), VideoSoftElastic8),
                          QStringLiteral("opt_demobs"), i);
         d->addWidget(opt_demobs[i]);
-        connect(opt_demobs[i], &QRadioButton::clicked, this, [this] { FilterClick(); });
+        connect(opt_demobs[i], &QRadioButton::clicked, this, [this] { press([this] { FilterClick(); }); });
     }
     opt_demobs[0]->setChecked(true);
     Toolbar1->addWidget(VideoSoftElastic8);
@@ -177,13 +181,13 @@ void frmTableView::buildCentre() {
     cmd_filter = forms::named(new QPushButton(QStringLiteral("Filter"), VideoSoftElastic2),
                               QStringLiteral("cmd_filter"));
     cmd_filter->setEnabled(false);
-    connect(cmd_filter, &QPushButton::clicked, this, [this] { FilterClick(); });
+    connect(cmd_filter, &QPushButton::clicked, this, [this] { press([this] { FilterClick(); }); });
     grd_filter = forms::named(new forms::Grid(VideoSoftElastic2), QStringLiteral("grd_filter"));
     // Enter in the filter row filters as the button does, once the cell is stored.
     connect(grd_filter, &forms::Grid::keyDown, this, [this](int& keyCode, int) {
         if (keyCode == 13)
             QMetaObject::invokeMethod(
-                this, [this] { FilterClick(); }, Qt::QueuedConnection);
+                this, [this] { press([this] { FilterClick(); }); }, Qt::QueuedConnection);
     });
     m_filter = new forms::XArray(1, 1, 1, 7);
     m_filterRows = new forms::ArrayRowSource(m_filter, this);
@@ -258,15 +262,17 @@ void frmTableView::buildCentre() {
         grd_filter->column(column)->setWidth(grd_tableview->column(column)->width());
     });
     connect(grd_tableview, &forms::Grid::headClick, this, [this](int column) {
-        if (column == 9) {
-            RefreshTableView(QStringLiteral(" order by ResourceID"));
-        } else if (column >= 0 && column <= 6) {
-            const QString field = gTableViewColumns[column + 1];
-            RefreshTableView(QStringLiteral(" order by ") +
-                             (field.compare(QLatin1String("Kind"), Qt::CaseInsensitive) == 0
-                                  ? QStringLiteral("KindDesc")
-                                  : field));
-        }
+        press([this, column] {
+            if (column == 9) {
+                RefreshTableView(QStringLiteral(" order by ResourceID"));
+            } else if (column >= 0 && column <= 6) {
+                const QString field = gTableViewColumns[column + 1];
+                RefreshTableView(QStringLiteral(" order by ") +
+                                 (field.compare(QLatin1String("Kind"), Qt::CaseInsensitive) == 0
+                                      ? QStringLiteral("KindDesc")
+                                      : field));
+            }
+        });
     });
     connect(grd_tableview, &forms::Grid::writeError, this, [](const QString& message, bool& cancelDisplay) {
         cancelDisplay = true;
@@ -290,7 +296,9 @@ void frmTableView::buildCentre() {
             " order by FullName ",
             " ORDER BY LEFT(requestnumber,1) ASC, dbo.f_SortRequestNumber(requestnumber) ASC",
             " order by name ", " order by KindDesc "};
-        RefreshAllPersons(column >= 0 && column < 4 ? QString::fromLatin1(orders[column]) : QString());
+        press([this, column] {
+            RefreshAllPersons(column >= 0 && column < 4 ? QString::fromLatin1(orders[column]) : QString());
+        });
     });
     connect(grd_allpersons, &forms::Grid::selChange, this, [this] { grd_allpersons->setFocus(); });
     connect(dat_allpersons, &forms::DataControl::refreshed, grd_allpersons,
@@ -310,7 +318,7 @@ void frmTableView::buildCentre() {
         // The header re-sorts the list; a row chooses its field.
         if (button != 1 || y < grd_fields->rowHeight()) return;
         const int row = grd_fields->row();
-        if (row >= 0) PickerChoose(grd_fields->cellText(row, 0));
+        if (row >= 0) press([this, field = grd_fields->cellText(row, 0)] { PickerChoose(field); });
     });
     connect(grd_fields, &forms::Grid::headClick, this,
             [this](int) { dat_fields->setSort(QStringLiteral("fieldname")); });
@@ -557,11 +565,11 @@ void frmTableView::RefreshTableView(QString orderBy) {
     forms::doEvents();
     if (dat_tableview->refresh()) {
         m_statement = statement;
-        keepShownChoice();
+        m_listedFilter = State().filterCells;
     } else {
         // The grid keeps its rows and the statement they came from.
         dat_tableview->setRecordSource(oldSource, oldParams);
-        putBackShownChoice();
+        readFailed();
     }
     forms::doEvents();
 }
@@ -578,37 +586,32 @@ void frmTableView::RefreshAllPersons(const QString& orderBy) {
     dat_allpersons->setRecordSource(statement.text, statement.params);
     if (dat_allpersons->refresh()) {
         m_personsStatement = statement;
-        keepShownChoice();
+        m_listedFilter = State().filterCells;
     } else {
         dat_allpersons->setRecordSource(oldSource, oldParams);
-        putBackShownChoice();
+        readFailed();
     }
 }
 
-void frmTableView::keepShownChoice() {
+void frmTableView::press(const std::function<void()>& handler) {
+    m_guard->run(handler, QStringLiteral("the table view"));
+}
+
+frmTableView::ShownChoice frmTableView::shownChoice() const {
     ShownChoice s;
-    s.read = true;
     for (int i = 1; i <= Toolbar1->buttonCount(); ++i)
         if (Toolbar1->isPressed(i)) s.button = i;
     s.resources = ResourceGridShown();
-    for (int i = 0; i < 3; ++i)
-        if (opt_demobs[i]->isChecked()) s.demobs = i;
-    s.components = opt_components[1]->isChecked() ? 1 : 0;
-    s.filterCells = State().filterCells;
     s.columns = gTableViewColumns;
     for (int i = 0; i < 7; ++i)
         s.locked[static_cast<size_t>(i)] = grd_tableview->column(i)->isLocked();
-    m_shown = s;
+    return s;
 }
 
-void frmTableView::putBackShownChoice() {
-    const ShownChoice& s = m_shown;
-    if (!s.read) return;
+void frmTableView::putBack(const ShownChoice& s) {
     for (int i = 1; i <= Toolbar1->buttonCount(); ++i)
         Toolbar1->setPressed(i, i == s.button);
     showResourceGrid(s.resources);
-    opt_demobs[s.demobs]->setChecked(true);
-    opt_components[s.components]->setChecked(true);
     // A field picked for a column whose rows could not be read: the column shows its field again.
     for (int k = 1; k <= 7; ++k)
         if (gTableViewColumns[static_cast<size_t>(k)] != s.columns[static_cast<size_t>(k)]) {
@@ -616,8 +619,12 @@ void frmTableView::putBackShownChoice() {
             setColumn(k - 1, s.columns[static_cast<size_t>(k)], false);
             grd_tableview->column(k - 1)->setLocked(s.locked[static_cast<size_t>(k - 1)]);
         }
-    // The filter typed stays, and Filter stays ready to list its rows.
-    if (State().filterCells != s.filterCells) {
+}
+
+void frmTableView::readFailed() {
+    // Called from the main window's presses too (the incident chosen, Refresh Data).
+    m_guard->putBack();
+    if (State().filterCells != m_listedFilter) {
         QFont bold = cmd_filter->font();
         bold.setBold(true);
         cmd_filter->setFont(bold);

@@ -10,6 +10,8 @@
 #include <QWidget>
 
 #include <array>
+#include <functional>
+#include <memory>
 
 class QLabel;
 class QPushButton;
@@ -17,6 +19,7 @@ class QRadioButton;
 class QGroupBox;
 
 namespace forms {
+class ActionGuard;
 class ArrayRowSource;
 class DataControl;
 class Grid;
@@ -115,20 +118,24 @@ private:
     void showResourceGrid(bool shown);
     std::array<double, 6> columnWidths() const;
     void layOut();
-    // The choice the listed rows were read with; one whose rows cannot be read is put back.
+    // The choice the window shows, which the kit's guard puts back with the rest of the window
+    // after an action that failed: the rows listed stay those of the choice shown.
     struct ShownChoice {
-        bool read = false;
         int button = 0; // the toolbar button pressed, 0 for none
         bool resources = true;
-        int demobs = 0, components = 0;
-        std::array<QString, 7> filterCells;
         // The fields in the columns 1 to 7 (gTableViewColumns), and whether each is locked.
         std::array<QString, 8> columns;
         std::array<bool, 7> locked{};
     };
-    void keepShownChoice();
-    void putBackShownChoice();
-    ShownChoice m_shown;
+    ShownChoice shownChoice() const;
+    void putBack(const ShownChoice& s);
+    // A press on the window, run by the guard.
+    void press(const std::function<void()>& handler);
+    // A read that failed: the window goes back to the choice the action found, the filter typed
+    // stays with Filter ready to list it.
+    void readFailed();
+    std::unique_ptr<forms::ActionGuard> m_guard;
+    std::array<QString, 7> m_listedFilter; // the filter the rows listed were read with
 
     forms::XArray* m_filter = nullptr;
     forms::ArrayRowSource* m_filterRows = nullptr;
