@@ -507,7 +507,7 @@ frm203Template::frm203Template()
     m_size = QSize(forms::twipsToPixelsX(11050, this), forms::twipsToPixelsY(std::max(3000, height), this));
     resize(m_size);
     if (mdiMain* main = MainForm()) main->vsbVertical()->setValue(0);
-    dbformopen();
+    m_loaded = dbformopen();
     bAfterInitialLoad = true;
 }
 
@@ -748,7 +748,7 @@ frm204Template::frm204Template()
     }
     m_size = QSize(forms::twipsToPixelsX(11460 + 120, this), forms::twipsToPixelsY(3580 + 500, this));
     resize(m_size);
-    dbformopen();
+    m_loaded = dbformopen();
     bAfterInitialLoad = true;
 }
 
@@ -905,9 +905,20 @@ bool frm204Template::eventFilter(QObject* watched, QEvent* event) {
     return TemplateForm::eventFilter(watched, event);
 }
 
+namespace {
+
+template <typename Window> QWidget* openedRead() {
+    auto* w = new Window;
+    if (w->loaded()) return w;
+    delete w;
+    return nullptr;
+}
+
+} // namespace
+
 void RegisterTemplateForms() {
-    RegisterForm(QStringLiteral("203Template"), [] { return new frm203Template; });
-    RegisterForm(QStringLiteral("204Template"), [] { return new frm204Template; });
+    RegisterForm(QStringLiteral("203Template"), [] { return openedRead<frm203Template>(); });
+    RegisterForm(QStringLiteral("204Template"), [] { return openedRead<frm204Template>(); });
 }
 
 } // namespace rusko

@@ -69,6 +69,9 @@ public:
     bool save() override;
     void markSaved() override { bFormChanged = false; }
     virtual bool dbformopen() = 0;
+    // Whether the opening read the stored template: one that could not opens not at all, or its
+    // empty boxes, saved, would replace what is stored.
+    bool loaded() const { return m_loaded; }
     // The opening size: the child window takes it.
     QSize sizeHint() const override { return m_size; }
 
@@ -95,6 +98,7 @@ protected:
     TemplateRead readStored(forms::DataControl* control, forms::DataCombo* picker,
                             TemplateRead (*read)(Writer&, Content&), Content& stored);
     bool m_loading = false;
+    bool m_loaded = false;
     QSize m_size;
 
 private:

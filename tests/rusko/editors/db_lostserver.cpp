@@ -19,6 +19,8 @@
 #include <QMdiSubWindow>
 #include <QPointer>
 
+#include <functional>
+
 #include <iostream>
 
 using namespace rusko;
@@ -176,6 +178,61 @@ TEST_F(LostServer, AFormPickedInTheTreeThatCannotBeReadLeavesTheTreeOnTheFormSho
     EXPECT_EQ(tree->selectedKey(), QStringLiteral("J1"));
     EXPECT_EQ(State().gFormKey, QStringLiteral("J1"));
     EXPECT_EQ(State().gFormID, 1);
+}
+
+// A template chosen from the Tools menu while the server stays stopped says why once and does not
+// open (it opened with its kinds empty, and a Save then wrote them so over the stored ones); chosen
+// again once the server is back, it shows what is stored.
+TEST_F(LostServer, ATemplateThatCannotBeReadDoesNotOpen) {
+    ASSERT_EQ(QGuiApplication::platformName(), "xcb") << "this test needs the test's own X display";
+    main->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(main.get()));
+    const struct {
+        const char* item;
+        std::function<QString(QWidget*)> kinds;
+        std::function<void(QWidget*)> type;
+    } templates[] = {
+        {"Form 203 Template", [](QWidget* w) { return dynamic_cast<frm203Template*>(w)->txtName[1]->text(); },
+         [](QWidget* w) { dynamic_cast<frm203Template*>(w)->txtName[1]->setText(QStringLiteral("DPIC")); }},
+        {"Form 204 Template", [](QWidget* w) { return dynamic_cast<frm204Template*>(w)->rtf204[0]->text(); },
+         [](QWidget* w) { dynamic_cast<frm204Template*>(w)->rtf204[0]->setText(QStringLiteral("DPIC")); }},
+    };
+    const auto choose = [this](const char* item) -> QWidget* {
+        testsupport::clickMenu(main->menuBar(), {QStringLiteral("Tools"), QLatin1String(item)});
+        QApplication::processEvents();
+        for (QWidget* w : forms::childForms(main->area()))
+            if (dynamic_cast<TemplateForm*>(w)) return w;
+        return nullptr;
+    };
+    const auto closeTemplate = [](QWidget* w) {
+        dynamic_cast<TemplateForm*>(w)->bFormChanged = false;
+        LiveFrame(w)->close();
+        QApplication::processEvents();
+    };
+    for (const auto& t : templates) {
+        SCOPED_TRACE(t.item);
+        QWidget* w = choose(t.item);
+        ASSERT_NE(w, nullptr);
+        t.type(w);
+        ASSERT_TRUE(dynamic_cast<TemplateForm*>(w)->save());
+        closeTemplate(w);
+        {
+            testsupport::SweepBoxes boxes;
+            const testsupport::ServerAway away(db);
+            EXPECT_EQ(choose(t.item), nullptr) << "it opened with its kinds empty";
+            ASSERT_EQ(boxes.shown().size(), 1u);
+            EXPECT_TRUE(boxes.shown().front().text.contains(QStringLiteral("was lost")))
+                << boxes.shown().front().text.toStdString();
+            for (QWidget* left : forms::childForms(main->area()))
+                if (dynamic_cast<TemplateForm*>(left)) closeTemplate(left);
+        }
+        testsupport::SweepBoxes boxes;
+        w = choose(t.item);
+        ASSERT_NE(w, nullptr);
+        EXPECT_EQ(t.kinds(w), "DPIC");
+        EXPECT_TRUE(boxes.shown().empty());
+        closeTemplate(w);
+    }
 }
 
 } // namespace
