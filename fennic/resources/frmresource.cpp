@@ -31,6 +31,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSignalBlocker>
 #include <QTimer>
 
 namespace fennic {
@@ -476,17 +477,24 @@ void frmResource::Form_Load() {
     connect(cboArea, &QComboBox::currentIndexChanged, this, [this](int index) {
         if (index >= 0) CurrentRateAreaId = cboArea->itemData(index).toInt();
     });
-    connect(chkDisplay, &QCheckBox::toggled, this, [this](bool on) {
-        if (on)
-            Display_Daily();
-        else
-            ToggleSubGrids(false);
+    // A tick whose rows could not be read goes back: the box would say shown what is not.
+    const auto untickUnread = [](QCheckBox* box, quint64 failures) {
+        if (ReadFailures() == failures) return false;
+        const QSignalBlocker quiet(box);
+        box->setChecked(false);
+        return true;
+    };
+    connect(chkDisplay, &QCheckBox::toggled, this, [this, untickUnread](bool on) {
+        if (!on) return ToggleSubGrids(false);
+        const quint64 failures = ReadFailures();
+        Display_Daily();
+        if (untickUnread(chkDisplay, failures)) ToggleSubGrids(false);
     });
-    connect(chkTotal, &QCheckBox::toggled, this, [this](bool on) {
-        if (on)
-            ShowDailyTotal();
-        else
-            lblTotal->setText(QStringLiteral("Disabled"));
+    connect(chkTotal, &QCheckBox::toggled, this, [this, untickUnread](bool on) {
+        if (!on) return lblTotal->setText(QStringLiteral("Disabled"));
+        const quint64 failures = ReadFailures();
+        ShowDailyTotal();
+        if (untickUnread(chkTotal, failures)) lblTotal->setText(QStringLiteral("Disabled"));
     });
     connect(cmdSortFilter, &QPushButton::clicked, this, [this] { ShowSortFilter(); });
     connect(cmdExit, &QPushButton::clicked, this, [this] { close(); });

@@ -126,6 +126,56 @@ TEST_F(LostOpening, AGraphsListPickedAsTheLinkGoesGoesBackToTheChoiceItDraws) {
     }
 }
 
+// Display Daily and Sum ticked on the Resources window while the server is away: one box each, and
+// the box goes back unticked, no daily grid and no total shown (both stayed ticked over a window
+// that showed neither). The server back, the same click shows them.
+TEST_F(LostOpening, DisplayDailyAndSumTickedOnALostLinkGoBackUnticked) {
+    // Every kind kept by the day, in the daily grid.
+    db.exec(
+        "UPDATE l_kind SET dailyformid = (SELECT dailyformid FROM l_dailyform WHERE dailyformcode = 'E')");
+    testsupport::AnswerBoxes boxes{{"Enter", Qt::Key_Return}};
+    testsupport::clickMenu(main->menuBar(), {"Edit", "Resources..."});
+    QWidget* resources = clsWindow::instance().OpenWindow(QStringLiteral("Resource"));
+    ASSERT_NE(resources, nullptr);
+    auto* grid = resources->findChild<forms::Grid*>(QStringLiteral("tdbGridResource"));
+    ASSERT_NE(grid, nullptr);
+    ASSERT_GE(grid->rowCount(), 2);
+    testsupport::clickAt(grid->viewport(), grid->visualRect(grid->model()->index(1, 3)).center());
+    auto* split = resources->findChild<QWidget*>(QStringLiteral("fraSplit"));
+    auto* total = resources->findChild<QLabel*>(QStringLiteral("lblTotal"));
+    ASSERT_NE(split, nullptr);
+    ASSERT_NE(total, nullptr);
+    ASSERT_FALSE(split->isVisible());
+    const QString noTotal = total->text();
+    ASSERT_TRUE(boxes.texts.isEmpty()) << boxes.texts.join(" / ").toStdString();
+    for (const char* name : {"chkDisplay", "chkTotal"}) {
+        SCOPED_TRACE(name);
+        auto* box = resources->findChild<QCheckBox*>(QLatin1String(name));
+        ASSERT_NE(box, nullptr);
+        ASSERT_FALSE(box->isChecked());
+        const bool splitShown = split->isVisible();
+        const QString totalShown = total->text();
+        {
+            const testsupport::ServerAway away(db);
+            boxes.texts.clear();
+            testsupport::clickAt(box);
+            ASSERT_TRUE(QTest::qWaitFor([&boxes] { return !boxes.texts.isEmpty(); }, 15000));
+            QApplication::processEvents();
+            EXPECT_EQ(boxes.texts.size(), 1) << boxes.texts.join(" / ").toStdString();
+            EXPECT_FALSE(box->isChecked());
+            EXPECT_EQ(split->isVisible(), splitShown);
+            EXPECT_EQ(total->text(), totalShown);
+        }
+        boxes.texts.clear();
+        testsupport::clickAt(box);
+        QApplication::processEvents();
+        EXPECT_TRUE(boxes.texts.isEmpty()) << boxes.texts.join(" / ").toStdString();
+        EXPECT_TRUE(box->isChecked());
+    }
+    EXPECT_TRUE(split->isVisible());
+    EXPECT_NE(total->text(), noTotal);
+}
+
 // Utilities > Tools > Remove estimates that could not run says why once and reports no count: as
 // the link goes, and as the server refuses the update (it went on to "Estimates Removed 0", a
 // run that changed nothing told as one that found nothing to remove). The link back, the same
