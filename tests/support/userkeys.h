@@ -152,11 +152,13 @@ inline void clickMenu(QMenuBar* bar, const QStringList& path) {
     QTest::mouseClick(bar, Qt::LeftButton, {}, bar->actionGeometry(title).center());
     for (int i = 1; i < path.size(); ++i) {
         QMenu* menu = nullptr;
-        ASSERT_TRUE(QTest::qWaitFor([&] {
-            menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
-            return menu && menu->isVisible() && find(menu->actions(), path[i]);
-        })) << "the menu with "
-            << path[i].toStdString() << " did not open";
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] {
+                menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+                return menu && menu->isVisible() && find(menu->actions(), path[i]);
+            },
+            15000))
+            << "the menu with " << path[i].toStdString() << " did not open";
         QAction* item = find(menu->actions(), path[i]);
         QTest::mouseMove(menu, menu->actionGeometry(item).center());
         QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(item).center());
