@@ -11,7 +11,6 @@
 #include <QEvent>
 #include <QMdiArea>
 #include <QMdiSubWindow>
-#include <QScopeGuard>
 #include <QStyle>
 
 #include <algorithm>
@@ -160,6 +159,8 @@ void clsWindow::SetArea(QMdiArea* area) {
     m_area = area;
     if (!area) return;
     QObject::connect(area, &QMdiArea::subWindowActivated, area, [area](QMdiSubWindow* sub) {
+        // Set for the activation of a window of one size only.
+        area->setOption(QMdiArea::DontMaximizeSubWindowOnActivation, false);
         // The last window closed: the line names none, as no window's activation will follow.
         if (!sub) {
             const QList<QMdiSubWindow*> left = area->subWindowList();
@@ -251,13 +252,6 @@ void clsWindow::ShowWindow(QWidget* window) {
         takeKeyboard(window);
         return;
     }
-    // The area maximises a child shown while the active one is maximised, restoring that one: a
-    // window of one size stands at its size over the maximised one, which stays so.
-    const bool keepMaximised = m_area && oneSize(window);
-    if (keepMaximised) m_area->setOption(QMdiArea::DontMaximizeSubWindowOnActivation, true);
-    const auto maximiseAgain = qScopeGuard([this, keepMaximised] {
-        if (keepMaximised && m_area) m_area->setOption(QMdiArea::DontMaximizeSubWindowOnActivation, false);
-    });
     if (OpenWindow(tag) != window) {
         m_open[tag] = window;
         if (!m_icon.isNull()) window->setWindowIcon(m_icon);
@@ -267,9 +261,21 @@ void clsWindow::ShowWindow(QWidget* window) {
             const QSize designed = window->size();
             QMdiSubWindow* sub = m_area->addSubWindow(window);
             sub->setAttribute(Qt::WA_DeleteOnClose);
-            if (oneSize(window))
+            if (oneSize(window)) {
                 sub->setWindowFlags(Qt::SubWindow | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                                     Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
+                // Activated while another is maximised, the area would restore that one and
+                // maximise this: however it is activated (the menu, the Window List, Ctrl+Tab), it
+                // stands at its size over the maximised one, which stays so. The area's own
+                // handler of the activation reads the option, so it is connected again after ours.
+                const char* areaHandler = SLOT(_q_deactivateAllWindows());
+                if (QObject::disconnect(sub, SIGNAL(aboutToActivate()), m_area, areaHandler)) {
+                    QObject::connect(sub, &QMdiSubWindow::aboutToActivate, m_area, [area = m_area] {
+                        area->setOption(QMdiArea::DontMaximizeSubWindowOnActivation, true);
+                    });
+                    QObject::connect(sub, SIGNAL(aboutToActivate()), m_area, areaHandler);
+                }
+            }
             // The window's designed size, with the frame around it. The area maximises a new
             // child at once while the active one is maximised: that frame keeps the area's size.
             const int frame = sub->style()->pixelMetric(QStyle::PM_MdiSubWindowFrameWidth, nullptr, sub);

@@ -108,7 +108,8 @@ TEST_F(WindowFrames, AWindowOpenedOverAMaximisedOneFillsTheArea) {
 
 // A window of one size chosen while the one in front is maximised opens at its size over it, and
 // the maximised one stays so, behind it and after it: Resources maximised, Daily Record Locking
-// opened and left with its Cancel.
+// opened, Resources clicked, Daily Record Locking picked from the Window List and left with its
+// Cancel.
 TEST_F(WindowFrames, AWindowOfOneSizeLeavesTheMaximisedOneMaximised) {
     ASSERT_EQ(QGuiApplication::platformName(), "xcb") << "this test needs the test's own X display";
     forms::DialogScript script([](const QString&) {});
@@ -134,6 +135,15 @@ TEST_F(WindowFrames, AWindowOfOneSizeLeavesTheMaximisedOneMaximised) {
     EXPECT_FALSE(sub->isMaximized());
     EXPECT_EQ(main.findChild<QMdiArea*>()->activeSubWindow(), sub);
     EXPECT_TRUE(frame->isMaximized()) << "Resources behind Daily Record Locking";
+
+    // Back to Resources with a click in it, then Daily Record Locking again from the Window List.
+    QTest::mouseClick(resources, Qt::LeftButton, {}, QPoint(resources->width() / 2, 10));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return main.findChild<QMdiArea*>()->activeSubWindow() == frame; }));
+    testsupport::clickMenu(bar, {"Window List", "Daily Record Locking"});
+    ASSERT_TRUE(QTest::qWaitFor([&] { return main.findChild<QMdiArea*>()->activeSubWindow() == sub; }));
+    QApplication::processEvents();
+    EXPECT_FALSE(sub->isMaximized()) << "Daily Record Locking from the Window List";
+    EXPECT_TRUE(frame->isMaximized()) << "Resources behind Daily Record Locking from the Window List";
 
     QTest::mouseClick(locking->findChild<QPushButton*>("cmdCancel"), Qt::LeftButton);
     ASSERT_TRUE(QTest::qWaitFor([] { return !clsWindow::instance().OpenWindow("Locking"); }));
