@@ -254,7 +254,13 @@ void frmAttachDB::cmdOK_Click() {
 
 void ShowCopyDialog(QWidget* parent) {
     if (!g_copy) {
-        g_copy = new frmCopyDatabase(parent);
+        auto* made = new frmCopyDatabase(parent);
+        // Opened with its source blank, it would look as if no database were chosen.
+        if (made->sourceUnread) {
+            delete made;
+            return;
+        }
+        g_copy = made;
         g_copy->setAttribute(Qt::WA_DeleteOnClose);
     }
     g_copy->show();
@@ -290,7 +296,12 @@ frmCopyDatabase::frmCopyDatabase(QWidget* parent)
     if (!current.isEmpty()) {
         server::AdminConnection c;
         server::Failure f;
-        if (openSession(c, &f)) txtMDFSource->setText(server::recordedFile(c, current));
+        if (openSession(c, &f)) {
+            txtMDFSource->setText(server::recordedFile(c, current));
+        } else {
+            ShowFailure(f);
+            sourceUnread = true;
+        }
     }
     fitWidth(this);
 }

@@ -34,8 +34,10 @@ public:
     QLineEdit* txtMDFSource;
     QLineEdit* txtName;
     QLineEdit* txtLocation;
+    // The file of the database chosen in the console could not be read (its box has said why).
+    bool sourceUnread = false;
 };
-// Opens the copy dialog, once.
+// Opens the copy dialog, once; not while the server cannot tell the chosen database's file.
 void ShowCopyDialog(QWidget* parent);
 
 class frmRenameDB : public QDialog {

@@ -238,11 +238,19 @@ TEST_F(OwnServer, WindowsOpenedOnAStoppedServerSayWhyInWordsAndOpenOnceItIsBack)
         testsupport::pressKey(Qt::Key_B);
         QApplication::processEvents();
     };
-    const auto backupWindow = [&]() -> QWidget* {
+    const auto shownWindow = [](const char* name) -> QWidget* {
         for (QWidget* w : QApplication::topLevelWidgets())
-            if (w->objectName() == QLatin1String("frmBackupDB") && w->isVisible()) return w;
+            if (w->objectName() == QLatin1String(name) && w->isVisible()) return w;
         return nullptr;
     };
+    const auto backupWindow = [&] { return shownWindow("frmBackupDB"); };
+    // Copy Database stands open beside the console too, its source the chosen database's file.
+    const auto copy = [&] {
+        main->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(main.get()));
+        testsupport::clickMenu(main->menuBar(), {QStringLiteral("Action"), QStringLiteral("Copy Database")});
+    };
+    const auto copyWindow = [&] { return shownWindow("frmCopyDatabase"); };
     keystead::frmImport import(QStringLiteral("embers"));
     ASSERT_TRUE(import.isConnected());
     import.txtFileName->setText(testsupport::sourceDir() + QStringLiteral("/tests/data/import/sample.txt"));
@@ -282,6 +290,13 @@ TEST_F(OwnServer, WindowsOpenedOnAStoppedServerSayWhyInWordsAndOpenOnceItIsBack)
         inWords(opened->said, QStringLiteral("(local)"));
         EXPECT_EQ(backupWindow(), nullptr) << "Backup Database stands open without its databases";
         if (QWidget* w = backupWindow()) w->close();
+
+        opened = watch(1);
+        copy();
+        testsupport::ModalDriver::instance().clear();
+        inWords(opened->said, QStringLiteral("(local)"));
+        EXPECT_EQ(copyWindow(), nullptr) << "Copy Database stands open without the chosen database's file";
+        if (QWidget* w = copyWindow()) w->close();
     }
     QString error;
     ASSERT_TRUE(local.ensureRunning(&error)) << error.toStdString();
@@ -292,6 +307,12 @@ TEST_F(OwnServer, WindowsOpenedOnAStoppedServerSayWhyInWordsAndOpenOnceItIsBack)
     QWidget* shown = backupWindow();
     ASSERT_NE(shown, nullptr);
     EXPECT_EQ(shown->findChild<QComboBox*>(QStringLiteral("cboDatabases"))->count(), 2);
+    shown->close();
+    copy();
+    shown = copyWindow();
+    ASSERT_NE(shown, nullptr);
+    EXPECT_TRUE(shown->findChild<QLineEdit*>(QStringLiteral("txtMDFSource"))->text().endsWith("embers.mdf"))
+        << shown->findChild<QLineEdit*>(QStringLiteral("txtMDFSource"))->text().toStdString();
     shown->close();
     import.show();
     // The import's own connection, lost with the server, may say so once before the load.
