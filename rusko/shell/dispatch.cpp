@@ -433,6 +433,8 @@ void mdiMain::mnuDefineShifts_Click() {
         return;
     }
     frmShift dialog(this);
+    // Without its incidents it would look like a database without any; it said why.
+    if (!dialog.incidentsRead()) return;
     ShowModalKeepingTreeNode(&dialog);
 }
 
@@ -448,6 +450,11 @@ void mdiMain::ShowShiftsForNewIncident() {
     m_tree->clearSelection();
     m_tree->setCurrentItem(nullptr);
     auto* dialog = new frmShift(this);
+    if (!dialog->incidentsRead()) {
+        delete dialog;
+        if (!State().gCurrentNode.isEmpty()) m_tree->selectNode(State().gCurrentNode);
+        return;
+    }
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     connect(dialog, &QDialog::finished, this, [this] {
         if (!State().gCurrentNode.isEmpty()) m_tree->selectNode(State().gCurrentNode);

@@ -13,8 +13,8 @@
 
 namespace rusko {
 
-void FillIncidentCombo(QComboBox* box) {
-    if (!box) return;
+bool FillIncidentCombo(QComboBox* box) {
+    if (!box) return false;
     ProgramState& s = State();
     try {
         {
@@ -22,14 +22,14 @@ void FillIncidentCombo(QComboBox* box) {
             box->clear();
         }
         const ado::ConnectionPtr connection = s.gSharedConnection();
-        if (!connection) return;
+        if (!connection) return false;
         auto rs = ado::Recordset::create();
         if (!rs->Open(QStringLiteral(
                           "SELECT IncidentID, IncidentName, StartDate FROM Incidents ORDER BY IncidentName"),
                       connection, ado::CursorType::ForwardOnly, ado::LockType::ReadOnly)) {
             // An empty box would look like a database without incidents.
             forms::msgBox(connection->Errors().Description(), forms::Buttons::OK, forms::Icon::Critical);
-            return;
+            return false;
         }
         // Rebuilt on every fill: after Open a Database the ids name other incidents.
         s.gIncidentStartDates.clear();
@@ -43,7 +43,7 @@ void FillIncidentCombo(QComboBox* box) {
             }
         }
         rs->Close();
-        if (box->count() == 0) return;
+        if (box->count() == 0) return true;
         int index = box->findData(s.gCurIncidentID);
         if (index < 0) index = 0;
         {
@@ -57,7 +57,9 @@ void FillIncidentCombo(QComboBox* box) {
         // cut short is not taken for every incident.
         forms::tellFailureOnce(
             [&] { forms::msgBox(ErrorDescription(e), forms::Buttons::OK, forms::Icon::Critical); });
+        return false;
     }
+    return true;
 }
 
 } // namespace rusko

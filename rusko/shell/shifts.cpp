@@ -245,8 +245,8 @@ frmShift::frmShift(QWidget* parent)
         lstShift->setPalette(p);
     });
 
-    FillIncidentCombo(cboIncident);
-    if (cboIncident->currentIndex() < 0) RefreshCboShift();
+    m_incidentsRead = FillIncidentCombo(cboIncident);
+    if (m_incidentsRead && cboIncident->currentIndex() < 0) RefreshCboShift();
 }
 
 void frmShift::setDefault(QPushButton* button) {

@@ -60,6 +60,8 @@ public:
 
     // The incident whose shifts the dialog shows; the program's current one is left alone.
     qint32 incidentID() const { return m_incident; }
+    // Whether its incidents were read as it opened: without them it is not shown.
+    bool incidentsRead() const { return m_incidentsRead; }
     // The shift chosen in the list, 0 for none.
     qint32 shiftID() const { return m_shift; }
 
@@ -83,6 +85,7 @@ private:
     void setDefault(QPushButton* button);
 
     qint32 m_incident = -1;
+    bool m_incidentsRead = false;
     qint32 m_shift = 0;
 };
 

@@ -6,6 +6,7 @@
 #include "platform/ado/connection.h"
 #include "platform/forms/dialogs.h"
 #include "platform/forms/mdi.h"
+#include "rusko/shell/shifts.h"
 #include "rusko/store/templates.h"
 #include "tests/rusko/editors/editorfixture.h"
 #include "tests/support/dialogscript.h"
@@ -18,8 +19,10 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPointer>
+#include <QScopeGuard>
 
 #include <functional>
+#include <utility>
 
 #include <iostream>
 
@@ -233,6 +236,44 @@ TEST_F(LostServer, ATemplateThatCannotBeReadDoesNotOpen) {
         EXPECT_TRUE(boxes.shown().empty());
         closeTemplate(w);
     }
+}
+
+// Shifts > Define Shifts chosen while the server stays stopped says why once and does not open
+// (it opened with no incident to choose, as if the database held none); chosen again once the
+// server is back, it lists the incidents.
+TEST_F(LostServer, DefineShiftsThatCannotListTheIncidentsDoesNotOpen) {
+    ASSERT_EQ(QGuiApplication::platformName(), "xcb") << "this test needs the test's own X display";
+    main->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(main.get()));
+    const QStringList path{QStringLiteral("Shifts"), QStringLiteral("Define Shifts")};
+    {
+        testsupport::SweepBoxes boxes;
+        const testsupport::ServerAway away(db);
+        bool opened = false;
+        QObject watch;
+        QObject::connect(qApp, &QApplication::focusChanged, &watch, [&opened](QWidget*, QWidget* now) {
+            if (now && qobject_cast<frmShift*>(now->window())) opened = true;
+        });
+        testsupport::clickMenu(main->menuBar(), path);
+        QTest::qWait(300);
+        EXPECT_FALSE(opened) << "it opened with no incident to choose";
+        ASSERT_EQ(boxes.shown().size(), 1u);
+        EXPECT_TRUE(boxes.shown().front().text.contains(QStringLiteral("was lost")))
+            << boxes.shown().front().text.toStdString();
+        // A dialog opened after all is ended by the boxes' Escape.
+    }
+    const int guards = std::exchange(testsupport::ModalDriver::instance().guards, 0);
+    const auto guardsBack = qScopeGuard([guards] { testsupport::ModalDriver::instance().guards += guards; });
+    QStringList incidents;
+    testsupport::whenModal([&incidents](QDialog* dialog) {
+        if (auto* shifts = qobject_cast<frmShift*>(dialog))
+            for (int i = 0; i < shifts->cboIncident->count(); ++i)
+                incidents << shifts->cboIncident->itemText(i);
+        dialog->reject();
+    });
+    testsupport::clickMenu(main->menuBar(), path);
+    EXPECT_TRUE(QTest::qWaitFor([&incidents] { return !incidents.isEmpty(); }));
+    EXPECT_EQ(incidents, (QStringList{"Alpha", "Bravo", "Charlie"}));
 }
 
 } // namespace
