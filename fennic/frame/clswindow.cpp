@@ -319,7 +319,15 @@ void clsWindow::restorePlacement(QWidget* window) {
         }
     }
     if (!p || maximised) return;
-    frame->setGeometry(forms::twipsToPixels(QRect(p->left, p->top, p->width, p->height)));
+    const QRect kept = forms::twipsToPixels(QRect(p->left, p->top, p->width, p->height));
+    // A window of one size keeps it: an earlier build kept the area's size and the maximised
+    // state of one it had maximised.
+    if (oneSize(window)) {
+        frame->move(kept.topLeft());
+        if (p->state == 1) frame->setWindowState(Qt::WindowMinimized);
+        return;
+    }
+    frame->setGeometry(kept);
     if (p->state == 2)
         frame->setWindowState(Qt::WindowMaximized);
     else if (p->state == 1)

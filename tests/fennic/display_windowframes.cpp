@@ -10,6 +10,7 @@
 #include "fennic/frame/clswindow.h"
 #include "fennic/frame/mainwindow.h"
 #include "platform/forms/dialogs.h"
+#include "platform/forms/twips.h"
 #include "tests/fennic/programwindows.h"
 #include "tests/fennic/reports/reportfixture.h"
 #include "tests/support/userkeys.h"
@@ -149,4 +150,34 @@ TEST_F(WindowFrames, AWindowOfOneSizeLeavesTheMaximisedOneMaximised) {
     ASSERT_TRUE(QTest::qWaitFor([] { return !clsWindow::instance().OpenWindow("Locking"); }));
     QApplication::processEvents();
     EXPECT_TRUE(frame->isMaximized()) << "Resources after Daily Record Locking";
+}
+
+// Daily Record Locking closed while an earlier build had maximised it kept the area's size and the
+// maximised state: it opens at its own size all the same, at the place kept.
+TEST_F(WindowFrames, AWindowOfOneSizeOpensAtItsSizeWhateverSizeWasKept) {
+    ASSERT_EQ(QGuiApplication::platformName(), "xcb") << "this test needs the test's own X display";
+    forms::DialogScript script([](const QString&) {});
+    frmMDIFennic main;
+    main.showMaximized();
+    main.EnableMenus(true);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&main));
+    // Top, left, height and width in twips, then the state (2 maximised).
+    const struct {
+        const char* kept;
+        QPoint place;
+    } cases[] = {{"0,0,11000,19000,2", {0, 0}}, {"300,600,11000,19000,0", {600, 300}}};
+    for (const auto& c : cases) {
+        Settings().WriteString("WINDOWS", "Locking", c.kept);
+        testsupport::clickMenu(main.menuBar(), {"Utilities", "Daily Record Locking..."});
+        QWidget* locking = clsWindow::instance().OpenWindow("Locking");
+        ASSERT_NE(locking, nullptr);
+        QApplication::processEvents();
+        auto* sub = qobject_cast<QMdiSubWindow*>(locking->parentWidget());
+        ASSERT_NE(sub, nullptr);
+        EXPECT_FALSE(sub->isMaximized()) << c.kept;
+        EXPECT_EQ(sub->contentsRect().size(), locking->size()) << c.kept;
+        EXPECT_EQ(sub->pos(), forms::twipsToPixels(QRect(c.place, QSize(15, 15))).topLeft()) << c.kept;
+        QTest::mouseClick(locking->findChild<QPushButton*>("cmdCancel"), Qt::LeftButton);
+        ASSERT_TRUE(QTest::qWaitFor([] { return !clsWindow::instance().OpenWindow("Locking"); }));
+    }
 }
