@@ -42,6 +42,7 @@ public:
     // On once the graph's data was read; off until then and while it could not be read: that
     // is no "no data".
     void ShowNoDataNote(bool shown) { m_noDataNote = shown; }
+    bool NoDataNoteShown() const { return m_noDataNote; }
     // The chart as last drawn (tests, rendering to a picture).
     QChart* chart() const;
     QChartView* view() const { return m_view; }

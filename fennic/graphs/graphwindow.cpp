@@ -163,16 +163,17 @@ void frmGraph::Refresh() {
     if (lblValue) lblValue->clear();
     GraphModel& m = grphGraph->model();
     const GraphModel shown = m;
+    const bool noDataShown = grphGraph->NoDataNoteShown();
     m.Clear(9);
     m.DisplayStyle = 0;
     TakeGraphReadFailure();
     grphGraph->ShowNoDataNote(true);
     FillGraph();
-    // A graph whose data could not be read says why, once, claims no "no data" and keeps what
-    // it showed.
+    // A graph whose data could not be read says why, once, and keeps what it showed: its "no
+    // data" only when the graph it keeps had said so.
     if (const std::optional<AppError> failed = TakeGraphReadFailure()) {
         m = shown;
-        grphGraph->ShowNoDataNote(false);
+        grphGraph->ShowNoDataNote(noDataShown);
         grphGraph->SetDrawMode(2);
         forms::markListsUnread(picForm, true);
         ShowAppError(*failed);

@@ -217,6 +217,34 @@ TEST_F(LostOpening, RemovingEstimatesThatCouldNotRunReportsNoCount) {
     EXPECT_EQ(estimate(), "0");
 }
 
+// A graph that says it found no data keeps saying so when a pick in its list meets the lost link
+// (the list went back, but the graph stood blank, its "No Data Found For Graph" gone).
+TEST_F(LostOpening, AGraphWithNoDataKeepsSayingSoAfterAPickAsTheLinkGoes) {
+    db.exec("INSERT INTO incidents (incidentid, incidentnumber, incidentname, startdate) VALUES "
+            "(99, 'ZZ-NIL-099', 'Nothing Posted', '2004-07-10')");
+    testsupport::AnswerBoxes boxes{{"Enter", Qt::Key_Return}};
+    testsupport::clickMenu(main->menuBar(), {"Graphs", "Total Cost..."});
+    auto* w = qobject_cast<frmGraph*>(clsWindow::instance().OpenWindow(QStringLiteral("TotalCost")));
+    ASSERT_NE(w, nullptr);
+    auto* list = w->findChild<QComboBox*>(QStringLiteral("cboIncident"));
+    ASSERT_NE(list, nullptr);
+    testsupport::pickFromOpenList(list, QStringLiteral("ZZ-NIL-099"));
+    ASSERT_TRUE(boxes.texts.isEmpty()) << boxes.texts.join(" / ").toStdString();
+    ASSERT_FALSE(w->grphGraph->HasData());
+    ASSERT_TRUE(w->grphGraph->NoDataNoteShown());
+    {
+        const testsupport::ServerAway away(db);
+        testsupport::pickFromOpenList(list, QStringLiteral("OR-BLU-001"));
+        ASSERT_TRUE(QTest::qWaitFor([&boxes] { return !boxes.texts.isEmpty(); }, 15000));
+        QApplication::processEvents();
+        EXPECT_EQ(boxes.texts.size(), 1) << boxes.texts.join(" / ").toStdString();
+        EXPECT_EQ(list->currentText(), QStringLiteral("ZZ-NIL-099"));
+        EXPECT_TRUE(w->grphGraph->NoDataNoteShown());
+    }
+    w->close();
+    QApplication::processEvents();
+}
+
 // The status line names the window chosen from the Window List after a box closed over another
 // one (it kept the name of the window under the box: the main window, shown as the program shows
 // it, kept the activation from its child windows as the box closed).
