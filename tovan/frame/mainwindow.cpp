@@ -9,6 +9,7 @@
 #include "platform/forms/lists.h"
 #include "platform/forms/startfocus.h"
 #include "platform/forms/twips.h"
+#include "platform/forms/useraction.h"
 #include "platform/forms/widgets.h"
 #include "platform/vb/value.h"
 #include "tovan/frame/barcode.h"
@@ -205,7 +206,15 @@ void frmMain::buildToolbar() {
     txt_IncidentSelected->setListField(QStringLiteral("IncidentName"));
     txt_IncidentSelected->setBoundColumn(QStringLiteral("IncidentID"));
     txt_IncidentSelected->setDropDownWidth(3300);
-    connect(txt_IncidentSelected, &forms::DataCombo::itemChange, this, [this] { SelectorChosen(); });
+    // The incident new resources go to is put back with the selector and the number beside it.
+    m_guard =
+        std::make_unique<forms::ActionGuard>(this, [](forms::WindowState& s) { s.hold(gCurrentIncidentID); });
+    const auto guarded = [this](void (frmMain::*handler)()) {
+        return [this, handler] {
+            m_guard->run([this, handler] { (this->*handler)(); }, QStringLiteral("the incident selector"));
+        };
+    };
+    connect(txt_IncidentSelected, &forms::DataCombo::itemChange, this, guarded(&frmMain::SelectorChosen));
     connect(list, &forms::Grid::headClick, this, [this](int column) { SelectorHeadClick(column); });
     txt_IncidentSelected->installEventFilter(this);
     m_selectorAction = Toolbar1->addWidget(txt_IncidentSelected);
@@ -220,7 +229,8 @@ void frmMain::buildToolbar() {
             return w && (w == txt_IncidentSelected || txt_IncidentSelected->isAncestorOf(w) ||
                          txt_IncidentSelected->list()->isAncestorOf(w) || w == txt_IncidentSelected->list());
         };
-        if (inSelector(old) && !inSelector(now)) SelectorLostFocus();
+        if (inSelector(old) && !inSelector(now))
+            m_guard->run([this] { SelectorLostFocus(); }, QStringLiteral("the incident selector"));
     });
 }
 
@@ -421,10 +431,13 @@ void frmMain::selectorStep() {
     if (row < 0 || row >= gIncidentList.rowCount()) return;
     txt_IncidentNumberSelected->setText(vb::Text(gIncidentList.value(row, 1)));
     frmTableView* view = TableView();
+    const quint64 failures = ado::serverFailures();
     if (view->ResourceGridShown())
         view->RefreshTableView(DefaultOrder());
     else
         view->RefreshAllPersons(QStringLiteral(" order by FullName"));
+    // The incident's rows could not be read: it is not the incident worked on.
+    if (ado::serverFailures() != failures) return;
     gCurrentIncidentID = vb::CLng(vb::Nz(gIncidentList.value(row, 2)));
     if (gCheckinSettings.mult_inc == QLatin1String("separate") && gCurrentIncidentID > 0)
         view->calc_quickstats();

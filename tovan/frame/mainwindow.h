@@ -8,11 +8,15 @@
 
 #include <QString>
 
+#include <functional>
+#include <memory>
+
 class QAction;
 class QLineEdit;
 class QMenu;
 
 namespace forms {
+class ActionGuard;
 class ArrayRowSource;
 class DataCombo;
 class StatusBar;
@@ -88,6 +92,8 @@ private:
     forms::FocusWatch m_focusWatch;
     QAction* m_numberAction = nullptr;
     bool m_unloading = false;
+    // Runs the selector's handlers: a pick whose rows could not be read leaves the incident listed.
+    std::unique_ptr<forms::ActionGuard> m_guard;
 };
 
 // The main window; null while there is none.

@@ -3,10 +3,12 @@
 // window shows again the choice whose rows are listed; the server back, the next choice lists its
 // rows.
 
+#include "tests/support/userkeys.h"
 #include "tests/tovan/frame/ownserver.h"
 
 #include "platform/forms/controls.h"
 #include "platform/forms/grid.h"
+#include "platform/forms/lists.h"
 #include "platform/forms/widgets.h"
 
 #include <QAction>
@@ -142,6 +144,46 @@ TEST_F(FiltersOnALostServer, AChoiceTheServerCannotListShowsAgainTheChoiceListed
     view->setFilterCell(1, {});
     click(button(3));
     EXPECT_EQ(shown(), "Equipment Include + Show resources E-3");
+}
+
+// An incident picked through the selector's open list as the server is stopped: one box, and the
+// selector, the number beside it, the incident new resources go to and the rows listed all stay
+// with the incident listed (the number and the incident went to the one picked, under the name
+// of the one listed, so the next resource checked in went to an incident not shown).
+TEST_F(FiltersOnALostServer, AnIncidentPickedAsTheServerGoesLeavesTheIncidentListed) {
+    ASSERT_EQ(QGuiApplication::platformName(), "xcb") << "these tests need the test's own X display";
+    ASSERT_TRUE(StartProgram());
+    frmMain* main = MainForm();
+    frmTableView* view = OpenTableView();
+    ASSERT_NE(view, nullptr);
+    main->show();
+    QApplication::setActiveWindow(main);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(main));
+    const auto shown = [&] {
+        QStringList out{main->txt_IncidentSelected->text(), main->txt_IncidentNumberSelected->text(),
+                        QString::number(gCurrentIncidentID)};
+        for (int r = 0; r < view->grd_tableview->rowCount(); ++r)
+            out << view->grd_tableview->cellText(r, 0);
+        return out.join(' ');
+    };
+    ASSERT_EQ(shown(), "Alder Creek CA-KNF-003 3 E-3 O-1");
+    QString error;
+    ASSERT_TRUE(own.server().stop(&error)) << error.toStdString();
+    {
+        int boxes = 0;
+        testsupport::whenModal([&boxes](QDialog* box) {
+            ++boxes;
+            QTest::keyClick(box, Qt::Key_Return);
+        });
+        testsupport::pickFromOpenList(main->txt_IncidentSelected, "Bear Ridge");
+        ASSERT_TRUE(QTest::qWaitFor([&] { return boxes > 0 && !QApplication::activeModalWidget(); }, 15000));
+        QApplication::processEvents();
+        EXPECT_EQ(boxes, 1);
+        EXPECT_EQ(shown(), "Alder Creek CA-KNF-003 3 E-3 O-1");
+    }
+    ASSERT_TRUE(own.server().ensureRunning(&error)) << error.toStdString();
+    testsupport::pickFromOpenList(main->txt_IncidentSelected, "Bear Ridge");
+    EXPECT_EQ(shown(), "Bear Ridge OR-DEF-007 7 C-2");
 }
 
 } // namespace
