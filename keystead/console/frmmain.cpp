@@ -92,6 +92,10 @@ namespace {
 const char* const kUnlisted = "databasesUnread";
 } // namespace
 
+void MarkUnread(QDialog* dialog) {
+    dialog->setProperty(kUnlisted, true);
+}
+
 bool FillDialogDatabases(QComboBox* combo, QDialog* dialog) {
     try {
         FillDatabaseCombo(combo);
@@ -191,7 +195,7 @@ frmMain::frmMain(QWidget* parent)
     mnuAction->addSeparator();
     action(mnuAction, QStringLiteral("mnuRepository"), QStringLiteral("Create Repository file"), [this] {
         frmRepository dialog(this);
-        dialog.exec();
+        ExecListed(dialog);
     });
     mnuAction->addSeparator();
     action(mnuAction, QStringLiteral("mnuImportData"), QStringLiteral("I&mport Data"), [this] {

@@ -77,6 +77,8 @@ void FillDatabaseCombo(QComboBox* combo);
 // The same for a dialog being made: a failure is shown (its description and number) and marks
 // the dialog, which ExecListed then does not open. True when listed.
 bool FillDialogDatabases(QComboBox* combo, QDialog* dialog);
+// Marks a dialog whose opening read failed (its box has said why): ExecListed does not open it.
+void MarkUnread(QDialog* dialog);
 // Runs a dialog whose databases were listed as it was made; one whose list could not be read
 // (its box said why) does not open, empty as if the server had no databases.
 void ExecListed(QDialog& dialog);

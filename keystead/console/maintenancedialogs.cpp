@@ -105,6 +105,10 @@ frmRepository::frmRepository(QWidget* parent)
             const QString path = server::recordedFile(c, current);
             c.close();
             SelectSourceDatabase(path);
+        } else {
+            // Opened on the folder with no incidents, it would look as if the database held none.
+            ShowFailure(f);
+            MarkUnread(this);
         }
     }
 }
@@ -123,7 +127,7 @@ void frmRepository::SelectSourceDatabase(const QString& path) {
     }
     server::AdminConnection c;
     server::Failure f;
-    if (!sessionConnection(c, &f)) return;
+    if (!sessionConnection(c, &f)) return ShowFailure(f);
     const QString attached = server::databaseUsingFile(c, path);
     if (!attached.isEmpty()) {
         FillIncidentList(attached);

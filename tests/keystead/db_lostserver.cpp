@@ -251,6 +251,31 @@ TEST_F(OwnServer, WindowsOpenedOnAStoppedServerSayWhyInWordsAndOpenOnceItIsBack)
         testsupport::clickMenu(main->menuBar(), {QStringLiteral("Action"), QStringLiteral("Copy Database")});
     };
     const auto copyWindow = [&] { return shownWindow("frmCopyDatabase"); };
+    // Create Repository file: its box answered with Enter, the dialog itself closed once its
+    // source is noted.
+    struct Repository {
+        QStringList said;
+        QString source; // empty when the dialog did not open
+    };
+    const auto repository = [&](int windows) {
+        auto seen = std::make_shared<Repository>();
+        for (int i = 0; i < windows; ++i)
+            testsupport::whenModal([seen](QDialog* d) {
+                if (auto* box = qobject_cast<QMessageBox*>(d)) {
+                    seen->said << box->text();
+                    QTest::keyClick(box, Qt::Key_Return);
+                } else {
+                    seen->source = d->findChild<QLineEdit*>(QStringLiteral("txtSource"))->text();
+                    d->reject();
+                }
+            });
+        main->activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(main.get()));
+        testsupport::clickMenu(main->menuBar(),
+                               {QStringLiteral("Action"), QStringLiteral("Create Repository file")});
+        testsupport::ModalDriver::instance().clear();
+        return seen;
+    };
     keystead::frmImport import(QStringLiteral("embers"));
     ASSERT_TRUE(import.isConnected());
     import.txtFileName->setText(testsupport::sourceDir() + QStringLiteral("/tests/data/import/sample.txt"));
@@ -297,6 +322,12 @@ TEST_F(OwnServer, WindowsOpenedOnAStoppedServerSayWhyInWordsAndOpenOnceItIsBack)
         inWords(opened->said, QStringLiteral("(local)"));
         EXPECT_EQ(copyWindow(), nullptr) << "Copy Database stands open without the chosen database's file";
         if (QWidget* w = copyWindow()) w->close();
+
+        const auto seen = repository(2);
+        inWords(seen->said, QStringLiteral("(local)"));
+        EXPECT_TRUE(seen->source.isEmpty()) << "Create Repository file opened without the chosen database's "
+                                               "file and its incidents: "
+                                            << seen->source.toStdString();
     }
     QString error;
     ASSERT_TRUE(local.ensureRunning(&error)) << error.toStdString();
@@ -314,6 +345,9 @@ TEST_F(OwnServer, WindowsOpenedOnAStoppedServerSayWhyInWordsAndOpenOnceItIsBack)
     EXPECT_TRUE(shown->findChild<QLineEdit*>(QStringLiteral("txtMDFSource"))->text().endsWith("embers.mdf"))
         << shown->findChild<QLineEdit*>(QStringLiteral("txtMDFSource"))->text().toStdString();
     shown->close();
+    const auto seen = repository(1);
+    EXPECT_TRUE(seen->said.isEmpty()) << seen->said.join(" / ").toStdString();
+    EXPECT_TRUE(seen->source.endsWith(QStringLiteral("embers.mdf"))) << seen->source.toStdString();
     import.show();
     // The import's own connection, lost with the server, may say so once before the load.
     opened = watch(1);
