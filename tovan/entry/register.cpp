@@ -75,8 +75,15 @@ void RegisterEntry() {
     // leaves the window as the action found it.
     h.EditResource = [](qint32 id) { LoadEntryForm()->runHandler([id] { EditResource(id); }); };
     h.AddResource = [](int flag) {
+        const bool shown = gEntryForm && gEntryForm->isVisible();
         ShowEntryWindow();
-        gEntryForm->runHandler([flag] { AddResource(flag != 0); });
+        if (gEntryForm->runHandler([flag] { AddResource(flag != 0); }) || shown) return;
+        // A window this press opened, whose presets could not be read, does not stand blank: it
+        // opens at the next Add Resource.
+        frmDataEntry* f = gEntryForm;
+        gEntryForm.clear();
+        f->hide();
+        f->deleteLater();
     };
     h.DemobResource = [] { DemobResource(); };
     h.DeleteRecords = [] { DeleteRecords(); };

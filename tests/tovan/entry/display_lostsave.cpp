@@ -611,3 +611,33 @@ TEST_F(LostIncidentsSave, ACodeTypedAsTheServerGoesIsStoredOnceItIsBack) {
 }
 
 } // namespace
+
+// Add Resource chosen while the server is stopped: one box, and no entry window stands blank,
+// without its incident, status or configuration, as if they had been chosen empty; the server
+// back, the next Add Resource opens it with them.
+TEST_F(LostSave, AddResourceChosenWhileTheServerIsStoppedOpensNoBlankWindow) {
+    entry->changes.clean();
+    entry->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    ASSERT_TRUE(QTest::qWaitFor([] { return !gEntryForm || !gEntryForm->isVisible(); }, 15000));
+    QString error;
+    ASSERT_TRUE(own.server().stop(&error)) << error.toStdString();
+    {
+        testsupport::AnswerBoxes seen({"Enter", Qt::Key_Return});
+        testsupport::clickMenu(MainForm()->menuBar(), {"Edit", "Add Resource"});
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] { return !seen.texts.isEmpty() && !QApplication::activeModalWidget(); }, 15000));
+        QApplication::processEvents();
+        EXPECT_EQ(seen.texts.size(), 1) << seen.texts.join('\n').toStdString();
+        EXPECT_TRUE(!gEntryForm || !gEntryForm->isVisible())
+            << "a blank window stands: incident '" << gEntryForm->txt_IncidentName->text().toStdString()
+            << "', status '" << gEntryForm->txt_Status->text().toStdString() << "'";
+    }
+    ASSERT_TRUE(own.server().ensureRunning(&error)) << error.toStdString();
+    testsupport::clickMenu(MainForm()->menuBar(), {"Edit", "Add Resource"});
+    entry = gEntryForm;
+    ASSERT_NE(entry, nullptr);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(entry));
+    EXPECT_EQ(entry->txt_IncidentName->text(), "Bear Ridge");
+    EXPECT_FALSE(entry->txt_Status->text().isEmpty());
+}
