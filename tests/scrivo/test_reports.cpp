@@ -10,6 +10,7 @@
 #include "tests/support/dialogscript.h"
 
 #include <QDateTime>
+#include <QRegularExpression>
 #include <QStringList>
 
 #include <algorithm>
@@ -230,6 +231,46 @@ INSERT INTO personsdebit (personsdebitid, personid, activitydt, description, amt
             }
         }
         EXPECT_TRUE(open.isEmpty()) << open.toStdString() << " is parted from their total";
+    }
+}
+
+// A day's heading never stands alone at a page foot, its charges on the next page under no date.
+TEST_F(ReportData, CommissaryChargesKeepsEachDaysHeadingWithItsCharges) {
+    exec(R"SQL(
+INSERT INTO persons (personid, resourceid, firstname, lastname, ssn, fedcode, pstatus, kindcode)
+    SELECT 3000 + n, 100, 'P' || n, 'Zed', '9000000' || lpad(n::text, 2, '0'), 'FED', 'A', 'FFT2'
+    FROM generate_series(1, 9) AS n;
+)SQL");
+    const QRegularExpression day(QStringLiteral("^\\d\\d/\\d\\d/2024$"));
+    // Forty days with one to nine charges a day: the pages break among the days at every place a
+    // day can be cut.
+    for (int charges = 1; charges <= 9; ++charges) {
+        SCOPED_TRACE(testing::Message() << charges << " charges a day");
+        exec(QStringLiteral(
+                 "DELETE FROM personsdebit WHERE personsdebitid >= 100;"
+                 "INSERT INTO personsdebit (personsdebitid, personid, activitydt, description, amt) "
+                 "SELECT 100 + 10 * d + n, 3000 + n, '2024-07-10'::date + d, 'Socks', 5 "
+                 "FROM generate_series(0, 39) AS d, generate_series(1, %1) AS n")
+                 .arg(charges));
+        prepare(2);
+        const auto doc = State().gReport->format();
+        ASSERT_GT(doc->pageCount(), 1);
+        for (int page = 0; page < doc->pageCount(); ++page) {
+            SCOPED_TRACE(page + 1);
+            const auto texts = doc->pageTexts(page);
+            ASSERT_FALSE(texts.empty());
+            QString open;
+            for (const auto& t : texts) {
+                // A day heading starts at the left edge, as the title does; the print date stands at
+                // the right.
+                if (day.match(t.text).hasMatch() && t.rect.left() == texts.front().rect.left())
+                    open = t.text;
+                else if (t.text.contains(QLatin1String(", ")))
+                    open.clear();
+            }
+            EXPECT_TRUE(open.isEmpty())
+                << open.toStdString() << " stands at the foot of the page without its charges";
+        }
     }
 }
 
