@@ -386,8 +386,8 @@ struct BoxUp {
 
 } // namespace
 
-// Whether a HeldBoxes holds this box; counts it when it does.
-bool holdBox(Buttons buttons);
+// Whether a HeldBoxes holds this box; keeps it when it does.
+bool holdBox(Buttons buttons, const QString& text);
 // Whether the box says again what a box of this action said: the link was lost.
 bool lostLinkToldBefore(Buttons buttons, const QString& text);
 
@@ -436,7 +436,7 @@ Answer showMessage(const QString& given, Buttons buttons, Icon askedIcon, const 
     // A refusal of the server is told in the data layer's words as a lost link is, whichever
     // window met it.
     const QString asked = buttons == Buttons::OK ? ado::inWords(given) : given;
-    if (holdBox(buttons) || lostLinkToldBefore(buttons, asked)) return Answer::OK;
+    if (holdBox(buttons, asked) || lostLinkToldBefore(buttons, asked)) return Answer::OK;
     ++g_messageBoxes;
     const bool lost = buttons == Buttons::OK && ado::namesLostLink(asked);
     const bool failure = lost || (buttons == Buttons::OK && ado::namesRefusal(asked));
@@ -604,11 +604,23 @@ bool lostLinkToldBefore(Buttons buttons, const QString& text) {
     return false;
 }
 
-bool holdBox(Buttons buttons) {
+bool holdBox(Buttons buttons, const QString& text) {
     HeldBoxes* held = g_heldBoxes;
     if (!held || buttons != Buttons::OK || !held->m_hold()) return false;
     ++held->m_held;
+    held->m_texts << text;
     return true;
+}
+
+QString HeldBoxes::heldWords() {
+    QStringList words;
+    for (const QString& text : std::as_const(m_texts)) {
+        if (lostLinkToldBefore(Buttons::OK, text)) continue;
+        words << (ado::namesLostLink(text) ? lostLinkWords(text) : text);
+    }
+    m_texts.clear();
+    words.removeDuplicates();
+    return words.join(QStringLiteral("\n\n"));
 }
 
 quint64 messageBoxesShown() {

@@ -73,12 +73,17 @@ public:
     HeldBoxes& operator=(const HeldBoxes&) = delete;
     // How many boxes were held.
     int held() const { return m_held; }
+    // What the held boxes would have said, in the words they show, for a question that says it in
+    // its own box: a failure told already in the action is left out, and one said here counts as
+    // told.
+    QString heldWords();
 
 private:
-    friend bool holdBox(Buttons buttons);
+    friend bool holdBox(Buttons buttons, const QString& text);
     std::function<bool()> m_hold;
     HeldBoxes* m_outer;
     int m_held = 0;
+    QStringList m_texts;
 };
 
 // While one lives, the boxes that come belong to the window and open over it, the window brought

@@ -34,6 +34,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <optional>
 #include <string>
 
 namespace testsupport {
@@ -190,6 +191,9 @@ public:
     }
     // The boxes from now on are answered as `how` says.
     void answerWith(BoxAnswer how) { m_each = {std::move(how)}; }
+    // The boxes from now on that ask (more than one button) are answered as `how` says, the others
+    // as before: a Yes pressed where a box with OK alone may come first.
+    void answerQuestionsWith(BoxAnswer how) { m_questions = std::move(how); }
     QStringList texts;
     QStringList titles;
     QList<QMessageBox::Icon> icons;
@@ -216,7 +220,9 @@ private:
                 front = stackedAbove(owner, w);
         ownersInFront << front;
         if (atEach) atEach();
-        const BoxAnswer& how = m_each.at(std::min<qsizetype>(texts.size(), m_each.size()) - 1);
+        const BoxAnswer& how = m_questions && box->buttons().size() > 1
+                                   ? *m_questions
+                                   : m_each.at(std::min<qsizetype>(texts.size(), m_each.size()) - 1);
         if (how.click.isEmpty()) {
             QTest::keyClick(box->windowHandle(), how.key);
             return;
@@ -230,6 +236,7 @@ private:
         box->reject();
     }
     QList<BoxAnswer> m_each;
+    std::optional<BoxAnswer> m_questions;
     QTimer m_look;
     QPointer<QMessageBox> m_answering;
 };

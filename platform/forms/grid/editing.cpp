@@ -125,6 +125,10 @@ bool Grid::editCell(int row, int column, const QVariant& value) {
 namespace {
 // The grid whose row a lost link refused, until the event that met the loss is done.
 QPointer<const Grid> g_refusedOnLostLink;
+// The grid whose window's close wrote its row or asked about it, and in which action: the leave
+// the same press queued (the click on a Close button) would ask a second time, over the question.
+QPointer<const Grid> g_closeAsked;
+quint64 g_closeAskedAction = 0;
 } // namespace
 
 bool Grid::runRowStep(const std::function<void()>& step) {
@@ -290,6 +294,7 @@ bool Grid::holds(const QWidget* w) const {
 
 void Grid::commitOnLeave() {
     if (m_pendingRow < 0 || holds(QApplication::focusWidget())) return;
+    if (g_closeAsked == this && g_closeAskedAction == ado::currentAction()) return;
     if (state() == QAbstractItemView::EditingState) return;
     commitRow(true);
 }
@@ -314,9 +319,19 @@ bool Grid::commitBeforeClose() {
         if (m_cellRefused) return false;
     }
     takeOpenEditor();
-    if (commitRow(true)) return true;
-    if (msgBox(QStringLiteral("The row could not be saved. Close anyway and lose its changes?"),
-               Buttons::YesNo, Icon::Question, window()->windowTitle()) != Answer::Yes)
+    g_closeAsked = this;
+    g_closeAskedAction = ado::currentAction();
+    // Why the row was refused is said in the question, one box for the one press. No is the
+    // default: a reflex Enter keeps the row typed.
+    QString why;
+    {
+        HeldBoxes held([] { return true; });
+        if (commitRow(true)) return true;
+        why = held.heldWords();
+    }
+    const QString question = QStringLiteral("The row could not be saved. Close anyway and lose its changes?");
+    if (msgBox(why.isEmpty() ? question : why + QStringLiteral("\n\n") + question, Buttons::YesNo,
+               Icon::Question, window()->windowTitle(), 1) != Answer::Yes)
         return false;
     cancelUpdate();
     return true;

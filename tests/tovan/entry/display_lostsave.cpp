@@ -25,6 +25,7 @@
 #include <QPushButton>
 #include <QTest>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <iostream>
@@ -34,6 +35,8 @@
 using namespace tovan;
 
 namespace {
+
+const QString kDropRow = QStringLiteral("The row could not be saved. Close anyway and lose its changes?");
 
 // What the row shows: its open editor's text, else the cell's.
 QString shown(forms::Grid* grid, int row, int column) {
@@ -377,7 +380,10 @@ TEST_F(LostSave, AQualificationTypedAsTheServerGoesIsStoredOrAskedForNeverDroppe
     struct Press {
         Road road;
         QStringList said;
+        // How a question of the press is answered; Enter keeps the window and its row.
+        testsupport::BoxAnswer asked{"Enter", Qt::Key_Return};
     };
+    const testsupport::BoxAnswer yes{"Y", Qt::Key_Y};
     const QStringList refused{"Invalid Kind Code"};
     const struct {
         const char* name;
@@ -395,7 +401,13 @@ TEST_F(LostSave, AQualificationTypedAsTheServerGoesIsStoredOrAskedForNeverDroppe
          "",
          true},
         // The click that leaves the refused cell may be taken by its box: Close is pressed again.
-        {"typed while stopped, then Close", true, "XYZ", {{Road::Close, {}}, {Road::Close, {}}}, "", false},
+        // Enter at the question keeps the row; Y drops it.
+        {"typed while stopped, then Close",
+         true,
+         "XYZ",
+         {{Road::Close, {}}, {Road::Close, {}}, {Road::Close, {}, yes}},
+         "",
+         false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -432,13 +444,26 @@ TEST_F(LostSave, AQualificationTypedAsTheServerGoesIsStoredOrAskedForNeverDroppe
         EXPECT_EQ(shown(quals, 0, 0), c.typed);
         ASSERT_TRUE(own.server().ensureRunning(&error)) << error.toStdString();
         QStringList all;
+        int keptByEnter = 0;
         for (const Press& press : c.presses) {
             if (entry.isNull() || !entry->isVisible()) break;
             testsupport::AnswerBoxes answer({"Enter", Qt::Key_Return});
+            answer.answerQuestionsWith(press.asked);
             testsupport::clickAt(entry->cmd_close[press.road == Road::Save ? 1 : 2]);
             QApplication::processEvents();
             QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
             all << answer.texts;
+            // One box for one press: the question says why the row was refused.
+            EXPECT_LE(answer.texts.size(), 1) << answer.texts.join(" | ").toStdString();
+            // Asked whether to drop the row, Enter keeps it and the window.
+            if (press.asked.key == Qt::Key_Return && !answer.texts.isEmpty() &&
+                answer.texts.back().endsWith(kDropRow)) {
+                ++keptByEnter;
+                EXPECT_TRUE(!entry.isNull() && entry->isVisible());
+                if (!entry.isNull()) {
+                    EXPECT_EQ(shown(quals, 0, 0), c.typed);
+                }
+            }
             // The refusal told once in the press, as the click leaves the cell or by Save.
             if (c.windowStays) {
                 EXPECT_EQ(answer.texts, press.said);
@@ -448,8 +473,10 @@ TEST_F(LostSave, AQualificationTypedAsTheServerGoesIsStoredOrAskedForNeverDroppe
         EXPECT_EQ(!entry.isNull() && entry->isVisible(), c.windowStays);
         // A refused row is dropped only when the clerk says so.
         if (!c.windowStays && c.typedWhileStopped) {
-            EXPECT_TRUE(all.contains("The row could not be saved. Close anyway and lose its changes?"))
-                << all.join(" | ").toStdString();
+            EXPECT_TRUE(std::any_of(all.cbegin(), all.cend(), [](const QString& t) {
+                return t.endsWith(kDropRow);
+            })) << all.join(" | ").toStdString();
+            EXPECT_GE(keptByEnter, 1) << all.join(" | ").toStdString();
         }
         if (entry.isNull() || !entry->isVisible()) continue;
         // The refused row stays for the clerk to correct.
