@@ -365,6 +365,9 @@ void frmMain::buildMenus() {
         }
     }
     m_postCrewPopUp = findChild<QMenu*>(QStringLiteral("mnuPostCrewPopUp"), Qt::FindDirectChildrenOnly);
+    // They act on no screen's rows: while the server is away they try nothing.
+    forms::setNeedsNoServer(findChild<QAction*>(QStringLiteral("mnuExit")));
+    forms::setNeedsNoServer(findChild<QMenu*>(QStringLiteral("mnuHelp")));
 }
 
 void frmMain::buildToolbars() {

@@ -14,6 +14,7 @@
 #include "platform/forms/dialogs.h"
 #include "platform/forms/entryvalues.h"
 #include "platform/forms/mdi.h"
+#include "platform/forms/openingreads.h"
 #include "platform/forms/screen.h"
 #include "platform/forms/startfocus.h"
 #include "platform/forms/twips.h"
@@ -125,8 +126,12 @@ void frmMDIFennic::buildMenus() {
     connect(item(file, QStringLiteral("mnuFPrintSetup"), QStringLiteral("&Print Setup...")),
             &QAction::triggered, this, [] { PrintSetup(); });
     file->addSeparator()->setObjectName(QStringLiteral("mnuFSeperator3"));
-    connect(item(file, QStringLiteral("mnuFExit"), QStringLiteral("&Exit")), &QAction::triggered, this,
-            &QWidget::close);
+    QAction* exit = item(file, QStringLiteral("mnuFExit"), QStringLiteral("&Exit"));
+    connect(exit, &QAction::triggered, this, &QWidget::close);
+    // Exit, Options, the Window List and Help act on no window's rows: while the server is away
+    // they try nothing until it is needed.
+    forms::setNeedsNoServer(exit);
+    forms::setNeedsNoServer(options);
 
     QMenu* edit = menu(QStringLiteral("mnuEdit"), QStringLiteral("&Edit"));
     windowItem(edit, QStringLiteral("mnuEResources"), QStringLiteral("&Resources..."),
@@ -221,6 +226,7 @@ void frmMDIFennic::buildMenus() {
             &QAction::triggered, this, &frmMDIFennic::RemoveEstimates);
 
     QMenu* windows = menu(QStringLiteral("mnuWindowList"), QStringLiteral("&Window List"));
+    forms::setNeedsNoServer(windows);
     connect(windows, &QMenu::aboutToShow, this, [this, windows] {
         windows->clear();
         for (QMdiSubWindow* s : area()->subWindowList()) {
@@ -232,6 +238,7 @@ void frmMDIFennic::buildMenus() {
     });
 
     QMenu* help = menu(QStringLiteral("mnuHelp"), QStringLiteral("&Help"));
+    forms::setNeedsNoServer(help);
     connect(item(help, QStringLiteral("mnuHAbout"), QStringLiteral("&About")), &QAction::triggered, this,
             [this] { ShowAbout(this); });
     connect(item(help, QStringLiteral("mnuHFennicSupport"), QStringLiteral("Support...")),

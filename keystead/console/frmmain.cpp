@@ -268,6 +268,7 @@ QAction* frmMain::action(QMenu* menu, const QString& name, const QString& captio
                          const std::function<void()>& run, bool onLists) {
     QAction* a = menu->addAction(caption);
     a->setObjectName(name);
+    if (!onLists) forms::setNeedsNoServer(a);
     connect(a, &QAction::triggered, this, [this, run, onLists] { command(run, onLists); });
     return a;
 }

@@ -139,7 +139,7 @@ private:
         QMenu* menu = item->menu();
         if (!menu) {
             // A command of the bar's own: the waiting reads of the window it acts on first.
-            readWaitingFor(activeChild(m_window->area()));
+            if (!needsNoServer(item)) readWaitingFor(activeChild(m_window->area()));
             item->trigger();
             return;
         }

@@ -187,8 +187,8 @@ bool waitsFor(const OpeningReads* reads, const QWidget* control) {
                                         control->isAncestorOf(readsWindow));
 }
 
-// The command of an open menu, or of the menu bar itself, that this press chooses, if any: one
-// that opens a menu needs no read.
+// The command of an open menu, or of the menu bar itself, that this press chooses, if any, and
+// that may act on a window's rows: one that opens a menu, or one marked so, needs no read.
 template <class Menu> QAction* chosenCommand(Menu* menu, const QEvent* event) {
     constexpr bool inMenu = std::is_same_v<Menu, QMenu>;
     QAction* chosen = nullptr;
@@ -209,7 +209,7 @@ template <class Menu> QAction* chosenCommand(Menu* menu, const QEvent* event) {
         }
     }
     if (!chosen || chosen->menu() || chosen->isSeparator() || !chosen->isEnabled()) return nullptr;
-    return chosen;
+    return needsNoServer(chosen) ? nullptr : chosen;
 }
 
 class ReadsWatch : public QObject {
@@ -245,6 +245,7 @@ private:
         if (qobject_cast<QLabel*>(watched) || event->isAmbiguous()) return false;
         if (auto* button = qobject_cast<QAbstractButton*>(watched))
             return anyWaiting(button) && !readWaitingFor(button);
+        if (needsNoServer(qobject_cast<QAction*>(watched))) return false;
         QWidget* on = qobject_cast<QWidget*>(watched);
         if (auto* s = qobject_cast<QShortcut*>(watched)) on = qobject_cast<QWidget*>(s->parent());
         QWidget* window = commandWindow(on ? on : QApplication::activeWindow());
@@ -354,6 +355,23 @@ bool ReadsWatch::anyWaiting(const QWidget* control) {
 
 void forgetWaitingRead(QWidget* window) {
     delete waiting(window);
+}
+
+namespace {
+constexpr char kNeedsNoServer[] = "forms.needsNoServer";
+} // namespace
+
+void setNeedsNoServer(QObject* commandOrMenu) {
+    if (commandOrMenu) commandOrMenu->setProperty(kNeedsNoServer, true);
+}
+
+bool needsNoServer(const QAction* command) {
+    if (!command) return false;
+    if (command->property(kNeedsNoServer).toBool()) return true;
+    const QList<QObject*> in = command->associatedObjects();
+    return std::any_of(in.cbegin(), in.cend(), [](const QObject* o) {
+        return qobject_cast<const QMenu*>(o) && o->property(kNeedsNoServer).toBool();
+    });
 }
 
 } // namespace forms

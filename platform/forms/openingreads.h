@@ -11,6 +11,7 @@
 #include <stdexcept>
 #include <vector>
 
+class QAction;
 class QComboBox;
 class QEvent;
 class QWidget;
@@ -88,5 +89,13 @@ bool readWaiting(QWidget* window);
 bool readWaitingFor(QWidget* control);
 // The window read by other means (every screen of the program read anew): its read waits no more.
 void forgetWaitingRead(QWidget* window);
+
+// A command of a menu, of the menu bar or of a shortcut that acts on no window's rows: Exit, About,
+// a window chosen from the Window menu, a window that reads its own lists. Chosen while a window's
+// lists wait to be read, it runs without reading them, so that while the server stays away it
+// tries nothing and shows no box. Marked on a menu, it holds for every item of the menu, those
+// added later too.
+void setNeedsNoServer(QObject* commandOrMenu);
+bool needsNoServer(const QAction* command);
 
 } // namespace forms

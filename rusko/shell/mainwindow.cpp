@@ -5,6 +5,7 @@
 #include "platform/ado/connection.h"
 #include "platform/ado/recordset.h"
 #include "platform/forms/dialogs.h"
+#include "platform/forms/openingreads.h"
 #include "platform/forms/startfocus.h"
 #include "platform/forms/twips.h"
 #include "platform/forms/widgets.h"
@@ -374,6 +375,10 @@ void mdiMain::buildMenus() {
     }
     if (auto* window = findChild<QMenu*>(QStringLiteral("mnuWindow")))
         connect(window, &QMenu::aboutToShow, this, [this] { fillWindowMenu(); });
+    // They act on no form's rows: while the server is away they try nothing until it is needed.
+    forms::setNeedsNoServer(findChild<QAction*>(QStringLiteral("mnuExit")));
+    forms::setNeedsNoServer(findChild<QMenu*>(QStringLiteral("mnuWindow")));
+    forms::setNeedsNoServer(findChild<QMenu*>(QStringLiteral("mnuHelp")));
 }
 
 void mdiMain::fillWindowMenu() {

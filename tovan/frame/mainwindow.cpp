@@ -7,6 +7,7 @@
 #include "platform/forms/dialogs.h"
 #include "platform/forms/entryvalues.h"
 #include "platform/forms/lists.h"
+#include "platform/forms/openingreads.h"
 #include "platform/forms/startfocus.h"
 #include "platform/forms/twips.h"
 #include "platform/forms/useraction.h"
@@ -155,6 +156,10 @@ void frmMain::buildMenus() {
     addItem(help, h, 0, QStringLiteral("&About"), [] { ShowAbout(); });
     addItem(help, h, 1, QStringLiteral("&Support"), [] { corvane::Functions().ShowCorvaneSupport(); });
     addItem(help, h, 2, QStringLiteral("S&canning"), [] { ShowScanningHelp(); });
+    // They act on no window's rows: while the server is away they try nothing until it is needed.
+    forms::setNeedsNoServer(menuItem(forms::arrayName(f, 12)));
+    forms::setNeedsNoServer(menuItem(forms::arrayName(t, 10)));
+    forms::setNeedsNoServer(help);
 }
 
 void frmMain::buildToolbar() {

@@ -47,6 +47,7 @@
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPointer>
 #include <QPushButton>
 #include <QTabBar>
 #include <QTabWidget>
@@ -378,35 +379,91 @@ TEST_F(Trouble, EveryScreenOpenedOnALostServerSaysSo) {
     }
 }
 
-// A screen opened while the server is stopped reads the lists it could not read at the user's next
-// menu item once the server is back, chosen by its keys (Help, About), as at a press in the screen.
-TEST_F(Trouble, AScreenThatCouldNotReadReadsItsListsAtAMenuItemChosenByItsKeys) {
+// A screen opened while the server is away waits to read its lists. While the server stays away,
+// a menu command that acts on no screen's rows (Help > About, File > Exit) runs without trying it:
+// no box says the link is lost (About's box came after one). One that acts on the screen (Posting
+// > Personnel Time, the screen in front) tries it and says why once; once the server is back, it
+// reads the screen's lists before it runs. Chosen by their keys, each box answered by Enter.
+TEST_F(Trouble, WhileTheServerIsAwayOnlyAMenuCommandThatActsOnAScreenTriesIt) {
+    const struct {
+        const char* name;
+        Qt::Key menu, item;
+        bool triesServer;
+        QString said; // the start of the box a command shows, if any
+    } cases[] = {
+        {"Help > About", Qt::Key_H, Qt::Key_A, false, QStringLiteral("Dalvo")},
+        {"File > Exit", Qt::Key_F, Qt::Key_X, false, {}},
+        {"Posting > Personnel Time", Qt::Key_O, Qt::Key_P, true, {}},
+    };
     RegisterPostForms();
-    ASSERT_NO_FATAL_FAILURE(startWithOnePerson());
-    main->show();
-    QApplication::setActiveWindow(main.get());
-    ASSERT_TRUE(QTest::qWaitForWindowActive(main.get()));
-    QString error;
-    ASSERT_TRUE(m_own->server().stop(&error)) << error.toStdString();
-    testsupport::TestDialogScript script;
-    for (int i = 0; i < 4; ++i)
-        script.answer(forms::Answer::OK);
-    script.allowUnused();
-    testsupport::clickAt(main->iconBarButton(ibPostTime));
-    ASSERT_EQ(script.shown().size(), 1u);
-    QWidget* screen = forms::activeChild(main->area());
-    ASSERT_NE(screen, nullptr);
-    auto* people = screen->findChild<forms::DataCombo*>("dbcPersonnel");
-    ASSERT_NE(people, nullptr);
-    ASSERT_EQ(people->list()->rowCount(), 0);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_NO_FATAL_FAILURE(startWithOnePerson());
+        main->show();
+        QApplication::setActiveWindow(main.get());
+        ASSERT_TRUE(QTest::qWaitForWindowActive(main.get()));
+        auto boxes = std::make_unique<testsupport::SweepBoxes>();
+        const auto texts = [&boxes] {
+            QStringList all;
+            for (const auto& box : boxes->shown())
+                all << box.text;
+            return all;
+        };
+        const auto choose = [&] {
+            testsupport::pressKey(c.menu, Qt::AltModifier);
+            ASSERT_TRUE(QTest::qWaitFor([] { return QApplication::activePopupWidget() != nullptr; }));
+            testsupport::pressKey(c.item);
+            QTest::qWait(300);
+        };
+        QPointer<forms::DataCombo> people;
+        {
+            const testsupport::ServerAway away(m_own->server());
+            testsupport::clickAt(main->iconBarButton(ibPostTime));
+            ASSERT_TRUE(QTest::qWaitFor([&] { return texts().size() == 1; }));
+            ASSERT_TRUE(ado::namesLostLink(texts()[0])) << texts()[0].toStdString();
+            QWidget* screen = forms::activeChild(main->area());
+            ASSERT_NE(screen, nullptr);
+            people = screen->findChild<forms::DataCombo*>("dbcPersonnel");
+            ASSERT_NE(people, nullptr);
+            ASSERT_EQ(people->list()->rowCount(), 0);
 
-    ASSERT_TRUE(m_own->server().ensureRunning(&error)) << error.toStdString();
-    testsupport::pressKey(Qt::Key_H, Qt::AltModifier);
-    ASSERT_TRUE(QTest::qWaitFor([] { return QApplication::activePopupWidget() != nullptr; }));
-    testsupport::pressKey(Qt::Key_A);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return script.shown().size() == 2u; }));
-    EXPECT_TRUE(script.last().title.startsWith("About")) << script.last().title;
-    EXPECT_EQ(people->list()->rowCount(), 1);
+            boxes.reset();
+            boxes = std::make_unique<testsupport::SweepBoxes>();
+            choose();
+            ASSERT_FALSE(HasFatalFailure());
+            const QStringList said = texts();
+            if (c.triesServer) {
+                ASSERT_EQ(said.size(), 1) << said.join(" | ").toStdString();
+                EXPECT_TRUE(ado::namesLostLink(said[0])) << said[0].toStdString();
+            } else {
+                EXPECT_EQ(said.size(), c.said.isEmpty() ? 0 : 1) << said.join(" | ").toStdString();
+                for (const QString& text : said)
+                    EXPECT_TRUE(!c.said.isEmpty() && text.startsWith(c.said)) << text.toStdString();
+                // Exit closed the screen.
+                if (people) {
+                    EXPECT_EQ(people->list()->rowCount(), 0);
+                }
+            }
+        }
+        if (c.triesServer) {
+            boxes.reset();
+            boxes = std::make_unique<testsupport::SweepBoxes>();
+            choose();
+            EXPECT_TRUE(texts().isEmpty()) << texts().join(" | ").toStdString();
+            // The screen in front, read again or opened anew once the link is opened again.
+            QWidget* screen = forms::activeChild(main->area());
+            ASSERT_NE(screen, nullptr);
+            people = screen->findChild<forms::DataCombo*>("dbcPersonnel");
+            ASSERT_FALSE(people.isNull());
+            EXPECT_EQ(people->list()->rowCount(), 1);
+        } else if (c.item == Qt::Key_X) {
+            EXPECT_TRUE(QTest::qWaitFor([&] { return !main->isVisible(); })) << "Exit left the program open";
+        }
+        boxes.reset();
+        main.reset();
+        corvane::Security().CloseDBConn();
+        ResetGlobals();
+    }
 }
 
 // dalvo.ini as a folder, or as garbage around its settings: one box names the file and the

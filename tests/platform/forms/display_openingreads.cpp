@@ -162,52 +162,63 @@ TEST_F(Reads, AMarkInANarrowBoxIsReadWhole) {
 
 // A window inside a frame whose lists wait to be read: the user's next command that is no press in
 // the window reads them before it runs, as a press does: a menu item chosen by its keys, a
-// command of the menu bar's own, a shortcut of the frame's, a button's Alt letter.
+// command of the menu bar's own, a shortcut of the frame's, a button's Alt letter. A command marked
+// as needing no server (Exit, About), or an item of a menu so marked, runs without trying it.
 TEST(FrameReads, AMenuItemAShortcutOrAnAltLetterReadsTheWaitingListsFirst) {
+    const auto itemByItsKeys = [](QMenuBar*) {
+        testsupport::pressKey(Qt::Key_T, Qt::AltModifier);
+        ASSERT_TRUE(QTest::qWaitFor([] { return QApplication::activePopupWidget() != nullptr; }));
+        testsupport::pressKey(Qt::Key_C);
+    };
+    const auto itemByEnter = [](QMenuBar*) {
+        testsupport::pressKey(Qt::Key_T, Qt::AltModifier);
+        ASSERT_TRUE(QTest::qWaitFor([] { return QApplication::activePopupWidget() != nullptr; }));
+        testsupport::pressKey(Qt::Key_Return);
+    };
+    const auto barCommandByItsLetter = [](QMenuBar*) { testsupport::pressKey(Qt::Key_G, Qt::AltModifier); };
+    const auto barCommandClicked = [](QMenuBar* bar) {
+        QAction* go = bar->actions().last();
+        testsupport::clickAt(bar, bar->actionGeometry(go).center());
+    };
+    const auto shortcut = [](QMenuBar*) { testsupport::pressKey(Qt::Key_F5); };
     const struct {
         const char* name;
         std::function<void(QMenuBar*)> keys;
         int commands; // the menu item's or the shortcut's runs
         int saves;    // the button's
+        // The command or menu marked as needing no server (Exit, About): it reads nothing.
+        const char* needsNone = nullptr;
     } cases[] = {
-        {"a menu item by its keys",
-         [](QMenuBar*) {
-             testsupport::pressKey(Qt::Key_T, Qt::AltModifier);
-             ASSERT_TRUE(QTest::qWaitFor([] { return QApplication::activePopupWidget() != nullptr; }));
-             testsupport::pressKey(Qt::Key_C);
-         },
-         1, 0},
-        {"a menu item by the arrow and Enter",
-         [](QMenuBar*) {
-             testsupport::pressKey(Qt::Key_T, Qt::AltModifier);
-             ASSERT_TRUE(QTest::qWaitFor([] { return QApplication::activePopupWidget() != nullptr; }));
-             testsupport::pressKey(Qt::Key_Return);
-         },
-         1, 0},
-        {"a command of the menu bar by its letter",
-         [](QMenuBar*) { testsupport::pressKey(Qt::Key_G, Qt::AltModifier); }, 1, 0},
-        {"a command of the menu bar clicked",
-         [](QMenuBar* bar) {
-             QAction* go = bar->actions().last();
-             testsupport::clickAt(bar, bar->actionGeometry(go).center());
-         },
-         1, 0},
-        {"a shortcut", [](QMenuBar*) { testsupport::pressKey(Qt::Key_F5); }, 1, 0},
+        {"a menu item by its keys", itemByItsKeys, 1, 0},
+        {"a menu item by the arrow and Enter", itemByEnter, 1, 0},
+        {"a command of the menu bar by its letter", barCommandByItsLetter, 1, 0},
+        {"a command of the menu bar clicked", barCommandClicked, 1, 0},
+        {"a shortcut", shortcut, 1, 0},
         {"a button's Alt letter", [](QMenuBar*) { testsupport::pressKey(Qt::Key_S, Qt::AltModifier); }, 0, 1},
+        {"a marked menu item by its keys", itemByItsKeys, 1, 0, "count"},
+        {"an item of a marked menu by the arrow and Enter", itemByEnter, 1, 0, "table"},
+        {"a marked command of the menu bar by its letter", barCommandByItsLetter, 1, 0, "go"},
+        {"a marked command of the menu bar clicked", barCommandClicked, 1, 0, "go"},
+        {"a marked shortcut", shortcut, 1, 0, "refresh"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         MdiWindow frame;
         int commands = 0;
         QMenu* table = frame.menuBar()->addMenu(QStringLiteral("&Table"));
-        QObject::connect(table->addAction(QStringLiteral("&Count")), &QAction::triggered,
-                         [&] { ++commands; });
-        QObject::connect(frame.menuBar()->addAction(QStringLiteral("&Go")), &QAction::triggered,
-                         [&] { ++commands; });
+        table->setObjectName(QStringLiteral("table"));
+        QAction* count = table->addAction(QStringLiteral("&Count"));
+        count->setObjectName(QStringLiteral("count"));
+        QObject::connect(count, &QAction::triggered, [&] { ++commands; });
+        QAction* go = frame.menuBar()->addAction(QStringLiteral("&Go"));
+        go->setObjectName(QStringLiteral("go"));
+        QObject::connect(go, &QAction::triggered, [&] { ++commands; });
         auto* refresh = new QAction(QStringLiteral("Refresh"), &frame);
+        refresh->setObjectName(QStringLiteral("refresh"));
         refresh->setShortcut(QKeySequence(Qt::Key_F5));
         frame.addAction(refresh);
         QObject::connect(refresh, &QAction::triggered, [&] { ++commands; });
+        if (c.needsNone) setNeedsNoServer(frame.findChild<QObject*>(QLatin1String(c.needsNone)));
 
         auto* form = new QWidget;
         auto* layout = new QVBoxLayout(form);
@@ -232,9 +243,9 @@ TEST(FrameReads, AMenuItemAShortcutOrAnAltLetterReadsTheWaitingListsFirst) {
 
         c.keys(frame.menuBar());
         EXPECT_TRUE(QTest::qWaitFor([&] { return commands + saves > 0; })) << "nothing ran";
-        EXPECT_EQ(reads, 1);
-        EXPECT_EQ(kind->count(), 2);
-        EXPECT_FALSE(listMarkedUnread(kind));
+        EXPECT_EQ(reads, c.needsNone ? 0 : 1);
+        EXPECT_EQ(kind->count(), c.needsNone ? 0 : 2);
+        EXPECT_EQ(listMarkedUnread(kind), c.needsNone != nullptr);
         EXPECT_EQ(commands, c.commands);
         EXPECT_EQ(saves, c.saves);
         EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
