@@ -19,6 +19,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMdiSubWindow>
 #include <QPagedPaintDevice>
 #include <QPainter>
 #include <QPointer>
@@ -299,11 +300,23 @@ void Grid::commitOnLeave() {
     commitRow(true);
 }
 
+namespace {
+// The window a question about the grid is about: its child window inside a frame, else its window.
+QWidget* windowAskedAbout(QWidget* grid) {
+    for (QWidget* w = grid; w; w = w->parentWidget())
+        if (qobject_cast<QMdiSubWindow*>(w->parentWidget())) return w;
+    return grid->window();
+}
+} // namespace
+
 bool Grid::commitBeforeClose() {
     if (m_pendingRow < 0 && state() != QAbstractItemView::EditingState) return true;
+    // Asked in front, as every close question is: a closing of many windows reaches it behind.
+    QWidget* asked = windowAskedAbout(this);
     // Typing in a cell not left yet is asked about first: its checks run only when it is to be
     // saved, so the screen closing says nothing of a value given up, and Cancel keeps it as typed.
     if (QWidget* editor = openEditor(); editor && editorTyped(itemDelegate(), editor, currentIndex())) {
+        showWindowAsked(asked);
         const Answer answer =
             msgBox(QStringLiteral("Do you want to save the changes you made before closing?"),
                    Buttons::YesNoCancel, Icon::Question, QString());
@@ -330,6 +343,7 @@ bool Grid::commitBeforeClose() {
         why = held.heldWords();
     }
     const QString question = QStringLiteral("The row could not be saved. Close anyway and lose its changes?");
+    showWindowAsked(asked);
     if (msgBox(why.isEmpty() ? question : why + QStringLiteral("\n\n") + question, Buttons::YesNo,
                Icon::Question, window()->windowTitle(), 1) != Answer::Yes)
         return false;

@@ -5,6 +5,7 @@
 
 #include "platform/forms/dialogs.h"
 #include "platform/forms/grid.h"
+#include "platform/forms/mdi.h"
 #include "platform/forms/rowsource.h"
 
 #include "formstest.h"
@@ -12,6 +13,8 @@
 
 #include <QGuiApplication>
 #include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QPointer>
 #include <QPushButton>
 
@@ -95,4 +98,59 @@ TEST(GridClose, ARefusedRowIsAskedAboutInOneBoxThatSaysWhyAndOnlyYesDropsIt) {
             EXPECT_EQ(grid->cellValue(0, 0), QVariant("BAD"));
         }
     }
+}
+
+// A frame's child windows closed together, as a program's Exit closes them, the grid's window
+// behind another: the question about the grid's refused row comes with its window in front, where
+// the user sees what it is about (it stood over the window in front).
+TEST(GridClose, AQuestionAboutAGridBehindComesWithItsWindowInFront) {
+    ASSERT_EQ(QGuiApplication::platformName(), "xcb") << "this test needs the test's own X display";
+    MdiWindow frame;
+    frame.resize(700, 500);
+    XArray rows{0, -1, 0, 1};
+    RefusingSource source{&rows};
+    auto* form = new QWidget;
+    form->setWindowTitle(QStringLiteral("Qualifications"));
+    auto* grid = new Grid(form);
+    grid->addColumn(QStringLiteral("Kind"));
+    grid->addColumn(QStringLiteral("Trainee"));
+    grid->setRowSource(&source);
+    grid->setAllowAddNew(true);
+    grid->setGeometry(0, 0, 300, 150);
+    form->resize(320, 170);
+    QPointer<QMdiSubWindow> gridFrame = frame.addChild(form);
+    formstest::showActive(&frame);
+
+    testsupport::AnswerBoxes boxes{{"Enter", Qt::Key_Return}};
+    testsupport::clickAt(grid->viewport(), grid->visualRect(grid->model()->index(0, 0)).center());
+    testsupport::pressKey(Qt::Key_F2);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return qobject_cast<QLineEdit*>(QApplication::focusWidget()); }));
+    testsupport::typeKeys(QStringLiteral("BAD"));
+    testsupport::pressKey(Qt::Key_Return);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return boxes.texts.size() == 1; })) << "the refusal was not said";
+
+    auto* other = new QWidget;
+    other->setWindowTitle(QStringLiteral("Resources"));
+    auto* name = new QLineEdit(other);
+    name->setGeometry(10, 10, 200, 24);
+    other->resize(320, 170);
+    QMdiSubWindow* otherFrame = frame.addChild(other);
+    otherFrame->show();
+    frame.area()->setActiveSubWindow(otherFrame);
+    testsupport::clickAt(name);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return name->hasFocus(); }));
+    QApplication::processEvents();
+    ASSERT_TRUE(grid->hasPendingChanges());
+    ASSERT_EQ(frame.area()->activeSubWindow(), otherFrame);
+
+    boxes.texts.clear();
+    QList<bool> inFront;
+    boxes.atEach = [&] { inFront << (gridFrame && frame.area()->activeSubWindow() == gridFrame); };
+    // Enter keeps the row and its window.
+    frame.area()->closeAllSubWindows();
+    ASSERT_EQ(boxes.texts.size(), 1) << boxes.texts.join(" | ").toStdString();
+    EXPECT_TRUE(boxes.texts[0].endsWith(kQuestion)) << boxes.texts[0].toStdString();
+    EXPECT_EQ(inFront, QList<bool>{true});
+    EXPECT_TRUE(gridFrame && gridFrame->isVisible());
+    EXPECT_TRUE(grid->hasPendingChanges());
 }
