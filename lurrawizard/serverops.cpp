@@ -77,16 +77,20 @@ bool serversOwnText(const QString& text) {
     return own.match(text).hasMatch();
 }
 
+// That the server does not answer, in the platform's words where it gave them.
+QString notAnswering(const server::Failure& failure, const QString& serverName) {
+    return serversOwnText(failure.text) || failure.text.isEmpty()
+               ? QStringLiteral("The server %1 does not answer.").arg(serverName)
+               : failure.text;
+}
+
 } // namespace
 
 QString failureWords(const server::Failure& failure, const QString& serverName) {
     const QString& text = failure.text;
     switch (failure.number) {
     case server::adminerr::NoServer:
-        return corvane::serverAwayText(serversOwnText(text) || text.isEmpty()
-                                           ? QStringLiteral("The server %1 does not answer.").arg(serverName)
-                                           : text,
-                                       serverName);
+        return corvane::serverAwayText(notAnswering(failure, serverName), serverName);
     case server::adminerr::LoginRefused:
         return QStringLiteral(
                    "The server %1 refused the wizard's login; nothing was done on it. Go back to the "
@@ -184,7 +188,11 @@ bool WizardServer::getDatabaseVersions(const QString& path, QString* version, QS
     const QString db = databaseUsingFile(path, &unasked);
     // A server that does not answer says so, not that no database uses the file.
     if (unanswered) *unanswered = !unasked.text.isEmpty();
-    if (!unasked.text.isEmpty()) return failed(failureWords(unasked, m_context.serverName));
+    // A caller that asks tells the way on itself, on a line of its own.
+    if (!unasked.text.isEmpty())
+        return failed(unanswered && unasked.number == server::adminerr::NoServer
+                          ? notAnswering(unasked, m_context.serverName)
+                          : failureWords(unasked, m_context.serverName));
     if (db.isEmpty())
         return failed(QStringLiteral("No database on the server uses the file %1.").arg(path.trimmed()));
     QString error;

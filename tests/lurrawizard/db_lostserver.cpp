@@ -238,7 +238,11 @@ TEST_F(LostServer, EachPageSaysWhyOnceAndKeepsWhatItShows) {
                 if (said != 0 || now.size() != progress.size() + 2 ||
                     now.mid(0, progress.size()) != progress ||
                     !now.at(progress.size()).contains(QLatin1String("does not answer")) ||
-                    !now.back().startsWith(QLatin1String("Start it with corvane-server start")))
+                    !now.back().startsWith(QLatin1String("Start it with corvane-server start")) ||
+                    // The way on once, not again in the failure's line.
+                    now.mid(progress.size())
+                            .join(QLatin1Char(' '))
+                            .count(QLatin1String("corvane-server start")) != 1)
                     offenders << name +
                                      QStringLiteral(": a progress line naming the lost server and one "
                                                     "saying who starts it wanted, ") +
