@@ -174,12 +174,17 @@ void frmRateTest::showEvent(QShowEvent* event) {
 
 bool frmRateTest::event(QEvent* event) {
     if (event->type() == QEvent::WindowActivate) SetStatus(QStringLiteral("Rates"));
-    if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape &&
-        cmdCancel->isEnabled()) {
-        cmdCancel_Click();
-        return true;
-    }
     return QWidget::event(event);
+}
+
+void frmRateTest::keyPressEvent(QKeyEvent* event) {
+    // Escape closes as the other cost windows do; rates not applied go through the closing
+    // question, never dropped unasked.
+    if (event->key() == Qt::Key_Escape) {
+        close();
+        return;
+    }
+    QWidget::keyPressEvent(event);
 }
 
 bool frmRateTest::QueryUnload() {

@@ -8,6 +8,7 @@
 #include "platform/vb/datetime.h"
 
 #include <QCloseEvent>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
@@ -78,6 +79,15 @@ void frmLocking::cmdOk_Click() {
 bool frmLocking::event(QEvent* event) {
     if (event->type() == QEvent::WindowActivate) SetStatus(windowTitle());
     return QWidget::event(event);
+}
+
+void frmLocking::keyPressEvent(QKeyEvent* event) {
+    // Escape presses Cancel, as in the other cost windows; an open calendar takes it first.
+    if (event->key() == Qt::Key_Escape) {
+        cmdCancel->click();
+        return;
+    }
+    QWidget::keyPressEvent(event);
 }
 
 void frmLocking::closeEvent(QCloseEvent* event) {

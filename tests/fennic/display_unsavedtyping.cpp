@@ -361,41 +361,50 @@ TEST_F(UnsavedTyping, EscapeAtOpenDatabasesQuestionKeepsTheWindowAndTheDatabase)
     ASSERT_TRUE(QTest::qWaitFor([] { return clsWindow::instance().OpenWindow("Division") == nullptr; }));
 }
 
-// A rate typed in Rates and not applied, then Ctrl+F4: Escape at the question keeps the window and
-// the rate (Escape answered No: the window closed and the rate was dropped); No then closes it,
-// nothing stored.
+// A rate typed in Rates and not applied, then the window closed by Ctrl+F4 or by Escape: Escape at
+// the question keeps the window and the rate (Escape answered No: the window closed and the rate
+// was dropped; Escape on the window dropped the rate without a word); No then closes it, nothing
+// stored.
 TEST_F(UnsavedTyping, EscapeAtTheRatesQuestionKeepsTheRateTyped) {
     const QString stored = scalar("select count(*) || ':' || coalesce(sum(unitcost), 0) from l_rates");
-    const QPointer<frmRateTest> w = open<frmRateTest>("mnuERRates", "Rates");
-    ASSERT_NE(w, nullptr);
-    forms::Grid* kinds = w->tdbGridKind;
-    ASSERT_GT(kinds->rowCount(), 0) << "no kinds";
-    const QString kind = kinds->cellText(0, 0);
-    testsupport::clickAt(kinds->viewport(), kinds->visualRect(kinds->model()->index(0, 0)).center());
-    ASSERT_TRUE(QTest::qWaitFor([w, kind] { return w->matrix.CurrentKindCode == kind; }));
-    forms::Grid* rates = w->tdbGridRate;
-    ASSERT_GT(rates->rowCount(), 0);
-    ASSERT_GT(rates->model()->columnCount(), 1);
-    testsupport::clickAt(rates->viewport(), rates->visualRect(rates->model()->index(0, 1)).center());
-    typeKeys("987");
-    pressKey(Qt::Key_Return);
-    ASSERT_TRUE(QTest::qWaitFor([w] { return w->matrix.RatesChanged; })) << "the rate was not taken";
-    const auto question = [](const testsupport::BoxAnswer& answer) {
-        testsupport::AnswerBoxes boxes(answer);
-        pressKey(Qt::Key_F4, Qt::ControlModifier);
-        EXPECT_TRUE(QTest::qWaitFor([&] { return !boxes.texts.isEmpty(); }, 10000))
-            << "no question was asked";
-        QTest::qWait(200);
-        return boxes.texts;
-    };
-    EXPECT_EQ(question({"Escape", Qt::Key_Escape}),
-              QStringList({"Apply Rate changes before exiting screen for Kind " + kind + "?"}));
-    ASSERT_EQ(clsWindow::instance().OpenWindow("Rates"), w.data()) << "the window closed";
-    EXPECT_TRUE(w->matrix.RatesChanged);
-    EXPECT_EQ(rates->cellText(0, 1), "987");
-    EXPECT_EQ(question({"No", Qt::Key_N}).size(), 1);
-    EXPECT_TRUE(QTest::qWaitFor([] { return clsWindow::instance().OpenWindow("Rates") == nullptr; }));
-    EXPECT_EQ(scalar("select count(*) || ':' || coalesce(sum(unitcost), 0) from l_rates"), stored);
+    const struct {
+        const char* how;
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+    } closings[] = {{"Ctrl+F4", Qt::Key_F4, Qt::ControlModifier}, {"Escape", Qt::Key_Escape, Qt::NoModifier}};
+    for (const auto& c : closings) {
+        SCOPED_TRACE(c.how);
+        const QPointer<frmRateTest> w = open<frmRateTest>("mnuERRates", "Rates");
+        ASSERT_NE(w, nullptr);
+        forms::Grid* kinds = w->tdbGridKind;
+        ASSERT_GT(kinds->rowCount(), 0) << "no kinds";
+        const QString kind = kinds->cellText(0, 0);
+        testsupport::clickAt(kinds->viewport(), kinds->visualRect(kinds->model()->index(0, 0)).center());
+        ASSERT_TRUE(QTest::qWaitFor([w, kind] { return w->matrix.CurrentKindCode == kind; }));
+        forms::Grid* rates = w->tdbGridRate;
+        ASSERT_GT(rates->rowCount(), 0);
+        ASSERT_GT(rates->model()->columnCount(), 1);
+        testsupport::clickAt(rates->viewport(), rates->visualRect(rates->model()->index(0, 1)).center());
+        typeKeys("987");
+        pressKey(Qt::Key_Return);
+        ASSERT_TRUE(QTest::qWaitFor([w] { return w->matrix.RatesChanged; })) << "the rate was not taken";
+        const auto question = [&c](const testsupport::BoxAnswer& answer) {
+            testsupport::AnswerBoxes boxes(answer);
+            pressKey(c.key, c.modifiers);
+            EXPECT_TRUE(QTest::qWaitFor([&] { return !boxes.texts.isEmpty(); }, 10000))
+                << "no question was asked";
+            QTest::qWait(200);
+            return boxes.texts;
+        };
+        EXPECT_EQ(question({"Escape", Qt::Key_Escape}),
+                  QStringList({"Apply Rate changes before exiting screen for Kind " + kind + "?"}));
+        ASSERT_EQ(clsWindow::instance().OpenWindow("Rates"), w.data()) << "the window closed";
+        EXPECT_TRUE(w->matrix.RatesChanged);
+        EXPECT_EQ(rates->cellText(0, 1), "987");
+        EXPECT_EQ(question({"No", Qt::Key_N}).size(), 1);
+        EXPECT_TRUE(QTest::qWaitFor([] { return clsWindow::instance().OpenWindow("Rates") == nullptr; }));
+        EXPECT_EQ(scalar("select count(*) || ':' || coalesce(sum(unitcost), 0) from l_rates"), stored);
+    }
 }
 
 // Divisions with typing closed by Ctrl+F4 or its frame's close box: Escape keeps it with the

@@ -19,6 +19,7 @@
 #include <QGuiApplication>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QPointer>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
@@ -180,4 +181,48 @@ TEST_F(WindowFrames, AWindowOfOneSizeOpensAtItsSizeWhateverSizeWasKept) {
         QTest::mouseClick(locking->findChild<QPushButton*>("cmdCancel"), Qt::LeftButton);
         ASSERT_TRUE(QTest::qWaitFor([] { return !clsWindow::instance().OpenWindow("Locking"); }));
     }
+}
+
+// Escape pressed in every window as it opens, its focus where the window put it: the window
+// closes (Rates and Daily Record Locking stayed), unless Escape presses another of its buttons
+// or the window has no button Escape presses.
+TEST_F(WindowFrames, EscapeClosesEveryWindowWhoseCancelIsItsClose) {
+    const QStringList escapeIsNotClose = {
+        // Another button: Agency's Exit is not its cancel button; Options' is Apply, the
+        // projection's Preview, the total graphs' Refresh.
+        "Agency", "Options", "Projection", "ProjectionTotalCost", "TotalCost",
+        // No cancel button.
+        "AircraftTotalGallons", "Cost", "CostByDate", "CostPreGallon", "DivisionCost", "FlightCost",
+        "GallonsPerHour", "Narrative", "Obligation", "ProjectionDailyCost", "RateArea", "Resource", "SQL",
+        "TotalHours"};
+    ASSERT_EQ(QGuiApplication::platformName(), "xcb") << "this test needs the test's own X display";
+    forms::DialogScript script([](const QString&) {});
+    script.allowUnused();
+    frmMDIFennic main;
+    main.showMaximized();
+    main.EnableMenus(true);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&main));
+    QStringList offenders;
+    for (const QString& tag : clsWindow::RegisteredTags()) {
+        if (escapeIsNotClose.contains(tag)) continue;
+        QPointer<QWidget> w = clsWindow::instance().ShowTag(tag);
+        if (!w) {
+            offenders << tag + QStringLiteral(": opened nothing");
+            continue;
+        }
+        if (!QTest::qWaitFor([&] {
+                const QWidget* focus = QApplication::focusWidget();
+                return !w || (focus && (focus == w || w->isAncestorOf(focus)));
+            })) {
+            offenders << tag + QStringLiteral(": no focus in it");
+        } else {
+            testsupport::pressKey(Qt::Key_Escape);
+            if (!QTest::qWaitFor([&] { return !clsWindow::instance().OpenWindow(tag); }))
+                offenders << tag + QStringLiteral(": stays open");
+        }
+        for (QWidget* open : clsWindow::instance().OpenWindows())
+            open->close();
+        QApplication::processEvents();
+    }
+    EXPECT_TRUE(offenders.isEmpty()) << offenders.join(QLatin1Char('\n')).toStdString();
 }
