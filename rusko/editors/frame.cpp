@@ -64,6 +64,12 @@ QString plainText(const QVariant& v) {
     return vb::IsNull(v) || !v.isValid() ? QString() : vb::CStr(v);
 }
 
+QVariant storedPage(const StoredRow& row, const QString& column) {
+    return column.compare(QLatin1String("RTFPageNumber"), Qt::CaseInsensitive) == 0
+               ? row.richOr(column, QStringLiteral("PageNumber"))
+               : row.value(column);
+}
+
 QString weekdayOf(const QDateTime& date) {
     // vbSunday: the name of the day itself, whatever the system's first day of the week.
     return vb::WeekdayName(vb::Weekday(date));
@@ -75,6 +81,11 @@ QVariant StoredRow::value(const QString& name) const {
     for (qsizetype i = 0; i < names.size(); ++i)
         if (names.at(i).compare(name, Qt::CaseInsensitive) == 0) return values.at(i);
     return {};
+}
+
+QVariant StoredRow::richOr(const QString& rich, const QString& plain) const {
+    const QVariant r = value(rich);
+    return plainText(r).isEmpty() ? value(plain) : r;
 }
 
 FormEditor::FormEditor(const EditorValues& values)
@@ -253,7 +264,7 @@ void FormEditor::showStamp(const StoredRow& row, const QString& pageColumn, cons
     else
         showStored(m_rtfTimeP, timeP);
     centre(m_rtfTimeP);
-    showStored(m_rtfPg, row.value(pageColumn));
+    showStored(m_rtfPg, storedPage(row, pageColumn));
     centre(m_rtfPg);
     showStored(m_rtfNumPg, row.value(pagesColumn));
     centre(m_rtfNumPg);
@@ -573,7 +584,7 @@ void FormEditor::showHeader(const StoredRow& row) {
     const QVariant day = row.value(QStringLiteral("OpDate"));
     m_txtOpDay->setText(vb::IsNull(day) || !day.isValid() ? QString() : weekdayOf(vb::CDate(day)));
     showStored(m_rtfPreparedBy, row.value(QStringLiteral("Preparedby")));
-    showStored(m_rtfPg, row.value(m_values.pageColumn));
+    showStored(m_rtfPg, storedPage(row, m_values.pageColumn));
     centre(m_rtfPg);
     showStored(m_rtfNumPg, row.value(QStringLiteral("NumberPages")));
     centre(m_rtfNumPg);

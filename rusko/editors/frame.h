@@ -61,6 +61,9 @@ struct StoredRow {
         return position >= 0 && position < values.size() ? values.at(position) : QVariant();
     }
     QVariant value(const QString& name) const;
+    // The rich text, or where none was stored (a row another program wrote) its plain twin:
+    // the save writes both from the box, and would empty the plain one unseen.
+    QVariant richOr(const QString& rich, const QString& plain) const;
 };
 
 // A drop-down list that the rows of a block open under their cell, one row at a time: the

@@ -666,9 +666,9 @@ bool frm204::readDetails(qint32 formID, QString* error) {
 }
 
 void frm204::showBody(const StoredRow& row) {
-    showStored(m_rtfBranch, row.value(QStringLiteral("rtfBranch")));
+    showStored(m_rtfBranch, row.richOr(QStringLiteral("rtfBranch"), QStringLiteral("Branch")));
     AlignWhole(m_rtfBranch, Qt::AlignHCenter);
-    showStored(m_rtfDiv, row.value(QStringLiteral("RTFDivGroup")));
+    showStored(m_rtfDiv, row.richOr(QStringLiteral("RTFDivGroup"), QStringLiteral("DivGroup")));
     AlignWhole(m_rtfDiv, Qt::AlignHCenter);
     for (int p = 0; p < 6; ++p) {
         showStored(m_rtfPos[p], row.value(QLatin1String(kPositions[p].titleColumn)));

@@ -370,5 +370,37 @@ TEST_F(FramesTest, RendersEachCanvasNewAndFilled) {
     }
 }
 
+// What the user typed is kept by a save even where its rich text was never stored, as in a
+// row another program wrote: the page number, and a 204's branch and division.
+TEST_F(FramesTest, APlainTextStoredWithoutItsRichTextIsShownAndKeptByASave) {
+    int id = 90;
+    for (const EditorCase& c : kEditors) {
+        SCOPED_TRACE(c.type);
+        const bool is204 = QLatin1String(c.type) == QLatin1String("204");
+        form(c.type, id, 10, "2026-07-04", "2");
+        if (is204)
+            db.exec(
+                QStringLiteral("UPDATE ics204 SET branch = 'II', divgroup = 'B' WHERE formid = %1").arg(id));
+        FormEditor* e = openForm(c.type, id);
+        ASSERT_NE(e, nullptr);
+        EXPECT_EQ(e->rtfPg()->text(), "2");
+        if (is204) {
+            EXPECT_EQ(box(e, "rtfBranch")->text(), "II");
+            EXPECT_EQ(box(e, "rtfDiv")->text(), "B");
+        }
+        e->rtfOpDate()->setText("07/04/26");
+        e->rtfDateP()->setText("07/03/26");
+        e->rtfTimeP()->setText("1300");
+        ASSERT_TRUE(save());
+        const QString where = QStringLiteral(" FROM %1 WHERE formid = %2").arg(c.table).arg(id);
+        EXPECT_EQ(value("SELECT pagenumber" + where), "2");
+        if (is204) {
+            EXPECT_EQ(value("SELECT branch || divgroup" + where), "IIB");
+        }
+        closeAll();
+        ++id;
+    }
+}
+
 } // namespace
 } // namespace ruskotest
