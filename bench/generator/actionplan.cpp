@@ -8,11 +8,16 @@ namespace generator {
 
 namespace {
 
-// A text in one Arial 10 run, as the forms kit's writer stores it.
-QByteArray rtf(const QByteArray& text) {
-    return "'{\\rtf1\\ansi\\ansicpg1252\\deff0{\\fonttbl{\\f0 Arial;}}{\\colortbl;}' || E'\\n' || "
-           "'{\\f0\\fs20 ' || " +
-           text + " || '}\\par' || E'\\n}\\n'";
+// A text in one Arial 10 run, as the forms kit's writer stores it; centred as the editors
+// centre their date, time and page boxes.
+QByteArray rtf(const QByteArray& text, bool centred = false) {
+    return QByteArray(
+               "'{\\rtf1\\ansi\\ansicpg1252\\deff0{\\fonttbl{\\f0 Arial;}}{\\colortbl;}' || E'\\n' || '") +
+           (centred ? "\\pard\\qc " : "") + "{\\f0\\fs20 ' || " + text + " || '}\\par' || E'\\n}\\n'";
+}
+
+QByteArray centred(const QByteArray& text) {
+    return rtf(text, true);
 }
 
 } // namespace
@@ -36,11 +41,18 @@ int FillActionPlan(Session& db, qint64 incidentId, const QDate& first, int days,
     const auto n = [](qint64 v) { return QByteArray::number(v); };
     // Period p: day p / 3, shift p % 3; prepared the evening before.
     const QByteArray period = "FROM generate_series(0, " + n(periods - 1) + ") p";
-    // The editors show the stored op date text, not the date column.
-    const QByteArray common = day0 + " + p / 3, " + rtf("to_char(" + day0 + " + p / 3, 'MM/DD/YY')") + ", " +
-                              n(shift) + " + p % 3, " + inc + ", " + day0 +
-                              " + p / 3 - 1, TIMESTAMP '1899-12-30 18:00' + (p % 60) * INTERVAL '1 minute'";
-    const QByteArray cols = "opdate, rtfopdate, shiftid, incidentid, dateprepared, timeprepared";
+    // The header as an editor saves it: most editors show the stored texts, not the date,
+    // time and page columns beside them.
+    const QByteArray prepared = day0 + " + p / 3 - 1";
+    const QByteArray time = "TIMESTAMP '1899-12-30 18:00' + (p % 60) * INTERVAL '1 minute'";
+    const QByteArray common = day0 + " + p / 3, " + centred("to_char(" + day0 + " + p / 3, 'MM/DD/YY')") +
+                              ", " + n(shift) + " + p % 3, " + inc + ", " + prepared + ", " +
+                              centred("to_char(" + prepared + ", 'MM/DD/YY')") + ", " + time + ", " +
+                              centred("to_char(" + time + ", 'HH24MI')") + ", " + centred("'1'");
+    const QByteArray cols = "opdate, rtfopdate, shiftid, incidentid, dateprepared, rtfdateprepared, "
+                            "timeprepared, rtftimeprepared, rtfpagenumber";
+    // Page 1 of 1; the two pages of a 220 are 1 and 2 of 2.
+    const QByteArray onePage = "'1', " + centred("'1'") + ", 0 ";
 
     const bool ok =
         run("INSERT INTO shift (shiftid, name, starttime, endtime, shade, incidentid) VALUES (" + n(shift) +
@@ -57,18 +69,20 @@ int FillActionPlan(Session& db, qint64 incidentId, const QDate& first, int days,
             "generate_series(0, 299) i") &&
         run("INSERT INTO ics202 (formid, " + cols +
             ", incidentname, gencontrolobj, weatherforecast, safetymsg, "
-            "pagenumber, final) SELECT " +
+            "pagenumber, numberpages, final) SELECT " +
             n(k202) + " + p, " + common + ", " + rtf("'Bench Incident'") + ", " +
             rtf("'Objectives of period ' || p") + ", " + rtf("'Hot and dry'") + ", " +
-            rtf("'Watch the weather'") + ", '1', 0 " + period) &&
-        run("INSERT INTO ics203 (formid, " + cols + ", incidentname, pagenumber, final) SELECT " + n(k203) +
-            " + p, " + common + ", " + rtf("'Bench Incident'") + ", '1', 0 " + period) &&
+            rtf("'Watch the weather'") + ", " + onePage + period) &&
+        run("INSERT INTO ics203 (formid, " + cols +
+            ", incidentname, pagenumber, numberpages, final) SELECT " + n(k203) + " + p, " + common + ", " +
+            rtf("'Bench Incident'") + ", " + onePage + period) &&
         run("INSERT INTO \"203_assignments\" (id, formid, position, rtfposition, name, rtfname, \"row\") "
             "SELECT " +
             n(kAssign) + " + p * 67 + r, " + n(k203) + " + p, 'Position ' || r, " + rtf("'Position ' || r") +
             ", 'Person ' || r, " + rtf("'Person ' || r") + ", r " + period + ", generate_series(0, 66) r") &&
-        run("INSERT INTO ics205 (formid, " + cols + ", incidentname, pagenumber, final) SELECT " + n(k205) +
-            " + p, " + common + ", " + rtf("'Bench Incident'") + ", '1', 0 " + period) &&
+        run("INSERT INTO ics205 (formid, " + cols +
+            ", incidentname, pagenumber, numberpages, final) SELECT " + n(k205) + " + p, " + common + ", " +
+            rtf("'Bench Incident'") + ", " + onePage + period) &&
         run("INSERT INTO \"205_channels\" (id, formid, masterfrequencyid, cache, channel, \"function\", rx, "
             "rtfrx, tx, "
             "rtftx, assignment, rtfassignment, \"row\") SELECT " +
@@ -77,18 +91,23 @@ int FillActionPlan(Session& db, qint64 incidentId, const QDate& first, int days,
             rtf("'151.250'") + ", '151.750', " + rtf("'151.750'") + ", 'Div A', " + rtf("'Div A'") + ", r " +
             period + ", generate_series(0, 13) r") &&
         run("INSERT INTO ics206 (formid, " + cols +
-            ", incidentname, medemerproc, pagenumber, final) SELECT " + n(k206) + " + p, " + common + ", " +
-            rtf("'Bench Incident'") + ", " + rtf("'Call the medical unit'") + ", '1', 0 " + period) &&
-        run("INSERT INTO ics220 (formid, " + cols + ", incidentname, final) SELECT " + n(k220) + " + p, " +
-            common + ", " + rtf("'Bench Incident'") + ", 0 " + period) &&
+            ", incidentname, medemerproc, pagenumber, numberpages, final) SELECT " + n(k206) + " + p, " +
+            common + ", " + rtf("'Bench Incident'") + ", " + rtf("'Call the medical unit'") + ", " + onePage +
+            period) &&
+        run("INSERT INTO ics220 (formid, " + cols +
+            ", incidentname, numberpages, pagenumberb, numberpagesb, final) SELECT " + n(k220) + " + p, " +
+            common + ", " + rtf("'Bench Incident'") + ", " + centred("'2'") + ", " + centred("'2'") + ", " +
+            centred("'2'") + ", 0 " + period) &&
         run("INSERT INTO \"220_persfreq\" (persfreqid, formid, \"row\", kindcode, name, am, fm, mastfreqid) "
             "SELECT " +
             n(kPers) + " + p * 8 + r, " + n(k220) + " + p, r, " + rtf("'ASGS'") + ", " + rtf("'Air ' || r") +
             ", " + rtf("'122.9'") + ", " + rtf("'151.2'") + ", " + n(master) + " + (p * 8 + r) % 300 " +
             period + ", generate_series(0, 7) r") &&
         run("INSERT INTO ics204 (formid, " + cols +
-            ", incidentname, branch, divgroup, pagenumber, final) SELECT " + n(k204) + " + p * 10 + d, " +
-            common + ", " + rtf("'Bench Incident'") + ", 'I', chr(65 + d), '1', 0 " + period +
+            ", incidentname, branch, rtfbranch, divgroup, rtfdivgroup, pagenumber, numberpages, final) "
+            "SELECT " +
+            n(k204) + " + p * 10 + d, " + common + ", " + rtf("'Bench Incident'") + ", 'I', " +
+            centred("'I'") + ", chr(65 + d), " + centred("chr(65 + d)") + ", " + onePage + period +
             ", generate_series(0, 9) d") &&
         run("INSERT INTO \"204_resources\" (resourcesid, formid, \"row\", designator, rtfdesignator, leader, "
             "rtfleader, numpersons) SELECT " +

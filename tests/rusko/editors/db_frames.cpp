@@ -1,6 +1,7 @@
 // What every editor shares, editor by editor: the new and the stored form, final and draft,
 // the save question, the weekday, the opening size, the controls printing walks, and the
 // canvas drawn for a person to look at.
+#include "bench/generator/generator.h"
 #include "platform/forms/line.h"
 #include "platform/forms/twips.h"
 #include "rusko/print/reports.h"
@@ -399,6 +400,56 @@ TEST_F(FramesTest, APlainTextStoredWithoutItsRichTextIsShownAndKeptByASave) {
         }
         closeAll();
         ++id;
+    }
+}
+
+// A generated incident's forms open with their date, time and pages shown, and a save of one
+// unchanged rewrites its header as it was.
+TEST_F(FramesTest, AGeneratedFormOpensWholeAndASaveRewritesItsHeaderAsItWas) {
+    generator::Options options;
+    options.resources = 10;
+    options.persons = 20;
+    options.days = 1;
+    options.actionPlan = true;
+    generator::Result made;
+    QString error;
+    ASSERT_TRUE(generator::Generate(db.connInfo(), options, &made, &error)) << error.toStdString();
+    // The header the editors read back; a 204 its branch and division too.
+    const QString header = "concat_ws('|', dateprepared, rtfdateprepared, timeprepared, rtftimeprepared, "
+                           "opdate, rtfopdate, shiftid, rtfpagenumber, numberpages, ";
+    const struct {
+        const char* type;
+        QString columns;
+        const char* page;
+        const char* pages;
+    } cases[] = {
+        {"202", header + "pagenumber)", "1", "1"},
+        {"203", header + "pagenumber)", "1", "1"},
+        {"204", header + "pagenumber, branch, rtfbranch, divgroup, rtfdivgroup)", "1", "1"},
+        {"205", header + "pagenumber)", "1", "1"},
+        {"206", header + "pagenumber)", "1", "1"},
+        {"220", header + "pagenumberb, numberpagesb)", "1", "2"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.type);
+        const QString where =
+            QStringLiteral(" FROM ics%1 WHERE formid = (SELECT min(formid) FROM ics%1 WHERE "
+                           "incidentid = %2)")
+                .arg(QLatin1String(c.type))
+                .arg(made.incidentId);
+        const QString stored = value("SELECT " + c.columns + where);
+        const int id = value("SELECT formid" + where).toInt();
+        FormEditor* e = openForm(c.type, id);
+        ASSERT_NE(e, nullptr);
+        EXPECT_EQ(e->rtfDateP()->text(), value("SELECT to_char(dateprepared, 'MM/DD/YY')" + where));
+        EXPECT_EQ(e->rtfTimeP()->text(), value("SELECT to_char(timeprepared, 'HH24MI')" + where));
+        EXPECT_EQ(e->rtfPg()->text(), c.page);
+        EXPECT_EQ(e->rtfNumPg()->text(), c.pages);
+        e->bFormChanged = true;
+        testsupport::TestDialogScript script;
+        ASSERT_TRUE(save());
+        EXPECT_EQ(value("SELECT " + c.columns + where), stored);
+        closeAll();
     }
 }
 
