@@ -28,7 +28,18 @@ using namespace fennic;
 
 namespace {
 
-class WindowFrames : public fennictest::ProgramWindowsDb {};
+class WindowFrames : public fennictest::ProgramOnScreen {
+protected:
+    // Resources opened from the menu and maximised: `frame` holds it.
+    void maximiseResources() {
+        ASSERT_NO_FATAL_FAILURE(openResources());
+        frame = qobject_cast<QMdiSubWindow*>(resources->parentWidget());
+        ASSERT_NE(frame, nullptr);
+        frame->showMaximized();
+        ASSERT_TRUE(QTest::qWaitFor([this] { return frame->isMaximized(); }));
+    }
+    QMdiSubWindow* frame = nullptr;
+};
 
 // Where the window stands as it shows now; empty when in its own frame inside the area.
 QString frameFault(QWidget* w, const QMdiArea* area) {
@@ -46,14 +57,9 @@ QString frameFault(QWidget* w, const QMdiArea* area) {
 } // namespace
 
 TEST_F(WindowFrames, EveryWindowOpensInItsFrameBesideOthersNotMaximised) {
-    ASSERT_EQ(QGuiApplication::platformName(), "xcb") << "this test needs the test's own X display";
     // Boxes a window shows as it opens take their escape answer; the window still gets its frame.
     forms::DialogScript script([](const QString&) {});
-    frmMDIFennic main;
-    main.showMaximized();
-    main.EnableMenus(true);
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&main));
-    const QMdiArea* area = main.findChild<QMdiArea*>();
+    const QMdiArea* area = main->findChild<QMdiArea*>();
     ASSERT_NE(area, nullptr);
     QStringList offenders;
     for (const QString& tag : clsWindow::RegisteredTags()) {
@@ -76,20 +82,9 @@ TEST_F(WindowFrames, EveryWindowOpensInItsFrameBesideOthersNotMaximised) {
 // fills the area, also after a window opened and closed between: Resources maximised, SQL Query
 // opened and left with its Exit, then Divisions.
 TEST_F(WindowFrames, AWindowOpenedOverAMaximisedOneFillsTheArea) {
-    ASSERT_EQ(QGuiApplication::platformName(), "xcb") << "this test needs the test's own X display";
     forms::DialogScript script([](const QString&) {});
-    frmMDIFennic main;
-    main.showMaximized();
-    main.EnableMenus(true);
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&main));
-    QMenuBar* bar = main.menuBar();
-    testsupport::clickMenu(bar, {"Edit", "Resources..."});
-    QWidget* resources = clsWindow::instance().OpenWindow("Resource");
-    ASSERT_NE(resources, nullptr);
-    auto* frame = qobject_cast<QMdiSubWindow*>(resources->parentWidget());
-    ASSERT_NE(frame, nullptr);
-    frame->showMaximized();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return frame->isMaximized(); }));
+    ASSERT_NO_FATAL_FAILURE(maximiseResources());
+    QMenuBar* bar = main->menuBar();
 
     testsupport::clickMenu(bar, {"Utilities", "Database Tools", "SQL Query..."});
     QWidget* sql = clsWindow::instance().OpenWindow("SQL");
@@ -113,20 +108,9 @@ TEST_F(WindowFrames, AWindowOpenedOverAMaximisedOneFillsTheArea) {
 // opened, Resources clicked, Daily Record Locking picked from the Window List and left with its
 // Cancel.
 TEST_F(WindowFrames, AWindowOfOneSizeLeavesTheMaximisedOneMaximised) {
-    ASSERT_EQ(QGuiApplication::platformName(), "xcb") << "this test needs the test's own X display";
     forms::DialogScript script([](const QString&) {});
-    frmMDIFennic main;
-    main.showMaximized();
-    main.EnableMenus(true);
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&main));
-    QMenuBar* bar = main.menuBar();
-    testsupport::clickMenu(bar, {"Edit", "Resources..."});
-    QWidget* resources = clsWindow::instance().OpenWindow("Resource");
-    ASSERT_NE(resources, nullptr);
-    auto* frame = qobject_cast<QMdiSubWindow*>(resources->parentWidget());
-    ASSERT_NE(frame, nullptr);
-    frame->showMaximized();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return frame->isMaximized(); }));
+    ASSERT_NO_FATAL_FAILURE(maximiseResources());
+    QMenuBar* bar = main->menuBar();
 
     testsupport::clickMenu(bar, {"Utilities", "Daily Record Locking..."});
     QWidget* locking = clsWindow::instance().OpenWindow("Locking");
@@ -135,14 +119,14 @@ TEST_F(WindowFrames, AWindowOfOneSizeLeavesTheMaximisedOneMaximised) {
     auto* sub = qobject_cast<QMdiSubWindow*>(locking->parentWidget());
     ASSERT_NE(sub, nullptr);
     EXPECT_FALSE(sub->isMaximized());
-    EXPECT_EQ(main.findChild<QMdiArea*>()->activeSubWindow(), sub);
+    EXPECT_EQ(main->findChild<QMdiArea*>()->activeSubWindow(), sub);
     EXPECT_TRUE(frame->isMaximized()) << "Resources behind Daily Record Locking";
 
     // Back to Resources with a click in it, then Daily Record Locking again from the Window List.
     QTest::mouseClick(resources, Qt::LeftButton, {}, QPoint(resources->width() / 2, 10));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return main.findChild<QMdiArea*>()->activeSubWindow() == frame; }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return main->findChild<QMdiArea*>()->activeSubWindow() == frame; }));
     testsupport::clickMenu(bar, {"Window List", "Daily Record Locking"});
-    ASSERT_TRUE(QTest::qWaitFor([&] { return main.findChild<QMdiArea*>()->activeSubWindow() == sub; }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return main->findChild<QMdiArea*>()->activeSubWindow() == sub; }));
     QApplication::processEvents();
     EXPECT_FALSE(sub->isMaximized()) << "Daily Record Locking from the Window List";
     EXPECT_TRUE(frame->isMaximized()) << "Resources behind Daily Record Locking from the Window List";
@@ -156,12 +140,7 @@ TEST_F(WindowFrames, AWindowOfOneSizeLeavesTheMaximisedOneMaximised) {
 // Daily Record Locking closed while an earlier build had maximised it kept the area's size and the
 // maximised state: it opens at its own size all the same, at the place kept.
 TEST_F(WindowFrames, AWindowOfOneSizeOpensAtItsSizeWhateverSizeWasKept) {
-    ASSERT_EQ(QGuiApplication::platformName(), "xcb") << "this test needs the test's own X display";
     forms::DialogScript script([](const QString&) {});
-    frmMDIFennic main;
-    main.showMaximized();
-    main.EnableMenus(true);
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&main));
     // Top, left, height and width in twips, then the state (2 maximised).
     const struct {
         const char* kept;
@@ -169,7 +148,7 @@ TEST_F(WindowFrames, AWindowOfOneSizeOpensAtItsSizeWhateverSizeWasKept) {
     } cases[] = {{"0,0,11000,19000,2", {0, 0}}, {"300,600,11000,19000,0", {600, 300}}};
     for (const auto& c : cases) {
         Settings().WriteString("WINDOWS", "Locking", c.kept);
-        testsupport::clickMenu(main.menuBar(), {"Utilities", "Daily Record Locking..."});
+        testsupport::clickMenu(main->menuBar(), {"Utilities", "Daily Record Locking..."});
         QWidget* locking = clsWindow::instance().OpenWindow("Locking");
         ASSERT_NE(locking, nullptr);
         QApplication::processEvents();
@@ -195,13 +174,8 @@ TEST_F(WindowFrames, EscapeClosesEveryWindowWhoseCancelIsItsClose) {
         "AircraftTotalGallons", "Cost", "CostByDate", "CostPreGallon", "DivisionCost", "FlightCost",
         "GallonsPerHour", "Narrative", "Obligation", "ProjectionDailyCost", "RateArea", "Resource", "SQL",
         "TotalHours"};
-    ASSERT_EQ(QGuiApplication::platformName(), "xcb") << "this test needs the test's own X display";
     forms::DialogScript script([](const QString&) {});
     script.allowUnused();
-    frmMDIFennic main;
-    main.showMaximized();
-    main.EnableMenus(true);
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&main));
     QStringList offenders;
     for (const QString& tag : clsWindow::RegisteredTags()) {
         if (escapeIsNotClose.contains(tag)) continue;

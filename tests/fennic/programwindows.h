@@ -7,9 +7,12 @@
 #include "fennic/frame/clswindow.h"
 #include "fennic/frame/mainwindow.h"
 #include "platform/forms/dialogs.h"
+#include "platform/forms/grid.h"
 #include "tests/fennic/reports/reportfixture.h"
+#include "tests/support/userkeys.h"
 
 #include <QGuiApplication>
+#include <QMenuBar>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QWidget>
@@ -56,7 +59,17 @@ protected:
         main.reset();
         ProgramWindowsDb::TearDown();
     }
+    // Edit > Resources... clicked: the window and its grid. Call through ASSERT_NO_FATAL_FAILURE.
+    void openResources() {
+        testsupport::clickMenu(main->menuBar(), {"Edit", "Resources..."});
+        resources = fennic::clsWindow::instance().OpenWindow(QStringLiteral("Resource"));
+        ASSERT_NE(resources, nullptr);
+        resourceGrid = resources->findChild<forms::Grid*>(QStringLiteral("tdbGridResource"));
+        ASSERT_NE(resourceGrid, nullptr);
+    }
     std::unique_ptr<fennic::frmMDIFennic> main;
+    QWidget* resources = nullptr;
+    forms::Grid* resourceGrid = nullptr;
 };
 
 } // namespace fennictest
