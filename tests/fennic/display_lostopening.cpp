@@ -134,11 +134,8 @@ TEST_F(LostOpening, DisplayDailyAndSumTickedOnALostLinkGoBackUnticked) {
     db.exec(
         "UPDATE l_kind SET dailyformid = (SELECT dailyformid FROM l_dailyform WHERE dailyformcode = 'E')");
     testsupport::AnswerBoxes boxes{{"Enter", Qt::Key_Return}};
-    testsupport::clickMenu(main->menuBar(), {"Edit", "Resources..."});
-    QWidget* resources = clsWindow::instance().OpenWindow(QStringLiteral("Resource"));
-    ASSERT_NE(resources, nullptr);
-    auto* grid = resources->findChild<forms::Grid*>(QStringLiteral("tdbGridResource"));
-    ASSERT_NE(grid, nullptr);
+    ASSERT_NO_FATAL_FAILURE(openResources());
+    forms::Grid* grid = resourceGrid;
     ASSERT_GE(grid->rowCount(), 2);
     testsupport::clickAt(grid->viewport(), grid->visualRect(grid->model()->index(1, 3)).center());
     auto* split = resources->findChild<QWidget*>(QStringLiteral("fraSplit"));
@@ -332,11 +329,8 @@ TEST_F(LostOpening, TheTimePanelKeepsTheSecondsOfTheLastStepThatRan) {
     forms::StatusBar* status = StatusBarOf();
     ASSERT_NE(status, nullptr);
     testsupport::AnswerBoxes boxes{{"Enter", Qt::Key_Return}};
-    testsupport::clickMenu(main->menuBar(), {"Edit", "Resources..."});
-    QWidget* resources = clsWindow::instance().OpenWindow(QStringLiteral("Resource"));
-    ASSERT_NE(resources, nullptr);
-    auto* grid = resources->findChild<forms::Grid*>(QStringLiteral("tdbGridResource"));
-    ASSERT_NE(grid, nullptr);
+    ASSERT_NO_FATAL_FAILURE(openResources());
+    forms::Grid* grid = resourceGrid;
     ASSERT_GE(grid->rowCount(), 3);
     const auto clickRow = [grid](int row) {
         const QModelIndex cell = grid->model()->index(row, 3);
