@@ -464,12 +464,28 @@ bool Graph::HasData() const {
 }
 
 QChart* Graph::PrintChart(QGraphicsScene& scene, int printStyle, const QSizeF& size) const {
-    QChart* chart = build(printStyle, true);
-    chart->setBackgroundRoundness(0);
-    scene.addItem(chart);
-    placePrintLegend(chart, size);
-    chart->setGeometry(QRectF(QPointF(0, 0), size));
-    scene.setSceneRect(QRectF(QPointF(0, 0), size));
+    // Texts keep their size on the page; a page too small for them is laid out larger, of the same
+    // shape, and drawn shrunk into it, so that nothing prints past the rectangle asked for.
+    const auto fits = [&scene] {
+        const QRectF page = scene.sceneRect().adjusted(-1, -1, 1, 1);
+        const QList<QGraphicsItem*> items = scene.items();
+        return std::all_of(items.cbegin(), items.cend(), [&page](const QGraphicsItem* item) {
+            const QRectF at = item->sceneBoundingRect();
+            return !item->isVisible() || at.isEmpty() || page.contains(at);
+        });
+    };
+    QChart* chart = nullptr;
+    for (const double grow : {1.0, 1.5, 2.0, 3.0, 4.0, 6.0, 8.0, 12.0, 16.0}) {
+        scene.clear();
+        const QSizeF laid = size * grow;
+        chart = build(printStyle, true);
+        chart->setBackgroundRoundness(0);
+        scene.addItem(chart);
+        placePrintLegend(chart, laid);
+        chart->setGeometry(QRectF(QPointF(0, 0), laid));
+        scene.setSceneRect(QRectF(QPointF(0, 0), laid));
+        if (fits()) break;
+    }
     return chart;
 }
 

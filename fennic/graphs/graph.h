@@ -46,7 +46,8 @@ public:
     // The chart as last drawn (tests, rendering to a picture).
     QChart* chart() const;
     QChartView* view() const { return m_view; }
-    // The chart as it prints, laid out in the scene on a page of the given size at 96 to the inch.
+    // The chart as it prints, laid out in the scene on a page of the given size at 96 to the inch;
+    // a page too small for its texts gives a larger scene of its shape, to be drawn shrunk.
     QChart* PrintChart(QGraphicsScene& scene, int printStyle, const QSizeF& size) const;
     // The graph drawn into a rectangle of a painter's device.
     void Paint(QPainter& painter, const QRectF& target, int printStyle) const;

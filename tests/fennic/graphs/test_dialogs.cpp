@@ -14,6 +14,8 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QFocusEvent>
+#include <QGraphicsScene>
+#include <QGraphicsTextItem>
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QPainter>
@@ -211,25 +213,59 @@ TEST_F(GraphDialogs, FullPageAndCustomPlaceTheGraphInInches) {
     }
 }
 
-TEST_F(GraphDialogs, GraphDrawsIntoTheRectangleOfThePainter) {
-    // Recorded at the printer's resolution: a 1.5, 0.5, 6 x 4 inch rectangle, border style.
-    QPrinter printer(QPrinter::HighResolution);
-    QPicture picture;
-    QPainter painter(&picture);
-    const double dpi = picture.logicalDpiX();
+// Recorded at the printer's resolution in border style, everything drawn stands in the rectangle
+// asked for, the border on its edges: a 1 x 1 inch graph drew its labels at full size past it.
+TEST_F(GraphDialogs, GraphDrawsIntoTheRectangleOfThePainterAndNothingPastIt) {
+    const struct {
+        double rect[4]; // left, top, width, height in inches
+        bool roomy;     // its texts print at their size
+    } cases[] = {{{1.5, 0.5, 6, 4}, true}, {{1, 1, 1, 1}, false}, {{2, 1, 1.5, 0.75}, false}};
     GraphModel& m = graph.model();
-    m.SetPrintInfo(1, PainterInfo(&painter));
-    const double rect[] = {1.5, 0.5, 6, 4};
-    for (int i = 0; i < 4; ++i)
-        m.SetPrintInfo(2 + i, rect[i]);
-    m.PrintStyle = 2;
-    graph.SetDrawMode(5);
-    painter.end();
-    const QRect drawn = picture.boundingRect();
-    EXPECT_NEAR(drawn.left() / dpi, 1.5, 0.05);
-    EXPECT_NEAR(drawn.top() / dpi, 0.5, 0.05);
-    EXPECT_NEAR(drawn.width() / dpi, 6, 0.05);
-    EXPECT_NEAR(drawn.height() / dpi, 4, 0.05);
+    m.GraphTitle = QStringLiteral("Total Cost");
+    m.BottomTitle = QStringLiteral("Cost by Group");
+    const char* const groups[] = {"Overhead",      "Crews",  "Helicopters", "Air Tactical and Other Aircraft",
+                                  "Water Tenders", "Engines"};
+    m.SetNumPoints(static_cast<int>(std::size(groups)));
+    for (int p = 1; p <= m.NumPoints(); ++p) {
+        m.SetLabelText(p, QString::fromLatin1(groups[p - 1]));
+        m.SetGraphData(p, 1000 + 100 * p);
+    }
+    QPrinter printer(QPrinter::HighResolution);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.rect[2] << " x " << c.rect[3] << " in");
+        QPicture picture;
+        QPainter painter(&picture);
+        const double dpi = picture.logicalDpiX();
+        m.SetPrintInfo(1, PainterInfo(&painter));
+        for (int i = 0; i < 4; ++i)
+            m.SetPrintInfo(2 + i, c.rect[i]);
+        m.PrintStyle = 2;
+        graph.SetDrawMode(5);
+        painter.end();
+        m.SetPrintInfo(1, QVariant());
+        const QRect drawn = picture.boundingRect();
+        EXPECT_NEAR(drawn.left() / dpi, c.rect[0], 0.05);
+        EXPECT_NEAR(drawn.top() / dpi, c.rect[1], 0.05);
+        EXPECT_NEAR(drawn.width() / dpi, c.rect[2], 0.05);
+        EXPECT_NEAR(drawn.height() / dpi, c.rect[3], 0.05);
+        // Laid out as it prints: every text and mark on the page, none cut at its edge.
+        QGraphicsScene scene;
+        graph.PrintChart(scene, 2, QSizeF(c.rect[2] * 96, c.rect[3] * 96));
+        const QRectF page = scene.sceneRect();
+        EXPECT_NEAR(page.width() / page.height(), c.rect[2] / c.rect[3], 0.01) << "the page keeps its shape";
+        if (c.roomy) {
+            EXPECT_EQ(page.size(), QSizeF(c.rect[2] * 96, c.rect[3] * 96));
+        }
+        for (const QGraphicsItem* item : scene.items()) {
+            const QRectF at = item->sceneBoundingRect();
+            if (!item->isVisible() || at.isEmpty()) continue;
+            const auto* text = dynamic_cast<const QGraphicsTextItem*>(item);
+            EXPECT_TRUE(page.adjusted(-1, -1, 1, 1).contains(at))
+                << (text ? text->toPlainText().toStdString() : std::string("an item")) << " at " << at.x()
+                << "," << at.y() << " " << at.width() << "x" << at.height() << " on a page of "
+                << page.width() << "x" << page.height();
+        }
+    }
 }
 
 TEST_F(GraphDialogs, CopiesAreJobsAndBadCopiesAMessage) {
