@@ -9,6 +9,7 @@
 #include "platform/forms/rowsource.h"
 
 #include "formstest.h"
+#include "refusingsource.h"
 #include "tests/support/userkeys.h"
 
 #include <QGuiApplication>
@@ -24,18 +25,7 @@ using namespace forms;
 
 namespace {
 
-// Rows whose first field reads "BAD" are refused.
-struct RefusingSource : ArrayRowSource {
-    using ArrayRowSource::ArrayRowSource;
-    int insertRow(const RowValues& values, QString* error) override {
-        if (values.count(0) && values.at(0) == QVariant("BAD")) {
-            *error = QStringLiteral("The code BAD is not one of the kinds.");
-            return -1;
-        }
-        return ArrayRowSource::insertRow(values, error);
-    }
-};
-
+const QString kRefusal = QStringLiteral("The code BAD is not one of the kinds.");
 const QString kQuestion = QStringLiteral("The row could not be saved. Close anyway and lose its changes?");
 
 } // namespace
@@ -53,7 +43,8 @@ TEST(GridClose, ARefusedRowIsAskedAboutInOneBoxThatSaysWhyAndOnlyYesDropsIt) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.answer.name);
         XArray rows{0, -1, 0, 1};
-        RefusingSource source{&rows};
+        formstest::RefusingSource source{&rows};
+        source.refusal = kRefusal;
         QWidget window;
         window.setWindowTitle(QStringLiteral("Qualifications"));
         auto* grid = new Grid(&window);
@@ -85,8 +76,7 @@ TEST(GridClose, ARefusedRowIsAskedAboutInOneBoxThatSaysWhyAndOnlyYesDropsIt) {
         QTest::qWait(0);
         QApplication::processEvents();
         EXPECT_EQ(boxes.texts.size(), 1) << boxes.texts.join(" | ").toStdString();
-        EXPECT_TRUE(boxes.texts.back().contains(QStringLiteral("The code BAD is not one of the kinds.")))
-            << boxes.texts.back().toStdString();
+        EXPECT_TRUE(boxes.texts.back().contains(kRefusal)) << boxes.texts.back().toStdString();
         EXPECT_TRUE(boxes.texts.back().endsWith(kQuestion)) << boxes.texts.back().toStdString();
         if (c.closes) {
             EXPECT_TRUE(QTest::qWaitFor([&] { return !window.isVisible(); }));
@@ -108,7 +98,8 @@ TEST(GridClose, AQuestionAboutAGridBehindComesWithItsWindowInFront) {
     MdiWindow frame;
     frame.resize(700, 500);
     XArray rows{0, -1, 0, 1};
-    RefusingSource source{&rows};
+    formstest::RefusingSource source{&rows};
+    source.refusal = kRefusal;
     auto* form = new QWidget;
     form->setWindowTitle(QStringLiteral("Qualifications"));
     auto* grid = new Grid(form);

@@ -9,6 +9,8 @@
 #include "platform/vb/currency.h"
 
 #include "formstest.h"
+#include "refusingsource.h"
+
 #include <QComboBox>
 #include <QHeaderView>
 #include <QLabel>
@@ -902,21 +904,9 @@ TEST(GridSelection, MovingTheCurrentRowFromCodeKeepsTheSelectedRows) {
 
 namespace {
 // A window whose grid holds nothing but the new row, beside another control to leave it for.
-// Rows whose first field reads "BAD" are refused.
-struct RefusingSource : ArrayRowSource {
-    using ArrayRowSource::ArrayRowSource;
-    int insertRow(const RowValues& values, QString* error) override {
-        if (values.count(0) && values.at(0) == QVariant("BAD")) {
-            *error = "refused";
-            return -1;
-        }
-        return ArrayRowSource::insertRow(values, error);
-    }
-};
-
 struct OneNewRow : ::testing::Test {
     XArray rows{0, -1, 0, 1};
-    RefusingSource source{&rows};
+    formstest::RefusingSource source{&rows};
     QWidget window;
     Grid* grid = new Grid(&window);
     QLineEdit* other = new QLineEdit(&window);
