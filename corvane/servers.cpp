@@ -69,9 +69,6 @@ bool startLocalServer(const QString& server, QString* error) {
     if (local.startedIt())
         std::fprintf(stderr, "%s: %s\n", qPrintable(QCoreApplication::applicationName()),
                      qPrintable(local.startedText()));
-    // The folder gone says all there is to say; any other cause is the server's own.
-    if (!started && error && !error->isEmpty() && !local.folderGone())
-        *error = QStringLiteral("It could not be started: ") + *error;
     return started;
 }
 

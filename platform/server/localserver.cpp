@@ -24,6 +24,7 @@
 #include <pwd.h>
 #include <sys/file.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace server {
@@ -79,6 +80,36 @@ bool clusterIsMachineWide() {
 QString homeCredentialsFile() {
     return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) +
            QStringLiteral("/corvane/server.ini");
+}
+
+// The account the server runs under.
+QString serverAccount() {
+    if (runningAsRoot()) return QStringLiteral("postgres");
+    const passwd* pw = ::getpwuid(::geteuid());
+    return pw ? QString::fromLocal8Bit(pw->pw_name) : QString::number(::geteuid());
+}
+
+// The folder is there but the server's account may not use it (a chmod, a copy made as another
+// login): nothing in it may be judged missing, set aside or made again.
+bool closedToServer(const QString& dir) {
+    const QByteArray path = QFile::encodeName(dir);
+    struct stat st {};
+    if (::stat(path.constData(), &st) != 0 || !S_ISDIR(st.st_mode)) return false;
+    if (!runningAsRoot()) return ::access(path.constData(), R_OK | W_OK | X_OK) != 0;
+    // root sees in: a folder holding no cluster yet is made the server's at its making.
+    if (!QFileInfo::exists(dir + QStringLiteral("/PG_VERSION"))) return false;
+    uid_t uid;
+    gid_t gid;
+    return postgresAccount(&uid, &gid) && (st.st_uid != uid || (st.st_mode & S_IRWXU) != S_IRWXU);
+}
+
+// What the server wrote to its log from `from` on, as much as a cause needs.
+QString logSince(const QString& log, qint64 from) {
+    QFile file(log);
+    if (!file.open(QIODevice::ReadOnly)) return {};
+    if (file.size() < from) from = 0;
+    file.seek(std::max(from, file.size() - 65536));
+    return QString::fromLocal8Bit(file.readAll());
 }
 
 } // namespace
@@ -477,11 +508,86 @@ bool LocalServer::setAside(const QString& why, QString* error) {
 
 bool LocalServer::start(QString* error) {
     const QString log = m_options.clusterDir + QStringLiteral("/server.log");
-    m_startedIt = runTool({pgBinary(QStringLiteral("pg_ctl")), QStringLiteral("-D"), m_options.clusterDir,
-                           QStringLiteral("-l"), log, QStringLiteral("-w"), QStringLiteral("-t"),
-                           QStringLiteral("30"), QStringLiteral("start")},
-                          error);
+    const QString pgCtl = pgBinary(QStringLiteral("pg_ctl"));
+    if (pgCtl.isEmpty() || !QFileInfo(pgCtl).isExecutable()) {
+        setError(error, startFailureText(StartFailure::ProgramsMissing));
+        return false;
+    }
+    const qint64 logBefore = QFileInfo(log).size();
+    QString said;
+    m_startedIt =
+        runTool({pgCtl, QStringLiteral("-D"), m_options.clusterDir, QStringLiteral("-l"), log,
+                 QStringLiteral("-w"), QStringLiteral("-t"), QStringLiteral("30"), QStringLiteral("start")},
+                &said);
+    if (!m_startedIt)
+        setError(error,
+                 startFailureText(startFailureOf(said + QLatin1Char('\n') + logSince(log, logBefore))));
     return m_startedIt;
+}
+
+LocalServer::StartFailure LocalServer::startFailureOf(const QString& said) {
+    const auto has = [&](const char* text) {
+        return said.contains(QLatin1String(text), Qt::CaseInsensitive);
+    };
+    // The server's own refusals, not pg_ctl's "might be running", which a crash's stale pid file
+    // gives too: its pid file held by a server of this folder still there (stopping, or hung).
+    if (has("postmaster.pid\" already exists")) return StartFailure::ServerStillThere;
+    // Its socket's lock file held, or its port taken.
+    if (has(".lock\" already exists") || has("could not bind") || has("address already in use") ||
+        has("could not create any TCP/IP sockets") || has("could not create Unix-domain socket"))
+        return StartFailure::InUse;
+    if (has("permission denied") || has("has wrong ownership") || has("has invalid permissions"))
+        return StartFailure::FolderClosed;
+    if (has("did not start in time")) return StartFailure::TimedOut;
+    return StartFailure::Other;
+}
+
+QString LocalServer::startFailureText(StartFailure cause) const {
+    const QString dir = m_options.clusterDir;
+    const QString log = dir + QStringLiteral("/server.log");
+    const QString lead =
+        QStringLiteral("The private database server %1 could not be started").arg(instanceName());
+    switch (cause) {
+    case StartFailure::FolderClosed:
+        return lead +
+               QStringLiteral(": its folder %1 may not be read or written by the account %2 that runs the "
+                              "server. Ask the technician to give the folder back to %2 (owner, read and "
+                              "write), then try again.")
+                   .arg(dir, serverAccount());
+    case StartFailure::InUse:
+        return lead + QStringLiteral(": another program holds the place it listens on (its socket in %1%2). "
+                                     "Close that program or restart the computer, then try again; the "
+                                     "server's log, %3, names what holds it.")
+                          .arg(dir,
+                               m_options.loopbackPort
+                                   ? QStringLiteral(", or port %1 on 127.0.0.1").arg(m_options.loopbackPort)
+                                   : QString(),
+                               log);
+    case StartFailure::ServerStillThere:
+        return lead + QStringLiteral(": a server of its folder %1 is still running or stopping and does not "
+                                     "answer. Wait a minute, then try again; if it stays so, restart the "
+                                     "computer. The server's log, %2, tells the technician more.")
+                          .arg(dir, log);
+    case StartFailure::TimedOut:
+        return lead +
+               QStringLiteral(": it was not ready within 30 seconds (after a power cut it may still be "
+                              "recovering). Try again in a minute; if it stays so, the server's log, %1, "
+                              "tells the technician why.")
+                   .arg(log);
+    case StartFailure::ProgramsMissing:
+        return lead +
+               QStringLiteral(": the PostgreSQL server programs are not installed on this computer (no "
+                              "pg_ctl %1). Ask the technician to install them, then try again.")
+                   .arg(qEnvironmentVariableIsSet("CORVANE_PG_BINDIR")
+                            ? QStringLiteral("in ") + qEnvironmentVariable("CORVANE_PG_BINDIR")
+                            : QStringLiteral("under /usr/lib/postgresql nor on the PATH"));
+    case StartFailure::Other:
+        break;
+    }
+    return lead +
+           QStringLiteral(" from its folder %1. Ask the technician to look in the server's log, %2, for "
+                          "why; try again once it is mended.")
+               .arg(dir, log);
 }
 
 bool LocalServer::folderGone() const {
@@ -507,6 +613,10 @@ bool LocalServer::ensureRunning(QString* error) {
 
 bool LocalServer::ensureRunningLocked(QString* error) {
     const QString dir = m_options.clusterDir;
+    if (closedToServer(dir)) {
+        setError(error, startFailureText(StartFailure::FolderClosed));
+        return false;
+    }
     if (!waitWhileStopping(error)) return false;
     // Credentials kept are those of the incident's databases, which went with the folder: a
     // new cluster in its place would hold none of them and give every program a login it

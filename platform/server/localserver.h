@@ -81,6 +81,11 @@ public:
     // What is said of it then: the folder, the passwords file kept, and what to do.
     QString folderGoneText() const;
     bool isRunning() const;
+    // Why a start failed, as the user is told it: each names the folder and what to do.
+    enum class StartFailure { FolderClosed, InUse, ServerStillThere, TimedOut, ProgramsMissing, Other };
+    QString startFailureText(StartFailure cause) const;
+    // The cause read from what the start and the server's log said.
+    static StartFailure startFailureOf(const QString& said);
     // What the terminal is told when a start of this server came from a tool or a program.
     QString startedText() const;
     // Fast: the sessions are rolled back and the cluster checkpoints. Immediate: every session

@@ -17,11 +17,13 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QWidget>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <optional>
 #include <vector>
@@ -230,5 +232,70 @@ TEST_F(LocalStart, AFolderGoneUnderARunningProgramIsToldAndNotMadeAgain) {
     EXPECT_TRUE(connection->Execute("SELECT 1")) << connection->Errors().Description().toStdString();
     EXPECT_EQ(security.dbConn(), connection);
     EXPECT_EQ(connection->DefaultDatabase(), "only");
+    EXPECT_TRUE(script.shown().empty());
+}
+
+// The instance's folder closed to its server (a chmod by hand): the program opening on it says in
+// its box which server, which folder and what to do, as does every press under a running program,
+// in the words of a lost link; never the start tool's text. Opened again, the next press opens the
+// same connection.
+TEST_F(LocalStart, AFolderClosedToTheServerIsToldInWordsAndTheNextPressOnceOpenedStartsIt) {
+    server::LocalServer local;
+    const QString folder = local.options().clusterDir;
+    const QByteArray path = QFile::encodeName(folder);
+    struct Reopen {
+        QByteArray path;
+        ~Reopen() { ::chmod(path.constData(), 0700); }
+    } reopen{path};
+    const auto toldInWords = [&](const QString& said) {
+        for (const QString& named : QStringList{server::LocalServer::instanceName() + " could not be started",
+                                                "its folder " + folder + " may not be read or written",
+                                                QStringLiteral("then try again")})
+            EXPECT_TRUE(said.contains(named)) << said.toStdString();
+        for (const char* raw : {"pg_ctl", "Permission denied", "PID file", "It could not be started"})
+            EXPECT_FALSE(said.contains(raw)) << said.toStdString();
+    };
+    ASSERT_EQ(::chmod(path.constData(), 0), 0);
+
+    // Opening: the box, then the picker on the server that failed, cancelled.
+    {
+        testsupport::TestDialogScript opening;
+        corvane::Security security;
+        opening.answer(forms::Answer::OK);
+        Seen seen;
+        pickerShows(&seen, false);
+        EXPECT_FALSE(openAsDalvo(security));
+        const QString box = opening.last().text;
+        EXPECT_TRUE(box.startsWith("The server is closed.\nServer: (local) (this computer's private server); "
+                                   "database: only.\nThe private database server "))
+            << box.toStdString();
+        toldInWords(box);
+    }
+
+    // Under a running program: each press while it stays closed says so.
+    ASSERT_EQ(::chmod(path.constData(), 0700), 0);
+    testsupport::TestDialogScript script;
+    corvane::Security security;
+    ASSERT_TRUE(openAsDalvo(security));
+    const ado::ConnectionPtr connection = security.dbConn();
+    QString error;
+    ASSERT_TRUE(local.stop(&error)) << error.toStdString();
+    ASSERT_EQ(::chmod(path.constData(), 0), 0);
+    ado::beginAction();
+    EXPECT_FALSE(connection->Execute("SELECT 1"));
+    QWidget window;
+    for (int press = 1; press <= 2; ++press) {
+        SCOPED_TRACE(press);
+        QTest::keyClick(&window, Qt::Key_F5);
+        EXPECT_FALSE(connection->Execute("SELECT 1"));
+        const QString said = connection->Errors().Description();
+        EXPECT_TRUE(said.startsWith("The connection to the server")) << said.toStdString();
+        toldInWords(said);
+    }
+
+    ASSERT_EQ(::chmod(path.constData(), 0700), 0);
+    QTest::keyClick(&window, Qt::Key_F5);
+    EXPECT_TRUE(connection->Execute("SELECT 1")) << connection->Errors().Description().toStdString();
+    EXPECT_EQ(security.dbConn(), connection);
     EXPECT_TRUE(script.shown().empty());
 }

@@ -14,6 +14,7 @@
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <memory>
 #include <vector>
@@ -202,6 +203,28 @@ TEST(ServerTool, StartsAtOnceGiveOneServerAndAFolderGoneIsNotMadeAgain) {
     EXPECT_EQ(file.readAll(), kept);
     file.close();
     ASSERT_TRUE(QDir().rename(data + ".moved", data));
+}
+
+// A start that fails, its folder closed as a chmod by hand leaves it: the tool's line says which
+// server, which folder and what to do, not the start tool's text; opened again, it starts.
+TEST(ServerTool, AStartThatFailsSaysWhyInWords) {
+    const OwnToolCluster own;
+    ASSERT_EQ(own.run({"start"}).exitCode, 0);
+    ASSERT_EQ(own.run({"stop"}).exitCode, 0);
+    const QByteArray folder = QFile::encodeName(own.data);
+    ASSERT_EQ(::chmod(folder.constData(), 0), 0);
+    const ToolRun r = own.run({"start"});
+    ASSERT_EQ(::chmod(folder.constData(), 0700), 0);
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_TRUE(r.output.startsWith(
+        "corvane-server: The private database server " + server::LocalServer::instanceName() +
+        " could not be started: its folder " + own.data + " may not be read or written"))
+        << r.output.toStdString();
+    EXPECT_TRUE(r.output.contains("then try again.")) << r.output.toStdString();
+    for (const char* raw : {"pg_ctl", "Permission denied", "PID file"})
+        EXPECT_FALSE(r.output.contains(raw)) << r.output.toStdString();
+    EXPECT_EQ(own.run({"start"}).exitCode, 0);
+    EXPECT_EQ(own.run({"stop"}).exitCode, 0);
 }
 
 TEST(ServerTool, EnsureDbMakesTheDatabaseTheProgramsOpenByTheNameGiven) {

@@ -259,15 +259,20 @@ TEST_F(OwnCluster, LoginPassFirstStartLogInAndPasswordChange) {
     EXPECT_FALSE(EnsureServerLogins());
     // The message's own words, then which server and why it did not start.
     const QString stopped = "The server is stopped.\nServer: " + server::LocalServer::instanceName() +
-                            " (this computer's private server).\nIt could not be started: ";
+                            " (this computer's private server).\nThe private database server " +
+                            server::LocalServer::instanceName() + " could not be started from its folder " +
+                            place->path() + "/d. Ask the technician to look in the server's log, " +
+                            place->path() + "/d/server.log";
     EXPECT_TRUE(script.last().text.startsWith(stopped)) << script.last().text.toStdString();
+    EXPECT_FALSE(script.last().text.contains("pg_ctl")) << script.last().text.toStdString();
     {
         frmLogin login;
         login.findChild<QLineEdit*>("txtPassword")->setText("ember1");
         script.answer(forms::Answer::OK);
         login.cmdOK_Click();
         EXPECT_TRUE(script.last().text.startsWith("The server is stopped.\nServer: ") &&
-                    script.last().text.contains("private server).\nIt could not be started: "))
+                    script.last().text.contains("private server).\nThe private database server ") &&
+                    script.last().text.contains(place->path() + "/d/server.log"))
             << script.last().text.toStdString();
         EXPECT_NE(login.result(), QDialog::Accepted);
     }

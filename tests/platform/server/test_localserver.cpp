@@ -14,9 +14,15 @@
 #include <csignal>
 #include <gtest/gtest.h>
 #include <libpq-fe.h>
+#include <netinet/in.h>
+#include <pwd.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
+#include <functional>
 #include <future>
 #include <map>
 #include <optional>
@@ -387,6 +393,122 @@ TEST(LocalServer, AFirstStartThatFailsLeavesNothingHalfMade) {
     const QByteArray text = conf.readAll();
     EXPECT_TRUE(text.contains(QByteArray("unix_socket_directories = '" + QFile::encodeName(data) + "'")));
     EXPECT_TRUE(text.trimmed().endsWith("shared_buffers = 128MB"));
+    EXPECT_TRUE(s.destroy(&error)) << error.toStdString();
+}
+
+// A start that fails says why in words: the server, its folder, what to do, and the server's log
+// as the technician's way on; never the start tool's nor the server's own text. Once the cause is
+// gone the next start starts it, nothing set aside or made anew.
+TEST(LocalServer, AStartThatFailsSaysWhyInWordsAndTheNextStartsItOnceMended) {
+    QTemporaryDir dir = shortTempDir();
+    const QString data = dir.path() + "/data";
+    const QString log = data + "/server.log";
+    server::LocalServer::Options options{data, dir.path() + "/cfg/server.ini", true};
+    options.loopbackPort = server::freeLoopbackPort();
+    ASSERT_NE(options.loopbackPort, 0);
+    server::LocalServer s(options);
+    QString error;
+    ASSERT_TRUE(s.ensureRunning(&error)) << error.toStdString();
+    ASSERT_TRUE(s.stop(&error)) << error.toStdString();
+    const QStringList made = besides(dir.path());
+
+    const auto setMode = [&](mode_t mode) {
+        ASSERT_EQ(::chmod(QFile::encodeName(data).constData(), mode), 0);
+    };
+    // A process of the server's account, as a server of the folder still there would be.
+    const auto serverAccountProcess = [] {
+        const pid_t child = ::fork();
+        if (child == 0) {
+            uid_t uid = ::getuid();
+            gid_t gid = ::getgid();
+            if (::geteuid() == 0)
+                if (const passwd* pw = ::getpwnam("postgres")) uid = pw->pw_uid, gid = pw->pw_gid;
+            if (::setgid(gid) != 0 || ::setuid(uid) != 0) ::_exit(1);
+            for (;;)
+                ::pause();
+        }
+        return child;
+    };
+    const QByteArray bindir = qgetenv("CORVANE_PG_BINDIR");
+    const bool bindirSet = qEnvironmentVariableIsSet("CORVANE_PG_BINDIR");
+    const QString conf = data + "/postgresql.auto.conf";
+    const QString confKept = contents(conf);
+    int listener = -1;
+    pid_t holder = 0;
+
+    const struct {
+        const char* cause;
+        std::function<void()> make, mend;
+        QStringList says;
+    } cases[] = {
+        {"its folder closed to the server's account",
+         [&] { setMode(0); },
+         [&] { setMode(0700); },
+         {data, "may not be read or written", "give the folder back"}},
+        {"its port taken by another program",
+         [&] {
+             listener = ::socket(AF_INET, SOCK_STREAM, 0);
+             sockaddr_in a{};
+             a.sin_family = AF_INET;
+             a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+             a.sin_port = htons(static_cast<uint16_t>(options.loopbackPort));
+             ASSERT_EQ(::bind(listener, reinterpret_cast<sockaddr*>(&a), sizeof a), 0);
+             ASSERT_EQ(::listen(listener, 1), 0);
+         },
+         [&] { ::close(listener); },
+         {data, QString("port %1").arg(options.loopbackPort), "another program holds", log}},
+        {"a server of its folder still there and silent",
+         [&] {
+             holder = serverAccountProcess();
+             ASSERT_GT(holder, 0);
+             QFile pid(data + "/postmaster.pid");
+             ASSERT_TRUE(pid.open(QIODevice::WriteOnly));
+             pid.write(QByteArray::number(holder) + "\n" + QFile::encodeName(data) + "\n");
+             pid.close();
+         },
+         [&] {
+             ::kill(holder, SIGKILL);
+             ::waitpid(holder, nullptr, 0);
+             QFile::remove(data + "/postmaster.pid");
+         },
+         {data, "still running or stopping", "Wait a minute", log}},
+        {"the server programs missing",
+         [&] { qputenv("CORVANE_PG_BINDIR", QFile::encodeName(dir.path() + "/nobin")); },
+         [&] { bindirSet ? qputenv("CORVANE_PG_BINDIR", bindir) : qunsetenv("CORVANE_PG_BINDIR"); },
+         {"not installed", dir.path() + "/nobin", "Ask the technician to install them"}},
+        {"a setting the server refuses",
+         [&] {
+             QFile f(conf);
+             ASSERT_TRUE(f.open(QIODevice::Append));
+             f.write("no_such_setting_here = 1\n");
+         },
+         [&] {
+             QFile f(conf);
+             ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+             f.write(confKept.toUtf8());
+         },
+         {data, log, "Ask the technician"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.cause);
+        c.make();
+        server::LocalServer again(options);
+        QString why;
+        EXPECT_FALSE(again.ensureRunning(&why));
+        c.mend();
+        EXPECT_TRUE(why.startsWith("The private database server " + server::LocalServer::instanceName() +
+                                   " could not be started"))
+            << why.toStdString();
+        for (const QString& said : c.says)
+            EXPECT_TRUE(why.contains(said)) << said.toStdString() << " in: " << why.toStdString();
+        for (const char* raw :
+             {"pg_ctl:", "runuser", "FATAL", "HINT", "Permission denied", "failed:", "postmaster"})
+            EXPECT_FALSE(why.contains(raw)) << why.toStdString();
+        ASSERT_TRUE(again.ensureRunning(&error)) << error.toStdString();
+        ASSERT_TRUE(again.stop(&error)) << error.toStdString();
+        EXPECT_EQ(besides(dir.path()), made);
+        EXPECT_TRUE(again.notices().isEmpty());
+    }
     EXPECT_TRUE(s.destroy(&error)) << error.toStdString();
 }
 
