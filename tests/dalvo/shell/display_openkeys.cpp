@@ -33,6 +33,13 @@ using testsupport::pressKey;
 
 namespace {
 
+// The main window shown and the active one, as a clerk finds it.
+bool showActive(frmMain& main) {
+    main.show();
+    QApplication::setActiveWindow(&main);
+    return QTest::qWaitForWindowActive(&main);
+}
+
 class OpenKeys : public dalvo::test::PersonnelDb {
 protected:
     void SetUp() override {
@@ -71,9 +78,7 @@ TEST_P(OpenKeys, AScreenOpenedFromTheMenuTakesTheKeysInItsFirstBox) {
         {Qt::Key_I, {Qt::Key_Up, Qt::Key_Return}, "cmdAE(0)"},
     };
     frmMain main;
-    main.show();
-    QApplication::setActiveWindow(&main);
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&main));
+    ASSERT_TRUE(showActive(main));
     for (const Case& c : cases) {
         SCOPED_TRACE(c.box);
         pressKey(c.menu, Qt::AltModifier);
@@ -102,9 +107,7 @@ TEST_P(OpenKeys, APageChosenByItsTabTakesTheKeysInItsFirstBox) {
         {"Deductions", "TabDebits", 0, "dbcPersReqNum"},
     };
     frmMain main;
-    main.show();
-    QApplication::setActiveWindow(&main);
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&main));
+    ASSERT_TRUE(showActive(main));
     QString shown;
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.screen) + " page " + std::to_string(c.page));
@@ -134,9 +137,7 @@ TEST_P(OpenKeys, APageChosenByItsTabTakesTheKeysInItsFirstBox) {
 // shown left as it was.
 TEST_P(OpenKeys, AMenusLetterOpensTheMenuOverAPageOfTheSameLetter) {
     frmMain main;
-    main.show();
-    QApplication::setActiveWindow(&main);
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&main));
+    ASSERT_TRUE(showActive(main));
     pressKey(Qt::Key_P, Qt::AltModifier);
     ASSERT_TRUE(QTest::qWaitFor([] { return QApplication::activePopupWidget() != nullptr; }));
     pressKey(Qt::Key_D);
@@ -181,9 +182,7 @@ TEST_P(OpenKeys, ClosingContractsWithAContractorTypedAsksOnceHoweverItCloses) {
     };
     // The main window shown and active, the Contracts screen opened from it.
     const auto openContracts = [](frmMain& main) -> QPointer<QWidget> {
-        main.show();
-        QApplication::setActiveWindow(&main);
-        if (!QTest::qWaitForWindowActive(&main)) return nullptr;
+        if (!showActive(main)) return nullptr;
         main.OpenForm(QStringLiteral("Con"), true, 0);
         return FindLoadedForm(QStringLiteral("frmContracts"));
     };
@@ -240,9 +239,7 @@ TEST_P(OpenKeys, ClosingContractsWithAContractorTypedAsksOnceHoweverItCloses) {
 // both with their typing, the first, answered No, too (it had closed at the No).
 TEST_P(OpenKeys, ClosingTheProgramAsksEveryScreenBeforeAnyCloses) {
     frmMain main;
-    main.show();
-    QApplication::setActiveWindow(&main);
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&main));
+    ASSERT_TRUE(showActive(main));
     main.OpenForm(QStringLiteral("Con"), true, 0);
     const QPointer<QWidget> contracts = FindLoadedForm(QStringLiteral("frmContracts"));
     ASSERT_FALSE(contracts.isNull());
