@@ -93,6 +93,23 @@ void putPrintLegend(QChart* chart, std::vector<PrintLegend::Entry> entries, bool
     new PrintLegend(std::move(entries), chart->legend()->font(), beside, chart);
 }
 
+// The title of a print whose legend takes its room from the chart's margins: over the middle of
+// the page, as the chart itself centres it in a colour print, not over the narrowed plot. The
+// chart's own title gives way to it and its height goes to the top margin.
+void placePrintTitle(QChart* chart, const QSizeF& size) {
+    if (chart->title().isEmpty()) return;
+    auto* title = new QGraphicsTextItem(chart);
+    title->setData(0, QStringLiteral("printTitle"));
+    title->setFont(chart->titleFont());
+    title->setDefaultTextColor(chart->titleBrush().color());
+    title->setHtml(chart->title());
+    const QMargins base = chart->margins();
+    const QRectF r = title->boundingRect();
+    title->setPos((base.left() + size.width() - base.right() - r.width()) / 2, base.top());
+    chart->setTitle(QString());
+    chart->setMargins(base + QMargins(0, qCeil(r.height()) + 1, 0, 0));
+}
+
 // The print legend laid out on a chart of the given size, the plot area making its room; before
 // the chart takes that size, so that one layout holds both.
 void placePrintLegend(QChart* chart, const QSizeF& size) {
@@ -100,6 +117,7 @@ void placePrintLegend(QChart* chart, const QSizeF& size) {
     for (QGraphicsItem* item : chart->childItems())
         if ((legend = dynamic_cast<PrintLegend*>(item))) break;
     if (!legend) return;
+    placePrintTitle(chart, size);
     const QMargins base = chart->margins();
     const qreal gap = QFontMetricsF(legend->font()).height();
     const qreal top =

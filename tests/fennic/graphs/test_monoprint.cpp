@@ -65,14 +65,36 @@ PrintLegend* printLegendOf(const QChart* chart) {
 }
 
 // The page as printed, at kDpi.
-QImage printed(const Graph& graph) {
+QImage printed(const Graph& graph, int printStyle = 0) {
     QImage page(qRound(kPage.width() * kDpi / 96), qRound(kPage.height() * kDpi / 96), QImage::Format_RGB32);
     page.setDotsPerMeterX(qRound(kDpi / 0.0254));
     page.setDotsPerMeterY(qRound(kDpi / 0.0254));
     page.fill(Qt::white);
     QPainter painter(&page);
-    graph.Paint(painter, QRectF(QPointF(0, 0), page.size()), 0);
+    graph.Paint(painter, QRectF(QPointF(0, 0), page.size()), printStyle);
     return page;
+}
+
+// Where the page's topmost line of ink (the title) begins and ends across, in layout pixels.
+std::pair<double, double> topLineAcross(const QImage& page, const QFont& titleFont) {
+    int top = 0;
+    const auto inkedRow = [&](int y) {
+        for (int x = 0; x < page.width(); ++x)
+            if (qGray(page.pixel(x, y)) < 128) return true;
+        return false;
+    };
+    while (top < page.height() && !inkedRow(top))
+        ++top;
+    const int bottom =
+        std::min(page.height(), top + qRound(0.8 * QFontMetricsF(titleFont).height() * kDpi / 96));
+    int left = page.width(), right = -1;
+    for (int y = top; y < bottom; ++y)
+        for (int x = 0; x < page.width(); ++x)
+            if (qGray(page.pixel(x, y)) < 128) {
+                left = std::min(left, x);
+                right = std::max(right, x);
+            }
+    return {left * 96 / kDpi, right * 96 / kDpi};
 }
 
 // The share of a rectangle of the page (in layout pixels) that is inked, black counting whole.
@@ -146,6 +168,14 @@ TEST(MonochromePrint, LegendSwatchesAreBigEnoughToShowTheirPattern) {
         EXPECT_GE(legend->swatchSize().width(), 2 * legend->swatchSize().height());
         const QRectF page(QPointF(0, 0), kPage);
         const QImage paper = printed(*graph);
+        // The title stands over the middle of the page, where a colour print has it, not over
+        // the plot the legend beside it narrows.
+        for (const int style : {0, 1}) {
+            const auto [left, right] =
+                topLineAcross(style == 0 ? paper : printed(*graph, style), chart->titleFont());
+            EXPECT_GT(right - left, 20) << "a title";
+            EXPECT_NEAR((left + right) / 2, kPage.width() / 2, 4) << "print style " << style;
+        }
         for (int i = 0; i < kCount; ++i) {
             const QRectF swatch = legend->mapRectToScene(legend->swatchRect(i));
             EXPECT_TRUE(page.contains(swatch)) << "swatch " << i << " on the page";
