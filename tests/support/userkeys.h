@@ -151,18 +151,25 @@ inline void clickMenu(QMenuBar* bar, const QStringList& path) {
     QAction* title = find(bar->actions(), path.first());
     ASSERT_NE(title, nullptr) << "no menu " << path.first().toStdString();
     QTest::mouseClick(bar, Qt::LeftButton, {}, bar->actionGeometry(title).center());
+    QMenu* parent = nullptr;
+    QPoint parentAt;
     for (int i = 1; i < path.size(); ++i) {
         QMenu* menu = nullptr;
-        ASSERT_TRUE(QTest::qWaitFor(
-            [&] {
-                menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
-                return menu && menu->isVisible() && find(menu->actions(), path[i]);
-            },
-            15000))
+        const auto opened = [&] {
+            menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+            return menu && menu->isVisible() && find(menu->actions(), path[i]);
+        };
+        // A submenu's item clicked while the menu still judges the pointer's way from the item
+        // chosen before may leave it shut: the user clicks it again.
+        if (parent && !QTest::qWaitFor(opened, 3000)) QTest::mouseClick(parent, Qt::LeftButton, {}, parentAt);
+        ASSERT_TRUE(QTest::qWaitFor(opened, 15000))
             << "the menu with " << path[i].toStdString() << " did not open";
         QAction* item = find(menu->actions(), path[i]);
-        QTest::mouseMove(menu, menu->actionGeometry(item).center());
-        QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(item).center());
+        const QPoint at = menu->actionGeometry(item).center();
+        QTest::mouseMove(menu, at);
+        QTest::mouseClick(menu, Qt::LeftButton, {}, at);
+        parent = menu;
+        parentAt = at;
     }
     QApplication::processEvents();
 }
