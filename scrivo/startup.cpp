@@ -1,5 +1,6 @@
 #include "scrivo/startup.h"
 
+#include "corvane/servers.h"
 #include "platform/ado/connection.h"
 #include "platform/ado/recordset.h"
 #include "platform/forms/dialogs.h"
@@ -53,8 +54,17 @@ bool flag(const QStringList& fields, int field) {
     refuse(13, field, QStringLiteral("is neither True nor False."));
 }
 
-void connectFailed() {
-    forms::msgBox(QStringLiteral("Cannot connect to the database."), forms::Buttons::OK,
+// The names follow the fixed text: the server and database handed over, or that none was
+// opened when the user gave up the server box with nothing handed over.
+void connectFailed(const RunState& s) {
+    const QString tried =
+        s.gServer.trimmed().isEmpty() || s.gCatalog.trimmed().isEmpty()
+            ? QStringLiteral("No server and database were opened. Start the report viewer again and choose "
+                             "them in its server box.")
+            : corvane::serverLine(s.gServer.trimmed(), s.gCatalog.trimmed()) +
+                  QStringLiteral("\nChoose the report again once the server answers, or choose another "
+                                 "server or database in the box.");
+    forms::msgBox(QStringLiteral("Cannot connect to the database.\n") + tried, forms::Buttons::OK,
                   forms::Icon::Critical, QStringLiteral("Scrivo Message: "));
 }
 
@@ -131,7 +141,7 @@ bool Main(const QString& commandLine, const QString& password) {
             s.gSecurity.dbConnStrMSDE(QStringLiteral("Dalvo"), s.gIniPath, s.gServer, s.gCatalog, false, {},
                                       {}, {});
             if (!connected(s)) {
-                connectFailed();
+                connectFailed(s);
                 return false;
             }
             s.gConnectString = s.connection()->ConnectionString();
@@ -151,7 +161,7 @@ bool Main(const QString& commandLine, const QString& password) {
         s.gSecurity.dbConnStrMSDE(QStringLiteral("Dalvo"), s.gIniPath, s.gServer, s.gCatalog, false,
                                   line.userID, password, {});
         if (!connected(s)) {
-            connectFailed();
+            connectFailed(s);
             return false;
         }
         s.gConnectString = s.connection()->ConnectionString();

@@ -1,6 +1,7 @@
 // The viewer's start: its command line, the connection, the incident's number and year, the
 // window of the report; and the real program as the time-recording program starts it.
 
+#include "corvane/servers.h"
 #include "corvane/viewerlaunch.h"
 #include "platform/profile/profile.h"
 #include "platform/vb/error.h"
@@ -213,22 +214,50 @@ TEST_F(StartTest, TheRealProgramConnectsWithThePasswordItWasHanded) {
     EXPECT_FALSE(text.contains(request.password));
 }
 
-TEST_F(StartTest, WithoutACommandLineThePickerAsksForServerAndDatabase) {
-    testsupport::ModalGuard guard;
-    testsupport::TestDialogScript script;
-    bool picked = false;
-    testsupport::whenModal([&](QDialog* d) {
-        picked = true;
-        d->reject(); // the user gives up
-    });
-    script.answer(forms::Answer::OK);
-    EXPECT_FALSE(Main(QString(), QString()));
-    EXPECT_TRUE(picked);
-    EXPECT_TRUE(State().gMSDE);
-    ASSERT_FALSE(script.shown().empty());
-    EXPECT_EQ(script.last().text, "Cannot connect to the database.");
-    EXPECT_EQ(script.last().title, "Scrivo Message: ");
-    EXPECT_EQ(script.last().icon, forms::Icon::Critical);
+// Given up in the server box: the fixed text, then what was tried on a line of its own.
+TEST_F(StartTest, AConnectionGivenUpNamesWhatWasTried) {
+    struct Case {
+        const char* name;
+        QString commandLine;
+        QString tried; // the second line
+        bool msde;
+        int boxes; // the library's box of the failed open before the viewer's own
+    };
+    const QString missing = db.name() + QStringLiteral("_gone");
+    const Case cases[] = {
+        {"alone, the picker given up", QString(),
+         QStringLiteral(
+             "No server and database were opened. Start the report viewer again and choose them in "
+             "its server box."),
+         true, 1},
+        {"handed a database the server lacks",
+         QStringLiteral("1,5,P7,(local)/") + missing + QStringLiteral(",,,True,False"),
+         corvane::serverLine(QStringLiteral("(local)"), missing), true, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        testsupport::ModalGuard guard;
+        testsupport::TestDialogScript script;
+        int picked = 0;
+        testsupport::whenModal([&](QDialog* d) {
+            ++picked;
+            d->reject(); // the user gives up
+        });
+        for (int i = 0; i < c.boxes; ++i)
+            script.answer(forms::Answer::OK);
+        EXPECT_FALSE(Main(c.commandLine, QString()));
+        EXPECT_EQ(picked, 1);
+        ASSERT_EQ(script.shown().size(), static_cast<std::size_t>(c.boxes));
+        EXPECT_EQ(State().gMSDE, c.msde);
+        EXPECT_EQ(opened, 0);
+        ASSERT_FALSE(script.shown().empty());
+        const QStringList lines = script.last().text.split(QLatin1Char('\n'));
+        ASSERT_GE(lines.size(), 2) << script.last().text.toStdString();
+        EXPECT_EQ(lines[0], "Cannot connect to the database.");
+        EXPECT_EQ(lines[1], c.tried);
+        EXPECT_EQ(script.last().title, "Scrivo Message: ");
+        EXPECT_EQ(script.last().icon, forms::Icon::Critical);
+    }
 }
 
 // Started alone, its server box open, the program is stopped as a shutdown or `kill` stops
