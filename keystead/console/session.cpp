@@ -209,10 +209,11 @@ void ShowFailure(const server::Failure& failure) {
     forms::msgBox(FailureText(failure));
 }
 
-QString OpenFailureText(const QString& notDone, const ado::Errors& errors) {
+QString OpenFailureText(const QString& notDone, const ado::Errors& errors, const QString& database) {
     const QString server = session().SessionServer;
     if (errors.NativeError() != ado::native::ServerNotFound)
-        return notDone + QStringLiteral(": ") + errors.Description();
+        return notDone + QStringLiteral(": ") + errors.Description() + QLatin1Char('\n') +
+               corvane::serverLine(server, database);
     return notDone + QStringLiteral(": the server ") + server + QStringLiteral(" does not answer.\n") +
            corvane::startServerHint(server) + QStringLiteral(", then try again.");
 }

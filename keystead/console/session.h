@@ -79,8 +79,9 @@ QString FailureText(const server::Failure& failure);
 void ShowFailure(const server::Failure& failure);
 
 // A connection of the console's that could not be opened, in words: what was not done, the
-// session's server, and what to do; no driver text for a server that does not answer.
-QString OpenFailureText(const QString& notDone, const ado::Errors& errors);
+// session's server (with the database tried) and what to do; no driver text for a server that
+// does not answer.
+QString OpenFailureText(const QString& notDone, const ado::Errors& errors, const QString& database = {});
 
 // The schema update of every attached database, and of one, under the session login.
 void UpdateAllDatabases();

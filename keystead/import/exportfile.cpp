@@ -3,6 +3,7 @@
 #include "platform/vb/codepage.h"
 #include "platform/vb/value.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
@@ -137,12 +138,19 @@ bool dateValue(int line, const Field& f, const QString& text, QVariant* out, QSt
     return true;
 }
 
+// The file tried on a line of its own, after the fixed text.
+QString cannotOpen(const QString& path) {
+    return QStringLiteral("Unable to open the file.\nFile: %1\nCheck that the file is there and may be read, "
+                          "then choose Load Data again.")
+        .arg(QDir::toNativeSeparators(QFileInfo(path.trimmed()).absoluteFilePath()));
+}
+
 } // namespace
 
 bool ReadExportFile(const QString& path, ExportFile* out, QString* message) {
     QFile file(path);
     if (path.trimmed().isEmpty() || !QFileInfo(path).isFile() || !file.open(QIODevice::ReadOnly)) {
-        *message = QStringLiteral("Unable to open the file.");
+        *message = cannotOpen(path);
         return false;
     }
     if (file.size() > kMaxExportBytes) {
@@ -151,7 +159,7 @@ bool ReadExportFile(const QString& path, ExportFile* out, QString* message) {
     }
     const QByteArray bytes = file.read(kMaxExportBytes + 1);
     if (file.error() != QFileDevice::NoError) {
-        *message = QStringLiteral("Unable to open the file.");
+        *message = cannotOpen(path);
         return false;
     }
     if (bytes.size() > kMaxExportBytes) {

@@ -47,7 +47,7 @@ bool frmImport::openConnection() {
         const QString notDone = QStringLiteral("The import cannot connect to the database ") + ImportDatabase;
         // A server that does not answer is said in words, who starts it, not in the driver's.
         if (!password.isEmpty()) {
-            forms::msgBox(OpenFailureText(notDone, conn->Errors()));
+            forms::msgBox(OpenFailureText(notDone, conn->Errors(), ImportDatabase));
             return false;
         }
         forms::msgBox(

@@ -237,7 +237,8 @@ void frmImport::cmdLoad_Click() {
     QString error;
     if (!bulk->Open(
             corvane::connectionText({s.SessionLogin, s.SessionPassword}, s.SessionServer, ImportDatabase)))
-        error = OpenFailureText(QStringLiteral("The import file was not loaded"), bulk->Errors());
+        error =
+            OpenFailureText(QStringLiteral("The import file was not loaded"), bulk->Errors(), ImportDatabase);
     else if (!import::StageExport(bulk, file, &error) && error.isEmpty())
         error = QStringLiteral("The import file could not be loaded.");
     bulk->Close();

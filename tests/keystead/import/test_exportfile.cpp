@@ -134,10 +134,13 @@ TEST(ExportFile, TooManyOrdersOrTooLargeAFileIsRefusedAndAMissingOneCannotBeOpen
     big.close();
     EXPECT_FALSE(ReadExportFile(big.fileName(), &f, &message));
     EXPECT_EQ(message, "The import file is too large (at most 32 MB and 32,767 resource orders).");
-    EXPECT_FALSE(ReadExportFile(dir.filePath("missing.txt"), &f, &message));
-    EXPECT_EQ(message, "Unable to open the file.");
-    EXPECT_FALSE(ReadExportFile(dir.path(), &f, &message));
-    EXPECT_EQ(message, "Unable to open the file.");
+    // What could not be opened is named on a line of its own.
+    for (const QString& path : {dir.filePath("missing.txt"), dir.path()}) {
+        EXPECT_FALSE(ReadExportFile(path, &f, &message));
+        EXPECT_EQ(message,
+                  "Unable to open the file.\nFile: " + path +
+                      "\nCheck that the file is there and may be read, then choose Load Data again.");
+    }
 }
 
 TEST(ExportFile, AcceptedFormsOfLinesAndText) {

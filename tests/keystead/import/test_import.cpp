@@ -3,6 +3,7 @@
 
 #include "tests/keystead/import/importtest.h"
 
+#include "corvane/servers.h"
 #include "keystead/console/frmmain.h"
 
 #include "tests/support/modal.h"
@@ -111,6 +112,20 @@ TEST_F(Import, ARefusedFileChangesNothing) {
     EXPECT_FALSE(w->cmdLoad->isEnabled());
     w->txtFileName->setText("   ");
     EXPECT_FALSE(w->cmdLoad->isEnabled());
+}
+
+// A database that cannot be opened: the driver's words, then the server and database tried.
+TEST_F(Import, ADatabaseThatCannotBeOpenedIsNamedWithItsServer) {
+    const QString gone = db.name() + QStringLiteral("_gone");
+    expectBox();
+    frmImport other(gone);
+    EXPECT_FALSE(other.isConnected());
+    ASSERT_EQ(script.shown().size(), 1u);
+    const QStringList lines = script.shown()[0].text.split(QLatin1Char('\n'));
+    EXPECT_TRUE(lines.first().startsWith(QStringLiteral("The import cannot connect to the database ") + gone +
+                                         QStringLiteral(": ")))
+        << lines.join('|');
+    EXPECT_EQ(lines.last(), corvane::serverLine(keystead::session().SessionServer, gone)) << lines.join('|');
 }
 
 // ---- The step machine ------------------------------------------------------------------
