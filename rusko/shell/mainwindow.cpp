@@ -2,6 +2,7 @@
 
 #include "corvane/functions.h"
 #include "corvane/serverchoice.h"
+#include "corvane/servers.h"
 #include "platform/ado/connection.h"
 #include "platform/ado/recordset.h"
 #include "platform/forms/dialogs.h"
@@ -525,6 +526,20 @@ QString readDateCheck() {
     return value == QLatin1String("TRUE") ? value : QString();
 }
 
+// The fixed text, then what was tried on a line of its own and the way on.
+void cannotFunction(const QString& server, const QString& database) {
+    const QString tried =
+        server.trimmed().isEmpty() || database.trimmed().isEmpty()
+            ? QStringLiteral("No server and database were opened. Start the program again and choose them in "
+                             "its server box.")
+            : corvane::serverLine(server.trimmed(), database.trimmed()) +
+                  QStringLiteral("\r\nStart the program again once the server answers, or choose another "
+                                 "server or database in its box.");
+    forms::msgBox(QStringLiteral("This application cannot function without a valid server\r\n"
+                                 "and database connection and will be closed.\r\n") +
+                  tried);
+}
+
 } // namespace
 
 bool mdiMain::MDIForm_Load() {
@@ -541,8 +556,7 @@ bool mdiMain::MDIForm_Load() {
         s.gKindFilters204 = {QStringList(), QStringList()};
     }
     if (!ConnectDatabase()) {
-        forms::msgBox(QStringLiteral("This application cannot function without a valid server\r\n"
-                                     "and database connection and will be closed."));
+        cannotFunction(s.gServerName, s.gDBName);
         forms::setHourglass(false);
         close();
         return false;
@@ -580,8 +594,7 @@ void mdiMain::mnuOpenDB_Click() {
         s.gDBName = database;
         if (!ConnectDatabase()) {
             // Neither the new choice nor the previous database: the program cannot go on.
-            forms::msgBox(QStringLiteral("This application cannot function without a valid server\r\n"
-                                         "and database connection and will be closed."));
+            cannotFunction(s.gServerName, s.gDBName);
             close();
             return;
         }

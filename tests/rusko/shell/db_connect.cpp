@@ -3,6 +3,7 @@
 
 #include "corvane/security.h"
 #include "corvane/serverchoice.h"
+#include "corvane/servers.h"
 #include "platform/forms/widgets.h"
 #include "platform/profile/profile.h"
 #include "rusko/shell/columns.h"
@@ -230,7 +231,9 @@ TEST_F(ConnectTest, NoConnectionAtStartUpEndsTheProgramAfterWritingTheSettings) 
     EXPECT_EQ(main, nullptr);
     ASSERT_EQ(script.shown().size(), 1u);
     EXPECT_EQ(script.shown()[0].text, "This application cannot function without a valid server\r\n"
-                                      "and database connection and will be closed.");
+                                      "and database connection and will be closed.\r\n"
+                                      "No server and database were opened. Start the program again and "
+                                      "choose them in its server box.");
     EXPECT_EQ(stored("IncidentID"), "8");
     EXPECT_EQ(stored("ServerName"), "");
 }
@@ -276,8 +279,13 @@ TEST_F(ConnectTest, OpenADatabase) {
     pickerCancels();
     main->menuItem("mnuOpenDB")->trigger();
     ASSERT_FALSE(script.shown().empty());
-    EXPECT_EQ(script.shown().back().text, "This application cannot function without a valid server\r\n"
-                                          "and database connection and will be closed.");
+    // The names tried follow the fixed text.
+    EXPECT_EQ(script.shown().back().text,
+              "This application cannot function without a valid server\r\n"
+              "and database connection and will be closed.\r\n" +
+                  corvane::serverLine("(local)", "no_such_database") +
+                  "\r\nStart the program again once the server answers, or choose another server or "
+                  "database in its box.");
     EXPECT_FALSE(main->isVisible());
     EXPECT_EQ(stored("DBName"), "no_such_database");
 }
