@@ -2,6 +2,7 @@
 
 #include "corvane/security.h"
 #include "corvane/serverchoice.h"
+#include "corvane/servers.h"
 #include "corvane/version.h"
 #include "dalvo/shell/cardreader.h"
 #include "dalvo/shell/debuglog.h"
@@ -54,7 +55,7 @@ bool connectServer(corvane::Security& security, const DalvoSettings& settings) {
             gDatabaseVersion = version;
             return true;
         }
-        say(OldDatabaseMessage(version));
+        say(OldDatabaseMessage(version, corvane::serverLine(server, database)));
         security.CloseDBConn();
         // Back to the picker; giving up there ends the program.
         database.clear();
@@ -72,7 +73,7 @@ bool connectLegacy(corvane::Security& security, const QString& path) {
     const QString version = readDatabaseVersion(connection);
     DebugLog(QStringLiteral("opened the desktop database %1, version %2").arg(path, version));
     if (VersionGeneration(version) < kMinimumGeneration) {
-        say(OldDatabaseMessage(version));
+        say(OldDatabaseMessage(version, QStringLiteral("File: %1.").arg(path)));
         security.CloseDBConn();
         return false;
     }

@@ -142,13 +142,14 @@ int VersionGeneration(const QString& version) {
     return m.hasMatch() ? m.captured(1).toInt() : 0;
 }
 
-QString OldDatabaseMessage(const QString& version) {
+QString OldDatabaseMessage(const QString& version, const QString& tried) {
     return QStringLiteral("This database is version ") +
            (version.isEmpty() ? QStringLiteral("unknown") : version) +
            QStringLiteral(", older than version 5.0, and cannot be opened by ") + ProgramTitle() +
            QStringLiteral(
                ".\r\nUpgrade it with the LurraWizard merge and split wizard first, then open it again.") +
-           QStringLiteral("\r\n\r\nChoose another database.");
+           QStringLiteral("\r\n\r\nChoose another database.") +
+           (tried.isEmpty() ? QString() : QStringLiteral("\r\n") + tried);
 }
 
 void LoadStartUpLookups() {

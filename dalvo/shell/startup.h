@@ -44,8 +44,9 @@ void ReopenWhenClosed();
 int VersionGeneration(const QString& version);
 // The lowest generation the program works on.
 constexpr int kMinimumGeneration = 5;
-// What a database of an older generation is refused with.
-QString OldDatabaseMessage(const QString& version);
+// What a database of an older generation is refused with; `tried` names that database on a
+// line of its own.
+QString OldDatabaseMessage(const QString& version, const QString& tried = {});
 
 // Loads the lookups the screens read from the start: kinds, states, incidents, statuses,
 // rate types, postable statuses and the request categories. Raises on a database failure.

@@ -1,6 +1,7 @@
 #include "fennic/frame/basdatabase.h"
 
 #include "corvane/security.h"
+#include "corvane/servers.h"
 #include "fennic/frame/bascommon.h"
 #include "fennic/frame/basfennic.h"
 #include "platform/forms/datacontrol.h"
@@ -114,7 +115,7 @@ bool OpenDatabase(QString& database, QString& server) {
         }
         s.openConnectionString = text;
         s.connection = connection;
-        if (!CheckDatabaseVersion(5, 0, 0)) {
+        if (!CheckDatabaseVersion(5, 0, 0, corvane::serverLine(srv, db))) {
             // OK in the version box: the picker again, with nothing chosen.
             s.openConnectionString.clear();
             s.connection = ado::Connection::create();
@@ -149,7 +150,7 @@ bool VersionAccepted(const QString& version, int major, int minor, int patch) {
     return std::tie(v.major, v.minor, v.patch) >= std::tie(major, minor, patch);
 }
 
-QString VersionRefusalText(const QString& version) {
+QString VersionRefusalText(const QString& version, const QString& tried) {
     const QString br = QStringLiteral("\r\n");
     return QStringLiteral("You are trying to connect to a prior year database (version ") + version +
            QStringLiteral(").  ") +
@@ -167,13 +168,14 @@ QString VersionRefusalText(const QString& version) {
                "the server name with \\Corvane at the end ") +
            QStringLiteral(
                "(eg. FIRELAPTOP\\CORVANE), then select or type the database name and select the OK "
-               "button.");
+               "button.") +
+           (tried.isEmpty() ? QString() : br + br + tried);
 }
 
-bool CheckDatabaseVersion(int major, int minor, int patch) {
+bool CheckDatabaseVersion(int major, int minor, int patch, const QString& tried) {
     const QString version = GetDatabaseVersion();
     if (VersionAccepted(version, major, minor, patch)) return true;
-    const forms::Answer a = forms::msgBox(VersionRefusalText(version), forms::Buttons::OKCancel,
+    const forms::Answer a = forms::msgBox(VersionRefusalText(version, tried), forms::Buttons::OKCancel,
                                           forms::Icon::None, QStringLiteral("Incorrect Database Version"));
     if (a == forms::Answer::Cancel) EndProgram(0);
     return false;

@@ -28,8 +28,8 @@ QString OpenConnectionString();
 // older than 5.0 and records the choice in the settings file. True when connected.
 bool OpenDatabase(QString& database, QString& server);
 // Compares the database's version with the requirement; on refusal asks the user: OK answers
-// False, Cancel ends the program.
-bool CheckDatabaseVersion(int major, int minor, int patch);
+// False, Cancel ends the program. `tried` names the database on a line of its own.
+bool CheckDatabaseVersion(int major, int minor, int patch, const QString& tried = {});
 // The Version of the row whose Module is DATABASE; empty when none or on failure.
 QString GetDatabaseVersion();
 // The (major, minor, patch) a version text reads as; no "." gives 0, 0, 0.
@@ -38,7 +38,8 @@ struct VersionParts {
 };
 VersionParts ParseVersion(const QString& version);
 bool VersionAccepted(const QString& version, int major, int minor, int patch);
-QString VersionRefusalText(const QString& version);
+// `tried` names the database refused on a line of its own.
+QString VersionRefusalText(const QString& version, const QString& tried = {});
 
 // Rows of a statement, values bound to its "?" markers; null when it fails. A read lost with the
 // link to the server or refused by it says so (TellLostOrRefused); other failures are quiet. A caller

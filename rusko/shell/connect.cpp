@@ -1,5 +1,6 @@
 #include "rusko/shell/connect.h"
 
+#include "corvane/servers.h"
 #include "corvane/version.h"
 
 #include "platform/ado/recordset.h"
@@ -50,7 +51,7 @@ bool IsPriorDbVersion() {
     return IsPriorDbVersion(State().gDatabaseVersion);
 }
 
-QString PriorVersionMessage(const QString& version) {
+QString PriorVersionMessage(const QString& version, const QString& tried) {
     return QStringLiteral("You are trying to connect to a prior year database (version ") + version +
            QStringLiteral(
                ").  This version of Rusko requires a 2005 database (version 5.01.00 or greater).") +
@@ -65,7 +66,8 @@ QString PriorVersionMessage(const QString& version) {
                "Selection window will appear.  Select or type the server name with \\Corvane at the "
                "end (ex. ") +
            server::LocalServer::instanceName() +
-           QStringLiteral("), then select or type the database name and select the OK button.");
+           QStringLiteral("), then select or type the database name and select the OK button.") +
+           (tried.isEmpty() ? QString() : QStringLiteral("\r\n\r\n") + tried);
 }
 
 bool ConnectDatabase() {
@@ -84,9 +86,9 @@ bool ConnectDatabase() {
         ForgetColumnOrder();
         s.gDatabaseVersion = readDatabaseVersion(s.gDbConnection);
         if (!IsPriorDbVersion()) return true;
-        const forms::Answer answer =
-            forms::msgBox(PriorVersionMessage(s.gDatabaseVersion), forms::Buttons::OKCancel,
-                          forms::Icon::Exclamation, QStringLiteral("Incorrect Database Version"));
+        const forms::Answer answer = forms::msgBox(
+            PriorVersionMessage(s.gDatabaseVersion, corvane::serverLine(s.gServerName, s.gDBName)),
+            forms::Buttons::OKCancel, forms::Icon::Exclamation, QStringLiteral("Incorrect Database Version"));
         if (answer == forms::Answer::OK) {
             s.gServerName.clear();
             s.gDBName.clear();

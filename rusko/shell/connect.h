@@ -21,7 +21,8 @@ bool IsPriorDbVersion(const QString& version);
 // An error's text as the program's boxes show it: the description alone.
 QString ErrorDescription(const std::exception& e);
 
-// The "Incorrect Database Version" box's text for that version.
-QString PriorVersionMessage(const QString& version);
+// The "Incorrect Database Version" box's text for that version; `tried` names the database on
+// a line of its own.
+QString PriorVersionMessage(const QString& version, const QString& tried = {});
 
 } // namespace rusko

@@ -2,6 +2,7 @@
 
 #include "corvane/security.h"
 #include "corvane/serverchoice.h"
+#include "corvane/servers.h"
 #include "corvane/suitefolder.h"
 #include "platform/ado/connection.h"
 #include "platform/ado/recordset.h"
@@ -135,7 +136,7 @@ bool CheckDatabaseVersion() {
     return IsVersionTooOld(gCheckinDatabaseVersion);
 }
 
-QString VersionMessage(const QString& version) {
+QString VersionMessage(const QString& version, const QString& tried) {
     const QString crlf = QStringLiteral("\r\n");
     return QStringLiteral("You are trying to connect to a prior year database (version ") + version +
            QStringLiteral(
@@ -151,7 +152,8 @@ QString VersionMessage(const QString& version) {
                "Selection window will appear.  Select or type the server name with \\Corvane at the end "
                "(ex. ") +
            server::LocalServer::instanceName() +
-           QStringLiteral("), then select or type the database name and select the OK button.");
+           QStringLiteral("), then select or type the database name and select the OK button.") +
+           (tried.isEmpty() ? QString() : crlf + crlf + tried);
 }
 
 bool LoadFieldSizes(QString* error) {
@@ -232,9 +234,10 @@ bool OpenDatabase(bool showPicker) {
         if (!readDatabaseVersion(&error)) return failed(QStringLiteral("Version"), error);
         if (CheckDatabaseVersion()) {
             forms::setHourglass(false);
-            const forms::Answer answer =
-                forms::msgBox(VersionMessage(gCheckinDatabaseVersion), forms::Buttons::OKCancel,
-                              forms::Icon::None, QStringLiteral("Incorrect Database Version"));
+            const forms::Answer answer = forms::msgBox(
+                VersionMessage(gCheckinDatabaseVersion,
+                               corvane::serverLine(gCheckinServer, gCheckinDatabase)),
+                forms::Buttons::OKCancel, forms::Icon::None, QStringLiteral("Incorrect Database Version"));
             if (answer == forms::Answer::OK) {
                 gCheckinDatabase.clear();
                 continue;

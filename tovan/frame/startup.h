@@ -27,8 +27,9 @@ QString ReadSuiteBuildText(const QString& path);
 bool IsVersionTooOld(const QString& version);
 // The rule on gCheckinDatabaseVersion.
 bool CheckDatabaseVersion();
-// The text of the box refusing an older database.
-QString VersionMessage(const QString& version);
+// The text of the box refusing an older database; `tried` names that database on a line of
+// its own.
+QString VersionMessage(const QString& version, const QString& tried = {});
 
 // Fills gFieldSizes from the columns of q_dataentry; false with the error's text.
 bool LoadFieldSizes(QString* error);

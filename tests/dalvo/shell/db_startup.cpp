@@ -3,6 +3,7 @@
 
 #include "corvane/security.h"
 #include "corvane/serverchoice.h"
+#include "corvane/servers.h"
 #include "dalvo/shell/debuglog.h"
 #include "dalvo/shell/globals.h"
 #include "dalvo/shell/lookups.h"
@@ -183,8 +184,10 @@ TEST_F(StartUpTest, OlderDatabaseIsRefusedAndThePickerOffered) {
     main = StartDalvo({});
     EXPECT_EQ(main, nullptr);
     ASSERT_GE(script.shown().size(), 1u);
-    EXPECT_EQ(script.shown()[0].text, OldDatabaseMessage("4.25"));
+    EXPECT_TRUE(script.shown()[0].text.startsWith(OldDatabaseMessage("4.25")));
     EXPECT_TRUE(script.shown()[0].text.contains("merge and split wizard"));
+    // The database refused, named on the last line.
+    EXPECT_EQ(script.shown()[0].text.split("\r\n").last(), corvane::serverLine("(local)", db.name()));
     EXPECT_TRUE(pickerShown);
     EXPECT_EQ(gConnection, nullptr);
     EXPECT_EQ(corvane::Security().dbConn(), nullptr);
@@ -337,7 +340,8 @@ TEST(LegacyStartUp, DesktopDatabaseFromTheCommandLine) {
             EXPECT_EQ(main->statusLine()->panel(1)->text(), "Server:  Database: " + path);
             main->close();
         } else {
-            EXPECT_EQ(script.last().text, OldDatabaseMessage(c.version));
+            EXPECT_TRUE(script.last().text.startsWith(OldDatabaseMessage(c.version)));
+            EXPECT_EQ(script.last().text.split("\r\n").last(), "File: " + path + ".");
         }
         corvane::Security().CloseDBConn();
         ResetGlobals();

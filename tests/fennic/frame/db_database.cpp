@@ -1,5 +1,6 @@
 // The database routines, the version check, request numbers and the start-date table against a
 // real suite database.
+#include "corvane/servers.h"
 #include "fennic/frame/about.h"
 #include "fennic/frame/bascommon.h"
 #include "fennic/frame/mainwindow.h"
@@ -8,9 +9,11 @@
 #include "platform/vb/error.h"
 #include "tests/fennic/frame/framedb.h"
 #include "tests/support/dialogscript.h"
+#include "tests/support/modal.h"
 
 #include <QAction>
 #include <QApplication>
+#include <QDialog>
 #include <QLabel>
 #include <QMdiArea>
 
@@ -50,6 +53,26 @@ TEST_F(FrameDb, StatementsAnswerTrueOnlyForChangedRowsAndFailQuietly) {
     ASSERT_EQ(script.shown().size(), 1u);
     EXPECT_TRUE(script.last().text.startsWith("An Application Error Has Occured In Fennic"));
     EXPECT_TRUE(script.last().text.contains("Description: ")) << script.last().text.toStdString();
+}
+
+// Opened from the start or File > Open, the refused database is named after the fixed text.
+TEST_F(FrameDb, TheVersionBoxNamesTheDatabaseRefused) {
+    db.exec("UPDATE version SET version = '4.25.01' WHERE module = 'Database'");
+    testsupport::ModalGuard guard;
+    testsupport::TestDialogScript script;
+    script.answer(forms::Answer::OK);
+    int picked = 0;
+    testsupport::whenModal([&](QDialog* d) {
+        ++picked;
+        d->reject(); // OK in the version box offers the picker; the user gives up there
+    });
+    QString database = db.name();
+    QString server = QStringLiteral("(local)");
+    EXPECT_FALSE(OpenDatabase(database, server));
+    EXPECT_EQ(picked, 1);
+    ASSERT_EQ(script.shown().size(), 1u);
+    EXPECT_TRUE(script.shown()[0].text.startsWith(VersionRefusalText("4.25.01")));
+    EXPECT_EQ(script.shown()[0].text.split("\r\n").last(), corvane::serverLine("(local)", db.name()));
 }
 
 TEST_F(FrameDb, TheVersionBoxOffersThePickerOrEndsTheProgram) {

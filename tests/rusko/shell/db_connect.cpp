@@ -113,7 +113,9 @@ TEST_F(ConnectTest, VersionsAcceptedRefusedOrUnreadable) {
             const forms::ShownDialog& box = script.shown()[0];
             if (c.outcome == 0) {
                 EXPECT_EQ(box.title, "Incorrect Database Version");
-                EXPECT_EQ(box.text, PriorVersionMessage(QLatin1String(c.version)));
+                EXPECT_TRUE(box.text.startsWith(PriorVersionMessage(QLatin1String(c.version))));
+                // The database refused, named on the last line.
+                EXPECT_EQ(box.text.split("\r\n").last(), corvane::serverLine("(local)", db.name()));
                 EXPECT_TRUE(box.text.startsWith(
                     QStringLiteral(
                         "You are trying to connect to a prior year database (version %1).  This version of "

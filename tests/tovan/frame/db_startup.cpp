@@ -2,6 +2,7 @@
 // paths of File, Open Database, a database without incidents, and the settings file written
 // when the main window closes.
 
+#include "corvane/servers.h"
 #include "tests/tovan/frame/framedb.h"
 
 #include "tests/corvane/privateserver.h"
@@ -146,7 +147,9 @@ TEST_F(FrameDbTest, OlderOrUnreadableVersionsAreRefused) {
         EXPECT_EQ(MainForm(), nullptr);
         ASSERT_EQ(script.shown().size(), 1u);
         EXPECT_EQ(script.shown()[0].title, "Incorrect Database Version");
-        EXPECT_EQ(script.shown()[0].text, VersionMessage(QString::fromLatin1(c.shown)));
+        EXPECT_TRUE(script.shown()[0].text.startsWith(VersionMessage(QString::fromLatin1(c.shown))));
+        // The database refused, named on the last line.
+        EXPECT_EQ(script.shown()[0].text.split("\r\n").last(), corvane::serverLine("(local)", db.name()));
         db.exec("DELETE FROM version WHERE module = 'Database'; "
                 "INSERT INTO version (module, version) VALUES ('Database', '5.01.00')");
         corvane::Security().CloseDBConn();
