@@ -105,6 +105,14 @@ bool ReportWrapper::displayReport() {
         w->show();
     }
     w->viewer()->setDocument(doc, snapshot);
+    // The keys go to the new window's first control: with none focused, Tab went on into the
+    // window behind it.
+    for (QWidget* next = w->nextInFocusChain(); next != w && w->isAncestorOf(next);
+         next = next->nextInFocusChain())
+        if (next->isVisibleTo(w) && next->isEnabled() && (next->focusPolicy() & Qt::TabFocus)) {
+            next->setFocus(Qt::TabFocusReason);
+            break;
+        }
     m_windows.append(w);
     return true;
 }

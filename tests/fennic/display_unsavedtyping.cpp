@@ -14,10 +14,14 @@
 #include "fennic/frame/basdatabase.h"
 #include "fennic/frame/clswindow.h"
 #include "fennic/frame/mainwindow.h"
+#include "fennic/reports/catalogue/crystalreport.h"
+#include "fennic/reports/catalogue/frmreports.h"
 #include "fennic/resources/frmresource.h"
 #include "fennic/resources/incident.h"
 #include "platform/forms/dialogs.h"
 #include "platform/forms/grid.h"
+#include "platform/report/viewer.h"
+#include "platform/report/wrapper.h"
 #include "tests/fennic/programwindows.h"
 #include "tests/support/modal.h"
 #include "tests/support/userkeys.h"
@@ -602,4 +606,34 @@ TEST_F(UnsavedTyping, TabEndsTheIncidentListOfANewProjectionAndTheTypingGoesOn) 
     EXPECT_EQ(g->cellText(newRow, frmProjection::kGroupStartDate), "12/29/2026");
     EXPECT_EQ(g->cellText(newRow, frmProjection::kGroupDays), "6");
     EXPECT_EQ(g->currentIndex().column(), frmProjection::kGroupName);
+}
+
+// Reports opened beside Resources, Preview pressed by its key: the preview takes the keys, and
+// Tab goes from control to control in it (no control had the focus, and Tab went on into
+// Resources, which came to the front).
+TEST_F(UnsavedTyping, APreviewOpenedByKeysTakesTheKeysAndKeepsTab) {
+    ASSERT_NE(open<QWidget>("mnuEResources", "Resource"), nullptr);
+    auto* reports = open<frmReports>("mnuReports", "Reports");
+    ASSERT_NE(reports, nullptr);
+    reports->Run.ReportFolder = testsupport::sourceDir() + "/fennic/reports/templates/";
+    auto* preview = reports->findChild<QPushButton*>("cmdPreview");
+    ASSERT_NE(preview, nullptr);
+    preview->setFocus(Qt::TabFocusReason);
+    ASSERT_TRUE(QTest::qWaitFor([preview] { return preview->hasFocus(); }));
+    const qsizetype before = fennic::CrystalReport().viewerWindows().size();
+    testsupport::AnswerBoxes boxes({"Enter", Qt::Key_Return});
+    pressKey(Qt::Key_Space);
+    ASSERT_TRUE(QTest::qWaitFor([before] { return fennic::CrystalReport().viewerWindows().size() > before; }))
+        << boxes.texts.join(QLatin1Char('\n')).toStdString();
+    QWidget* viewer = fennic::CrystalReport().viewerWindows().last();
+    const auto inViewer = [viewer] {
+        const QWidget* focus = QApplication::focusWidget();
+        return focus && viewer->isAncestorOf(focus);
+    };
+    EXPECT_TRUE(QTest::qWaitFor(inViewer)) << "the keys go to " << testsupport::focusName();
+    // Round the whole window and back to its start.
+    for (int i = 0; i < 12; ++i) {
+        pressKey(Qt::Key_Tab);
+        EXPECT_TRUE(inViewer()) << "Tab " << i + 1 << " went to " << testsupport::focusName();
+    }
 }
