@@ -129,12 +129,25 @@ frmPersonnel::frmPersonnel(QWidget* parent)
 
 void frmPersonnel::tbFormOpen() {
     // A refresh loads the person shown over the Edit page and the incident's account over the
-    // Add page's: typing there is asked about first.
-    if (!MayRebindOverTyping(
+    // Add page's: typing there is asked about first. An opening whose reads failed loaded nothing
+    // to load over: read again at the next press (the clerk's Save, say), it asks nothing and
+    // keeps the Add page's typing, its account with it while the incident is the same.
+    if (m_bound &&
+        !MayRebindOverTyping(
             2, [this](int page) { return pageChanged(page); }, [this](int page) { savePage(page); }))
         return;
     if (!gConnection) InitGlobals();
-    m_pages.rebindKeepingTyping([this] { bindToIncident(); });
+    const bool keepAccount = !m_bound && pageChanged(0) && m_incident[0] == gIncidentID;
+    const QString account = m_entry[0]->account->text();
+    const qint32 accountID = m_account[0];
+    const forms::FailedReads reads;
+    m_pages.rebindKeepingTyping([&] {
+        bindToIncident();
+        if (!keepAccount) return;
+        m_entry[0]->account->setText(account);
+        m_account[0] = gAccountingID = accountID;
+    });
+    m_bound = !reads.failed() && !(gConnection && gConnection->LinkLost());
 }
 
 void frmPersonnel::bindToIncident() {

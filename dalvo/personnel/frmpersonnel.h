@@ -85,6 +85,8 @@ private:
     qint32 m_account[2] = {-1, -1};
     qint32 m_incident[2] = {-1, -1};
     qint32 m_personID = 0;
+    // Whether an opening or refresh has read the lists and pages from the server.
+    bool m_bound = false;
     QString m_storedRequestNumber;
     // Each page's fields as last loaded, emptied or saved.
     EntryPages m_pages;

@@ -1017,3 +1017,45 @@ TEST_F(Trouble, WhileTheServerStaysAwayMovingAboutTheScreenNeedsNoServer) {
     if (QWidget* menu = QApplication::activePopupWidget()) menu->close();
     EXPECT_EQ(script.shown().size(), 1u) << script.last().text;
 }
+
+// Personnel opened while the server is away, a new person typed on its Add page: once the server
+// is back, the first Save reads the screen's lists and goes on with no question about saving the
+// typing (the clerk pressed Save), which the read replaces nothing of, unlike File > Refresh. Each
+// box answered by a real key.
+TEST_F(Trouble, PersonnelOpenedWhileTheServerWasAwayAsksNothingAtTheFirstSaveOnceItIsBack) {
+    ASSERT_NO_FATAL_FAILURE(startWithOnePerson());
+    main->show();
+    QApplication::setActiveWindow(main.get());
+    ASSERT_TRUE(QTest::qWaitForWindowActive(main.get()));
+    QString error;
+    ASSERT_TRUE(m_own->server().stop(&error)) << error.toStdString();
+    testsupport::SweepBoxes boxes;
+    testsupport::clickAt(main->iconBarButton(ibPersonnel));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !boxes.shown().empty(); }, 15000));
+    auto* screen = main->findChild<frmPersonnel*>();
+    ASSERT_NE(screen, nullptr);
+    PersonEntryPage* add = screen->entry(0);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::activeModalWidget() == nullptr; }, 15000));
+    testsupport::clickAt(add->requestNumber);
+    testsupport::typeKeys("O-77");
+    testsupport::clickAt(add->lastName);
+    testsupport::typeKeys("WALKER");
+    testsupport::clickAt(add->firstName);
+    testsupport::typeKeys("TESS");
+    ASSERT_EQ(add->lastName->text(), "WALKER");
+    // Leaving the request number checks it on the server: a box of its own while it is away.
+    const size_t toldAway = boxes.shown().size();
+
+    ASSERT_TRUE(m_own->server().ensureRunning(&error)) << error.toStdString();
+    toolbarPress("Save")();
+    ASSERT_TRUE(QTest::qWaitFor([] { return QApplication::activeModalWidget() == nullptr; }, 15000));
+    QApplication::processEvents();
+    for (size_t i = toldAway; i < boxes.shown().size(); ++i)
+        EXPECT_FALSE(boxes.shown()[i].text.startsWith("Do you want to save"))
+            << boxes.shown()[i].text.toStdString();
+    EXPECT_FALSE(gConnection->LinkLost());
+    EXPECT_EQ(add->requestNumber->text(), "O-77");
+    EXPECT_EQ(add->lastName->text(), "WALKER");
+    EXPECT_EQ(add->firstName->text(), "TESS");
+    closeUnasked(screen);
+}
