@@ -144,6 +144,13 @@ frmIncidents::frmIncidents(QWidget* parent)
             }
         }
     });
+    // The name is required of every row written, also one whose name cell was never entered: a
+    // row left, or its window closed, with only a number typed was stored without a name.
+    connect(grd_incidents, &forms::Grid::beforeUpdate, this, [this](bool& cancel) {
+        if (!grd_incidents->column(0)->text().trimmed().isEmpty()) return;
+        incidentsSay(QStringLiteral("An incident name is required."));
+        cancel = true;
+    });
     connect(grd_incidents, &forms::Grid::headClick, this, [this](int column) {
         QString sql = dat_incidents->recordSource();
         const qsizetype at = sql.indexOf(QLatin1String("order by"), 0, Qt::CaseInsensitive);
