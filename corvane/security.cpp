@@ -255,13 +255,26 @@ void noConnectionBox(const QString& server, const QString& database) {
                   forms::Buttons::OK, forms::Icon::Critical, QStringLiteral("No Connection"));
 }
 
+// The Dalvo password commands' box when they could not do their work: that nothing was changed,
+// then why and the way on in the words of the log-ins (no error number, no driver text).
+QString notChangedText(const QString& why) {
+    return QStringLiteral("The Dalvo password was not changed.\n") + why;
+}
+
+// An open that failed, in words; the log-ins' last resort carries the error number.
+QString openFailureWords(const Attempt& a, const QString& server) {
+    if (!a.failure.startsWith(QLatin1String("Error: "))) return a.failure;
+    return QStringLiteral("The server %1 refused the connection.\n%2\nAsk the technician why.")
+        .arg(server, serverLine(server));
+}
+
 // A suite database of the server where the shared login may set the time-recording
 // login's password, with the shared login connected to it; the current database first.
+// Not found: `failure` says why.
 struct PasswordSite {
     QString database;
     ado::ConnectionPtr shared;
-    long number = 0;
-    QString description;
+    QString failure;
 };
 
 PasswordSite passwordSite(const QString& server) {
@@ -269,25 +282,35 @@ PasswordSite passwordSite(const QString& server) {
     QString refusal;
     const auto login = loginFor(QStringLiteral("Lurra"), server, {}, {}, &refusal);
     if (!login) {
-        site.number = ado::err::LoginFailed;
-        site.description = refusal.isEmpty() ? QStringLiteral("Login failed for user.") : refusal;
+        site.failure = openFailureWords(tryOpen(login, server, {}, refusal, kSharedLogin), server);
         return site;
     }
     QStringList candidates;
     const auto& state = libraryState();
     if (!state.database.isEmpty() && state.server.compare(server, Qt::CaseInsensitive) == 0)
         candidates << state.database;
-    for (const QString& db : suiteDatabases(server, *login))
+    long listFailure = 0;
+    for (const QString& db : suiteDatabases(server, *login, &listFailure))
         if (!candidates.contains(db)) candidates << db;
     if (candidates.isEmpty()) {
-        site.number = ado::err::ProviderFailed;
-        site.description = QStringLiteral("Server or database does not exist or access denied.");
+        if (listFailure == 0) {
+            site.failure = QStringLiteral("The server %1 holds no incident database, where the password is "
+                                          "set. Attach or create one first.")
+                               .arg(server);
+            return site;
+        }
+        // Unlisted: the open of the server's own database tells why in words.
+        const Attempt a = tryOpen(login, server, QStringLiteral("postgres"), {}, kSharedLogin);
+        if (a.connection) a.connection->Close();
+        site.failure =
+            a.connection ? QStringLiteral("The server %1 did not list its databases. Try again.").arg(server)
+                         : openFailureWords(a, server);
+        return site;
     }
     for (const QString& db : candidates) {
-        const Attempt a = tryOpen(login, server, db);
+        const Attempt a = tryOpen(login, server, db, {}, kSharedLogin);
         if (!a.connection) {
-            site.number = a.number;
-            site.description = a.description;
+            site.failure = openFailureWords(a, server);
             continue;
         }
         auto rs = a.connection->Execute(
@@ -299,31 +322,47 @@ PasswordSite passwordSite(const QString& server) {
         }
         a.connection->Close();
     }
+    if (site.failure.isEmpty())
+        site.failure = QStringLiteral("No incident database of the server %1 is of this build, which sets "
+                                      "the password. Ask the technician to bring them up to date.")
+                           .arg(server);
     return site;
 }
 
-bool loginWorks(const QString& server, const QString& database, const QString& user,
-                const QString& password) {
-    if (database.isEmpty() || password.isEmpty()) return false;
+enum class LoginCheck { Works, Refused, Unanswered };
+
+// Whether the server takes the password for the login; a server that did not answer is no
+// refusal. `why`: the failure in words.
+LoginCheck checkLogin(const QString& server, const QString& database, const QString& user,
+                      const QString& password, QString* why = nullptr) {
+    if (database.isEmpty() || password.isEmpty()) return LoginCheck::Refused;
     const Attempt a = tryOpen(SqlLogin{user, password}, server, database);
-    if (a.connection) a.connection->Close();
-    return a.connection != nullptr;
+    if (a.connection) {
+        a.connection->Close();
+        return LoginCheck::Works;
+    }
+    if (a.number == ado::err::LoginFailed) return LoginCheck::Refused;
+    if (why) *why = openFailureWords(a, server);
+    return LoginCheck::Unanswered;
 }
 
 // Sets the time-recording login's password through the shared login; the server gets
-// only the password's verifier.
-bool setDalvoPassword(const ado::ConnectionPtr& shared, const QString& password, long* number,
-                      QString* description) {
+// only the password's verifier. `why`: the failure in words.
+bool setDalvoPassword(const ado::ConnectionPtr& shared, const QString& server, const QString& password,
+                      QString* why) {
     const QString verifier = scramVerifier(password);
     if (verifier.isEmpty()) {
-        *number = ado::err::InvalidArgument;
-        *description = QStringLiteral("The password holds characters a login password cannot.");
+        *why = QStringLiteral("The password holds characters a login password cannot.");
         return false;
     }
     shared->Errors().Clear();
     if (shared->Execute(QStringLiteral("SELECT set_dalvo_password(?)"), QVariantList{verifier})) return true;
-    *number = shared->Errors().Number();
-    *description = shared->Errors().Description();
+    // A lost link or a refusal of the server in the data layer's words, as every box tells them.
+    *why = ado::serverFailureWords(shared->Errors());
+    if (why->isEmpty())
+        *why = QStringLiteral("The server %1 refused the change: the login QELMS may not set the password of "
+                              "QDALVAPP there.\nAsk the technician to give it that right.")
+                   .arg(server);
     return false;
 }
 
@@ -447,29 +486,47 @@ void Security::ChangePassword(const QString& server) {
     {
         forms::Hourglass hourglass;
         site = passwordSite(server);
-        defaultPassword = libraryPassword(server, kDalvoLogin);
-        stillDefault = loginWorks(server, site.database, kDalvoLogin, defaultPassword);
+        if (site.shared) {
+            defaultPassword = libraryPassword(server, kDalvoLogin);
+            stillDefault =
+                checkLogin(server, site.database, kDalvoLogin, defaultPassword) == LoginCheck::Works;
+        }
+    }
+    // Unread, the dialog could only guess whether the old password is asked for.
+    if (!site.shared) {
+        forms::msgBox(notChangedText(site.failure));
+        return;
     }
     const auto mode = stillDefault ? PasswordDialog::Mode::Set : PasswordDialog::Mode::Change;
     PasswordDialog dialog(
         mode,
         [&](const QString& typedOld, const QString& typedNew) -> QString {
             forms::Hourglass hourglass;
-            // Not reached as the dialog opened (the server away): looked for again at each OK,
-            // so that the typing is stored once the server is back.
+            // The link lost at an earlier OK: looked for again, so that the typing is stored once
+            // the server is back.
             if (!site.shared) {
                 site = passwordSite(server);
-                stillDefault = loginWorks(server, site.database, kDalvoLogin, defaultPassword);
+                if (!site.shared) return notChangedText(site.failure);
             }
-            if (!site.shared)
-                return QStringLiteral("Cannot connect to ") + server +
-                       QStringLiteral(".  The password was not changed.");
-            if (!stillDefault && !loginWorks(server, site.database, kDalvoLogin, sqlFormOfPassword(typedOld)))
-                return QStringLiteral("The old password is incorrect.  The password was not changed.");
-            long number = 0;
-            QString description;
-            if (!setDalvoPassword(site.shared, sqlFormOfPassword(typedNew), &number, &description))
-                return description + QStringLiteral(" ") + QString::number(number);
+            if (!stillDefault) {
+                QString why;
+                switch (checkLogin(server, site.database, kDalvoLogin, sqlFormOfPassword(typedOld), &why)) {
+                case LoginCheck::Works:
+                    break;
+                case LoginCheck::Refused:
+                    return QStringLiteral("The old password is incorrect.  The password was not changed.");
+                case LoginCheck::Unanswered:
+                    return notChangedText(why);
+                }
+            }
+            QString why;
+            if (!setDalvoPassword(site.shared, server, sqlFormOfPassword(typedNew), &why)) {
+                if (site.shared->LinkLost() || site.shared->State() != ado::ObjectState::Open) {
+                    site.shared->Close();
+                    site.shared.reset();
+                }
+                return notChangedText(why);
+            }
             return {};
         },
         QApplication::activeWindow());
@@ -478,25 +535,21 @@ void Security::ChangePassword(const QString& server) {
 }
 
 void Security::SetPasswordToDefault(const QString& server) {
-    long number = 0;
-    QString description;
+    QString why;
     bool ok = false;
     {
         forms::Hourglass hourglass;
         const PasswordSite site = passwordSite(server);
         const QString defaultPassword = libraryPassword(server, kDalvoLogin);
-        if (!site.shared) {
-            number = site.number;
-            description = site.description;
-        } else if (defaultPassword.isEmpty()) {
-            number = ado::err::InvalidArgument;
-            description = QStringLiteral("No default password is set for the login QDALVAPP.");
-        } else {
-            ok = setDalvoPassword(site.shared, defaultPassword, &number, &description);
-        }
+        if (!site.shared)
+            why = site.failure;
+        else if (defaultPassword.isEmpty())
+            why = noPasswordText(kDalvoLogin, server);
+        else
+            ok = setDalvoPassword(site.shared, server, defaultPassword, &why);
         if (site.shared) site.shared->Close();
     }
-    if (!ok) forms::msgBox(description + QStringLiteral(" ") + QString::number(number));
+    if (!ok) forms::msgBox(notChangedText(why));
 }
 
 void Security::SetIniPath(const QString& folder) {

@@ -300,7 +300,7 @@ bool frmMain::Form_Load() {
         // The password is set on the logins the pass makes; once set, it logs the user in.
         if (!EnsureServerLogins()) return stop();
         frmPassword first(true, this);
-        if (first.exec() != QDialog::Accepted) return stop();
+        if (forms::execOpenedByItself(&first) != QDialog::Accepted) return stop();
         s.SessionServer = s.LocalMachineName + QStringLiteral("\\CORVANE");
         s.known << QStringLiteral("ServerName");
         s.SessionLogin = QStringLiteral("VESAPP");
@@ -308,7 +308,7 @@ bool frmMain::Form_Load() {
         // A stopped local server is started for the login; its failure is the login's to tell.
         corvane::startLocalServer(server::LocalServer::instanceName());
         frmLogin login(this);
-        login.exec();
+        forms::execOpenedByItself(&login);
     }
     if (s.SessionServer.isEmpty()) return stop();
     // The later start's log-in pass runs once the password is known.

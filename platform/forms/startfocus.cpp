@@ -1,5 +1,7 @@
 #include "platform/forms/startfocus.h"
 
+#include <QDialog>
+#include <QEventLoop>
 #include <QGuiApplication>
 #include <QWidget>
 #include <QWindow>
@@ -127,6 +129,21 @@ void showOpenedByItself(QWidget* window, bool maximised) {
     if (xcb_connection_t* c = x11(); c && leave) standBelow(c, window, activeWindow(c));
     // Only this opening: chosen again later, the window takes the keyboard.
     window->setAttribute(Qt::WA_ShowWithoutActivating, false);
+}
+
+int execOpenedByItself(QDialog* dialog) {
+    if (!userWorksElsewhere()) return dialog->exec();
+    // Qt gives a modal window the keyboard as it maps it: for a user working elsewhere the dialog
+    // is shown and waited on as a plain window. At the start no other window of the program is
+    // open for it to hold back.
+    const bool modal = dialog->isModal();
+    dialog->setModal(false);
+    showOpenedByItself(dialog, false);
+    QEventLoop loop;
+    QObject::connect(dialog, &QDialog::finished, &loop, &QEventLoop::quit);
+    if (dialog->isVisible()) loop.exec(QEventLoop::DialogExec);
+    dialog->setModal(modal);
+    return dialog->result();
 }
 
 } // namespace forms

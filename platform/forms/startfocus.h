@@ -3,6 +3,7 @@
 // starts a program and goes on typing in another one while it starts keeps typing there, and
 // the new window waits behind until it is clicked or chosen.
 
+class QDialog;
 class QWidget;
 
 namespace forms {
@@ -19,5 +20,9 @@ bool userWorksElsewhere();
 // taking the keyboard when the user works elsewhere, and behind the user's window, else as any
 // window shows. Raised by the program before the user chooses it, it covers the user's window.
 void showOpenedByItself(QWidget* window, bool maximised);
+
+// The same for a dialog the program opens by itself and waits on (its log-in as it starts): its
+// exec() result.
+int execOpenedByItself(QDialog* dialog);
 
 } // namespace forms

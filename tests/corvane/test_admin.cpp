@@ -77,15 +77,19 @@ TEST(DalvoPassword, SetChangeAndBackToTheDefault) {
     EXPECT_EQ(script.shown().size(), 1u);
     EXPECT_TRUE(dalvoLogsInWith(fallback));
 
-    // A server that cannot be reached is reported with the error's description and number.
+    // A server that cannot be reached is told in words: which, and that nothing was changed.
     script.answer(forms::Answer::OK);
     security.SetPasswordToDefault("NOWHERE\\CORVANE");
     ASSERT_EQ(script.shown().size(), 2u);
-    EXPECT_TRUE(script.shown()[1].text.contains(QRegularExpression(" -?\\d+$"))) << script.shown()[1].text;
+    const QString told = script.shown()[1].text;
+    EXPECT_TRUE(told.startsWith("The Dalvo password was not changed.\n")) << told;
+    EXPECT_TRUE(told.contains("NOWHERE\\CORVANE")) << told;
+    EXPECT_FALSE(told.contains(QRegularExpression("\\d{2,}"))) << told;
 }
 
-// The server away as the dialog opens and back before OK is pressed again: the typing is
-// stored (each OK said the server could not be reached until the dialog was opened anew).
+// The server away as the command is chosen: one box, and no dialog that could only guess whether
+// the old password is asked for. Gone under an OK: the box says why, the typing stays, and the
+// next OK once it is back stores it.
 TEST(DalvoPassword, SetOnceTheServerIsBackWithTheDialogStillOpen) {
     testsupport::ModalGuard guard;
     corvanetest::PrivateServer own(kServer, kDatabase);
@@ -94,20 +98,31 @@ TEST(DalvoPassword, SetOnceTheServerIsBackWithTheDialogStillOpen) {
     corvane::Security security;
     testsupport::TestDialogScript script;
     script.answer(forms::Answer::OK);
+    security.ChangePassword(kServer);
+    ASSERT_EQ(script.shown().size(), 1u);
+    EXPECT_TRUE(script.shown()[0].text.startsWith("The Dalvo password was not changed.\n"))
+        << script.shown()[0].text;
+
+    QString error;
+    ASSERT_TRUE(own.server().ensureRunning(&error)) << error.toStdString();
+    script.answer(forms::Answer::OK);
     QString caption;
     whenModal([&](QDialog* d) {
         caption = d->windowTitle();
         d->findChild<QLineEdit*>("txtNewPassword")->setText("Abc123");
         d->findChild<QLineEdit*>("txtConfirmPassword")->setText("Abc123");
+        EXPECT_TRUE(own.server().stop());
         d->findChild<QPushButton*>("cmdOK")->click();
+        EXPECT_TRUE(d->isVisible());
         QString error;
         EXPECT_TRUE(own.server().ensureRunning(&error)) << error.toStdString();
         d->findChild<QPushButton*>("cmdOK")->click();
         if (d->isVisible()) d->findChild<QPushButton*>("cmdCancel")->click();
     });
     security.ChangePassword(kServer);
-    ASSERT_EQ(script.shown().size(), 1u);
-    EXPECT_EQ(script.shown()[0].text, "Cannot connect to " + kServer + ".  The password was not changed.");
+    EXPECT_EQ(caption, "Set Dalvo Password");
+    ASSERT_EQ(script.shown().size(), 2u);
+    EXPECT_TRUE(script.shown()[1].text.contains(kServer)) << script.shown()[1].text;
     EXPECT_TRUE(dalvoLogsInWith(corvane::sqlFormOfPassword("Abc123")));
 }
 

@@ -10,6 +10,7 @@
 #include "keystead/console/session.h"
 #include "keystead/console/toolpassword.h"
 #include "keystead/import/frmimport.h"
+#include "platform/ado/connection.h"
 #include "platform/forms/dialogs.h"
 #include "platform/forms/lists.h"
 #include "platform/server/credentials.h"
@@ -552,4 +553,86 @@ TEST_F(OwnServer, ThePasswordCommandsSayInTheTerminalThatTheyStartedTheServer) {
                   std::string::npos)
             << said;
     }
+}
+
+// The Dalvo password commands with the server away say why once, in words: which server, that
+// the password was not changed, and what to do; no error number. Set Dalvo Password opens no
+// dialog it could only guess the mode of (it asked for an old password the server may not have);
+// an OK pressed as the server goes says why, keeps the typing, and once it is back stores it.
+TEST_F(OwnServer, ThePasswordCommandsOnAServerAwaySayWhyInWords) {
+    QStringList said;
+    // The next box answered by Enter once it has the keyboard; any other window is a fault.
+    const auto answerBox = [&said] {
+        testsupport::whenModal([&said](QDialog* d) {
+            ASSERT_TRUE(QTest::qWaitFor([d] { return testsupport::hasKeyboard(d); }, 15000));
+            auto* box = qobject_cast<QMessageBox*>(d);
+            if (!box) {
+                ADD_FAILURE() << "the window " << d->windowTitle().toStdString() << " opened";
+                d->reject();
+                return;
+            }
+            said << box->text();
+            QTest::keyClick(d->windowHandle(), Qt::Key_Return);
+        });
+    };
+    const QString server = session().SessionServer;
+    // Away before the command: not changed, and who starts the server. Lost under an OK: the
+    // data layer's words for a lost link, as every box gives them.
+    const auto inWords = [&server](const QString& text, bool lostUnderOk) {
+        if (lostUnderOk) {
+            EXPECT_TRUE(ado::namesLostLink(text)) << text;
+            EXPECT_TRUE(text.contains(QStringLiteral("nothing was saved"))) << text;
+        } else {
+            EXPECT_TRUE(text.startsWith(QStringLiteral("The Dalvo password was not changed.\n"))) << text;
+            EXPECT_TRUE(text.contains(QStringLiteral("corvane-server start"))) << text;
+        }
+        EXPECT_TRUE(text.contains(server)) << text;
+        EXPECT_FALSE(text.contains(QRegularExpression(QStringLiteral("\\d{2,}")))) << text;
+    };
+    {
+        testsupport::ServerAway away(local);
+        for (const char* item : {"Set Dalvo Password", "Clear Dalvo Password"}) {
+            SCOPED_TRACE(item);
+            said.clear();
+            answerBox();
+            answerBox(); // a second box, if one came, is answered and counted
+            testsupport::clickMenu(main->menuBar(), {QStringLiteral("Security"), QString::fromLatin1(item)});
+            testsupport::ModalDriver::instance().clear();
+            ASSERT_EQ(said.size(), 1) << said.join(" / ");
+            inWords(said.front(), false);
+        }
+    }
+
+    const QString typed = QStringLiteral("Abc123");
+    std::unique_ptr<testsupport::ServerAway> away;
+    testsupport::whenModal([&](QDialog* d) {
+        ASSERT_TRUE(QTest::qWaitFor([d] { return testsupport::hasKeyboard(d); }, 15000));
+        EXPECT_EQ(d->windowTitle(), QStringLiteral("Set Dalvo Password"));
+        testsupport::typeKeys(typed);
+        testsupport::pressKey(Qt::Key_Tab);
+        testsupport::typeKeys(typed);
+        away = std::make_unique<testsupport::ServerAway>(local);
+        said.clear();
+        answerBox();
+        testsupport::pressKey(Qt::Key_Return);
+        QApplication::processEvents();
+        ASSERT_EQ(said.size(), 1) << said.join(" / ");
+        inWords(said.front(), true);
+        EXPECT_TRUE(d->isVisible());
+        EXPECT_EQ(d->findChild<QLineEdit*>(QStringLiteral("txtConfirmPassword"))->text(), typed);
+        away.reset();
+        ASSERT_TRUE(QTest::qWaitFor([d] { return testsupport::hasKeyboard(d); }, 15000));
+        testsupport::pressKey(Qt::Key_Return);
+        QApplication::processEvents();
+        EXPECT_FALSE(d->isVisible());
+        if (d->isVisible()) d->reject();
+    });
+    testsupport::clickMenu(main->menuBar(),
+                           {QStringLiteral("Security"), QStringLiteral("Set Dalvo Password")});
+    EXPECT_EQ(said.size(), 1) << said.join(" / ");
+    EXPECT_EQ(testsupport::scalarOn(local.adminConnInfo(QStringLiteral("embers")) +
+                                        QStringLiteral(" user=qdalvapp password=") +
+                                        corvane::sqlFormOfPassword(typed),
+                                    QStringLiteral("SELECT current_user")),
+              QStringLiteral("qdalvapp"));
 }

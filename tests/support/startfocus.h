@@ -11,6 +11,7 @@
 #include <QGuiApplication>
 #include <QPushButton>
 #include <QTest>
+#include <QTimer>
 #include <QWidget>
 
 #include <gtest/gtest.h>
@@ -40,11 +41,9 @@ inline std::string startCaseName(const ::testing::TestParamInfo<StartCase>& info
     return info.param.name;
 }
 
-// The user types in the other window, starts the program (`start` answers its main window, open),
-// types on there or waits, and types five keys more once the main window is open.
-inline void expectStartFocus(const StartCase& c, const std::function<QWidget*()>& start) {
+// The user types in the other window and starts the program, then types on there or waits.
+inline void userStarts(const StartCase& c, OtherProgramWindow& other) {
     ASSERT_EQ(QGuiApplication::platformName(), "xcb") << "this test needs the test's own X display";
-    OtherProgramWindow other;
     ASSERT_TRUE(other.hasKeyboard()) << "the other program's window did not get the keyboard";
     other.type(3);
     // The user starts the program, from the other window's keys.
@@ -53,7 +52,10 @@ inline void expectStartFocus(const StartCase& c, const std::function<QWidget*()>
     // A pause longer than the window manager's own guard for a user typing that very moment, on
     // the display's clock.
     ASSERT_TRUE(QTest::qWaitFor([&other] { return other.hasBeenIdle(1000); }, kAnswered));
-    QWidget* main = start();
+}
+
+// The program's first window open: the user types five keys more.
+inline void expectOpened(const StartCase& c, OtherProgramWindow& other, QWidget* main) {
     ASSERT_NE(main, nullptr);
     ASSERT_TRUE(QTest::qWaitForWindowExposed(main));
     // The window manager's answer to the new window: the keyboard given to it, or left.
@@ -62,13 +64,46 @@ inline void expectStartFocus(const StartCase& c, const std::function<QWidget*()>
     if (c.mainTakesKeys) {
         EXPECT_EQ(other.keysGot(), 3) << "the keys typed after the window opened went to the other program";
         EXPECT_TRUE(QTest::qWaitFor([main] { return QApplication::activeWindow() == main; }, kAnswered));
-        EXPECT_FALSE(other.standsAbove(main)) << "the main window that took the keys opened behind";
+        EXPECT_FALSE(other.standsAbove(main)) << "the window that took the keys opened behind";
     } else {
-        EXPECT_EQ(other.keysGot(), 3 + 4 + 5) << "the main window took the keys typed in the other program";
+        EXPECT_EQ(other.keysGot(), 3 + 4 + 5) << "the window took the keys typed in the other program";
         EXPECT_TRUE(other.hasKeyboard());
         EXPECT_NE(QApplication::activeWindow(), main);
-        EXPECT_TRUE(other.standsAbove(main)) << "the main window opened over the window the user types in";
+        EXPECT_TRUE(other.standsAbove(main)) << "the window opened over the window the user types in";
     }
+}
+
+// The user types in the other window, starts the program (`start` answers its main window, open),
+// types on there or waits, and types five keys more once the main window is open.
+inline void expectStartFocus(const StartCase& c, const std::function<QWidget*()>& start) {
+    OtherProgramWindow other;
+    userStarts(c, other);
+    if (::testing::Test::HasFatalFailure()) return;
+    expectOpened(c, other, start());
+}
+
+// The same where the program's first window is a dialog it waits on (its log-in): `run` starts
+// the program, which opens the dialog; it is judged while it stands, then cancelled. Found on the
+// screen, not as a modal window: one left where the user types may not be modal yet.
+inline void expectDialogStartFocus(const StartCase& c, const std::function<void()>& run) {
+    OtherProgramWindow other;
+    userStarts(c, other);
+    if (::testing::Test::HasFatalFailure()) return;
+    bool opened = false;
+    QTimer look;
+    QObject::connect(&look, &QTimer::timeout, [&] {
+        for (QWidget* w : QApplication::topLevelWidgets()) {
+            auto* d = qobject_cast<QDialog*>(w);
+            if (opened || !d || !d->isVisible()) continue;
+            opened = true;
+            look.stop();
+            expectOpened(c, other, d);
+            d->reject();
+        }
+    });
+    look.start(10);
+    run();
+    EXPECT_TRUE(opened) << "the program opened no dialog";
 }
 
 // The user starts the program with no other window of theirs open and answers its own box (its

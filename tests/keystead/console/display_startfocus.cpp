@@ -1,6 +1,9 @@
 // The console started while the user works in another program's window.
 
+#include "corvane/security.h"
 #include "keystead/console/frmmain.h"
+#include "keystead/console/toolpassword.h"
+#include "platform/profile/profile.h"
 #include "tests/keystead/console/consoletest.h"
 #include "tests/support/dialogscript.h"
 #include "tests/support/startfocus.h"
@@ -28,6 +31,7 @@ protected:
 };
 
 class StartFocusAfterBox : public StartFocus {};
+class LogInFocus : public StartFocus {};
 
 } // namespace
 
@@ -40,4 +44,18 @@ TEST_F(StartFocusAfterBox, TheMainWindowTakesTheKeyboardAfterTheLogIn) {
     testsupport::expectMainTakesKeysAfterItsOwnBox([this] { return start(); });
 }
 
+// The log-in, the console's first window at a later start.
+TEST_P(LogInFocus, TheLogInTakesTheKeyboardOnlyFromAUserWhoWaitedForIt) {
+    // A tool password set: not the first start.
+    corvane::Security security;
+    security.SetIniPath(profile::settingsFolder());
+    ASSERT_TRUE(security.Keystead(QStringLiteral("ember1")));
+    ASSERT_FALSE(IsFirstStart());
+    testsupport::expectDialogStartFocus(GetParam(), [this] {
+        main = std::make_unique<frmMain>();
+        EXPECT_FALSE(main->Form_Load()); // the log-in cancelled
+    });
+}
+
 INSTANTIATE_TEST_SUITE_P(Start, StartFocus, testsupport::kStartCases, testsupport::startCaseName);
+INSTANTIATE_TEST_SUITE_P(Start, LogInFocus, testsupport::kStartCases, testsupport::startCaseName);
