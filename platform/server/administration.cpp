@@ -5,6 +5,7 @@
 #include "platform/server/servercatalogue.h"
 
 #include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -12,6 +13,7 @@
 #include <QRandomGenerator>
 #include <QRegularExpression>
 #include <QSysInfo>
+#include <QThread>
 
 #include <libpq-fe.h>
 
@@ -534,7 +536,18 @@ bool detachDatabase(AdminConnection& c, const QString& database, Failure* failur
         return false;
     }
     closed = c.exec(QStringLiteral("ALTER DATABASE %1 ALLOW_CONNECTIONS false").arg(ident(aside)), failure);
-    const QList<int> others = closed ? sessionsOn(c, aside, &why) : QList<int>{};
+    // The copy tool's own session is still listed a moment after the tool has ended, the longer
+    // the busier the server; closed, the database takes no new one. Sessions that end by
+    // themselves are waited for, as the server waits before a rename or drop; any left is a user's.
+    QList<int> others;
+    if (closed) {
+        const QDeadlineTimer patience(5000);
+        for (;;) {
+            others = sessionsOn(c, aside, &why);
+            if (!why.text.isEmpty() || others.isEmpty() || patience.hasExpired()) break;
+            QThread::msleep(20);
+        }
+    }
     if (!closed || !why.text.isEmpty() || !others.isEmpty()) {
         QFile::remove(written);
         giveBack();
