@@ -125,9 +125,11 @@ protected:
             "ON CONFLICT (kindcode) DO UPDATE SET requestcat = 'C'; "
             "INSERT INTO accountingcodes (accountingid, incidentid, accountingcode, incidentdefault) VALUES "
             "(51, 7, 'P1ABCD', 1); "
+            // With its original number, as its first save stored it: leaving the request number
+            // (where the window manager may put the keyboard first) then changes nothing.
             "INSERT INTO resources (resourceid, incidentid, requestnumber, name, kindcode, agencycode, "
-            "status, "
-            "numberpersonnel, parentid) VALUES (101, 7, 'C-2', 'Smith Crew', 'HC2', 'USFS', 'C', 20, 0)",
+            "status, numberpersonnel, parentid, originalorderrequest) VALUES (101, 7, 'C-2', "
+            "'Smith Crew', 'HC2', 'USFS', 'C', 20, 0, 'OR-DEF-007 C-2')",
             &error))
             << error.toStdString();
         tovantest::writeIni("SERVER", own.name());
