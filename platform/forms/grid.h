@@ -454,10 +454,14 @@ protected:
     void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
     void showEvent(QShowEvent* e) override;
+    void focusInEvent(QFocusEvent* e) override;
     void updateGeometries() override;
 
 private:
     friend class GridColumn;
+    friend class GridLeaveKeys;
+    // Ctrl+Tab and Ctrl+Shift+Tab: on to the window's next or previous control.
+    void leave(const QKeyEvent& e);
     friend class GridModel;
     friend class GridDelegate;
     bool editCell(int row, int column, const QVariant& value);

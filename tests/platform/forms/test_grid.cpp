@@ -16,6 +16,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMainWindow>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPrinter>
@@ -422,36 +424,55 @@ TEST_F(PostGrid, TabArrowsAndClicksPassOverAColumnTheCursorCannotEnter) {
 
 // Tab goes from cell to cell and wraps inside the grid; Ctrl+Tab and Ctrl+Shift+Tab leave it for
 // the window's next and previous controls (a window whose grid had the focus could not be left by
-// the keyboard: its list and its Close button stood out of reach).
+// the keyboard: its list and its Close button stood out of reach). Also in a child window of a
+// frame, whose area takes Ctrl+Tab to go to the next child window (Costs' Rates kept its rate grid
+// and comment out of reach).
 TEST_F(PostGrid, CtrlTabLeavesTheGridForTheNextOrPreviousControl) {
-    QWidget window;
-    auto* layout = new QVBoxLayout(&window);
-    auto* before = new QLineEdit(&window);
-    layout->addWidget(before);
-    layout->addWidget(&grid);
-    auto* after = new QPushButton(QStringLiteral("Close"), &window);
-    layout->addWidget(after);
-    formstest::showActive(&window);
-    const struct {
-        const char* name;
-        Qt::Key key;
-        Qt::KeyboardModifiers modifiers;
-        QWidget* to;
-    } cases[] = {
-        {"Tab", Qt::Key_Tab, Qt::NoModifier, &grid},
-        {"Ctrl+Tab", Qt::Key_Tab, Qt::ControlModifier, after},
-        {"Ctrl+Shift+Tab", Qt::Key_Backtab, Qt::ControlModifier | Qt::ShiftModifier, before},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        grid.setFocus();
-        grid.setRow(2);
-        grid.setCol(4);
-        QTest::keyClick(QApplication::focusWidget(), c.key, c.modifiers);
-        EXPECT_EQ(QApplication::focusWidget(), c.to);
+    for (const bool framed : {false, true}) {
+        SCOPED_TRACE(framed ? "in a frame" : "alone");
+        QMdiArea area;
+        auto* window = new QWidget;
+        auto* layout = new QVBoxLayout(window);
+        auto* before = new QLineEdit(window);
+        layout->addWidget(before);
+        layout->addWidget(&grid);
+        auto* after = new QPushButton(QStringLiteral("Close"), window);
+        layout->addWidget(after);
+        if (framed) {
+            area.addSubWindow(new QLineEdit)->show();
+            area.addSubWindow(window)->show();
+            area.resize(800, 600);
+            formstest::showActive(&area);
+            area.setActiveSubWindow(area.subWindowList().back());
+        } else {
+            formstest::showActive(window);
+        }
+        const struct {
+            const char* name;
+            Qt::Key key;
+            Qt::KeyboardModifiers modifiers;
+            QWidget* to;
+        } cases[] = {
+            {"Tab", Qt::Key_Tab, Qt::NoModifier, &grid},
+            {"Ctrl+Tab", Qt::Key_Tab, Qt::ControlModifier, after},
+            {"Ctrl+Shift+Tab", Qt::Key_Backtab, Qt::ControlModifier | Qt::ShiftModifier, before},
+        };
+        for (const auto& c : cases) {
+            SCOPED_TRACE(c.name);
+            grid.setFocus();
+            grid.setRow(2);
+            grid.setCol(4);
+            QTest::keyClick(QApplication::focusWidget(), c.key, c.modifiers);
+            QTest::keyRelease(QApplication::focusWidget(), Qt::Key_Control);
+            EXPECT_EQ(QApplication::focusWidget(), c.to);
+            if (framed) {
+                EXPECT_EQ(area.activeSubWindow() ? area.activeSubWindow()->widget() : nullptr, window);
+            }
+        }
+        layout->removeWidget(&grid);
+        grid.setParent(nullptr);
+        if (!framed) delete window;
     }
-    layout->removeWidget(&grid);
-    grid.setParent(nullptr);
 }
 
 TEST_F(PostGrid, CaptionLineStandsAboveTheHeadings) {
