@@ -43,8 +43,18 @@ TEST_F(IncidentsTest, ARowWithoutItsNameIsNotStoredAndItsCloseAsksWhy) {
         ASSERT_NE(w, nullptr);
         QApplication::setActiveWindow(w);
         ASSERT_TRUE(QTest::qWaitForWindowActive(w));
+        // A user types once the window manager has given the window the keyboard and the click
+        // has put it in the cell (the window opened again after the last case's close).
+        ASSERT_TRUE(QTest::qWaitFor([&] { return testsupport::hasKeyboard(w); }, 15000));
         fresh = w->grd_incidents->rowCount();
         clickCell(w->grd_incidents, fresh, 1);
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] {
+                QWidget* focus = QApplication::focusWidget();
+                return focus && (focus == w->grd_incidents || w->grd_incidents->isAncestorOf(focus));
+            },
+            15000))
+            << testsupport::focusName();
         testsupport::typeKeys(QStringLiteral("ca-xyz-1"));
         testsupport::pressKey(Qt::Key_Tab);
         ASSERT_TRUE(w->grd_incidents->hasPendingChanges());
