@@ -397,8 +397,21 @@ void Grid::currentChanged(const QModelIndex& current, const QModelIndex& previou
             const bool written = commitRow();
             m_movingTo = -1;
             if (!written && m_pendingRow >= 0) {
-                // The refused row keeps the cursor.
+                // The refused row keeps the cursor, and the highlight: the move selects the
+                // cell it went to once this returns.
                 setCurrentIndex(m_model->index(m_pendingRow, std::max(0, lastCol)));
+                if (selectionMode() != QAbstractItemView::ExtendedSelection)
+                    QMetaObject::invokeMethod(
+                        this,
+                        [this] {
+                            const QModelIndex kept = currentIndex();
+                            if (kept.isValid() && !selectionModel()->isSelected(kept))
+                                selectionModel()->select(kept, QItemSelectionModel::ClearAndSelect |
+                                                                   (selectionBehavior() == SelectRows
+                                                                        ? QItemSelectionModel::Rows
+                                                                        : QItemSelectionModel::NoUpdate));
+                        },
+                        Qt::QueuedConnection);
                 return;
             }
             // Reading the rows again after the write put the cursor on the written row; the

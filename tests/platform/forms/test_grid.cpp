@@ -1186,3 +1186,29 @@ TEST(GridFit, WrappedHeadingsNeedNarrowerColumns) {
     EXPECT_GT(grid->horizontalHeader()->height(), headingHeight);
     EXPECT_TRUE(clippedTexts(&window).empty()) << describe(clippedTexts(&window).front()).toStdString();
 }
+
+// A row the server refuses as the user moves down from it keeps the cursor, and the highlight
+// with it: the cell lit is the cell typed into next.
+TEST_F(PostGrid, ARowRefusedAsTheUserMovesDownKeepsTheHighlightOnIt) {
+    struct Refusing : ArrayRowSource {
+        using ArrayRowSource::ArrayRowSource;
+        bool writeRow(int, const RowValues&, QString* error) override {
+            *error = "refused";
+            return false;
+        }
+    } refusing{&rows};
+    grid.setRowSource(&refusing);
+    grid.setKeepRefusedRow(true);
+    QObject::connect(&grid, &Grid::writeError, [](const QString&, bool& cancel) { cancel = true; });
+    formstest::showActive(&grid);
+    grid.setRow(0);
+    grid.setCol(2);
+    QTest::keyClicks(&grid, "3");
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+    QApplication::processEvents();
+    EXPECT_EQ(grid.row(), 0);
+    EXPECT_EQ(grid.currentIndex().row(), 0);
+    for (const QModelIndex& lit : grid.selectionModel()->selectedIndexes())
+        EXPECT_EQ(lit, grid.currentIndex()) << "lit " << lit.row() << "," << lit.column();
+    grid.setRowSource(&source);
+}
