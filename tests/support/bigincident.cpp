@@ -53,6 +53,19 @@ generator::Result bigIncident(const TestDatabase& db) {
     return r;
 }
 
+generator::Result smallActionPlan(const TestDatabase& db, int days) {
+    generator::Options o;
+    o.resources = 10;
+    o.persons = 20;
+    o.days = days;
+    o.actionPlan = true;
+    generator::Result r;
+    QString error;
+    if (!generator::Generate(db.connInfo(), o, &r, &error))
+        ADD_FAILURE() << "the incident could not be generated: " << error.toStdString();
+    return r;
+}
+
 void bigIncidentCosts(const TestDatabase& db, int incidentId) {
     const QString id = QString::number(incidentId);
     const QString last = kFirstDay.addDays(kDays - 1).toString(Qt::ISODate);

@@ -14,6 +14,10 @@ namespace testsupport {
 // Generates the incident into the database; fails the test when it cannot.
 generator::Result bigIncident(const TestDatabase& db);
 
+// A small generated incident with its action plan (10 resources, 20 persons) over `days` days;
+// fails the test when it cannot be made.
+generator::Result smallActionPlan(const TestDatabase& db, int days);
+
 // The cost rows of the incident made by bigIncident: its daily cost rows in every graph group its
 // kinds fall into, aircraft days, three divisions and a projection, each text at its column's
 // full length.

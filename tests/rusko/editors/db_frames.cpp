@@ -1,12 +1,12 @@
 // What every editor shares, editor by editor: the new and the stored form, final and draft,
 // the save question, the weekday, the opening size, the controls printing walks, and the
 // canvas drawn for a person to look at.
-#include "bench/generator/generator.h"
 #include "platform/forms/line.h"
 #include "platform/forms/twips.h"
 #include "rusko/print/reports.h"
 #include "tests/rusko/editors/editorfixture.h"
 #include "tests/rusko/support/drawnfields.h"
+#include "tests/support/bigincident.h"
 #include "tests/support/dialogscript.h"
 
 #include <QCheckBox>
@@ -406,14 +406,8 @@ TEST_F(FramesTest, APlainTextStoredWithoutItsRichTextIsShownAndKeptByASave) {
 // A generated incident's forms open with their date, time and pages shown, and a save of one
 // unchanged rewrites its header as it was.
 TEST_F(FramesTest, AGeneratedFormOpensWholeAndASaveRewritesItsHeaderAsItWas) {
-    generator::Options options;
-    options.resources = 10;
-    options.persons = 20;
-    options.days = 1;
-    options.actionPlan = true;
-    generator::Result made;
-    QString error;
-    ASSERT_TRUE(generator::Generate(db.connInfo(), options, &made, &error)) << error.toStdString();
+    const generator::Result made = testsupport::smallActionPlan(db, 1);
+    ASSERT_FALSE(::testing::Test::HasFailure());
     // The header the editors read back; a 204 its branch and division too.
     const QString header = "concat_ws('|', dateprepared, rtfdateprepared, timeprepared, rtftimeprepared, "
                            "opdate, rtfopdate, shiftid, rtfpagenumber, numberpages, ";

@@ -3,13 +3,13 @@
 #include "tests/rusko/shell/formsfixture.h"
 #include "tests/rusko/support/editorcontract.h"
 
-#include "bench/generator/generator.h"
 #include "platform/ado/recordset.h"
 #include "platform/forms/richtext.h"
 #include "platform/vb/value.h"
 #include "rusko/shell/connect.h"
 #include "rusko/shell/routines.h"
 #include "rusko/shell/tree.h"
+#include "tests/support/bigincident.h"
 
 #include <QComboBox>
 #include <QTextDocument>
@@ -153,14 +153,8 @@ TEST_F(FormsTest, AFailedBuildSaysSoOnceAndKeepsWhatWasBuilt) {
 
 TEST(RuskoGeneratedPlan, EveryPeriodHasItsFormsAndTheTreeListsThem) {
     testsupport::TestDatabase db;
-    generator::Options options;
-    options.resources = 10;
-    options.persons = 20;
-    options.days = 2;
-    options.actionPlan = true;
-    generator::Result made;
-    QString error;
-    ASSERT_TRUE(generator::Generate(db.connInfo(), options, &made, &error)) << error.toStdString();
+    const generator::Result made = testsupport::smallActionPlan(db, 2);
+    ASSERT_FALSE(::testing::Test::HasFailure());
     EXPECT_EQ(made.actionPlanForms, 90);
     const auto count = [&](const QString& sql) { return db.scalar(sql).toInt(); };
     EXPECT_EQ(count("SELECT count(*) FROM shift"), 3);
