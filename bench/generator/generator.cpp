@@ -61,9 +61,20 @@ struct ContractKind {
     const char* code;
     int dayRate; // whole dollars
 };
-constexpr std::array<ContractKind, 4> kContractKinds{
-    {{"DOZ2", 3200}, {"WAT2", 1200}, {"PU", 100}, {"ENG3", 2200}}};
-constexpr std::array<ContractKind, 2> kAircraftKinds{{{"HEL3", 6500}, {"HEL4", 3500}}};
+// The first four contract kinds and first two aircraft kinds are the common
+// ones; the rest bring in the cost groups an incident sees less often.
+constexpr std::array<ContractKind, 8> kContractKinds{{{"DOZ2", 3200},
+                                                      {"WAT2", 1200},
+                                                      {"PU", 100},
+                                                      {"ENG3", 2200},
+                                                      {"TPL2", 1800},
+                                                      {"EXCA", 2600},
+                                                      {"SHW", 2400},
+                                                      {"MISC", 500}}};
+constexpr std::array<ContractKind, 4> kAircraftKinds{
+    {{"HEL3", 6500}, {"HEL4", 3500}, {"AT3", 9000}, {"AA", 4000}}};
+constexpr size_t kCommonContractKinds = 4;
+constexpr size_t kCommonAircraftKinds = 2;
 constexpr std::array<const char*, 4> kOverheadKinds{"DIVS", "FBAN", "TIME", "EQPI"};
 
 const std::array<const char*, 24> kFirst{
@@ -73,6 +84,18 @@ const std::array<const char*, 24> kLast{"ABBOTT", "BAKER",  "CRUZ",   "DIAZ",   
                                         "GARCIA", "HALL",   "IBARRA", "JONES",  "KELLER", "LOPEZ",
                                         "MORGAN", "NGUYEN", "OLSEN",  "PARKER", "QUINTO", "REYES",
                                         "SMITH",  "TAYLOR", "URBAN",  "VARGAS", "WALKER", "YOUNG"};
+// Long forms: each near its column's width (last name 30, first 64).
+const std::array<const char*, 6> kLongFirst{"MARIA-GUADALUPE",   "CHRISTOPHER-JAMES", "ALEXANDRA-ELIZABETH",
+                                            "JEAN-BAPTISTE LUC", "MARY-CATHERINE",    "BARTHOLOMEW"};
+const std::array<const char*, 6> kLongLast{"VANDERHOEVEN-O'SULLIVAN",  "MONTGOMERY-WHITTINGHAM",
+                                           "FITZGERALD-DE LA CRUZ",    "SCHWARZENEGGER-NAKAMURA",
+                                           "WOLFESCHLEGEL-HAUSENBERG", "O'DONNELL-KOWALCZYKOWSKI"};
+
+// A text cut to a column's width.
+QString fit(const QString& s, int width) {
+    return s.left(width);
+}
+
 const std::array<const char*, 4> kAgencies{"USFS", "BLM", "NPS", "CDF"};
 const std::array<const char*, 4> kHomeUnits{"CAKNF", "CANOD", "CAYNP", "CASHU"};
 
@@ -91,8 +114,8 @@ QByteArray personClass(int pid) {
 bool Generate(const QString& connInfo, const Options& o, Result* result, QString* error) {
     QString dummy;
     QString* err = error ? error : &dummy;
-    if (o.resources < 1 || o.persons < 0 || o.days < 1) {
-        *err = QStringLiteral("resources and days must be at least 1, persons at least 0");
+    if (o.resources < 1 || o.persons < 0 || o.days < 1 || o.crewSize < 0) {
+        *err = QStringLiteral("resources and days must be at least 1, persons and crew size at least 0");
         return false;
     }
     Session db(connInfo);
@@ -128,7 +151,10 @@ bool Generate(const QString& connInfo, const Options& o, Result* result, QString
     for (int i = 0; i < crews; ++i) {
         Resource r{Sort::Crew};
         r.requestNumber = QStringLiteral("C-%1").arg(++nC);
-        r.name = QStringLiteral("CREW %1").arg(nC);
+        r.name = o.longNames ? QStringLiteral("KLAMATH NATIONAL FOREST INTERAGENCY HOTSHOT CREW NO. %1, "
+                                              "SALMON RIVER & HAPPY CAMP DISTRICT")
+                                   .arg(nC)
+                             : QStringLiteral("CREW %1").arg(nC);
         r.kind = i % 3 == 0 ? "HC1" : "HC2";
         status(r);
         res.push_back(r);
@@ -137,7 +163,10 @@ bool Generate(const QString& connInfo, const Options& o, Result* result, QString
         Resource h{Sort::StrikeTeam};
         h.parent = -1;
         h.requestNumber = QStringLiteral("E-%1").arg(++nE);
-        h.name = QStringLiteral("STRIKE TEAM %1").arg(nE);
+        h.name =
+            o.longNames
+                ? QStringLiteral("STRIKE TEAM %1, NORTHERN CALIFORNIA OPERATIONS' TYPE 3 ENGINES").arg(nE)
+                : QStringLiteral("STRIKE TEAM %1").arg(nE);
         h.kind = "ES3";
         status(h);
         res.push_back(h);
@@ -145,17 +174,25 @@ bool Generate(const QString& connInfo, const Options& o, Result* result, QString
             Resource e = h;
             e.sort = Sort::Component;
             e.requestNumber = QStringLiteral("E-%1.%2").arg(nE).arg(c);
-            e.name = QStringLiteral("ENGINE %1-%2").arg(nE).arg(c);
+            e.name =
+                o.longNames
+                    ? QStringLiteral("ENGINE %1-%2, SISKIYOU COUNTY FIRE PROTECTION DISTRICT").arg(nE).arg(c)
+                    : QStringLiteral("ENGINE %1-%2").arg(nE).arg(c);
             e.kind = "ENG3";
             res.push_back(e);
         }
     }
+    const size_t contractKinds = o.everyGroup ? kContractKinds.size() : kCommonContractKinds;
+    const size_t aircraftKinds = o.everyGroup ? kAircraftKinds.size() : kCommonAircraftKinds;
     for (int i = 0; i < contract; ++i) {
-        const ContractKind& k = kContractKinds[size_t(i) % kContractKinds.size()];
+        const ContractKind& k = kContractKinds[size_t(i) % contractKinds];
         Resource r{Sort::Contract};
         r.requestNumber = QStringLiteral("E-%1").arg(++nE);
         r.kind = k.code;
-        r.name = QStringLiteral("%1 %2").arg(QString::fromLatin1(r.kind)).arg(nE);
+        r.name = o.longNames ? QStringLiteral("%1 %2, O'BRIEN & SONS HEAVY EQUIPMENT AND WATER SUPPORT, LLC")
+                                   .arg(QString::fromLatin1(r.kind))
+                                   .arg(nE)
+                             : QStringLiteral("%1 %2").arg(QString::fromLatin1(r.kind)).arg(nE);
         // Agreements differ by a fifth either way around the kind's usual rate.
         r.dayRate = Money(k.dayRate) * pick(80, 120) * 100;
         status(r);
@@ -164,7 +201,7 @@ bool Generate(const QString& connInfo, const Options& o, Result* result, QString
     for (int i = 0; i < aircraft; ++i) {
         Resource r{Sort::Aircraft};
         r.requestNumber = QStringLiteral("A-%1").arg(++nA);
-        const ContractKind& k = kAircraftKinds[size_t(i) % kAircraftKinds.size()];
+        const ContractKind& k = kAircraftKinds[size_t(i) % aircraftKinds];
         r.kind = k.code;
         r.name = QStringLiteral("N%1GH").arg(100 + nA);
         r.dayRate = Money(k.dayRate) * pick(80, 120) * 100;
@@ -175,7 +212,8 @@ bool Generate(const QString& connInfo, const Options& o, Result* result, QString
         Resource r{Sort::Overhead};
         r.requestNumber = QStringLiteral("O-%1").arg(++nO);
         r.kind = kOverheadKinds[size_t(i) % kOverheadKinds.size()];
-        r.name = QStringLiteral("OVERHEAD %1").arg(nO);
+        r.name = o.longNames ? QStringLiteral("OVERHEAD %1, DIVISION SUPERVISOR TRAINEE'S ASSIGNMENT").arg(nO)
+                             : QStringLiteral("OVERHEAD %1").arg(nO);
         status(r);
         res.push_back(r);
     }
@@ -197,6 +235,14 @@ bool Generate(const QString& connInfo, const Options& o, Result* result, QString
     for (int i : carriers)
         if (res[size_t(i)].sort == Sort::Crew) crewIdx.push_back(i);
     if (crewIdx.empty()) crewIdx = carriers;
+    if (o.crewSize > 0 && !crewIdx.empty()) {
+        Resource& big = res[size_t(crewIdx.front())];
+        while (left > 0 && big.personCount < o.crewSize) {
+            ++big.personCount;
+            --left;
+        }
+        if (crewIdx.size() > 1) crewIdx.erase(crewIdx.begin());
+    }
     for (int k = 0; left > 0 && !crewIdx.empty(); ++k, --left)
         ++res[size_t(crewIdx[size_t(k) % crewIdx.size()])].personCount;
 
@@ -218,10 +264,10 @@ bool Generate(const QString& connInfo, const Options& o, Result* result, QString
     // The kinds, agencies and casual pay rates are the database's shipped rows;
     // home units are the incident's own.
     QByteArray used = "'CRWB', 'FFT2', 'ES3'";
-    for (const auto& k : kContractKinds)
-        used += QByteArray(", '") + k.code + "'";
-    for (const auto& k : kAircraftKinds)
-        used += QByteArray(", '") + k.code + "'";
+    for (size_t k = 0; k < contractKinds; ++k)
+        used += QByteArray(", '") + kContractKinds[k].code + "'";
+    for (size_t k = 0; k < aircraftKinds; ++k)
+        used += QByteArray(", '") + kAircraftKinds[k].code + "'";
     for (const char* k : kOverheadKinds)
         used += QByteArray(", '") + k + "'";
     for (const char* k : {"HC1", "HC2"})
@@ -277,7 +323,11 @@ bool Generate(const QString& connInfo, const Options& o, Result* result, QString
     const QByteArray incidentNumber = "CA-GEN-" + QByteArray::number(incidentId);
     incidents.field(incidentId)
         .field(incidentNumber)
-        .field("GENERATED " + QByteArray::number(incidentId))
+        .field(
+            o.longNames
+                ? fit(QStringLiteral("SALMON RIVER COMPLEX, KLAMATH NF & SIX RIVERS NF %1").arg(incidentId),
+                      50)
+                : QStringLiteral("GENERATED %1").arg(incidentId))
         .field("SIERRA")
         .null()
         .field("CA")
@@ -304,10 +354,16 @@ bool Generate(const QString& connInfo, const Options& o, Result* result, QString
     for (int c = 0; c < contractors; ++c) {
         contractorRows.field(contractorKey + c)
             .field(incidentId)
-            .field(QStringLiteral("CONTRACTOR %1").arg(c + 1))
+            .field(o.longNames
+                       ? fit(QStringLiteral("O'BRIEN & SONS HEAVY EQUIPMENT, WATER TENDER AND FIRE SUPPORT "
+                                            "SERVICES OF NORTHERN CALIFORNIA, LLC NO. %1")
+                                 .arg(c + 1),
+                             100)
+                       : QStringLiteral("CONTRACTOR %1").arg(c + 1))
             .field(QByteArray::number(100000000 + c))
-            .field("1 MAIN ST")
-            .field("REDDING")
+            .field(o.longNames ? QStringLiteral("12345 NORTH OLD STAGE ROAD, SUITE 400, BUILDING C")
+                               : QStringLiteral("1 MAIN ST"))
+            .field(o.longNames ? QStringLiteral("SOUTH LAKE TAHOE-MEYERS") : QStringLiteral("REDDING"))
             .field("CA")
             .field("96001")
             .end();
@@ -350,8 +406,13 @@ bool Generate(const QString& connInfo, const Options& o, Result* result, QString
         QString leader;
         for (int p = 0; p < r.personCount; ++p) {
             const int pid = r.firstPerson + p;
-            const QByteArray fn = kFirst[size_t(pid) % kFirst.size()];
-            const QByteArray ln = kLast[size_t(pid / int(kFirst.size())) % kLast.size()];
+            // Long names on every other person keep the lists' sorting and widths mixed.
+            const bool longName = o.longNames && pid % 2 == 0;
+            const QByteArray fn = longName ? kLongFirst[size_t(pid / 2) % kLongFirst.size()]
+                                           : kFirst[size_t(pid) % kFirst.size()];
+            const QByteArray ln = longName
+                                      ? kLongLast[size_t(pid / 2 / int(kLongFirst.size())) % kLongLast.size()]
+                                      : kLast[size_t(pid / int(kFirst.size())) % kLast.size()];
             const bool ad = isCasual(pid);
             const bool isLeader = r.sort == Sort::Crew && p == 0;
             const QByteArray kind = r.sort == Sort::Overhead ? r.kind : isLeader ? "CRWB" : "FFT2";
@@ -384,7 +445,7 @@ bool Generate(const QString& connInfo, const Options& o, Result* result, QString
                                  : r.name;
         resources.field(incidentId)
             .field(r.id)
-            .field(name)
+            .field(fit(name, 100))
             .field(r.agency)
             .field(kHomeUnits[size_t(r.id) % kHomeUnits.size()])
             .field(r.kind)
@@ -432,7 +493,9 @@ bool Generate(const QString& connInfo, const Options& o, Result* result, QString
             else
                 equipment.null();
             equipment.field(r.accountingId)
-                .field(QStringLiteral("%1 %2").arg(r.name).arg(r.equipmentId))
+                .field(QStringLiteral("%1 %2")
+                           .arg(fit(r.name, 99 - int(QString::number(r.equipmentId).size())))
+                           .arg(r.equipmentId))
                 .field(r.sort == Sort::Aircraft ? "BELL" : "INTL")
                 .field(r.sort == Sort::Aircraft ? "206" : "4900")
                 .field(r.sort == Sort::Component ? 1 : 0)

@@ -21,6 +21,14 @@ struct Options {
     QDate firstDay;
     // The incident's action plan as well (every day, three shifts).
     bool actionPlan = false;
+    // Members of the first crew (while there are persons enough); 0 spreads
+    // them evenly over the crews.
+    int crewSize = 0;
+    // Names, contractors and the incident at lengths near their columns' widths,
+    // with commas, apostrophes and ampersands in them.
+    bool longNames = false;
+    // Kinds of every cost group, not only the common ones.
+    bool everyGroup = false;
 };
 
 struct Result {

@@ -1,5 +1,6 @@
 // corvane-generate: fills a suite database with a synthetic incident.
-//   corvane-generate [--resources N] [--persons N] [--days N] [--seed N] DATABASE
+//   corvane-generate [--resources N] [--persons N] [--days N] [--seed N] [--action-plan]
+//                    [--crew-size N] [--long-names] [--every-group] DATABASE
 //   corvane-generate ... --conninfo "host=... dbname=..."
 // DATABASE names a database of the suite's own server; it is created when missing.
 #include "bench/generator/generator.h"
@@ -28,7 +29,16 @@ int main(int argc, char** argv) {
                                       QStringLiteral("text"));
     const QCommandLineOption actionPlan(QStringLiteral("action-plan"),
                                         QStringLiteral("The incident's action-plan forms as well."));
-    cli.addOptions({resources, persons, days, seed, conninfo, actionPlan});
+    const QCommandLineOption crewSize(QStringLiteral("crew-size"),
+                                      QStringLiteral("Members of the first crew (persons spread evenly)."),
+                                      QStringLiteral("n"), QStringLiteral("0"));
+    const QCommandLineOption longNames(
+        QStringLiteral("long-names"),
+        QStringLiteral("Names near their columns' widths, with commas, apostrophes and ampersands."));
+    const QCommandLineOption everyGroup(
+        QStringLiteral("every-group"),
+        QStringLiteral("Kinds of every cost group, not only the common ones."));
+    cli.addOptions({resources, persons, days, seed, conninfo, actionPlan, crewSize, longNames, everyGroup});
     cli.addPositionalArgument(QStringLiteral("database"),
                               QStringLiteral("Suite database on the local server."));
     cli.process(app);
@@ -39,6 +49,9 @@ int main(int argc, char** argv) {
     o.days = cli.value(days).toInt();
     o.seed = cli.value(seed).toUInt();
     o.actionPlan = cli.isSet(actionPlan);
+    o.crewSize = cli.value(crewSize).toInt();
+    o.longNames = cli.isSet(longNames);
+    o.everyGroup = cli.isSet(everyGroup);
 
     QString target = cli.value(conninfo);
     QString error;

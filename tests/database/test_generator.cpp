@@ -156,6 +156,35 @@ TEST(Generator, SmallIncidentKeepsTheSchemasRules) {
         EXPECT_EQ(db.scalar(rule.violations), "0") << rule.what;
 }
 
+// The incident new users are tried on: one crew of 60, names near their
+// columns' widths with the marks that break quoting, every cost group.
+TEST(Generator, BigCrewLongNamesAndEveryCostGroupKeepTheSchemasRules) {
+    testsupport::TestDatabase db;
+    generator::Options o;
+    o.resources = 80; // four aircraft: one of each kind
+    o.persons = 300;
+    o.days = 5;
+    o.crewSize = 60;
+    o.longNames = true;
+    o.everyGroup = true;
+    QString error;
+    ASSERT_TRUE(generator::Generate(db.connInfo(), o, nullptr, &error)) << error.toStdString();
+    for (const Rule& rule : kRules)
+        EXPECT_EQ(db.scalar(rule.violations), "0") << rule.what;
+    EXPECT_EQ(db.scalar("select max(n) from (select count(*) n from persons p join resources r using "
+                        "(resourceid) where r.collection = 1 group by r.resourceid) c"),
+              "60");
+    EXPECT_EQ(db.scalar("select count(distinct k.graphgroup) from resources r join l_kind k using (kindcode) "
+                        "join l_kindgrouprpt g on g.kindluid = k.graphgroup where r.parentid <> -1"),
+              db.scalar("select count(*) from l_kindgrouprpt where kindrptgroup = 'Graph'"));
+    for (const char* q :
+         {"select max(length(lastname)) >= 24 from persons", "select max(length(name)) >= 80 from resources",
+          "select max(length(contractorname)) = 100 from contractor",
+          "select bool_or(lastname like '%''%') from persons",
+          "select bool_or(name like '%,%' and name like '%&%') from resources"})
+        EXPECT_EQ(db.scalar(q), "t") << q;
+}
+
 TEST(Generator, RefusesAnEmptyIncident) {
     testsupport::TestDatabase db;
     generator::Options o;
