@@ -218,6 +218,7 @@ frmShift::frmShift(QWidget* parent)
     for (int column = 1; column <= 3; ++column)
         cboShift->setColumnWidth(column, forms::twipsToPixelsX(1000, this));
     cboShift->setMinimumWidth(forms::twipsToPixelsX(5300, this));
+    cboShift->installEventFilter(this);
     layout->addWidget(cboShift, 1);
 
     for (QPushButton* b : {cmdEnter, cmdUpdate, cmdDelete, cmdClear})
@@ -232,9 +233,8 @@ frmShift::frmShift(QWidget* parent)
         txtShift->clear();
         accept();
     });
-    // Only the user's choice fills the fields; a reload never does.
+    // Only the user's choice fills the fields (a click here, Enter in the event filter); a reload never does.
     connect(cboShift, &QTreeWidget::itemClicked, this, [this] { shiftChosen(); });
-    connect(cboShift, &QTreeWidget::itemActivated, this, [this] { shiftChosen(); });
     for (QLineEdit* field : {txtShift, txtStartTime, txtEndTime})
         connect(field, &QLineEdit::textChanged, this, [this] { fieldsChanged(); });
     connect(cboIncident, &QComboBox::activated, this, [this](int index) { cboIncident_Click(index); });
@@ -255,6 +255,15 @@ void frmShift::setDefault(QPushButton* button) {
 }
 
 bool frmShift::eventFilter(QObject* watched, QEvent* event) {
+    // Enter on a row chooses it; passed on, it pressed the default button, which the choice
+    // has just made Delete.
+    if (event->type() == QEvent::KeyPress && watched == cboShift) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            shiftChosen();
+            return true;
+        }
+    }
     if (event->type() == QEvent::FocusIn && (watched == cboIncident || watched == cboIncident->lineEdit()))
         cmdDelete->setEnabled(false);
     if (event->type() == QEvent::KeyPress && (watched == cboIncident || watched == cboIncident->lineEdit())) {
