@@ -23,6 +23,7 @@
 #include "platform/forms/widgets.h"
 #include "platform/vb/value.h"
 
+#include <QCloseEvent>
 #include <QGridLayout>
 #include <QLabel>
 #include <QPushButton>
@@ -168,6 +169,7 @@ frmIncidents::frmIncidents(QWidget* parent)
     : QWidget(parent) {
     setObjectName(QStringLiteral("frmIncidents"));
     setWindowTitle(QStringLiteral("Incident Add/Edit"));
+    forms::setCloseQuestion(this, [this] { return askToClose(); });
     auto* outer = new QVBoxLayout(this);
     auto* title = TitleLabel(QStringLiteral("Incident Add/Edit"), this);
     outer->addWidget(title);
@@ -257,7 +259,7 @@ void frmIncidents::tbFormOpen() {
     // A refresh fills the Edit tab from the current incident again: typing there is asked about
     // first. Typing for an incident no longer current is no one's to save.
     if (!MayRebindOverTyping(
-            1, [this](int) { return m_editShows == gIncidentID && m_pages.changed(1); },
+            1, [this](int) { return editTyped(); },
             [this](int) {
                 tabAE->setCurrentIndex(1);
                 cmdSave_Click(1);
@@ -268,6 +270,24 @@ void frmIncidents::tbFormOpen() {
     if (timing) gStopWatch.StartTimer();
     tbRefresh();
     if (timing) gStopWatch.StopTimer();
+}
+
+bool frmIncidents::editTyped() const {
+    return m_editShows == gIncidentID && m_pages.changed(1);
+}
+
+bool frmIncidents::askToClose() {
+    return MayCloseWithTyping(
+        2, [this](int tab) { return tab == 0 ? m_pages.changed(0) : editTyped(); },
+        [this](int tab) {
+            tabAE->setCurrentIndex(tab);
+            cmdSave_Click(tab);
+        },
+        this);
+}
+
+void frmIncidents::closeEvent(QCloseEvent* event) {
+    AllowClose(event, this);
 }
 
 void frmIncidents::tbRefresh() {

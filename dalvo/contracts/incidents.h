@@ -67,8 +67,13 @@ public Q_SLOTS:
     void tbFormClose() {}
     void tbLogDump();
 
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
 private:
     forms::MaskedEdit* box(int index) const;
+    bool askToClose();
+    bool editTyped() const;
     IncidentEntry entryOf(int tab);
     void fRebindCurrentIncident();
     bool selectorsShowIncident() const;

@@ -106,14 +106,30 @@ TEST_P(CloseQuestion, EveryEditingScreenAsksBeforeTypingIsLost) {
              member<forms::MaskedEdit>(f, "mskOffice", 4)->setText(QStringLiteral("97301"));
          },
          "SELECT COUNT(*) FROM AdminOffice WHERE Name = 'SALEM OFFICE'", "1", true, 0},
+        {"Inc", 0, "frmIncidents",
+         [](QWidget* f) {
+             member<forms::MaskedEdit>(f, "mskIncident", 0)->setText(QStringLiteral("CEDAR FLAT"));
+             member<forms::MaskedEdit>(f, "mskIncident", 1)->setText(QStringLiteral("WA-OWF-000003"));
+             member<forms::MaskedEdit>(f, "mskIncident", 2)->setText(QStringLiteral("P9CF01"));
+         },
+         "SELECT COUNT(*) FROM Incidents WHERE IncidentName = 'CEDAR FLAT'", "1", false, 0},
+        {"Inc", 1, "frmIncidents",
+         [](QWidget* f) {
+             // The Edit tab holds the incident the selectors show.
+             MainForm()->ShowIncidentAndStatus();
+             QMetaObject::invokeMethod(f, "tbFormOpen");
+             member<forms::MaskedEdit>(f, "mskIncident", 13)->setText(QStringLiteral("NORTH CAMP"));
+         },
+         "SELECT COALESCE(IncidentLocation, '') FROM Incidents WHERE IncidentID = 1", "NORTH CAMP", false, 0},
     };
-    const QString before[] = {"", "HOTSHOT 7", "0", "0"};
+    const QString before[] = {"", "HOTSHOT 7", "0", "0", "0", ""};
     for (size_t s = 0; s < std::size(screens); ++s) {
         const Screen& screen = screens[s];
         for (const forms::Answer answer : {forms::Answer::Cancel, forms::Answer::No, forms::Answer::Yes}) {
             for (const bool byMenu : {false, true}) {
                 if (byMenu && answer == forms::Answer::Yes) continue; // saved once is enough
-                SCOPED_TRACE(std::string(screen.form) + " " + forms::answerName(answer).toStdString() +
+                SCOPED_TRACE(std::string(screen.form) + " tab " + std::to_string(screen.tab) + " " +
+                             forms::answerName(answer).toStdString() +
                              (byMenu ? " by the menu" : " by its close box"));
                 frmMain main;
                 main.show();
@@ -161,6 +177,11 @@ TEST_P(CloseQuestion, EveryEditingScreenAsksBeforeTypingIsLost) {
         exec("UPDATE Resources SET Name = 'HOTSHOT 7' WHERE ResourceID = 100");
         exec("DELETE FROM AccountingCodes WHERE AccountingCode = 'P1ZZ99'");
         exec("DELETE FROM AdminOffice WHERE Name = 'SALEM OFFICE'");
+        exec("DELETE FROM AccountingCodes WHERE IncidentID IN (SELECT IncidentID FROM Incidents WHERE "
+             "IncidentName = 'CEDAR FLAT')");
+        exec("DELETE FROM Incidents WHERE IncidentName = 'CEDAR FLAT'");
+        exec("UPDATE Incidents SET IncidentLocation = NULL WHERE IncidentID = 1");
+        gIncidentID = 1;
     }
     // A screen opened and closed untouched asks nothing.
     for (const Screen& screen : screens) {
@@ -254,7 +275,7 @@ TEST_P(CloseQuestion, RefreshAsksBeforeLoadingOverTyping) {
         {"Per", 1, "frmPersonnel", "mskRemarks", 1,
          "SELECT COALESCE(Remarks, '') FROM Persons WHERE PersonID = 2000", 1, true, true},
         {"Incidents", 1, "frmIncidents", "mskIncident", 13,
-         "SELECT COALESCE(IncidentLocation, '') FROM Incidents WHERE IncidentID = 1", 0, true, false},
+         "SELECT COALESCE(IncidentLocation, '') FROM Incidents WHERE IncidentID = 1", 0, true, true},
         // The Add page's names: the refresh leaves them where they are (Yes would save a half entry).
         {"Per", 0, "frmPersonnel", "mskPersonnel", 0, "SELECT count(*) FROM Persons WHERE FirstName = 'GUS'",
          0, false, true},
@@ -299,6 +320,7 @@ TEST_P(CloseQuestion, RefreshAsksBeforeLoadingOverTyping) {
         }
         exec("UPDATE Persons SET Remarks = NULL WHERE PersonID = 2000");
         exec("UPDATE Incidents SET IncidentLocation = NULL WHERE IncidentID = 1");
+        gIncidentID = 1;
     }
 }
 
