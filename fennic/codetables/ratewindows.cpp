@@ -294,6 +294,8 @@ bool frmRateTest::LoadRateMatrix() {
     Busy b(m_binding);
     if (!matrix.LoadRateMatrix(matrix.CurrentKindCode, matrix.SelectedAreaId)) return false;
     m_shownArea = matrix.SelectedAreaId;
+    // Until a kind is chosen a rate typed would be stored for no kind.
+    tdbGridRate->setAllowUpdate(!matrix.CurrentKindCode.isEmpty());
     m_rateRows->reload();
     tdbGridRate->rebind();
     setChanged(false);

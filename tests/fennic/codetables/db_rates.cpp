@@ -4,6 +4,7 @@
 #include "fennic/codetables/ratewindows.h"
 #include "platform/ado/connection.h"
 #include "platform/forms/grid.h"
+#include "tests/support/userkeys.h"
 
 #include <QComboBox>
 #include <QDate>
@@ -252,6 +253,38 @@ TEST_F(RateMatrix, AnApplyRefusedStoresNothingAndKeepsTheTyping) {
         EXPECT_EQ(rows("SELECT unitcost, comment FROM l_rates WHERE kindcode = 'DOZ1' ORDER BY ratesid"),
                   QStringList({"4|walk", "7|"}));
     }
+}
+
+// Until a kind is chosen the matrix shows only the rate types: a rate typed there would be
+// stored for no kind at all. Once a kind is clicked the same typing is applied to it.
+TEST_F(RateMatrix, NoRateIsTypedBeforeAKindIsChosen) {
+    auto w = open<frmRateTest>();
+    w->activateWindow();
+    const auto click = [](forms::Grid* g, int row, int col) {
+        testsupport::clickAt(g->viewport(), g->visualRect(g->model()->index(row, col)).center());
+    };
+    const auto typeRate = [&] {
+        click(w->tdbGridRate, DAY, CITY);
+        testsupport::typeKeys("450.25");
+        testsupport::pressKey(Qt::Key_Tab);
+    };
+    typeRate();
+    EXPECT_EQ(cell(w.get(), DAY, CITY), "");
+    EXPECT_FALSE(w->cmdSave->isEnabled());
+    testsupport::clickAt(w->cmdSave);
+    EXPECT_EQ(scalar("SELECT count(*) FROM l_rates WHERE kindcode IS NULL OR kindcode = ''"), "0");
+
+    int doz1 = -1;
+    for (int r = 0; r < w->tdbGridKind->rowCount(); ++r)
+        if (w->tdbGridKind->cellText(r, 0) == "DOZ1") doz1 = r;
+    ASSERT_GE(doz1, 0);
+    w->tdbGridKind->scrollTo(w->tdbGridKind->model()->index(doz1, 0));
+    click(w->tdbGridKind, doz1, 0);
+    typeRate();
+    ASSERT_TRUE(w->cmdSave->isEnabled());
+    testsupport::clickAt(w->cmdSave);
+    EXPECT_EQ(rows("SELECT kindcode, unitcost FROM l_rates WHERE kindcode IN ('', 'DOZ1')"),
+              QStringList{"DOZ1|450.25"});
 }
 
 } // namespace
