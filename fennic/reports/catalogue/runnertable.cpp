@@ -160,12 +160,13 @@ RunnerRow cumulative(const Base& b, const QString& builder, unsigned args, bool 
     return row(b, IncidentFrom::Standard, DateRule::Range, AnchorFrom::None, builder, args | ArgOverhead,
                overhead, QStringLiteral("detail.rpt"), Steps{dateSpan()} + steps, caption);
 }
-// Category totals (format 8): weeklysummary.rpt with its groups and details hidden.
+// Category totals (format 8): weeklysummary.rpt with its groups and details hidden, and with them
+// the page's headings of their columns; the footers' totals head their own.
 Steps groupSections() {
-    return {section(QStringLiteral("GroupHeaderSection1")), section(QStringLiteral("GroupHeaderSection2")),
-            section(QStringLiteral("GroupHeaderSection3")), section(QStringLiteral("DetailSection1")),
-            section(QStringLiteral("GroupFooterSection1")), section(QStringLiteral("GroupFooterSection2")),
-            section(QStringLiteral("GroupFooterSection3"))};
+    return {section(QStringLiteral("PageHeaderSection1")),  section(QStringLiteral("GroupHeaderSection1")),
+            section(QStringLiteral("GroupHeaderSection2")), section(QStringLiteral("GroupHeaderSection3")),
+            section(QStringLiteral("DetailSection1")),      section(QStringLiteral("GroupFooterSection1")),
+            section(QStringLiteral("GroupFooterSection2")), section(QStringLiteral("GroupFooterSection3"))};
 }
 RunnerRow total(const Base& b, bool allIncidents, const QString& builder, unsigned args, Steps steps,
                 const QString& emptyList = kAssignment) {

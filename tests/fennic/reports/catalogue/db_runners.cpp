@@ -174,6 +174,13 @@ QString pdfOf(const RecordingEngine& engine, const QString& file) {
     return reporttest::pdfText(pdf);
 }
 
+// The figure a line of a page ends with, or "" when no line holds the text.
+QString figureOf(const QString& page, const QString& text) {
+    for (const QString& line : page.split('\n'))
+        if (line.contains(text)) return line.split(' ', Qt::SkipEmptyParts).last();
+    return {};
+}
+
 TEST_F(Runners, ACategoryTotalPrintsOneFooterLinePerCodeOrIncident) {
     engine.real = true;
     forms::DialogScript script([](const QString& m) { ADD_FAILURE() << m.toStdString(); });
@@ -188,13 +195,13 @@ TEST_F(Runners, ACategoryTotalPrintsOneFooterLinePerCodeOrIncident) {
     const QString incidents = pdfOf(engine, "incident.pdf");
     for (const char* line : {"Totals by Incident", "OR-BLU-001", "CA-OBR-002", "All Incidents"})
         EXPECT_TRUE(incidents.contains(QString::fromUtf8(line))) << line << "\n" << incidents.toStdString();
-}
-
-// The figure a line of a page ends with, or "" when no line holds the text.
-QString figureOf(const QString& page, const QString& text) {
-    for (const QString& line : page.split('\n'))
-        if (line.contains(text)) return line.split(' ', Qt::SkipEmptyParts).last();
-    return {};
+    // The headings of the hidden lines' columns go with them: over a line of an incident's number,
+    // name and cost, "Kind" stood over the name and Date, Qty, Unit and Units over nothing.
+    for (const QString& page : {agencies, incidents}) {
+        EXPECT_EQ(figureOf(page, "Totals by"), "Cost") << page.toStdString();
+        for (const char* heading : {"Kind", "Qty", "Units"})
+            EXPECT_FALSE(page.contains(QString::fromUtf8(heading))) << heading << "\n" << page.toStdString();
+    }
 }
 
 // A category total's Grand Total adds its codes' lines as they print, as All Codes does (each code
