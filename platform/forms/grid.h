@@ -13,6 +13,7 @@
 
 #include "platform/ado/recordset.h"
 #include "platform/forms/controls.h"
+#include "platform/forms/keys.h"
 #include "platform/forms/rowsource.h"
 
 #include <QAbstractTableModel>
@@ -223,9 +224,10 @@ private:
     mutable RowStyle m_style;
 };
 
-class Grid : public QTableView {
+class Grid : public QTableView, public LeavesOnControlTab {
     Q_OBJECT
 public:
+    void leaveOnControlTab(bool next) override;
     enum class Marquee { HighlightCell, HighlightRow };
 
     explicit Grid(QWidget* parent = nullptr);
@@ -459,9 +461,6 @@ protected:
 
 private:
     friend class GridColumn;
-    friend class GridLeaveKeys;
-    // Ctrl+Tab and Ctrl+Shift+Tab: on to the window's next or previous control.
-    void leave(const QKeyEvent& e);
     friend class GridModel;
     friend class GridDelegate;
     bool editCell(int row, int column, const QVariant& value);

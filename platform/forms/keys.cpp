@@ -139,4 +139,38 @@ QAction* actionForLetter(const QWidget* menu, const QKeySequence& letter) {
     return found;
 }
 
+namespace {
+
+class ControlTabKeys : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() != QEvent::KeyPress) return false;
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if (!LeavesOnControlTab::isControlTab(*key) || watched != QApplication::focusWidget()) return false;
+        for (auto* w = qobject_cast<QWidget*>(watched); w; w = w->parentWidget()) {
+            if (auto* control = dynamic_cast<LeavesOnControlTab*>(w)) {
+                control->leaveOnControlTab(key->key() == Qt::Key_Tab &&
+                                           !(key->modifiers() & Qt::ShiftModifier));
+                return true;
+            }
+            if (w->isWindow()) break;
+        }
+        return false;
+    }
+};
+
+} // namespace
+
+bool LeavesOnControlTab::isControlTab(const QKeyEvent& e) {
+    return (e.key() == Qt::Key_Tab || e.key() == Qt::Key_Backtab) && (e.modifiers() & Qt::ControlModifier);
+}
+
+void LeavesOnControlTab::watchControlTab() {
+    static ControlTabKeys* keys = new ControlTabKeys(qApp);
+    qApp->installEventFilter(keys);
+}
+
 } // namespace forms

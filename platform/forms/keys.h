@@ -50,6 +50,23 @@ private:
 bool routeKeyEvent(QWidget* target, QKeyEvent* e, const std::function<void(int&, int)>& keyDown,
                    const std::function<void(int&)>& keyPress);
 
+// A control that takes Tab as its own key (a grid's cells, a multi-line field's typing) is left by
+// Ctrl+Tab and Ctrl+Shift+Tab for its window's next and previous control, also in a child window
+// of a frame, whose area would take them to go to its next child window.
+class LeavesOnControlTab {
+public:
+    // Moves the focus to the window's next (or previous) control.
+    virtual void leaveOnControlTab(bool next) = 0;
+    // Ctrl+Tab or Ctrl+Shift+Tab.
+    static bool isControlTab(const QKeyEvent& e);
+
+protected:
+    ~LeavesOnControlTab() = default;
+    // Called as the control takes the focus: the filter last put on the program sees keys first,
+    // so it is put there again, ahead of a frame's area.
+    static void watchControlTab();
+};
+
 // The item of a menu or a menu bar whose letter (the one after its '&') is `letter`, Alt and
 // the letter: the one shown that has it, none when none or several have it (the letter then
 // only moves between them).

@@ -439,12 +439,18 @@ RichTextBox::RichTextBox(QWidget* parent)
 
 void RichTextBox::focusInEvent(QFocusEvent* event) {
     QTextEdit::focusInEvent(event);
+    watchControlTab();
     Q_EMIT GotFocus();
 }
 
 void RichTextBox::focusOutEvent(QFocusEvent* event) {
     QTextEdit::focusOutEvent(event);
     Q_EMIT LostFocus();
+}
+
+void RichTextBox::leaveOnControlTab(bool next) {
+    Q_EMIT Leaving();
+    QWidget::focusNextPrevChild(next);
 }
 
 void RichTextBox::keyPressEvent(QKeyEvent* event) {

@@ -5,6 +5,8 @@
 // words and "\*" groups skipped; \'hh, \uN, \tab, \line); whatever it is given it ends, keeps the
 // text, bounds its nesting and never loads anything from outside (objects, pictures, fields).
 
+#include "platform/forms/keys.h"
+
 #include <QString>
 #include <QTextEdit>
 
@@ -39,9 +41,11 @@ void alignFirstParagraph(QTextDocument& document, Qt::Alignment alignment);
 // selection they are those of the insertion point, and setting one formats the text typed next.
 // Change comes once per user edit and once per change made from code, never once per run a
 // load inserts. The clipboard carries plain text only, both ways.
-class RichTextBox : public QTextEdit {
+class RichTextBox : public QTextEdit, public LeavesOnControlTab {
     Q_OBJECT
 public:
+    // Leaving is told first, so that the window can give its controls back their tab stops.
+    void leaveOnControlTab(bool next) override;
     explicit RichTextBox(QWidget* parent = nullptr);
     // Plain text with CR LF line breaks.
     QString text() const;
@@ -84,6 +88,8 @@ Q_SIGNALS:
     void Change();
     void GotFocus();
     void LostFocus();
+    // Ctrl+Tab or Ctrl+Shift+Tab is about to move the focus on.
+    void Leaving();
     // A key that types a character (Enter is 13). Setting *keyAscii to 0 swallows it.
     void KeyPress(int* keyAscii);
     // A button released over the box: the box's position in twips.

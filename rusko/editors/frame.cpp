@@ -185,7 +185,11 @@ void FormEditor::focusFamily(forms::RichTextBox* box, bool multiLine) {
         sText = box->textRTF();
         if (multiLine) ClearTabStops(this);
     });
-    if (multiLine) connect(box, &forms::RichTextBox::LostFocus, this, [this] { RestoreTabStops(this); });
+    if (multiLine) {
+        connect(box, &forms::RichTextBox::LostFocus, this, [this] { RestoreTabStops(this); });
+        // Ctrl+Tab leaves the field for the next tab stop: there must be one.
+        connect(box, &forms::RichTextBox::Leaving, this, [this] { RestoreTabStops(this); });
+    }
 }
 
 void FormEditor::enterMovesTo(forms::RichTextBox* box, std::function<QWidget*()> next) {

@@ -41,47 +41,13 @@ bool Grid::routeKey(QKeyEvent* e) {
         [this](int& ascii) { Q_EMIT keyPress(ascii); });
 }
 
-namespace {
-bool leavesGrid(const QKeyEvent& e) {
-    return (e.key() == Qt::Key_Tab || e.key() == Qt::Key_Backtab) && (e.modifiers() & Qt::ControlModifier);
-}
-} // namespace
-
-// Ctrl+Tab in a grid is the grid's before a frame's area takes it to go to its next child window:
-// the filter last put on the program sees keys first, so a grid taking the focus puts it there again.
-class GridLeaveKeys : public QObject {
-public:
-    static void watch() {
-        static GridLeaveKeys* keys = new GridLeaveKeys(qApp);
-        qApp->installEventFilter(keys);
-    }
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override {
-        if (event->type() != QEvent::KeyPress) return false;
-        auto* key = static_cast<QKeyEvent*>(event);
-        if (!leavesGrid(*key) || watched != QApplication::focusWidget()) return false;
-        for (auto* w = qobject_cast<QWidget*>(watched); w; w = w->parentWidget()) {
-            if (auto* grid = qobject_cast<Grid*>(w)) {
-                grid->leave(*key);
-                return true;
-            }
-            if (w->isWindow()) break;
-        }
-        return false;
-    }
-
-private:
-    using QObject::QObject;
-};
-
-void Grid::leave(const QKeyEvent& e) {
-    QWidget::focusNextPrevChild(e.key() == Qt::Key_Tab && !(e.modifiers() & Qt::ShiftModifier));
+void Grid::leaveOnControlTab(bool next) {
+    QWidget::focusNextPrevChild(next);
 }
 
 void Grid::focusInEvent(QFocusEvent* e) {
     QTableView::focusInEvent(e);
-    GridLeaveKeys::watch();
+    watchControlTab();
 }
 
 void Grid::keyPressEvent(QKeyEvent* e) {
@@ -90,8 +56,8 @@ void Grid::keyPressEvent(QKeyEvent* e) {
     if (!routed && routeKey(e)) return;
     // Tab goes from cell to cell and wraps inside the grid: Ctrl+Tab leaves it, as it leaves
     // every control that takes Tab, so that its window can be worked by the keyboard alone.
-    if (leavesGrid(*e)) {
-        leave(*e);
+    if (isControlTab(*e)) {
+        leaveOnControlTab(e->key() == Qt::Key_Tab && !(e->modifiers() & Qt::ShiftModifier));
         e->accept();
         return;
     }
