@@ -453,9 +453,24 @@ bool LocalServer::initCluster(QString* error) {
                     QStringLiteral("UTF8"),
                     QStringLiteral("--locale=C.UTF-8")};
     if (m_options.throwaway) cmd << QStringLiteral("--no-sync");
+    const QString setUpLog = dir + QStringLiteral(".setup.log");
+    const QString initdb = cmd.first();
+    if (initdb.isEmpty() || !QFileInfo(initdb).isExecutable())
+        return fail(setUpFailureText(SetUpFailure::ProgramsMissing));
     const bool made = runTool(cmd, &why);
     QFile::remove(pwfile);
-    if (!made) return fail(why);
+    if (!made) {
+        // The program's own words are the technician's, kept beside the folder.
+        const SetUpFailure cause = why.contains(QLatin1String("No space left on device"), Qt::CaseInsensitive)
+                                       ? SetUpFailure::DiskFull
+                                       : SetUpFailure::Other;
+        if (cause == SetUpFailure::Other) {
+            QFile file(setUpLog);
+            if (file.open(QIODevice::WriteOnly | QIODevice::Truncate)) file.write(why.toLocal8Bit() + '\n');
+        }
+        return fail(setUpFailureText(cause));
+    }
+    QFile::remove(setUpLog);
 
     // TCP logins are password logins: initdb's host lines ask for scram.
     QByteArray conf = m_options.loopbackPort
@@ -578,9 +593,7 @@ QString LocalServer::startFailureText(StartFailure cause) const {
         return lead +
                QStringLiteral(": the PostgreSQL server programs are not installed on this computer (no "
                               "pg_ctl %1). Ask the technician to install them, then try again.")
-                   .arg(qEnvironmentVariableIsSet("CORVANE_PG_BINDIR")
-                            ? QStringLiteral("in ") + qEnvironmentVariable("CORVANE_PG_BINDIR")
-                            : QStringLiteral("under /usr/lib/postgresql nor on the PATH"));
+                   .arg(programsPlace());
     case StartFailure::Other:
         break;
     }
@@ -588,6 +601,12 @@ QString LocalServer::startFailureText(StartFailure cause) const {
            QStringLiteral(" from its folder %1. Ask the technician to look in the server's log, %2, for "
                           "why; try again once it is mended.")
                .arg(dir, log);
+}
+
+QString LocalServer::programsPlace() {
+    return qEnvironmentVariableIsSet("CORVANE_PG_BINDIR")
+               ? QStringLiteral("in ") + qEnvironmentVariable("CORVANE_PG_BINDIR")
+               : QStringLiteral("under /usr/lib/postgresql nor on the PATH");
 }
 
 bool LocalServer::folderGone() const {
@@ -664,12 +683,77 @@ QString LocalServer::startedText() const {
 }
 
 bool LocalServer::stop(QString* error, StopMode mode) {
-    if (!QFileInfo::exists(m_options.clusterDir + QStringLiteral("/postmaster.pid"))) return true;
-    return runTool({pgBinary(QStringLiteral("pg_ctl")), QStringLiteral("-D"), m_options.clusterDir,
-                    QStringLiteral("-w"), QStringLiteral("-m"),
-                    mode == StopMode::Immediate ? QStringLiteral("immediate") : QStringLiteral("fast"),
-                    QStringLiteral("stop")},
-                   error);
+    const QString dir = m_options.clusterDir;
+    const auto failed = [&](const QString& text) {
+        setError(error, text);
+        return false;
+    };
+    // Closed to the server's account, its pid file cannot be read: nothing may be judged stopped.
+    if (closedToServer(dir)) return failed(stopFailureText(StopFailure::FolderClosed));
+    if (!QFileInfo::exists(dir + QStringLiteral("/postmaster.pid"))) return true;
+    // A crash's pid file names no live server; the next start clears it.
+    if (postmaster().process == 0 && !isRunning()) return true;
+    QString said;
+    // Longer than pg_ctl's own minute, so that its word on a server that does not stop arrives.
+    if (runTool({pgBinary(QStringLiteral("pg_ctl")), QStringLiteral("-D"), dir, QStringLiteral("-w"),
+                 QStringLiteral("-m"),
+                 mode == StopMode::Immediate ? QStringLiteral("immediate") : QStringLiteral("fast"),
+                 QStringLiteral("stop")},
+                &said, 90000))
+        return true;
+    if (said.contains(QLatin1String("permission denied"), Qt::CaseInsensitive))
+        return failed(stopFailureText(StopFailure::FolderClosed));
+    if (said.contains(QLatin1String("does not shut down"), Qt::CaseInsensitive))
+        return failed(stopFailureText(StopFailure::TimedOut));
+    return failed(stopFailureText(StopFailure::Other));
+}
+
+QString LocalServer::stopFailureText(StopFailure cause) const {
+    const QString dir = m_options.clusterDir;
+    const QString log = dir + QStringLiteral("/server.log");
+    const QString lead =
+        QStringLiteral("The private database server %1 (%2) could not be stopped").arg(instanceName(), dir);
+    switch (cause) {
+    case StopFailure::FolderClosed:
+        return lead +
+               QStringLiteral(": its folder may not be read or written by the account %1 that runs the "
+                              "server, so it cannot be told to stop. Ask the technician to give the "
+                              "folder back to %1 (owner, read and write), then stop it again.")
+                   .arg(serverAccount());
+    case StopFailure::TimedOut:
+        return lead +
+               QStringLiteral(": it did not stop within a minute. Try again; if it stays so, the server's "
+                              "log, %1, tells the technician why. The programs on it keep their "
+                              "connection until it stops.")
+                   .arg(log);
+    case StopFailure::Other:
+        break;
+    }
+    return lead +
+           QStringLiteral(". Ask the technician to look in the server's log, %1, for why; the programs "
+                          "on it keep their connection until it stops.")
+               .arg(log);
+}
+
+QString LocalServer::setUpFailureText(SetUpFailure cause) const {
+    const QString lead = QStringLiteral("The private database server %1 could not be made in its folder %2")
+                             .arg(instanceName(), m_options.clusterDir);
+    switch (cause) {
+    case SetUpFailure::ProgramsMissing:
+        return lead +
+               QStringLiteral(": the PostgreSQL server programs are not installed on this computer (no "
+                              "initdb %1). Ask the technician to install them, then try again.")
+                   .arg(programsPlace());
+    case SetUpFailure::DiskFull:
+        return lead +
+               QStringLiteral(": its disk is full. Free room on it, then try again; nothing was made.");
+    case SetUpFailure::Other:
+        break;
+    }
+    return lead +
+           QStringLiteral(". Ask the technician to read why in %1; try again once it is mended. Nothing "
+                          "was made.")
+               .arg(m_options.clusterDir + QStringLiteral(".setup.log"));
 }
 
 bool LocalServer::destroy(QString* error) {

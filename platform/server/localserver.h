@@ -86,6 +86,11 @@ public:
     QString startFailureText(StartFailure cause) const;
     // The cause read from what the start and the server's log said.
     static StartFailure startFailureOf(const QString& said);
+    // Why a first set-up or a stop failed, in words: the folder and what to do.
+    enum class SetUpFailure { ProgramsMissing, DiskFull, Other };
+    QString setUpFailureText(SetUpFailure cause) const;
+    enum class StopFailure { FolderClosed, TimedOut, Other };
+    QString stopFailureText(StopFailure cause) const;
     // What the terminal is told when a start of this server came from a tool or a program.
     QString startedText() const;
     // Fast: the sessions are rolled back and the cluster checkpoints. Immediate: every session
@@ -108,6 +113,8 @@ public:
 
 private:
     bool initCluster(QString* error);
+    // Where the server programs were looked for, as a message says it.
+    static QString programsPlace();
     bool start(QString* error);
     bool runTool(const QStringList& command, QString* error, int timeoutMs = 60000) const;
     bool loadCredentials(QString* error = nullptr);

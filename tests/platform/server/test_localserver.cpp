@@ -512,6 +512,111 @@ TEST(LocalServer, AStartThatFailsSaysWhyInWordsAndTheNextStartsItOnceMended) {
     EXPECT_TRUE(s.destroy(&error)) << error.toStdString();
 }
 
+// A first set-up whose program stops says in words what failed and the way on; the program's
+// own words go to a log beside the folder for the technician, and nothing is left half made.
+TEST(LocalServer, AFirstSetUpThatFailsSaysWhyInWordsAndLeavesNothingHalfMade) {
+    QTemporaryDir dir = shortTempDir();
+    const QString data = dir.path() + "/data";
+    const QString bin = dir.path() + "/bin";
+    const QString log = data + ".setup.log";
+    ASSERT_TRUE(QDir().mkpath(bin));
+    QFile::setPermissions(bin, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadOther |
+                                   QFile::ExeOther);
+    const auto setUpProgramSaying = [&](const QByteArray& said) {
+        QFile f(bin + "/initdb");
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write("#!/bin/sh\necho 'initdb: error: " + said + "' >&2\nexit 1\n");
+        f.close();
+        f.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadOther |
+                         QFile::ExeOther);
+    };
+    const QByteArray bindir = qgetenv("CORVANE_PG_BINDIR");
+    const bool bindirSet = qEnvironmentVariableIsSet("CORVANE_PG_BINDIR");
+    qputenv("CORVANE_PG_BINDIR", QFile::encodeName(bin));
+    const struct {
+        const char* cause;
+        QByteArray said; // empty: no set-up program
+        QStringList says;
+        bool logged;
+    } cases[] = {
+        {"the server programs missing",
+         {},
+         {"not installed", bin, "Ask the technician to install them"},
+         false},
+        {"a full disk",
+         "could not write to file \"" + QFile::encodeName(data) + ".new/base/1\": No space left on device",
+         {"disk is full", "Free room"},
+         false},
+        {"a cause the words do not know",
+         "invalid locale settings; check LANG and LC_* environment variables",
+         {"Ask the technician", log},
+         true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.cause);
+        QFile::remove(bin + "/initdb");
+        if (!c.said.isEmpty()) setUpProgramSaying(c.said);
+        server::LocalServer s({data, dir.path() + "/cfg/server.ini", true});
+        QString why;
+        EXPECT_FALSE(s.ensureRunning(&why));
+        EXPECT_TRUE(why.startsWith("The private database server " + server::LocalServer::instanceName() +
+                                   " could not be made in its folder " + data))
+            << why.toStdString();
+        for (const QString& said : c.says)
+            EXPECT_TRUE(why.contains(said)) << said.toStdString() << " in: " << why.toStdString();
+        for (const char* raw : {"initdb:", "error:", "failed:", "runuser", "LANG"})
+            EXPECT_FALSE(why.contains(raw)) << why.toStdString();
+        EXPECT_EQ(contents(log).contains("invalid locale settings"), c.logged);
+        EXPECT_FALSE(QFileInfo::exists(data));
+        EXPECT_FALSE(QFileInfo::exists(data + ".new"));
+        EXPECT_FALSE(QFileInfo::exists(dir.path() + "/cfg/server.ini"));
+    }
+    bindirSet ? qputenv("CORVANE_PG_BINDIR", bindir) : qunsetenv("CORVANE_PG_BINDIR");
+    // Mended, the next start makes it, and the log of the failure goes.
+    server::LocalServer s({data, dir.path() + "/cfg/server.ini", true});
+    QString error;
+    ASSERT_TRUE(s.ensureRunning(&error)) << error.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(log));
+    EXPECT_TRUE(s.destroy(&error)) << error.toStdString();
+}
+
+// A stop that fails says in words what failed and the way on; a pid file a crash left behind
+// names no server to stop, and stopping finds nothing running.
+TEST(LocalServer, AStopThatFailsSaysWhyInWordsAndAStalePidFileIsNoServer) {
+    QTemporaryDir dir = shortTempDir();
+    const QString data = dir.path() + "/data";
+    server::LocalServer s({data, dir.path() + "/cfg/server.ini", true});
+    QString error;
+    ASSERT_TRUE(s.ensureRunning(&error)) << error.toStdString();
+
+    ASSERT_EQ(::chmod(QFile::encodeName(data).constData(), 0), 0);
+    QString why;
+    EXPECT_FALSE(s.stop(&why));
+    ASSERT_EQ(::chmod(QFile::encodeName(data).constData(), 0700), 0);
+    EXPECT_TRUE(why.startsWith("The private database server " + server::LocalServer::instanceName() + " (" +
+                               data + ") could not be stopped"))
+        << why.toStdString();
+    for (const char* said : {"may not be read or written", "give the folder back", "stop it again"})
+        EXPECT_TRUE(why.contains(said)) << said << " in: " << why.toStdString();
+    for (const char* raw : {"pg_ctl", "runuser", "Permission denied", "failed:", "PID file"})
+        EXPECT_FALSE(why.contains(raw)) << why.toStdString();
+    EXPECT_TRUE(s.isRunning());
+
+    ASSERT_TRUE(s.stop(&error)) << error.toStdString();
+    // A crash's pid file naming a process gone.
+    const pid_t gone = ::fork();
+    if (gone == 0) ::_exit(0);
+    ::waitpid(gone, nullptr, 0);
+    QFile pid(data + "/postmaster.pid");
+    ASSERT_TRUE(pid.open(QIODevice::WriteOnly));
+    pid.write(QByteArray::number(gone) + "\n" + QFile::encodeName(data) + "\n");
+    pid.close();
+    EXPECT_TRUE(s.stop(&error)) << error.toStdString();
+    EXPECT_FALSE(s.isRunning());
+    ASSERT_TRUE(s.ensureRunning(&error)) << error.toStdString();
+    EXPECT_TRUE(s.destroy(&error)) << error.toStdString();
+}
+
 TEST(LocalServer, ReportsAFailedStatement) {
     QString error;
     EXPECT_FALSE(testsupport::cluster().execute("postgres", "select * from no_such_table", &error));
