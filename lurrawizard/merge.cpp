@@ -126,7 +126,7 @@ bool Merge::checkConsistency() {
         return false;
     };
     auto line = [&](const QString& t) {
-        if (!m_report.writeLine(t)) throw QStringLiteral("The report file cannot be written.");
+        if (!m_report.writeLine(t)) throw m_report.failureText();
     };
     const qint64 n = model.lookUps.size();
     try {

@@ -35,7 +35,8 @@ bool ProblemReport::open(const QString& path, int fontSize, const Heading& headi
                 QStringLiteral("The report file %1 cannot be replaced: %2").arg(path, m_file.errorString());
         return false;
     }
-    if (!m_file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+    // Unbuffered: a write that fails (a disk full) is seen at the line that met it.
+    if (!m_file.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered)) {
         if (error)
             *error =
                 QStringLiteral("The report file %1 cannot be written: %2").arg(path, m_file.errorString());
@@ -49,8 +50,7 @@ bool ProblemReport::open(const QString& path, int fontSize, const Heading& headi
                  QStringLiteral("{\\colortbl\\red0\\green0\\blue0;}") + QStringLiteral("\\f0") + m_fontCode +
                  QStringLiteral("\\margl200\\margr200\\margt200\\margb200\\par ");
     put(m_prologue.toLatin1() + "\r\n");
-    if (!writeHeader(true) && error)
-        *error = QStringLiteral("The report file %1 cannot be written.").arg(path);
+    if (!writeHeader(true) && error) *error = failureText();
     return !m_failed;
 }
 
@@ -109,9 +109,14 @@ bool ProblemReport::close(QString* error) {
     writePageBreak();
     writeLine(QStringLiteral("\\par }"));
     m_file.close();
-    if (m_failed && error)
-        *error = QStringLiteral("The report file %1 cannot be written.").arg(m_file.fileName());
+    if (m_failed && error) *error = failureText();
     return !m_failed;
+}
+
+QString ProblemReport::failureText() const {
+    return QStringLiteral("The report file %1 cannot be written: %2. Free room on its disk, then check the "
+                          "databases again.")
+        .arg(m_file.fileName(), m_file.errorString());
 }
 
 QStringList reportPages(const QByteArray& report, const QString& prologue) {

@@ -22,6 +22,8 @@ public:
     // Fills and closes the last page, writes the closing line and closes the file.
     bool close(QString* error);
     bool isOpen() const { return m_file.isOpen(); }
+    // Why a write failed, naming the file and the way on.
+    QString failureText() const;
 
     static QString bold(const QString& text) {
         return QStringLiteral("\\b ") + text + QStringLiteral(" \\b0 ");

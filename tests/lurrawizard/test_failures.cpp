@@ -9,7 +9,9 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <csignal>
 #include <functional>
+#include <sys/resource.h>
 
 using namespace lurra;
 using namespace lurratest;
@@ -138,6 +140,41 @@ TEST_F(FailureTest, AMergeThatFailsLeavesNothingHalfMade) {
         EXPECT_EQ(sums(a) + sums(b), before);
         expectNothingLeft(s.target);
     }
+}
+
+// A disk that fills while the check writes its report: the check stops, and the user is told
+// which file could not be written.
+TEST_F(FailureTest, ACheckWhoseReportRunsOutOfRoomNamesTheFile) {
+    testsupport::TestDatabase a, b;
+    generate(a, 33, 6, 12);
+    generate(b, 34, 6, 12);
+    const QString report = QDir(work.path()).filePath("tmp_rpt.rtf");
+    rlimit kept{};
+    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &kept), 0);
+    const auto previousSignal = std::signal(SIGXFSZ, SIG_IGN);
+    bool filled = false;
+    forms::DialogScript script(failOnBox);
+    {
+        auto w = open();
+        // The disk fills at the first table compared: nothing more goes into the report.
+        w->injectFailure = [&](const QString& step) {
+            if (!filled && step.startsWith("Looking for differences in standard records LU table: ")) {
+                rlimit full = kept;
+                full.rlim_cur = static_cast<rlim_t>(QFileInfo(report).size());
+                filled = ::setrlimit(RLIMIT_FSIZE, &full) == 0;
+            }
+            return false;
+        };
+        walkMerge(*w, a, b, target);
+        ::setrlimit(RLIMIT_FSIZE, &kept);
+        ASSERT_TRUE(filled);
+        EXPECT_EQ(told(*w, script, "The report file " + report + " cannot be written"), 1)
+            << lines(w->lstProgress[0]).join("\n").toStdString();
+        EXPECT_FALSE(w->cmdNav[3]->isEnabled());
+        w->close();
+    }
+    std::signal(SIGXFSZ, previousSignal);
+    expectNothingLeft(target);
 }
 
 TEST_F(FailureTest, ASplitThatFailsLeavesNothingHalfMade) {
