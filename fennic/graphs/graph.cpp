@@ -487,9 +487,12 @@ QChart* Graph::PrintChart(QGraphicsScene& scene, int printStyle, const QSizeF& s
     const auto fits = [&scene] {
         const QRectF page = scene.sceneRect().adjusted(-1, -1, 1, 1);
         const QList<QGraphicsItem*> items = scene.items();
+        // A group's rectangle takes in its hidden members, which the charts leave unplaced; its
+        // shown members are looked at themselves.
         return std::all_of(items.cbegin(), items.cend(), [&page](const QGraphicsItem* item) {
             const QRectF at = item->sceneBoundingRect();
-            return !item->isVisible() || at.isEmpty() || page.contains(at);
+            return !item->isVisible() || item->type() == QGraphicsItemGroup::Type || at.isEmpty() ||
+                   page.contains(at);
         });
     };
     QChart* chart = nullptr;

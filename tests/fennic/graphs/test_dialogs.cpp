@@ -11,6 +11,7 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QDate>
 #include <QFile>
 #include <QFileInfo>
 #include <QFocusEvent>
@@ -265,6 +266,35 @@ TEST_F(GraphDialogs, GraphDrawsIntoTheRectangleOfThePainterAndNothingPastIt) {
                 << "," << at.y() << " " << at.width() << "x" << at.height() << " on a page of "
                 << page.width() << "x" << page.height();
         }
+    }
+}
+
+// Cost By Date of an incident of many cost groups over two weeks, on a full landscape page: its
+// texts print at their size. Its labels did not fit the page laid out at any size, so the page
+// was laid out sixteen times larger and every text printed a sixteenth of its size, unreadable.
+TEST(GraphPrint, ALineGraphOfManyGroupsAndDaysPrintsItsTextsAtTheirSize) {
+    Graph graph{GraphType::Lines};
+    GraphModel& m = graph.model();
+    m.GraphTitle = QStringLiteral("Cost By Date");
+    const char* const groups[] = {"Water Tenders",   "Vehicles",    "Tractor-Plows",   "Overhead",
+                                  "Other Equipment", "Helicopters", "Heavy Equipment", "Engines",
+                                  "Dozers",          "Crews",       "Camp Services"};
+    const int sets = static_cast<int>(std::size(groups)), days = 15;
+    m.SetNumSets(sets);
+    m.SetNumPoints(days);
+    for (int s = 1; s <= sets; ++s) {
+        m.SetLegendText(s, QStringLiteral("%1 ($%2)").arg(QString::fromLatin1(groups[s - 1])).arg(s * 12345));
+        m.SetThisSet(s);
+        for (int p = 1; p <= days; ++p)
+            m.SetGraphData(p, 1000.0f * s + 4000.0f * p);
+    }
+    for (int p = 1; p <= days; ++p)
+        m.SetLabelText(p, QDate(2026, 12, 15).addDays(p).toString(QStringLiteral("MM/dd/yyyy")));
+    for (const QSizeF inches : {QSizeF(9.5, 7.5), QSizeF(7.5, 9.5)}) {
+        SCOPED_TRACE(testing::Message() << inches.width() << " x " << inches.height() << " in");
+        QGraphicsScene scene;
+        graph.PrintChart(scene, 0, inches * 96);
+        EXPECT_EQ(scene.sceneRect().size(), inches * 96) << "laid out larger and printed shrunk";
     }
 }
 
