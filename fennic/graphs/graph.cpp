@@ -74,9 +74,9 @@ QPen monoPen(int index) {
 
 // A row of legends wider than the chart is cut to a few letters each, so such a row goes to the
 // right side, one legend a line.
-void placeLegend(QChart* chart) {
+void placeLegend(QChart* chart, const QFont& chosen) {
     QLegend* legend = chart->legend();
-    const QFontMetricsF metrics(legend->font());
+    const QFontMetricsF metrics(chosen);
     qreal row = 0;
     for (const QLegendMarker* marker : legend->markers())
         if (marker->isVisible())
@@ -84,6 +84,38 @@ void placeLegend(QChart* chart) {
     const qreal room = chart->size().width() - chart->margins().left() - chart->margins().right();
     const Qt::Alignment side = row > room ? Qt::AlignRight : Qt::AlignBottom;
     if (legend->alignment() != side) legend->setAlignment(side);
+}
+
+// A legend beside the plot shows only the markers its height holds, the next cut through and the
+// rest dropped without a trace: its letters step down from the size chosen until every marker
+// fits, no smaller than six points.
+void fitLegendHeight(QLegend* legend, const QFont& chosen) {
+    if (!(legend->alignment() & (Qt::AlignLeft | Qt::AlignRight))) {
+        if (legend->font() != chosen) legend->setFont(chosen);
+        return;
+    }
+    const qreal room = legend->geometry().height();
+    qsizetype shown = 0;
+    for (const QLegendMarker* marker : legend->markers())
+        shown += marker->isVisible();
+    if (room <= 0 || shown == 0) return;
+    // A marker's line is its text's with the text's margins, four pixels above and below, and one.
+    const auto need = [shown](const QFont& f) {
+        return static_cast<qreal>(shown) * (QFontMetricsF(f).height() + 9);
+    };
+    QFont f = chosen;
+    while (f.pointSizeF() > 6 && need(f) > room)
+        f.setPointSizeF(std::max(6.0, f.pointSizeF() - 0.5));
+    if (legend->font() != f) legend->setFont(f);
+}
+
+void keepLegendWhole(QChart* chart, const QFont& chosen) {
+    QLegend* legend = chart->legend();
+    // After the layout that placed it: a font changed inside that layout leaves its markers laid
+    // out for the old one.
+    QObject::connect(
+        legend, &QGraphicsWidget::geometryChanged, legend,
+        [legend, chosen] { fitLegendHeight(legend, chosen); }, Qt::QueuedConnection);
 }
 
 // A print in black and white: the chart's legend gives way to one whose swatches show the
@@ -346,7 +378,10 @@ QChart* Graph::build(int printStyle, bool forPrint) const {
             markers[i]->setLabel(ChartText(legend.isEmpty() ? m.LabelText(p) : legend));
             entries.push_back({markers[i]->label(), monoBrush(i)});
         }
-        if (mono) putPrintLegend(chart, std::move(entries), true);
+        if (mono)
+            putPrintLegend(chart, std::move(entries), true);
+        else
+            keepLegendWhole(chart, chart->legend()->font());
     } else {
         std::vector<PrintLegend::Entry> entries;
         const auto [first, last] = m.ShownRange();
@@ -427,8 +462,11 @@ QChart* Graph::build(int printStyle, bool forPrint) const {
         if (mono) {
             putPrintLegend(chart, std::move(entries), false);
         } else {
-            QObject::connect(chart, &QChart::geometryChanged, chart, [chart] { placeLegend(chart); });
-            placeLegend(chart);
+            const QFont chosen = chart->legend()->font();
+            QObject::connect(chart, &QChart::geometryChanged, chart,
+                             [chart, chosen] { placeLegend(chart, chosen); });
+            placeLegend(chart, chosen);
+            keepLegendWhole(chart, chosen);
         }
     }
     // What a legend still cannot show whole, its tooltip does.

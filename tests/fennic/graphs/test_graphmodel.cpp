@@ -9,10 +9,13 @@
 #include <QChart>
 #include <QGraphicsLineItem>
 #include <QGraphicsTextItem>
+#include <QLegend>
 #include <QLegendMarker>
 #include <QPieSeries>
 #include <QPieSlice>
 #include <QTest>
+#include <algorithm>
+#include <functional>
 #include <gtest/gtest.h>
 
 using namespace fennic;
@@ -155,6 +158,80 @@ TEST(Graph, PieLabelsDoNotOverlap) {
         for (size_t j = i + 1; j < shown.size(); ++j)
             EXPECT_FALSE(shown[i].second.intersects(shown[j].second))
                 << shown[i].first.toStdString() << " over " << shown[j].first.toStdString();
+    }
+}
+
+// Every cost group of an incident named whole in the legend of a graph the size its window opens
+// at, lines and pie: the legend beside the plot showed only as many as its height held, the
+// next cut through its middle, the rest gone without a trace.
+TEST(Graph, TheLegendNamesEveryGroupWholeAtTheWindowsSize) {
+    const char* const groups[] = {"Air Tactical and Other Aircraft",
+                                  "Airtankers",
+                                  "Camp Services",
+                                  "Crews",
+                                  "Dozers",
+                                  "Engines",
+                                  "Heavy Equipment",
+                                  "Helicopters",
+                                  "Other Equipment",
+                                  "Overhead",
+                                  "Tractor-Plows",
+                                  "Vehicles",
+                                  "Water Tenders"};
+    const int n = static_cast<int>(std::size(groups));
+    for (const GraphType type : {GraphType::Lines, GraphType::Pie}) {
+        SCOPED_TRACE(type == GraphType::Pie ? "pie" : "lines");
+        Graph g(type);
+        GraphModel& m = g.model();
+        m.GraphTitle = QStringLiteral("Cost By Date");
+        if (type == GraphType::Pie) {
+            m.SetNumPoints(n);
+            for (int p = 1; p <= n; ++p) {
+                m.SetLabelText(p,
+                               QStringLiteral("%1 ($%2) 7%").arg(QString::fromLatin1(groups[p - 1])).arg(p));
+                m.SetGraphData(p, 1000.0f * p);
+            }
+        } else {
+            m.SetNumSets(n);
+            m.SetNumPoints(15);
+            for (int s = 1; s <= n; ++s) {
+                m.SetLegendText(s, QStringLiteral("%1 ($%2)").arg(QString::fromLatin1(groups[s - 1])).arg(s));
+                m.SetThisSet(s);
+                for (int p = 1; p <= 15; ++p)
+                    m.SetGraphData(p, 100.0f * s * p);
+            }
+            for (int p = 1; p <= 15; ++p)
+                m.SetLabelText(p, QStringLiteral("12/%1/2026").arg(p + 15));
+        }
+        g.SetDrawMode(2);
+        g.resize(720, 330);
+        g.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&g));
+        QApplication::processEvents();
+        const QLegend* legend = g.chart()->legend();
+        const auto missing = [&] {
+            const QRectF room = legend->sceneBoundingRect() & g.chart()->sceneBoundingRect();
+            QStringList whole;
+            std::function<void(const QGraphicsItem*)> walk = [&](const QGraphicsItem* item) {
+                for (const QGraphicsItem* child : item->childItems()) {
+                    if (!child->isVisible()) continue;
+                    if (const auto* text = dynamic_cast<const QGraphicsTextItem*>(child);
+                        text && !text->toPlainText().isEmpty() && room.contains(child->sceneBoundingRect()))
+                        whole << text->toPlainText();
+                    walk(child);
+                }
+            };
+            walk(legend);
+            QStringList out;
+            for (const char* group : groups)
+                if (std::none_of(whole.cbegin(), whole.cend(), [group](const QString& t) {
+                        return t.startsWith(QString::fromLatin1(group) + " (");
+                    }))
+                    out << QString::fromLatin1(group);
+            return out.isEmpty() ? QString() : out.join(", ") + " not whole among: " + whole.join(", ");
+        };
+        (void)QTest::qWaitFor([&] { return missing().isEmpty(); }, 15000);
+        EXPECT_EQ(missing().toStdString(), "");
     }
 }
 
