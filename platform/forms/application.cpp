@@ -109,6 +109,7 @@ void prepareApplication() {
     tabLeavesOpenLists();
     showKeyboardFocus();
     keepActiveWindowAfterPopups();
+    showLongTextsFromTheirStart();
 }
 
 bool closeWindowsForSessionEnd() {

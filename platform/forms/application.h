@@ -54,8 +54,9 @@ bool runReported(const std::function<void()>& work, const QString& where);
 
 // What every program's application object sets up before its first window: the kit's font
 // (useFormFont), windows kept on the screen (keepWindowsOnScreen), the keyboard's place shown
-// on every Tab stop (showKeyboardFocus), and the window that has the keyboard kept the active one
-// once a list or menu closes. Test programs call it too.
+// on every Tab stop (showKeyboardFocus), the window that has the keyboard kept the active one
+// once a list or menu closes, and long texts shown from their start in boxes the user is not in
+// (showLongTextsFromTheirStart). Test programs call it too.
 void prepareApplication();
 
 // Closes the program's windows as the user would, each running its own closing (its close

@@ -16,8 +16,10 @@
 #include <QHelpEvent>
 #include <QLabel>
 #include <QLayout>
+#include <QLineEdit>
 #include <QMdiArea>
 #include <QPainter>
+#include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
@@ -327,6 +329,35 @@ void useFormFont() {
     QApplication::setFont(font);
     // A window that names the system font gets the kit's, not a wider stand-in.
     QFont::insertSubstitution(QStringLiteral("MS Sans Serif"), font.family());
+}
+
+namespace {
+
+class TextStartFilter : public QObject {
+public:
+    using QObject::QObject;
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() != QEvent::Paint) return false;
+        auto* edit = qobject_cast<QLineEdit*>(watched);
+        if (!edit || edit->cursorPosition() == 0 || edit->isModified() || edit->hasFocus()) return false;
+        // The box the window gives the keys back to keeps its cursor; so does what the user typed.
+        const QWidget* kept = edit->window()->focusWidget();
+        if (kept && (kept == edit || kept == edit->focusProxy())) return false;
+        // Set before the box paints: it paints from its start. A text put back with its
+        // signals blocked (a failed save's undo) is caught here too.
+        edit->setCursorPosition(0);
+        return false;
+    }
+};
+
+} // namespace
+
+void showLongTextsFromTheirStart() {
+    static QPointer<TextStartFilter> filter;
+    auto* app = qobject_cast<QApplication*>(QCoreApplication::instance());
+    if (filter || !app) return;
+    filter = new TextStartFilter(app);
+    app->installEventFilter(filter);
 }
 
 void markScrolledCanvas(QWidget* canvas) {

@@ -23,6 +23,10 @@ void useFormFont();
 double textScaleX();
 double textScaleY();
 
+// A one-line box given a text longer than it while the user is elsewhere shows the text's start,
+// as a form read shows it, not its end (an incident's long name under its last words).
+void showLongTextsFromTheirStart();
+
 // Fixes a control's width at twips, or at what its contents (a layout of captions and boxes)
 // need where that is more.
 void setFixedWidthTwips(QWidget* control, int twips);

@@ -13,6 +13,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QGroupBox>
+#include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QStackedWidget>
@@ -40,6 +41,20 @@ inline QStringList offendersNow(const QWidget* window, const QString& name) {
     QStringList out;
     for (const forms::ClippedText& c : forms::clippedTexts(window))
         out << name + QStringLiteral(": ") + forms::describe(c);
+    // A long text the user is not in shows its start, not its end.
+    for (const QLineEdit* edit : window->findChildren<QLineEdit*>()) {
+        const QWidget* kept = edit->window()->focusWidget();
+        if (!edit->isVisible() || edit->visibleRegion().isEmpty() || edit->hasFocus() ||
+            edit->cursorPosition() == 0 || edit->isModified() ||
+            (kept && (kept == edit || kept == edit->focusProxy())))
+            continue;
+        if (edit->fontMetrics().horizontalAdvance(edit->displayText()) <= edit->contentsRect().width() - 4)
+            continue;
+        const QWidget* owner =
+            qobject_cast<const QComboBox*>(edit->parentWidget()) ? edit->parentWidget() : edit;
+        out << name + QStringLiteral(": ") + windowName(owner) + QStringLiteral(" shows the end of \"") +
+                   edit->displayText() + QLatin1Char('"');
+    }
     const QWidget* frame = window;
     if (auto* sub = qobject_cast<const QMdiSubWindow*>(window->parentWidget())) frame = sub;
     if (auto* sub = qobject_cast<const QMdiSubWindow*>(frame); sub && sub->mdiArea()) {

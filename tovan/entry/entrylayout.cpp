@@ -127,13 +127,6 @@ void frmDataEntry::build() {
 
     bindCombos();
     wireHandlers();
-    // A text the window puts into a box that is too narrow for it shows from its start, as the
-    // clerk reads it, not scrolled to its end ("ENERATED 1").
-    for (QLineEdit* e : findChildren<QLineEdit*>())
-        connect(e, &QLineEdit::textChanged, e, [e] {
-            // Typing (modified) keeps its cursor where the keys put it.
-            if (!e->hasFocus() && !e->isModified()) e->setCursorPosition(0);
-        });
 
     // Key preview: typed letters arrive as capitals.
     auto* preview = new forms::KeyPreview(this);

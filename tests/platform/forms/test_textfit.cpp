@@ -22,6 +22,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
+#include <QSignalBlocker>
 #include <QStandardItemModel>
 #include <QTableView>
 #include <QVBoxLayout>
@@ -295,4 +296,49 @@ TEST(ClippedTexts, AControlItsParentCutsOffIsListedButNotItsOwnParts) {
     EXPECT_EQ(names(clippedTexts(&window)), (QStringList{"fraArea", "cboArea", "txtRate", "grdRates"}));
     window.resize(400, 300);
     EXPECT_TRUE(clippedTexts(&window).empty());
+}
+
+TEST(LongTexts, ABoxTheUserIsNotInShowsItsTextFromItsStart) {
+    showLongTextsFromTheirStart();
+    const QString name = QStringLiteral("SALMON RIVER COMPLEX, KLAMATH NF & SIX RIVERS NF 1");
+    QWidget window;
+    auto* typing = new QLineEdit(&window);
+    auto* shown = new QLineEdit(&window);
+    auto* quiet = new QLineEdit(&window);
+    auto* combo = new QComboBox(&window);
+    combo->setEditable(true);
+    int y = 0;
+    for (QWidget* w : std::initializer_list<QWidget*>{typing, shown, quiet, combo}) {
+        w->setGeometry(0, y, 80, 24);
+        y += 30;
+    }
+    formstest::showActive(&window);
+    typing->setFocus();
+    QTest::keyClicks(typing, name);
+    const auto painted = [] {
+        for (QWidget* w : QApplication::allWidgets())
+            if (w->isVisible()) w->repaint();
+    };
+    // Set by the window (once with its signals blocked, as an undo puts a text back).
+    shown->setText(name);
+    {
+        const QSignalBlocker block(quiet);
+        quiet->setText(name);
+    }
+    combo->setCurrentText(name);
+    painted();
+    EXPECT_EQ(shown->cursorPosition(), 0);
+    EXPECT_EQ(quiet->cursorPosition(), 0);
+    EXPECT_EQ(combo->lineEdit()->cursorPosition(), 0);
+    // A box over the window takes the keys for a while: the typing's place is kept.
+    QDialog box(&window);
+    box.setGeometry(200, 200, 100, 60);
+    formstest::showActive(&box);
+    painted();
+    box.close();
+    EXPECT_EQ(typing->cursorPosition(), name.size());
+    // Left by the user with what was typed: it stays as typed, as it does in the programs' boxes.
+    QTest::keyClick(typing, Qt::Key_Tab);
+    painted();
+    EXPECT_EQ(typing->cursorPosition(), name.size());
 }

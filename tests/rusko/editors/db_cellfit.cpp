@@ -203,6 +203,8 @@ TEST_F(CellFitTest, ABranchHeadingHasItsTooltipExactlyWhenItsEndIsOutOfSight) {
     // Whether the box scrolls to show the end: the caret at the end then stands left of where the
     // heading's end is drawn unscrolled.
     const auto endHidden = [heading] {
+        // Marked as typed, the caret stays where it is put while the box paints.
+        heading->setModified(true);
         heading->setCursorPosition(0);
         heading->grab();
         const int start = heading->inputMethodQuery(Qt::ImCursorRectangle).toRect().center().x();
@@ -211,6 +213,7 @@ TEST_F(CellFitTest, ABranchHeadingHasItsTooltipExactlyWhenItsEndIsOutOfSight) {
         const int end = heading->inputMethodQuery(Qt::ImCursorRectangle).toRect().center().x();
         heading->setCursorPosition(0);
         heading->grab();
+        heading->setModified(false);
         return end - start < heading->fontMetrics().horizontalAdvance(heading->text()) - 1;
     };
     QString text = "b.  Branch II";
