@@ -84,7 +84,13 @@ ServerPicker::~ServerPicker() {
 }
 
 void ServerPicker::preset(const QString& server, const QString& database) {
-    m_server->setCurrentText(server);
+    // A listed server is that entry: as text only, leaving the box for OK would take it for a pick
+    // from the list, and an empty list read again inside the click would take the click.
+    const int listed = m_server->findText(server, Qt::MatchFixedString);
+    if (listed >= 0 && m_server->itemText(listed) == server)
+        m_server->setCurrentIndex(listed);
+    else
+        m_server->setCurrentText(server);
     m_database->setCurrentText(database);
     fillDatabases();
 }

@@ -9,6 +9,7 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QStyle>
 #include <QStyleOptionComboBox>
 #include <QTest>
@@ -105,4 +106,31 @@ TEST(ServerPickerOnScreen, TheSameServerChosenAgainAfterAnEmptyListListsAnew) {
     const int listings = asked;
     testsupport::pickFromOpenList(server, "FIRE1");
     EXPECT_EQ(asked, listings);
+}
+
+// The box back after the server did not answer, its server as the last try left it: OK clicked
+// at once is taken, and the server is not asked again for its list. Leaving the server's box for
+// OK took the preset name for a pick from the list, whose empty list was read anew inside the
+// click: with the server away that took the click, and OK did nothing until clicked again.
+TEST(ServerPickerOnScreen, OKClickedOverAServerThatListedNothingIsTakenAtOnce) {
+    ASSERT_EQ(QGuiApplication::platformName(), "xcb") << "this test needs the test's own X display";
+    int asked = 0;
+    corvane::ServerPicker picker("Fennic", {"VM\\CORVANE"}, [&](const QString&) {
+        ++asked;
+        return QStringList{};
+    });
+    picker.preset("VM\\CORVANE", "big");
+    picker.show();
+    QApplication::setActiveWindow(&picker);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&picker));
+    auto* server = picker.findChild<QComboBox*>("cboServer");
+    server->lineEdit()->setFocus();
+    ASSERT_TRUE(QTest::qWaitFor([server] { return server->lineEdit()->hasFocus(); }, 2000));
+    ASSERT_EQ(asked, 1);
+    testsupport::clickAt(picker.findChild<QPushButton*>("cmdOK"));
+    EXPECT_TRUE(QTest::qWaitFor([&picker] { return !picker.isVisible(); }, 15000));
+    EXPECT_EQ(picker.result(), QDialog::Accepted);
+    EXPECT_EQ(asked, 1);
+    EXPECT_EQ(picker.server(), "VM\\CORVANE");
+    EXPECT_EQ(picker.database(), "big");
 }
