@@ -13,6 +13,7 @@
 #include <QProxyStyle>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QShortcutEvent>
 #include <QStyleOptionButton>
 
 namespace forms {
@@ -90,6 +91,27 @@ public:
     }
 };
 
+// A button's Alt letter moves the keyboard to it before it is pressed, as a click does: the box
+// left runs its leaving check first, and what was typed there counts (the toolkit pressed the
+// button with the focus still in the box, so a close asked nothing of the typing). A check that
+// keeps the focus in its box keeps the button unpressed.
+class LetterMovesFocus : public QObject {
+public:
+    using QObject::QObject;
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() != QEvent::Shortcut) return false;
+        auto* button = qobject_cast<QAbstractButton*>(watched);
+        if (!button || static_cast<QShortcutEvent*>(event)->isAmbiguous()) return false;
+        if (!(button->focusPolicy() & Qt::TabFocus) || button->hasFocus() || !button->isEnabled())
+            return false;
+        QWidget* from = QApplication::focusWidget();
+        if (!from || from->window() != button->window()) return false;
+        const QPointer<QAbstractButton> b = button;
+        button->setFocus(Qt::ShortcutFocusReason);
+        return !b || !b->isEnabled() || !b->isVisible() || QApplication::focusWidget() != b;
+    }
+};
+
 } // namespace
 
 void showKeyboardFocus() {
@@ -99,6 +121,7 @@ void showKeyboardFocus() {
     filter = new TabToChosenOption(app);
     app->installEventFilter(filter);
     app->installEventFilter(new EnterPressesDefault(app));
+    app->installEventFilter(new LetterMovesFocus(app));
     QApplication::setStyle(new FocusFrameStyle);
 }
 

@@ -484,3 +484,48 @@ TEST_F(ClosingTest, EditWithNoSavedReportKeepsTheComposedReportAskedAbout) {
     QTest::qWait(300);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
+
+// A request number typed into a new resource, then the window closed by the keys a clerk uses: its
+// Close button's Alt letter leaves the box as a click on it does, so the typing is asked about
+// (the letter pressed the button with the keyboard still in the box, and the window closed with
+// the typing gone unasked). Escape keeps window and typing; N closes and stores nothing.
+TEST_F(ClosingTest, TheCloseButtonsLetterAsksAboutARequestNumberStillBeingTyped) {
+    ASSERT_EQ(QGuiApplication::platformName(), "xcb") << "this test needs the test's own X display";
+    MainForm()->show();
+    const auto count = [&] { return db.scalar("SELECT count(*) FROM resources"); };
+    const QString stored = count();
+    const struct {
+        const char* name;
+        testsupport::BoxAnswer answer;
+        bool closed;
+    } cases[] = {
+        {"Escape", {"Escape", Qt::Key_Escape}, false},
+        {"N", {"N", Qt::Key_N}, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QPointer<frmDataEntry> f(add());
+        ASSERT_FALSE(f.isNull());
+        f->show();
+        QApplication::setActiveWindow(f);
+        ASSERT_TRUE(QTest::qWaitForWindowActive(f));
+        testsupport::clickAt(f->txt_RequestNum);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return f->txt_RequestNum->hasFocus(); }, 15000))
+            << testsupport::focusName();
+        testsupport::typeKeys(QStringLiteral("C-77"));
+        testsupport::AnswerBoxes boxes(c.answer);
+        testsupport::pressKey(Qt::Key_C, Qt::AltModifier);
+        EXPECT_TRUE(
+            QTest::qWaitFor([&] { return boxes.texts.size() == 1 || f.isNull() || !f->isVisible(); }, 15000));
+        EXPECT_EQ(boxes.texts, kQuestion);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return (f.isNull() || !f->isVisible()) == c.closed; }, 15000));
+        EXPECT_EQ(count(), stored);
+        if (!c.closed) {
+            ASSERT_FALSE(f.isNull());
+            EXPECT_EQ(f->txt_RequestNum->text(), "C-77");
+            f->changes.clean();
+            f->close();
+        }
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+}
