@@ -56,8 +56,6 @@ const std::map<QString, QString> kApart = {
      QStringLiteral("refreshed by the main window's Refresh Data; a click selects among the rows it read")},
     {QStringLiteral("frmIncidents: no press reached the server"),
      QStringLiteral("a pick in a list moves among the rows it read")},
-    {QStringLiteral("frmIndexLists: no press reached the server"),
-     QStringLiteral("a pick in a list moves among the rows it read")},
     {QStringLiteral("frmRunReports: no press reached the server"),
      QStringLiteral("a pick in a list chooses among the reports it read")},
     {QStringLiteral("frmOptions: save closed the window"),
