@@ -112,6 +112,20 @@ public:
     }
 };
 
+// An Alt letter that no control took types nothing: the toolkit handed it on to the box with the
+// keyboard as the plain letter (Alt+S for a Save whose letter is V put an S into the remarks).
+class AltLetterTypesNothing : public QObject {
+public:
+    using QObject::QObject;
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() != QEvent::KeyPress || !watched->isWidgetType()) return false;
+        const auto* key = static_cast<const QKeyEvent*>(event);
+        const Qt::KeyboardModifiers m = key->modifiers();
+        if (!(m & Qt::AltModifier) || (m & (Qt::ControlModifier | Qt::MetaModifier))) return false;
+        return !key->text().isEmpty() && key->text().at(0).isPrint();
+    }
+};
+
 } // namespace
 
 void showKeyboardFocus() {
@@ -122,6 +136,7 @@ void showKeyboardFocus() {
     app->installEventFilter(filter);
     app->installEventFilter(new EnterPressesDefault(app));
     app->installEventFilter(new LetterMovesFocus(app));
+    app->installEventFilter(new AltLetterTypesNothing(app));
     QApplication::setStyle(new FocusFrameStyle);
 }
 

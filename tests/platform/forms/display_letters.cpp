@@ -9,6 +9,7 @@
 #include "formstest.h"
 #include "tests/support/userkeys.h"
 
+#include <QComboBox>
 #include <QGuiApplication>
 #include <QLineEdit>
 #include <QPushButton>
@@ -75,5 +76,44 @@ TEST_P(ButtonLetter, LeavesTheBoxTypedIntoBeforeTheButtonActs) {
 INSTANTIATE_TEST_SUITE_P(Letters, ButtonLetter,
                          ::testing::Values(Case{"Accepted", false}, Case{"Refused", true}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+} // namespace
+
+namespace {
+
+// An Alt letter that no control of the window has, pressed while a box has the keyboard, types
+// nothing there, as on the system the programs come from (a clerk's Alt+S for a Save whose letter
+// is V put an S into the remarks being typed); a button's letter still presses it.
+TEST(AltLetter, ThatNoControlHasTypesNothingIntoTheBoxWithTheKeyboard) {
+    ASSERT_EQ(QGuiApplication::platformName(), "xcb") << "these tests need the test's own X display";
+    QWidget form;
+    form.setWindowTitle(QStringLiteral("Edit Resource"));
+    auto* layout = new QVBoxLayout(&form);
+    auto* remarks = new QLineEdit(&form);
+    remarks->setObjectName(QStringLiteral("txt_Remarks"));
+    auto* status = new QComboBox(&form);
+    status->setObjectName(QStringLiteral("txt_Status"));
+    status->setEditable(true);
+    auto* save = new QPushButton(QStringLiteral("Sa&ve"), &form);
+    for (QWidget* w :
+         {static_cast<QWidget*>(remarks), static_cast<QWidget*>(status), static_cast<QWidget*>(save)})
+        layout->addWidget(w);
+    int saves = 0;
+    QObject::connect(save, &QPushButton::clicked, [&] { ++saves; });
+    formstest::showActive(&form);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+    for (QWidget* box : {static_cast<QWidget*>(remarks), static_cast<QWidget*>(status)}) {
+        SCOPED_TRACE(box->objectName().toStdString());
+        QLineEdit* line = box == status ? status->lineEdit() : remarks;
+        testsupport::clickAt(box);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return line->hasFocus(); }, 15000)) << testsupport::focusName();
+        testsupport::typeKeys(QStringLiteral("ab"));
+        testsupport::pressKey(Qt::Key_S, Qt::AltModifier);
+        testsupport::typeKeys(QStringLiteral("c"));
+        EXPECT_EQ(line->text(), "abc");
+    }
+    testsupport::pressKey(Qt::Key_V, Qt::AltModifier);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return saves == 1; }, 15000));
+}
 
 } // namespace
