@@ -112,12 +112,16 @@ void keepOnScreen(QWidget* window) {
     const Qt::WindowType type = window->windowType();
     if (type == Qt::Popup || type == Qt::ToolTip || type == Qt::Desktop || type == Qt::SubWindow) return;
     const QMargins m = frameMargins(window);
-    // The window manager cuts a title wider than its dialog ("Server an...tabase Selection").
-    if (type == Qt::Dialog && window->minimumWidth() != window->maximumWidth()) {
+    // The window manager cuts a title wider than its dialog ("Server an...tabase Selection"). A
+    // dialog of fixed size is fixed against the user's dragging, not held narrower than its title.
+    if (type == Qt::Dialog) {
         const int room = availableArea(window).width() - m.left() - m.right();
         const int wanted = std::min(titleBarWidth(window->windowTitle()), room);
         if (const int growth = wanted - window->width(); growth > 0) {
-            window->resize(wanted, window->height());
+            if (window->minimumWidth() == window->maximumWidth())
+                window->setFixedWidth(wanted);
+            else
+                window->resize(wanted, window->height());
             // Still centred where its placement put it.
             if (window->testAttribute(Qt::WA_Moved)) window->move(window->x() - growth / 2, window->y());
         }

@@ -208,8 +208,8 @@ TEST(OnScreen, WindowsOpenWhollyOnTheAvailableScreen) {
     EXPECT_EQ(below.y(), area.bottom() - 20);
 }
 
-// The window manager cuts a title wider than its dialog: a dialog that may grow opens as wide as
-// its title needs; one of fixed size keeps it.
+// The window manager cuts a title wider than its dialog: a dialog opens as wide as its title
+// needs, one of fixed size too ("New Admin...or Payment").
 TEST(OnScreen, ADialogOpensAsWideAsItsTitle) {
     const QString title = "RUSKO Server and Database Selection";
     for (const bool fixed : {false, true}) {
@@ -222,8 +222,8 @@ TEST(OnScreen, ADialogOpensAsWideAsItsTitle) {
         picker.show();
         QFont bold = QApplication::font();
         bold.setBold(true);
-        EXPECT_EQ(picker.width() > QFontMetrics(bold).horizontalAdvance(title) + 100, !fixed)
-            << picker.width();
+        EXPECT_GT(picker.width(), QFontMetrics(bold).horizontalAdvance(title) + 100) << fixed;
+        if (fixed) EXPECT_EQ(picker.minimumWidth(), picker.maximumWidth());
         EXPECT_TRUE(QGuiApplication::primaryScreen()->availableGeometry().contains(picker.frameGeometry()));
     }
 }
