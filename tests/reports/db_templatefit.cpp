@@ -280,6 +280,16 @@ TEST_F(ScrivoTemplates, EveryTimeReportAndInvoicePrintsEachTextInsideItsBox) {
     prepareOf288({scrivo::Of288Selection::Kind::Resource, s.gResourceID});
     take(14);
     take(6);
+    // The dozer's contractor, agreement, payment office and incident at their columns' lengths.
+    testsupport::fillToFullLength(
+        db,
+        {QStringLiteral("contractor.contractorname"), QStringLiteral("contractor.addr"),
+         QStringLiteral("contractor.city"), QStringLiteral("contractor.contractornum"),
+         QStringLiteral("agreement.agreementnum"), QStringLiteral("agreement.pointofhire"),
+         QStringLiteral("adminoffice.name"), QStringLiteral("adminoffice.addr1"),
+         QStringLiteral("adminoffice.addr2"), QStringLiteral("adminoffice.city")},
+        QStringLiteral("true"));
+    testsupport::fillToFullLength(db, {QStringLiteral("incidents.incidentname")}, QStringLiteral("true"));
     ASSERT_TRUE(prepareOf286(QDate(2024, 7, 5)));
     take(7);
     take(13);
