@@ -96,7 +96,11 @@ public:
 } // namespace
 
 void CloseOnEscape(QWidget* window) {
-    window->installEventFilter(new EscapeCloses(window));
+    const QString name = QStringLiteral("scrivo.closeOnEscape");
+    if (window->findChild<QObject*>(name, Qt::FindDirectChildrenOnly)) return;
+    auto* filter = new EscapeCloses(window);
+    filter->setObjectName(name);
+    window->installEventFilter(filter);
 }
 
 } // namespace scrivo

@@ -8,6 +8,7 @@
 #include "platform/profile/profile.h"
 #include "platform/vb/error.h"
 #include "scrivo/guard.h"
+#include "scrivo/invoicewidgets.h"
 
 #include <QPointer>
 #include <limits>
@@ -190,6 +191,8 @@ bool OpenReportForm() {
     if (it == forms_().end() || !it->second.open) return false;
     QWidget* window = it->second.open();
     it->second.window = window;
+    // Closing the menu ends the viewer; every report's window closes on Escape.
+    if (window && it->first != 0) CloseOnEscape(window);
     return window != nullptr;
 }
 
