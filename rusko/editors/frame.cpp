@@ -19,16 +19,19 @@
 #include "rusko/shell/routines.h"
 #include "rusko/shell/state.h"
 
+#include <QAbstractButton>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QCursor>
 #include <QDateTime>
 #include <QFocusEvent>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
+#include <QPointer>
 #include <QScreen>
 #include <QStyle>
 
@@ -198,6 +201,37 @@ void FormEditor::enterMovesTo(forms::RichTextBox* box, std::function<QWidget*()>
         *keyAscii = 0;
         if (QWidget* w = next()) w->setFocus(Qt::TabFocusReason);
     });
+}
+
+namespace {
+
+class ListKeys : public QObject {
+public:
+    ListKeys(QObject* cell, QAbstractButton* arrow)
+        : QObject(cell)
+        , m_arrow(arrow) {}
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() != QEvent::KeyPress) return false;
+        const auto* key = static_cast<QKeyEvent*>(event);
+        const bool opens = (key->key() == Qt::Key_F4 && key->modifiers() == Qt::NoModifier) ||
+                           (key->key() == Qt::Key_Down && key->modifiers() == Qt::AltModifier);
+        if (!opens || !m_arrow || !m_arrow->isEnabled() || !m_arrow->isVisible()) return false;
+        // An arrow that a click gives the focus reads its list as it takes it.
+        if (m_arrow->focusPolicy() & Qt::ClickFocus) m_arrow->setFocus(Qt::MouseFocusReason);
+        m_arrow->click();
+        return true;
+    }
+
+private:
+    QPointer<QAbstractButton> m_arrow;
+};
+
+} // namespace
+
+void FormEditor::listOpensFrom(forms::RichTextBox* cell, QAbstractButton* arrow) {
+    cell->installEventFilter(new ListKeys(cell, arrow));
 }
 
 void FormEditor::popupFamily(forms::RichTextBox* box) {

@@ -30,6 +30,8 @@ class Line;
 class RichTextBox;
 } // namespace forms
 
+class QAbstractButton;
+
 namespace rusko {
 
 // Aligns every paragraph of the box; the caret stays where it was.
@@ -206,6 +208,9 @@ protected:
     void changeFamily(forms::RichTextBox* box, bool centred = false);
     void focusFamily(forms::RichTextBox* box, bool multiLine = false);
     void enterMovesTo(forms::RichTextBox* box, std::function<QWidget*()> next);
+    // Alt+Down or F4 in the cell presses its list's arrow, as the mouse does: the arrows take
+    // no Tab.
+    void listOpensFrom(forms::RichTextBox* cell, QAbstractButton* arrow);
     // The main window's edit menu on a right click over the box.
     void popupFamily(forms::RichTextBox* box);
     // The same on every rich-text field of the editor except the incident name, which has no handlers.

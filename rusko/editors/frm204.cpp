@@ -525,6 +525,7 @@ void frm204::connectHandlers() {
         rowFamily(m_rtfDropOff[r], r, false);
         rowFamily(m_rtfPickUp[r], r, false);
         connect(m_cmdResource[r], &QPushButton::clicked, this, [this, r] { cmdResource_Click(r); });
+        listOpensFrom(m_rtfStrike[r], m_cmdResource[r]);
         connect(m_chkSelectRow[r], &QCheckBox::clicked, this, [this, r] { chkSelectRow_Click(r); });
     }
     for (int p = 0; p < 6; ++p) {
@@ -536,6 +537,7 @@ void frm204::connectHandlers() {
             });
         }
         connect(m_cmdOperations[p], &QPushButton::clicked, this, [this, p] { cmdOperations_Click(p); });
+        listOpensFrom(m_rtfName[p], m_cmdOperations[p]);
     }
     for (int r = 0; r < 4; ++r) {
         for (forms::RichTextBox* box : {m_rtfFunction[r], m_rtfRX[r], m_rtfTX[r], m_rtfTone[r],
@@ -547,6 +549,7 @@ void frm204::connectHandlers() {
         connect(m_rtfTX[r], &forms::RichTextBox::LostFocus, this, [this, r] { rtfTX_LostFocus(r); });
         m_cmdFrequency[r]->installEventFilter(this);
         connect(m_cmdFrequency[r], &QPushButton::clicked, this, [this, r] { cmdFrequency_Click(r); });
+        listOpensFrom(m_rtfRX[r], m_cmdFrequency[r]);
     }
     for (int i = 0; i < 5; ++i)
         connect(m_optResource[i], &QRadioButton::clicked, this, [this, i] { optResource_Click(i); });

@@ -398,6 +398,7 @@ void frm220_1::build() {
         m_cmdFrequency[i]->installEventFilter(this);
         forms::placeTwips(m_cmdFrequency[i], 7980, 3510 + 330 * i, 255, 300);
         connect(m_cmdFrequency[i], &QPushButton::clicked, this, [this, i] { cmdFrequency_Click(i); });
+        listOpensFrom(m_rtfAM[i], m_cmdFrequency[i]);
         connect(m_rtfAM[i], &forms::RichTextBox::LostFocus, this, [this, i] { rtfAM_LostFocus(i); });
         connect(m_rtfFM[i], &forms::RichTextBox::LostFocus, this, [this, i] { rtfFM_LostFocus(i); });
         addLine(QStringLiteral("linPers%1").arg(i), 0, top + 315, 9360, top + 315);

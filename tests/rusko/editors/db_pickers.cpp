@@ -213,6 +213,46 @@ TEST_F(PickerTest, The204CommandRowButtonDropsThePeriodsChannelsDown) {
     EXPECT_TRUE(button->isVisible());
 }
 
+// Each list under a cell of the 204 and the 220 opens from its cell by Alt+Down or F4, as a
+// click on its arrow opens it: the arrows take no Tab, so the keyboard alone never reached the
+// resources, the operations personnel or the frequencies.
+TEST_F(PickerTest, TheListsOfThe204And220OpenFromTheirCellsByKeyboard) {
+    plan({{12, "RX 168.050", "TX 170.000"}});
+    const struct {
+        const char* type;
+        const char* cell;
+        const char* button;
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+    } cases[] = {
+        {"204", "rtfStrike", "cmdResource", Qt::Key_Down, Qt::AltModifier},
+        {"204", "rtfName", "cmdOperations", Qt::Key_F4, Qt::NoModifier},
+        {"204", "rtfRX", "cmdFrequency", Qt::Key_Down, Qt::AltModifier},
+        {"220", "rtfAM", "cmdFrequency", Qt::Key_F4, Qt::NoModifier},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.type) + " " + c.cell);
+        FormEditor* e = QLatin1String(c.type) == QLatin1String("204") ? dated204() : newEditor(c.type);
+        ASSERT_NE(e, nullptr);
+        if (QLatin1String(c.type) == QLatin1String("220")) {
+            e->rtfOpDate()->setText("07/04/26");
+            e->cboOpPeriod()->setCurrentIndex(e->cboOpPeriod()->findData(10));
+        }
+        auto* button = e->findChild<QWidget*>(QString::fromLatin1(c.button) + "(0)");
+        ASSERT_NE(button, nullptr);
+        click(box(e, c.cell, 0));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return box(e, c.cell, 0)->hasFocus(); }, 15000));
+        testsupport::pressKey(c.key, c.modifiers);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !button->isVisible(); }, 15000))
+            << "no list opened; the keys went to " << testsupport::focusName();
+        testsupport::pressKey(Qt::Key_Escape);
+        // Both pages of a 220 hold the date typed.
+        for (IcsFormEditor* open : OpenEditors())
+            open->bFormChanged = false;
+        CloseAllForms();
+    }
+}
+
 // A channel typed on the ICS 205 that the master list lacks is offered on the 204 by its own
 // frequencies; a plan without channels says so in the list's place.
 TEST_F(PickerTest, The204OffersTheChannelsTypedOnThe205AndSaysWhenThereAreNone) {
