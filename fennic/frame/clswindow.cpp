@@ -3,6 +3,7 @@
 #include "fennic/frame/basfennic.h"
 #include "platform/forms/controls.h"
 #include "platform/forms/lists.h"
+#include "platform/forms/mdi.h"
 #include "platform/forms/twips.h"
 
 #include <QApplication>
@@ -159,8 +160,6 @@ void clsWindow::SetArea(QMdiArea* area) {
     m_area = area;
     if (!area) return;
     QObject::connect(area, &QMdiArea::subWindowActivated, area, [area](QMdiSubWindow* sub) {
-        // Set for the activation of a window of one size only.
-        area->setOption(QMdiArea::DontMaximizeSubWindowOnActivation, false);
         // The last window closed: the line names none, as no window's activation will follow.
         if (!sub) {
             const QList<QMdiSubWindow*> left = area->subWindowList();
@@ -180,15 +179,6 @@ void clsWindow::Reset() {
     m_area = nullptr;
     m_icon = QIcon();
 }
-
-namespace {
-
-// A window of one size cannot fill a maximised frame: it opens at its size over the others.
-bool oneSize(const QWidget* window) {
-    return window->minimumSize() == window->maximumSize();
-}
-
-} // namespace
 
 QWidget* clsWindow::ShowTag(const QString& tag) {
     if (QWidget* open = OpenWindow(tag)) {
@@ -261,21 +251,6 @@ void clsWindow::ShowWindow(QWidget* window) {
             const QSize designed = window->size();
             QMdiSubWindow* sub = m_area->addSubWindow(window);
             sub->setAttribute(Qt::WA_DeleteOnClose);
-            if (oneSize(window)) {
-                sub->setWindowFlags(Qt::SubWindow | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
-                                    Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
-                // Activated while another is maximised, the area would restore that one and
-                // maximise this: however it is activated (the menu, the Window List, Ctrl+Tab), it
-                // stands at its size over the maximised one, which stays so. The area's own
-                // handler of the activation reads the option, so it is connected again after ours.
-                const char* areaHandler = SLOT(_q_deactivateAllWindows());
-                if (QObject::disconnect(sub, SIGNAL(aboutToActivate()), m_area, areaHandler)) {
-                    QObject::connect(sub, &QMdiSubWindow::aboutToActivate, m_area, [area = m_area] {
-                        area->setOption(QMdiArea::DontMaximizeSubWindowOnActivation, true);
-                    });
-                    QObject::connect(sub, SIGNAL(aboutToActivate()), m_area, areaHandler);
-                }
-            }
             // The window's designed size, with the frame around it. The area maximises a new
             // child at once while the active one is maximised: that frame keeps the area's size.
             const int frame = sub->style()->pixelMetric(QStyle::PM_MdiSubWindowFrameWidth, nullptr, sub);
@@ -283,6 +258,7 @@ void clsWindow::ShowWindow(QWidget* window) {
             if (!sub->isMaximized()) sub->resize(designed + QSize(2 * frame, title + frame));
             // The frame holds the window's least size; smaller, the area scrolls to it.
             sub->setMinimumSize(window->minimumSize() + QSize(2 * frame, title + frame));
+            forms::keepOneSize(sub);
         }
         window->installEventFilter(new CloseWatch(window, window));
         restorePlacement(window);
@@ -297,7 +273,7 @@ void clsWindow::ShowWindow(QWidget* window) {
     window->show();
     if (auto* sub = qobject_cast<QMdiSubWindow*>(frame); sub && m_area) {
         m_area->setActiveSubWindow(sub);
-        if (oneSize(window) && sub->isMaximized()) sub->showNormal();
+        if (forms::oneSize(window) && sub->isMaximized()) sub->showNormal();
     }
     // The main window stands where it opened: a raise would put it over the window of another
     // program the user types in while it starts.
@@ -313,7 +289,7 @@ void clsWindow::restorePlacement(QWidget* window) {
     bool maximised = frame->windowState() & (Qt::WindowMaximized | Qt::WindowMinimized);
     if (auto* sub = qobject_cast<QMdiSubWindow*>(frame); sub && m_area) {
         const QMdiSubWindow* active = m_area->activeSubWindow();
-        if (active && active != sub && active->isMaximized() && !oneSize(window)) {
+        if (active && active != sub && active->isMaximized() && !forms::oneSize(window)) {
             frame->setWindowState(Qt::WindowMaximized);
             maximised = true;
         }
@@ -322,7 +298,7 @@ void clsWindow::restorePlacement(QWidget* window) {
     const QRect kept = forms::twipsToPixels(QRect(p->left, p->top, p->width, p->height));
     // A window of one size keeps it: an earlier build kept the area's size and the maximised
     // state of one it had maximised.
-    if (oneSize(window)) {
+    if (forms::oneSize(window)) {
         frame->move(kept.topLeft());
         if (p->state == 1) frame->setWindowState(Qt::WindowMinimized);
         return;

@@ -16,6 +16,7 @@
 #include <QMouseEvent>
 #include <QPointer>
 #include <QShortcut>
+#include <QStyle>
 #include <QTabBar>
 
 #include <exception>
@@ -257,11 +258,46 @@ MdiWindow::MdiWindow(QWidget* parent)
 QMdiSubWindow* MdiWindow::addChild(QWidget* form, bool maximised) {
     QMdiSubWindow* sub = m_area->addSubWindow(form);
     sub->setAttribute(Qt::WA_DeleteOnClose);
-    if (maximised)
+    keepOneSize(sub);
+    if (maximised && !oneSize(form))
         sub->showMaximized();
     else
         sub->show();
+    // The area maximises a child shown while the active one is maximised.
+    if (oneSize(form) && sub->isMaximized()) sub->showNormal();
     return sub;
+}
+
+bool oneSize(const QWidget* form) {
+    return form && form->minimumSize() == form->maximumSize();
+}
+
+void keepOneSize(QMdiSubWindow* frame) {
+    QWidget* form = frame ? frame->widget() : nullptr;
+    QMdiArea* area = frame ? frame->mdiArea() : nullptr;
+    if (!area || !oneSize(form) || frame->property("forms_oneSize").toBool()) return;
+    frame->setProperty("forms_oneSize", true);
+    frame->setWindowFlags(Qt::SubWindow | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                          Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
+    // Activated while another is maximised, the area would restore that one and maximise this.
+    // Its own handler of the activation reads the option, so it runs between ours: the option is
+    // set for this activation only.
+    const char* areaHandler = SLOT(_q_deactivateAllWindows());
+    if (QObject::disconnect(frame, SIGNAL(aboutToActivate()), area, areaHandler)) {
+        QObject::connect(frame, &QMdiSubWindow::aboutToActivate, area,
+                         [area] { area->setOption(QMdiArea::DontMaximizeSubWindowOnActivation, true); });
+        QObject::connect(frame, SIGNAL(aboutToActivate()), area, areaHandler);
+        QObject::connect(frame, &QMdiSubWindow::aboutToActivate, area,
+                         [area] { area->setOption(QMdiArea::DontMaximizeSubWindowOnActivation, false); });
+    }
+    // The form's size with the frame around it; the area maximises a new child at once while the
+    // active one is maximised, and that frame kept the area's size.
+    if (frame->isMaximized()) frame->setWindowState(frame->windowState() & ~Qt::WindowMaximized);
+    const int edge = frame->style()->pixelMetric(QStyle::PM_MdiSubWindowFrameWidth, nullptr, frame);
+    const int title = frame->style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, frame);
+    const QSize framed = form->minimumSize() + QSize(2 * edge, title + edge);
+    frame->setMinimumSize(framed);
+    frame->resize(framed);
 }
 
 QList<QWidget*> childForms(const QMdiArea* area) {

@@ -24,12 +24,20 @@ class MdiWindow : public QMainWindow {
 public:
     explicit MdiWindow(QWidget* parent = nullptr);
     QMdiArea* area() const { return m_area; }
-    // Shows a form as a child window (the area takes ownership); maximised when asked.
+    // Shows a form as a child window (the area takes ownership); maximised when asked, unless
+    // it is of one size (keepOneSize).
     QMdiSubWindow* addChild(QWidget* form, bool maximised = false);
 
 private:
     QMdiArea* m_area;
 };
+
+// Whether the form keeps one size: its least and greatest are the same.
+bool oneSize(const QWidget* form);
+// The frame of a form of one size, before it is first shown: it has no maximise button and fits
+// round the form, and however it is activated (opened, from a Window menu, by Ctrl+Tab) it
+// stands at its size over a maximised child, which stays maximised. Nothing for another form.
+void keepOneSize(QMdiSubWindow* frame);
 
 // The forms inside the area's child windows, in creation order.
 QList<QWidget*> childForms(const QMdiArea* area);

@@ -13,6 +13,7 @@
 #include "platform/forms/twips.h"
 #include "tests/fennic/programwindows.h"
 #include "tests/fennic/reports/reportfixture.h"
+#include "tests/support/maximisedsweep.h"
 #include "tests/support/userkeys.h"
 #include "tests/support/windowwalk.h"
 
@@ -135,6 +136,21 @@ TEST_F(WindowFrames, AWindowOfOneSizeLeavesTheMaximisedOneMaximised) {
     ASSERT_TRUE(QTest::qWaitFor([] { return !clsWindow::instance().OpenWindow("Locking"); }));
     QApplication::processEvents();
     EXPECT_TRUE(frame->isMaximized()) << "Resources after Daily Record Locking";
+}
+
+// Every window of one size opened while Resources is maximised stands at its size in front of it,
+// the keyboard in it, and closed gives the front back to Resources, still maximised.
+TEST_F(WindowFrames, EveryWindowOfOneSizeStandsOverTheMaximisedOne) {
+    forms::DialogScript script([](const QString&) {});
+    script.allowUnused();
+    ASSERT_NO_FATAL_FAILURE(maximiseResources());
+    std::vector<testsupport::ChildOpening> windows;
+    for (const QString& tag : clsWindow::RegisteredTags())
+        if (tag != QLatin1String("Resource"))
+            windows.push_back({tag, [tag] { return clsWindow::instance().ShowTag(tag); }});
+    const QStringList offenders =
+        testsupport::oneSizeOverMaximised(main->findChild<QMdiArea*>(), frame, windows);
+    EXPECT_TRUE(offenders.isEmpty()) << offenders.join(QLatin1Char('\n')).toStdString();
 }
 
 // Daily Record Locking closed while an earlier build had maximised it kept the area's size and the
