@@ -30,11 +30,15 @@ namespace {
 
 class LostServer : public fennictest::ProgramWindowsDb {};
 
-// Windows that take no part, and why.
-const std::map<QString, QString> kApart = {
+// Windows that read nothing from the server, and why: opened on the stopped server they are as ever.
+const std::map<QString, QString> kReadsNothing = {
     {QStringLiteral("Narrative"), QStringLiteral("reads nothing from the server: its text is a file's")},
     {QStringLiteral("Options"),
      QStringLiteral("reads nothing from the server: its settings are the settings file's")},
+};
+
+// Windows that take no part in the presses, and why; they are opened on the stopped server all the same.
+const std::map<QString, QString> kApart = {
     {QStringLiteral("SQL"),
      QStringLiteral("no refresh, list or save: it reads only the statement the user runs")},
     {QStringLiteral("Obligation"),
@@ -76,9 +80,10 @@ TEST_F(LostServer, EveryWindowKeepsWhatItShowsAndSaysWhyOnce) {
     const testsupport::ServerLoss server = testsupport::stoppedServer(copy, c);
     QStringList offenders;
     for (const QString& tag : clsWindow::RegisteredTags()) {
-        if (kApart.count(tag)) continue;
+        if (kReadsNothing.count(tag)) continue;
         offenders << testsupport::openedStopped([&] { return clsWindow::instance().ShowTag(tag); },
                                                 closeWindow, tag, boxes, server);
+        if (kApart.count(tag)) continue;
         server.restore();
         const QPointer<QWidget> w = clsWindow::instance().ShowTag(tag);
         if (!w) {
@@ -106,7 +111,7 @@ TEST_F(LostServer, EveryWindowRefusedByTheServerKeepsWhatItShowsAndSaysWhyInWord
     const testsupport::ServerLoss server = testsupport::refusedRights(db, DbConnection());
     QStringList offenders;
     for (const QString& tag : clsWindow::RegisteredTags())
-        if (!kApart.count(tag))
+        if (!kApart.count(tag) && !kReadsNothing.count(tag))
             offenders << testsupport::sweepRefused([&] { return clsWindow::instance().ShowTag(tag); },
                                                    closeWindow, tag, boxes, server);
     testsupport::expectOnlyListed(offenders, kMet);

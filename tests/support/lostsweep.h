@@ -7,7 +7,8 @@
 // is no question names the lost link; the window shows what it showed before, its pages, tabs and
 // current rows too. The server back, the next press says nothing and fills the window again, the
 // typing still there. A window opened while the server is stopped says why once and shows that
-// its lists could not be read, or does not open. Each offender is one line naming the window, so
+// its lists could not be read, or does not open; its first save once the server is back writes
+// nothing over the stored rows it could not read. Each offender is one line naming the window, so
 // that a failing sweep lists them all.
 
 #include "platform/ado/connection.h"
@@ -335,6 +336,9 @@ struct ServerLoss {
     std::function<void()> stop;
     std::function<void()> start;
     QString lostText = QStringLiteral("was lost"); // what a box naming the lost link says
+    // Every row the server stores, one line each, the server there (none: not compared). A save
+    // may add rows; one that changes or drops a stored row wrote over it.
+    std::function<QStringList()> storedRows;
     QStringList live; // lists that change by themselves (the server's processes): not compared
 };
 
@@ -383,6 +387,17 @@ inline ServerLoss stoppedServer(ServerCopy& copy, const ado::ConnectionPtr& conn
     };
     server.stop = [&copy] { copy.stop(); };
     server.start = [&copy] { copy.start(); };
+    server.storedRows = [&copy] {
+        const QString rows = copy.scalar(QStringLiteral(
+            "SELECT string_agg(r, E'\\x01') FROM (SELECT t.table_name || ': ' || "
+            "replace(x::text, E'\\n', ' ') AS r FROM information_schema.tables t, LATERAL "
+            "unnest(xpath('/table/row', query_to_xml(format('SELECT * FROM %I.%I', t.table_schema, "
+            "t.table_name), true, false, ''))) AS x WHERE t.table_type = 'BASE TABLE' AND t.table_schema "
+            "NOT IN ('pg_catalog', 'information_schema')) stored"));
+        QStringList lines = rows.split(QChar(1), Qt::SkipEmptyParts);
+        lines.sort();
+        return lines;
+    };
     return server;
 }
 
@@ -598,7 +613,26 @@ inline QStringList openedStopped(const std::function<QWidget*()>& open,
     if (!window) return {name + QStringLiteral(": opened nothing")};
     QApplication::processEvents();
     const std::map<QString, int> rows = detail::listRows(window);
-    close(window);
+    // The window's save, by the program's press named so, else its own button.
+    const auto saveOf = [&first](QWidget* w) -> std::function<void()> {
+        const auto named = std::find_if(first.cbegin(), first.cend(),
+                                        [](const Press& p) { return p.what == QLatin1String("save"); });
+        if (named != first.cend()) return named->press;
+        if (QAbstractButton* button = buttonNamed(w, {QStringLiteral("cmdSave"), QStringLiteral("cmdOk")}))
+            return [button = QPointer<QAbstractButton>(button)] {
+                if (button) clickAt(button);
+            };
+        return {};
+    };
+    // What a save writes of a window as it opened (an empty box stored as empty text) is stored
+    // now, so that the save below is judged on what it writes of what it could not read.
+    if (server.storedRows)
+        if (const std::function<void()> save = saveOf(window)) {
+            save();
+            QApplication::processEvents();
+            server.nextAction();
+        }
+    if (window) close(window);
     QApplication::processEvents();
     server.stop();
     size_t shown = boxes.shown().size();
@@ -626,6 +660,48 @@ inline QStringList openedStopped(const std::function<QWidget*()>& open,
     }
     server.start();
     server.nextAction();
+    // Its save, pressed first once the server is back, writes no blanks over the stored rows it
+    // could not read: it reads them first, or refuses.
+    if (server.storedRows) {
+        if (const std::function<void()> save = saveOf(window)) {
+            const QStringList before = server.storedRows();
+            save();
+            QApplication::processEvents();
+            const QStringList after = server.storedRows();
+            // Each row changed or dropped, from where it differs from the row after it that is
+            // most like it.
+            QStringList written;
+            for (const QString& row : before) {
+                if (std::binary_search(after.cbegin(), after.cend(), row) || written.size() >= 3) continue;
+                qsizetype same = 0;
+                QString like;
+                for (const QString& other : after) {
+                    qsizetype n = 0;
+                    while (n < row.size() && n < other.size() && row[n] == other[n])
+                        ++n;
+                    if (n > same && !std::binary_search(before.cbegin(), before.cend(), other)) {
+                        same = n;
+                        like = other;
+                    }
+                }
+                const qsizetype from = std::max<qsizetype>(0, same - 60);
+                written << row.left(row.indexOf(QLatin1Char(':'))) + QStringLiteral(" [...") +
+                               row.mid(from, 200) + QStringLiteral("] became [...") +
+                               (like.isEmpty() ? QStringLiteral("no row") : like.mid(from, 200)) +
+                               QLatin1Char(']');
+            }
+            if (!written.isEmpty())
+                offenders << name +
+                                 QStringLiteral(" opened on the stopped server: the server back, its save "
+                                                "wrote over stored rows: ") +
+                                 written.join(QStringLiteral(" / "));
+            if (!window) {
+                server.nextAction();
+                return offenders;
+            }
+            server.nextAction();
+        }
+    }
     std::vector<Press> presses = first;
     if (presses.empty())
         if (QAbstractButton* refresh = buttonNamed(window, {QStringLiteral("cmdRefresh")}))

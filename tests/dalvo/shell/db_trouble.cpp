@@ -813,7 +813,8 @@ TEST_F(Trouble, EveryScreenKeepsWhatItShowsWhenTheServerGoes) {
                 main->OpenForm(s.key, true, s.tab);
                 return FindLoadedForm(target->form);
             },
-            closeUnasked, name, boxes, server, {{"refresh", toolbarPress("Refresh")}});
+            closeUnasked, name, boxes, server,
+            {{"refresh", toolbarPress("Refresh")}, {"save", toolbarPress("Save")}});
         server.restore();
         main->OpenForm(s.key, true, s.tab);
         QWidget* window = FindLoadedForm(target->form);

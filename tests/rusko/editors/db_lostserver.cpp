@@ -107,18 +107,9 @@ TEST_F(LostServer, EveryWindowKeepsWhatItShowsAndSaysWhyOnce) {
         offenders << testsupport::sweepWindow(w, name, boxes, server, menuPresses());
         closeAllEditors(w);
     }
-    for (const char* item : {"mnuMasterFreq", "mnu203Template", "mnu204Template"}) {
-        server.restore();
-        main->menuItem(QLatin1String(item))->trigger();
-        QApplication::processEvents();
-        QMdiSubWindow* sub = main->area()->activeSubWindow();
-        if (!sub) {
-            offenders << QLatin1String(item) + QStringLiteral(": opened nothing");
-            continue;
-        }
-        offenders << testsupport::sweepWindow(sub->widget(), QLatin1String(item), boxes, server,
-                                              menuPresses());
-        closeAllEditors(sub->widget());
+    // The master list and the templates, each the one window of its menu item.
+    const auto closeSingles = [this](QWidget* w) {
+        closeAllEditors(w);
         // A template is no editor: it goes unasked.
         for (QWidget* t : forms::childForms(main->area()))
             if (auto* f = dynamic_cast<TemplateForm*>(t)) {
@@ -126,6 +117,24 @@ TEST_F(LostServer, EveryWindowKeepsWhatItShowsAndSaysWhyOnce) {
                 f->close();
             }
         QApplication::processEvents();
+    };
+    for (const char* item : {"mnuMasterFreq", "mnu203Template", "mnu204Template"}) {
+        const auto open = [&]() -> QWidget* {
+            main->menuItem(QLatin1String(item))->trigger();
+            QApplication::processEvents();
+            QMdiSubWindow* sub = main->area()->activeSubWindow();
+            return sub ? sub->widget() : nullptr;
+        };
+        offenders << testsupport::openedStopped(open, closeSingles, QLatin1String(item), boxes, server,
+                                                menuPresses());
+        server.restore();
+        QWidget* w = open();
+        if (!w) {
+            offenders << QLatin1String(item) + QStringLiteral(": opened nothing");
+            continue;
+        }
+        offenders << testsupport::sweepWindow(w, QLatin1String(item), boxes, server, menuPresses());
+        closeSingles(w);
     }
     testsupport::expectOnlyListed(offenders, kMet);
 }
