@@ -257,6 +257,17 @@ TEST_F(ScrivoTemplates, EveryTimeReportAndInvoicePrintsEachTextInsideItsBox) {
         scalar("SELECT min(c.contractorid) FROM contractor c WHERE c.incidentid = " + id).toInt();
     s.gLeaderName = QStringLiteral("Alexandra Konstantinopoulou at (541)555-0100");
     s.gLeaderPhone = QStringLiteral("(541)555-0100");
+    // Every contractor, agreement, payment office and incident at their columns' lengths: the big
+    // incident's, and the invoice fixture dozer's.
+    testsupport::fillToFullLength(
+        db,
+        {QStringLiteral("contractor.contractorname"), QStringLiteral("contractor.addr"),
+         QStringLiteral("contractor.city"), QStringLiteral("contractor.contractornum"),
+         QStringLiteral("agreement.agreementnum"), QStringLiteral("agreement.pointofhire"),
+         QStringLiteral("adminoffice.name"), QStringLiteral("adminoffice.addr1"),
+         QStringLiteral("adminoffice.addr2"), QStringLiteral("adminoffice.city")},
+        QStringLiteral("true"));
+    testsupport::fillToFullLength(db, {QStringLiteral("incidents.incidentname")}, QStringLiteral("true"));
     // The day records the work/rest and excess hours windows write first.
     const scrivo::PersonSelection everyone;
     s.gReportRun = scrivo::WriteDayRecords(
@@ -280,16 +291,6 @@ TEST_F(ScrivoTemplates, EveryTimeReportAndInvoicePrintsEachTextInsideItsBox) {
     prepareOf288({scrivo::Of288Selection::Kind::Resource, s.gResourceID});
     take(14);
     take(6);
-    // The dozer's contractor, agreement, payment office and incident at their columns' lengths.
-    testsupport::fillToFullLength(
-        db,
-        {QStringLiteral("contractor.contractorname"), QStringLiteral("contractor.addr"),
-         QStringLiteral("contractor.city"), QStringLiteral("contractor.contractornum"),
-         QStringLiteral("agreement.agreementnum"), QStringLiteral("agreement.pointofhire"),
-         QStringLiteral("adminoffice.name"), QStringLiteral("adminoffice.addr1"),
-         QStringLiteral("adminoffice.addr2"), QStringLiteral("adminoffice.city")},
-        QStringLiteral("true"));
-    testsupport::fillToFullLength(db, {QStringLiteral("incidents.incidentname")}, QStringLiteral("true"));
     ASSERT_TRUE(prepareOf286(QDate(2024, 7, 5)));
     take(7);
     take(13);
