@@ -13,6 +13,7 @@
 
 #include <QMainWindow>
 #include <QMetaObject>
+#include <QPalette>
 #include <QPointer>
 #include <QScopeGuard>
 #include <QSessionManager>
@@ -75,6 +76,16 @@ void keepActiveWindowAfterPopups() {
     QCoreApplication::instance()->installEventFilter(filter);
 }
 
+// A locked box still shows what it holds (a crew member's request number, the rate a class
+// gives): its letters grey but dark enough to read on the light grey the programs put behind
+// locked boxes, where the style's own grey is the grey of the box.
+void readableGreyedText() {
+    QPalette palette = QApplication::palette();
+    const QColor greyed(0x60, 0x60, 0x60);
+    palette.setColor(QPalette::Disabled, QPalette::Text, greyed);
+    QApplication::setPalette(palette);
+}
+
 } // namespace
 
 void setDebugLogWriter(DebugLogWriter writer) {
@@ -108,6 +119,7 @@ void prepareApplication() {
     keepWindowsOnScreen();
     tabLeavesOpenLists();
     showKeyboardFocus();
+    readableGreyedText();
     keepActiveWindowAfterPopups();
     showLongTextsFromTheirStart();
 }

@@ -1,5 +1,6 @@
 // Every screen of the time-recording program, opened from the main window as the menus open
-// it, on a 1280x800 screen: each caption shows whole and each window stands on the screen.
+// it, on a 1280x800 screen: each caption shows whole, each box's text reads on its background,
+// and each window stands on the screen.
 // The screens are also written to PNG files for a person to look at (DALVO_WINDOW_PNG names
 // the folder; the test's temporary folder otherwise).
 
@@ -181,7 +182,7 @@ QStringList walkScreens(const QString& folder) {
         }
         const QString name = target->form + QStringLiteral(" ") + s.key + QString::number(s.tab);
         screen = name;
-        offenders << testsupport::windowOffenders(w, name);
+        offenders << testsupport::windowOffenders(w, name) << testsupport::faintTexts(w, name);
         main.grab().save(folder + QLatin1Char('/') + name + QStringLiteral(".png"));
         opened << target->form;
     }

@@ -13,6 +13,8 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QGroupBox>
+#include <QHash>
+#include <QImage>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -22,6 +24,7 @@
 #include <QWidget>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 
 namespace testsupport {
@@ -156,6 +159,49 @@ inline QStringList overlappingControls(const QWidget* window, const QString& nam
                            rectText(b->geometry()) + QStringLiteral(" is over ") + windowName(a) +
                            QStringLiteral(" ") + rectText(a->geometry());
             }
+    }
+    return out;
+}
+
+// The contrast of two colours as the eye sees it: 1 for the same colour, 21 for black on white.
+inline double contrastOf(QRgb a, QRgb b) {
+    const auto lum = [](QRgb c) {
+        const auto part = [](int v) {
+            const double s = v / 255.0;
+            return s <= 0.03928 ? s / 12.92 : std::pow((s + 0.055) / 1.055, 2.4);
+        };
+        return 0.2126 * part(qRed(c)) + 0.7152 * part(qGreen(c)) + 0.0722 * part(qBlue(c));
+    };
+    const double la = lum(a), lb = lum(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+// Text boxes that show their text too faint to read on their own background (grey on grey, say):
+// each shown box with text is painted, its commonest colour taken for the background and the
+// colour furthest from it for the letters.
+inline QStringList faintTexts(const QWidget* window, const QString& name = {}, double least = 3.0) {
+    const QString n = name.isEmpty() ? windowName(window) : name;
+    QStringList out;
+    for (QLineEdit* box : window->findChildren<QLineEdit*>()) {
+        if (!box->isVisible() || box->text().isEmpty() || box->echoMode() != QLineEdit::Normal) continue;
+        const QImage shown = box->grab().toImage();
+        const QRect inside = shown.rect().adjusted(3, 3, -3, -3);
+        QHash<QRgb, int> counts;
+        for (int y = inside.top(); y <= inside.bottom(); ++y)
+            for (int x = inside.left(); x <= inside.right(); ++x)
+                ++counts[shown.pixel(x, y) | 0xff000000];
+        if (counts.isEmpty()) continue;
+        QRgb background = counts.constBegin().key();
+        for (auto it = counts.constBegin(); it != counts.constEnd(); ++it)
+            if (it.value() > counts.value(background)) background = it.key();
+        double strongest = 1.0;
+        for (auto it = counts.constBegin(); it != counts.constEnd(); ++it)
+            strongest = std::max(strongest, contrastOf(it.key(), background));
+        if (strongest < least) {
+            const QWidget* named = qobject_cast<QComboBox*>(box->parentWidget()) ? box->parentWidget() : box;
+            out << n + QStringLiteral(": ") + windowName(named) + QStringLiteral(" shows \"") + box->text() +
+                       QStringLiteral("\" at contrast ") + QString::number(strongest, 'f', 1);
+        }
     }
     return out;
 }
