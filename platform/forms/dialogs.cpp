@@ -3,6 +3,7 @@
 #include "platform/forms/dismiss.h"
 #include "platform/forms/keys.h"
 #include "platform/forms/printers.h"
+#include "platform/forms/screen.h"
 #include "platform/forms/useraction.h"
 
 #include "platform/ado/connection.h"
@@ -36,6 +37,8 @@
 #include <QPrinter>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSpacerItem>
 #include <QStandardPaths>
 #include <QStyle>
@@ -419,6 +422,30 @@ private:
 quint64 g_messageBoxes = 0;
 HeldBoxes* g_heldBoxes = nullptr;
 
+// A text taller than the screen has room for (a paste's results for a crew of sixty) scrolls
+// inside the box: the box grows with its text no further than the screen, its buttons in reach.
+void scrollTallText(QMessageBox& box) {
+    auto* label = box.findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
+    auto* grid = qobject_cast<QGridLayout*>(box.layout());
+    if (!label || !grid) return;
+    const QRect screen = availableArea(box.parentWidget() ? box.parentWidget() : &box);
+    const int room = screen.height() * 2 / 3;
+    const QSize needed = label->sizeHint();
+    if (needed.height() <= room) return;
+    int row = 0, column = 0, rows = 1, columns = 1;
+    grid->getItemPosition(grid->indexOf(label), &row, &column, &rows, &columns);
+    grid->removeWidget(label);
+    auto* scroll = new QScrollArea(&box);
+    scroll->setObjectName(QStringLiteral("scrMessage"));
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll->setWidgetResizable(true);
+    scroll->setWidget(label);
+    const int bar = scroll->verticalScrollBar()->sizeHint().width();
+    scroll->setMinimumSize(std::min(needed.width() + bar, screen.width() / 2), room);
+    grid->addWidget(scroll, row, column, rows, columns);
+}
+
 // A lost link is told in the data layer's words, the same in every program: the routine, the
 // error number and the title a handler puts around them tell the user nothing.
 QString lostLinkWords(const QString& text) {
@@ -505,6 +532,7 @@ Answer showMessage(const QString& given, Buttons buttons, Icon askedIcon, const 
     }
     for (auto& [button, a] : map)
         if (a == escapeAnswer(buttons)) mb.setEscapeButton(button);
+    scrollTallText(mb);
     Dismissal dismissal(dismissable ? &mb : nullptr);
     const BoxUp up(mb.parentWidget());
     mb.exec();
