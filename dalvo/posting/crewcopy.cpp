@@ -5,6 +5,7 @@
 #include "dalvo/posting/modpost.h"
 #include "dalvo/shell/globals.h"
 #include "dalvo/shell/lookups.h"
+#include "platform/ado/connection.h"
 #include "platform/forms/dialogs.h"
 #include "platform/vb/value.h"
 #include "platform/vb/vbdate.h"
@@ -80,14 +81,16 @@ QString MemberKindCode(const CrewMember& member) {
     return vb::IsNull(kind) ? QString() : vb::Text(kind);
 }
 
-void AddPostings(const std::vector<CopiedPosting>& copies, const std::vector<CrewMember>& members,
+bool AddPostings(const std::vector<CopiedPosting>& copies, const std::vector<CrewMember>& members,
                  const std::function<void(int)>& showMember) {
     // Answers given in an earlier commit or paste do not answer this one.
     vYNMS = 0;
     const clsBusiness business;
+    const quint64 failures = ado::serverFailures();
+    const auto serverFailed = [failures] { return ado::serverFailures() != failures; };
     for (const CopiedPosting& copy : copies) {
         QString results;
-        for (int i = 0; i < static_cast<int>(members.size()); ++i) {
+        for (int i = 0; i < static_cast<int>(members.size()) && !serverFailed(); ++i) {
             if (showMember) showMember(i);
             const CrewMember& member = members[static_cast<size_t>(i)];
             const QString outcome = crewcopy_detail::pasteOne(copy, member, business);
@@ -95,6 +98,8 @@ void AddPostings(const std::vector<CopiedPosting>& copies, const std::vector<Cre
                        (vb::IsNull(member.info) ? QString() : vb::Text(member.info)) + QLatin1Char('\t') +
                        outcome;
         }
+        // Nothing stored: no list of members that all failed for the one cause told already.
+        if (serverFailed() && !ado::actionStored()) return false;
         if (results.isEmpty()) continue;
         const QString stop = copy.stop ? crewcopy_detail::copyTimeText(*copy.stop) : QString();
         forms::msgBox(
@@ -102,7 +107,9 @@ void AddPostings(const std::vector<CopiedPosting>& copies, const std::vector<Cre
                 QStringLiteral(", ") + crewcopy_detail::copyTimeText(copy.start) + QStringLiteral(" - ") +
                 stop + QStringLiteral(", ") + copy.premiumCode + QStringLiteral("\r\n\r\n") + results,
             forms::Buttons::OK, forms::Icon::None, ProgramTitle() + QStringLiteral(": Post Results"));
+        if (serverFailed()) break;
     }
+    return true;
 }
 
 } // namespace dalvo

@@ -55,9 +55,11 @@ QString MemberKindCode(const CrewMember& member);
 // afresh (overlap answers start anew, the midnight question is asked per member), and shows
 // one "Post Results" box per copied posting listing each member's outcome. A member not in a
 // postable status, or invoiced up to the date, is not posted; a failure of one member is shown
-// and does not stop the others. showMember, when given, is told the index of each member as
-// the paste reaches it.
-void AddPostings(const std::vector<CopiedPosting>& copies, const std::vector<CrewMember>& members,
+// and does not stop the others. A lost or refusing server refuses every member alike: the rest
+// are not tried, and when nothing was stored no results are shown (the failure is told once) and
+// false says the paste was not made. showMember, when given, is told the index of each member
+// as the paste reaches it.
+bool AddPostings(const std::vector<CopiedPosting>& copies, const std::vector<CrewMember>& members,
                  const std::function<void(int)>& showMember = {});
 
 } // namespace dalvo

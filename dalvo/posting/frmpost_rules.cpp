@@ -85,7 +85,13 @@ void frmPost::fAddPostings() {
         members.push_back({field("PStatus"), field("Collection"), field("KindCode"), field("RKindCode"),
                            field("PersonID"), field("Info")});
     }
-    AddPostings(mvarPostCopy, members, [&](int index) { dblCrewMembers->setBookmark(marks.value(index)); });
+    const bool made = AddPostings(mvarPostCopy, members,
+                                  [&](int index) { dblCrewMembers->setBookmark(marks.value(index)); });
+    // A paste the server took none of keeps its copy for the next press.
+    if (!made) {
+        forms::setHourglass(false);
+        return;
+    }
     mvarPostCopy.clear();
     fRebindCurrentCrewMember();
     forms::setHourglass(false);

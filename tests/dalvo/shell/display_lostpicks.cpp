@@ -20,6 +20,7 @@
 #include "platform/forms/lists.h"
 #include "platform/forms/maskededit.h"
 #include "platform/forms/widgets.h"
+#include "platform/vb/value.h"
 #include "tests/corvane/privateserver.h"
 #include "tests/dalvo/shell/closeroads.h"
 #include "tests/dalvo/shell/ownsettings.h"
@@ -31,8 +32,10 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGuiApplication>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QPushButton>
@@ -1157,6 +1160,79 @@ TEST_F(LostPicks, ACrewDayCommittedWhileTheServerIsStoppedIsToldAndStoredOnceItI
     EXPECT_TRUE(told.isEmpty()) << told.join(QStringLiteral(" / ")).toStdString();
     EXPECT_EQ(results, QStringList({"Succeeded", "Succeeded"}));
     EXPECT_TRUE(holds("(SELECT count(*) FROM personspost WHERE activitydt = '2024-08-05') = 2"));
+}
+
+// Post Time's crew page with ANN ONEIL's day of 8/4/2024 copied from her posts by the pop-up menu,
+// pasted onto BOB BAKER while the server is stopped: each press says why in one box and lists no
+// member as failed, and the copy stays to be pasted (the press gave a box of every member "Post
+// Failed" and dropped the copy, so the paste could not be made once the server was back). Back,
+// the next paste posts BOB's day once.
+TEST_F(LostPicks, APastePressedWhileTheServerIsStoppedIsToldOnceAndPastedOnceItIsBack) {
+    run(kCrews);
+    run(QStringLiteral("INSERT INTO personspost (personspostid, personid, activitydt, starttime, stoptime, "
+                       "hours, rate, amt, kindcode, accountingid) VALUES (1, 1000, '2024-08-04', "
+                       "'1899-12-30 08:00', '1899-12-30 16:00', 8, 20, 160, 'FFT2', 20)"));
+    QWidget* w = open("Post", 1);
+    ASSERT_NE(w, nullptr);
+    ASSERT_NO_FATAL_FAILURE(pickFromList(child(w, "dbcCrew(0)"), "C-7"));
+    auto* members = child<forms::DataList>(w, "dblCrewMembers");
+    // The middle of a row's first shown cell.
+    const auto rowAt = [](forms::Grid* grid, int row) {
+        for (int column = 0; column < grid->model()->columnCount(); ++column) {
+            const QRect cell = grid->visualRect(grid->model()->index(row, column));
+            if (cell.width() > 0) return cell.center();
+        }
+        return QPoint();
+    };
+    const auto clickMember = [&](const char* last, Qt::MouseButton button) {
+        for (int row = 0; row < members->rowCount(); ++row)
+            if (vb::Text(members->fieldValue(row, QStringLiteral("LastName"))) == QLatin1String(last)) {
+                QTest::mouseClick(members->viewport(), button, {}, rowAt(members, row));
+                return;
+            }
+        ADD_FAILURE() << last << " is not listed";
+    };
+    // The pop-up's item clicked once the menu is open.
+    const auto clickPopUp = [&](const char* item) {
+        QMenu* menu = main->mnuPostCrewPopUp();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return menu->isVisible(); }, testsupport::kOpening));
+        QAction* action = main->menuItem(QLatin1String(item));
+        ASSERT_TRUE(action->isEnabled()) << item << " is greyed";
+        QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(action).center());
+        QApplication::processEvents();
+    };
+    clickMember("ONEIL", Qt::LeftButton);
+    auto* posts = child<forms::Grid>(w, "dbgPostCrews");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return posts->rowCount() == 1; }, 5000));
+    QHeaderView* selectors = posts->verticalHeader();
+    QTest::mouseClick(selectors->viewport(), Qt::LeftButton, {},
+                      QPoint(selectors->width() / 2, selectors->sectionViewportPosition(0) + 5));
+    ASSERT_EQ(posts->selectedBookmarks().size(), 1);
+    QTest::mouseClick(posts->viewport(), Qt::RightButton, {}, rowAt(posts, 0));
+    ASSERT_NO_FATAL_FAILURE(clickPopUp("mnuPostCrewPopUpCopy"));
+    clickMember("BAKER", Qt::LeftButton);
+    ASSERT_EQ(members->selectedBookmarks().size(), 1);
+    ASSERT_TRUE(told.isEmpty()) << told.join(QStringLiteral(" / ")).toStdString();
+
+    stopServer();
+    for (int press = 1; press <= 2; ++press) {
+        SCOPED_TRACE(press);
+        clickMember("BAKER", Qt::RightButton);
+        ASSERT_NO_FATAL_FAILURE(clickPopUp("mnuPostCrewPopUpPaste"));
+        QTest::qWait(200);
+        QApplication::processEvents();
+        expectToldOnce("the server EMBERS\\CORVANE");
+    }
+
+    startServer();
+    clickMember("BAKER", Qt::RightButton);
+    ASSERT_NO_FATAL_FAILURE(clickPopUp("mnuPostCrewPopUpPaste"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !told.isEmpty(); }, 5000)) << "no results were shown";
+    ASSERT_EQ(told.size(), 1) << told.join(QStringLiteral(" / ")).toStdString();
+    EXPECT_TRUE(told.front().startsWith(QLatin1String("Posting 8/4/2024"))) << told.front().toStdString();
+    EXPECT_TRUE(told.front().contains(QLatin1String("Post Succeeded"))) << told.front().toStdString();
+    EXPECT_TRUE(holds("(SELECT count(*) FROM personspost WHERE personid = 1001 AND activitydt = '2024-08-04' "
+                      "AND hours = 8) = 1"));
 }
 
 // Debits with ANN ONEIL chosen: an activity date before the incident's start typed into a new
