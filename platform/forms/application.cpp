@@ -86,6 +86,47 @@ void readableGreyedText() {
     QApplication::setPalette(palette);
 }
 
+// A window closed while it had the keyboard gives it back to the window it was opened over. The
+// window manager does so itself, but not when a box answered just before asked for the keyboard
+// for the closing window: then no window had it, and every key went nowhere until a click.
+class KeysBackToOpener : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() != QEvent::Hide || !watched->isWidgetType()) return false;
+        auto* closing = static_cast<QWidget*>(watched);
+        if (!closing->isWindow() || closing->windowType() == Qt::Popup ||
+            closing->windowType() == Qt::ToolTip || !closing->parentWidget())
+            return false;
+        const QWidget* active = QApplication::activeWindow();
+        if (active && active != closing) return false;
+        QPointer<QWidget> opener = closing->parentWidget()->window();
+        QMetaObject::invokeMethod(
+            this,
+            [opener] {
+                if (!opener || !opener->isVisible() || QApplication::activePopupWidget()) return;
+                const QWidget* now = QApplication::activeWindow();
+                if (now && now->isVisible()) return;
+                // A modal window still open over it takes the keyboard instead.
+                QWidget* modal = QApplication::activeModalWidget();
+                QWidget* to = modal && modal->isVisible() ? modal : opener.data();
+                QApplication::setActiveWindow(to);
+                to->activateWindow();
+            },
+            Qt::QueuedConnection);
+        return false;
+    }
+};
+
+void giveKeysBackToOpener() {
+    static QPointer<KeysBackToOpener> filter;
+    if (filter || !QCoreApplication::instance()) return;
+    filter = new KeysBackToOpener(QCoreApplication::instance());
+    QCoreApplication::instance()->installEventFilter(filter);
+}
+
 } // namespace
 
 void setDebugLogWriter(DebugLogWriter writer) {
@@ -122,6 +163,7 @@ void prepareApplication() {
     readableGreyedText();
     keepActiveWindowAfterPopups();
     showLongTextsFromTheirStart();
+    giveKeysBackToOpener();
 }
 
 bool closeWindowsForSessionEnd() {
