@@ -694,6 +694,14 @@ void Wizard::back() {
 
 void Wizard::keyPressEvent(QKeyEvent* event) {
     if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+        // A button with the focus takes Enter, as Space: Finish on the last page, Back where the user
+        // went to it; elsewhere Enter is Next.
+        auto* focused = qobject_cast<QPushButton*>(focusWidget());
+        if (focused && focused->isEnabled() && isAncestorOf(focused)) {
+            event->accept();
+            focused->click();
+            return;
+        }
         if (cmdNav[3]->isEnabled()) next();
         event->accept();
         return;

@@ -63,7 +63,10 @@ TEST_F(WizardKeys, EachPageTakesTheKeysWhereTheUserWorksFirst) {
     testsupport::pressKey(Qt::Key_Return);
     ASSERT_EQ(w->stepIndex(), 10);
     EXPECT_TRUE(focusAt(w->cmdNav[4]));
+    // Enter presses the button with the focus, Finish here, as Space does.
     forms::DialogScript script;
+    testsupport::pressKey(Qt::Key_Return);
+    EXPECT_FALSE(w->isVisible()) << "the keyboard is at " << testsupport::focusName();
     w->close();
 }
 
