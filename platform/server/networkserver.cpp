@@ -66,7 +66,19 @@ LoginCheck checkLogin(const Endpoint& endpoint, const Login& login, QString* ans
     PQfinish(conn);
     // The password was taken when only the database is refused (a login without CONNECT on it).
     if (open || text.contains(QLatin1String("database \"postgres\""))) return LoginCheck::Accepted;
-    setError(answer, text);
+    // Said in words: the driver's text names neither what to do nor, on its own line, the server.
+    const QString where = QStringLiteral("%1 port %2").arg(endpoint.host).arg(endpoint.port);
+    if (text.contains(QLatin1String("password authentication failed")))
+        setError(answer, QStringLiteral("%1 refused the password of the role %2 (or has no such role)")
+                             .arg(where, login.user));
+    else if (text.contains(QLatin1String("no pg_hba.conf entry")))
+        setError(answer,
+                 QStringLiteral("%1 takes no logins of the role %2 from this computer: its pg_hba.conf "
+                                "needs a host line for this computer's address")
+                     .arg(where, login.user));
+    else
+        setError(answer, QStringLiteral("%1 refused the login of the role %2; the server's log tells why")
+                             .arg(where, login.user));
     return LoginCheck::Refused;
 }
 

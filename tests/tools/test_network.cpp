@@ -166,6 +166,13 @@ TEST(NetworkServer, TheReadmeStepsPrepareAServerTheProgramsThenUse) {
     r = tool({"set-password", kServer, "SA", kAdminRole}, "Mistyped 1\n");
     EXPECT_EQ(r.exitCode, 1) << r.output.toStdString();
     EXPECT_TRUE(r.output.contains("refused it")) << r.output.toStdString();
+    // In words, not the driver's: what was refused and on which server.
+    EXPECT_TRUE(r.output.contains(QStringLiteral("127.0.0.1 port %1 refused the password of the role %2")
+                                      .arg(cluster.port())
+                                      .arg(kAdminRole)))
+        << r.output.toStdString();
+    for (const char* raw : {"FATAL", "connection to server", "authentication failed"})
+        EXPECT_FALSE(r.output.contains(raw)) << r.output.toStdString();
     EXPECT_TRUE(r.output.contains("Nothing is kept")) << r.output.toStdString();
     EXPECT_EQ(server::Credentials().password(kServer, "SA"), QString::fromUtf8(kAdminPassword));
     r = tool({"set-password", "--keep-refused", kServer, "SA", kAdminRole}, "Mistyped 1\n");
