@@ -28,6 +28,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QPushButton>
@@ -360,6 +361,81 @@ TEST_F(OwnServer, WindowsOpenedOnAStoppedServerSayWhyInWordsAndOpenOnceItIsBack)
         QApplication::processEvents();
     }
     EXPECT_FALSE(import.lblSendraIncident[1]->text().isEmpty()) << opened->said.join(" / ").toStdString();
+}
+
+// Every command of the Action and Security menus chosen as the user chooses it, first with the
+// server there, then with it stopped and kept away, each box answered by a key on the display: on
+// the stopped server it says why once, naming the server, and opens nothing, or opens a window
+// whose lists that held rows show that they could not be read. Backup, Copy and Import stand open
+// beside the console (WindowsOpenedOnAStoppedServerSayWhyInWordsAndOpenOnceItIsBack); Refresh is
+// the console's own (TheConsoleKeepsWhatItShowsAndSaysWhyOnce).
+TEST_F(OwnServer, EveryCommandChosenOnAStoppedServerSaysWhyOnceOrShowsWhatItCouldNotRead) {
+    ASSERT_EQ(QGuiApplication::platformName(), "xcb") << "this test needs the test's own X display";
+    const QStringList beside = {QStringLiteral("mnuBackupDatabase"), QStringLiteral("mnuCopyDatabase"),
+                                QStringLiteral("mnuImportData"), QStringLiteral("mnuRefresh")};
+    testsupport::SweepBoxes boxes;
+    // The window a command opened (a dialog, not a box): its lists' rows, and whether it says that
+    // something could not be read.
+    struct Opened {
+        QString title;
+        std::map<QString, int> rows;
+        bool saysUnread = false;
+    };
+    Opened opened;
+    boxes.looking = [&opened](QDialog* d) {
+        if (qobject_cast<QMessageBox*>(d)) return;
+        opened = {d->windowTitle(), testsupport::detail::listRows(d), testsupport::detail::saysUnread(d)};
+    };
+    QString error;
+    QStringList offenders;
+    for (const char* menuName : {"mnuAction", "mnuSecurity"}) {
+        auto* menu = main->findChild<QMenu*>(QLatin1String(menuName));
+        ASSERT_NE(menu, nullptr) << menuName;
+        const QString title = menu->title().remove(QLatin1Char('&'));
+        for (QAction* item : menu->actions()) {
+            if (item->isSeparator() || !item->isVisible() || beside.contains(item->objectName())) continue;
+            const QString caption = item->text().remove(QLatin1Char('&'));
+            const QString name = title + QStringLiteral(" > ") + caption;
+            const auto choose = [&] {
+                main->activateWindow();
+                ASSERT_TRUE(QTest::qWaitForWindowActive(main.get()));
+                opened = {};
+                testsupport::clickMenu(main->menuBar(), {title, caption});
+                QApplication::processEvents();
+            };
+            ASSERT_TRUE(local.ensureRunning(&error)) << error.toStdString();
+            ASSERT_NO_FATAL_FAILURE(choose());
+            const Opened there = opened;
+            ASSERT_TRUE(local.stop());
+            const size_t shown = boxes.shown().size();
+            ASSERT_NO_FATAL_FAILURE(choose());
+            // A command that starts the private server itself did its job with the server there.
+            if (local.isRunning()) continue;
+            size_t told = 0;
+            bool named = true;
+            for (size_t b = shown; b < boxes.shown().size(); ++b)
+                if (boxes.shown()[b].buttons <= 1) {
+                    ++told;
+                    named = named && boxes.shown()[b].text.contains(QLatin1String("does not answer"));
+                }
+            if (told > 1 || !named)
+                offenders << name + QStringLiteral(": ") + QString::number(told) +
+                                 QStringLiteral(" boxes, at most one naming the server wanted: ") +
+                                 testsupport::detail::boxTexts(boxes, shown);
+            // Every command acts on the server: one that opens nothing says why, or asks first.
+            if (opened.title.isEmpty() && boxes.shown().size() == shown)
+                offenders << name + QStringLiteral(": opened nothing and said nothing");
+            if (!opened.title.isEmpty())
+                for (const auto& [list, count] : there.rows) {
+                    const auto it = opened.rows.find(list);
+                    if (count > 0 && it != opened.rows.end() && it->second == 0 && !opened.saysUnread)
+                        offenders << name + QStringLiteral(": ") + list +
+                                         QStringLiteral(" stands empty as if it had no rows");
+                }
+        }
+    }
+    ASSERT_TRUE(local.ensureRunning(&error)) << error.toStdString();
+    EXPECT_TRUE(offenders.isEmpty()) << offenders.join(QLatin1Char('\n')).toStdString();
 }
 
 // The server gone right after the log-in, before the console read its lists: one box says

@@ -228,6 +228,8 @@ public:
     SweepBoxes(const SweepBoxes&) = delete;
     SweepBoxes& operator=(const SweepBoxes&) = delete;
     const std::vector<Box>& shown() const { return m_shown; }
+    // Shown each box as it is answered, before its key: what a window opened as a box shows.
+    std::function<void(QDialog*)> looking;
 
 private:
     void look() {
@@ -249,6 +251,7 @@ private:
                 if (m_since.elapsed() > 1000) dialog->activateWindow();
                 if (m_since.elapsed() < kOpening) return;
             }
+            if (looking) looking(dialog);
             Box box{dialog->windowTitle(), 2};
             if (auto* m = qobject_cast<QMessageBox*>(dialog)) box = {m->text(), int(m->buttons().size())};
             m_shown.push_back(box);
