@@ -906,6 +906,44 @@ TEST_P(Windows, CrewManifestMatchesItsGolden) {
     SetProgramFolder({});
 }
 
+// A crew too long for one page of its manifest heads every page with the crew and the column
+// headings (a crew of sixty ran on to a second page of bare rows).
+TEST_P(Windows, TheCrewManifestHeadsEveryPageItsMembersRunOn) {
+    for (int i = 0; i < 60; ++i)
+        exec("INSERT INTO Persons (PersonID, ResourceID, FirstName, LastName, SSN, PStatus, KindCode, "
+             "FedCode, "
+             "AccountingID, RequestNumber) VALUES (?, 100, ?, 'MEMBER', ?, 'C', 'CRWX', 'FED', 10, 'C-7')",
+             {5000 + i, QStringLiteral("M%1").arg(i), QString::number(700000000 + i)});
+    QTemporaryDir program;
+    QDir(program.path()).mkpath("reports");
+    const QDir sources(testsupport::sourceDir() + "/dalvo/shell/reports");
+    for (const QString& name : sources.entryList({"*.rpt"}))
+        QFile::copy(sources.filePath(name), program.filePath("reports/" + name));
+    SetProgramFolder(program.path());
+    frmMain main;
+    main.show();
+    frmCrewRoster roster;
+    roster.tbFormOpen();
+    roster.cmdCrewManifest_Click();
+    auto* viewer = main.findChild<report::ReportViewer*>();
+    ASSERT_NE(viewer, nullptr);
+    const QString pdf = program.filePath("roster.pdf");
+    viewer->document()->exportPdf(pdf);
+    QStringList pages = reporttest::pdfText(pdf).split(QLatin1Char('\f'));
+    while (!pages.isEmpty() && pages.last().trimmed().isEmpty())
+        pages.removeLast();
+    ASSERT_GE(pages.size(), 2);
+    for (int page = 0; page < pages.size(); ++page) {
+        SCOPED_TRACE(page + 1);
+        EXPECT_TRUE(pages[page].contains(QStringLiteral("C-7 HOTSHOT 7"))) << pages[page].toStdString();
+        static const QRegularExpression headings(
+            QStringLiteral("Last Name +First Name +SSN +Status +AD/Fed +Kind"));
+        EXPECT_TRUE(pages[page].contains(headings)) << pages[page].toStdString();
+    }
+    EXPECT_TRUE(pages.last().contains(QRegularExpression(QStringLiteral("Members +62"))));
+    SetProgramFolder({});
+}
+
 // Enter in a search box searches as leaving the box does.
 TEST_P(Windows, EnterInASearchBoxSearches) {
     frmPersonnelFilter filter;
