@@ -223,7 +223,9 @@ TEST(OnScreen, ADialogOpensAsWideAsItsTitle) {
         QFont bold = QApplication::font();
         bold.setBold(true);
         EXPECT_GT(picker.width(), QFontMetrics(bold).horizontalAdvance(title) + 100) << fixed;
-        if (fixed) EXPECT_EQ(picker.minimumWidth(), picker.maximumWidth());
+        if (fixed) {
+            EXPECT_EQ(picker.minimumWidth(), picker.maximumWidth());
+        }
         EXPECT_TRUE(QGuiApplication::primaryScreen()->availableGeometry().contains(picker.frameGeometry()));
     }
 }
