@@ -257,15 +257,17 @@ TEST_F(ScrivoTemplates, EveryTimeReportAndInvoicePrintsEachTextInsideItsBox) {
         scalar("SELECT min(c.contractorid) FROM contractor c WHERE c.incidentid = " + id).toInt();
     s.gLeaderName = QStringLiteral("Alexandra Konstantinopoulou at (541)555-0100");
     s.gLeaderPhone = QStringLiteral("(541)555-0100");
-    // Every contractor, agreement, payment office and incident at their columns' lengths: the big
-    // incident's, and the invoice fixture dozer's.
+    // Every contractor, agreement, payment office, piece of equipment and incident at their
+    // columns' lengths: the big incident's, and the invoice fixture dozer's.
     testsupport::fillToFullLength(
         db,
         {QStringLiteral("contractor.contractorname"), QStringLiteral("contractor.addr"),
          QStringLiteral("contractor.city"), QStringLiteral("contractor.contractornum"),
          QStringLiteral("agreement.agreementnum"), QStringLiteral("agreement.pointofhire"),
          QStringLiteral("adminoffice.name"), QStringLiteral("adminoffice.addr1"),
-         QStringLiteral("adminoffice.addr2"), QStringLiteral("adminoffice.city")},
+         QStringLiteral("adminoffice.addr2"), QStringLiteral("adminoffice.city"),
+         QStringLiteral("equipment.uniqueequipmentname"), QStringLiteral("equipment.make"),
+         QStringLiteral("equipment.model")},
         QStringLiteral("true"));
     testsupport::fillToFullLength(db, {QStringLiteral("incidents.incidentname")}, QStringLiteral("true"));
     // The day records the work/rest and excess hours windows write first.
