@@ -2,10 +2,13 @@
 
 #include "platform/forms/twips.h"
 
+#include <QFontMetrics>
 #include <QGuiApplication>
 #include <QHeaderView>
 #include <QPushButton>
 #include <QScreen>
+#include <QScrollBar>
+#include <QStyle>
 #include <QTreeWidget>
 #include <algorithm>
 
@@ -79,11 +82,36 @@ void frmCrewPostResults::Form_Activate() {
     }
     lvPostResults->setVerticalScrollBarPolicy(listHeight < fullListHeight ? Qt::ScrollBarAsNeeded
                                                                           : Qt::ScrollBarAlwaysOff);
-    forms::placeTwips(lvPostResults, kResultsListLeft, kResultsListTop, listWidth, listHeight);
-    lvPostResults->setColumnWidth(0, forms::twipsToPixelsX(listWidth * 2 / 3, this));
-    forms::placeTwips(cmdOk, (kResultsWidth - kResultsButtonWidth) / 2, listHeight + 150, kResultsButtonWidth,
-                      kResultsButtonHeight);
-    setFixedSize(forms::twipsToPixels(QSize(kResultsWidth, listHeight + chromeHeight), this));
+    // A long member line (names near their widths, the SSN and crew after them) shows whole: the
+    // window widens to its longest line, no wider than the screen.
+    const QFontMetrics metrics(lvPostResults->font());
+    int info = 0, outcome = metrics.horizontalAdvance(lvPostResults->headerItem()->text(1));
+    for (const CrewPostResult& result : m_results) {
+        info = std::max(info, metrics.horizontalAdvance(result.first));
+        outcome = std::max(outcome, metrics.horizontalAdvance(result.second));
+    }
+    const int cellMargin = 2 * lvPostResults->style()->pixelMetric(QStyle::PM_FocusFrameHMargin) + 12;
+    const int bar = listHeight < fullListHeight ? lvPostResults->verticalScrollBar()->sizeHint().width() : 0;
+    const int frame = 2 * lvPostResults->frameWidth();
+    const int sides = forms::twipsToPixelsX(kResultsWidth - listWidth, this);
+    int listPixels =
+        std::max(forms::twipsToPixelsX(listWidth, this), info + outcome + 3 * cellMargin + bar + frame);
+    if (area.isValid()) listPixels = std::min(listPixels, area.width() - sides - 8);
+    // The result column keeps room beyond its text, so the lines need no sideways scrolling.
+    const int infoPixels = std::max(forms::twipsToPixelsX(listWidth * 2 / 3, this),
+                                    listPixels - bar - frame - outcome - 2 * cellMargin);
+    const int windowPixels = listPixels + sides;
+    const QRect listAt =
+        forms::twipsToPixels(QRect(kResultsListLeft, kResultsListTop, listWidth, listHeight), this);
+    lvPostResults->setGeometry(listAt.left(), listAt.top(), listPixels, listAt.height());
+    // The two columns fill the list exactly: the last does not stretch to a width of its own.
+    lvPostResults->header()->setStretchLastSection(false);
+    lvPostResults->setColumnWidth(0, infoPixels);
+    lvPostResults->setColumnWidth(1, std::max(outcome + cellMargin, listPixels - frame - bar - infoPixels));
+    const QRect okAt =
+        forms::twipsToPixels(QRect(0, listHeight + 150, kResultsButtonWidth, kResultsButtonHeight), this);
+    cmdOk->setGeometry((windowPixels - okAt.width()) / 2, okAt.top(), okAt.width(), okAt.height());
+    setFixedSize(windowPixels, forms::twipsToPixelsY(listHeight + chromeHeight, this));
 
     // Centred on the screen, its caption bar inside it.
     if (area.isValid()) {

@@ -9,8 +9,10 @@
 #include "tests/support/qstringprint.h"
 
 #include <QDir>
+#include <QFontMetrics>
 #include <QHeaderView>
 #include <QPushButton>
+#include <QScreen>
 #include <QTreeWidget>
 
 using namespace dalvo;
@@ -214,4 +216,25 @@ TEST(CrewPostResultsWindow, ListsTheMembersAndSizesToThem) {
     ok->click();
     EXPECT_FALSE(window.isVisible());
     EXPECT_EQ(window.result(), QDialog::Accepted);
+}
+
+// A member line as long as the longest names the check-in program takes shows whole: the window
+// widens to it and stays on the screen (the names ended in "..." and the SSN and crew were lost).
+TEST(CrewPostResultsWindow, ALongMemberLineShowsWhole) {
+    const QString longest = QStringLiteral("FITZGERALD-DE LA CRUZ, ALEXANDRA-ELIZABETH  (123-45-6789)  C-2");
+    frmCrewPostResults window;
+    window.PostResults({{QStringLiteral("Ames, Ann  C-12"), QStringLiteral("Succeeded")},
+                        {longest, QStringLiteral("Failed - Already Invoiced")}});
+    window.show();
+    QTreeWidget* list = window.findChild<QTreeWidget*>(QStringLiteral("lvPostResults"));
+    ASSERT_NE(list, nullptr);
+    const QFontMetrics metrics(list->font());
+    EXPECT_GT(list->columnWidth(0), metrics.horizontalAdvance(longest));
+    EXPECT_GT(list->columnWidth(1), metrics.horizontalAdvance(QStringLiteral("Failed - Already Invoiced")));
+    // Nothing to scroll sideways: both columns stand within the list.
+    EXPECT_LE(list->columnWidth(0) + list->header()->sectionSizeHint(1), list->viewport()->width());
+    EXPECT_TRUE(window.screen()->availableGeometry().contains(window.geometry()));
+    QPushButton* ok = window.findChild<QPushButton*>(QStringLiteral("cmdOk"));
+    EXPECT_TRUE(window.rect().contains(ok->geometry()));
+    ok->click();
 }
