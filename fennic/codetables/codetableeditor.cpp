@@ -200,7 +200,7 @@ bool frmCodeTable::eventFilter(QObject* watched, QEvent* event) {
 
 QLineEdit* frmCodeTable::textBox(const QString& name, int maxLength, int style) {
     auto* box = forms::named(new QLineEdit(picForm), name);
-    box->setMaxLength(maxLength);
+    forms::limitTyping(box, maxLength);
     if (style & Upper) SetUpperCase(box);
     if (style & Digits) SetNumericOnly(box);
     if (style & Centred) box->setAlignment(Qt::AlignCenter);

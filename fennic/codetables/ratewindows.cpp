@@ -100,7 +100,7 @@ frmRateTest::frmRateTest(QWidget* parent)
     tdbGridRate = forms::named(new forms::Grid(this), QStringLiteral("tdbGridRate"));
     forms::setTag(tdbGridRate, QStringLiteral("Rates"));
     txtComment = forms::named(new QLineEdit(this), QStringLiteral("txtComment"));
-    txtComment->setMaxLength(50);
+    forms::limitTyping(txtComment, 50);
     cmdExit = rateButton(this, QStringLiteral("cmdExit"), QStringLiteral("&Exit"));
     cmdSave = rateButton(this, QStringLiteral("cmdSave"), QStringLiteral("&Apply"));
     cmdCancel = rateButton(this, QStringLiteral("cmdCancel"), QStringLiteral("&Cancel"));
@@ -377,7 +377,7 @@ frmRateArea::frmRateArea(QWidget* parent)
     tdbGrid->setAllowUpdate(false);
     auto* picStatus = forms::named(new QWidget(this), QStringLiteral("picStatus"));
     txtDescription = forms::named(new QLineEdit(picStatus), QStringLiteral("txtDescription"));
-    txtDescription->setMaxLength(50);
+    forms::limitTyping(txtDescription, 50);
     cboStatus = forms::named(new QComboBox(picStatus), QStringLiteral("cboStatus"));
     cboStatus->addItems({QStringLiteral("Active"), QStringLiteral("Inactive")});
     cmdExit = rateButton(picStatus, QStringLiteral("cmdExit"), QStringLiteral("&Exit"));
@@ -569,7 +569,7 @@ frmCost::frmCost(QWidget* parent)
     auto* picStatus = forms::named(new QWidget(this), QStringLiteral("picStatus"));
     auto box = [&](const QString& name, int length) {
         auto* b = forms::named(new QLineEdit(picStatus), name);
-        b->setMaxLength(length);
+        forms::limitTyping(b, length);
         return b;
     };
     txtItem = box(QStringLiteral("txtItem"), 50);

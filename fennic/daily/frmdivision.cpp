@@ -7,6 +7,7 @@
 #include "fennic/frame/clswindow.h"
 #include "fennic/frame/sortfilter.h"
 #include "platform/ado/ado.h"
+#include "platform/forms/controls.h"
 #include "platform/forms/entryvalues.h"
 #include "platform/forms/flexgrid.h"
 #include "platform/forms/forms.h"
@@ -91,7 +92,7 @@ void frmDivision::build() {
     const auto box = [this](const char* name, int left, int top, int width, int maxLength) {
         auto* b = forms::named(new QLineEdit(picForm), QString::fromLatin1(name));
         forms::placeTwips(b, left, top, width, 315);
-        b->setMaxLength(maxLength);
+        forms::limitTyping(b, maxLength);
         b->installEventFilter(this);
         return b;
     };

@@ -133,7 +133,7 @@ frmPrinters::frmPrinters(QWidget* parent)
     auto* grid = new QGridLayout(this);
     cboPrinter = forms::named(new QComboBox(this), QStringLiteral("cboPrinter"));
     txtCopies = forms::named(new QLineEdit(QStringLiteral("1"), this), QStringLiteral("txtCopies"));
-    txtCopies->setMaxLength(2);
+    forms::limitTyping(txtCopies, 2);
     txtCopies->setAlignment(Qt::AlignCenter);
     cmdOk = forms::named(new QPushButton(QStringLiteral("&Ok"), this), QStringLiteral("cmdOk"));
     cmdCancel = forms::named(new QPushButton(QStringLiteral("&Cancel"), this), QStringLiteral("cmdCancel"));

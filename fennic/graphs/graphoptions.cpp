@@ -29,7 +29,7 @@ frmGraphOptions::frmGraphOptions(QWidget* parent)
     auto* fontGrid = new QGridLayout(fonts);
     auto sizeBox = [&](const QString& name, const QString& caption, int row) {
         auto* box = forms::named(new QLineEdit(fonts), name);
-        box->setMaxLength(3);
+        forms::limitTyping(box, 3);
         box->setAlignment(Qt::AlignCenter);
         box->setFixedWidth(60);
         fontGrid->addWidget(new QLabel(caption, fonts), row, 0);
@@ -53,7 +53,7 @@ frmGraphOptions::frmGraphOptions(QWidget* parent)
     txtTitleTop->setMinimumWidth(320);
     connect(txtTitleTop, &QPlainTextEdit::textChanged, this, &frmGraphOptions::limitTop);
     txtTitleBottom = forms::named(new QLineEdit(titles), QStringLiteral("txtTitleBottom"));
-    txtTitleBottom->setMaxLength(kTitleLength);
+    forms::limitTyping(txtTitleBottom, kTitleLength);
     titleGrid->addWidget(new QLabel(QStringLiteral("Top"), titles), 0, 0);
     titleGrid->addWidget(txtTitleTop, 0, 1);
     titleGrid->addWidget(new QLabel(QStringLiteral("Bottom"), titles), 1, 0);

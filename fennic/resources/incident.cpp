@@ -186,7 +186,7 @@ frmIncident::frmIncident(QWidget* parent)
     const EditorPanel panel = BuildEditorPanel(this, tdbGrid, 2040, [&](QWidget* area, QGridLayout* fields) {
         auto textBox = [&](const QString& name, int maxLength) {
             auto* box = forms::named(new QLineEdit(area), name);
-            box->setMaxLength(maxLength);
+            forms::limitTyping(box, maxLength);
             box->installEventFilter(this); // whole text selected on focus
             return box;
         };

@@ -7,7 +7,9 @@
 #include <QComboBox>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QPointer>
 #include <QRegularExpression>
+#include <QValidator>
 
 namespace forms {
 
@@ -85,6 +87,47 @@ QButtonGroup* oneChoice(const QList<QAbstractButton*>& buttons) {
     for (QAbstractButton* b : buttons)
         group->addButton(b);
     return group;
+}
+
+namespace {
+
+class TypingLimit : public QValidator {
+public:
+    TypingLimit(QLineEdit* box, int length, const QValidator* inner)
+        : QValidator(box)
+        , m_box(box)
+        , m_length(length)
+        , m_shown(box->text().size())
+        , m_inner(inner) {
+        // The box's text is already the edited one as it is validated: the length before is kept.
+        connect(box, &QLineEdit::textChanged, this, [this](const QString& text) { m_shown = text.size(); });
+    }
+    State validate(QString& input, int& pos) const override {
+        // The program's own text (set anew, the box's undo gone with it) stays whole; the user's
+        // typing does not lengthen a text past the limit.
+        if (m_box->isUndoAvailable() && input.size() > m_length && input.size() > m_shown) return Invalid;
+        return m_inner ? m_inner->validate(input, pos) : Acceptable;
+    }
+    void fixup(QString& input) const override {
+        if (m_inner) m_inner->fixup(input);
+    }
+    const QValidator* inner() const { return m_inner; }
+
+private:
+    QLineEdit* m_box;
+    int m_length;
+    qsizetype m_shown;
+    QPointer<const QValidator> m_inner;
+};
+
+} // namespace
+
+void limitTyping(QLineEdit* box, int length) {
+    const QValidator* inner = box->validator();
+    // Limited again: the box's own validator stays the one asked.
+    if (const auto* old = dynamic_cast<const TypingLimit*>(inner)) inner = old->inner();
+    box->setMaxLength(32767);
+    box->setValidator(length > 0 ? new TypingLimit(box, length, inner) : inner);
 }
 
 } // namespace forms

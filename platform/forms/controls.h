@@ -21,6 +21,7 @@
 class QAbstractButton;
 class QButtonGroup;
 class QKeyEvent;
+class QLineEdit;
 
 namespace forms {
 
@@ -105,5 +106,12 @@ template <typename T, std::size_t N> QButtonGroup* oneChoice(T* (&buttons)[N]) {
 
 // A key that puts text into a box or moves within it, not one that acts.
 bool editsText(const QKeyEvent* e);
+
+// The most characters the user may type into the box, as a text box's maximum length: a longer
+// text the program puts there (a stored name longer than the box was made for) stays whole, and
+// the user may shorten it but not lengthen it. Qt's own maximum length cut such a text as it was
+// shown, and the next save stored the cut text. A validator the box has is still asked. 0 lifts
+// the limit.
+void limitTyping(QLineEdit* box, int length);
 
 } // namespace forms

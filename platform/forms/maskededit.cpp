@@ -1,5 +1,6 @@
 #include "platform/forms/maskededit.h"
 
+#include "platform/forms/controls.h"
 #include "platform/forms/format.h"
 
 #include <QApplication>
@@ -47,7 +48,8 @@ void MaskedEdit::setMask(const QString& mask) {
     m_values.assign(m_places.size(), QChar());
     m_free.clear();
     forgetTyping();
-    QLineEdit::setMaxLength(hasPlaces() ? static_cast<int>(m_places.size()) : 32767);
+    limitTyping(this, 0);
+    if (hasPlaces()) QLineEdit::setMaxLength(static_cast<int>(m_places.size()));
     render();
     Q_EMIT changed();
 }
@@ -63,7 +65,7 @@ void MaskedEdit::setPromptChar(QChar prompt) {
 }
 
 void MaskedEdit::setMaxLength(int length) {
-    if (!hasPlaces()) QLineEdit::setMaxLength(length > 0 ? length : 32767);
+    if (!hasPlaces()) limitTyping(this, length);
 }
 
 bool MaskedEdit::accepts(const Place& p, QChar c) const {
@@ -144,7 +146,7 @@ bool MaskedEdit::setText(const QString& text) {
         QString t = text;
         if (m_freeCase > 0) t = t.toUpper();
         if (m_freeCase < 0) t = t.toLower();
-        m_free = t.left(maxLength());
+        m_free = t;
         forgetTyping();
         render();
         dropSelectionUnlessFocused();

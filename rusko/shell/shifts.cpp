@@ -5,6 +5,7 @@
 #include "platform/ado/connection.h"
 #include "platform/ado/recordset.h"
 #include "platform/ado/transaction.h"
+#include "platform/forms/controls.h"
 #include "platform/forms/dialogs.h"
 #include "platform/forms/mdi.h"
 #include "platform/forms/twips.h"
@@ -171,10 +172,10 @@ frmShift::frmShift(QWidget* parent)
     txtShift->setObjectName(QStringLiteral("txtShift"));
     txtStartTime = new QLineEdit(frame);
     txtStartTime->setObjectName(QStringLiteral("txtStartTime"));
-    txtStartTime->setMaxLength(5);
+    forms::limitTyping(txtStartTime, 5);
     txtEndTime = new QLineEdit(frame);
     txtEndTime->setObjectName(QStringLiteral("txtEndTime"));
-    txtEndTime->setMaxLength(5);
+    forms::limitTyping(txtEndTime, 5);
     lstShift = new QListWidget(frame);
     lstShift->setObjectName(QStringLiteral("lstShift"));
     lstShift->addItems(ShadeNames());

@@ -45,7 +45,7 @@ constexpr int kWindowHeight = 8805;
 
 QLineEdit* box(QWidget* parent, const QString& name, int maxLength = 0) {
     auto* e = forms::named(new QLineEdit(parent), name);
-    if (maxLength > 0) e->setMaxLength(maxLength);
+    if (maxLength > 0) forms::limitTyping(e, maxLength);
     return e;
 }
 
@@ -327,6 +327,8 @@ void frmDataEntry::buildResourcePanel() {
     auto* digits = new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), this);
     txt_Length->setValidator(digits);
     txt_NumPersonnel->setValidator(digits);
+    // The digits' validator asked under the length's.
+    forms::limitTyping(txt_Length, 6);
 }
 
 void frmDataEntry::buildRosterPanel() {

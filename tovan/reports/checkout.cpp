@@ -68,7 +68,7 @@ frmCheckout::frmCheckout(QWidget* parent)
             forms::named(new QCheckBox(QLatin1String(captions[i]), this), QStringLiteral("Check1"), i);
     for (int i = 0; i < 2; ++i) {
         txt_checkout_title[i] = forms::named(new QLineEdit(this), QStringLiteral("txt_checkout_title"), i);
-        txt_checkout_title[i]->setMaxLength(30);
+        forms::limitTyping(txt_checkout_title[i], 30);
     }
     Command1[0] = forms::named(new QPushButton(QStringLiteral("OK"), this), QStringLiteral("Command1"), 0);
     Command1[1] =

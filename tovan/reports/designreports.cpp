@@ -88,7 +88,7 @@ frmDesignReports::frmDesignReports(QWidget* parent)
 
     lbl_title = new QLabel(QStringLiteral("Title:"), this);
     txt_title = forms::named(new QLineEdit(this), QStringLiteral("txt_title"));
-    txt_title->setMaxLength(50);
+    forms::limitTyping(txt_title, 50);
     txt_report_id = forms::named(new QLineEdit(this), QStringLiteral("txt_report_id"));
     txt_report_id->hide();
 

@@ -302,11 +302,11 @@ void frmReports::build() {
         }
         txtExceptionAmount = forms::named(new QLineEdit(QStringLiteral("10000"), fraException),
                                           QStringLiteral("txtExceptionAmount"));
-        txtExceptionAmount->setMaxLength(7);
+        forms::limitTyping(txtExceptionAmount, 7);
         txtExceptionAmount->setAlignment(Qt::AlignRight);
         txtExceptionDays = forms::named(new QLineEdit(QStringLiteral("3"), fraException),
                                         QStringLiteral("txtExceptionDays"));
-        txtExceptionDays->setMaxLength(4);
+        forms::limitTyping(txtExceptionDays, 4);
         txtExceptionDays->setAlignment(Qt::AlignRight);
         ex->addWidget(txtExceptionAmount, 2, 1);
         ex->addWidget(txtExceptionDays, 3, 1);

@@ -3,6 +3,7 @@
 #include "platform/forms/grid.h"
 #include "platform/forms/grid/gridparts.h"
 
+#include "platform/forms/controls.h"
 #include "platform/forms/dialogs.h"
 #include "platform/forms/dragdrop.h"
 #include "platform/forms/format.h"
@@ -130,7 +131,7 @@ public:
             int limit = c->dataWidth();
             if (limit <= 0 && m_grid->rowSource() && c->fieldIndex() >= 0)
                 limit = m_grid->rowSource()->fieldSize(c->fieldIndex());
-            if (limit > 0) line->setMaxLength(limit);
+            if (limit > 0) forms::limitTyping(line, limit);
             editor = line;
         }
         if (m_grid->m_editBack.isValid() || m_grid->m_editFore.isValid()) {

@@ -13,6 +13,7 @@
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QMouseEvent>
+#include <QRegularExpressionValidator>
 #include <QScreen>
 #include <QStyle>
 #include <QStyleOptionViewItem>
@@ -1193,4 +1194,50 @@ TEST(Widgets, DatePickerSaysAnImpossibleDateAndKeepsTheTyping) {
         EXPECT_EQ(script.shown().size(), 1u);
         EXPECT_EQ(date->value().toDate(), QDate(2026, 11, 30));
     }
+}
+
+// A box's typing limit holds the user's typing only: a longer text the program puts there stays
+// whole and may be shortened, not lengthened; a short one takes typing up to the limit; a
+// validator the box had is still asked.
+TEST(TypingLimit, HoldsTheTypingNotTheTextTheProgramPutsThere) {
+    QLineEdit plain;
+    forms::MaskedEdit free;
+    QLineEdit digits;
+    digits.setValidator(
+        new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), &digits));
+    forms::limitTyping(&plain, 5);
+    free.setMaxLength(5);
+    forms::limitTyping(&digits, 5);
+    const struct {
+        const char* name;
+        QLineEdit* box;
+        const char* set;
+        const char* typed;
+        const char* shown;
+    } cases[] = {
+        {"longer text kept", &plain, "ABCDEFGH", "X", "ABCDEFGH"},
+        {"longer text in a masked box kept", &free, "ABCDEFGH", "X", "ABCDEFGH"},
+        {"short text typed up to the limit", &plain, "AB", "CDEF", "ABCDE"},
+        {"short text in a masked box", &free, "AB", "CDEF", "ABCDE"},
+        {"the box's own validator asked", &digits, "12", "3a4", "1234"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (auto* m = qobject_cast<forms::MaskedEdit*>(c.box))
+            m->setText(QString::fromLatin1(c.set));
+        else
+            c.box->setText(QString::fromLatin1(c.set));
+        c.box->end(false);
+        QTest::keyClicks(c.box, QString::fromLatin1(c.typed));
+        EXPECT_EQ(c.box->text(), c.shown);
+    }
+    // A text longer than the limit is shortened by the user's keys, and stops at the limit again.
+    plain.setText(QStringLiteral("ABCDEFGH"));
+    plain.end(false);
+    QTest::keyClick(&plain, Qt::Key_Backspace);
+    EXPECT_EQ(plain.text(), "ABCDEFG");
+    for (int i = 0; i < 4; ++i)
+        QTest::keyClick(&plain, Qt::Key_Backspace);
+    QTest::keyClicks(&plain, QStringLiteral("XYZ"));
+    EXPECT_EQ(plain.text(), "ABCXY");
 }

@@ -294,3 +294,18 @@ TEST_F(SaveTest, AnEntryTypedAsTheServerGoesIsKeptAndStoredOnceItIsBack) {
     EXPECT_EQ(db.scalar("SELECT count(*) FROM resources WHERE requestnumber = 'C-6' AND remarks = 'GATE 4'"),
               "1");
 }
+
+// A stored name longer than its box was made for (written by another program of the suite, or
+// an earlier one) is shown whole and saved whole: the box cut it to its length as the window
+// loaded it, and a save of anything else on the window stored the cut name.
+TEST_F(SaveTest, ANameLongerThanItsBoxIsShownAndSavedWhole) {
+    const QString name = QStringLiteral("KLAMATH NATIONAL FOREST INTERAGENCY HOTSHOT CREW NO. 1");
+    db.exec(QStringLiteral("UPDATE resources SET name = '%1' WHERE resourceid = 101").arg(name));
+    view->dat_tableview->refresh();
+    frmDataEntry* f = edit(101);
+    ASSERT_NE(f, nullptr);
+    EXPECT_EQ(f->txt_FirstName->text(), name);
+    f->txt_Remarks->setText("BRING A COAT");
+    ASSERT_TRUE(SaveResource(gEntryMode));
+    EXPECT_EQ(row(101, "name, remarks"), name + QStringLiteral("|BRING A COAT"));
+}
