@@ -581,6 +581,12 @@ void frm204::connectHandlers() {
             [this](bool selected, bool escape) { tdb204_Close(selected && !escape); });
     connect(m_cboFrequency, &forms::DataCombo::listClosed, this,
             [this](bool selected, bool escape) { cboFrequency_Close(selected && !escape); });
+    // Escape on the box whose list is not open (an empty list opens none) ends the pick too,
+    // as it does for the lists under the rows.
+    connect(m_tdb204, &forms::DataCombo::keyDown, this, [this](int& code, int) {
+        if (forms::qtKey(code) == Qt::Key_Escape && m_personPickIndex >= 0 && !m_tdb204->view()->isVisible())
+            tdb204_Close(false);
+    });
     connect(m_cboResource->list(), &forms::Grid::headClick, this,
             [this](int c) { cboResource_HeadClick(c); });
     connect(m_tdb204->list(), &forms::Grid::headClick, this, [this](int c) { tdb204_HeadClick(c); });

@@ -215,7 +215,8 @@ TEST_F(PickerTest, The204CommandRowButtonDropsThePeriodsChannelsDown) {
 
 // Each list under a cell of the 204 and the 220 opens from its cell by Alt+Down or F4, as a
 // click on its arrow opens it: the arrows take no Tab, so the keyboard alone never reached the
-// resources, the operations personnel or the frequencies.
+// resources, the operations personnel or the frequencies. Escape ends each pick (the operations
+// personnel's empty list kept its yellow marker over the next position and its arrow hidden).
 TEST_F(PickerTest, TheListsOfThe204And220OpenFromTheirCellsByKeyboard) {
     plan({{12, "RX 168.050", "TX 170.000"}});
     const struct {
@@ -245,7 +246,11 @@ TEST_F(PickerTest, TheListsOfThe204And220OpenFromTheirCellsByKeyboard) {
         testsupport::pressKey(c.key, c.modifiers);
         EXPECT_TRUE(QTest::qWaitFor([&] { return !button->isVisible(); }, 15000))
             << "no list opened; the keys went to " << testsupport::focusName();
+        // Escape ends the pick, also where the list is empty and none dropped down.
         testsupport::pressKey(Qt::Key_Escape);
+        if (!QTest::qWaitFor([&] { return button->isVisible(); }, 2000))
+            testsupport::pressKey(Qt::Key_Escape);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return button->isVisible(); }, 15000)) << "Escape ended no pick";
         // Both pages of a 220 hold the date typed.
         for (IcsFormEditor* open : OpenEditors())
             open->bFormChanged = false;
