@@ -4,6 +4,7 @@
 #include "platform/forms/keys.h"
 #include "platform/forms/printers.h"
 #include "platform/forms/screen.h"
+#include "platform/forms/startfocus.h"
 #include "platform/forms/useraction.h"
 
 #include "platform/ado/connection.h"
@@ -535,7 +536,9 @@ Answer showMessage(const QString& given, Buttons buttons, Icon askedIcon, const 
     scrollTallText(mb);
     Dismissal dismissal(dismissable ? &mb : nullptr);
     const BoxUp up(mb.parentWidget());
-    mb.exec();
+    // A box of the program's own (a start that failed, a step that ended) for a user typing in
+    // another program: an Enter meant there would answer it unread.
+    execOpenedByItself(&mb);
     if (dismissal.dismissed) return Answer::None;
     for (auto& [button, a] : map)
         if (mb.clickedButton() == button) return a;

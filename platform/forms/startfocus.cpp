@@ -1,8 +1,11 @@
 #include "platform/forms/startfocus.h"
 
+#include <QApplication>
 #include <QDialog>
+#include <QEvent>
 #include <QEventLoop>
 #include <QGuiApplication>
+#include <QPointer>
 #include <QWidget>
 #include <QWindow>
 
@@ -92,6 +95,51 @@ void standBelow(xcb_connection_t* c, QWidget* window, xcb_window_t user) {
     xcb_flush(c);
 }
 
+// While it lives, the program's windows other than the dialog take no key, click or close, as
+// behind a modal one; a click on one of them brings the dialog up with the keyboard.
+class HeldBack : public QObject {
+public:
+    explicit HeldBack(QDialog* dialog)
+        : m_dialog(dialog) {
+        qApp->installEventFilter(this);
+    }
+    ~HeldBack() override { qApp->removeEventFilter(this); }
+    HeldBack(const HeldBack&) = delete;
+    HeldBack& operator=(const HeldBack&) = delete;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        switch (event->type()) {
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonRelease:
+        case QEvent::MouseButtonDblClick:
+        case QEvent::Wheel:
+        case QEvent::KeyPress:
+        case QEvent::KeyRelease:
+        case QEvent::ShortcutOverride:
+        case QEvent::Shortcut:
+        case QEvent::Close:
+            break;
+        default:
+            return false;
+        }
+        auto* widget = qobject_cast<QWidget*>(watched);
+        if (!widget || !m_dialog) return false;
+        // The dialog's own lists and boxes are windows of their own under it.
+        for (const QWidget* w = widget; w; w = w->parentWidget())
+            if (w == m_dialog.data()) return false;
+        if (event->type() == QEvent::MouseButtonPress) {
+            m_dialog->raise();
+            m_dialog->activateWindow();
+        }
+        if (event->type() == QEvent::Close) event->ignore();
+        return true;
+    }
+
+private:
+    QPointer<QDialog> m_dialog;
+};
+
 struct AtStart {
     bool noted = false;
     xcb_window_t active = XCB_WINDOW_NONE;
@@ -134,10 +182,10 @@ void showOpenedByItself(QWidget* window, bool maximised) {
 int execOpenedByItself(QDialog* dialog) {
     if (!userWorksElsewhere()) return dialog->exec();
     // Qt gives a modal window the keyboard as it maps it: for a user working elsewhere the dialog
-    // is shown and waited on as a plain window. At the start no other window of the program is
-    // open for it to hold back.
+    // is shown and waited on as a plain window, the program's other windows held back by hand.
     const bool modal = dialog->isModal();
     dialog->setModal(false);
+    HeldBack held(dialog);
     showOpenedByItself(dialog, false);
     QEventLoop loop;
     QObject::connect(dialog, &QDialog::finished, &loop, &QEventLoop::quit);

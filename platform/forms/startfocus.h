@@ -21,8 +21,9 @@ bool userWorksElsewhere();
 // window shows. Raised by the program before the user chooses it, it covers the user's window.
 void showOpenedByItself(QWidget* window, bool maximised);
 
-// The same for a dialog the program opens by itself and waits on (its log-in as it starts): its
-// exec() result.
+// The same for a dialog the program opens by itself and waits on (its log-in or server box as it
+// starts, a message box of its own): its exec() result. Left behind the user's window, it holds
+// the program's other windows back as a modal one does.
 int execOpenedByItself(QDialog* dialog);
 
 } // namespace forms
