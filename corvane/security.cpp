@@ -17,6 +17,7 @@
 #include "platform/forms/dialogs.h"
 #include "platform/forms/keys.h"
 #include "platform/forms/mdi.h"
+#include "platform/forms/startfocus.h"
 #include "platform/profile/profile.h"
 #include "platform/registry/registry.h"
 #include "platform/server/credentials.h"
@@ -233,7 +234,8 @@ std::optional<Choice> pick(const QString& app, const QString& iniPath, const QSt
     // A first start offers the local instance, the first server of the list.
     if (presetServer.isEmpty() && !servers.isEmpty()) presetServer = servers.first();
     if (!presetServer.isEmpty()) picker.preset(presetServer, presetDatabase);
-    if (picker.exec() != QDialog::Accepted) return std::nullopt;
+    // At a first start it opens by itself, maybe while the user types in another program.
+    if (forms::execOpenedByItself(&picker) != QDialog::Accepted) return std::nullopt;
     return Choice{picker.server(), picker.database()};
 }
 

@@ -65,6 +65,10 @@ inline void expectOpened(const StartCase& c, OtherProgramWindow& other, QWidget*
         EXPECT_EQ(other.keysGot(), 3) << "the keys typed after the window opened went to the other program";
         EXPECT_TRUE(QTest::qWaitFor([main] { return QApplication::activeWindow() == main; }, kAnswered));
         EXPECT_FALSE(other.standsAbove(main)) << "the window that took the keys opened behind";
+        // The keys land in a box of the window, not on the window itself, where they go nowhere.
+        const QWidget* typedInto = QApplication::focusWidget();
+        EXPECT_TRUE(typedInto && typedInto != main && typedInto->window() == main)
+            << "the keys go to " << (typedInto ? typedInto->objectName().toStdString() : "no control");
     } else {
         EXPECT_EQ(other.keysGot(), 3 + 4 + 5) << "the window took the keys typed in the other program";
         EXPECT_TRUE(other.hasKeyboard());

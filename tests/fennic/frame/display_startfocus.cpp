@@ -1,5 +1,8 @@
 // Fennic started while the user works in another program's window.
 
+#define FENNIC_NO_MAIN
+#include "fennic/main.cpp"
+
 #include "fennic/frame/mainwindow.h"
 #include "tests/fennic/frame/framedb.h"
 #include "tests/support/dialogscript.h"
@@ -10,7 +13,16 @@ using fennictest::FrameDb;
 
 namespace {
 
-class StartFocus : public FrameDb, public ::testing::WithParamInterface<testsupport::StartCase> {};
+// The program's windows as it registers them: its first child window opens at the start.
+class StartFocus : public FrameDb, public ::testing::WithParamInterface<testsupport::StartCase> {
+protected:
+    void SetUp() override {
+        FrameDb::SetUp();
+        db.exec("INSERT INTO incidents (incidentid, incidentname, incidentnumber, startdate) VALUES "
+                "(1, 'Bear Ridge', 'OR-DEF-001', '2024-07-01')");
+        RegisterProgramWindows();
+    }
+};
 
 } // namespace
 
