@@ -147,11 +147,32 @@ struct AtStart {
 };
 AtStart g_start;
 
+bool foreign(xcb_connection_t* c, xcb_window_t window) {
+    return window != XCB_WINDOW_NONE && !ours(window) && exists(c, window);
+}
+
+// A key or click of the user's in a window of the program (its own box chosen and answered):
+// what the user typed before in the window the program started from counts no more, so that the
+// window which follows the box is the user's though the window manager gave the keyboard back to
+// that window as the box closed.
+class OwnInput : public QObject {
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        // Seen once, by the window the window system gave it to.
+        if ((event->type() == QEvent::KeyPress || event->type() == QEvent::MouseButtonPress) &&
+            event->spontaneous() && watched->isWindowType())
+            if (xcb_connection_t* c = x11(); c && foreign(c, g_start.active))
+                g_start.input = lastInput(c, g_start.active);
+        return false;
+    }
+};
+
 } // namespace
 
 void noteKeyboardAtStart() {
     xcb_connection_t* c = x11();
     if (!c) return;
+    if (!g_start.noted) qApp->installEventFilter(new OwnInput);
     g_start.noted = true;
     g_start.active = activeWindow(c);
     g_start.input = lastInput(c, g_start.active);
@@ -163,7 +184,7 @@ bool userWorksElsewhere() {
     const xcb_window_t active = activeWindow(c);
     // A window gone (the program's own server box, answered) holds no one's keyboard, though the
     // window manager may still name it when nothing else of the user's is open.
-    if (active == XCB_WINDOW_NONE || ours(active) || !exists(c, active)) return false;
+    if (!foreign(c, active)) return false;
     return active != g_start.active || lastInput(c, active) != g_start.input;
 }
 

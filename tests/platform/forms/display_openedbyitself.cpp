@@ -10,7 +10,9 @@
 #include "tests/support/userkeys.h"
 
 #include <QApplication>
+#include <QDialog>
 #include <QGuiApplication>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
@@ -94,6 +96,61 @@ TEST(OpenedByItself, ABoxTheProgramShowsWhileTheUserTypesElsewhereLeavesTheKeysT
         testsupport::clickAt(save);
         EXPECT_TRUE(QTest::qWaitFor([&saves] { return saves == 1; }, kAnswered));
     }
+}
+
+// The user starts the program from another program's window and types on there; the program's
+// own box (its server box) waits behind. The user chooses it and answers it by Enter: the main
+// window that follows is the user's, though the window manager gave the keyboard back to the
+// other window as the box closed.
+TEST(OpenedByItself, TheMainWindowAfterItsOwnBoxChosenAndAnsweredTakesTheKeys) {
+    ASSERT_EQ(QGuiApplication::platformName(), "xcb") << "this test needs the test's own X display";
+    testsupport::OtherProgramWindow other;
+    ASSERT_TRUE(other.hasKeyboard()) << "the other program's window did not get the keyboard";
+    other.type(2);
+    forms::noteKeyboardAtStart();
+    other.type(3);
+    ASSERT_TRUE(QTest::qWaitFor([&other] { return other.hasBeenIdle(1000); }, kAnswered));
+    QDialog box;
+    box.setWindowTitle(QStringLiteral("Server and Database Selection"));
+    auto* server = new QLineEdit(&box);
+    auto* ok = new QPushButton(QStringLiteral("OK"), &box);
+    ok->setDefault(true);
+    auto* layout = new QVBoxLayout(&box);
+    layout->addWidget(server);
+    layout->addWidget(ok);
+    QObject::connect(ok, &QPushButton::clicked, &box, &QDialog::accept);
+    bool answered = false;
+    QTimer look;
+    QObject::connect(&look, &QTimer::timeout, [&] {
+        if (answered || !box.isVisible()) return;
+        answered = true;
+        look.stop();
+        ASSERT_TRUE(other.windowManagerCaughtUp()) << "the window manager did not answer";
+        EXPECT_EQ(other.keysGot(), 5) << "the box took the keys typed in the other program";
+        box.activateWindow();
+        ASSERT_TRUE(QTest::qWaitFor([&box] { return testsupport::hasKeyboard(&box); }, kAnswered))
+            << "the box chosen never got the keyboard";
+        // A letter of the server's name, from the keyboard itself: the window manager weighs the
+        // window that follows against the time of the user's last key in the program.
+        server->setFocus();
+        other.type(1);
+        ASSERT_TRUE(QTest::qWaitFor([server] { return !server->text().isEmpty(); }, kAnswered))
+            << "the key typed in the box did not reach it";
+        testsupport::pressKey(Qt::Key_Return);
+    });
+    look.start(10);
+    ASSERT_EQ(forms::execOpenedByItself(&box), QDialog::Accepted);
+    QWidget main;
+    main.setWindowTitle(QStringLiteral("Check-in"));
+    main.setGeometry(200, 200, 600, 400);
+    forms::showOpenedByItself(&main, false);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&main));
+    ASSERT_TRUE(other.windowManagerCaughtUp()) << "the window manager did not answer";
+    EXPECT_TRUE(QTest::qWaitFor([&main] { return testsupport::hasKeyboard(&main); }, kAnswered))
+        << "the main window opened behind the window the user had left for its box";
+    other.type(4);
+    EXPECT_EQ(other.keysGot(), 5) << "the keys typed after the box went to the other program";
+    EXPECT_FALSE(other.standsAbove(&main));
 }
 
 } // namespace
