@@ -317,13 +317,8 @@ TEST_F(SecurityTest, ANetworkServerThatIsDownIsClosed) {
 // A server the catalogue names but whose passwords were never kept here: the box says which login
 // lacks one and what its administrator runs. A line of the catalogue that is no host:port is named.
 TEST_F(SecurityTest, ALoginWithoutAPasswordOrALineUnreadSaysWhatToDo) {
-    {
-        const QString catalogue = server::ServerCatalogue::defaultFile();
-        QDir().mkpath(QFileInfo(catalogue).absolutePath());
-        QFile f(catalogue);
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        f.write("[Servers]\nBARE\\CORVANE=127.0.0.1:1\nTYPO\\CORVANE=db.example:54e2\n");
-    }
+    ASSERT_NO_FATAL_FAILURE(testsupport::writeServerCatalogue(
+        "[Servers]\nBARE\\CORVANE=127.0.0.1:1\nTYPO\\CORVANE=db.example:54e2\n"));
     struct Case {
         const char* app;
         const char* server;

@@ -4,6 +4,7 @@
 #include "platform/server/servercatalogue.h"
 #include "tests/lurrawizard/windowfixture.h"
 #include "tests/support/qstringprint.h"
+#include "tests/support/testsupport.h"
 
 #include <QDir>
 #include <QFile>
@@ -265,15 +266,11 @@ TEST_F(WindowTest, TheServerPageRefusesAServerItCannotUse) {
     // Two servers of the catalogue: one that does not answer, and the test server under a
     // name whose administrator password this computer does not hold.
     const server::Endpoint here = testsupport::cluster().endpoint();
-    QFile catalogue(server::ServerCatalogue::defaultFile());
-    ASSERT_FALSE(catalogue.exists());
-    ASSERT_TRUE(QDir().mkpath(QFileInfo(catalogue).path()));
-    ASSERT_TRUE(catalogue.open(QIODevice::WriteOnly));
-    catalogue.write(QStringLiteral("[Servers]\nDOWN\\CORVANE=127.0.0.1:1\nOTHER\\CORVANE=%1:%2\n")
-                        .arg(here.host)
-                        .arg(here.port)
-                        .toUtf8());
-    catalogue.close();
+    ASSERT_FALSE(QFile::exists(server::ServerCatalogue::defaultFile()));
+    ASSERT_NO_FATAL_FAILURE(testsupport::writeServerCatalogue(
+        QStringLiteral("[Servers]\nDOWN\\CORVANE=127.0.0.1:1\nOTHER\\CORVANE=%1:%2\n")
+            .arg(here.host)
+            .arg(here.port)));
     const struct {
         const char* server;
         const char* message;
@@ -299,6 +296,6 @@ TEST_F(WindowTest, TheServerPageRefusesAServerItCannotUse) {
         forms::DialogScript script;
         w->close();
     }
-    catalogue.remove();
+    QFile::remove(server::ServerCatalogue::defaultFile());
     EXPECT_FALSE(attached(workA));
 }

@@ -1,10 +1,13 @@
 #include "tests/support/testsupport.h"
 
 #include "platform/ado/connection.h"
+#include "platform/server/servercatalogue.h"
 
 #include <QAtomicInt>
 #include <QCoreApplication>
 #include <QDateTime>
+#include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QHash>
 #include <QTimeZone>
@@ -38,6 +41,14 @@ const server::LocalServer& cluster() {
         return s;
     }();
     return instance;
+}
+
+void writeServerCatalogue(const QString& text) {
+    const QString file = server::ServerCatalogue::defaultFile();
+    QDir().mkpath(QFileInfo(file).absolutePath());
+    QFile f(file);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate)) << "cannot write " << file.toStdString();
+    ASSERT_EQ(f.write(text.toUtf8()), text.toUtf8().size()) << "cannot write " << file.toStdString();
 }
 
 QString sourceDir() {

@@ -88,6 +88,10 @@ QString scalarOn(const QString& connInfo, const QString& sql);
 // Runs SQL through the libpq connection info given; false with why when it fails.
 bool execOn(const QString& connInfo, const QString& sql, QString* error);
 
+// Writes the machine's server catalogue (the programs' list of network servers) as the text
+// given, its "[Servers]" lines and all; fails the test when it cannot.
+void writeServerCatalogue(const QString& text);
+
 // The source tree, for fixtures kept beside the tests.
 QString sourceDir();
 

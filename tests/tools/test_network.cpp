@@ -10,6 +10,7 @@
 #include "platform/server/localserver.h"
 #include "platform/server/networkserver.h"
 #include "tests/support/dialogscript.h"
+#include "tests/support/testsupport.h"
 
 #include <QDir>
 #include <QFile>
@@ -133,14 +134,6 @@ private:
     bool m_started = false;
 };
 
-void writeCatalogue(const QString& text) {
-    const QString file = server::ServerCatalogue::defaultFile();
-    QDir().mkpath(QFileInfo(file).absolutePath());
-    QFile f(file);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    f.write(text.toUtf8());
-}
-
 // The group the machine's password file is read by: this account's own, standing in for the
 // suite's group.
 QString ownGroup() {
@@ -158,7 +151,7 @@ TEST(NetworkServer, TheReadmeStepsPrepareAServerTheProgramsThenUse) {
 
     // The server machine: the catalogue line, the administrator's password, then prepare.
     const QString line = kServer + QStringLiteral("=127.0.0.1:") + QString::number(cluster.port());
-    writeCatalogue(QStringLiteral("[Servers]\n") + line + QLatin1Char('\n'));
+    testsupport::writeServerCatalogue(QStringLiteral("[Servers]\n") + line + QLatin1Char('\n'));
     Outcome r = tool({"set-password", kServer, "SA", kAdminRole}, kAdminPassword + '\n');
     ASSERT_EQ(r.exitCode, 0) << r.output.toStdString();
     EXPECT_TRUE(r.output.contains("accepted it")) << r.output.toStdString();
@@ -269,7 +262,8 @@ TEST(NetworkServer, PrepareAgainMendsAMachineLoginWhoseKeptPasswordIsRefused) {
     NetworkCluster cluster;
     ASSERT_TRUE(cluster.error().isEmpty()) << cluster.error().toStdString();
     qputenv("CORVANE_SUITE_GROUP", ownGroup().toLocal8Bit());
-    writeCatalogue(QStringLiteral("[Servers]\n%1=127.0.0.1:%2\n").arg(kServer).arg(cluster.port()));
+    testsupport::writeServerCatalogue(
+        QStringLiteral("[Servers]\n%1=127.0.0.1:%2\n").arg(kServer).arg(cluster.port()));
     ASSERT_EQ(tool({"set-password", kServer, "SA", kAdminRole}, kAdminPassword + '\n').exitCode, 0);
     Outcome r = tool({"prepare", "--machine", kServer, "incident"});
     ASSERT_EQ(r.exitCode, 0) << r.output.toStdString();

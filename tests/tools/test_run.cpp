@@ -4,6 +4,7 @@
 
 #include "corvane/serverchoice.h"
 #include "platform/server/servercatalogue.h"
+#include "tests/support/testsupport.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -101,12 +102,8 @@ TEST_P(RunScript, StartsTheProgramAndSaysWhatItDidWithThePrivateServer) {
         << "build this folder with scripts/build first";
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
-    const QString catalogue = server::ServerCatalogue::defaultFile();
-    QDir().mkpath(QFileInfo(catalogue).absolutePath());
-    QFile list(catalogue);
-    ASSERT_TRUE(list.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    list.write("[Servers]\nFIRECAMP\\CORVANE=127.0.0.1:55610\n");
-    list.close();
+    ASSERT_NO_FATAL_FAILURE(
+        testsupport::writeServerCatalogue("[Servers]\nFIRECAMP\\CORVANE=127.0.0.1:55610\n"));
     ASSERT_TRUE(
         corvane::chooseServer({c.chosen, c.chosen.isEmpty() ? QString() : QStringLiteral("incident")}));
 

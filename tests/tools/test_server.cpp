@@ -74,13 +74,8 @@ struct OwnToolCluster {
 
 TEST(ServerTool, SetPasswordReadsItFromStandardInput) {
     ASSERT_FALSE(qEnvironmentVariable("CORVANE_SERVER_TOOL").isEmpty()) << "the tool is not named";
-    const QString catalogue = server::ServerCatalogue::defaultFile();
-    QDir().mkpath(QFileInfo(catalogue).absolutePath());
-    QFile f(catalogue);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
     // Nothing answers there: the passwords are kept, and the tool says they could not be tried.
-    f.write("[Servers]\nFIRELINE\\CORVANE=127.0.0.1:1\n");
-    f.close();
+    ASSERT_NO_FATAL_FAILURE(testsupport::writeServerCatalogue("[Servers]\nFIRELINE\\CORVANE=127.0.0.1:1\n"));
     QFile::remove(server::Credentials::defaultServersFile());
 
     struct Case {
@@ -355,12 +350,8 @@ TEST(ServerTool, EachTestRunHasItsOwnCluster) {
 // when they start on it.
 TEST(ServerTool, ChosenSaysWhetherTheUsersProgramsStartOnThePrivateServer) {
     ASSERT_FALSE(qEnvironmentVariable("CORVANE_SERVER_TOOL").isEmpty()) << "the tool is not named";
-    const QString catalogue = server::ServerCatalogue::defaultFile();
-    QDir().mkpath(QFileInfo(catalogue).absolutePath());
-    QFile f(catalogue);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    f.write("[Servers]\nFIRECAMP\\CORVANE=127.0.0.1:55610\n");
-    f.close();
+    ASSERT_NO_FATAL_FAILURE(
+        testsupport::writeServerCatalogue("[Servers]\nFIRECAMP\\CORVANE=127.0.0.1:55610\n"));
     const QString local = server::LocalServer::instanceName();
     struct Case {
         QString chosen;

@@ -5,6 +5,7 @@
 #include "platform/server/servercatalogue.h"
 #include "platform/vb/currency.h"
 #include "tests/support/qstringprint.h"
+#include "tests/support/testsupport.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -181,15 +182,8 @@ TEST(ConnectionLoss, ReportsAStoppedServerAndOpensAgainInALaterAction) {
     QString error;
     ASSERT_TRUE(s.ensureRunning(&error)) << error.toStdString();
     // The programs name it as a server of the catalogue.
-    const QString catalogue = server::ServerCatalogue::defaultFile();
-    QDir().mkpath(QFileInfo(catalogue).path());
-    QFile f(catalogue);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    f.write(QStringLiteral("[Servers]\nPRIVATE\\CORVANE=%1:%2\n")
-                .arg(s.endpoint().host)
-                .arg(s.endpoint().port)
-                .toUtf8());
-    f.close();
+    ASSERT_NO_FATAL_FAILURE(testsupport::writeServerCatalogue(
+        QStringLiteral("[Servers]\nPRIVATE\\CORVANE=%1:%2\n").arg(s.endpoint().host).arg(s.endpoint().port)));
 
     auto conn = Connection::create();
     const QString text = connText(s.adminUser(), s.adminPassword(), "postgres", "private\\corvane");
