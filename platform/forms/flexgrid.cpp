@@ -6,6 +6,7 @@
 #include <QHeaderView>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QResizeEvent>
 #include <QStyledItemDelegate>
 
 namespace forms {
@@ -230,6 +231,28 @@ void FlexGrid::mousePressEvent(QMouseEvent* event) {
     }
     clickCell(at.row(), at.column());
     event->accept();
+}
+
+bool FlexGrid::viewportEvent(QEvent* event) {
+    // A scroll bar that comes with wider columns must not cover the current row, often the one
+    // just saved: a row in sight before the viewport shrank is kept in sight.
+    if (event->type() == QEvent::Resize && m_row > 0 && m_row < rowCount()) {
+        const auto* resize = static_cast<QResizeEvent*>(event);
+        const int top = rowViewportPosition(m_row), bottom = top + rowHeight(m_row);
+        const int was = resize->oldSize().height(), now = resize->size().height();
+        if (now < was && top >= 0 && bottom <= was && bottom > now)
+            QMetaObject::invokeMethod(
+                this,
+                [this] {
+                    int col = 0;
+                    while (col < columnCount() && isColumnHidden(col))
+                        ++col;
+                    if (m_row > 0 && m_row < rowCount() && col < columnCount())
+                        scrollTo(model()->index(m_row, col));
+                },
+                Qt::QueuedConnection);
+    }
+    return QTableWidget::viewportEvent(event);
 }
 
 } // namespace forms

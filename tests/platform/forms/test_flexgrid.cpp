@@ -5,6 +5,7 @@
 #include "platform/forms/twips.h"
 
 #include "formstest.h"
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -135,4 +136,23 @@ TEST_F(Flex, HeadingRowStaysInSightAsTheColumnHeadings) {
 TEST_F(Flex, TagIsTheControlsTag) {
     forms::setTag(&grid, "0A,1D");
     EXPECT_EQ(forms::tag(&grid), "0A,1D");
+}
+
+// An editor's list is filled with the last row made current, then its columns are widened to
+// their texts: the scroll bar that brings must not cover the row just saved.
+TEST_F(Flex, TheCurrentRowStaysInSightWhenWiderColumnsBringAScrollBar) {
+    grid.setColWidth(0, 0); // the key column, hidden as in the editors
+    formstest::showActive(&grid);
+    for (int i = 1; i <= 30; ++i) {
+        grid.AddItem(QString("%1\tK%1\tKind %1").arg(i), i);
+        grid.setRow(i);
+    }
+    QCoreApplication::processEvents();
+    ASSERT_FALSE(grid.horizontalScrollBar()->isVisible());
+    grid.setColWidth(2, forms::pixelsToTwipsX(grid.width() * 2, &grid));
+    QTRY_VERIFY_WITH_TIMEOUT(grid.horizontalScrollBar()->isVisible(), 15000);
+    QCoreApplication::processEvents();
+    const QRect row = grid.visualRect(grid.model()->index(grid.Row(), 1));
+    EXPECT_GE(row.top(), 0);
+    EXPECT_LE(row.bottom(), grid.viewport()->height());
 }
