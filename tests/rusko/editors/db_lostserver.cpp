@@ -4,6 +4,7 @@
 // refresh fills it and the typing stays.
 #include "corvane/security.h"
 #include "platform/ado/connection.h"
+#include "platform/forms/application.h"
 #include "platform/forms/dialogs.h"
 #include "platform/forms/mdi.h"
 #include "rusko/shell/shifts.h"
@@ -18,6 +19,7 @@
 #include <QAction>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMenu>
 #include <QPointer>
 #include <QScopeGuard>
 
@@ -137,6 +139,116 @@ TEST_F(LostServer, EveryWindowKeepsWhatItShowsAndSaysWhyOnce) {
         closeSingles(w);
     }
     testsupport::expectOnlyListed(offenders, kMet);
+}
+
+// Every command of the File, View, Shifts and Tools menus, chosen from the menu with the server
+// there and then kept away, each box answered by a key: each says why once and opens nothing, or
+// opens a window whose lists that held rows show that they could not be read.
+TEST_F(LostServer, EveryMenuCommandChosenOnAStoppedServerSaysWhyOnceOrShowsWhatItCouldNotRead) {
+    ASSERT_EQ(QGuiApplication::platformName(), "xcb") << "this test needs the test's own X display";
+    storeOneFormOfEachType();
+    main->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(main.get()));
+    // Exit ends the program; First Name Last Name only turns the order of names. Open a Database
+    // is the choice of server and database the program starts with, and is tested as such.
+    const QStringList readsNothing = {QStringLiteral("mnuExit"), QStringLiteral("mnuName"),
+                                      QStringLiteral("mnuOpenDB")};
+    testsupport::SweepBoxes boxes;
+    struct Opened {
+        QString title;
+        std::map<QString, int> rows;
+        bool saysUnread = false;
+    };
+    Opened opened;
+    boxes.looking = [&opened](QDialog* d) {
+        if (qobject_cast<QMessageBox*>(d)) return;
+        opened = {d->windowTitle(), testsupport::detail::listRows(d), testsupport::detail::saysUnread(d)};
+    };
+    const auto closeAll = [this] {
+        for (QWidget* w : forms::childForms(main->area())) {
+            if (auto* e = dynamic_cast<IcsFormEditor*>(w)) e->bFormChanged = false;
+            if (auto* t = dynamic_cast<TemplateForm*>(w)) t->bFormChanged = false;
+        }
+        CloseAllForms();
+        for (QMdiSubWindow* sub : main->area()->subWindowList())
+            sub->close();
+        QApplication::processEvents();
+    };
+    // Every command under a menu, with the captions that reach it.
+    std::vector<std::pair<QAction*, QStringList>> commands;
+    std::function<void(QMenu*, const QStringList&)> gather = [&](QMenu* menu, const QStringList& path) {
+        for (QAction* item : menu->actions()) {
+            if (item->isSeparator() || !item->isVisible() || readsNothing.contains(item->objectName()))
+                continue;
+            const QStringList at = path + QStringList{item->text().remove(QLatin1Char('&'))};
+            if (item->menu())
+                gather(item->menu(), at);
+            else
+                commands.emplace_back(item, at);
+        }
+    };
+    for (const char* menuName : {"mnuFile", "mnuView", "mnuShifts", "mnuTools"}) {
+        auto* menu = main->findChild<QMenu*>(QLatin1String(menuName));
+        ASSERT_NE(menu, nullptr) << menuName;
+        gather(menu, {menu->title().remove(QLatin1Char('&'))});
+    }
+    QStringList offenders;
+    for (const auto& [item, path] : commands) {
+        if (!item->isEnabled()) continue;
+        const QString name = path.join(QStringLiteral(" > "));
+        // What the command opened: a dialog (seen as its box is answered) or a window in the frame.
+        const auto choose = [&]() -> QWidget* {
+            main->activateWindow();
+            opened = {};
+            closeAll();
+            // What the program's own application catches and tells, as it does past every handler.
+            forms::runReported(
+                [&] {
+                    testsupport::clickMenu(main->menuBar(), path);
+                    QApplication::processEvents();
+                },
+                name);
+            const QList<QWidget*> children = forms::childForms(main->area());
+            return children.isEmpty() ? nullptr : children.front();
+        };
+        QWidget* child = choose();
+        const bool openedThere = child || !opened.title.isEmpty();
+        const std::map<QString, int> there = child ? testsupport::detail::listRows(child) : opened.rows;
+        closeAll();
+        const size_t shown = boxes.shown().size();
+        std::map<QString, int> away;
+        bool saysUnread = false;
+        bool openedAway = false;
+        {
+            const testsupport::ServerAway gone(db);
+            child = choose();
+            openedAway = child || !opened.title.isEmpty();
+            away = child ? testsupport::detail::listRows(child) : opened.rows;
+            saysUnread = child ? testsupport::detail::saysUnread(child) : opened.saysUnread;
+            closeAll();
+        }
+        const size_t told = testsupport::detail::tellingBoxes(boxes, shown);
+        const QString last = told == 0 ? QString() : boxes.shown().back().text;
+        const bool named = told == 0 || last.contains(QLatin1String("was lost")) ||
+                           last.contains(QLatin1String("no connection to the database")) ||
+                           last.contains(QLatin1String("The connection cannot be used")) ||
+                           ado::namesLostLink(last);
+        if (told > 1 || !named)
+            offenders << name + QStringLiteral(": ") + QString::number(told) +
+                             QStringLiteral(" boxes, at most one naming the lost server wanted: ") +
+                             testsupport::detail::boxTexts(boxes, shown);
+        // One that opens a window with the server there and nothing without it says why.
+        if (openedThere && !openedAway && boxes.shown().size() == shown)
+            offenders << name + QStringLiteral(": opened nothing and said nothing");
+        if (openedAway)
+            for (const auto& [list, count] : there) {
+                const auto it = away.find(list);
+                if (count > 0 && it != away.end() && it->second == 0 && !saysUnread)
+                    offenders << name + QStringLiteral(": ") + list +
+                                     QStringLiteral(" stands empty as if it had no rows");
+            }
+    }
+    EXPECT_TRUE(offenders.isEmpty()) << offenders.join(QLatin1Char('\n')).toStdString();
 }
 
 // The same as the server refuses the program's reads and writes (its login's rights taken away):
