@@ -34,7 +34,13 @@ TEST_F(ShiftKeysTest, EnterOnAShiftInTheListChoosesItAndDeletesNothing) {
     };
     testsupport::clickAt(d.cboShift->viewport(), rowRect(0).center());
     ASSERT_EQ(d.txtShift->text(), "Day");
+    // A user presses Down once the click has put the keyboard in the list.
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return d.cboShift->hasFocus() && testsupport::hasKeyboard(&d); }, 15000));
     testsupport::pressKey(Qt::Key_Down);
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return d.cboShift->currentItem() == d.cboShift->topLevelItem(1); }, 15000))
+        << "Down did not reach the list";
     for (const auto& c : cases) {
         SCOPED_TRACE(c.how);
         testsupport::pressKey(Qt::Key_Return);
