@@ -308,23 +308,38 @@ inline QPoint closeButtonOf(QMdiSubWindow* sub) {
 // sent at once, and a title bar marks the button under the pointer only when it sees it.
 inline void pointAt(QWidget* window, QPoint pos) {
     struct Seen : QObject {
-        QPoint at;
-        bool there = false;
+        std::optional<QPoint> last;
         bool eventFilter(QObject*, QEvent* event) override {
             if (event->type() == QEvent::MouseMove || event->type() == QEvent::HoverMove ||
                 event->type() == QEvent::HoverEnter)
-                there = there || static_cast<QSinglePointEvent*>(event)->position().toPoint() == at;
+                last = static_cast<QSinglePointEvent*>(event)->position().toPoint();
             return false;
         }
     } seen;
-    seen.at = pos;
     window->installEventFilter(&seen);
-    // A pointer already there (an earlier test left it on the same spot) moves nowhere and is
-    // never reported: it comes from beside the point.
-    const QPoint there = window->mapToGlobal(pos);
-    if (QCursor::pos() == there) QCursor::setPos(there + QPoint(3, 3));
-    QCursor::setPos(there);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return seen.there; }, kOpening)) << "the pointer never came";
+    const auto moveTo = [&](QPoint local) {
+        seen.last.reset();
+        QCursor::setPos(window->mapToGlobal(local));
+        const bool came = QTest::qWaitFor([&] { return seen.last == local; }, kOpening);
+        EXPECT_TRUE(came) << "the pointer never came to (" << local.x() << "," << local.y()
+                          << "); the window last saw it at "
+                          << (seen.last
+                                  ? std::to_string(seen.last->x()) + "," + std::to_string(seen.last->y())
+                                  : std::string("no point"));
+        return came;
+    };
+    // A pointer already there moves nowhere and is never reported, nor is one moved back to where
+    // the program last saw it (a click sent there at once, or a program read late that gets the
+    // step away and the step back together and keeps only the last): it comes from beside the
+    // point, and the step beside is waited for.
+    QPoint beside = pos + QPoint(3, 3);
+    if (!window->rect().contains(beside) || QCursor::pos() == window->mapToGlobal(beside))
+        beside = pos - QPoint(3, 3);
+    if (!moveTo(beside)) {
+        window->removeEventFilter(&seen);
+        return;
+    }
+    moveTo(pos);
     window->removeEventFilter(&seen);
 }
 
