@@ -496,6 +496,7 @@ void frmMain::mnuClearSSNEIN_Click() {
                            "overwrite all SSN's and EIN's in the Database?"),
             forms::Buttons::YesNo, forms::Icon::Critical, title) != forms::Answer::Yes)
         return;
+    QString notCleared;
     {
         forms::Hourglass hourglass;
         QString refusal;
@@ -509,8 +510,11 @@ void frmMain::mnuClearSSNEIN_Click() {
             connection->Close();
             throw e;
         };
-        if (!connection->Open(corvane::connectionText(*login, session().SessionServer, database))) failed();
-        {
+        // A server away is told in words with the way on, not as the driver's text.
+        if (!connection->Open(corvane::connectionText(*login, session().SessionServer, database))) {
+            notCleared = OpenFailureText(QStringLiteral("The SSN's and EIN's were not cleared"),
+                                         connection->Errors(), database);
+        } else {
             ado::Transaction both(connection);
             if (!both.ok() || !connection->Execute(QStringLiteral("Update Persons set SSN = '999999999'")) ||
                 !connection->Execute(QStringLiteral("Update Contractor Set ContractorNum = '999999999'")) ||
@@ -518,6 +522,10 @@ void frmMain::mnuClearSSNEIN_Click() {
                 failed();
         }
         connection->Close();
+    }
+    if (!notCleared.isEmpty()) {
+        forms::msgBox(notCleared, forms::Buttons::OK, forms::Icon::Exclamation, title);
+        return;
     }
     forms::msgBox(QStringLiteral("Update Complete"), forms::Buttons::OK, forms::Icon::Information,
                   QStringLiteral("Complete"));

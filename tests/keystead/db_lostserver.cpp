@@ -635,6 +635,43 @@ TEST_F(OwnServer, ThePasswordCommandsSayInTheTerminalThatTheyStartedTheServer) {
 // the password was not changed, and what to do; no error number. Set Dalvo Password opens no
 // dialog it could only guess the mode of (it asked for an old password the server may not have);
 // an OK pressed as the server goes says why, keeps the typing, and once it is back stores it.
+// Clear SSN/EIN, both warnings answered Yes with the server away: one box in words with the way
+// on, not the driver's text; back, the same answers clear.
+TEST_F(OwnServer, ClearSsnEinOnAServerAwaySaysWhyInWordsAndClearsOnceItIsBack) {
+    QStringList said;
+    // Each box answered by a key once it has the keyboard: Y at the warnings, Enter at the last.
+    const auto answerBoxes = [&said] {
+        for (int i = 0; i < 3; ++i)
+            testsupport::whenModal([&said](QDialog* d) {
+                ASSERT_TRUE(QTest::qWaitFor([d] { return testsupport::hasKeyboard(d); }, 15000));
+                auto* box = qobject_cast<QMessageBox*>(d);
+                ASSERT_NE(box, nullptr) << d->windowTitle().toStdString();
+                said << box->text();
+                QTest::keyClick(d->windowHandle(), box->buttons().size() > 1 ? Qt::Key_Y : Qt::Key_Return);
+            });
+    };
+    const QString clear = QStringLiteral("Clear SSN/EIN");
+    {
+        testsupport::ServerAway away(local);
+        said.clear();
+        answerBoxes();
+        testsupport::clickMenu(main->menuBar(), {QStringLiteral("Security"), clear});
+        testsupport::ModalDriver::instance().clear();
+        ASSERT_EQ(said.size(), 3) << said.join(" / ").toStdString();
+        const QString text = said.last();
+        EXPECT_TRUE(text.startsWith(QStringLiteral("The SSN's and EIN's were not cleared"))) << text;
+        EXPECT_TRUE(text.contains(QStringLiteral("corvane-server start"))) << text;
+        EXPECT_TRUE(text.contains(session().SessionServer)) << text;
+        EXPECT_FALSE(text.contains(QRegularExpression(QStringLiteral("socket|SQL Server|\\d{3,}")))) << text;
+    }
+    said.clear();
+    answerBoxes();
+    testsupport::clickMenu(main->menuBar(), {QStringLiteral("Security"), clear});
+    testsupport::ModalDriver::instance().clear();
+    ASSERT_EQ(said.size(), 3) << said.join(" / ").toStdString();
+    EXPECT_EQ(said.last(), QStringLiteral("Update Complete"));
+}
+
 TEST_F(OwnServer, ThePasswordCommandsOnAServerAwaySayWhyInWords) {
     QStringList said;
     // The next box answered by Enter once it has the keyboard; any other window is a fault.
