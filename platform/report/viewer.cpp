@@ -423,4 +423,13 @@ bool ViewerWindow::event(QEvent* e) {
     return QWidget::event(e);
 }
 
+void ViewerWindow::keyPressEvent(QKeyEvent* e) {
+    // A preview holds nothing to lose; an open list of its own takes its Escape first.
+    if (e->key() == Qt::Key_Escape && e->modifiers() == Qt::NoModifier) {
+        close();
+        return;
+    }
+    QWidget::keyPressEvent(e);
+}
+
 } // namespace report

@@ -130,6 +130,8 @@ Q_SIGNALS:
 
 protected:
     bool event(QEvent* e) override;
+    // Escape closes the window.
+    void keyPressEvent(QKeyEvent* e) override;
 
 private:
     ReportViewer* m_viewer;

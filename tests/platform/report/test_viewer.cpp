@@ -7,6 +7,7 @@
 #include "platform/report/viewer.h"
 #include "platform/report/wrapper.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QDir>
 #include <QLabel>
@@ -15,6 +16,7 @@
 #include <QProcess>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QToolButton>
 #include <gtest/gtest.h>
 
@@ -276,4 +278,21 @@ TEST(Viewer, WithoutItsToolBarPagesZoomAndPrintWorkThroughTheCalls) {
     EXPECT_TRUE(text.contains(QStringLiteral("Page %1 of %1").arg(n))) << text.toStdString();
     v.setToolBarVisible(true);
     EXPECT_TRUE(v.toolBarVisible());
+}
+
+// A preview holds nothing to lose: Escape closes its window, wherever the keys are in it.
+TEST(Viewer, EscapeClosesThePreviewWindow) {
+    report::ViewerWindow w;
+    w.viewer()->setReportSource(*manyPages());
+    w.viewer()->viewReport();
+    w.show();
+    w.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+    QWidget* keys = QApplication::focusWidget();
+    ASSERT_NE(keys, nullptr);
+    ASSERT_TRUE(w.isAncestorOf(keys));
+    QTest::keyClick(keys, Qt::Key_Escape, Qt::ShiftModifier);
+    EXPECT_TRUE(w.isVisible()) << "Shift+Escape is no Escape";
+    QTest::keyClick(keys, Qt::Key_Escape);
+    EXPECT_FALSE(w.isVisible());
 }
