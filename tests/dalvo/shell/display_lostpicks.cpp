@@ -541,6 +541,8 @@ TEST_F(LostPicks, EquipmentSearchAsTheServerStopsSearchesOnlyAtTheClerksPress) {
     ASSERT_TRUE(QTest::qWaitForWindowActive(&other));
     main->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(main.get()));
+    // The clerk presses once the window manager has given the window back the keyboard.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return testsupport::hasKeyboard(main.get()); }, 15000));
     QApplication::processEvents();
     EXPECT_TRUE(told.isEmpty()) << told.join(QStringLiteral(" / ")).toStdString();
     EXPECT_EQ(testsupport::shownState(w), shown)
