@@ -17,6 +17,8 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+
 namespace {
 
 TEST(KeysBack, ADialogClosedByItsLastStepGivesTheKeyboardBackToItsWindow) {
@@ -24,7 +26,10 @@ TEST(KeysBack, ADialogClosedByItsLastStepGivesTheKeyboardBackToItsWindow) {
     const struct {
         const char* name;
         bool boxFirst; // the step's word in a box before the dialog closes
-    } cases[] = {{"closed at once", false}, {"closed after its box", true}};
+        bool late;     // the window manager answers late from the box on, as on a busy machine
+    } cases[] = {{"closed at once", false, false},
+                 {"closed after its box", true, false},
+                 {"closed after its box, the window manager late", true, true}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         QWidget main;
@@ -51,8 +56,11 @@ TEST(KeysBack, ADialogClosedByItsLastStepGivesTheKeyboardBackToItsWindow) {
         ASSERT_TRUE(QTest::qWaitFor([&] { return testsupport::hasKeyboard(&dialog); }, 15000));
 
         testsupport::AnswerBoxes boxes({"Enter", Qt::Key_Return});
+        std::optional<testsupport::WindowManagerLate> late;
+        if (c.late) boxes.atEach = [&late] { late.emplace(); };
         testsupport::pressKey(Qt::Key_Return);
         ASSERT_TRUE(QTest::qWaitFor([&] { return !dialog.isVisible(); }, 15000));
+        late.reset();
         EXPECT_EQ(boxes.texts.size(), c.boxFirst ? 1 : 0);
         EXPECT_TRUE(QTest::qWaitFor([&] { return testsupport::hasKeyboard(&main); }, 15000))
             << "the keyboard is at " << testsupport::focusName();
