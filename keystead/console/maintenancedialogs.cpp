@@ -181,7 +181,7 @@ void frmRepository::cmdSelect_Click() {
 void frmRepository::cmdOK_Click() {
     QString report =
         QStringLiteral("Created the following repository file(s) in the repository directory\n\n");
-    QStringList failures;
+    bool failed = false;
     auto ended = [] {
         return forms::msgBox(QStringLiteral("Is this the end of the incident?"), forms::Buttons::YesNo,
                              forms::Icon::Question, QStringLiteral("End Of Incident"),
@@ -196,11 +196,14 @@ void frmRepository::cmdOK_Click() {
         if (m_utils->CreateRepository(session().SessionServer, txtSource->text(), name)) {
             report += name + QLatin1Char('\n');
         } else {
-            failures << QStringLiteral("An error occured in creating the repository file for incident\n") +
-                            name + QStringLiteral("\nThe Error Number is: ") +
-                            QString::number(m_utils->GetErrorCode().toInt()) +
-                            QStringLiteral("\nThe Error Description is: ") +
-                            m_utils->GetErrorDescription().toString();
+            const QString block =
+                QStringLiteral("An error occured in creating the repository file for incident\n") + name +
+                QStringLiteral("\nThe Error Number is: ") + QString::number(m_utils->GetErrorCode().toInt()) +
+                QStringLiteral("\nThe Error Description is: ") + m_utils->GetErrorDescription().toString() +
+                QStringLiteral("\n\n");
+            // The heading would tell a failure as made; a later failure keeps the earlier one's block.
+            report = failed ? report + QLatin1Char('\n') + block : block;
+            failed = true;
         }
     };
     if (optComplex->isChecked()) {
@@ -228,13 +231,11 @@ void frmRepository::cmdOK_Click() {
                 make(IncidentNumbers.value(i) + QLatin1Char('_') + lstIncidents->item(i)->text() +
                      QLatin1Char('_') + stamp(final));
     }
-    // Files made and failures, both listed.
-    if (failures.isEmpty())
+    if (!failed)
         forms::msgBox(report, forms::Buttons::OK, forms::Icon::Information,
                       QStringLiteral("Repository Files Created"));
     else
-        forms::msgBox(report + QLatin1Char('\n') + failures.join(QStringLiteral("\n\n")), forms::Buttons::OK,
-                      forms::Icon::Critical, QStringLiteral("Repository Error"));
+        forms::msgBox(report, forms::Buttons::OK, forms::Icon::Critical, QStringLiteral("Repository Error"));
     accept();
 }
 

@@ -17,6 +17,7 @@
 #include <QAtomicInt>
 #include <QComboBox>
 #include <QDir>
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -137,6 +138,47 @@ TEST_F(Maintenance, AComplexAndAFailureLeaveNothingBehind) {
     EXPECT_TRUE(QDir(server::backupFolder()).entryList(QDir::Files | QDir::Hidden).isEmpty());
     QString bad = "../AZ-1";
     EXPECT_FALSE(utils.CreateRepository(session().SessionServer, dialog.txtSource->text(), bad));
+}
+
+// A failed file's error block replaces the heading: a box that begins "Created" reads as made.
+TEST_F(Maintenance, AFailedFileIsReportedInPlaceOfTheHeading) {
+    const QString first = "AZ-ABCD-0000123_Big_Fire_20060703_1407";
+    const QString second = "AZ-ABCD-0000124_Small,_Fire_20060703_1407";
+    const struct {
+        QString taken, failedName, listedAfter;
+    } cases[] = {
+        {first, first, second},      // the failure first: the file made after it is listed under its block
+        {second, second, QString()}, // made before the failure: only the block is told
+    };
+    w->LoadDBs(db.name());
+    vb::HeldClock clock(QDateTime(QDate(2006, 7, 3), QTime(14, 7)));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.taken.toStdString());
+        for (const QString& f : repository())
+            QFile::remove(server::repositoryFolder() + "/" + f);
+        QDir().mkpath(server::repositoryFolder());
+        QFile taken(server::repositoryFolder() + "/" + c.taken + ".mdf");
+        ASSERT_TRUE(taken.open(QIODevice::WriteOnly));
+        taken.close();
+        frmRepository dialog;
+        ASSERT_EQ(dialog.lstIncidents->count(), 2);
+        dialog.lstIncidents->item(0)->setCheckState(Qt::Checked);
+        dialog.lstIncidents->item(1)->setCheckState(Qt::Checked);
+        script.answer(forms::Answer::No).answer(forms::Answer::OK);
+        dialog.cmdOK_Click();
+        EXPECT_EQ(script.last().title, "Repository Error");
+        const QString text = script.last().text;
+        EXPECT_TRUE(text.startsWith("An error occured in creating the repository file for incident\n" +
+                                    c.failedName + "\nThe Error Number is: "))
+            << text.toStdString();
+        EXPECT_FALSE(text.contains("Created the following")) << text.toStdString();
+        const QString after = text.mid(text.indexOf("The Error Description is: "));
+        if (c.listedAfter.isEmpty())
+            EXPECT_EQ(after.count('\n'), 2) << text.toStdString();
+        else
+            EXPECT_TRUE(after.contains("\n" + c.listedAfter + "\n")) << text.toStdString();
+        EXPECT_EQ(repository().size(), 2);
+    }
 }
 
 TEST_F(Maintenance, ADetachedSourceIsListedThroughADatabaseOfItsOwn) {
