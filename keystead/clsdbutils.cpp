@@ -1,5 +1,6 @@
 #include "keystead/clsdbutils.h"
 
+#include "corvane/servers.h"
 #include "database/logins.h"
 #include "keystead/ctspuser.h"
 #include "keystead/serverlogins.h"
@@ -47,10 +48,14 @@ bool clsDbUtils::loginFor(const QString& server, ServerLogin* login) {
 
 namespace {
 
-// Opens the console's connection to a server's maintenance database.
+// Opens the console's connection to a server's maintenance database. A server away is told with
+// who starts it: the text reaches the boxes as it stands.
 bool openServer(clsDbUtils&, const QString& server, const ServerLogin& login, server::AdminConnection& c,
                 server::Failure* failure) {
-    return c.open(server, server::Login{login.user, login.password}, failure);
+    if (c.open(server, server::Login{login.user, login.password}, failure)) return true;
+    if (failure->number == server::adminerr::NoServer)
+        failure->text = corvane::serverAwayText(failure->text, server);
+    return false;
 }
 
 } // namespace

@@ -55,8 +55,8 @@ AutoBackupReport RunAutoBackup() {
     const QStringList attached =
         utils.GetAttached(s.SessionServer).split(QLatin1Char(','), Qt::SkipEmptyParts);
     if (utils.GetErrorCode().toInt() != 0)
-        report.failures << utils.GetErrorDescription().toString() + QLatin1Char(' ') +
-                               QString::number(utils.GetErrorCode().toInt());
+        report.failures << FailureText(
+            {utils.GetErrorCode().toInt(), utils.GetErrorDescription().toString()});
     const QString folder = s.AutoBackupDestination.toString();
     for (const QString& database : s.AutoBackupDatabases) {
         if (database.isEmpty() || !attached.contains(database)) continue;

@@ -201,8 +201,10 @@ void WriteSettings() {
 QString FailureText(const server::Failure& failure) {
     if (failure.number != server::adminerr::NoServer)
         return failure.text + QLatin1Char(' ') + QString::number(failure.number);
-    // A server away is no fault to look up by number: the user needs who starts it.
-    return corvane::serverAwayText(failure.text, session().SessionServer);
+    // A server away is no fault to look up by number: the user needs who starts it, once.
+    const QString server = session().SessionServer;
+    if (failure.text.contains(corvane::startServerHint(server))) return failure.text;
+    return corvane::serverAwayText(failure.text, server);
 }
 
 void ShowFailure(const server::Failure& failure) {

@@ -4,6 +4,8 @@
 
 #include "corvane/passwords.h"
 #include "database/suitedb.h"
+#include "keystead/clsdbutils.h"
+#include "keystead/console/backup.h"
 #include "keystead/console/databasedialogs.h"
 #include "keystead/console/frmlogin.h"
 #include "keystead/console/frmmain.h"
@@ -37,6 +39,7 @@
 #include <QToolBar>
 #include <QTreeWidget>
 
+#include <functional>
 #include <memory>
 
 using namespace keystead;
@@ -670,6 +673,47 @@ TEST_F(OwnServer, ClearSsnEinOnAServerAwaySaysWhyInWordsAndClearsOnceItIsBack) {
     testsupport::ModalDriver::instance().clear();
     ASSERT_EQ(said.size(), 3) << said.join(" / ").toStdString();
     EXPECT_EQ(said.last(), QStringLiteral("Update Complete"));
+}
+
+// The database helpers' failures reach the boxes as their text: a server away says who starts it,
+// once, also where the console's failure box tells the text again.
+TEST_F(OwnServer, TheDatabaseHelpersOnAServerAwaySayWhoStartsItOnce) {
+    const QString server = session().SessionServer;
+    const QString file = QDir(server::databaseFolder()).filePath(QStringLiteral("embers.mdf"));
+    testsupport::ServerAway away(local);
+    clsDbUtils utils(session().login());
+    const struct {
+        const char* call;
+        std::function<void()> run;
+    } calls[] = {
+        {"GetAttached", [&] { utils.GetAttached(server); }},
+        {"EnumConnections", [&] { utils.EnumConnections(server, file); }},
+        {"CopyDB", [&] { utils.CopyDB(server, file, server::databaseFolder(), QStringLiteral("copy1")); }},
+        {"CreateRepository",
+         [&] {
+             QString name = QStringLiteral("AZ-1_Fire");
+             utils.CreateRepository(server, file, name);
+         }},
+        {"Attach", [&] { utils.Attach(server, file, QStringLiteral("again")); }},
+    };
+    for (const auto& c : calls) {
+        SCOPED_TRACE(c.call);
+        c.run();
+        ASSERT_EQ(utils.GetErrorCode().toInt(), static_cast<int>(server::adminerr::NoServer));
+        const QString text = utils.GetErrorDescription().toString();
+        EXPECT_TRUE(text.contains(QStringLiteral("does not answer"))) << text;
+        EXPECT_EQ(text.count(QStringLiteral("corvane-server start")), 1) << text;
+        const QString told = FailureText({utils.GetErrorCode().toInt(), text});
+        EXPECT_EQ(told.count(QStringLiteral("corvane-server start")), 1) << told;
+        EXPECT_FALSE(told.contains(QRegularExpression(QStringLiteral("\\d{3,}")))) << told;
+    }
+    // The scheduled backup's box lists the same words, with no error number after them.
+    const AutoBackupReport report = RunAutoBackup();
+    ASSERT_EQ(report.failures.size(), 1) << report.failures.join(" / ");
+    EXPECT_EQ(report.failures.front().count(QStringLiteral("corvane-server start")), 1)
+        << report.failures.front();
+    EXPECT_FALSE(report.failures.front().contains(QRegularExpression(QStringLiteral("\\d{3,}"))))
+        << report.failures.front();
 }
 
 TEST_F(OwnServer, ThePasswordCommandsOnAServerAwaySayWhyInWords) {
