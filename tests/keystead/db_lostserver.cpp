@@ -377,18 +377,8 @@ TEST_F(OwnServer, EveryCommandChosenOnAStoppedServerSaysWhyOnceOrShowsWhatItCoul
     const QStringList beside = {QStringLiteral("mnuBackupDatabase"), QStringLiteral("mnuCopyDatabase"),
                                 QStringLiteral("mnuImportData"), QStringLiteral("mnuRefresh")};
     testsupport::SweepBoxes boxes;
-    // The window a command opened (a dialog, not a box): its lists' rows, and whether it says that
-    // something could not be read.
-    struct Opened {
-        QString title;
-        std::map<QString, int> rows;
-        bool saysUnread = false;
-    };
-    Opened opened;
-    boxes.looking = [&opened](QDialog* d) {
-        if (qobject_cast<QMessageBox*>(d)) return;
-        opened = {d->windowTitle(), testsupport::detail::listRows(d), testsupport::detail::saysUnread(d)};
-    };
+    testsupport::OpenedDialog opened;
+    testsupport::noteOpenedDialogs(boxes, opened);
     QString error;
     QStringList offenders;
     for (const char* menuName : {"mnuAction", "mnuSecurity"}) {
@@ -408,7 +398,7 @@ TEST_F(OwnServer, EveryCommandChosenOnAStoppedServerSaysWhyOnceOrShowsWhatItCoul
             };
             ASSERT_TRUE(local.ensureRunning(&error)) << error.toStdString();
             ASSERT_NO_FATAL_FAILURE(choose());
-            const Opened there = opened;
+            const testsupport::OpenedDialog there = opened;
             ASSERT_TRUE(local.stop());
             const size_t shown = boxes.shown().size();
             ASSERT_NO_FATAL_FAILURE(choose());
@@ -429,12 +419,8 @@ TEST_F(OwnServer, EveryCommandChosenOnAStoppedServerSaysWhyOnceOrShowsWhatItCoul
             if (opened.title.isEmpty() && boxes.shown().size() == shown)
                 offenders << name + QStringLiteral(": opened nothing and said nothing");
             if (!opened.title.isEmpty())
-                for (const auto& [list, count] : there.rows) {
-                    const auto it = opened.rows.find(list);
-                    if (count > 0 && it != opened.rows.end() && it->second == 0 && !opened.saysUnread)
-                        offenders << name + QStringLiteral(": ") + list +
-                                         QStringLiteral(" stands empty as if it had no rows");
-                }
+                offenders << testsupport::listsEmptiedUnsaid(name, there.rows, opened.rows,
+                                                             opened.saysUnread);
         }
     }
     ASSERT_TRUE(local.ensureRunning(&error)) << error.toStdString();

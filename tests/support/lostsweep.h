@@ -599,6 +599,37 @@ inline bool saysUnread(QWidget* window) {
 
 } // namespace detail
 
+// A window a menu command opened as a dialog (not a box): its lists' rows, and whether it says
+// that something could not be read.
+struct OpenedDialog {
+    QString title;
+    std::map<QString, int> rows;
+    bool saysUnread = false;
+};
+
+// Notes in `opened` each dialog the boxes meet that is no message box.
+inline void noteOpenedDialogs(SweepBoxes& boxes, OpenedDialog& opened) {
+    boxes.looking = [&opened](QDialog* d) {
+        if (qobject_cast<QMessageBox*>(d)) return;
+        opened = {d->windowTitle(), detail::listRows(d), detail::saysUnread(d)};
+    };
+}
+
+// A list that held rows with the server there and stands empty without it, not saying that it
+// could not be read: one offender line each, under the command's name.
+inline QStringList listsEmptiedUnsaid(const QString& name, const std::map<QString, int>& there,
+                                      const std::map<QString, int>& away, bool saysUnread) {
+    QStringList offenders;
+    if (saysUnread) return offenders;
+    for (const auto& [list, count] : there) {
+        const auto it = away.find(list);
+        if (count > 0 && it != away.end() && it->second == 0)
+            offenders << name + QStringLiteral(": ") + list +
+                             QStringLiteral(" stands empty as if it had no rows");
+    }
+    return offenders;
+}
+
 // A window opened while the server is stopped: `open` opens it as the program opens it and answers
 // it (null when it does not open), `close` closes it unasked. First opened with the server there,
 // for the rows its lists hold; then on the stopped server it says why in at most one box naming

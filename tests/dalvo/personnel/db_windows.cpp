@@ -881,9 +881,9 @@ TEST_P(Windows, ManageAllListsEveryIncident) {
     }
 }
 
-// The crew manifest of the roster, on either database, reads as its golden text.
-TEST_P(Windows, CrewManifestMatchesItsGolden) {
-    QTemporaryDir program;
+// The roster's crew manifest as its print button makes it, with the shipped reports, written to
+// PDF; its text, or empty when no viewer opened.
+QString crewManifestText(QTemporaryDir& program) {
     QDir(program.path()).mkpath("reports");
     const QDir sources(testsupport::sourceDir() + "/dalvo/shell/reports");
     for (const QString& name : sources.entryList({"*.rpt"}))
@@ -894,16 +894,26 @@ TEST_P(Windows, CrewManifestMatchesItsGolden) {
     frmCrewRoster roster;
     roster.tbFormOpen();
     roster.cmdCrewManifest_Click();
-    EXPECT_EQ(gResourceID, 100);
     auto* viewer = main.findChild<report::ReportViewer*>();
-    ASSERT_NE(viewer, nullptr);
-    const QString pdf = program.filePath("roster.pdf");
-    viewer->document()->exportPdf(pdf);
-    // The print date is today's.
-    const QString text =
-        reporttest::pdfText(pdf).replace(QRegularExpression("\\d\\d/\\d\\d/\\d{4}"), "mm/dd/yyyy");
-    EXPECT_EQ(reporttest::compareGolden(text, "../../../dalvo/personnel/golden/crewroster.txt"), "");
+    QString text;
+    if (viewer) {
+        const QString pdf = program.filePath("roster.pdf");
+        viewer->document()->exportPdf(pdf);
+        text = reporttest::pdfText(pdf);
+    }
     SetProgramFolder({});
+    return text;
+}
+
+// The crew manifest of the roster, on either database, reads as its golden text.
+TEST_P(Windows, CrewManifestMatchesItsGolden) {
+    QTemporaryDir program;
+    QString text = crewManifestText(program);
+    EXPECT_EQ(gResourceID, 100);
+    ASSERT_FALSE(text.isEmpty()) << "no manifest was shown";
+    // The print date is today's.
+    text.replace(QRegularExpression("\\d\\d/\\d\\d/\\d{4}"), "mm/dd/yyyy");
+    EXPECT_EQ(reporttest::compareGolden(text, "../../../dalvo/personnel/golden/crewroster.txt"), "");
 }
 
 // A crew too long for one page of its manifest heads every page with the crew and the column
@@ -915,21 +925,7 @@ TEST_P(Windows, TheCrewManifestHeadsEveryPageItsMembersRunOn) {
              "AccountingID, RequestNumber) VALUES (?, 100, ?, 'MEMBER', ?, 'C', 'CRWX', 'FED', 10, 'C-7')",
              {5000 + i, QStringLiteral("M%1").arg(i), QString::number(700000000 + i)});
     QTemporaryDir program;
-    QDir(program.path()).mkpath("reports");
-    const QDir sources(testsupport::sourceDir() + "/dalvo/shell/reports");
-    for (const QString& name : sources.entryList({"*.rpt"}))
-        QFile::copy(sources.filePath(name), program.filePath("reports/" + name));
-    SetProgramFolder(program.path());
-    frmMain main;
-    main.show();
-    frmCrewRoster roster;
-    roster.tbFormOpen();
-    roster.cmdCrewManifest_Click();
-    auto* viewer = main.findChild<report::ReportViewer*>();
-    ASSERT_NE(viewer, nullptr);
-    const QString pdf = program.filePath("roster.pdf");
-    viewer->document()->exportPdf(pdf);
-    QStringList pages = reporttest::pdfText(pdf).split(QLatin1Char('\f'));
+    QStringList pages = crewManifestText(program).split(QLatin1Char('\f'));
     while (!pages.isEmpty() && pages.last().trimmed().isEmpty())
         pages.removeLast();
     ASSERT_GE(pages.size(), 2);
@@ -941,7 +937,6 @@ TEST_P(Windows, TheCrewManifestHeadsEveryPageItsMembersRunOn) {
         EXPECT_TRUE(pages[page].contains(headings)) << pages[page].toStdString();
     }
     EXPECT_TRUE(pages.last().contains(QRegularExpression(QStringLiteral("Members +62"))));
-    SetProgramFolder({});
 }
 
 // Enter in a search box searches as leaving the box does.

@@ -154,16 +154,8 @@ TEST_F(LostServer, EveryMenuCommandChosenOnAStoppedServerSaysWhyOnceOrShowsWhatI
     const QStringList readsNothing = {QStringLiteral("mnuExit"), QStringLiteral("mnuName"),
                                       QStringLiteral("mnuOpenDB")};
     testsupport::SweepBoxes boxes;
-    struct Opened {
-        QString title;
-        std::map<QString, int> rows;
-        bool saysUnread = false;
-    };
-    Opened opened;
-    boxes.looking = [&opened](QDialog* d) {
-        if (qobject_cast<QMessageBox*>(d)) return;
-        opened = {d->windowTitle(), testsupport::detail::listRows(d), testsupport::detail::saysUnread(d)};
-    };
+    testsupport::OpenedDialog opened;
+    testsupport::noteOpenedDialogs(boxes, opened);
     const auto closeAll = [this] {
         for (QWidget* w : forms::childForms(main->area())) {
             if (auto* e = dynamic_cast<IcsFormEditor*>(w)) e->bFormChanged = false;
@@ -240,13 +232,7 @@ TEST_F(LostServer, EveryMenuCommandChosenOnAStoppedServerSaysWhyOnceOrShowsWhatI
         // One that opens a window with the server there and nothing without it says why.
         if (openedThere && !openedAway && boxes.shown().size() == shown)
             offenders << name + QStringLiteral(": opened nothing and said nothing");
-        if (openedAway)
-            for (const auto& [list, count] : there) {
-                const auto it = away.find(list);
-                if (count > 0 && it != away.end() && it->second == 0 && !saysUnread)
-                    offenders << name + QStringLiteral(": ") + list +
-                                     QStringLiteral(" stands empty as if it had no rows");
-            }
+        if (openedAway) offenders << testsupport::listsEmptiedUnsaid(name, there, away, saysUnread);
     }
     EXPECT_TRUE(offenders.isEmpty()) << offenders.join(QLatin1Char('\n')).toStdString();
 }
