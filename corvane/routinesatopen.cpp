@@ -15,17 +15,20 @@ namespace corvane {
 
 namespace {
 
-// Whether the database is of this build's schema with another build's routines; a database of
-// another schema version is left to the program's own version check and the console's update.
-bool earlierRoutines(const ado::ConnectionPtr& connection) {
-    QString version, mark;
+struct Versions {
+    QString database, routines;
+};
+
+Versions versionsOf(const ado::ConnectionPtr& connection) {
+    Versions versions;
     auto rs = connection->Execute(QStringLiteral("SELECT lower(module::text), version::text FROM version "
                                                  "WHERE lower(module::text) IN ('database', 'routines')"));
     for (; rs && rs->State() == ado::ObjectState::Open && !rs->Eof(); rs->MoveNext())
-        (rs->Value(0).toString() == QLatin1String("database") ? version : mark) = rs->Value(1).toString();
+        (rs->Value(0).toString() == QLatin1String("database") ? versions.database : versions.routines) =
+            rs->Value(1).toString().trimmed();
     // A database without the table is the program's to refuse, not this check's.
     connection->Errors().Clear();
-    return version.trimmed() == suitedb::schemaVersion() && mark != suitedb::routinesMark();
+    return versions;
 }
 
 void tell(const QString& text) {
@@ -34,9 +37,24 @@ void tell(const QString& text) {
 
 } // namespace
 
-void bringRoutinesAtOpen(const ado::ConnectionPtr& connection, const QString& server,
-                         const QString& database) {
-    if (!connection || !earlierRoutines(connection)) return;
+bool bringRoutinesAtOpen(const ado::ConnectionPtr& connection, const QString& server, const QString& database,
+                         QString* refusal) {
+    if (!connection) return true;
+    const Versions versions = versionsOf(connection);
+    // A newer build's database may hold rows and rules this build does not know: it is not
+    // worked on here, as the console's update leaves it too.
+    if (suitedb::laterVersion(versions.database, suitedb::schemaVersion())) {
+        const QString text = suitedb::newerDatabaseText(database, versions.database) + QLatin1Char('\n') +
+                             serverLine(server, database);
+        if (refusal)
+            *refusal = text;
+        else
+            tell(text);
+        return false;
+    }
+    // Another schema version is left to the program's own version check and the console's update.
+    if (versions.database != suitedb::schemaVersion() || versions.routines == suitedb::routinesMark())
+        return true;
     if (!server::Credentials().isLocal(server)) {
         tell(QStringLiteral(
                  "The database %1 holds the procedures, functions and views of an earlier build of "
@@ -44,7 +62,7 @@ void bringRoutinesAtOpen(const ado::ConnectionPtr& connection, const QString& se
                  "run corvane-server prepare --machine '%3' %1 again on the server's machine; it "
                  "brings them up, the rows untouched.")
                  .arg(database, serverLine(server, database), server));
-        return;
+        return true;
     }
     server::AdminConnection admin;
     server::Failure failure;
@@ -60,12 +78,13 @@ void bringRoutinesAtOpen(const ado::ConnectionPtr& connection, const QString& se
         forms::debugLog(QStringLiteral("the procedures, functions and views of %1 were an earlier build's: "
                                        "brought up to this build's")
                             .arg(database));
-        return;
+        return true;
     }
     if (!outcome.text.isEmpty())
         tell(outcome.text + QLatin1Char('\n') + serverLine(server, database) +
              QStringLiteral("\nThe program goes on with them; the console's update brings them up once the "
                             "cause is mended."));
+    return true;
 }
 
 } // namespace corvane

@@ -11,7 +11,9 @@
 namespace corvane {
 
 // After the library's connection opened the database: one read when it holds this build's.
-void bringRoutinesAtOpen(const ado::ConnectionPtr& connection, const QString& server,
-                         const QString& database);
+// False when a newer build made it: the caller does not work on it. The user is told, or the
+// text goes to `refusal` for a caller that tells its failures itself.
+bool bringRoutinesAtOpen(const ado::ConnectionPtr& connection, const QString& server, const QString& database,
+                         QString* refusal = nullptr);
 
 } // namespace corvane

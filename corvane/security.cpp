@@ -403,6 +403,13 @@ QString Security::dbConnStrMSDE(const QString& sApp, const QString& sIniPath, QS
         QString refusal;
         const auto login = loginFor(sApp, server, sUserID, sPwd, &refusal);
         const Attempt attempt = tryOpen(login, server, database, refusal, loginNameFor(sApp, sUserID, sPwd));
+        if (attempt.connection && !bringRoutinesAtOpen(attempt.connection, server, database)) {
+            attempt.connection->Close();
+            if (fellBack) return {};
+            // As after a failed open: the picker comes back to choose another database.
+            showPicker = true;
+            continue;
+        }
         if (attempt.connection) {
             state.connection = attempt.connection;
             keepOpen(state.connection, server);
@@ -420,7 +427,6 @@ QString Security::dbConnStrMSDE(const QString& sApp, const QString& sIniPath, QS
                                 LibrarySettings::defaultFile());
             sServer = server;
             sDBName = database;
-            bringRoutinesAtOpen(state.connection, server, database);
             startCompanion();
             return connectionText(*login, server, database);
         }

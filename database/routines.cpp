@@ -126,6 +126,13 @@ bool laterVersion(const QString& version, const QString& than) {
     return false;
 }
 
+QString newerDatabaseText(const QString& database, const QString& version) {
+    return QStringLiteral("The database %1 was made by a newer build of the suite (database version %2; "
+                          "this build knows %3). It is left as it is: work on it with that build or a "
+                          "later one.")
+        .arg(database, version.trimmed(), schemaVersion());
+}
+
 RoutinesOutcome bringRoutinesUpToDate(server::AdminConnection& c, const QString& database) {
     server::Failure failure;
     QList<QStringList> rows;
@@ -138,12 +145,7 @@ RoutinesOutcome bringRoutinesUpToDate(server::AdminConnection& c, const QString&
     for (const QStringList& row : rows)
         (row[0] == QLatin1String("database") ? version : mark) = row[1];
     const QString ours = schemaVersion();
-    if (laterVersion(version, ours))
-        return {RoutinesState::Newer,
-                QStringLiteral("The database %1 was made by a newer build of the suite (database version %2; "
-                               "this build knows %3). It is left as it is: work on it with that build or a "
-                               "later one.")
-                    .arg(database, version, ours)};
+    if (laterVersion(version, ours)) return {RoutinesState::Newer, newerDatabaseText(database, version)};
     if (version.trimmed() != ours) return {RoutinesState::Other, {}};
     if (mark == routinesMark()) return {RoutinesState::Current, {}};
 

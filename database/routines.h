@@ -37,5 +37,7 @@ RoutinesOutcome bringRoutinesUpToDate(server::AdminConnection& c, const QString&
 
 // Whether one version text is later than another, part by part ("5.10.00" after "5.9.1").
 bool laterVersion(const QString& version, const QString& than);
+// What a user is told of a database of a newer build's version, which this build leaves alone.
+QString newerDatabaseText(const QString& database, const QString& version);
 
 } // namespace suitedb

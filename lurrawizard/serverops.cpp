@@ -260,7 +260,12 @@ ado::ConnectionPtr WizardServer::connect(const QString& database, bool asOwner, 
                                .arg(database, serverName);
         return nullptr;
     }
-    corvane::bringRoutinesAtOpen(conn, serverName, database);
+    // A newer build's database is told and not worked on.
+    if (!corvane::bringRoutinesAtOpen(conn, serverName, database, &refusal)) {
+        conn->Close();
+        if (error) *error = refusal;
+        return nullptr;
+    }
     return conn;
 }
 

@@ -1,3 +1,5 @@
+#include "corvane/servers.h"
+#include "database/routines.h"
 #include "lurrawizard/merge.h"
 #include "lurrawizard/split.h"
 #include "lurrawizard/wizard.h"
@@ -461,6 +463,18 @@ TEST_F(WizardTest, AWorkCopyOfADatabaseWithPlantedCodeIsRefused) {
         EXPECT_FALSE(marker.ran());
         EXPECT_FALSE(attached(workA));
     }
+}
+
+// A newer build's database is not worked on: the step fails with the words why, the database
+// as it was.
+TEST_F(WizardTest, ADatabaseOfANewerBuildIsNotOpened) {
+    testsupport::TestDatabase newer;
+    newer.exec("UPDATE version SET version = '99.00.00' WHERE module = 'Database'");
+    QString error;
+    EXPECT_EQ(server.openData(newer.name(), &error), nullptr);
+    EXPECT_EQ(error, suitedb::newerDatabaseText(newer.name(), "99.00.00") + "\n" +
+                         corvane::serverLine(context.serverName, newer.name()));
+    EXPECT_EQ(newer.scalar("SELECT version FROM version WHERE module = 'Database'"), "99.00.00");
 }
 
 // A database of the user that holds a run's work name: no work copy is made over it and the

@@ -5,8 +5,11 @@
 #include "corvane/servers.h"
 #include "tests/tovan/frame/framedb.h"
 
+#include "database/routines.h"
 #include "tests/corvane/privateserver.h"
+#include "tests/support/earlierbuild.h"
 
+#include "platform/ado/ado.h"
 #include "platform/forms/application.h"
 #include "platform/forms/lists.h"
 #include "platform/forms/widgets.h"
@@ -155,6 +158,27 @@ TEST_F(FrameDbTest, OlderOrUnreadableVersionsAreRefused) {
         corvane::Security().CloseDBConn();
         ResetCheckinState();
     }
+}
+
+// A newer build's database: one box that says so, then the picker to choose another; given up,
+// no window opens and the database is as it was.
+TEST_F(FrameDbTest, ADatabaseOfANewerBuildIsRefusedAndLeftAsItIs) {
+    db.exec("UPDATE version SET version = '99.00.00' WHERE module = 'Database'");
+    const QString routines = db.scalar(testsupport::kRoutineDefinitionsSql);
+    testsupport::ModalGuard guard;
+    testsupport::TestDialogScript script;
+    script.answer(forms::Answer::OK);
+    pickerCancels();
+    EXPECT_FALSE(StartProgram());
+    EXPECT_EQ(MainForm(), nullptr);
+    ASSERT_EQ(script.shown().size(), 1u);
+    EXPECT_EQ(script.shown()[0].text, suitedb::newerDatabaseText(db.name(), "99.00.00") + "\n" +
+                                          corvane::serverLine("(local)", db.name()));
+    const auto kept = corvane::Security().dbConn();
+    EXPECT_FALSE(kept && kept->State() == ado::ObjectState::Open) << "the refused database was kept open";
+    EXPECT_EQ(db.scalar("SELECT version FROM version WHERE module = 'Database'"), "99.00.00");
+    EXPECT_EQ(db.scalar(testsupport::kRoutineDefinitionsSql), routines);
+    db.exec("UPDATE version SET version = '5.01.00' WHERE module = 'Database'");
 }
 
 TEST_F(FrameDbTest, VersionOkOffersThePickerForAnotherDatabase) {
