@@ -385,6 +385,9 @@ QChart* Graph::build(int printStyle, bool forPrint) const {
     } else {
         std::vector<PrintLegend::Entry> entries;
         const auto [first, last] = m.ShownRange();
+        // Lines or bars of nothing but zeros under the note would lie flat on the axis and name
+        // their sets in the legend as if they had been drawn: the note stands alone.
+        const int sets = !HasData() && m_noDataNote ? 0 : m.NumSets();
         QStringList categories;
         for (int p = first; p <= last; ++p)
             categories << ChartText(m.LabelText(p));
@@ -400,7 +403,7 @@ QChart* Graph::build(int printStyle, bool forPrint) const {
         double lo = 0, hi = 0;
         if (m.DisplayStyle == 2) {
             auto* bars = new QBarSeries;
-            for (int s = 1; s <= m.NumSets(); ++s) {
+            for (int s = 1; s <= sets; ++s) {
                 auto* set = new QBarSet(ChartText(m.LegendText(s)));
                 for (int p = first; p <= last; ++p) {
                     const double v = m.Value(s, p);
@@ -425,7 +428,7 @@ QChart* Graph::build(int printStyle, bool forPrint) const {
             bars->attachAxis(axisX);
             bars->attachAxis(axisY);
         } else {
-            for (int s = 1; s <= m.NumSets(); ++s) {
+            for (int s = 1; s <= sets; ++s) {
                 auto* line = new QLineSeries;
                 line->setName(ChartText(m.LegendText(s)));
                 line->setPointsVisible(true);

@@ -10,7 +10,9 @@
 #include "tests/fennic/graphs/graphcolours.h"
 #include "tests/fennic/graphs/graphsdb.h"
 #include "tests/support/dialogscript.h"
+#include "tests/support/userkeys.h"
 
+#include <QAbstractSeries>
 #include <QApplication>
 #include <QChart>
 #include <QCheckBox>
@@ -141,6 +143,40 @@ TEST_F(GraphWindows, AGraphWithoutDataSaysSo) {
         for (const QLegendMarker* marker : w->grphGraph->chart()->legend()->markers())
             EXPECT_TRUE(!marker->isVisible() || !marker->label().isEmpty());
         if (tag == QStringLiteral("CostByDate")) savePng(w, QStringLiteral("-nodata"));
+    }
+}
+
+// An incident whose aircraft flew no hours and whose resources cost nothing yet, chosen through
+// the incident list: every graph of lines or bars shows the note alone, as one with no rows does;
+// Utilization drew it over a zero line for each aircraft and a legend naming them.
+TEST_F(GraphWindows, AGraphOfZerosShowsTheNoteAlone) {
+    incident(34, QStringLiteral("CA-ZERO-34"), QStringLiteral("Zero Fire"));
+    division(507, 34, QStringLiteral("C"));
+    resource(14, 34, QStringLiteral("ZH1"), QStringLiteral("Heli 4"));
+    resource(15, 34, QStringLiteral("ZC1"), QStringLiteral("Crew 5"));
+    for (const char* day : {"2004-06-15", "2004-06-16"}) {
+        Air none;
+        none.divisionId = 507;
+        airday(14, QString::fromLatin1(day), none);
+        daily(15, QString::fromLatin1(day), 0, 507);
+    }
+    for (const QString& tag : GraphWindowTags()) {
+        if (GraphDesign(tag).pie) continue;
+        SCOPED_TRACE(tag.toStdString());
+        frmGraph* w = open(tag);
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(w));
+        testsupport::pickFromOpenList(w->cboIncident, QStringLiteral("CA-ZERO-34"));
+        ASSERT_EQ(w->lIncidentID, 34);
+        const Graph& g = *w->grphGraph;
+        EXPECT_FALSE(g.HasData());
+        EXPECT_TRUE(graphstest::showsNoDataNote(g));
+        QStringList drawn;
+        for (const QAbstractSeries* series : g.chart()->series())
+            if (series->isVisible()) drawn << QStringLiteral("a series ") + series->name();
+        for (const QLegendMarker* marker : g.chart()->legend()->markers())
+            if (marker->isVisible()) drawn << QStringLiteral("a legend ") + marker->label();
+        EXPECT_TRUE(drawn.isEmpty()) << drawn.join(QStringLiteral(", ")).toStdString();
+        savePng(w, QStringLiteral("-zeros"));
     }
 }
 
