@@ -88,34 +88,55 @@ void placeLegend(QChart* chart, const QFont& chosen) {
 
 // A legend beside the plot shows only the markers its height holds, the next cut through and the
 // rest dropped without a trace: its letters step down from the size chosen until every marker
-// fits, no smaller than six points.
-void fitLegendHeight(QLegend* legend, const QFont& chosen) {
+// fits, no smaller than six points; where six points are still too tall the chart's margins above
+// and below give their room to it.
+void fitLegendHeight(QChart* chart, const QFont& chosen, const QMargins& base) {
+    QLegend* legend = chart->legend();
+    const QMargins now = chart->margins();
     if (!(legend->alignment() & (Qt::AlignLeft | Qt::AlignRight))) {
         if (legend->font() != chosen) legend->setFont(chosen);
+        if (now != base) chart->setMargins(base);
         return;
     }
-    const qreal room = legend->geometry().height();
+    // The room the legend has at the chart's own margins, whatever they are now, so that the
+    // choice is the same at every pass.
+    const qreal room =
+        legend->geometry().height() + (now.top() - base.top()) + (now.bottom() - base.bottom());
     qsizetype shown = 0;
     for (const QLegendMarker* marker : legend->markers())
         shown += marker->isVisible();
     if (room <= 0 || shown == 0) return;
-    // A marker's line is its text's with the text's margins, four pixels above and below, and one.
+    // A marker's line is its text's with the text's margins, four pixels above and below, and one;
+    // the column keeps six pixels above its first and below its last.
     const auto need = [shown](const QFont& f) {
-        return static_cast<qreal>(shown) * (QFontMetricsF(f).height() + 9);
+        return static_cast<qreal>(shown) * (QFontMetricsF(f).height() + 9) + 12;
     };
-    QFont f = chosen;
-    while (f.pointSizeF() > 6 && need(f) > room)
-        f.setPointSizeF(std::max(6.0, f.pointSizeF() - 0.5));
+    const auto fitted = [&chosen, &need](qreal height) {
+        QFont f = chosen;
+        while (f.pointSizeF() > 6 && need(f) > height)
+            f.setPointSizeF(std::max(6.0, f.pointSizeF() - 0.5));
+        return f;
+    };
+    constexpr int tight = 4;
+    QFont f = fitted(room);
+    QMargins want = base;
+    if (need(f) > room) {
+        want.setTop(std::min(base.top(), tight));
+        want.setBottom(std::min(base.bottom(), tight));
+        f = fitted(room + (base.top() - want.top()) + (base.bottom() - want.bottom()));
+    }
     if (legend->font() != f) legend->setFont(f);
+    if (now != want) chart->setMargins(want);
 }
 
 void keepLegendWhole(QChart* chart, const QFont& chosen) {
     QLegend* legend = chart->legend();
+    const QMargins base = chart->margins();
     // After the layout that placed it: a font changed inside that layout leaves its markers laid
     // out for the old one.
     QObject::connect(
         legend, &QGraphicsWidget::geometryChanged, legend,
-        [legend, chosen] { fitLegendHeight(legend, chosen); }, Qt::QueuedConnection);
+        [chart, chosen, base] { fitLegendHeight(chart, chosen, base); }, Qt::QueuedConnection);
 }
 
 // A print in black and white: the chart's legend gives way to one whose swatches show the

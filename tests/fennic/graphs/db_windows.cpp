@@ -18,6 +18,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
+#include <QGraphicsTextItem>
 #include <QLabel>
 #include <QLegend>
 #include <QLegendMarker>
@@ -29,6 +30,8 @@
 #include <QTest>
 #include <QTimer>
 
+#include <algorithm>
+#include <functional>
 #include <memory>
 
 using namespace fennic;
@@ -144,6 +147,65 @@ TEST_F(GraphWindows, AGraphWithoutDataSaysSo) {
             EXPECT_TRUE(!marker->isVisible() || !marker->label().isEmpty());
         if (tag == QStringLiteral("CostByDate")) savePng(w, QStringLiteral("-nodata"));
     }
+}
+
+// Every cost group of a big incident, as the generator makes them, named whole in the legend of
+// Cost By Date at the size the window opens at: the thirteenth stood partly under the legend's
+// lower edge.
+TEST_F(GraphWindows, CostByDateNamesEveryCostGroupWholeAtItsOpeningSize) {
+    const char* const groups[] = {"Air Tactical and Other Aircraft",
+                                  "Airtankers",
+                                  "Camp Services",
+                                  "Crews",
+                                  "Dozers",
+                                  "Engines",
+                                  "Heavy Equipment",
+                                  "Helicopters",
+                                  "Other Equipment",
+                                  "Overhead",
+                                  "Tractor-Plows",
+                                  "Vehicles",
+                                  "Water Tenders"};
+    incident(35, QStringLiteral("CA-BIG-35"), QStringLiteral("Big Fire"));
+    for (int i = 0; i < static_cast<int>(std::size(groups)); ++i) {
+        const QString code = QStringLiteral("ZB%1").arg(i, 2, 10, QLatin1Char('0'));
+        group(910 + i, QString::fromLatin1(groups[i]));
+        kind(code, code, 910 + i);
+        resource(40 + i, 35, code, code);
+        for (int day = 16; day <= 30; ++day)
+            daily(40 + i, QStringLiteral("2026-12-%1").arg(day), 100000.0 + 1000 * i * day);
+    }
+    windows.emplace_back(MakeGraphWindow(QStringLiteral("CostByDate")));
+    frmGraph* w = windows.back().get();
+    w->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(w));
+    testsupport::pickFromOpenList(w->cboIncident, QStringLiteral("CA-BIG-35"));
+    ASSERT_EQ(w->grphGraph->model().NumSets(), static_cast<int>(std::size(groups)));
+    const QLegend* legend = w->grphGraph->chart()->legend();
+    const auto notWhole = [&] {
+        const QRectF room = legend->sceneBoundingRect() & w->grphGraph->chart()->sceneBoundingRect();
+        QStringList whole;
+        std::function<void(const QGraphicsItem*)> walk = [&](const QGraphicsItem* item) {
+            for (const QGraphicsItem* child : item->childItems()) {
+                if (!child->isVisible()) continue;
+                if (const auto* text = dynamic_cast<const QGraphicsTextItem*>(child);
+                    text && !text->toPlainText().isEmpty() && room.contains(child->sceneBoundingRect()))
+                    whole << text->toPlainText();
+                walk(child);
+            }
+        };
+        walk(legend);
+        QStringList out;
+        for (const char* group : groups)
+            if (std::none_of(whole.cbegin(), whole.cend(), [group](const QString& t) {
+                    return t.startsWith(QString::fromLatin1(group) + " (");
+                }))
+                out << QString::fromLatin1(group);
+        return out.join(QStringLiteral(", "));
+    };
+    (void)QTest::qWaitFor([&] { return notWhole().isEmpty(); }, 15000);
+    EXPECT_EQ(notWhole().toStdString(), "") << "at " << w->width() << "x" << w->height();
+    savePng(w, QStringLiteral("-everygroup"));
 }
 
 // An incident whose aircraft flew no hours and whose resources cost nothing yet, chosen through
