@@ -192,8 +192,10 @@ void PrintSetup() {
     std::unique_ptr<QPrinter> printer = OpenCurrentPrinter();
     if (!printer) printer = std::make_unique<QPrinter>();
     printer->setCopyCount(CurrentPrinterCopies());
-    // Cancel changes nothing.
-    if (!forms::printDialog(*printer, QStringLiteral("Print Setup"))) return;
+    // Nothing is printed here: the choice is only kept. Cancel changes nothing.
+    forms::PrintDialogOptions options;
+    options.acceptCaption = QStringLiteral("&OK");
+    if (!forms::printDialog(*printer, QStringLiteral("Print Setup"), options)) return;
     const QString name = printer->printerName().isEmpty() ? CurrentPrinterName() : printer->printerName();
     SetCurrentPrinter(name, printer->copyCount());
 }

@@ -1060,8 +1060,8 @@ int printerOrientation(const QPrinter& printer) {
 }
 
 bool printDialog(QPrinter& printer, const QString& title, const PrintDialogOptions& options) {
-    ShownDialog box =
-        okCancelBox(DialogKind::Print, title, {}, printer.printerName(), QStringLiteral("Print"));
+    const QString accept = options.acceptCaption.isEmpty() ? QStringLiteral("Print") : options.acceptCaption;
+    ShownDialog box = okCancelBox(DialogKind::Print, title, {}, printer.printerName(), accept);
     box.copies = printer.copyCount();
     box.orientation = printerOrientation(printer);
     box.printToFile = !options.hidePrintToFile;
@@ -1094,6 +1094,9 @@ bool printDialog(QPrinter& printer, const QString& title, const PrintDialogOptio
     if (!title.isEmpty()) dlg.setWindowTitle(title);
     dlg.setOption(QAbstractPrintDialog::PrintToFile, !options.hidePrintToFile);
     dlg.setOption(QAbstractPrintDialog::PrintSelection, !options.hideSelection);
+    if (!options.acceptCaption.isEmpty())
+        if (auto* buttons = dlg.findChild<QDialogButtonBox*>())
+            if (QPushButton* ok = buttons->button(QDialogButtonBox::Ok)) ok->setText(options.acceptCaption);
     const BoxUp up(dlg.parentWidget());
     return dlg.exec() == QDialog::Accepted;
 }

@@ -157,6 +157,8 @@ struct PrintChoice {
 struct PrintDialogOptions {
     bool hidePrintToFile = false;
     bool hideSelection = false;
+    // The accepting button's caption where the dialog only keeps the choice (empty: "Print").
+    QString acceptCaption;
 };
 // True when the user accepted; the printer then carries the choice. The dialog starts from the
 // printer's copies and orientation; read the chosen ones back from the printer.

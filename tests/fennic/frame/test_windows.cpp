@@ -6,6 +6,7 @@
 #include "fennic/frame/clssort.h"
 #include "fennic/frame/clstruegrid.h"
 #include "fennic/frame/clswindow.h"
+#include "fennic/frame/commondialog.h"
 #include "fennic/frame/mainwindow.h"
 #include "fennic/frame/narrative.h"
 #include "fennic/frame/options.h"
@@ -98,6 +99,23 @@ TEST(PrinterSelection, TheChoiceAndCopiesStayForTheRun) {
         EXPECT_TRUE(dialog.lblNone->isHidden());
         savePng(&dialog, "printers-none");
     }
+    ResetPrinters();
+}
+
+// File > Print Setup prints nothing: its accepting button says it only keeps the choice, while
+// a print from a window still offers Print.
+TEST(PrinterSelection, PrintSetupsButtonKeepsTheChoiceAndPrintsNothing) {
+    ResetPrinters();
+    forms::FixedPrinters printers({"Tent Laser"}, "Tent Laser");
+    testsupport::TestDialogScript script;
+    script.print({QString(), 2}).cancel();
+    PrintSetup();
+    EXPECT_EQ(script.last().title, "Print Setup");
+    EXPECT_EQ(script.last().buttons.value(0), "&OK");
+    EXPECT_EQ(CurrentPrinterCopies(), 2);
+    clsCommonDialog dialog;
+    dialog.ShowPrinter();
+    EXPECT_EQ(script.last().buttons.value(0), "Print");
     ResetPrinters();
 }
 
