@@ -132,6 +132,7 @@ bool Paginator::next(Cursor& c, Unit& u) const {
             u.grow = growth(in, s, c.p);
             u.height = sec.height + u.grow;
             u.holderP = c.p;
+            u.holder = s;
             return true;
         }
         const ReportObject& so = sec.objects[rt.subObject];
@@ -146,6 +147,7 @@ bool Paginator::next(Cursor& c, Unit& u) const {
             u.part = 1;
             u.height = std::max(0, so.y);
             u.holderP = c.p;
+            u.holder = s;
             return true;
         }
         if (c.part == 1) {
@@ -155,6 +157,7 @@ bool Paginator::next(Cursor& c, Unit& u) const {
                 u.x = so.x;
                 u.sub = true;
                 u.holderP = c.p;
+                u.holder = s;
                 return true;
             }
             c.part = 2;
@@ -169,6 +172,7 @@ bool Paginator::next(Cursor& c, Unit& u) const {
         u.part = 2;
         u.height = std::max(0, sec.height - so.y - so.height);
         u.holderP = c.p;
+        u.holder = s;
         return true;
     }
 }
@@ -224,6 +228,15 @@ PageLayout Paginator::layoutPage(Cursor& c, int page) const {
             c = save;
             break;
         }
+        if (!content && page > 0) repeatHeaders(u, y, pl.body);
+        // A group header goes to the next page with the band under it rather than end a page.
+        if (content && !u.sub && u.part != 2 && sec.area == Area::GroupHeader) {
+            const int h = headedHeight(save);
+            if (y + h > bodyBottom && h <= bodyBottom - top) {
+                c = save;
+                break;
+            }
+        }
         if (!u.sub && sec.area == Area::GroupHeader && t.groups()[sec.group - 1].keepTogether &&
             keepChecked != std::make_pair(sec.group, u.p) && content) {
             keepChecked = {sec.group, u.p};
@@ -267,6 +280,48 @@ int Paginator::groupHeight(Cursor c, int level, int p, int limit) const {
         if (h > limit) break;
     }
     return h;
+}
+
+int Paginator::headedHeight(Cursor c) const {
+    int h = 0;
+    Unit u;
+    while (next(c, u)) {
+        h += u.height;
+        if (u.sub || u.inst->b->t->sections()[u.section].area != Area::GroupHeader) break;
+    }
+    return h;
+}
+
+void Paginator::repeatHeaders(const Unit& u, int& at, std::vector<Placed>& out) const {
+    const Instance& in = *mainInst;
+    const Bound& b = *main;
+    if (u.holder < 0 || u.holderP < 0 || u.holderP >= in.n()) return;
+    const Section& holder = b.t->sections()[u.holder];
+    // The groups the band belongs to whose headers printed on an earlier page.
+    int continued = 0;
+    if (holder.area == Area::Detail)
+        continued = static_cast<int>(b.gh.size());
+    else if (holder.area == Area::GroupFooter)
+        continued = holder.group;
+    else if (holder.area == Area::GroupHeader)
+        continued = holder.group - 1;
+    for (int g = 0; g < continued; ++g) {
+        if (!b.t->groups()[g].repeatHeader) continue;
+        for (int s : b.gh[g]) {
+            if (b.sections[s].subObject >= 0 || !visible(in, s, u.holderP)) continue;
+            Placed pu;
+            pu.u.inst = &in;
+            pu.u.section = s;
+            pu.u.p = u.holderP;
+            pu.u.holderP = u.holderP;
+            pu.u.holder = s;
+            pu.u.grow = growth(in, s, u.holderP);
+            pu.u.height = b.t->sections()[s].height + pu.u.grow;
+            pu.y = at;
+            at += pu.u.height;
+            out.push_back(pu);
+        }
+    }
 }
 
 void Paginator::paginate() {

@@ -27,6 +27,7 @@ struct Unit {
     int grow = 0; // twips the band grew by for its growing fields
     int x = 0;
     int holderP = 0;
+    int holder = -1; // the main report's section the band is or stands in
     bool sub = false;
 };
 
@@ -73,6 +74,11 @@ private:
     bool nextPlain(const Instance& in, int& p, int& i, Unit& u) const;
     PageLayout layoutPage(Cursor& c, int page) const;
     int groupHeight(Cursor c, int level, int p, int limit) const;
+    // Height of the group headers from cursor c on with the band that follows them.
+    int headedHeight(Cursor c) const;
+    // The headers of the groups that the band `u` at a page's top continues, for the groups that
+    // repeat theirs, placed from `at`.
+    void repeatHeaders(const Unit& u, int& at, std::vector<Placed>& out) const;
 
     mutable std::vector<int> seq;
     Cursor cut; // where the next page starts

@@ -8,7 +8,7 @@
 //   <parameter name="StartDate" type="date" default="..."/>     {?StartDate}
 //   <formula name="Title">'Weekly Summary'</formula>             {@Title}
 //   <sort on="{qryWeeklySummary.Description}" order="descending"/>
-//   <group on="{@GroupByDate}" keep-together="true"/>            outermost first
+//   <group on="{@GroupByDate}" keep-together="true" repeat-header="true"/>   outermost first
 //   <section area="ReportHeader|PageHeader|GroupHeader|Detail|GroupFooter|
 //                  ReportFooter|PageFooter" group="1" name="..." height="300"
 //            suppress="true" suppress-if="formula" new-page-before new-page-after>
@@ -33,6 +33,12 @@
 // length, never for figures. A section's
 // default name is its area + "Section" + its number among the sections of that
 // area in engine order (GroupHeaderSection2).
+//
+// A group with keep-together starts on a new page when it would not end on the page it starts
+// on and fits a page. A group with repeat-header prints its header sections again at the top of
+// every further page it runs on to, under the page header (column headings over a person's
+// lines). A group header never ends a page: when the band after it does not fit under it, the
+// header goes to the next page with it.
 //
 // A sum is the sum of the lines it totals as they print: when the details print its source, each
 // detail's value rounded as the detail's format shows it; else, when a group inside its own prints
@@ -276,11 +282,12 @@ private:
                 t->m_sorts.push_back(s);
                 empty();
             } else if (n == QLatin1String("group")) {
-                allowOnly({"on", "order", "keep-together"});
+                allowOnly({"on", "order", "keep-together", "repeat-header"});
                 GroupSpec g;
                 g.on = required("on");
                 g.descending = descending();
                 g.keepTogether = flag("keep-together");
+                g.repeatHeader = flag("repeat-header");
                 t->m_groups.push_back(g);
                 empty();
             } else if (n == QLatin1String("section")) {

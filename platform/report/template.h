@@ -86,6 +86,8 @@ struct GroupSpec {
     QString on; // expression
     bool descending = false;
     bool keepTogether = false;
+    // Its header prints again at the top of every further page the group runs on to.
+    bool repeatHeader = false;
 };
 
 struct SortSpec {

@@ -15,6 +15,9 @@
 #include "tests/scrivo/otherviewer.h"
 #include "tests/support/dialogscript.h"
 
+#include <QRegularExpression>
+#include <QTemporaryDir>
+
 using namespace scrivo;
 using scrivotest::InvoiceTest;
 using Kind = Of288Selection::Kind;
@@ -286,6 +289,46 @@ TEST_F(InvoiceTest, TheFormAndItsCommissaryDetailAsCsvAreTablesOfTheirLines) {
                                               "Resource: ", "Initial employment: ", "Return travel: "})
                         EXPECT_FALSE(cell.startsWith(QLatin1String(label))) << cell.toStdString();
         }
+}
+
+// A person whose postings or deductions run on to further pages: every page says whose form it
+// is and heads its lines (a second page of bare lines could be anyone's).
+TEST_F(InvoiceTest, EveryPageOfAPersonsFormSaysWhoseItIsAndHeadsItsLines) {
+    RunState& s = State();
+    s.gEndDate = QDate(2024, 7, 6);
+    exec(
+        "INSERT INTO personspost (personspostid, personid, activitydt, starttime, stoptime, hours, kindcode, "
+        "rate, accountingid, invoiceid) SELECT 100 + i, 1000, DATE '2024-07-01' + i % 6, '1899-12-30 06:00', "
+        "'1899-12-30 07:00', 1, 'FFT2', 20, 10, 0 FROM generate_series(0, 69) i;"
+        "INSERT INTO personsdebit (personsdebitid, personid, activitydt, description, amt, invoiceid) SELECT "
+        "100 + i, 1000, DATE '2024-07-01' + i % 6, 'ITEM ' || i, 1.25, 0 FROM generate_series(0, 69) i");
+    prepareOf288({Kind::All}, false);
+    struct Case {
+        int report;
+        const char* lines; // the headings over the lines ("Off" may come back as a ligature)
+    };
+    const Case cases[] = {{6, "Date +On +O\\S+ +Hours +Premium +Class"}, {14, "Date +Description +Amount"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.report);
+        s.gReportNumber = c.report;
+        ASSERT_TRUE(GetSQL(s.gInvoiceID));
+        QTemporaryDir dir;
+        const QString pdf = dir.filePath(QStringLiteral("form.pdf"));
+        s.gReport->exportTo(report::ExportFormat::Pdf, pdf);
+        QStringList pages = reporttest::pdfText(pdf).split(QLatin1Char('\f'));
+        while (!pages.isEmpty() && pages.last().trimmed().isEmpty())
+            pages.removeLast();
+        int able = 0;
+        for (const QString& page : pages) {
+            const bool ann = page.contains(QLatin1String("2005-OR-DEF-000001-001000A"));
+            able += ann;
+            EXPECT_TRUE(ann || page.contains(QLatin1String("2005-OR-DEF-000001-001001A")))
+                << page.toStdString();
+            EXPECT_TRUE(page.contains(QRegularExpression(QString::fromLatin1(c.lines))))
+                << page.toStdString();
+        }
+        EXPECT_GE(able, 2);
+    }
 }
 
 TEST_F(InvoiceTest, OriginalRecordsMarksAndPrintsInOneGo) {

@@ -262,6 +262,37 @@ TEST(Render, PagesBreakAtSectionsKeepGroupsTogetherAndRepeatThePageHeader) {
     }
 }
 
+// Crew A's second kind runs on to page 2: page 2 opens with the crew line, the column headings
+// and the kind line again. Crew B ends so low on page 2 that only Crew C's crew line would fit
+// under it: the line goes to page 3 with its headings and first member instead of ending page 2
+// alone.
+TEST(Render, AGroupRunOnToANewPageRepeatsItsHeadersAndNoHeaderEndsAPage) {
+    auto rows = std::make_shared<report::MemoryRowSource>(
+        QStringList{"Crew", "Kind", "LastName", "FirstName", "Status"});
+    struct Block {
+        const char* crew;
+        const char* kind;
+        int members;
+    };
+    const Block blocks[] = {{"C-1 Crew A", "CRWX", 60},
+                            {"C-1 Crew A", "CRWB", 10},
+                            {"C-2 Crew B", "CRWX", 26},
+                            {"C-3 Crew C", "CRWX", 3}};
+    int n = 0;
+    for (const Block& b : blocks)
+        for (int i = 0; i < b.members; ++i, ++n)
+            rows->addRow(
+                {Value::string(QString::fromLatin1(b.crew)), Value::string(QString::fromLatin1(b.kind)),
+                 Value::string(QStringLiteral("MEMBER%1").arg(n, 3, 10, QLatin1Char('0'))),
+                 Value::string(QStringLiteral("First%1").arg(n)), Value::string(QStringLiteral("C"))});
+    auto r = Report::open(templatePath(QStringLiteral("crews.rpt")));
+    r->setDataSource(rows);
+    r->setPrintTime(kPrinted);
+    EXPECT_EQ(
+        compareGolden(renderText(*r, QStringLiteral("crews.pdf")), QStringLiteral("crews.txt")).toStdString(),
+        "");
+}
+
 TEST(Render, ReportWithoutRowsPrintsItsHeadersAndZeroTotals) {
     auto r = Report::open(templatePath(QStringLiteral("costsummary.rpt")));
     r->setDataSource(std::make_shared<report::MemoryRowSource>(
