@@ -5,6 +5,7 @@
 #include "platform/forms/controls.h"
 #include "platform/forms/datacontrol.h"
 #include "platform/forms/format.h"
+#include "platform/forms/grid.h"
 #include "platform/forms/keys.h"
 #include "platform/forms/openingreads.h"
 #include "platform/forms/textfit.h"
@@ -826,6 +827,13 @@ protected:
     }
 };
 
+// The rows a list holds: a grid's empty line for a new row is none of them, so a grid that could
+// not be read shows so however its new row stands.
+int heldRows(const QAbstractItemView* view) {
+    if (const auto* grid = qobject_cast<const Grid*>(view)) return grid->rowCount();
+    return view->model()->rowCount();
+}
+
 void showUnread(QComboBox* list, bool unread) {
     if (unread == list->property(kUnread).toBool()) {
         if (unread) fitUnread(list);
@@ -873,7 +881,7 @@ void markListsUnread(QWidget* window, bool unread) {
             continue;
         auto* mark =
             view->viewport()->findChild<QLabel*>(QStringLiteral("unreadMark"), Qt::FindDirectChildrenOnly);
-        if (!unread || model->rowCount() > 0) {
+        if (!unread || heldRows(view) > 0) {
             delete mark;
             continue;
         }
@@ -881,8 +889,9 @@ void markListsUnread(QWidget* window, bool unread) {
         mark = new UnreadMark(view->viewport());
         mark->show();
         const QPointer<QLabel> guarded(mark);
-        const auto filled = [guarded, model] {
-            if (guarded && model->rowCount() > 0) guarded->deleteLater();
+        const QPointer<QAbstractItemView> list(view);
+        const auto filled = [guarded, list] {
+            if (guarded && list && heldRows(list) > 0) guarded->deleteLater();
         };
         QObject::connect(model, &QAbstractItemModel::rowsInserted, mark, filled);
         QObject::connect(model, &QAbstractItemModel::modelReset, mark, filled);

@@ -13,6 +13,7 @@
 
 #include "platform/ado/connection.h"
 #include "platform/forms/dialogs.h"
+#include "platform/forms/grid.h"
 #include "platform/forms/lists.h"
 #include "platform/forms/maskededit.h"
 #include "tests/support/modal.h"
@@ -559,6 +560,12 @@ inline QStringList sweepWindow(QWidget* shownWindow, const QString& name, SweepB
 
 namespace detail {
 
+// The rows a list holds; a grid's empty line for a new row is none of them.
+inline int heldRows(const QAbstractItemView* view) {
+    if (const auto* grid = qobject_cast<const forms::Grid*>(view)) return grid->rowCount();
+    return view->model()->rowCount();
+}
+
 // The rows of each list of the window, by list.
 inline std::map<QString, int> listRows(QWidget* window) {
     std::map<QString, int> rows;
@@ -575,7 +582,7 @@ inline std::map<QString, int> listRows(QWidget* window) {
         const QString name = view->objectName().isEmpty()
                                  ? QString::fromLatin1(view->metaObject()->className()) + QString::number(n++)
                                  : view->objectName();
-        rows[name] = view->model()->rowCount();
+        rows[name] = heldRows(view);
     }
     return rows;
 }
@@ -756,7 +763,7 @@ inline QStringList openedStopped(const std::function<QWidget*()>& open,
     const auto clickEmpty = [&](bool heldRows) {
         for (QAbstractItemView* view : window->findChildren<QAbstractItemView*>()) {
             if (!presses.empty()) return;
-            if (!usable(view, window) || !view->model() || view->model()->rowCount() > 0 ||
+            if (!usable(view, window) || !view->model() || detail::heldRows(view) > 0 ||
                 view->inherits("QHeaderView") || listOfABox(view))
                 continue;
             const auto it = rows.find(view->objectName());

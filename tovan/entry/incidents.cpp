@@ -186,14 +186,16 @@ frmIncidents::frmIncidents(QWidget* parent)
     grd_accounting->installEventFilter(this);
 
     Activate();
-    dat_incidents->refresh();
-    if (dat_incidents->hasRecords()) {
-        grd_incidents->setRow(0);
-        dat_accounting->setRecordSource(QStringLiteral("select * from accountingcodes where IncidentId = ?"),
-                                        {grd_incidents->cellValue(0, 5)});
-        dat_accounting->refresh();
-    }
+    if (dat_incidents->refresh()) FollowFirstIncident();
     CentreOver(this);
+}
+
+void frmIncidents::FollowFirstIncident() {
+    if (!dat_incidents->hasRecords()) return;
+    grd_incidents->setRow(0);
+    dat_accounting->setRecordSource(QStringLiteral("select * from accountingcodes where IncidentId = ?"),
+                                    {grd_incidents->cellValue(0, 5)});
+    dat_accounting->refresh();
 }
 
 frmIncidents::~frmIncidents() {
@@ -327,7 +329,15 @@ void frmIncidents::unloadWindow() {
 }
 
 frmIncidents* ShowIncidents() {
+    // Opened while its reads fail, its grids show that they could not be read, and they are read
+    // again at its next press: a grid standing empty looked as if the incident were not there, and
+    // Close then said there was none.
+    const forms::FailedReads reads;
     if (!g_incidents) g_incidents = new frmIncidents(MainForm());
+    const QPointer<frmIncidents> window(g_incidents);
+    forms::markListsUnread(g_incidents, reads.failed(), true, [window] {
+        if (window) window->FollowFirstIncident();
+    });
     g_incidents->setModal(false);
     g_incidents->show();
     g_incidents->raise();

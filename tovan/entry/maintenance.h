@@ -48,6 +48,8 @@ public:
     void AccountingGotFocus();
     // The accounting codes of the incident on the current row.
     void FollowIncident(int lastRow);
+    // The first incident made current, its accounting codes read.
+    void FollowFirstIncident();
 
 protected:
     void closeEvent(QCloseEvent* event) override;
