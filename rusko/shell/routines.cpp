@@ -14,6 +14,7 @@
 #include "rusko/shell/state.h"
 
 #include <QComboBox>
+#include <QPalette>
 #include <QRegularExpression>
 #include <QSignalBlocker>
 #include <QWidget>
@@ -195,8 +196,16 @@ QString PeopleQuery() {
 
 void DisableFormControls(QWidget* window) {
     if (!window) return;
-    for (QWidget* w : window->findChildren<QWidget*>())
+    for (QWidget* w : window->findChildren<QWidget*>()) {
         w->setEnabled(false);
+        // A final form is locked, not switched off: it is still read and printed, so its
+        // texts keep the ink and ground of a draft.
+        QPalette p = w->palette();
+        for (const QPalette::ColorRole role :
+             {QPalette::WindowText, QPalette::Text, QPalette::ButtonText, QPalette::Base})
+            p.setColor(QPalette::Disabled, role, p.color(QPalette::Active, role));
+        w->setPalette(p);
+    }
 }
 
 void ClearTabStops(QWidget* window) {

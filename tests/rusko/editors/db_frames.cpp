@@ -18,6 +18,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
+#include <QPalette>
 
 #include <map>
 
@@ -95,6 +96,34 @@ TEST_F(FramesTest, FinalAsTheRowSaysNotAsTheCaptionReads) {
         EXPECT_TRUE(draft->control(c.field)->isEnabled());
         closeAll();
         id += 2;
+    }
+}
+
+// A final form is still read and printed: its controls are locked, but its texts keep the ink and
+// the ground they have on a draft, so that nothing on it looks switched off.
+TEST_F(FramesTest, AFinalFormIsLockedButReadsAsADraftDoes) {
+    int id = 90;
+    for (const char* type : {"202", "203", "204", "205", "206", "220"}) {
+        SCOPED_TRACE(type);
+        form(type, id, 10, "2026-07-04", "1", "final=1");
+        FormEditor* fin = openForm(type, id);
+        ASSERT_NE(fin, nullptr);
+        ASSERT_TRUE(fin->isFinal());
+        QStringList faint;
+        for (QWidget* w : fin->picInside()->findChildren<QWidget*>()) {
+            if (!w->isVisibleTo(fin) || w->isEnabled()) continue;
+            for (const QPalette::ColorRole role :
+                 {QPalette::WindowText, QPalette::Text, QPalette::ButtonText, QPalette::Base})
+                if (w->palette().color(QPalette::Disabled, role) !=
+                    w->palette().color(QPalette::Active, role)) {
+                    faint << w->objectName();
+                    break;
+                }
+        }
+        EXPECT_TRUE(faint.isEmpty()) << faint.size() << " controls drawn as switched off, among them "
+                                     << faint.mid(0, 6).join(", ").toStdString();
+        closeAll();
+        ++id;
     }
 }
 
