@@ -297,11 +297,12 @@ void frm205::reloadUnsaved() {
     readChannelList();
 }
 
-void frm205::readChannelList() {
+bool frm205::readChannelList() {
     QString error;
-    if (!loadChannelList(&error))
-        forms::msgBox(QStringLiteral("The Master Frequency List could not be read: ") + error,
-                      forms::Buttons::OK, forms::Icon::Exclamation);
+    if (loadChannelList(&error)) return true;
+    forms::msgBox(QStringLiteral("The Master Frequency List could not be read: ") + error, forms::Buttons::OK,
+                  forms::Icon::Exclamation);
+    return false;
 }
 
 bool frm205::loadChannelList(QString* error) {
@@ -479,8 +480,10 @@ std::optional<QList<FrequencyPair>> frm205::stored204(const QList<qint32>& open,
 // ---- the drop-down and the pick
 
 void frm205::cmdRadio_Click(int index) {
-    // Read as it opens: rows ticked Show, or unticked, since the form opened count.
-    readChannelList();
+    // Read as it opens: rows ticked Show, or unticked, since the form opened count. A list that
+    // could not be read opens not at all: a pick from the rows read before could not be checked
+    // against the stored forms.
+    if (!readChannelList()) return;
     const Row& r = row(index);
     const QRect cache = r.cache->geometry();
     const QRect combo = cboChannel->geometry();

@@ -71,7 +71,7 @@ private:
     void emptyRow(int n);
     bool loadChannelList(QString* error);
     // The same, a failure told to the user.
-    void readChannelList();
+    bool readChannelList();
     void layOutChannelList();
     void endPick(int n, QWidget* focus);
     // The drop-down's width that shows the text whole in its box.

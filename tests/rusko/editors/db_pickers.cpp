@@ -21,9 +21,12 @@
 #include <QApplication>
 #include <QDialog>
 #include <QLineEdit>
+#include <QScopeGuard>
+#include <QScrollBar>
 #include <QToolButton>
 
 #include <functional>
+#include <utility>
 
 using namespace rusko;
 
@@ -327,6 +330,93 @@ TEST_F(PickerTest, AFrequencyButtonSaysOnceThatThePeriodsChannelsCouldNotBeRead)
             testsupport::ModalDriver::instance().clear();
         }
         closeAll();
+    }
+}
+
+// The arrows whose list is read again as it opens, pressed while the server stays away, each box
+// answered by Enter: each press says why once and opens no list on the rows read before (a pick
+// from them could not be checked against the stored forms and did nothing, without a word); the
+// row keeps what it shows. The server back, the next press opens the list and the pick fills the
+// row.
+TEST_F(PickerTest, AnArrowWhoseListCannotBeReadOpensNoListUntilTheServerIsBack) {
+    plan({{12, "RX 168.050", "TX 170.000"}});
+    const struct {
+        const char* type;
+        const char* arrow;
+        const char* cell;   // the row's field the pick fills
+        const char* column; // the list's column that names the entry picked
+        const char* entry;
+    } cases[] = {
+        {"205", "cmdRadio(1)", "rtfCache", "System", "Cache"},
+        {"204", "cmdFrequency(0)", "rtfRX", "RX", "168.050"},
+        {"220", "cmdFrequency(0)", "rtfAM", "RX", "168.050"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.type);
+        const bool ics205 = QLatin1String(c.type) == QLatin1String("205");
+        FormEditor* e = newEditor(QLatin1String(c.type));
+        ASSERT_NE(e, nullptr);
+        for (IcsFormEditor* page : OpenEditors())
+            if (auto* withArrow = dynamic_cast<FormEditor*>(page);
+                withArrow && withArrow->findChild<QWidget*>(QLatin1String(c.arrow)))
+                e = withArrow;
+        if (!ics205) {
+            e->rtfOpDate()->setText("07/04/26");
+            e->strOpDate = "07/04/26";
+            e->cboOpPeriod()->setCurrentIndex(e->cboOpPeriod()->findData(10));
+        }
+        const int row = ics205 ? 1 : 0;
+        auto* arrow = e->findChild<QWidget*>(QLatin1String(c.arrow));
+        auto* combo = e->findChild<forms::DataCombo*>(ics205 ? "cboChannel" : "cboFrequency");
+        forms::RichTextBox* cell = box(e, c.cell, row);
+        ASSERT_TRUE(arrow && combo && cell);
+        // The frequencies of a 204 lie below the window: the user scrolls down to them first.
+        QScrollBar* bar = main->vsbVertical();
+        while (!arrow->visibleRegion().contains(arrow->rect().center()) && bar->value() < bar->maximum())
+            bar->setValue(bar->value() + bar->singleStep());
+        ASSERT_TRUE(arrow->visibleRegion().contains(arrow->rect().center())) << "scrolled out of sight";
+        // Read once with the server there, so that the list holds rows.
+        testsupport::clickAt(arrow);
+        ASSERT_TRUE(listOpen(combo));
+        testsupport::pressKey(Qt::Key_Escape);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return arrow->isVisible(); }, 15000));
+        // The boxes are answered on the screen, by a key, not by a step queued for them.
+        const int guards = std::exchange(testsupport::ModalDriver::instance().guards, 0);
+        const auto guardsBack =
+            qScopeGuard([guards] { testsupport::ModalDriver::instance().guards += guards; });
+        testsupport::AnswerBoxes boxes({"Enter", Qt::Key_Return});
+        {
+            const ServerAway away(db);
+            for (int press = 1; press <= 3; ++press) {
+                SCOPED_TRACE(press);
+                // From the row's field, as a user comes back to the arrow.
+                testsupport::clickAt(cell);
+                testsupport::clickAt(arrow);
+                EXPECT_TRUE(QTest::qWaitFor([&] { return boxes.texts.size() >= press; }, 15000))
+                    << "no box said why";
+                EXPECT_TRUE(QTest::qWaitFor([&] { return !QApplication::activeModalWidget(); }, 15000));
+                QApplication::processEvents();
+                EXPECT_EQ(boxes.texts.size(), press) << boxes.texts.join(" | ").toStdString();
+                EXPECT_FALSE(combo->view()->isVisible()) << "a list of the rows read before";
+                EXPECT_FALSE(combo->isVisible());
+                EXPECT_TRUE(arrow->isVisible());
+                EXPECT_EQ(cell->text(), "");
+            }
+        }
+        const qsizetype told = boxes.texts.size();
+        testsupport::clickAt(cell);
+        testsupport::clickAt(arrow);
+        ASSERT_TRUE(listOpen(combo)) << "the server back, the list opens";
+        const int r = combo->list()->findRow(QLatin1String(c.column), QLatin1String(c.entry));
+        ASSERT_GE(r, 0);
+        ASSERT_TRUE(
+            testsupport::clickOpenListRow(combo->view(), combo->model()->index(r, combo->modelColumn())));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return cell->text().contains(QLatin1String(c.entry)); }, 15000))
+            << cell->text().toStdString();
+        EXPECT_EQ(boxes.texts.size(), told) << boxes.texts.join(" | ").toStdString();
+        for (IcsFormEditor* open : OpenEditors())
+            open->bFormChanged = false;
+        CloseAllForms();
     }
 }
 
