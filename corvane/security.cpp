@@ -207,9 +207,15 @@ std::optional<Choice> pick(const QString& app, const QString& iniPath, const QSt
         if (const auto login = loginFor(app, s, userId, password, &refusal)) {
             // A kept password the server refuses lists nothing: the reason and the way on show
             // beside the empty list, not only once OK is pressed.
-            return listFailures.value(s.toLower()) == ado::err::LoginFailed
-                       ? loginFailedText(login->user, s, picker.database(), true)
-                       : QString();
+            const long failure = listFailures.value(s.toLower());
+            if (failure == ado::err::LoginFailed)
+                return loginFailedText(login->user, s, picker.database(), true);
+            // A server that did not answer: its list is read again when opened.
+            if (failure != 0)
+                return QStringLiteral("The databases of the server %1 could not be read. Once it answers, "
+                                      "open the list again.")
+                    .arg(s);
+            return QString();
         }
         if (!refusal.isEmpty()) return refusal;
         QString badLine;

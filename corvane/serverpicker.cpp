@@ -13,6 +13,21 @@
 
 namespace corvane {
 
+namespace {
+
+// The database list, which may be read again as the user opens it.
+class DatabaseBox : public QComboBox {
+public:
+    using QComboBox::QComboBox;
+    std::function<void()> opening;
+    void showPopup() override {
+        if (opening) opening();
+        QComboBox::showPopup();
+    }
+};
+
+} // namespace
+
 QString ServerPicker::captionFor(const QString& appCode) {
     return appCode.toUpper() + QStringLiteral(" Server and Database Selection");
 }
@@ -32,7 +47,12 @@ ServerPicker::ServerPicker(const QString& appCode, const QStringList& servers, D
     m_server->addItems(servers);
     m_server->setMinimumWidth(260);
 
-    m_database = new QComboBox(this);
+    auto* database = new DatabaseBox(this);
+    // Left empty while the server was away, the list is read again when the user opens it.
+    database->opening = [this] {
+        if (m_database->count() == 0) fillDatabases(true);
+    };
+    m_database = database;
     m_database->setObjectName(QStringLiteral("cboDatabase"));
     m_database->setEditable(true);
     m_database->setInsertPolicy(QComboBox::NoInsert);
@@ -81,6 +101,7 @@ ServerPicker::~ServerPicker() {
     // Closing takes the focus off a typed server, which would list its databases for a box going.
     m_server->disconnect(this);
     m_server->lineEdit()->disconnect(this);
+    static_cast<DatabaseBox*>(m_database)->opening = nullptr;
 }
 
 void ServerPicker::preset(const QString& server, const QString& database) {

@@ -134,3 +134,43 @@ TEST(ServerPickerOnScreen, OKClickedOverAServerThatListedNothingIsTakenAtOnce) {
     EXPECT_EQ(picker.server(), "VM\\CORVANE");
     EXPECT_EQ(picker.database(), "big");
 }
+
+// The box opened while the server was away lists no database; once it is back, the database list
+// opened by its arrow or by Alt+Down reads the server anew, keeping the name the box holds.
+TEST(ServerPickerOnScreen, AnEmptyDatabaseListOpenedOnceTheServerIsBackListsItsDatabases) {
+    ASSERT_EQ(QGuiApplication::platformName(), "xcb") << "this test needs the test's own X display";
+    for (const bool byKeys : {false, true}) {
+        SCOPED_TRACE(byKeys ? "Alt+Down" : "arrow clicked");
+        bool away = true;
+        corvane::ServerPicker picker("Dalvo", {"VM\\CORVANE"}, [&](const QString&) {
+            return away ? QStringList{} : QStringList{"gen", "incident"};
+        });
+        picker.setEmptyListHint(
+            [](const QString& server) -> QString { return "The server " + server + " is away."; });
+        picker.preset("VM\\CORVANE", "incident");
+        picker.show();
+        QApplication::setActiveWindow(&picker);
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&picker));
+        auto* database = picker.findChild<QComboBox*>("cboDatabase");
+        auto* hint = picker.findChild<QLabel*>("lblHint");
+        ASSERT_EQ(database->count(), 0);
+        ASSERT_TRUE(hint->isVisible());
+        away = false;
+        if (byKeys) {
+            QTest::mouseClick(database->lineEdit(), Qt::LeftButton);
+            ASSERT_TRUE(QTest::qWaitFor([database] { return database->hasFocus(); }, 15000));
+            testsupport::pressKey(Qt::Key_Down, Qt::AltModifier);
+        } else {
+            testsupport::clickComboArrow(database);
+        }
+        ASSERT_TRUE(QTest::qWaitFor([database] { return database->view()->isVisible(); }, 15000))
+            << "the list did not open";
+        EXPECT_EQ(database->count(), 2);
+        EXPECT_FALSE(hint->isVisible());
+        EXPECT_EQ(picker.database(), "incident");
+        testsupport::pressKey(Qt::Key_Up);
+        testsupport::pressKey(Qt::Key_Return);
+        EXPECT_TRUE(QTest::qWaitFor([database] { return !database->view()->isVisible(); }, 15000));
+        EXPECT_EQ(picker.database(), "gen");
+    }
+}
