@@ -216,18 +216,19 @@ void frmCrewRoster::fRebindIncident() {
     fRebindCurrentResource();
 }
 
-void frmCrewRoster::fRebindCurrentResource() {
+bool frmCrewRoster::fRebindCurrentResource() {
     const qint32 member = currentMember();
     m_rebinding = true;
     const qint32 crew = currentCrew();
-    m_members = RosterMemberStatement(crew);
+    const BoundStatement members = RosterMemberStatement(crew);
     const quint64 boxes = forms::messageBoxesShown();
-    if (!OpenRows(adoCPersonnel, m_members)) {
+    if (!OpenRows(adoCPersonnel, members)) {
         // The members shown stay, and the user hears why.
         m_rebinding = false;
         TellFailedRead(boxes);
-        return;
+        return false;
     }
+    m_members = members;
     // Postings and debits that could not be counted are not shown as none.
     m_dependencies.clear();
     ToldSteps dependencies;
@@ -239,12 +240,18 @@ void frmCrewRoster::fRebindCurrentResource() {
     for (int r = 0; member != 0 && field >= 0 && r < rows->rowCount(); ++r)
         if (StoredNumber(rows->value(r, field)) == member) dbgCrewRoster->setRow(r);
     m_rebinding = false;
+    return true;
 }
 
 void frmCrewRoster::crewChosen(int combo) {
-    const QVariant id = dbcResources[combo]->boundText();
-    dbcResources[1 - combo]->setBoundText(id);
-    fRebindCurrentResource();
+    forms::DataCombo* other = dbcResources[1 - combo];
+    const QVariant shown = other->boundText();
+    other->setBoundText(dbcResources[combo]->boundText());
+    // A crew whose members could not be read leaves both boxes on the crew whose members show.
+    if (!fRebindCurrentResource()) {
+        other->setBoundText(shown);
+        dbcResources[combo]->refusePick();
+    }
 }
 
 void frmCrewRoster::chooseCrew(int combo, qint32 resourceID) {
@@ -252,7 +259,10 @@ void frmCrewRoster::chooseCrew(int combo, qint32 resourceID) {
 }
 
 bool frmCrewRoster::eventFilter(QObject* watched, QEvent* event) {
-    if (event->type() == QEvent::FocusIn && (watched == dbcResources[0] || watched == dbcResources[1])) {
+    // Only a focus the user brings: one given back as a box or the open list closes would sort the
+    // list again under the pick being made.
+    if (event->type() == QEvent::FocusIn && (watched == dbcResources[0] || watched == dbcResources[1]) &&
+        forms::focusArrives(watched, event)) {
         // The request-number combo lists by category letter, then number; the name combo by name.
         const QVariant chosen = dbcResources[0]->boundText();
         OpenRows(adoCResources, watched == dbcResources[0]

@@ -24,7 +24,7 @@ public:
     explicit frmCrewRoster(QWidget* parent = nullptr);
 
     void fRebindIncident();
-    void fRebindCurrentResource();
+    bool fRebindCurrentResource(); // false: the members could not be read
     // "3 posts, 0 debits" for the member of the row.
     QString fBuildPersonDependencies(int row) const;
     void cmdCrewManifest_Click();

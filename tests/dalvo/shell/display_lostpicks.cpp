@@ -457,7 +457,8 @@ TEST_F(LostPicks, AnEquipmentStartDateBeforeTheIncidentIsSaidOncePerLeave) {
 // A pick on a list box while the server stays stopped, pressed again and again as a clerk does:
 // each pick says so in one box and leaves the window as it showed, the box on its row before
 // (Debits' contractor and Contracts' equipment said nothing from the second pick on, and the
-// pick stood over the page of the one before). Back, the pick shows what was picked.
+// pick stood over the page of the one before; the Roster's name box showed the crew picked by its
+// request number over the members of the one shown). Back, the pick shows what was picked.
 TEST_F(LostPicks, APickWhileTheServerStaysStoppedIsToldEachTimeAndUndone) {
     struct Pick {
         const char* list;
@@ -466,21 +467,36 @@ TEST_F(LostPicks, APickWhileTheServerStaysStoppedIsToldEachTimeAndUndone) {
     const struct {
         const char* key;
         int tab;
+        const char* rows;         // added before the window opens, when not null
         std::vector<Pick> before; // with the server there
         Pick stopped;
         const char* box; // shows the pick once the server is back
         const char* shows;
     } cases[] = {
-        {"Deductions", 1, {}, {"dbcContractors(0)", "ACME"}, "dbcContractors(0)", "ACME"},
+        {"Deductions", 1, nullptr, {}, {"dbcContractors(0)", "ACME"}, "dbcContractors(0)", "ACME"},
         {"Contractor",
          0,
+         nullptr,
          {{"dbcSelect(0)", "ACME"}, {"dbcSelect(1)", "A-1"}, {"dbcSelect(2)", "DZ-1"}},
          {"dbcSelect(2)", "WT-1"},
          "mskEquipment(12)",
          "WT-1"},
+        {"Roster",
+         0,
+         "INSERT INTO resources (resourceid, incidentid, name, requestnumber, kindcode, collection, status, "
+         "parentid, accountingid, numberpersonnel) VALUES (320, 2, 'ALDER CREW ONE', 'C-1', 'CRW1', 1, 'C', "
+         "0, "
+         "20, 20), (321, 2, 'ALDER CREW TWO', 'C-2', 'CRW1', 1, 'C', 0, 20, 20)",
+         {},
+         {"dbcResources(0)", "C-2"},
+         "dbcResources(1)",
+         "ALDER CREW TWO"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.stopped.list);
+        if (c.rows) {
+            ASSERT_NO_FATAL_FAILURE(run(QLatin1String(c.rows)));
+        }
         QWidget* w = open(c.key, c.tab);
         ASSERT_NE(w, nullptr);
         for (const Pick& p : c.before)
