@@ -168,8 +168,15 @@ const std::vector<MenuSpec>& menuTable() {
              {"mnuManageAll",
               "Manage All Incidents as One",
               [](frmMain& m) {
-                  gManageAll = m.menuItem(QStringLiteral("mnuManageAll"))->isChecked();
-                  m.mnuFileRefresh_Click();
+                  QAction* item = m.menuItem(QStringLiteral("mnuManageAll"));
+                  const bool before = gManageAll;
+                  gManageAll = item->isChecked();
+                  // Screens that could not be read again show what they showed: so do the choice and its
+                  // check.
+                  if (!m.mnuFileRefresh_Click()) {
+                      gManageAll = before;
+                      item->setChecked(before);
+                  }
               },
               {},
               true},
@@ -660,7 +667,7 @@ void frmMain::ShowIncidentAndStatus() {
     showStatus();
 }
 
-void frmMain::mnuFileRefresh_Click() {
+bool frmMain::mnuFileRefresh_Click() {
     gRefreshing = true;
     forms::Hourglass hourglass;
     DebugLog(QStringLiteral("File/Refresh incident %1").arg(gIncidentID));
@@ -677,7 +684,7 @@ void frmMain::mnuFileRefresh_Click() {
         gRefreshing = false;
         forms::setHourglass(false);
         TellError(e);
-        return;
+        return false;
     }
     layOutSelectors();
     showIncidentInSelectors();
@@ -692,6 +699,7 @@ void frmMain::mnuFileRefresh_Click() {
     if (gIncidentID == -1) OpenForm(QStringLiteral("Incidents"), false, 0);
     showStatus();
     gRefreshing = false;
+    return true;
 }
 
 void frmMain::dbcIncident_ItemChange(int index) {

@@ -54,7 +54,7 @@ public:
     void CloseChildForms();
     // File/Refresh: reloads the lookups and the current incident, lays the selectors out
     // again, runs every screen's tbFormOpen (unless Working) and shows server and database.
-    void mnuFileRefresh_Click();
+    bool mnuFileRefresh_Click(); // false: the screens could not be read again
     // Lays the incident selectors out on the incidents lookup, shows the current incident in
     // them (or nothing) and server and database in the status line.
     void ShowIncidentAndStatus();

@@ -1487,3 +1487,40 @@ TEST_F(LostPicks, OnlyTheBoxWithTheFocusShowsItsTextSelected) {
 }
 
 } // namespace
+
+// File > Manage All Incidents as One chosen by keys while the server stays stopped: each time one
+// box says why, and the choice and its check stay as they were, as do the screens it would read
+// again (the check and the program's choice stood over screens of the one incident). Back, the
+// same keys choose it.
+TEST_F(LostPicks, ManageAllIncidentsChosenWhileTheServerIsStoppedStaysAsItWas) {
+    QWidget* w = open("Roster", 0);
+    ASSERT_NE(w, nullptr);
+    QAction* item = main->menuItem(QStringLiteral("mnuManageAll"));
+    ASSERT_NE(item, nullptr);
+    auto* fileMenu = main->findChild<QMenu*>(QStringLiteral("mnuFile"));
+    ASSERT_NE(fileMenu, nullptr);
+    const auto choose = [&] {
+        testsupport::pressKey(Qt::Key_F, Qt::AltModifier);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return fileMenu->isVisible(); }, 15000))
+            << "the File menu did not open";
+        ASSERT_TRUE(QTest::qWaitFor([&] { return fileMenu->activeAction() != nullptr; }, 15000));
+        while (fileMenu->activeAction() != item)
+            testsupport::pressKey(Qt::Key_Down);
+        testsupport::pressKey(Qt::Key_Return);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !fileMenu->isVisible(); }, 15000));
+        QApplication::processEvents();
+    };
+    stopServer();
+    for (int press = 1; press <= 2; ++press) {
+        SCOPED_TRACE(press);
+        ASSERT_NO_FATAL_FAILURE(choose());
+        ASSERT_NO_FATAL_FAILURE(expectToldOnce("EMBERS\\CORVANE"));
+        EXPECT_FALSE(gManageAll);
+        EXPECT_FALSE(item->isChecked());
+    }
+    startServer();
+    ASSERT_NO_FATAL_FAILURE(choose());
+    EXPECT_TRUE(told.isEmpty()) << told.join(QStringLiteral(" / ")).toStdString();
+    EXPECT_TRUE(gManageAll);
+    EXPECT_TRUE(item->isChecked());
+}
