@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QEvent>
 #include <QLabel>
 #include <QPointer>
 #include <QThread>
@@ -30,6 +31,44 @@ void drawNow(QWidget* box) {
     // Sends the drawing to the screen.
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
 }
+
+// The box stays on top of every window: a message box or dialog that comes while it is up (a row
+// that could not be saved) would open under it, its text and buttons covered. It steps aside
+// while such a window waits for the user and comes back when the last one closes.
+class StepAside : public QObject {
+public:
+    static StepAside& instance() {
+        static StepAside* watch = new StepAside(qApp);
+        return *watch;
+    }
+    void reset() { m_waiting.clear(); }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() != QEvent::Show && event->type() != QEvent::Hide) return false;
+        auto* w = qobject_cast<QWidget*>(watched);
+        if (!w || !g_box || w == g_box || !w->isWindow() || !w->isModal()) return false;
+        if (event->type() == QEvent::Show) {
+            if (!m_waiting.contains(w)) m_waiting.append(w);
+            if (g_box->isVisible()) g_box->hide();
+        } else {
+            m_waiting.removeAll(w);
+            m_waiting.removeAll(nullptr);
+            if (m_waiting.isEmpty() && !g_box->isVisible()) {
+                g_box->show();
+                g_box->raise();
+            }
+        }
+        return false;
+    }
+
+private:
+    explicit StepAside(QObject* parent)
+        : QObject(parent) {
+        qApp->installEventFilter(this);
+    }
+    QList<QPointer<QWidget>> m_waiting;
+};
 } // namespace
 
 void showWaitBox(const QString& text) {
@@ -49,6 +88,7 @@ void showWaitBox(const QString& text) {
         layout->setContentsMargins(24, 18, 24, 18);
         layout->addWidget(label);
         g_box = box;
+        StepAside::instance().reset();
     }
     g_box->findChild<QLabel*>(QStringLiteral("lblMessage"))->setText(text);
     g_box->adjustSize();
