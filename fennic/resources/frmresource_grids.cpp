@@ -7,6 +7,7 @@
 #include "fennic/frame/basdatabase.h"
 #include "fennic/frame/basfennic.h"
 #include "fennic/resources/clsresource.h"
+#include "platform/ado/connection.h"
 #include "platform/forms/datacontrol.h"
 #include "platform/forms/dialogs.h"
 #include "platform/forms/dragdrop.h"
@@ -466,11 +467,19 @@ void frmResource::cmdSave_Click() {
         Functions().ShowMessageBox(QStringLiteral("Saving New Resources Please Wait..."));
         for (int r = 0; r < rows; ++r) {
             LoadNewResourceRow(static_cast<qint16>(r));
+            const quint64 failures = ado::serverFailures();
             if (Resource().InsertRecord()) {
                 CreateDailyForResource(Resource().ResourceId());
             } else {
                 failed.push_back(r);
-                tell(QStringLiteral("Unable To Save Resource Records"), QStringLiteral("Add New Resource"));
+                // A server away or refusing fails every row alike: said once, in its own words.
+                if (ado::serverFailures() != failures)
+                    forms::tellFailureOnce([] {
+                        forms::msgBox(ado::failureMessage(), forms::Buttons::OK, forms::Icon::Exclamation);
+                    });
+                else
+                    tell(QStringLiteral("Unable To Save Resource Records"),
+                         QStringLiteral("Add New Resource"));
             }
         }
         Functions().HideMessageBox();

@@ -4,6 +4,7 @@
 
 #include "fennic/frame/basfennic.h"
 #include "fennic/resources/frmresource.h"
+#include "platform/ado/connection.h"
 #include "platform/forms/datacontrol.h"
 #include "platform/forms/dragdrop.h"
 #include "platform/forms/grid.h"
@@ -400,3 +401,44 @@ TEST_F(AddNewGrid, TypedCellsAreCheckedLikeTheResourceGrid) {
 }
 
 } // namespace
+
+// Save pressed twice while the server is away: each press says why once, in the lost link's
+// words (not also "Unable To Save Resource Records"), and the typed rows stay; back, the next
+// press stores them once.
+TEST_F(AddNewGrid, SaveOnALostServerSaysWhyOnceAndKeepsTheRowsForTheNextPress) {
+    fennic::frmResource w;
+    w.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+    w.cmdAdd->click();
+    typeRow(w, {1, "E-30", "Engine 30"});
+    typeRow(w, {1, "E-31", "Engine 31"});
+    testsupport::TestDialogScript boxes;
+    const auto said = [&] {
+        QStringList texts;
+        for (const auto& b : boxes.shown())
+            texts << b.text;
+        return texts.join(" / ").toStdString();
+    };
+    const auto press = [&] {
+        QApplication::processEvents();
+        QTest::mouseClick(w.cmdSave, Qt::LeftButton);
+    };
+    for (int time = 1; time <= 2; ++time) {
+        boxes.clearShown();
+        boxes.answer(forms::Answer::OK);
+        serverGone();
+        press();
+        ASSERT_EQ(boxes.shown().size(), 1u) << time << ": " << said();
+        EXPECT_TRUE(ado::namesLostLink(boxes.last().text)) << boxes.last().text.toStdString();
+        EXPECT_EQ(w.NewRowCount, 2) << time;
+        EXPECT_TRUE(w.fraResourceEdit->isVisibleTo(&w)) << time;
+    }
+    serverBack();
+    boxes.clearShown();
+    press();
+    EXPECT_EQ(boxes.shown().size(), 0u) << said();
+    EXPECT_EQ(scalar("select string_agg(requestnumber, ' ' order by requestnumber) from resources where "
+                     "requestnumber like 'E-3%'"),
+              "E-30 E-31");
+    EXPECT_EQ(w.NewRowCount, 0);
+}
