@@ -25,6 +25,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -78,6 +79,28 @@ void pickerShows(Seen* seen, bool ok) {
         seen->database = d->findChild<QComboBox*>("cboDatabase")->currentText();
         d->findChild<QPushButton*>(ok ? "cmdOK" : "cmdCancel")->click();
     });
+}
+
+// Presses F5 in a window `presses` times while the server stays away: each press's statement
+// fails in the words of a lost link, and `told` judges what it said. Then `back` puts the server
+// right and the next press opens the same connection again.
+void pressedAwayThenBack(corvane::Security& security, const ado::ConnectionPtr& connection, int presses,
+                         const std::function<void(const QString&)>& told, const std::function<void()>& back) {
+    ado::beginAction();
+    EXPECT_FALSE(connection->Execute("SELECT 1"));
+    QWidget window;
+    for (int press = 1; press <= presses; ++press) {
+        SCOPED_TRACE(press);
+        QTest::keyClick(&window, Qt::Key_F5);
+        EXPECT_FALSE(connection->Execute("SELECT 1"));
+        const QString said = connection->Errors().Description();
+        EXPECT_TRUE(said.startsWith("The connection to the server")) << said.toStdString();
+        told(said);
+    }
+    back();
+    QTest::keyClick(&window, Qt::Key_F5);
+    EXPECT_TRUE(connection->Execute("SELECT 1")) << connection->Errors().Description().toStdString();
+    EXPECT_EQ(security.dbConn(), connection);
 }
 
 } // namespace
@@ -212,25 +235,15 @@ TEST_F(LocalStart, AFolderGoneUnderARunningProgramIsToldAndNotMadeAgain) {
         }
     } putBack{moved, folder};
 
-    ado::beginAction();
-    EXPECT_FALSE(connection->Execute("SELECT 1"));
-    QWidget window;
-    for (int press = 1; press <= 3; ++press) {
-        SCOPED_TRACE(press);
-        QTest::keyClick(&window, Qt::Key_F5);
-        EXPECT_FALSE(connection->Execute("SELECT 1"));
-        const QString said = connection->Errors().Description();
-        EXPECT_TRUE(said.startsWith("The connection to the server")) << said.toStdString();
-        for (const QString& named : {folder, QStringLiteral("Put the folder back")})
-            EXPECT_TRUE(said.contains(named)) << said.toStdString();
-        EXPECT_FALSE(QFileInfo::exists(folder));
-        EXPECT_EQ(credentials(), kept);
-    }
-
-    ASSERT_TRUE(QDir().rename(moved, folder));
-    QTest::keyClick(&window, Qt::Key_F5);
-    EXPECT_TRUE(connection->Execute("SELECT 1")) << connection->Errors().Description().toStdString();
-    EXPECT_EQ(security.dbConn(), connection);
+    pressedAwayThenBack(
+        security, connection, 3,
+        [&](const QString& said) {
+            for (const QString& named : {folder, QStringLiteral("Put the folder back")})
+                EXPECT_TRUE(said.contains(named)) << said.toStdString();
+            EXPECT_FALSE(QFileInfo::exists(folder));
+            EXPECT_EQ(credentials(), kept);
+        },
+        [&] { ASSERT_TRUE(QDir().rename(moved, folder)); });
     EXPECT_EQ(connection->DefaultDatabase(), "only");
     EXPECT_TRUE(script.shown().empty());
 }
@@ -281,21 +294,7 @@ TEST_F(LocalStart, AFolderClosedToTheServerIsToldInWordsAndTheNextPressOnceOpene
     QString error;
     ASSERT_TRUE(local.stop(&error)) << error.toStdString();
     ASSERT_EQ(::chmod(path.constData(), 0), 0);
-    ado::beginAction();
-    EXPECT_FALSE(connection->Execute("SELECT 1"));
-    QWidget window;
-    for (int press = 1; press <= 2; ++press) {
-        SCOPED_TRACE(press);
-        QTest::keyClick(&window, Qt::Key_F5);
-        EXPECT_FALSE(connection->Execute("SELECT 1"));
-        const QString said = connection->Errors().Description();
-        EXPECT_TRUE(said.startsWith("The connection to the server")) << said.toStdString();
-        toldInWords(said);
-    }
-
-    ASSERT_EQ(::chmod(path.constData(), 0700), 0);
-    QTest::keyClick(&window, Qt::Key_F5);
-    EXPECT_TRUE(connection->Execute("SELECT 1")) << connection->Errors().Description().toStdString();
-    EXPECT_EQ(security.dbConn(), connection);
+    pressedAwayThenBack(security, connection, 2, toldInWords,
+                        [&] { ASSERT_EQ(::chmod(path.constData(), 0700), 0); });
     EXPECT_TRUE(script.shown().empty());
 }
