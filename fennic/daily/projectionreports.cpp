@@ -215,6 +215,8 @@ void RunProjectionReport(int reportIndex, bool preview, const ProjectionReportIn
         ready = false;
     }
     if (!ready) {
+        // A read lost with the link or refused is told by the box that names it: the file is sound.
+        if (TellLostOrRefused()) return;
         QString text = QStringLiteral("Unable To Run Report ") + path;
         // The report file is sound; what it lacks is the user's choice.
         if (reportIndex < 2 && input.projectionGroupId <= 0)

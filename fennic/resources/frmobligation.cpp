@@ -364,6 +364,8 @@ void frmObligation::ShowObligationReport(const QString& reportFile, const QStrin
     // A current row is needed for the day's reports; without one there is nothing to run.
     const bool dayReport = !params.isEmpty();
     if ((dayReport && !m_capture.isValid()) || !OpenObligationReport(path, sql, params)) {
+        // A read lost with the link or refused is told by the box that names it: the file is sound.
+        if (TellLostOrRefused()) return;
         forms::msgBox(QStringLiteral("Unable To Run Report ") + path, forms::Buttons::OK, forms::Icon::None,
                       kAccrualProgram);
         return;

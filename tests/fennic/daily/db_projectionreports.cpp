@@ -2,8 +2,10 @@
 // printed on the real templates against golden text, and the failures that end in a message.
 
 #include "fennic/daily/projectionreports.h"
+#include "fennic/frame/basdatabase.h"
 #include "fennic/frame/basfennic.h"
 #include "fennic/reports/catalogue/crystalreport.h"
+#include "platform/ado/ado.h"
 #include "platform/report/adosource.h"
 #include "platform/report/report.h"
 #include "platform/report/viewer.h"
@@ -11,6 +13,7 @@
 #include "tests/fennic/reports/catalogue/catalogtest.h"
 #include "tests/platform/report/reporttest.h"
 #include "tests/support/dialogscript.h"
+#include "tests/support/lostsweep.h"
 
 #include <QDir>
 #include <QFile>
@@ -236,6 +239,26 @@ TEST_F(ProjectionReports, TheWeeksStartAtZeroOnTheFirstDay) {
         EXPECT_LT(text.indexOf(QStringLiteral("07/26/2004")), week1);
         EXPECT_GT(text.indexOf(QStringLiteral("07/27/2004")), week1);
         EXPECT_FALSE(text.contains(QStringLiteral("Week -1")));
+    }
+}
+
+// Each report run as the server goes: the box that says the link was lost, and no second box
+// calling the report's file unable to run.
+TEST_F(ProjectionReports, AReportRunOnALostServerSaysWhyOnce) {
+    const testsupport::ServerLoss server = testsupport::endedSessions(db, fennic::DbConnection());
+    for (int index = 0; index < 3; ++index) {
+        SCOPED_TRACE(kReportNames[index].toStdString());
+        testsupport::TestDialogScript script;
+        script.answer(forms::Answer::OK);
+        server.lose();
+        ado::beginAction();
+        run(index, true);
+        QStringList shown;
+        for (const auto& box : script.shown())
+            shown << box.text;
+        ASSERT_EQ(shown.size(), 1) << shown.join(QStringLiteral(" | ")).toStdString();
+        EXPECT_TRUE(shown[0].contains(server.lostText)) << shown[0].toStdString();
+        server.restore();
     }
 }
 

@@ -10,6 +10,7 @@
 #include "platform/ado/transaction.h"
 #include "platform/vb/datetime.h"
 #include "tests/platform/report/reporttest.h"
+#include "tests/support/lostsweep.h"
 
 #include <QAction>
 #include <QPushButton>
@@ -368,6 +369,28 @@ TEST_F(AccrualReports, ReportsThatCannotRunSaySo) {
     window->cmdReportDetailAll->click();
     EXPECT_TRUE(script.shown().empty());
     EXPECT_EQ(static_cast<int>(CrystalReport().viewerWindows().size()), viewers);
+}
+
+// Each report pressed as the server goes: the box that says the link was lost, and no second box
+// calling the report's file unable to run, as if the file were at fault.
+TEST_F(AccrualReports, AReportPressedOnALostServerSaysWhyOnce) {
+    testsupport::TestDialogScript script;
+    open();
+    const testsupport::ServerLoss server = testsupport::endedSessions(db, DbConnection());
+    for (QPushButton* button : {window->cmdReport, window->cmdReportDetail, window->cmdReportDetailAll}) {
+        SCOPED_TRACE(button->objectName().toStdString());
+        script.clearShown();
+        script.answer(forms::Answer::OK);
+        server.lose();
+        ado::beginAction();
+        button->click();
+        QStringList shown;
+        for (const auto& box : script.shown())
+            shown << box.text;
+        ASSERT_EQ(shown.size(), 1) << shown.join(QStringLiteral(" | ")).toStdString();
+        EXPECT_TRUE(shown[0].contains(server.lostText)) << shown[0].toStdString();
+        server.restore();
+    }
 }
 
 class AccrualWindow : public obligationtest::AccrualDb {};
