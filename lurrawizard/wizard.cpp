@@ -29,6 +29,8 @@
 #include <QStyledItemDelegate>
 #include <QVBoxLayout>
 
+#include <memory>
+
 namespace lurra {
 
 namespace {
@@ -1044,9 +1046,20 @@ bool Wizard::validateSplitDatabases(int direction) {
     }
     if (!splitVersionChecked) {
         QString version, mergeVersion;
+        // Why the versions could not be read goes to the split page's list, not shown yet: this
+        // page tells it instead (a newer build's database, say).
+        QTreeWidget* splitList = lstProgress[static_cast<int>(ListKind::Split)];
+        const int listed = splitList->topLevelItemCount();
         if (!m_server.getDatabaseVersions(txtDataBasePath[3]->text().trimmed(), &version, &mergeVersion,
-                                          ListKind::Split))
+                                          ListKind::Split)) {
+            QStringList why;
+            while (splitList->topLevelItemCount() > listed) {
+                std::unique_ptr<QTreeWidgetItem> line(splitList->takeTopLevelItem(listed));
+                why << line->text(0);
+            }
+            lblSplitIDmsg->setText(why.join(QLatin1Char('\n')));
             return false;
+        }
         if (leadingNumber(version) < 4.1) {
             forms::msgBox(
                 QStringLiteral("The Database Selected To Split Is Prior To Version 4.1 and Not Supported!"),

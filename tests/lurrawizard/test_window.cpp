@@ -1,3 +1,4 @@
+#include "database/routines.h"
 #include "lurrawizard/report.h"
 #include "lurrawizard/texts.h"
 #include "lurrawizard/wizard.h"
@@ -219,6 +220,26 @@ TEST_F(WindowTest, TheSplitTakesTheListedNameOfADatabaseWhoseFileHasCapitals) {
         w->close();
     }
     file.remove();
+}
+
+// A newer build's database named to split: Next stays on the page, and the page says why (the
+// reason went to the split page's list, not shown yet, and Next did nothing without a word).
+TEST_F(WindowTest, ANewerBuildsDatabaseNamedToSplitIsToldOnThePage) {
+    testsupport::TestDatabase newer;
+    newer.exec("UPDATE version SET version = '99.00.00' WHERE module = 'Database'");
+    auto w = open();
+    login(*w, true);
+    type(w->txtDataBasePath[3], newer.name());
+    type(w->txtDataBasePath[4], newName);
+    QTest::mouseClick(w->cmdNav[3], Qt::LeftButton);
+    EXPECT_EQ(w->stepIndex(), 7);
+    const QString told = w->lblSplitIDmsg->text();
+    EXPECT_TRUE(told.contains(suitedb::newerDatabaseText(newer.name(), "99.00.00"))) << told.toStdString();
+    EXPECT_TRUE(w->lblSplitIDmsg->isVisible());
+    EXPECT_EQ(w->lstProgress[static_cast<int>(ListKind::Split)]->topLevelItemCount(), 0);
+    EXPECT_EQ(newer.scalar("SELECT version FROM version WHERE module = 'Database'"), "99.00.00");
+    forms::DialogScript script;
+    w->close();
 }
 
 // A long error line of a progress list ends in what to do next: it shows whole, wrapped.
