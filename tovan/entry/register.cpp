@@ -4,7 +4,9 @@
 #include "platform/ado/recordset.h"
 #include "platform/forms/dialogs.h"
 #include "platform/forms/lists.h"
+#include "platform/forms/useraction.h"
 #include "tovan/entry/entryform.h"
+#include "tovan/entry/entryparts.h"
 #include "tovan/entry/entrystate.h"
 #include "tovan/entry/maintenance.h"
 #include "tovan/frame/globals.h"
@@ -22,6 +24,18 @@ void ShowEntryWindow() {
     if (f->isMinimized()) f->showNormal();
     f->show();
     f->raise();
+}
+
+// Runs a step of the user's in the entry window, shown for it. A window the step opened, whose
+// presets could not be read, does not stand blank: it opens at the next step that shows it.
+void RunInEntryWindow(const std::function<void()>& step) {
+    const bool shown = gEntryForm && gEntryForm->isVisible();
+    ShowEntryWindow();
+    if (gEntryForm->runHandler(step) || shown) return;
+    frmDataEntry* f = gEntryForm;
+    gEntryForm.clear();
+    f->hide();
+    f->deleteLater();
 }
 
 // A scanned record fills the window for a new resource; what it holds is written by the save.
@@ -52,9 +66,9 @@ void FillFormFromScan(const ScannedRecord& record) {
     }
     QStringList unknown;
     for (const auto& [code, trainee] : record.qualifications) {
-        auto rs = gCheckinConnection->Execute(
-            QStringLiteral("SELECT KindCode FROM L_Kind WHERE KindCode = ?"), {code});
-        if (rs && !rs->Eof())
+        // A kind that could not be looked up is no unknown kind: the failure ends the scan.
+        auto rs = entryRows(QStringLiteral("SELECT KindCode FROM L_Kind WHERE KindCode = ?"), {code});
+        if (!rs->Eof())
             f->heldQuals.emplace_back(code, trainee);
         else
             unknown << code;
@@ -74,17 +88,7 @@ void RegisterEntry() {
     // Opening the window is a part of the user's action: a read that fails is told once and
     // leaves the window as the action found it.
     h.EditResource = [](qint32 id) { LoadEntryForm()->runHandler([id] { EditResource(id); }); };
-    h.AddResource = [](int flag) {
-        const bool shown = gEntryForm && gEntryForm->isVisible();
-        ShowEntryWindow();
-        if (gEntryForm->runHandler([flag] { AddResource(flag != 0); }) || shown) return;
-        // A window this press opened, whose presets could not be read, does not stand blank: it
-        // opens at the next Add Resource.
-        frmDataEntry* f = gEntryForm;
-        gEntryForm.clear();
-        f->hide();
-        f->deleteLater();
-    };
+    h.AddResource = [](int flag) { RunInEntryWindow([flag] { AddResource(flag != 0); }); };
     h.DemobResource = [] { DemobResource(); };
     h.DeleteRecords = [] { DeleteRecords(); };
     h.ShowIncidents = [] { ShowIncidents(); };
@@ -95,7 +99,12 @@ void RegisterEntry() {
     h.UnloadEntryForms = [] { return UnloadEntryForms(); };
     h.EntryFormVisible = [] { return gEntryForm && gEntryForm->isVisible() && !gEntrySelecting; };
     h.SetDefaultAccountingCode = [] { SetDefaultAccountingCode(); };
-    h.FillFormFromScan = [](const ScannedRecord& record) { FillFormFromScan(record); };
+    // A card scanned is a step of the user's of its own, as a press is, though no press began it:
+    // a link lost under it is told once, and the window is put back as the scan found it.
+    h.FillFormFromScan = [](const ScannedRecord& record) {
+        forms::beginAction();
+        RunInEntryWindow([&record] { FillFormFromScan(record); });
+    };
 }
 
 } // namespace tovan

@@ -2,21 +2,28 @@
 // answered by Enter on the test's own X display: pressed while the server is stopped, again and
 // again, then once it is back; and a save whose commit the server confirmed just before the link
 // went; a stored crew's edit and a qualification typed as the server goes; and the Incidents
-// window's Save of a code typed as the server goes.
+// window's Save of a code typed as the server goes; and a red card scanned while the server is stopped.
 
 #include "tests/corvane/privateserver.h"
 #include "tests/tovan/frame/framedb.h"
 
+#include "corvane/redcard.h"
 #include "platform/ado/connection.h"
 #include "platform/forms/datacontrol.h"
 #include "platform/forms/grid.h"
 #include "platform/forms/lists.h"
+#include "platform/profile/profile.h"
+#include "tests/support/ptypair.h"
 #include "tests/support/userkeys.h"
 #include "tovan/entry/entryform.h"
 #include "tovan/entry/entrystate.h"
 #include "tovan/entry/maintenance.h"
 #include "tovan/entry/register.h"
+#include "tovan/frame/globals.h"
 #include "tovan/frame/hooks.h"
+#include "tovan/frame/mainwindow.h"
+#include "tovan/frame/scanner.h"
+#include "tovan/frame/startup.h"
 
 #include <QComboBox>
 #include <QGuiApplication>
@@ -669,4 +676,95 @@ TEST_F(LostSave, AddResourceChosenWhileTheServerIsStoppedOpensNoBlankWindow) {
     ASSERT_TRUE(QTest::qWaitForWindowActive(entry));
     EXPECT_EQ(entry->txt_IncidentName->text(), "Bear Ridge");
     EXPECT_FALSE(entry->txt_Status->text().isEmpty());
+}
+
+// A red card scanned while the server is stopped, so that its kinds cannot be looked up, over the
+// entry window's typing and with the window closed: one box naming the lost link; it never says
+// that the card's kinds are no kind codes, nor that anything was stored, and no blank window stands
+// without its incident. Scanned again once the server is back, the card fills the window and its
+// qualification goes with the Save, which stores the resource once.
+TEST_F(LostSave, ACardScannedWhileTheServerIsStoppedSaysWhyOnceAndIsTakenOnceItIsBack) {
+    testsupport::PtyPair scanner;
+    ASSERT_TRUE(scanner.ready());
+    profile::WritePrivateProfileString("Ports", "COM3", scanner.device(), TovanIniPath());
+    gCheckinSettings.scanner = QStringLiteral("com3");
+    gCheckinSettings.enable_scn = true;
+    ASSERT_TRUE(MainForm()->ports().OpenScanPort());
+    int scans = 0;
+    const auto fill = Hooks().FillFormFromScan;
+    Hooks().FillFormFromScan = [&scans, fill](const ScannedRecord& record) {
+        fill(record);
+        ++scans;
+    };
+    const struct {
+        bool windowOpen;
+        const char* request;
+    } cases[] = {{true, "O-9"}, {false, "O-10"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.request);
+        if (!c.windowOpen) {
+            entry->changes.clean();
+            entry->close();
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            ASSERT_TRUE(QTest::qWaitFor([] { return !gEntryForm || !gEntryForm->isVisible(); }, 15000));
+        }
+        QStringList positions;
+        for (int p = 1; p <= 62; ++p)
+            positions << (p == 3    ? QString::fromLatin1(c.request)
+                          : p == 4  ? QStringLiteral("DOE, JANE")
+                          : p == 20 ? QStringLiteral("HC2")
+                                    : QString());
+        const QByteArray card = corvane::RedCardRecord::write(positions).toLatin1();
+        QString error;
+        ASSERT_TRUE(own.server().stop(&error)) << error.toStdString();
+        {
+            testsupport::AnswerBoxes seen({"Enter", Qt::Key_Return});
+            const int before = scans;
+            scanner.send(card);
+            ASSERT_TRUE(QTest::qWaitFor(
+                [&] { return scans == before + 1 && !QApplication::activeModalWidget(); }, 15000));
+            QApplication::processEvents();
+            ASSERT_EQ(seen.texts.size(), 1) << seen.texts.join('\n').toStdString();
+            EXPECT_TRUE(ado::namesLostLink(seen.texts[0])) << seen.texts[0].toStdString();
+            EXPECT_FALSE(seen.texts[0].contains("kind code")) << seen.texts[0].toStdString();
+            EXPECT_FALSE(seen.texts[0].contains("were stored")) << seen.texts[0].toStdString();
+            if (c.windowOpen)
+                EXPECT_EQ(entry->txt_RequestNum->text(), "C-6");
+            else
+                EXPECT_TRUE(!gEntryForm || !gEntryForm->isVisible())
+                    << "a blank window stands: incident '"
+                    << gEntryForm->txt_IncidentName->text().toStdString() << "'";
+        }
+        ASSERT_TRUE(own.server().ensureRunning(&error)) << error.toStdString();
+        {
+            testsupport::AnswerBoxes seen({"Enter", Qt::Key_Return});
+            const int before = scans;
+            scanner.send(card);
+            ASSERT_TRUE(QTest::qWaitFor(
+                [&] { return scans == before + 1 && !QApplication::activeModalWidget(); }, 15000));
+            for (const QString& text : seen.texts)
+                ADD_FAILURE() << "the server back, the scan said: " << text.toStdString();
+        }
+        entry = gEntryForm;
+        ASSERT_NE(entry, nullptr);
+        ASSERT_EQ(entry->txt_RequestNum->text(), c.request);
+        EXPECT_EQ(entry->txt_IncidentName->text(), "Bear Ridge");
+        if (entry->txt_Kind->text().isEmpty()) {
+            testsupport::clickAt(entry->txt_Kind);
+            ASSERT_TRUE(QTest::qWaitFor([&] { return entry->txt_Kind->hasFocus(); }, 2000))
+                << testsupport::focusName();
+            testsupport::typeKeys(QStringLiteral("HC2"));
+            testsupport::pressKey(Qt::Key_Tab);
+        }
+        for (const auto& b : pressSave())
+            ADD_FAILURE() << "the server back, Save said: " << b.text.toStdString();
+        EXPECT_EQ(
+            scalar(
+                QStringLiteral("SELECT count(*) FROM resources WHERE requestnumber = '%1'").arg(c.request)),
+            "1");
+        EXPECT_EQ(scalar(QStringLiteral("SELECT count(*) FROM quals q JOIN resources r USING (resourceid) "
+                                        "WHERE r.requestnumber = '%1' AND q.kindcode = 'HC2'")
+                             .arg(c.request)),
+                  "1");
+    }
 }
