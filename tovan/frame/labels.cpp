@@ -49,19 +49,25 @@ QStringList RedCardPositions(ado::Recordset& row, const ado::ConnectionPtr& conn
       << text(row, "VehicleId") << text(row, "KindCode") << text(row, "Trainee");
     const QVariant id = row.Value(QStringLiteral("ResourceID"));
     const QVariantList key{id};
+    // A record without the number or the qualifications it should carry scans back as another
+    // resource: a read that fails stops the label.
+    const auto refused = [&connection] {
+        throw vb::Error(connection->Errors().Number(), connection->Errors().Description());
+    };
     QString ssn;
     auto persons = ado::Recordset::create();
-    if (persons->Open(QStringLiteral("select * from persons where ResourceId = ? order by PersonID"),
-                      connection, key, ado::CursorType::ForwardOnly, ado::LockType::ReadOnly)) {
-        if (!persons->Eof()) ssn = vb::Text(persons->Value(QStringLiteral("Ssn")));
-        persons->Close();
-    }
+    if (!persons->Open(QStringLiteral("select * from persons where ResourceId = ? order by PersonID"),
+                       connection, key, ado::CursorType::ForwardOnly, ado::LockType::ReadOnly))
+        refused();
+    if (!persons->Eof()) ssn = vb::Text(persons->Value(QStringLiteral("Ssn")));
+    persons->Close();
     p << ssn;
     auto quals = ado::Recordset::create();
-    const bool qualsOpen = quals->Open(QStringLiteral("select * from quals where ResourceId = ?"), connection,
-                                       key, ado::CursorType::ForwardOnly, ado::LockType::ReadOnly);
+    if (!quals->Open(QStringLiteral("select * from quals where ResourceId = ?"), connection, key,
+                     ado::CursorType::ForwardOnly, ado::LockType::ReadOnly))
+        refused();
     for (int i = 0; i < 16; ++i) {
-        if (qualsOpen && !quals->Eof()) {
+        if (!quals->Eof()) {
             p << vb::Text(quals->Value(QStringLiteral("KindCode")))
               << vb::Text(quals->Value(QStringLiteral("Trainee")));
             quals->MoveNext();
@@ -69,7 +75,7 @@ QStringList RedCardPositions(ado::Recordset& row, const ado::ConnectionPtr& conn
             p << QString() << QString();
         }
     }
-    if (qualsOpen) quals->Close();
+    quals->Close();
     p << text(row, "MobDate") << text(row, "ContractorName") << text(row, "AgreementNum")
       << text(row, "ReleaseDate") << timeText(row, "ReleaseTime", times) << text(row, "Status")
       << text(row, "Other1") << text(row, "Other2") << text(row, "Other3")

@@ -4,8 +4,10 @@
 
 #include "tests/tovan/frame/framedb.h"
 
+#include "platform/ado/connection.h"
 #include "platform/forms/datacontrol.h"
 #include "platform/forms/grid.h"
+#include "platform/forms/useraction.h"
 #include "platform/serial/commcontrol.h"
 #include "platform/serial/serialport.h"
 #include "tests/support/ptypair.h"
@@ -122,6 +124,32 @@ TEST_F(MonarchTest, APrinterPortThatCannotOpenIsTold) {
     EXPECT_TRUE(
         script.shown()[0].text.startsWith("Error encountered on open of barcode printer port. Error: "));
     EXPECT_TRUE(script.shown()[1].text.startsWith("The label of C-2 was not printed: "));
+}
+
+// A label whose person and qualifications cannot be read (the server gone) is not sent without
+// them: scanned back, it would make a resource without its number and qualifications. The command
+// says why once, naming the lost link, and the printer receives nothing until the next label.
+TEST_F(MonarchTest, ALabelWhoseRowsCannotBeReadIsNotSentAndSaysWhy) {
+    db.exec("INSERT INTO quals (resourceid, kindcode, trainee) SELECT resourceid, 'COOK', 'T' FROM resources "
+            "WHERE requestnumber = 'C-2'");
+    selectRows({0});
+    forms::Grid* grid = view->grd_tableview;
+    grid->setRow(0);
+    const QByteArray label =
+        MonarchPackets(*view->dat_tableview->recordset(), gCheckinConnection).join(QString()).toLatin1();
+    ASSERT_TRUE(label.contains("\\COOK\\T\\"));
+    testsupport::TestDialogScript script;
+    script.answer(forms::Answer::OK).answer(forms::Answer::OK).allowUnused();
+    {
+        const testsupport::ServerAway away(db);
+        forms::beginAction();
+        PrintBarcodeLabels();
+    }
+    ASSERT_EQ(script.shown().size(), 1u);
+    EXPECT_TRUE(ado::namesLostLink(script.shown()[0].text)) << script.shown()[0].text.toStdString();
+    forms::beginAction();
+    PrintBarcodeLabels();
+    EXPECT_EQ(receive(label.size()), label);
 }
 
 } // namespace
