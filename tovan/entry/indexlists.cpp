@@ -19,6 +19,7 @@
 #include <QListWidget>
 #include <QPointer>
 #include <QPushButton>
+#include <QRegularExpression>
 
 namespace tovan {
 
@@ -44,6 +45,18 @@ const IndexList kIndexLists[] = {
      "l_kind where KindCode <> '' order by requestcat, kindcode"},
     {"State", "select Code, Description from l_state order by code"},
 };
+
+// The column names as the list's query writes them; the database gives them folded to lower case.
+QStringList ColumnNamesOf(const char* sql) {
+    static const QRegularExpression selectList(QStringLiteral("^\\s*select\\s+(.*?)\\s+from\\s"),
+                                               QRegularExpression::CaseInsensitiveOption);
+    QStringList names;
+    const QRegularExpressionMatch m = selectList.match(QString::fromLatin1(sql));
+    if (!m.hasMatch()) return names;
+    for (QString name : m.captured(1).split(QLatin1Char(',')))
+        names << name.remove(QLatin1Char('[')).remove(QLatin1Char(']')).trimmed();
+    return names;
+}
 
 } // namespace
 
@@ -119,6 +132,10 @@ void frmIndexLists::List1_Click(int entry) {
             grd_lookup->removeColumns();
             grd_lookup->setRowSource(dat_lookup->rows());
             grd_lookup->addColumnsFromSource();
+            const QStringList names = ColumnNamesOf(kIndexLists[entry].sql);
+            if (names.size() == grd_lookup->columnCount())
+                for (int c = 0; c < grd_lookup->columnCount(); ++c)
+                    grd_lookup->column(c)->setCaption(names[c]);
             grd_lookup->rebind();
             // Every column of the list in sight: its heading and rows whole.
             grd_lookup->widenToColumns();

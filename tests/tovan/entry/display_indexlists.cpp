@@ -54,12 +54,12 @@ TEST_F(IndexListsTest, ARowRefusedForItsValuesSaysWhichColumnInWords) {
     } cases[] = {
         {"a row without its code",
          {{1, "zedland"}},
-         "The row was not stored: its code must be filled in. Fill it in, then leave the row again.",
+         "The row was not stored: its Code must be filled in. Fill it in, then leave the row again.",
          0},
         {"the code filled in", {{0, "zz"}}, {}, 1},
         {"a second row of that code",
          {{0, "zz"}, {1, "again"}},
-         "The row was not stored: another row has the same code. Change it, then leave the row again.",
+         "The row was not stored: another row has the same Code. Change it, then leave the row again.",
          1},
     };
     testsupport::AnswerBoxes answers(testsupport::BoxAnswer{"Enter", Qt::Key_Return});
@@ -129,5 +129,39 @@ TEST_F(IndexListsTest, OpensWithNoListChosenUntilTheClerkChoosesOne) {
     testsupport::clickAt(lists->viewport(), lists->visualItemRect(lists->item(jetport)).center());
     ASSERT_TRUE(QTest::qWaitFor([w] { return w->Label1->text() == "Jetport"; }, 15000));
     EXPECT_TRUE(lists->item(jetport)->isSelected());
+    w->close();
+}
+
+// Each list chosen by a click heads its grid's columns with their names as the list's query writes
+// them, not as the database folds them ("code" over the jetports' codes).
+TEST_F(IndexListsTest, EachListHeadsItsColumnsWithTheirNames) {
+    ASSERT_EQ(QGuiApplication::platformName(), "xcb") << "this test needs the test's own X display";
+    frmIndexLists* w = ShowIndexLists();
+    ASSERT_NE(w, nullptr);
+    w->show();
+    QApplication::setActiveWindow(w);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(w));
+    const std::pair<const char*, QStringList> lists[] = {
+        {"209", {"209Code", "209Desc"}},
+        {"Agency", {"AgencyCode", "AgencyGroupID", "RateGroupID", "AgencyDesc"}},
+        {"Home Unit", {"HomeUnitCode", "HomeUnitDesc", "AgencyCode", "Local"}},
+        {"Jetport", {"Code", "Description", "State"}},
+        {"Kind/Position",
+         {"KindCode", "KindDesc", "SectionCode", "Subsection", "209Code", "VehicleRpt", "RequestCat",
+          "Direct"}},
+        {"State", {"Code", "Description"}},
+    };
+    QListWidget* choices = w->List1;
+    for (const auto& [entry, names] : lists) {
+        SCOPED_TRACE(entry);
+        const auto found = choices->findItems(QString::fromLatin1(entry), Qt::MatchExactly);
+        ASSERT_EQ(found.size(), 1);
+        testsupport::clickAt(choices->viewport(), choices->visualItemRect(found[0]).center());
+        ASSERT_TRUE(QTest::qWaitFor([&] { return w->Label1->text() == QString::fromLatin1(entry); }, 15000));
+        QStringList headings;
+        for (int c = 0; c < w->grd_lookup->model()->columnCount(); ++c)
+            headings << w->grd_lookup->model()->headerData(c, Qt::Horizontal).toString();
+        EXPECT_EQ(headings, names);
+    }
     w->close();
 }
