@@ -435,6 +435,9 @@ void DataCombo::followText(bool typed) {
     if (r < 0 && !t.isEmpty()) r = firstRowBeginning(t);
     if (r >= 0) {
         if (r != m_list->row()) m_list->setRow(r);
+        // On a cell that shows: from a key's column out of sight the arrows move nowhere.
+        if (m_list->isColumnHidden(m_list->col()) && !m_list->isColumnHidden(modelColumn()))
+            m_list->setCol(modelColumn());
     } else if (typed) {
         // Enter must not pick a row the text no longer names.
         m_list->setBoundText(QVariant());

@@ -295,7 +295,8 @@ TEST_F(States, AListShowingOtherColumnsOpensAsTallAsItsRows) {
 
 // Persons as the posting screen lists them: their key in a column out of sight before the name,
 // the name padded out of sight of its id behind blanks, and many more rows than the open list
-// shows. The longest name comes late, after the first thousand rows.
+// shows. The longest name comes late, after the first thousand rows. Two persons are named
+// BAKER, ANNA (of two crews).
 struct Persons : ::testing::Test {
     static constexpr int kRows = 1200;
     static constexpr int kBaker = 600;
@@ -305,7 +306,7 @@ struct Persons : ::testing::Test {
     DataCombo* combo = nullptr;
 
     static QString name(int r) {
-        if (r == kBaker) return QStringLiteral("BAKER, ANNA");
+        if (r == kBaker || r == kBaker + 1) return QStringLiteral("BAKER, ANNA");
         if (r == kRows - 1) return QStringLiteral("ZABRISKIE-MONTGOMERY, ALEXANDRIA JOSEPHINE");
         return QStringLiteral("%1, P%2").arg(r < kBaker ? "ABBOTT" : "CARSON").arg(r, 4, 10, QChar('0'));
     }
@@ -373,6 +374,33 @@ TEST_F(Persons, ANameTypedIntoTheOpenListBringsThePersonIntoSight) {
         EXPECT_EQ(combo->boundText().toInt(), 5000 + c.row);
         EXPECT_TRUE(combo->text().startsWith(name(c.row))) << combo->text().toStdString();
     }
+}
+
+// A name two persons share, typed whole into the closed box, then the list opened by Alt+Down:
+// the arrows move on from the first of them to the second, and Enter picks the one shown chosen
+// (the list went back to the first of the name at each arrow, and the second could not be
+// reached by keys: Enter picked the first).
+TEST_F(Persons, TheArrowsReachTheSecondOfTwoPersonsOfOneName) {
+    combo->setText(QString());
+    typeKeys("BAKER, ANNA");
+    openByKeys();
+    DataList* list = combo->list();
+    ASSERT_EQ(list->row(), kBaker);
+    pressKey(Qt::Key_Down);
+    ASSERT_TRUE(QTest::qWaitFor([list] { return list->row() == kBaker + 1; }, 15000))
+        << "the list stands on row " << list->row();
+    pressKey(Qt::Key_Return);
+    ASSERT_TRUE(QTest::qWaitFor([this] { return !combo->view()->isVisible(); }, 15000));
+    EXPECT_EQ(combo->boundText().toInt(), 5000 + kBaker + 1);
+    // And back up to the first.
+    openByKeys();
+    ASSERT_EQ(list->row(), kBaker + 1);
+    pressKey(Qt::Key_Up);
+    ASSERT_TRUE(QTest::qWaitFor([list] { return list->row() == kBaker; }, 15000))
+        << "the list stands on row " << list->row();
+    pressKey(Qt::Key_Return);
+    ASSERT_TRUE(QTest::qWaitFor([this] { return !combo->view()->isVisible(); }, 15000));
+    EXPECT_EQ(combo->boundText().toInt(), 5000 + kBaker);
 }
 
 // The open list's Name column holds the longest name of all the rows read, and a name padded before
