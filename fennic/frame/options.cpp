@@ -5,10 +5,12 @@
 #include "fennic/frame/clstruegrid.h"
 #include "fennic/frame/clswindow.h"
 #include "fennic/frame/commondialog.h"
+#include "platform/ado/connection.h"
 #include "platform/forms/controls.h"
 #include "platform/forms/datacontrol.h"
 #include "platform/forms/dialogs.h"
 #include "platform/forms/grid.h"
+#include "platform/forms/lists.h"
 #include "platform/forms/twips.h"
 
 #include <QCheckBox>
@@ -229,7 +231,13 @@ frmOptions::frmOptions(QWidget* parent)
 
     // Load.
     dtaOption->setRecordSource(QStringLiteral("SELECT code, description FROM l_section"));
+    const forms::FailedReads sections;
     ConnectDataControl(dtaOption);
+    // The grid's errors are quiet, but sections the server could not give are said once: the
+    // window does not open on a sample that is not there.
+    if (sections.failed())
+        forms::tellFailureOnce(
+            [] { forms::msgBox(ado::failureMessage(), forms::Buttons::OK, forms::Icon::Exclamation); });
     TDBGrid1->rebind();
     cboItem->addItems(ColorItems());
     clsTrueGrid::instance().RefreshColorProperties(TDBGrid1);

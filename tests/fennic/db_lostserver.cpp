@@ -33,8 +33,6 @@ class LostServer : public fennictest::ProgramWindowsDb {};
 // Windows that read nothing from the server, and why: opened on the stopped server they are as ever.
 const std::map<QString, QString> kReadsNothing = {
     {QStringLiteral("Narrative"), QStringLiteral("reads nothing from the server: its text is a file's")},
-    {QStringLiteral("Options"),
-     QStringLiteral("reads nothing from the server: its settings are the settings file's")},
 };
 
 // Windows that take no part in the presses, and why; they are opened on the stopped server all the same.
@@ -46,6 +44,9 @@ const std::map<QString, QString> kApart = {
     {QStringLiteral("Cost"), QStringLiteral("reads as it opens only: a pick loads the row from the list")},
     {QStringLiteral("RateArea"),
      QStringLiteral("reads as it opens only: a pick loads the row from the list")},
+    {QStringLiteral("Options"),
+     QStringLiteral("reads as it opens only (the sections its colours are tried on): its Ok and Apply "
+                    "write the settings file")},
     {QStringLiteral("Resource"),
      QStringLiteral("its Refresh is hidden and its picks are in grids, which the sweep does not press: "
                     "SubGrids.ALostServerKeepsTheTypedDayAndTheShownResourceAndSaysWhyOnce")},
