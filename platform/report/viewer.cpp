@@ -166,6 +166,10 @@ ReportViewer::ReportViewer(QWidget* parent)
     m_scroll->setWidget(m_view);
     m_scroll->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
     m_scroll->setBackgroundRole(QPalette::Dark);
+    // The keys a reader reads by (Page Down, Page Up, the arrows) go to the page from the start,
+    // not to the first control of the bar, where they did nothing.
+    m_scroll->setFocusPolicy(Qt::StrongFocus);
+    setFocusProxy(m_scroll);
 
     auto* v = new QVBoxLayout(this);
     v->setContentsMargins(0, 0, 0, 0);
@@ -416,6 +420,9 @@ ViewerWindow::ViewerWindow(const QString& objectName, const QString& viewerName,
     v->setContentsMargins(0, 0, 0, 0);
     v->addWidget(m_viewer);
     resize(790, 560);
+    // The window opens with the keys at its page.
+    setFocusProxy(m_viewer);
+    m_viewer->setFocus();
 }
 
 bool ViewerWindow::event(QEvent* e) {

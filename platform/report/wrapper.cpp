@@ -105,14 +105,9 @@ bool ReportWrapper::displayReport() {
         w->show();
     }
     w->viewer()->setDocument(doc, snapshot);
-    // The keys go to the new window's first control: with none focused, Tab went on into the
-    // window behind it.
-    for (QWidget* next = w->nextInFocusChain(); next != w && w->isAncestorOf(next);
-         next = next->nextInFocusChain())
-        if (next->isVisibleTo(w) && next->isEnabled() && (next->focusPolicy() & Qt::TabFocus)) {
-            next->setFocus(Qt::TabFocusReason);
-            break;
-        }
+    // The keys go to the new window's page: with nothing focused, Tab went on into the window
+    // behind it.
+    w->viewer()->setFocus(Qt::OtherFocusReason);
     m_windows.append(w);
     return true;
 }
