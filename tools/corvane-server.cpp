@@ -205,14 +205,21 @@ int prepare(QStringList args) {
         std::printf("every clerk's machine with another copy of %s needs this one again\n",
                     qPrintable(credentials.file(scope)));
     if (network->databaseExists(database, &error)) {
+        server::AdminConnection c;
+        server::Failure failure;
+        if (!c.openAsAdministrator(*network, &failure, database)) return fail(failure.text);
+        // A newer build's database is left as it is: its rights and owners are that build's.
+        QList<QStringList> rows;
+        if (c.query(
+                QStringLiteral("SELECT version::text FROM version WHERE lower(module::text) = 'database'"),
+                {}, &rows, &failure) &&
+            !rows.isEmpty() && suitedb::laterVersion(rows.first().value(0), suitedb::schemaVersion()))
+            return fail(suitedb::newerDatabaseText(database, rows.first().value(0)));
         if (!suitedb::grantSuiteRights(*network, database, &error)) return fail(error);
         std::printf("suite database %s on %s kept, its rights given again\n", qPrintable(database),
                     qPrintable(serverName));
         // The console never logs in to a network server: a database an earlier build made gets
         // this build's procedures here.
-        server::AdminConnection c;
-        server::Failure failure;
-        if (!c.openAsAdministrator(*network, &failure, database)) return fail(failure.text);
         const suitedb::RoutinesOutcome routines = suitedb::bringRoutinesUpToDate(c, database);
         if (routines.state == suitedb::RoutinesState::Brought)
             std::printf("its procedures, functions and views were an earlier build's: brought up to this "

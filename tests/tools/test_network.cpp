@@ -329,5 +329,19 @@ TEST(NetworkServer, PrepareAgainMendsAMachineLoginWhoseKeptPasswordIsRefused) {
     };
     EXPECT_EQ(count("SELECT count(*) FROM qryagency"), count("SELECT count(*) FROM l_agency"));
     EXPECT_EQ(count("SELECT maxnumber FROM nextnumber WHERE tablename = 'KEPT'"), 7);
+
+    // A database a newer build made is left as it is, its rights too, and nothing says "kept".
+    ASSERT_TRUE(network->execute("incident",
+                                 "UPDATE version SET version = '99.00.00' WHERE module = 'Database'; "
+                                 "REVOKE SELECT ON l_agency FROM qelms",
+                                 &error))
+        << error.toStdString();
+    r = tool({"prepare", "--machine", kServer, "incident"});
+    EXPECT_NE(r.exitCode, 0) << r.output.toStdString();
+    EXPECT_TRUE(r.output.contains("The database incident was made by a newer build of the suite (database "
+                                  "version 99.00.00"))
+        << r.output.toStdString();
+    EXPECT_FALSE(r.output.contains("rights given again")) << r.output.toStdString();
+    EXPECT_EQ(count("SELECT count(*) FROM version WHERE has_table_privilege('l_agency', 'SELECT')"), 0);
     qunsetenv("CORVANE_SUITE_GROUP");
 }
