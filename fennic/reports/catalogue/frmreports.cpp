@@ -19,6 +19,7 @@
 #include "platform/vb/format.h"
 #include "platform/vb/value.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QCoreApplication>
@@ -444,7 +445,15 @@ void frmReports::build() {
     connect(cmdExportExcel, &QPushButton::clicked, this, &frmReports::ExportExcel);
 
     connect(lstCategories, &QListWidget::currentRowChanged, this, [this] { FillCategoryList(); });
-    connect(lstReports, &QListWidget::itemClicked, this, [this] { categoryChosen(); });
+    // A category is chosen by the arrow keys as by a click. A click chooses when it is let go, once
+    // the list has taken the row pressed: a category put back while the press is still taken in
+    // would leave the pressed row selected beside the current one.
+    connect(lstReports, &QListWidget::currentRowChanged, this, [this](int row) {
+        if (row >= 0 && QApplication::mouseButtons() == Qt::NoButton) categoryChosen();
+    });
+    connect(lstReports, &QListWidget::itemClicked, this, [this] {
+        if (lstReports->currentRow() != m_shownCategory) categoryChosen();
+    });
 
     // Each array of options is one choice, also where a frame of other options lies in its frame.
     forms::oneChoice(optStandardDates);
@@ -550,11 +559,14 @@ void frmReports::LoadCostDateRange() {
 }
 
 void frmReports::FillCategoryList() {
-    lstReports->clear();
-    const bool sort = lstCategories->currentItem() &&
-                      lstCategories->currentItem()->text() == QLatin1String("Sort Categories");
-    lstReports->addItems(sort ? kSortCategories : kOtherCategories);
-    lstReports->setCurrentRow(sort ? 5 : 0);
+    {
+        const QSignalBlocker quiet(lstReports);
+        lstReports->clear();
+        const bool sort = lstCategories->currentItem() &&
+                          lstCategories->currentItem()->text() == QLatin1String("Sort Categories");
+        lstReports->addItems(sort ? kSortCategories : kOtherCategories);
+        lstReports->setCurrentRow(sort ? 5 : 0);
+    }
     m_shownCategory = -1; // a new list: no category of it shows yet
     categoryChosen();
 }

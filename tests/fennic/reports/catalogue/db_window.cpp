@@ -270,6 +270,44 @@ TEST_F(Window, OneButtonOfAChoiceIsChosenAndPreviewRunsIt) {
     EXPECT_EQ(chosen(w->optStandardDates, 2), QList<int>{1});
 }
 
+// A category chosen by the arrow keys in the list shows its own choices, as a click does, and
+// Preview runs the category shown: Cost Share reached by Down stood under the Analysis choices.
+TEST_F(Window, ACategoryChosenByTheArrowKeysShowsItsChoices) {
+    auto w = open();
+    catalogtest::RecordingEngine engine;
+    w->Run.SetEngine(&engine);
+    w->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(w.get()));
+    otherCategories(*w);
+    w->lstReports->setFocus();
+    const struct {
+        Qt::Key key;
+        const char* category;
+        QGroupBox* frmReports::*frame;
+    } steps[] = {{Qt::Key_Down, "Acres/NVC", &frmReports::fraAcres},
+                 {Qt::Key_Down, "Aircraft", &frmReports::fraAircraft},
+                 {Qt::Key_Down, "Cost Share", &frmReports::fraCost},
+                 {Qt::Key_Down, "Lookup Tables", &frmReports::fraLookup},
+                 {Qt::Key_Up, "Cost Share", &frmReports::fraCost}};
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.category);
+        QTest::keyClick(w->lstReports, step.key);
+        ASSERT_EQ(w->lstReports->currentItem()->text(), step.category);
+        QStringList shown;
+        for (QGroupBox* frame : {w->fraStandard, w->fraLookup, w->fraAcres, w->fraCost, w->fraAircraft,
+                                 w->fraKind, w->fraAnalysis})
+            if (!frame->isHidden()) shown << frame->objectName();
+        EXPECT_EQ(shown, QStringList{(w.get()->*step.frame)->objectName()});
+    }
+    engine.lines.clear();
+    forms::DialogScript script([](const QString&) {}); // a "no data" box, if any, answered
+    QTest::mouseClick(w->cmdPreview, Qt::LeftButton);
+    const QStringList builders = engine.lines.filter(QStringLiteral("builder: "));
+    ASSERT_FALSE(builders.isEmpty());
+    EXPECT_TRUE(builders.first().startsWith(QStringLiteral("builder: GetCostShareSQL")))
+        << builders.first().toStdString();
+}
+
 TEST_F(Window, PreviewOpensAViewerPerRunAndFailuresNameTheReport) {
     auto w = open();
     choose(*w, "Agency");
