@@ -91,7 +91,7 @@ TEST_F(ConnectTest, VersionsAcceptedRefusedOrUnreadable) {
         int outcome; // 1 accepted, 0 refused (the box, then Cancel), -1 error box
     };
     const Case cases[] = {
-        {"5.00.06", 1}, {"5.00.99", 1}, {"5.01", 1}, {"6.00.05", 1}, {"5.00.05", 0},
+        {"5.00.06", 1}, {"5.00.99", 1}, {"5.01", 1}, {"5.01.00", 1}, {"5.00.05", 0},
         {"5.00", 0},    {"4.26", 0},    {"5", -1},   {"", -1},       {"5.x.1", -1},
     };
     for (const Case& c : cases) {
@@ -130,6 +130,10 @@ TEST_F(ConnectTest, VersionsAcceptedRefusedOrUnreadable) {
         }
         corvane::Security().CloseDBConn();
     }
+    // The program's own check takes a later version too; a database of one is a newer build's,
+    // which the library refuses before the check.
+    for (const char* later : {"6.00.00", "6.00.05"})
+        EXPECT_FALSE(IsPriorDbVersion(QLatin1String(later))) << later;
 }
 
 TEST_F(ConnectTest, RefusedThenTheUserPicksAgain) {
