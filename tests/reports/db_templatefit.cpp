@@ -278,6 +278,10 @@ TEST_F(ScrivoTemplates, EveryTimeReportAndInvoicePrintsEachTextInsideItsBox) {
     s.gReportRun = scrivo::WriteDayRecords(
         s.connection(), scrivo::ExcessShifts(scrivo::ReadPostings(s, everyone, s.gStartDate, s.gEndDate), 8));
     take(5);
+    // The crew's persons report to one payment office by fax: the personnel time report lists them.
+    db.exec("UPDATE persons SET faxphone = '(541) 555-0101' WHERE fedcode <> 'AD' AND resourceid = " +
+            QString::number(s.gResourceID));
+    s.gFaxNumbers = {QStringLiteral("5415550101")};
     for (int number : {2, 3, 4, 9, 10, 11, 12, 15}) {
         SCOPED_TRACE(number);
         try {
