@@ -20,6 +20,7 @@
 #include "rusko/shell/state.h"
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QCursor>
@@ -431,6 +432,12 @@ void FormEditor::showDbError(const QString& message) {
                   forms::Buttons::OK, forms::Icon::Critical);
 }
 
+void KeysBackToCell(QWidget* picker, QWidget* cell) {
+    const QWidget* keys = QApplication::focusWidget();
+    if (cell && picker && keys && (keys == picker || picker->isAncestorOf(keys)))
+        cell->setFocus(Qt::OtherFocusReason);
+}
+
 void RowList::setUp(forms::DataCombo* combo, QWidget* marker, QList<QWidget*> buttons) {
     m_combo = combo;
     m_marker = marker;
@@ -453,12 +460,14 @@ void RowList::open(int row, forms::RichTextBox* cell, QSize comboSize, int marke
     m_marker->raise();
     m_buttons[row]->hide();
     m_row = row;
+    m_cell = cell;
     m_combo->setFocus();
     m_combo->dropDown();
 }
 
 void RowList::end(int row) {
     m_row = -1;
+    KeysBackToCell(m_combo, m_cell);
     m_marker->hide();
     m_combo->hide();
     if (row >= 0 && row < m_buttons.size()) m_buttons[row]->show();

@@ -71,6 +71,10 @@ struct StoredRow {
 // A drop-down list that the rows of a block open under their cell, one row at a time: the
 // combo takes the cell's place and text, the yellow marker stands beside it and the row's
 // button hides until the pick ends.
+// A picker hidden while it has the keyboard gives it back to the cell it was opened for; else the
+// keyboard goes on to the form's first field, often out of sight, and the next letters land there.
+void KeysBackToCell(QWidget* picker, QWidget* cell);
+
 class RowList {
 public:
     void setUp(forms::DataCombo* combo, QWidget* marker, QList<QWidget*> buttons);
@@ -89,6 +93,7 @@ private:
     forms::DataCombo* m_combo = nullptr;
     QWidget* m_marker = nullptr;
     QList<QWidget*> m_buttons;
+    QPointer<QWidget> m_cell;
     int m_row = -1;
 };
 

@@ -111,6 +111,7 @@ void frm204::tdb204_Close(bool chosen) {
         if (!n.isEmpty() && !present)
             f->setText(f->text().isEmpty() ? name : f->text() + QStringLiteral("; ") + name);
     }
+    if (s >= 0 && s < 6) KeysBackToCell(m_tdb204, m_rtfName[s]);
     m_tdb204->hide();
     m_picPosition->hide();
     if (s >= 0 && s < 6) m_cmdOperations[s]->show();

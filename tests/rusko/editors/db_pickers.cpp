@@ -261,6 +261,58 @@ TEST_F(PickerTest, TheListsOfThe204And220OpenFromTheirCellsByKeyboard) {
     }
 }
 
+// A list opened from its cell by the keyboard and closed without a choice, by Escape or by Enter
+// on no row, gives the keyboard back to that cell: the next letters typed land where the user
+// was. They went to the form's first field (the 204's branch, often scrolled out of sight).
+TEST_F(PickerTest, AListClosedWithoutAChoiceGivesTheKeyboardBackToItsCell) {
+    plan({{12, "RX 168.050", "TX 170.000"}});
+    const struct {
+        const char* type;
+        const char* cell;
+        const char* button;
+    } cases[] = {
+        {"204", "rtfStrike", "cmdResource"},
+        {"204", "rtfName", "cmdOperations"},
+        {"204", "rtfRX", "cmdFrequency"},
+        {"220", "rtfAM", "cmdFrequency"},
+    };
+    for (const auto& c : cases)
+        for (const Qt::Key closing : {Qt::Key_Escape, Qt::Key_Return}) {
+            SCOPED_TRACE(std::string(c.type) + " " + c.cell +
+                         (closing == Qt::Key_Escape ? " Escape" : " Enter"));
+            FormEditor* e = QLatin1String(c.type) == QLatin1String("204") ? dated204() : newEditor(c.type);
+            ASSERT_NE(e, nullptr);
+            if (QLatin1String(c.type) == QLatin1String("220")) {
+                e->rtfOpDate()->setText("07/04/26");
+                e->cboOpPeriod()->setCurrentIndex(e->cboOpPeriod()->findData(10));
+            }
+            auto* button = e->findChild<QWidget*>(QString::fromLatin1(c.button) + "(0)");
+            forms::RichTextBox* cell = box(e, c.cell, 0);
+            ASSERT_TRUE(button && cell);
+            click(cell);
+            ASSERT_TRUE(QTest::qWaitFor([&] { return cell->hasFocus(); }, 15000));
+            testsupport::pressKey(Qt::Key_Down, Qt::AltModifier);
+            ASSERT_TRUE(QTest::qWaitFor([&] { return !button->isVisible(); }, 15000)) << "no list opened";
+            const QString before = cell->text();
+            testsupport::pressKey(closing);
+            // An empty list drops none down: its box takes the key, and Escape there ends the pick.
+            if (!QTest::qWaitFor([&] { return button->isVisible(); }, 2000))
+                testsupport::pressKey(Qt::Key_Escape);
+            ASSERT_TRUE(QTest::qWaitFor([&] { return button->isVisible(); }, 15000))
+                << "the pick did not end";
+            EXPECT_TRUE(QTest::qWaitFor([&] { return cell->hasFocus(); }, 15000))
+                << "the keyboard went to " << testsupport::focusName();
+            testsupport::typeKeys("x");
+            EXPECT_EQ(cell->text(), before + "x");
+            // Taken back, so that no frequency check asks about it as the form closes.
+            testsupport::pressKey(Qt::Key_Backspace);
+            EXPECT_EQ(cell->text(), before);
+            for (IcsFormEditor* open : OpenEditors())
+                open->bFormChanged = false;
+            CloseAllForms();
+        }
+}
+
 // A channel typed on the ICS 205 that the master list lacks is offered on the 204 by its own
 // frequencies; a plan without channels says so in the list's place.
 TEST_F(PickerTest, The204OffersTheChannelsTypedOnThe205AndSaysWhenThereAreNone) {
