@@ -2,6 +2,8 @@
 // reads its steps share.
 
 #include "keystead/import/frmimport.h"
+
+#include "corvane/routinesatopen.h"
 #include "keystead/import/importparts.h"
 
 namespace keystead {
@@ -53,6 +55,13 @@ bool frmImport::openConnection() {
         forms::msgBox(
             notDone + QStringLiteral(".") + kCrLf +
             (refusal.isEmpty() ? QStringLiteral("The password of the shared login is not known.") : refusal));
+        return false;
+    }
+    // A newer build's tables and rules are that build's: nothing of this build's is imported there.
+    QString newer;
+    if (!corvane::bringRoutinesAtOpen(conn, server, ImportDatabase, &newer)) {
+        conn->Close();
+        forms::msgBox(newer, forms::Buttons::OK, forms::Icon::Exclamation);
         return false;
     }
     ImportConnection = conn;

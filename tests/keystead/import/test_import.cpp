@@ -4,6 +4,7 @@
 #include "tests/keystead/import/importtest.h"
 
 #include "corvane/servers.h"
+#include "database/routines.h"
 #include "keystead/console/frmmain.h"
 
 #include "tests/support/modal.h"
@@ -126,6 +127,20 @@ TEST_F(Import, ADatabaseThatCannotBeOpenedIsNamedWithItsServer) {
                                          QStringLiteral(": ")))
         << lines.join('|');
     EXPECT_EQ(lines.last(), corvane::serverLine(keystead::session().SessionServer, gone)) << lines.join('|');
+}
+
+// A newer build's database is not imported into: one box says so, and the window does not open
+// (it opened, and its steps wrote this build's rows into that build's tables).
+TEST_F(Import, ADatabaseOfANewerBuildIsNotImportedInto) {
+    testsupport::TestDatabase newer;
+    newer.exec("UPDATE version SET version = '99.00.00' WHERE module = 'Database'");
+    expectBox();
+    frmImport other(newer.name());
+    EXPECT_FALSE(other.isConnected());
+    ASSERT_EQ(script.shown().size(), 1u);
+    EXPECT_EQ(script.shown()[0].text,
+              suitedb::newerDatabaseText(newer.name(), "99.00.00") + "\n" +
+                  corvane::serverLine(keystead::session().SessionServer, newer.name()));
 }
 
 // ---- The step machine ------------------------------------------------------------------
