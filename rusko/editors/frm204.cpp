@@ -545,8 +545,9 @@ void frm204::connectHandlers() {
             changeFamily(box);
             focusFamily(box);
         }
-        connect(m_rtfRX[r], &forms::RichTextBox::LostFocus, this, [this, r] { rtfRX_LostFocus(r); });
-        connect(m_rtfTX[r], &forms::RichTextBox::LostFocus, this, [this, r] { rtfTX_LostFocus(r); });
+        // Checked as the focus leaves them (eventFilter).
+        m_rtfRX[r]->installEventFilter(this);
+        m_rtfTX[r]->installEventFilter(this);
         m_cmdFrequency[r]->installEventFilter(this);
         connect(m_cmdFrequency[r], &QPushButton::clicked, this, [this, r] { cmdFrequency_Click(r); });
         listOpensFrom(m_rtfRX[r], m_cmdFrequency[r]);
@@ -1053,6 +1054,18 @@ bool frm204::eventFilter(QObject* watched, QEvent* event) {
     if (forms::focusArrives(watched, event))
         for (int r = 0; r < 4; ++r)
             if (watched == m_cmdFrequency[r]) cmdFrequency_GotFocus(r);
+    // A typed frequency is checked as the user goes to another box: not for another window or a
+    // menu, a box over the form, a press on its title bar (its close box) nor the form closing.
+    if (event->type() == QEvent::FocusOut)
+        for (int r = 0; r < 4; ++r) {
+            if (watched != m_rtfRX[r] && watched != m_rtfTX[r]) continue;
+            if (!forms::focusLeaves(static_cast<QWidget*>(watched), event)) break;
+            if (watched == m_rtfRX[r])
+                rtfRX_LostFocus(r);
+            else
+                rtfTX_LostFocus(r);
+            break;
+        }
     return FormEditor::eventFilter(watched, event);
 }
 

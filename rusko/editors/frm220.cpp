@@ -399,8 +399,9 @@ void frm220_1::build() {
         forms::placeTwips(m_cmdFrequency[i], 7980, 3510 + 330 * i, 255, 300);
         connect(m_cmdFrequency[i], &QPushButton::clicked, this, [this, i] { cmdFrequency_Click(i); });
         listOpensFrom(m_rtfAM[i], m_cmdFrequency[i]);
-        connect(m_rtfAM[i], &forms::RichTextBox::LostFocus, this, [this, i] { rtfAM_LostFocus(i); });
-        connect(m_rtfFM[i], &forms::RichTextBox::LostFocus, this, [this, i] { rtfFM_LostFocus(i); });
+        // Checked as the focus leaves them (eventFilter).
+        m_rtfAM[i]->installEventFilter(this);
+        m_rtfFM[i]->installEventFilter(this);
         addLine(QStringLiteral("linPers%1").arg(i), 0, top + 315, 9360, top + 315);
     }
     const char* const fixedWing[4] = {" Airtankers", " Leadplanes  BASE FAX#:", " ATGS Aircraft", " Other"};
@@ -586,6 +587,18 @@ bool frm220_1::eventFilter(QObject* watched, QEvent* event) {
     if (forms::focusArrives(watched, event))
         for (int i = 0; i < 8; ++i)
             if (watched == m_cmdFrequency[i]) cmdFrequency_GotFocus(i);
+    // A typed frequency is checked as the user goes to another box: not for another window or a
+    // menu, a box over the form, a press on its title bar (its close box) nor the form closing.
+    if (event->type() == QEvent::FocusOut)
+        for (int i = 0; i < 8; ++i) {
+            if (watched != m_rtfAM[i] && watched != m_rtfFM[i]) continue;
+            if (!forms::focusLeaves(static_cast<QWidget*>(watched), event)) break;
+            if (watched == m_rtfAM[i])
+                rtfAM_LostFocus(i);
+            else
+                rtfFM_LostFocus(i);
+            break;
+        }
     return frm220Page::eventFilter(watched, event);
 }
 

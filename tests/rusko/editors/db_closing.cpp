@@ -19,6 +19,7 @@
 #include <QMessageBox>
 #include <QPointer>
 #include <QScopeGuard>
+#include <QScrollBar>
 #include <QTest>
 
 #include <functional>
@@ -306,6 +307,86 @@ TEST_F(ClosingTest, AnOffListFrequencyIsAskedAboutOnlyAsTypingWhenTheEditorClose
         EXPECT_TRUE(QTest::qWaitFor([&frame] { return frame.isNull() || !frame->isVisible(); }));
         closeAll();
     }
+}
+
+// The same on the 204's and the 220's frequency cells, checked against the period's ICS 205: a
+// frequency typed that the period lacks is checked as Tab leaves it; the form closed by its close
+// box or Ctrl+F4 with the focus in it asks only the close question; Escape keeps the typing, No closes. The
+// close box brought the check's two boxes instead, Cancel emptied the typing, and the form stayed open at
+// every press.
+TEST_F(ClosingTest, AFrequencyTypedOnThe204Or220IsAskedAboutOnlyAsTypingWhenTheFormCloses) {
+    ASSERT_EQ(QGuiApplication::platformName(), "xcb") << "this test needs a real X display";
+    showActive(main.get());
+    const int guards = std::exchange(testsupport::ModalDriver::instance().guards, 0);
+    const auto guardsBack = qScopeGuard([guards] { testsupport::ModalDriver::instance().guards += guards; });
+    const struct {
+        const char* type;
+        const char* cell;
+        const char* question;
+    } forms[] = {
+        {"204", "rtfRX", "Do you want to save form ICS204 before closing?"},
+        {"220", "rtfAM", "Do you want to save form ICS220 before closing?"},
+    };
+    const struct {
+        const char* name;
+        std::function<void(QMdiSubWindow*)> close;
+    } roads[] = {
+        {"Ctrl+F4", [](QMdiSubWindow*) { testsupport::pressKey(Qt::Key_F4, Qt::ControlModifier); }},
+        {"the close box",
+         [](QMdiSubWindow* frame) {
+             testsupport::pointAt(frame, testsupport::closeButtonOf(frame));
+             testsupport::clickAt(frame, testsupport::closeButtonOf(frame));
+         }},
+    };
+    for (const auto& f : forms)
+        for (const auto& road : roads) {
+            SCOPED_TRACE(std::string(f.type) + " " + road.name);
+            FormEditor* e = newEditor(QLatin1String(f.type));
+            ASSERT_NE(e, nullptr);
+            forms::RichTextBox* cell = box(e, f.cell, 0);
+            ASSERT_NE(cell, nullptr);
+            // The 204's frequencies lie below the window: the user scrolls down to them first.
+            QScrollBar* bar = main->vsbVertical();
+            while (!cell->visibleRegion().contains(cell->rect().center()) && bar->value() < bar->maximum())
+                bar->setValue(bar->value() + bar->singleStep());
+            testsupport::clickAt(cell);
+            ASSERT_TRUE(QTest::qWaitFor([cell] { return cell->hasFocus(); })) << testsupport::focusName();
+            testsupport::typeKeys(QStringLiteral("999.9999"));
+            // Left for the next box by Tab, the frequency is checked.
+            {
+                testsupport::AnswerBoxes boxes({"OK", Qt::Key_Return});
+                testsupport::pressKey(Qt::Key_Tab);
+                EXPECT_TRUE(QTest::qWaitFor([&boxes] { return !boxes.texts.isEmpty(); }, 15000));
+                EXPECT_TRUE(QTest::qWaitFor([] { return !QApplication::activeModalWidget(); }, 15000));
+                ASSERT_FALSE(boxes.texts.isEmpty()) << "Tab checked nothing";
+                EXPECT_TRUE(boxes.texts.first().contains("is not on the"))
+                    << boxes.texts.first().toStdString();
+            }
+            testsupport::clickAt(cell);
+            ASSERT_TRUE(QTest::qWaitFor([cell] { return cell->hasFocus(); })) << testsupport::focusName();
+            QPointer<QMdiSubWindow> frame(LiveFrame(e));
+            ASSERT_TRUE(frame);
+            {
+                testsupport::AnswerBoxes boxes({"Escape", Qt::Key_Escape});
+                road.close(frame);
+                QTest::qWait(500);
+                QApplication::processEvents();
+                EXPECT_EQ(boxes.texts, QStringList{QLatin1String(f.question)});
+            }
+            ASSERT_TRUE(frame && frame->isVisible());
+            EXPECT_EQ(cell->text(), "999.9999") << "the typing kept";
+            {
+                testsupport::AnswerBoxes boxes({"No", Qt::Key_unknown, "No"});
+                road.close(frame);
+                QTest::qWait(500);
+                QApplication::processEvents();
+                EXPECT_EQ(boxes.texts, QStringList{QLatin1String(f.question)});
+            }
+            EXPECT_TRUE(QTest::qWaitFor([&frame] { return frame.isNull() || !frame->isVisible(); }));
+            for (IcsFormEditor* open : OpenEditors())
+                open->bFormChanged = false;
+            closeAll();
+        }
 }
 
 } // namespace
