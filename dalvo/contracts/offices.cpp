@@ -326,8 +326,8 @@ void frmOfficePopup::cmdSave_Click(int index) {
     try {
         key = AddOffice(office);
     } catch (const std::exception& e) {
+        // The office typed stays for the next Save: closed, it was lost and had to be typed again.
         showDbError(asDbError(e));
-        close();
         return;
     }
     Q_EMIT officeAdded(key);

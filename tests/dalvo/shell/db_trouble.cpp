@@ -3,6 +3,8 @@
 
 #include "corvane/security.h"
 #include "corvane/serverpicker.h"
+#include "dalvo/contracts/frmcontracts.h"
+#include "dalvo/contracts/offices.h"
 #include "dalvo/contracts/register.h"
 #include "dalvo/personnel/entrypage.h"
 #include "dalvo/personnel/frmpersonnel.h"
@@ -840,6 +842,59 @@ TEST_F(Trouble, EveryScreenKeepsWhatItShowsWhenTheServerGoes) {
     for (const QString& form : RegisteredForms())
         EXPECT_TRUE(opened.contains(form)) << form.toStdString();
     testsupport::expectOnlyListed(offenders, kMet);
+}
+
+// The agreement page's pop-up "New Administrative Office for Payment", its Save pressed twice while
+// the server is away: each press says why once and the pop-up stays with the office typed (it
+// closed after the box, and the clerk typed the office again). Once the server is back the next
+// Save stores the office once and closes the pop-up.
+TEST_F(Trouble, TheNewOfficePopupKeepsTheOfficeTypedWhileTheServerIsAway) {
+    ASSERT_NO_FATAL_FAILURE(startWithEveryScreen());
+    ASSERT_EQ(QGuiApplication::platformName(), "xcb") << "this test needs the test's own X display";
+    testsupport::ServerCopy copy(*m_db);
+    ASSERT_TRUE(copy.ok());
+    ASSERT_TRUE(copy.moveOnto(gConnection));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(main.get()));
+    testsupport::SweepBoxes boxes;
+    const testsupport::ServerLoss server = testsupport::stoppedServer(copy, gConnection);
+    main->OpenForm(QStringLiteral("Contractor"), true, 0);
+    auto* contracts = main->findChild<dalvo::contracts::frmContracts*>();
+    ASSERT_NE(contracts, nullptr);
+    contracts->cmdAddOffice_Click();
+    const QPointer<dalvo::contracts::frmOfficePopup> popup = contracts->officePopup();
+    ASSERT_TRUE(popup);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return popup && testsupport::hasKeyboard(popup); }, 15000));
+    const auto box = [&popup](int index) {
+        return forms::arrayMember<forms::MaskedEdit>(popup, QStringLiteral("mskOffice"), index);
+    };
+    testsupport::clickAt(box(0));
+    testsupport::typeKeys(QStringLiteral("salem pay"));
+    testsupport::clickAt(box(4));
+    testsupport::typeKeys(QStringLiteral("97301"));
+    ASSERT_EQ(box(0)->text(), "SALEM PAY");
+    const QString offices = QStringLiteral("SELECT count(*) FROM adminoffice");
+    ASSERT_EQ(copy.scalar(offices), "2");
+    auto* save = forms::arrayMember<QPushButton>(popup, QStringLiteral("cmdSave"), 1);
+
+    server.stop();
+    for (size_t press = 1; press <= 2; ++press) {
+        SCOPED_TRACE(press);
+        testsupport::clickAt(save);
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] { return boxes.shown().size() == press && !QApplication::activeModalWidget(); }, 15000));
+        EXPECT_TRUE(boxes.shown().back().text.contains(server.lostText)) << boxes.shown().back().text;
+        ASSERT_TRUE(popup) << "the pop-up closed with the office typed";
+        EXPECT_TRUE(popup->isVisible());
+        EXPECT_EQ(box(0)->text(), "SALEM PAY");
+        ASSERT_TRUE(QTest::qWaitFor([&] { return testsupport::hasKeyboard(popup); }, 15000));
+    }
+    server.start();
+    server.restore();
+    testsupport::clickAt(save);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !popup || !popup->isVisible(); }, 15000));
+    EXPECT_EQ(boxes.shown().size(), 2u);
+    EXPECT_EQ(copy.scalar(offices), "3");
+    EXPECT_EQ(copy.scalar(QStringLiteral("SELECT count(*) FROM adminoffice WHERE name = 'SALEM PAY'")), "1");
 }
 
 // The same as the server refuses the program's reads and writes (its login's rights taken away):
