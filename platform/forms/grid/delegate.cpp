@@ -23,12 +23,14 @@
 #include <QPagedPaintDevice>
 #include <QPainter>
 #include <QPrinter>
+#include <QScreen>
 #include <QScrollBar>
 #include <QStyleOption>
 #include <QStyledItemDelegate>
 #include <QTimer>
 
 #include <algorithm>
+#include <vector>
 
 namespace forms {
 
@@ -99,16 +101,40 @@ public:
                 view->setColumnHidden(i, true);
             view->setSelectionBehavior(QAbstractItemView::SelectRows);
             view->verticalHeader()->hide();
+            // A designed width too narrow for a row's text (an agency's full name) would cut it or
+            // wrap it out of sight: each column widens to its longest text, as far as the screen
+            // holds.
+            const int columns = static_cast<int>(dd->columns().size());
+            const QFontMetrics metrics = view->fontMetrics();
+            const int margin =
+                2 * (view->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, view) + 1) + 4;
+            const int rows = std::min(model->rowCount(), 5000);
+            std::vector<int> designed(static_cast<size_t>(columns)), widths(static_cast<size_t>(columns));
             int total = 0;
-            for (int i = 0; i < static_cast<int>(dd->columns().size()); ++i) {
-                const int w =
-                    twipsToPixelsX(static_cast<int>(dd->columns()[static_cast<size_t>(i)].width), m_grid);
-                view->setColumnWidth(i, w);
+            for (int i = 0; i < columns; ++i) {
+                const size_t at = static_cast<size_t>(i);
+                designed[at] = twipsToPixelsX(static_cast<int>(dd->columns()[at].width), m_grid);
+                int w = std::max(designed[at], metrics.horizontalAdvance(dd->columns()[at].caption) + margin);
+                for (int r = 0; r < rows; ++r)
+                    w = std::max(w, metrics.horizontalAdvance(model->index(r, i).data().toString()) + margin);
+                widths[at] = w;
                 total += w;
             }
-            const int width = dd->dropDownWidth() > 0
-                                  ? twipsToPixelsX(static_cast<int>(dd->dropDownWidth()), m_grid)
-                                  : total + 20;
+            const QScreen* screen = m_grid->screen();
+            const int room = (screen ? screen->availableGeometry().width() : 1280) - 40;
+            if (columns > 0 && total + 20 > room) {
+                // Too wide for the screen: the widest column gives back the excess, down to its design.
+                const auto widest = std::max_element(widths.begin(), widths.end());
+                const size_t at = static_cast<size_t>(widest - widths.begin());
+                const int cut = std::min(total + 20 - room, *widest - designed[at]);
+                *widest -= std::max(0, cut);
+                total -= std::max(0, cut);
+            }
+            for (int i = 0; i < columns; ++i)
+                view->setColumnWidth(i, widths[static_cast<size_t>(i)]);
+            const int width = std::max(
+                dd->dropDownWidth() > 0 ? twipsToPixelsX(static_cast<int>(dd->dropDownWidth()), m_grid) : 0,
+                total + 20);
             view->setMinimumWidth(width);
             // The combo measures its list by the model column, the hidden list field, which has
             // no height: the view asks for its headings and rows itself.

@@ -12,6 +12,7 @@
 #include <QComboBox>
 #include <QGuiApplication>
 #include <QHeaderView>
+#include <QScreen>
 #include <QStyle>
 #include <QStyleOptionComboBox>
 #include <QTableView>
@@ -94,6 +95,27 @@ TEST_F(RateTypes, TheListShowsEveryRowAndTheRowChosenIsWritten) {
     QCoreApplication::processEvents();
     EXPECT_EQ(grid.cellValue(0, 0), 4);
     EXPECT_EQ(grid.cellText(0, 0), "MILE");
+}
+
+// A row's text longer than its column's designed width (an agency's full name) stands whole in
+// the open list: the columns widen to their longest text, as far as the screen holds.
+TEST_F(RateTypes, ALongTextStandsWholeInTheOpenList) {
+    kinds.setValue(4, 2, "Weekly, State Dept of Natural Resources & Federal Emergency Management");
+    QComboBox* combo = editFirstCell();
+    ASSERT_NE(combo, nullptr) << "the cell did not open for editing";
+    testsupport::clickComboArrow(combo);
+    auto* view = qobject_cast<QTableView*>(combo->view());
+    ASSERT_NE(view, nullptr);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(view->window())) << "the list did not open";
+    for (int column = 0; column < 2; ++column)
+        for (int r = 0; r < 5; ++r) {
+            const QString text = view->model()->index(r, column).data().toString();
+            EXPECT_GE(view->columnWidth(column), view->fontMetrics().horizontalAdvance(text))
+                << r << ": " << text.toStdString();
+        }
+    const QRect onScreen = view->window()->screen()->availableGeometry();
+    EXPECT_TRUE(onScreen.contains(view->window()->frameGeometry())) << "the list runs off the screen";
+    pressKey(Qt::Key_Escape);
 }
 
 // The cell is edited as it is shown: its code, and a code typed (in any case) writes that
