@@ -85,6 +85,8 @@ void frmDataEntry::DropHeldScan() {
 }
 
 bool frmDataEntry::eventFilter(QObject* watched, QEvent* event) {
+    if (grd_persons && watched == grd_persons->viewport() && event->type() == QEvent::Resize)
+        FitRosterNames();
     // A combo's own list closing gives it the focus back without it ever having left: reading
     // its rows again then would drop the row just picked. The window becoming active again runs
     // them: they note what the box holds, which leaving it compares to mark the window changed.
@@ -235,6 +237,7 @@ void frmDataEntry::BindResourceRows(qint32 resourceId) {
 void frmDataEntry::ReloadRoster() {
     m_personsRows->reload();
     grd_persons->rebind();
+    FitRosterNames();
 }
 
 bool frmDataEntry::CommitQuals() {

@@ -206,6 +206,8 @@ public:
     void BindResourceRows(qint32 resourceId);
     // The roster's rows after the array was changed.
     void ReloadRoster();
+    // The roster's name columns widened into the room it leaves at its right.
+    void FitRosterNames();
 
     // Runs one of the window's handlers as a part of the user's action (forms::ActionGuard): a
     // press that meets a lost link leaves the window as the press found it, its typing kept,

@@ -386,6 +386,7 @@ void frmDataEntry::buildRosterPanel() {
     grd_persons->setMultiSelect(true);
     grd_persons->setRecordSelectors(true);
     v->addWidget(grd_persons, 1);
+    grd_persons->viewport()->installEventFilter(this);
     grd_equipment = forms::named(new forms::Grid(fra_details), QStringLiteral("grd_equipment"));
     grd_equipment->setAllowAddNew(true);
     grd_equipment->setVisible(false);

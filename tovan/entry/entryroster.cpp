@@ -30,6 +30,7 @@
 #include <QFocusEvent>
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -61,9 +62,31 @@ void frmDataEntry::PopulatePersonsGrid() {
             aPersonsgrid.setValue(r, c, rows[static_cast<size_t>(r)][static_cast<size_t>(c)]);
     m_personsRows->reload();
     grd_persons->rebind();
+    FitRosterNames();
     if (grd_persons->rowCount() > 0) grd_persons->setRow(0);
     cmdClear_Click();
     txtNumberRostered->setText(QString::number(grd_persons->rowCount()));
+}
+
+void frmDataEntry::FitRosterNames() {
+    // The names take the room the roster leaves at its right, as far as they need it, rather than
+    // end in "..." beside empty room.
+    forms::Grid* g = grd_persons;
+    QHeaderView* h = g->horizontalHeader();
+    int used = 0;
+    for (int c = 0; c < g->columnCount(); ++c)
+        if (!g->isColumnHidden(c)) used += h->sectionSize(c);
+    int room = g->viewport()->width() - used;
+    const int names[] = {2, 3};
+    int need[2] = {};
+    for (int i = 0; i < 2; ++i)
+        need[i] = std::max(0, g->contentWidth(names[i]) - h->sectionSize(names[i]));
+    const int needed = need[0] + need[1];
+    if (room <= 0 || needed == 0) return;
+    const int last = needed <= room ? need[0] : static_cast<int>(qint64(room) * need[0] / needed);
+    const int first = std::min(need[1], room - last);
+    h->resizeSection(names[0], h->sectionSize(names[0]) + last);
+    h->resizeSection(names[1], h->sectionSize(names[1]) + first);
 }
 
 void frmDataEntry::cmdClear_Click() {

@@ -4,6 +4,7 @@
 
 #include "tests/support/dialogscript.h"
 
+#include <QHeaderView>
 #include <QTest>
 
 using namespace tovan;
@@ -304,4 +305,25 @@ TEST_F(RosterTest, QualificationRowsAreCheckedAndWrittenOneAtATime) {
     g->model()->setData(at(g->rowCount(), 0), "ICT5");
     EXPECT_TRUE(f->CommitQuals());
     EXPECT_EQ(db.scalar("SELECT count(*) FROM quals WHERE resourceid = 101 AND kindcode = 'ICT5'"), "2");
+}
+
+// Long names in the roster take the room the grid leaves at its right rather than end in "..."
+// beside it: a name that fits the room is shown whole, the columns to its right stay in sight.
+TEST_F(RosterTest, LongNamesTakeTheRoomTheRosterLeaves) {
+    db.exec("INSERT INTO persons (personid, resourceid, lastname, firstname, kindcode, pstatus) VALUES "
+            "(9101, 101, 'VANDERHOOVEN', 'CHRISTOPHER', 'FFT2', 'C'), "
+            "(9102, 101, 'ROE', 'RAY', 'FFT2', 'C')");
+    frmDataEntry* f = openRoster(101);
+    f->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(f));
+    forms::Grid* g = f->grd_persons;
+    ASSERT_GE(g->rowCount(), 2);
+    QCoreApplication::processEvents();
+    const QHeaderView* h = g->horizontalHeader();
+    int used = 0;
+    for (int c = 0; c < g->columnCount(); ++c)
+        if (!g->isColumnHidden(c)) used += h->sectionSize(c);
+    EXPECT_LE(used, g->viewport()->width()) << "a column went out of sight";
+    for (int c : {2, 3})
+        EXPECT_GE(h->sectionSize(c), g->contentWidth(c)) << "column " << c << " cuts its names";
 }
