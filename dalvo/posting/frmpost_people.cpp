@@ -31,7 +31,6 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
-#include <QCursor>
 #include <QDialog>
 #include <QHeaderView>
 #include <QLabel>
@@ -568,7 +567,7 @@ void frmPost::postGridMouse(int button) {
     main->menuItem(QStringLiteral("mnuPostCrewPopUpPaste"))->setEnabled(false);
     main->menuItem(QStringLiteral("mnuPostCrewPopUpCopy"))
         ->setEnabled(!dbgPostCrews->selectedBookmarks().isEmpty());
-    main->mnuPostCrewPopUp()->popup(QCursor::pos());
+    main->mnuPostCrewPopUp()->popup(dbgPostCrews->menuPoint());
 }
 
 void frmPost::memberListMouse(int button) {
@@ -577,7 +576,7 @@ void frmPost::memberListMouse(int button) {
     if (!main || !main->mnuPostCrewPopUp()) return;
     main->menuItem(QStringLiteral("mnuPostCrewPopUpPaste"))->setEnabled(hasCopiedPostings());
     main->menuItem(QStringLiteral("mnuPostCrewPopUpCopy"))->setEnabled(false);
-    main->mnuPostCrewPopUp()->popup(QCursor::pos());
+    main->mnuPostCrewPopUp()->popup(dblCrewMembers->menuPoint());
 }
 
 // ---- commit ----

@@ -281,6 +281,9 @@ public:
     // The row and column under a point of the grid (twips, in the grid's own coordinates, as
     // drag-over and drop handlers get it); -1 off the rows or columns.
     int rowContaining(double y) const;
+    // Where a pop-up opened for the last mouseUp shows: the pointer for a mouse button, the
+    // current cell for the menu key.
+    QPoint menuPoint() const;
     int colContaining(double x) const;
 
     // Selected rows as bookmarks, in the order they were selected.
@@ -431,7 +434,8 @@ Q_SIGNALS:
     void selChange();
     void buttonClick(int column);
     void postMessage(int message);
-    // Positions in twips inside the grid.
+    // Positions in twips inside the grid. The keyboard's menu key (or Shift+F10) gives a right
+    // button's down and up at the current cell, so that a pop-up opened on it is reached by keys.
     void mouseDown(int button, int shift, double x, double y);
     void mouseUp(int button, int shift, double x, double y);
     void dblClick();
@@ -453,6 +457,7 @@ protected:
     void mouseReleaseEvent(QMouseEvent* e) override;
     void mouseMoveEvent(QMouseEvent* e) override;
     void mouseDoubleClickEvent(QMouseEvent* e) override;
+    void contextMenuEvent(QContextMenuEvent* e) override;
     void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
     void showEvent(QShowEvent* e) override;
@@ -464,6 +469,8 @@ private:
     friend class GridModel;
     friend class GridDelegate;
     bool editCell(int row, int column, const QVariant& value);
+    // The right button's down and up at the current cell, for a menu opened by keys.
+    void menuAtCurrentCell(Qt::KeyboardModifiers modifiers);
     // Deletes one row of the source through beforeDelete; false when refused or failed
     // (failed also set when the source refused it).
     bool deleteRowAt(int row, bool* failed);
@@ -548,6 +555,8 @@ private:
     // Where the left button went down on a cell, until it is released or a drag begins.
     QPoint m_pressAt;
     int m_pressRow = -1, m_pressCol = -1;
+    std::optional<QPoint> m_menuAt; // while the menu key's mouseUp runs: the current cell, on the screen
+    bool m_menuKeyDown = false;     // the menu key opened the menu; the window system's menu event follows
     FocusWatch m_focusWatch;
 };
 

@@ -15,6 +15,8 @@
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QComboBox>
+#include <QContextMenuEvent>
+#include <QCursor>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
@@ -54,6 +56,15 @@ void Grid::keyPressEvent(QKeyEvent* e) {
     const bool routed = e == m_routedKey;
     m_routedKey = nullptr;
     if (!routed && routeKey(e)) return;
+    const bool menuKey = e->key() == Qt::Key_Menu && !(e->modifiers() & ~Qt::KeypadModifier);
+    if (menuKey || (e->key() == Qt::Key_F10 && e->modifiers() == Qt::ShiftModifier)) {
+        // The window system may send its own menu event after the menu key: that one is this.
+        m_menuKeyDown = menuKey;
+        if (menuKey) QTimer::singleShot(0, this, [this] { m_menuKeyDown = false; });
+        menuAtCurrentCell(e->modifiers());
+        e->accept();
+        return;
+    }
     // Tab goes from cell to cell and wraps inside the grid: Ctrl+Tab leaves it, as it leaves
     // every control that takes Tab, so that its window can be worked by the keyboard alone.
     if (isControlTab(*e)) {
@@ -228,6 +239,33 @@ void Grid::mouseReleaseEvent(QMouseEvent* e) {
     Q_EMIT mouseUp(button, shiftState(e->modifiers()), pixelsToTwipsX(p.x(), this),
                    pixelsToTwipsY(p.y(), this));
     QTableView::mouseReleaseEvent(e);
+}
+
+void Grid::contextMenuEvent(QContextMenuEvent* e) {
+    if (e->reason() != QContextMenuEvent::Keyboard) {
+        QTableView::contextMenuEvent(e);
+        return;
+    }
+    if (!std::exchange(m_menuKeyDown, false)) menuAtCurrentCell(e->modifiers());
+    e->accept();
+}
+
+void Grid::menuAtCurrentCell(Qt::KeyboardModifiers modifiers) {
+    // What a right click on the current cell would open, at that cell.
+    QRect cell = visualRect(currentIndex());
+    if (!cell.isValid() || !viewport()->rect().intersects(cell)) cell = QRect(QPoint(1, 1), QSize(1, 1));
+    const QPoint at = cell.center();
+    const QPoint inGrid = viewport()->mapTo(this, at);
+    const double x = pixelsToTwipsX(inGrid.x(), this), y = pixelsToTwipsY(inGrid.y(), this);
+    const int shift = shiftState(modifiers & ~Qt::ShiftModifier);
+    m_menuAt = viewport()->mapToGlobal(at);
+    Q_EMIT mouseDown(2, shift, x, y);
+    Q_EMIT mouseUp(2, shift, x, y);
+    m_menuAt.reset();
+}
+
+QPoint Grid::menuPoint() const {
+    return m_menuAt.value_or(QCursor::pos());
 }
 
 void Grid::mouseDoubleClickEvent(QMouseEvent* e) {
