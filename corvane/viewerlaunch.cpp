@@ -1,5 +1,7 @@
 #include "corvane/viewerlaunch.h"
 
+#include "platform/forms/application.h"
+
 #include <QApplication>
 #include <QGuiApplication>
 #include <QPointer>
@@ -196,9 +198,11 @@ private:
         const bool first = !m_shown.contains(QPointer<QWidget>(w));
         m_shown.removeAll(QPointer<QWidget>(w));
         m_shown.append(w);
-        // A box over another of the viewer's own windows stays with that one.
+        // A box over another of the viewer's own windows stays with that one; a window of its own
+        // (a report's pages) opens over the starter's but is not held there.
         if (w->parentWidget()) return;
-        if (QWindow* window = w->windowHandle(); m_owner && window && !window->transientParent()) {
+        if (QWindow* window = w->windowHandle();
+            m_owner && window && !window->transientParent() && !forms::isWindowOfItsOwn(w)) {
             window->setTransientParent(m_owner);
             // The window system holds a window above its owner only when it is a dialog.
             if (window->type() == Qt::Window)

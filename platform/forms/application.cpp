@@ -155,6 +155,14 @@ void showSettingsProblems(const QString& programName) {
     });
 }
 
+void markWindowOfItsOwn(QWidget* window) {
+    window->setProperty("corvaneWindowOfItsOwn", true);
+}
+
+bool isWindowOfItsOwn(const QWidget* window) {
+    return window->property("corvaneWindowOfItsOwn").toBool();
+}
+
 void prepareApplication() {
     useFormFont();
     keepWindowsOnScreen();

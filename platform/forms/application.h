@@ -59,6 +59,12 @@ bool runReported(const std::function<void()>& work, const QString& where);
 // (showLongTextsFromTheirStart). Test programs call it too.
 void prepareApplication();
 
+// A window of its own, as a report's pages are: it may open over the window it was asked from,
+// but it is held over no other window (as a box is over its owner), so the window the user
+// brings to the front comes over it.
+void markWindowOfItsOwn(QWidget* window);
+bool isWindowOfItsOwn(const QWidget* window);
+
 // Closes the program's windows as the user would, each running its own closing (its close
 // questions, its settings written), main windows last; false when one stays open.
 bool closeWindowsForSessionEnd();

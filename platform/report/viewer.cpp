@@ -1,5 +1,6 @@
 #include "platform/report/viewer.h"
 
+#include "platform/forms/application.h"
 #include "platform/forms/dialogs.h"
 #include "platform/report/error.h"
 
@@ -414,6 +415,8 @@ ViewerWindow::ViewerWindow(const QString& objectName, const QString& viewerName,
     : QWidget(parent) {
     setObjectName(objectName);
     setAttribute(Qt::WA_DeleteOnClose);
+    // Report pages are read beside the program's windows, not held over them.
+    forms::markWindowOfItsOwn(this);
     m_viewer = new ReportViewer(this);
     m_viewer->setObjectName(viewerName);
     auto* v = new QVBoxLayout(this);

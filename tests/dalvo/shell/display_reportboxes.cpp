@@ -9,6 +9,7 @@
 #include "dalvo/shell/mainwindow.h"
 #include "dalvo/shell/reports.h"
 #include "platform/forms/application.h"
+#include "platform/report/viewer.h"
 #include "tests/support/userkeys.h"
 
 #include <QApplication>
@@ -95,17 +96,21 @@ const bool g_asViewer = [] {
     say(QStringLiteral("started %1").arg(::getpid()));
     corvane::passwordFromStarter();
     corvane::followStarter();
-    QWidget box;
-    box.setWindowTitle(QStringLiteral("Work/Rest Ratio Report"));
-    box.resize(300, 200);
-    QPalette colours = box.palette();
+    // A report's own window in place of a box when the test asks for one.
+    QWidget* box =
+        qEnvironmentVariableIsSet("CORVANE_TEST_REPORT_WINDOW") ? new report::ViewerWindow : new QWidget;
+    box->setAttribute(Qt::WA_DeleteOnClose, false);
+    if (auto* window = qobject_cast<report::ViewerWindow*>(box)) window->viewer()->hide();
+    box->setWindowTitle(QStringLiteral("Work/Rest Ratio Report"));
+    box->resize(300, 200);
+    QPalette colours = box->palette();
     colours.setColor(QPalette::Window, QColor(kBoxColour));
-    box.setPalette(colours);
-    box.setAutoFillBackground(true);
+    box->setPalette(colours);
+    box->setAutoFillBackground(true);
     // A box of the viewer's that places itself, at the screen's corner as its design says.
-    if (qEnvironmentVariableIsSet("CORVANE_TEST_BOX_AT_CORNER")) box.move(7, 7);
+    if (qEnvironmentVariableIsSet("CORVANE_TEST_BOX_AT_CORNER")) box->move(7, 7);
     QObject::connect(&app, &QGuiApplication::focusWindowChanged, &app, [&](QWindow* window) {
-        const QRect f = box.frameGeometry();
+        const QRect f = box->frameGeometry();
         say(QStringLiteral("%1 %2 %3 %4 %5")
                 .arg(window ? QStringLiteral("active") : QStringLiteral("inactive"))
                 .arg(f.x())
@@ -113,18 +118,18 @@ const bool g_asViewer = [] {
                 .arg(f.width())
                 .arg(f.height()));
     });
-    box.show();
+    box->show();
     // The clerk closes the box once it has the keyboard.
     if (qEnvironmentVariableIsSet("CORVANE_TEST_BOX_CLOSES"))
-        QObject::connect(&app, &QGuiApplication::focusWindowChanged, &box, [&](QWindow* window) {
-            if (window) QTimer::singleShot(300, &box, &QWidget::close);
+        QObject::connect(&app, &QGuiApplication::focusWindowChanged, box, [&](QWindow* window) {
+            if (window) QTimer::singleShot(300, box, &QWidget::close);
         });
     // Never outlives a test run that forgot it.
     QTimer::singleShot(120000, &app, &QCoreApplication::quit);
     app.exec();
     say(QStringLiteral("ended %1")
-            .arg(box.isVisible() ? QStringLiteral("with its box open")
-                                 : QStringLiteral("with its box closed")));
+            .arg(box->isVisible() ? QStringLiteral("with its box open")
+                                  : QStringLiteral("with its box closed")));
     std::_Exit(0);
 }();
 
@@ -142,6 +147,7 @@ protected:
         qunsetenv("CORVANE_TEST_AS_VIEWER");
         qunsetenv("CORVANE_TEST_BOX_AT_CORNER");
         qunsetenv("CORVANE_TEST_BOX_CLOSES");
+        qunsetenv("CORVANE_TEST_REPORT_WINDOW");
         for (const QString& line : lines())
             if (line.startsWith("started ")) ::kill(line.mid(8).toInt(), SIGTERM);
         SetProgramFolder({});
@@ -229,6 +235,36 @@ TEST_F(ReportBoxes, TheBoxOpensOverTheMainWindowStaysAboveItAndASecondPickBrings
     QTest::qWait(500); // a second viewer would have told its start by now
     EXPECT_EQ(count("started "), 1) << lines().join(" / ").toStdString();
     EXPECT_EQ(onScreen(box.center()), kBoxColour);
+}
+
+// A report's own window opens over the main window as a box does, but is held over no window:
+// the clerk brings the main window to the front and it comes over the report, as over another
+// program's window (the report stayed drawn over the main window, hiding what lay under it).
+// Picking the same report again brings the report back.
+TEST_F(ReportBoxes, AReportWindowGoesBehindTheMainWindowBroughtToTheFront) {
+    qputenv("CORVANE_TEST_REPORT_WINDOW", "1");
+    frmMain main;
+    const QRect box = openBoxFrom(main);
+    ASSERT_FALSE(box.isEmpty());
+    EXPECT_TRUE(QTest::qWaitFor([] { return !QApplication::activeWindow(); }, 5000))
+        << "the report window did not take the keyboard";
+    EXPECT_TRUE(QTest::qWaitFor([&] { return onScreen(box.center()) == kBoxColour; }, 5000))
+        << "the report window opened behind the main window";
+
+    main.raise();
+    main.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&main));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return count("inactive ") == 1; }, 5000))
+        << lines().join(" / ").toStdString();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return onScreen(box.center()) != kBoxColour; }, 5000))
+        << "the report window stayed over the main window brought to the front";
+
+    pickWorkRest();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return count("active ") == 2; }, 10000))
+        << lines().join(" / ").toStdString();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return onScreen(box.center()) == kBoxColour; }, 5000))
+        << "the same report picked again left its window behind";
+    EXPECT_EQ(count("started "), 1) << lines().join(" / ").toStdString();
 }
 
 // A box whose design places it at the screen's corner (Personnel Time Report's) opens over the
