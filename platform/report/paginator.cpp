@@ -229,10 +229,11 @@ PageLayout Paginator::layoutPage(Cursor& c, int page) const {
             break;
         }
         if (!content && page > 0) repeatHeaders(u, y, pl.body);
-        // A group header goes to the next page with the band under it rather than end a page.
+        // A group header goes to the next page with the band under it rather than end a page,
+        // when they fit there together.
         if (content && !u.sub && u.part != 2 && sec.area == Area::GroupHeader) {
             const int h = headedHeight(save);
-            if (y + h > bodyBottom && h <= bodyBottom - top) {
+            if (y + h > bodyBottom && h <= newPageRoom(u)) {
                 c = save;
                 break;
             }
@@ -240,8 +241,9 @@ PageLayout Paginator::layoutPage(Cursor& c, int page) const {
         if (!u.sub && sec.area == Area::GroupHeader && t.groups()[sec.group - 1].keepTogether &&
             keepChecked != std::make_pair(sec.group, u.p) && content) {
             keepChecked = {sec.group, u.p};
-            const int h = groupHeight(save, sec.group, u.p, bodyBottom - top);
-            if (h > bodyBottom - y && h <= bodyBottom - top) {
+            const int room = newPageRoom(u);
+            const int h = groupHeight(save, sec.group, u.p, room);
+            if (h > bodyBottom - y && h <= room) {
                 c = save;
                 break;
             }
@@ -322,6 +324,20 @@ void Paginator::repeatHeaders(const Unit& u, int& at, std::vector<Placed>& out) 
             out.push_back(pu);
         }
     }
+}
+
+int Paginator::newPageRoom(const Unit& u) const {
+    const Template& t = *main->t;
+    const Instance& in = *mainInst;
+    // As layoutPage lays out a page after the first: its bands' conditions read at its first row.
+    const int firstP = std::clamp(u.holderP, 0, std::max(0, in.n() - 1));
+    int bands = 0;
+    for (const std::vector<int>* band : {&main->ph, &main->pf})
+        for (int s : *band)
+            if (visible(in, s, firstP)) bands += t.sections()[s].height;
+    std::vector<Placed> repeated;
+    repeatHeaders(u, bands, repeated);
+    return pageH - t.page().top - t.page().bottom - bands;
 }
 
 void Paginator::paginate() {

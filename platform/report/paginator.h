@@ -79,6 +79,9 @@ private:
     // The headers of the groups that the band `u` at a page's top continues, for the groups that
     // repeat theirs, placed from `at`.
     void repeatHeaders(const Unit& u, int& at, std::vector<Placed>& out) const;
+    // The room a new page gives its body when the band `u` begins it: under its page header and
+    // the headers repeated over `u`, above its page footer.
+    int newPageRoom(const Unit& u) const;
 
     mutable std::vector<int> seq;
     Cursor cut; // where the next page starts

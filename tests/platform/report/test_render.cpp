@@ -293,6 +293,24 @@ TEST(Render, AGroupRunOnToANewPageRepeatsItsHeadersAndNoHeaderEndsAPage) {
         "");
 }
 
+// A crew line and its first card need more than a page under the tall page heading, so no page
+// can hold them together: the crew line stays on page 1 under the report's title, its cards on
+// pages 2 and 3 (page 1 was left with the title and heading alone, and the crew line stood alone
+// on page 2, its cards on pages 3 and 4).
+TEST(Render, AGroupHeaderThatCannotGoOverWithItsFirstLineStaysOnItsPage) {
+    auto rows = std::make_shared<report::MemoryRowSource>(QStringList{"Crew", "Name", "CheckIn"});
+    for (int i = 1; i <= 2; ++i)
+        rows->addRow({Value::string(QStringLiteral("C-1 Crew A")),
+                      Value::string(QStringLiteral("MEMBER %1").arg(i)),
+                      Value::string(QStringLiteral("07/1%1/2026").arg(i))});
+    auto r = Report::open(templatePath(QStringLiteral("cards.rpt")));
+    r->setDataSource(rows);
+    r->setPrintTime(kPrinted);
+    EXPECT_EQ(
+        compareGolden(renderText(*r, QStringLiteral("cards.pdf")), QStringLiteral("cards.txt")).toStdString(),
+        "");
+}
+
 TEST(Render, ReportWithoutRowsPrintsItsHeadersAndZeroTotals) {
     auto r = Report::open(templatePath(QStringLiteral("costsummary.rpt")));
     r->setDataSource(std::make_shared<report::MemoryRowSource>(
