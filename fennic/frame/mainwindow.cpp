@@ -217,7 +217,15 @@ void frmMDIFennic::buildMenus() {
                    QStringLiteral("&Cost Analysis / Benchmarks Setup..."), QStringLiteral("Cost"));
     cost->setProperty("toggled", false);
     connect(item(utilities, QStringLiteral("mnuUSetDateTime"), QStringLiteral("Set System &Date/Time...")),
-            &QAction::triggered, this, [] { StartDateTimeTool(); }); // a failure to start is ignored
+            &QAction::triggered, this, [] {
+                // This desktop may have no date and time settings to start: the user hears so
+                // rather than nothing at all.
+                if (!StartDateTimeTool())
+                    forms::msgBox(
+                        QStringLiteral("The System Date And Time Settings Are Unavailable At This Time\n"
+                                       "Set the date and time in the computer's own settings."),
+                        forms::Buttons::OK);
+            });
     QMenu* repair = sub(utilities, QStringLiteral("mnuUTools"), QStringLiteral("&Tools"));
     connect(item(repair, QStringLiteral("mnuUDivision"), QStringLiteral("Division Fix")), &QAction::triggered,
             this, &frmMDIFennic::DivisionFix);

@@ -14,6 +14,7 @@
 #include "fennic/frame/basdatabase.h"
 #include "fennic/frame/clswindow.h"
 #include "fennic/frame/mainwindow.h"
+#include "fennic/frame/outsidetools.h"
 #include "fennic/reports/catalogue/crystalreport.h"
 #include "fennic/reports/catalogue/frmreports.h"
 #include "fennic/resources/frmresource.h"
@@ -30,14 +31,17 @@
 #include <QAction>
 #include <QComboBox>
 #include <QDialog>
+#include <QFile>
 #include <QGuiApplication>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <QWindow>
@@ -568,6 +572,51 @@ TEST_F(UnsavedTyping, AltAndALetterNoMenuHasPressesTheButtonNearestTheTyping) {
     EXPECT_EQ(openList(), nullptr) << "a menu opened";
     click(w->cmdExit);
     EXPECT_TRUE(QTest::qWaitFor([this] { return frames().isEmpty(); })) << frames().join(", ").toStdString();
+}
+
+// Utilities > Set System Date/Time chosen by keys: where the computer has no date and time
+// settings to start, a box says so (before, nothing at all happened); where it has them, they
+// start and no box comes.
+TEST_F(UnsavedTyping, SetSystemDateTimeSaysSoWhenTheComputerHasNoSettingsToStart) {
+    QTemporaryDir bin;
+    const QString marker = bin.filePath("started");
+    QFile stub(bin.filePath("time-admin"));
+    ASSERT_TRUE(stub.open(QIODevice::WriteOnly));
+    stub.write(QStringLiteral("#!/bin/sh\ntouch '%1'\n").arg(marker).toUtf8());
+    stub.close();
+    stub.setPermissions(stub.permissions() | QFileDevice::ExeOwner);
+    const struct {
+        const char* name;
+        const char* tool; // the settings the computer has
+        int boxes;
+    } cases[] = {{"no settings", "no-such-tool", 1}, {"its settings", "time-admin", 0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        SetToolSearch({{bin.path()}, {}, {{QString::fromLatin1(c.tool), {}}}});
+        testsupport::AnswerBoxes boxes{{"Enter", Qt::Key_Return}};
+        // Alt+U opens Utilities on Daily Record Locking; D goes on to the other item with that letter.
+        pressKey(Qt::Key_U, Qt::AltModifier);
+        ASSERT_TRUE(QTest::qWaitFor([] { return openList() != nullptr; })) << "no menu opened";
+        pressKey(Qt::Key_D);
+        ASSERT_TRUE(QTest::qWaitFor([] {
+            auto* menu = qobject_cast<QMenu*>(openList());
+            return menu && menu->activeAction() &&
+                   menu->activeAction()->objectName() == QLatin1String("mnuUSetDateTime");
+        }));
+        pressKey(Qt::Key_Return);
+        if (c.boxes > 0) {
+            ASSERT_TRUE(QTest::qWaitFor([&boxes] { return !boxes.texts.isEmpty(); })) << "no box came";
+            EXPECT_EQ(boxes.texts.front(), "The System Date And Time Settings Are Unavailable At This Time\n"
+                                           "Set the date and time in the computer's own settings.");
+        } else {
+            EXPECT_TRUE(QTest::qWaitFor([&marker] { return QFile::exists(marker); }))
+                << "the settings did not start";
+        }
+        QTest::qWait(300);
+        EXPECT_EQ(boxes.texts.size(), c.boxes) << boxes.texts.join(" / ").toStdString();
+        EXPECT_EQ(openList(), nullptr);
+    }
+    SetToolSearch({});
 }
 
 } // namespace
