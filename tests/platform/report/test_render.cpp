@@ -11,6 +11,9 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <utility>
+#include <vector>
+
 using report::Report;
 using report::Value;
 using namespace reporttest;
@@ -293,22 +296,37 @@ TEST(Render, AGroupRunOnToANewPageRepeatsItsHeadersAndNoHeaderEndsAPage) {
         "");
 }
 
-// A crew line and its first card need more than a page under the tall page heading, so no page
-// can hold them together: the crew line stays on page 1 under the report's title, its cards on
-// pages 2 and 3 (page 1 was left with the title and heading alone, and the crew line stood alone
-// on page 2, its cards on pages 3 and 4).
-TEST(Render, AGroupHeaderThatCannotGoOverWithItsFirstLineStaysOnItsPage) {
-    auto rows = std::make_shared<report::MemoryRowSource>(QStringList{"Crew", "Name", "CheckIn"});
-    for (int i = 1; i <= 2; ++i)
-        rows->addRow({Value::string(QStringLiteral("C-1 Crew A")),
-                      Value::string(QStringLiteral("MEMBER %1").arg(i)),
-                      Value::string(QStringLiteral("07/1%1/2026").arg(i))});
-    auto r = Report::open(templatePath(QStringLiteral("cards.rpt")));
-    r->setDataSource(rows);
-    r->setPrintTime(kPrinted);
-    EXPECT_EQ(
-        compareGolden(renderText(*r, QStringLiteral("cards.pdf")), QStringLiteral("cards.txt")).toStdString(),
-        "");
+// What goes over to a new page to stay whole goes only when it fits that page under its tall
+// page heading; what cannot fit there stays on its page and runs on.
+// - cards: a crew line and its first card need more than a page under the heading. The crew line
+//   stays on page 1 under the report's title, its cards on pages 2 and 3 (page 1 was left with
+//   the title and heading alone, the crew line alone on page 2).
+// - kept crews: Crew B of 47 members, kept together, fits a page without the heading but not
+//   under it. It starts on page 1 under Crew A and runs on to page 2 (it left two thirds of page 1
+//   empty and still ran on to page 3).
+TEST(Render, WhatCannotFitANewPageUnderItsHeadingStaysOnItsPage) {
+    struct Case {
+        const char* name;
+        std::vector<std::pair<const char*, int>> crews;
+    };
+    const Case cases[] = {{"cards", {{"C-1 Crew A", 2}}},
+                          {"keptcrews", {{"C-1 Crew A", 3}, {"C-2 Crew B", 47}}}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto rows = std::make_shared<report::MemoryRowSource>(QStringList{"Crew", "Name", "CheckIn"});
+        for (const auto& [crew, members] : c.crews)
+            for (int i = 1; i <= members; ++i)
+                rows->addRow({Value::string(QString::fromLatin1(crew)),
+                              Value::string(QStringLiteral("MEMBER %1").arg(i)),
+                              Value::string(QStringLiteral("07/%1/2026").arg(10 + i % 20))});
+        const QString name = QString::fromLatin1(c.name);
+        auto r = Report::open(templatePath(name + QStringLiteral(".rpt")));
+        r->setDataSource(rows);
+        r->setPrintTime(kPrinted);
+        EXPECT_EQ(compareGolden(renderText(*r, name + QStringLiteral(".pdf")), name + QStringLiteral(".txt"))
+                      .toStdString(),
+                  "");
+    }
 }
 
 TEST(Render, ReportWithoutRowsPrintsItsHeadersAndZeroTotals) {
