@@ -58,6 +58,7 @@ frmDataEntry::frmDataEntry(bool dispatch, QWidget* parent)
         s.hold(gCurrentIncidentID);
         s.hold(gIncidentStartDate);
         s.hold(gRequestNumChanged);
+        s.hold(gDemobMode);
     }) {
     setObjectName(dispatch ? QStringLiteral("frm_dataentry_dsp") : QStringLiteral("frm_dataentry_inc"));
     forms::setTag(this, QStringLiteral("formview"));

@@ -89,7 +89,9 @@ void RegisterEntry() {
     // leaves the window as the action found it.
     h.EditResource = [](qint32 id) { LoadEntryForm()->runHandler([id] { EditResource(id); }); };
     h.AddResource = [](int flag) { RunInEntryWindow([flag] { AddResource(flag != 0); }); };
-    h.DemobResource = [] { DemobResource(); };
+    // A demob that could not read its resource leaves no demob mode behind (the next Edit hid
+    // Previous and Next and offered "D" for the roster's people).
+    h.DemobResource = [] { LoadEntryForm()->runHandler([] { DemobResource(); }); };
     h.DeleteRecords = [] { DeleteRecords(); };
     h.ShowIncidents = [] { ShowIncidents(); };
     h.ShowIncidentsModal = [] { ShowIncidentsModal(); };

@@ -768,3 +768,41 @@ TEST_F(LostSave, ACardScannedWhileTheServerIsStoppedSaysWhyOnceAndIsTakenOnceItI
                   "1");
     }
 }
+
+// Demob Resource chosen while the server is stopped: one box, and the program is not left in
+// demob mode: the crew opened by Edit Resource once the server is back shows Previous and Next,
+// and its roster offers the crew's own status for a person added, not "D".
+TEST_F(LostSave, DemobChosenWhileTheServerIsStoppedLeavesNoDemobModeBehind) {
+    entry->changes.clean();
+    entry->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    ASSERT_TRUE(QTest::qWaitFor([] { return !gEntryForm || !gEntryForm->isVisible(); }, 15000));
+    frmTableView* view = OpenTableView();
+    ASSERT_NE(view, nullptr);
+    forms::Grid* grid = view->grd_tableview;
+    int row = -1;
+    for (int r = 0; r < grid->rowCount() && row < 0; ++r)
+        if (grid->cellText(r, 0) == "C-2" || grid->cellText(r, 1) == "C-2") row = r;
+    ASSERT_GE(row, 0);
+    grid->setRow(row);
+    grid->selectBookmark(grid->rowBookmark(row));
+    QString error;
+    ASSERT_TRUE(own.server().stop(&error)) << error.toStdString();
+    {
+        testsupport::AnswerBoxes seen({"Enter", Qt::Key_Return});
+        testsupport::clickMenu(MainForm()->menuBar(), {"Edit", "Demob Resource"});
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] { return !seen.texts.isEmpty() && !QApplication::activeModalWidget(); }, 15000));
+        QApplication::processEvents();
+        EXPECT_EQ(seen.texts.size(), 1) << seen.texts.join('\n').toStdString();
+    }
+    ASSERT_TRUE(own.server().ensureRunning(&error)) << error.toStdString();
+    grid->selectBookmark(grid->rowBookmark(row));
+    testsupport::clickMenu(MainForm()->menuBar(), {"Edit", "Edit Resource"});
+    entry = gEntryForm;
+    ASSERT_NE(entry, nullptr);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(entry));
+    ASSERT_EQ(entry->txt_RequestNum->text(), "C-2");
+    EXPECT_NE(entry->windowTitle(), "Demob Resource");
+    EXPECT_TRUE(entry->cmdPrevious->isVisible()) << "Previous hidden, as in demob mode";
+}
