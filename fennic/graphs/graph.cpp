@@ -10,6 +10,7 @@
 #include <QBarSet>
 #include <QChart>
 #include <QChartView>
+#include <QGraphicsLayout>
 #include <QGraphicsLineItem>
 #include <QGraphicsScene>
 #include <QGraphicsTextItem>
@@ -246,7 +247,11 @@ void placePieLabels(QChart* chart, QPieSeries* pie, const QFont& font) {
         pie->setHorizontalPosition((middle - area.left()) / area.width());
         const QPointF centre(middle, area.top() + area.height() * pie->verticalPosition());
         const qreal gap = 2;
-        const qreal top = 0, bottom = chart->size().height();
+        // Inside the chart's white area: the layout's margins leave the view's grey around it.
+        qreal marginLeft = 0, marginTop = 0, marginRight = 0, marginBottom = 0;
+        if (chart->layout())
+            chart->layout()->getContentsMargins(&marginLeft, &marginTop, &marginRight, &marginBottom);
+        const qreal top = marginTop, bottom = chart->size().height() - marginBottom;
         for (const bool right : {true, false}) {
             struct Placed {
                 Label* label;

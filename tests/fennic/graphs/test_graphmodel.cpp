@@ -7,6 +7,7 @@
 
 #include <QApplication>
 #include <QChart>
+#include <QGraphicsLayout>
 #include <QGraphicsLineItem>
 #include <QGraphicsTextItem>
 #include <QLegend>
@@ -159,6 +160,46 @@ TEST(Graph, PieLabelsDoNotOverlap) {
             EXPECT_FALSE(shown[i].second.intersects(shown[j].second))
                 << shown[i].first.toStdString() << " over " << shown[j].first.toStdString();
     }
+}
+
+// Small costs beside each other at the pie's foot, at the Total Cost window's opening size: their
+// labels stack down and the last stands inside the chart's white area, not half on the grey
+// margin under it ("Dozers ($260,363) 7%" on a big incident).
+TEST(Graph, PieLabelsStackedAtTheFootStayOnTheChartsWhiteArea) {
+    Graph g(GraphType::Pie);
+    GraphModel& m = g.model();
+    const std::pair<const char*, float> slices[] = {
+        {"Crews ($1,950,000) 50%", 1950000}, {"Dozers ($260,363) 1%", 26036},
+        {"Engines ($20,100) 1%", 20100},     {"Camp Services ($19,800) 1%", 19800},
+        {"Overhead ($19,500) 1%", 19500},    {"Supplies ($19,200) 0%", 19200},
+        {"Vehicles ($18,900) 0%", 18900},    {"Water Tenders ($18,600) 0%", 18600},
+        {"Helicopters ($18,300) 0%", 18300}, {"Airtankers ($1,795,000) 46%", 1795000},
+    };
+    m.SetNumPoints(static_cast<int>(std::size(slices)));
+    for (int p = 1; p <= m.NumPoints(); ++p) {
+        m.SetLabelText(p, QString::fromLatin1(slices[p - 1].first));
+        m.SetGraphData(p, slices[p - 1].second);
+    }
+    g.SetDrawMode(2);
+    g.resize(745, 345);
+    g.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&g));
+    QApplication::processEvents();
+    QChart* chart = g.chart();
+    // The white area is the chart less its layout's margins; the grey of the view shows around it.
+    qreal left = 0, top = 0, right = 0, bottom = 0;
+    chart->layout()->getContentsMargins(&left, &top, &right, &bottom);
+    const QRectF white = chart->mapRectToScene(chart->rect().adjusted(left, top, -right, -bottom));
+    int shown = 0;
+    for (QGraphicsItem* item : chart->childItems()) {
+        if (item->data(0).toString() != "pieLabel" || !item->isVisible()) continue;
+        ++shown;
+        const QRectF at = item->sceneBoundingRect();
+        EXPECT_TRUE(white.contains(at))
+            << static_cast<QGraphicsTextItem*>(item)->toPlainText().toStdString() << " at " << at.top()
+            << ".." << at.bottom() << " in " << white.top() << ".." << white.bottom();
+    }
+    EXPECT_EQ(shown, static_cast<int>(std::size(slices)));
 }
 
 // Every cost group of an incident named whole in the legend of a graph the size its window opens
