@@ -16,6 +16,20 @@ bool clsRateMatrix::cellValue(const QString& text, float& value) {
     return true;
 }
 
+bool clsRateMatrix::CommentWithoutRate(int& row, int& col) const {
+    for (int i = 0; i < rateTypes() && i < static_cast<int>(RateMatrix.size()); ++i)
+        for (int j = 1; j <= rateGroups() && j < static_cast<int>(RateMatrix[i].size()); ++j) {
+            const RateCell& c = RateMatrix[i][j];
+            if (c.RatesId == 0 && !c.Comment.trimmed().isEmpty() &&
+                RateArray.value(i, j).toString().trimmed().isEmpty()) {
+                row = i;
+                col = j;
+                return true;
+            }
+        }
+    return false;
+}
+
 void clsRateMatrix::LoadRateTypes() {
     RateTypeList.clear();
     ado::RecordsetPtr rs = OpenRecordset(

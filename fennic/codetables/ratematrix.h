@@ -49,6 +49,9 @@ public:
     // Writes every changed cell (rate or comment), then loads the matrix again.
     // False when a write failed: nothing is stored and the matrix stays as typed.
     bool SaveRateMatrix(const QDate& today);
+    // The first cell, row by row, holding a typed comment but no rate: a row of l_rates needs
+    // its unit cost, so such a comment has nowhere to be stored. False when there is none.
+    bool CommentWithoutRate(int& row, int& col) const;
     // A cell's text as a unit cost; false for a text that is no number.
     static bool cellValue(const QString& text, float& value);
 };

@@ -312,6 +312,16 @@ bool frmRateTest::cmdSave_Click() {
     const int r = tdbGridRate->row(), c = tdbGridRate->col();
     if (r >= 0 && c >= 1 && r < matrix.rateTypes() && c <= matrix.rateGroups())
         matrix.RateMatrix[r][c].Comment = txtComment->text();
+    // Applied, such a comment would be dropped unsaid; it stays typed until it has a rate.
+    int row = 0, col = 0;
+    if (matrix.CommentWithoutRate(row, col)) {
+        forms::msgBox(
+            QStringLiteral("The comment typed for %1 / %2 has no rate to be stored with. Type its rate, "
+                           "or clear the comment.")
+                .arg(matrix.RateTypeList[row].ratetypecode, matrix.RateGroupList[col].rategroupcode),
+            forms::Buttons::OK, forms::Icon::Information, QStringLiteral("Fennic Rates"));
+        return false;
+    }
     forms::Hourglass h;
     // Refused, the typing stays to apply again.
     if (!matrix.SaveRateMatrix(QDate::currentDate())) return false;

@@ -18,7 +18,7 @@ namespace fennictest {
 namespace {
 
 // Rate types in code order: DAY EACH HR MILE MNTH UNIT WEEK; groups: CITY CNTY CONT FED ST.
-enum { DAY = 0, HR = 2 };
+enum { DAY = 0, EACH = 1, HR = 2 };
 enum { CITY = 1, CNTY = 2, CONT = 3, FED = 4, ST = 5 };
 
 class RateMatrix : public CodeTablesDb {
@@ -285,6 +285,48 @@ TEST_F(RateMatrix, NoRateIsTypedBeforeAKindIsChosen) {
     testsupport::clickAt(w->cmdSave);
     EXPECT_EQ(rows("SELECT kindcode, unitcost FROM l_rates WHERE kindcode IN ('', 'DOZ1')"),
               QStringList{"DOZ1|450.25"});
+}
+
+// A comment is stored with its rate only. One typed for a cell without a rate (here after Down
+// had moved on from the rate typed) is not dropped on Apply: the box names the cell, nothing is
+// stored and the typing stays. With a rate typed for that cell the next Apply stores both.
+TEST_F(RateMatrix, ACommentOnACellWithoutARateIsToldAndKept) {
+    db.exec("DELETE FROM l_rates WHERE kindcode = 'DOZ1'");
+    auto w = openKind("DOZ1");
+    chooseArea(w.get(), "Default");
+    w->activateWindow();
+    const auto click = [](forms::Grid* g, int row, int col) {
+        testsupport::clickAt(g->viewport(), g->visualRect(g->model()->index(row, col)).center());
+    };
+    click(w->tdbGridRate, DAY, CITY);
+    testsupport::typeKeys("7");
+    testsupport::pressKey(Qt::Key_Down);
+    testsupport::clickAt(w->txtComment);
+    testsupport::typeKeys("for the day");
+    script.clearShown();
+    script.answer(forms::Answer::OK);
+    testsupport::clickAt(w->cmdSave);
+    ASSERT_EQ(script.shown().size(), 1u);
+    EXPECT_EQ(script.last().text, "The comment typed for EACH / CITY has no rate to be stored with. Type its "
+                                  "rate, or clear the comment.");
+    EXPECT_EQ(script.last().title, "Fennic Rates");
+    EXPECT_EQ(scalar("SELECT count(*) FROM l_rates WHERE kindcode = 'DOZ1'"), "0");
+    EXPECT_EQ(cell(w.get(), DAY, CITY), "7");
+    EXPECT_EQ(w->txtComment->text(), "for the day");
+    EXPECT_TRUE(w->cmdSave->isEnabled());
+
+    click(w->tdbGridRate, DAY, CITY);
+    testsupport::pressKey(Qt::Key_Down);
+    testsupport::typeKeys("3");
+    testsupport::pressKey(Qt::Key_Tab);
+    EXPECT_EQ(cell(w.get(), EACH, CITY), "3");
+    script.clearShown();
+    testsupport::clickAt(w->cmdSave);
+    EXPECT_TRUE(script.shown().empty());
+    EXPECT_EQ(
+        rows("SELECT t.ratetypecode, r.unitcost, coalesce(r.comment, '') FROM l_rates r JOIN l_ratetype t "
+             "USING (ratetypeid) WHERE r.kindcode = 'DOZ1' ORDER BY 1"),
+        QStringList({"DAY|7|", "EACH|3|for the day"}));
 }
 
 } // namespace
