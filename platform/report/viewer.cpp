@@ -428,6 +428,15 @@ ViewerWindow::ViewerWindow(const QString& objectName, const QString& viewerName,
     m_viewer->setFocus();
 }
 
+void ViewerWindow::present() {
+    if (isMinimized()) showNormal();
+    show();
+    raise();
+    // Raised alone, a window open already stays without the keys: they stayed in the window run from.
+    activateWindow();
+    m_viewer->setFocus(Qt::OtherFocusReason);
+}
+
 bool ViewerWindow::event(QEvent* e) {
     if (e->type() == QEvent::WindowActivate) Q_EMIT activated(windowTitle());
     return QWidget::event(e);

@@ -123,6 +123,9 @@ public:
     explicit ViewerWindow(const QString& objectName = QStringLiteral("frmReportViewer"),
                           const QString& viewerName = QStringLiteral("crViewer"), QWidget* parent = nullptr);
     ReportViewer* viewer() const { return m_viewer; }
+    // Shows the window in front with the keys at its page, also when it is open already behind
+    // another window (a preview filled anew).
+    void present();
 
 Q_SIGNALS:
     // The window came to the front (the programs put its caption in the status bar).

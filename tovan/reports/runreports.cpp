@@ -401,8 +401,7 @@ void frmRunReports::runStandard(int destination) {
             w->setWindowTitle(composed.title);
             w->viewer()->setZoom(100);
             w->viewer()->viewReport();
-            w->show();
-            w->raise();
+            w->present();
         } else {
             const QString name = AskPrintFileName();
             if (!name.isEmpty()) r->exportTo(report::ExportFormat::RichText, PrintFilePath(name));

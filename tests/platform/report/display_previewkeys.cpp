@@ -92,3 +92,44 @@ TEST(PreviewKeys, APreviewTakesTheKeysAtItsPageAsItOpens) {
         delete preview.data();
     }
 }
+
+// A preview already open, behind the window the report is run from, run again (the check-in
+// program keeps one preview and fills it anew): it comes to the front with the keys, as a new one
+// opens.
+TEST(PreviewKeys, APreviewRunAgainComesToTheFrontWithTheKeys) {
+    ASSERT_EQ(QGuiApplication::platformName(), "xcb") << "this test needs the test's own X display";
+    QMainWindow main;
+    main.setWindowTitle(QStringLiteral("Tovan"));
+    main.setGeometry(40, 40, 1100, 760);
+    main.show();
+    QWidget runReports(&main, Qt::Window);
+    runReports.setWindowTitle(QStringLiteral("Run Reports"));
+    runReports.setGeometry(100, 100, 400, 300);
+    auto* run = new QPushButton(QStringLiteral("Run"), &runReports);
+    report::ViewerWindow preview(QStringLiteral("frm_preview"), QStringLiteral("CRViewer1"), &main);
+    preview.setWindowFlag(Qt::Window);
+    preview.setGeometry(80, 80, 800, 560);
+    QObject::connect(run, &QPushButton::clicked, &runReports, [&] {
+        preview.setWindowTitle(QStringLiteral("Cost Summary"));
+        preview.viewer()->setReportSource(*costSummary());
+        preview.viewer()->viewReport();
+        preview.present();
+    });
+    runReports.show();
+    runReports.activateWindow();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return testsupport::hasKeyboard(&runReports); }, 15000));
+    run->setFocus();
+    for (int time = 1; time <= 2; ++time) {
+        SCOPED_TRACE(time);
+        // The clerk goes back to the report's window, over the preview, and runs it again.
+        if (time > 1) {
+            runReports.raise();
+            runReports.activateWindow();
+            ASSERT_TRUE(QTest::qWaitFor([&] { return testsupport::hasKeyboard(&runReports); }, 15000));
+        }
+        testsupport::pressKey(Qt::Key_Space);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return testsupport::hasKeyboard(&preview); }, 15000))
+            << "the keys are at " << testsupport::focusName();
+        EXPECT_TRUE(QTest::qWaitFor([&] { return testsupport::stackedAbove(&preview, &runReports); }, 15000));
+    }
+}
