@@ -445,7 +445,12 @@ bool ViewerWindow::event(QEvent* e) {
 void ViewerWindow::keyPressEvent(QKeyEvent* e) {
     // A preview holds nothing to lose; an open list of its own takes its Escape first.
     if (e->key() == Qt::Key_Escape && e->modifiers() == Qt::NoModifier) {
-        close();
+        // In a document area the frame closes, and the window with it: closed alone, the window
+        // left its frame standing empty.
+        if (auto* frame = qobject_cast<QMdiSubWindow*>(parentWidget()))
+            frame->close();
+        else
+            close();
         return;
     }
     QWidget::keyPressEvent(e);

@@ -12,6 +12,9 @@
 #include <QDir>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPointer>
 #include <QPrinter>
 #include <QProcess>
 #include <QSignalSpy>
@@ -280,19 +283,44 @@ TEST(Viewer, WithoutItsToolBarPagesZoomAndPrintWorkThroughTheCalls) {
     EXPECT_TRUE(v.toolBarVisible());
 }
 
-// A preview holds nothing to lose: Escape closes its window, wherever the keys are in it.
+// A preview holds nothing to lose: Escape closes its window, wherever the keys are in it; in the
+// program's document area its frame goes with it (the frame stayed, empty, titled as the report).
 TEST(Viewer, EscapeClosesThePreviewWindow) {
-    report::ViewerWindow w;
-    w.viewer()->setReportSource(*manyPages());
-    w.viewer()->viewReport();
-    w.show();
-    w.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
-    QWidget* keys = QApplication::focusWidget();
-    ASSERT_NE(keys, nullptr);
-    ASSERT_TRUE(w.isAncestorOf(keys));
-    QTest::keyClick(keys, Qt::Key_Escape, Qt::ShiftModifier);
-    EXPECT_TRUE(w.isVisible()) << "Shift+Escape is no Escape";
-    QTest::keyClick(keys, Qt::Key_Escape);
-    EXPECT_FALSE(w.isVisible());
+    for (const bool inArea : {false, true}) {
+        SCOPED_TRACE(inArea ? "in the document area" : "on its own");
+        QMdiArea area;
+        auto* w = new report::ViewerWindow;
+        w->viewer()->setReportSource(*manyPages());
+        w->viewer()->viewReport();
+        QPointer<QMdiSubWindow> frame;
+        QWidget* shown = w;
+        if (inArea) {
+            frame = area.addSubWindow(w);
+            frame->setAttribute(Qt::WA_DeleteOnClose);
+            area.resize(800, 600);
+            area.show();
+            frame->show();
+            shown = &area;
+        } else {
+            w->setAttribute(Qt::WA_DeleteOnClose);
+            w->show();
+        }
+        QPointer<report::ViewerWindow> window(w);
+        shown->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(shown));
+        w->viewer()->setFocus();
+        QWidget* keys = QApplication::focusWidget();
+        ASSERT_NE(keys, nullptr);
+        ASSERT_TRUE(w->isAncestorOf(keys));
+        QTest::keyClick(keys, Qt::Key_Escape, Qt::ShiftModifier);
+        EXPECT_TRUE(w->isVisible()) << "Shift+Escape is no Escape";
+        QTest::keyClick(keys, Qt::Key_Escape);
+        QTest::qWait(0);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_TRUE(window.isNull() || !window->isVisible());
+        if (inArea) {
+            EXPECT_TRUE(frame.isNull() || !frame->isVisible()) << "the frame stayed, empty";
+            EXPECT_TRUE(area.subWindowList().isEmpty());
+        }
+    }
 }
