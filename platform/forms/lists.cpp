@@ -25,6 +25,7 @@
 #include <QPointer>
 #include <QScopedValueRollback>
 #include <QScreen>
+#include <QScrollBar>
 #include <QSignalBlocker>
 #include <QStyle>
 #include <QStyleOptionComboBox>
@@ -299,22 +300,37 @@ void DataCombo::complete(const QString& typed) {
 namespace {
 
 // The open list as wide as its shown columns (their widths together), within the screen: a
-// list wider than the room right of the combo grows leftwards.
-void widenPopup(QComboBox* combo, DataList* list, int columns) {
+// list wider than the room right of the combo grows leftwards. Columns wider than the screen
+// give the excess from the widest, so every column stands whole and each row shows its start.
+void widenPopup(QComboBox* combo, DataList* list, const QList<int>& shown) {
     QWidget* popup = list->window();
     if (!popup || popup == combo->window() || !popup->isVisible()) return;
+    int columns = 0;
+    for (const int i : shown)
+        columns += list->columnWidth(i);
     // The frame, the record selectors and the scroll bar take what the columns do not.
-    const int wanted = std::max(list->minimumWidth(), columns + popup->width() - list->viewport()->width());
+    const int chrome = popup->width() - list->viewport()->width();
+    const int wanted = std::max(list->minimumWidth(), columns + chrome);
     QRect r = popup->geometry();
-    if (wanted <= r.width()) return;
-    r.setWidth(wanted);
-    if (const QScreen* screen = combo->screen()) {
-        const QRect area = screen->availableGeometry();
-        if (r.width() > area.width()) r.setWidth(area.width());
-        if (r.right() > area.right()) r.moveRight(area.right());
-        if (r.left() < area.left()) r.moveLeft(area.left());
+    const QScreen* screen = combo->screen();
+    const QRect area = screen ? screen->availableGeometry() : QRect();
+    if (wanted > r.width()) {
+        r.setWidth(wanted);
+        if (screen) {
+            if (r.width() > area.width()) r.setWidth(area.width());
+            if (r.right() > area.right()) r.moveRight(area.right());
+            if (r.left() < area.left()) r.moveLeft(area.left());
+        }
+        popup->setGeometry(r);
     }
-    popup->setGeometry(r);
+    const int excess = columns - (r.width() - chrome);
+    if (excess <= 0 || shown.isEmpty()) return;
+    int widest = shown.first();
+    for (const int i : shown)
+        if (list->columnWidth(i) > list->columnWidth(widest)) widest = i;
+    const int floor = list->fontMetrics().averageCharWidth() * 8;
+    list->setColumnWidth(widest, std::max(floor, list->columnWidth(widest) - excess));
+    list->horizontalScrollBar()->setValue(0);
 }
 
 // The open list as tall as its rows, up to the box's limit and within the screen: the combo
@@ -388,12 +404,9 @@ void DataCombo::showPopup() {
     const bool measure = !m_columnsMeasured || shownColumns != m_measuredColumns;
     m_columnsMeasured = true;
     m_measuredColumns = shownColumns;
-    int columns = 0;
-    for (const int i : std::as_const(shownColumns)) {
-        if (measure)
+    if (measure)
+        for (const int i : std::as_const(shownColumns))
             m_list->setColumnWidth(i, std::max(m_list->contentWidth(i, shown > 1), m_list->columnWidth(i)));
-        columns += m_list->columnWidth(i);
-    }
     m_listChose = m_listEscape = false;
     m_rowAtKey = -2;
     // The text and its selected tail stay as they were: the next key types over the tail. A text
@@ -405,7 +418,7 @@ void DataCombo::showPopup() {
     const int selStart = edit->selectionStart(), selLength = static_cast<int>(edit->selectedText().size());
     const int cursor = edit->cursorPosition();
     QComboBox::showPopup();
-    widenPopup(this, m_list, columns);
+    widenPopup(this, m_list, shownColumns);
     heightenPopup(this, m_list);
     if (edit->text() == text) {
         if (selStart >= 0)

@@ -15,6 +15,7 @@
 #include <QMouseEvent>
 #include <QRegularExpressionValidator>
 #include <QScreen>
+#include <QScrollBar>
 #include <QStyle>
 #include <QStyleOptionViewItem>
 #include <QTest>
@@ -650,6 +651,41 @@ TEST_F(People, DataComboOpensItsListWideEnoughForItsTexts) {
         EXPECT_GE(list->viewport()->width(), list->columnWidth(0) + list->columnWidth(1));
         EXPECT_TRUE(area.contains(popup)) << popup.left() << "," << popup.right();
         combo->hidePopup();
+    }
+}
+
+// A name wider than the screen: the open list stands whole on the screen, the short columns
+// whole beside the name, which shows its start.
+TEST_F(People, DataComboListOfANameWiderThanTheScreenStandsWholeOnIt) {
+    const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+    const QString longName =
+        QString("KLAMATH NATIONAL FOREST INTERAGENCY HOTSHOT CREW, ").repeated(area.width() / 200 + 2);
+    rows.setValue(1, 1, longName);
+    for (const bool atRightEdge : {false, true}) {
+        SCOPED_TRACE(atRightEdge);
+        QWidget form;
+        form.setGeometry(area.left(), area.top() + 40, area.width(), 200);
+        auto* combo = new DataCombo(&form);
+        combo->setGeometry(atRightEdge ? area.width() - 130 : 10, 10, 120, 24);
+        combo->list()->addColumn("Name", "LnFn");
+        combo->list()->addColumn("Status", "PStatus");
+        combo->setRowSource(&source);
+        combo->setListField("LnFn");
+        combo->setBoundColumn("PersonID");
+        formstest::showActive(&form);
+        QTest::mouseClick(combo, Qt::LeftButton, {}, QPoint(combo->width() - 6, combo->height() / 2));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return combo->view()->isVisible(); }, 15000));
+        DataList* list = combo->list();
+        const QRect popup = combo->view()->window()->geometry();
+        EXPECT_TRUE(area.contains(popup)) << popup.left() << "," << popup.right();
+        EXPECT_LE(list->columnWidth(0) + list->columnWidth(1), list->viewport()->width())
+            << "the columns run past the list's right edge";
+        const QFontMetrics fm(list->font());
+        for (int r = 0; r < 3; ++r)
+            EXPECT_GE(list->columnWidth(1), fm.horizontalAdvance(list->cellText(r, 1))) << r;
+        EXPECT_EQ(list->horizontalScrollBar()->value(), 0);
+        QTest::keyClick(combo->view(), Qt::Key_Escape);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !combo->view()->isVisible(); }, 15000));
     }
 }
 
