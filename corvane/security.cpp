@@ -374,12 +374,23 @@ bool setDalvoPassword(const ado::ConnectionPtr& shared, const QString& server, c
     return false;
 }
 
+LastOpen& lastOpenState() {
+    static LastOpen last;
+    return last;
+}
+
 } // namespace
+
+LastOpen Security::lastOpen() const {
+    return lastOpenState();
+}
 
 QString Security::dbConnStrMSDE(const QString& sApp, const QString& sIniPath, QString& sServer,
                                 QString& sDBName, bool bOpen, const QString& sUserID, const QString& sPwd,
                                 const QString& sVer) {
     auto& state = libraryState();
+    LastOpen& last = lastOpenState();
+    last = {};
     state.version = sVer;
     const QString code = sApp.toUpper();
     if (!isSuiteCode(code)) return {};
@@ -411,12 +422,14 @@ QString Security::dbConnStrMSDE(const QString& sApp, const QString& sIniPath, QS
         const Attempt attempt = tryOpen(login, server, database, refusal, loginNameFor(sApp, sUserID, sPwd));
         if (attempt.connection && !bringRoutinesAtOpen(attempt.connection, server, database)) {
             attempt.connection->Close();
+            last = {OpenFailure::NewerDatabase, server, database};
             if (fellBack) return {};
             // As after a failed open: the picker comes back to choose another database.
             showPicker = true;
             continue;
         }
         if (attempt.connection) {
+            last = {};
             state.connection = attempt.connection;
             keepOpen(state.connection, server);
             state.server = server;
@@ -436,6 +449,7 @@ QString Security::dbConnStrMSDE(const QString& sApp, const QString& sIniPath, QS
             startCompanion();
             return connectionText(*login, server, database);
         }
+        last = {OpenFailure::Connection, server, database};
         if (fellBack) {
             noConnectionBox(server, database);
             return {};

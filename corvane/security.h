@@ -9,6 +9,18 @@
 
 namespace corvane {
 
+// Why the last dbConnStrMSDE made no connection, and the server and database it last tried.
+enum class OpenFailure {
+    None,          // a connection was made, or nothing was tried
+    Connection,    // the server did not answer, refused the login, or lacks the database
+    NewerDatabase, // the database was made by a newer build of the suite
+};
+struct LastOpen {
+    OpenFailure failure = OpenFailure::None;
+    QString server;
+    QString database;
+};
+
 class Security {
 public:
     // Connects the process's one connection for the program whose application code is
@@ -18,6 +30,8 @@ public:
     // sDBName, and the choice is kept in the log-in history of the settings file sIniPath.
     QString dbConnStrMSDE(const QString& sApp, const QString& sIniPath, QString& sServer, QString& sDBName,
                           bool bOpen, const QString& sUserID, const QString& sPwd, const QString& sVer);
+    // How the last dbConnStrMSDE of the process ended.
+    LastOpen lastOpen() const;
     // Opens the legacy single-file database at sPath as the process's connection and
     // answers its connection text ("" when it cannot be opened).
     QString dbConnStr(const QString& sPath);

@@ -23,6 +23,11 @@ namespace {
 const QString kApplicationCode = QStringLiteral("Rusko");
 constexpr std::array<qint16, 3> kRequired = {5, 0, 6};
 
+ConnectRefusal& refusal() {
+    static ConnectRefusal last;
+    return last;
+}
+
 QString readDatabaseVersion(const ado::ConnectionPtr& connection) {
     const std::optional<QString> version = corvane::ReadDatabaseVersion(connection);
     if (!version) throw vb::Error(0, QStringLiteral("The database version cannot be read."));
@@ -70,22 +75,39 @@ QString PriorVersionMessage(const QString& version, const QString& tried) {
            (tried.isEmpty() ? QString() : QStringLiteral("\r\n\r\n") + tried);
 }
 
+ConnectRefusal LastConnectRefusal() {
+    return refusal();
+}
+
 bool ConnectDatabase() {
     ProgramState& s = State();
     s.gSecurity = corvane::Security();
+    refusal() = {};
     try {
         const QString text = s.gSecurity.dbConnStrMSDE(kApplicationCode, SettingsFilePath(), s.gServerName,
                                                        s.gDBName, false, {}, {}, {});
         if (text.isEmpty()) {
+            const corvane::LastOpen last = s.gSecurity.lastOpen();
+            if (last.failure != corvane::OpenFailure::None)
+                refusal() = {last.failure == corvane::OpenFailure::NewerDatabase
+                                 ? ConnectFailure::NewerDatabase
+                                 : ConnectFailure::Connection,
+                             last.server, last.database};
             s.gDbConnection.reset();
             CloseAllForms();
             return false;
         }
         s.gDbConnection = s.gSecurity.dbConn();
+        // What follows refuses the database the library opened.
+        refusal() = {ConnectFailure::Unreadable, s.gServerName, s.gDBName};
         // A new connection may sit where a closed one was: nothing read through that one holds.
         ForgetColumnOrder();
         s.gDatabaseVersion = readDatabaseVersion(s.gDbConnection);
-        if (!IsPriorDbVersion()) return true;
+        if (!IsPriorDbVersion()) {
+            refusal() = {};
+            return true;
+        }
+        refusal().failure = ConnectFailure::PriorDatabase;
         const forms::Answer answer = forms::msgBox(
             PriorVersionMessage(s.gDatabaseVersion, corvane::serverLine(s.gServerName, s.gDBName)),
             forms::Buttons::OKCancel, forms::Icon::Exclamation, QStringLiteral("Incorrect Database Version"));
@@ -94,7 +116,11 @@ bool ConnectDatabase() {
             s.gDBName.clear();
             // The refused connection must not count as success, so the nested attempt's own
             // answer decides (a nested error keeps a connection but answers False).
-            return ConnectDatabase();
+            const ConnectRefusal prior = refusal();
+            const bool connected = ConnectDatabase();
+            // The picker given up with nothing tried: the refusal stands as the reason.
+            if (!connected && refusal().failure == ConnectFailure::None) refusal() = prior;
+            return connected;
         }
         s.gDbConnection.reset();
         CloseAllForms();

@@ -12,6 +12,16 @@ namespace rusko {
 // refused version offers the picker again for as long as the user answers OK.
 bool ConnectDatabase();
 
+// Why the last ConnectDatabase answered False, and the server and database it last tried
+// (empty when none was tried).
+enum class ConnectFailure { None, Connection, NewerDatabase, PriorDatabase, Unreadable };
+struct ConnectRefusal {
+    ConnectFailure failure = ConnectFailure::None;
+    QString server;
+    QString database;
+};
+ConnectRefusal LastConnectRefusal();
+
 // True when the state's gDatabaseVersion is older than 5.00.06 (parts compared as numbers,
 // a missing build counting as 0). Raises vb::Error for a text it cannot read: fewer than
 // two parts, or a part that is no 16-bit whole number.

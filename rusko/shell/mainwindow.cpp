@@ -526,15 +526,42 @@ QString readDateCheck() {
     return value == QLatin1String("TRUE") ? value : QString();
 }
 
-// The fixed text, then what was tried on a line of its own and the way on.
-void cannotFunction(const QString& server, const QString& database) {
-    const QString tried =
-        server.trimmed().isEmpty() || database.trimmed().isEmpty()
-            ? QStringLiteral("No server and database were opened. Start the program again and choose them in "
-                             "its server box.")
-            : corvane::serverLine(server.trimmed(), database.trimmed()) +
-                  QStringLiteral("\r\nStart the program again once the server answers, or choose another "
+// The fixed text, then what was tried on a line of its own and the way on, as the last
+// refusal was.
+void cannotFunction() {
+    const ConnectRefusal last = LastConnectRefusal();
+    QString tried;
+    if (last.server.trimmed().isEmpty() || last.database.trimmed().isEmpty()) {
+        tried =
+            QStringLiteral("No server and database were opened. Start the program again and choose them in "
+                           "its server box.");
+    } else {
+        QString way;
+        switch (last.failure) {
+        case ConnectFailure::NewerDatabase:
+            way = QStringLiteral(
+                "A newer build of the suite made that database, and this build does not work on "
+                "it: start the program again and choose another database in its box.");
+            break;
+        case ConnectFailure::PriorDatabase:
+            way = QStringLiteral(
+                "That database is of a prior year: upgrade it with the Lurra utility, then start "
+                "the program again, or choose another database in its box.");
+            break;
+        case ConnectFailure::Unreadable:
+            way = QStringLiteral("Its version could not be read: start the program again and choose another "
                                  "server or database in its box.");
+            break;
+        case ConnectFailure::None:
+        case ConnectFailure::Connection:
+            way =
+                QStringLiteral("Start the program again once the server answers, or choose another server or "
+                               "database in its box.");
+            break;
+        }
+        tried = corvane::serverLine(last.server.trimmed(), last.database.trimmed()) + QStringLiteral("\r\n") +
+                way;
+    }
     forms::msgBox(QStringLiteral("This application cannot function without a valid server\r\n"
                                  "and database connection and will be closed.\r\n") +
                   tried);
@@ -556,7 +583,7 @@ bool mdiMain::MDIForm_Load() {
         s.gKindFilters204 = {QStringList(), QStringList()};
     }
     if (!ConnectDatabase()) {
-        cannotFunction(s.gServerName, s.gDBName);
+        cannotFunction();
         forms::setHourglass(false);
         close();
         return false;
@@ -594,7 +621,7 @@ void mdiMain::mnuOpenDB_Click() {
         s.gDBName = database;
         if (!ConnectDatabase()) {
             // Neither the new choice nor the previous database: the program cannot go on.
-            cannotFunction(s.gServerName, s.gDBName);
+            cannotFunction();
             close();
             return;
         }

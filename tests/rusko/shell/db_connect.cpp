@@ -244,6 +244,56 @@ TEST_F(ConnectTest, NoConnectionAtStartUpEndsTheProgramAfterWritingTheSettings) 
     EXPECT_EQ(stored("ServerName"), "");
 }
 
+// The closing box after the start gave up names the database last tried and the way on as the
+// cause was: a newer build's database, a prior year's (refused, or refused and the picker given
+// up), and a database the server does not have.
+TEST_F(ConnectTest, TheClosingBoxAtStartUpSaysWhyTheDatabaseWasRefused) {
+    const QString fixed = "This application cannot function without a valid server\r\n"
+                          "and database connection and will be closed.\r\n";
+    const QString newer =
+        "A newer build of the suite made that database, and this build does not work on it: "
+        "start the program again and choose another database in its box.";
+    const QString prior =
+        "That database is of a prior year: upgrade it with the Lurra utility, then start the "
+        "program again, or choose another database in its box.";
+    const QString away = "Start the program again once the server answers, or choose another server or "
+                         "database in its box.";
+    const struct {
+        const char* name;
+        const char* version;
+        bool missing; // the settings name a database the server does not have
+        QList<forms::Answer> answers;
+        int pickers; // picker boxes given up
+        QString way;
+    } cases[] = {
+        {"a newer build's", "99.00.00", false, {forms::Answer::OK}, 1, newer},
+        {"a prior year's, Cancel", "4.26", false, {forms::Answer::Cancel}, 0, prior},
+        {"a prior year's, OK, the picker given up", "4.26", false, {forms::Answer::OK}, 1, prior},
+        {"one the server lacks", "5.01.00", true, {forms::Answer::OK}, 1, away},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        setVersion(QLatin1String(c.version));
+        const QString database = c.missing ? QStringLiteral("no_such_database") : db.name();
+        put("ServerName", "(local)");
+        put("DBName", database);
+        testsupport::TestDialogScript script;
+        for (const forms::Answer a : c.answers)
+            script.answer(a).answer(forms::Answer::OK);
+        script.allowUnused();
+        for (int i = 0; i < c.pickers; ++i)
+            pickerCancels();
+        main = StartRusko();
+        EXPECT_EQ(main, nullptr);
+        ASSERT_FALSE(script.shown().empty());
+        EXPECT_EQ(script.shown().back().text,
+                  fixed + corvane::serverLine("(local)", database) + "\r\n" + c.way);
+        main.reset();
+        corvane::Security().CloseDBConn();
+    }
+    setVersion("5.01.00");
+}
+
 TEST_F(ConnectTest, OpenADatabase) {
     testsupport::TestDatabase other;
     put("ServerName", "(local)");
