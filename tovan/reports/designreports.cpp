@@ -114,6 +114,11 @@ frmDesignReports::frmDesignReports(QWidget* parent)
         const QString text = txt_select->toPlainText();
         if (text.size() > 255) txt_select->setPlainText(text.left(255));
     });
+    // The keys go as the page reads: each list, the buttons beside it, the list they fill.
+    QWidget* const order[] = {grd_fields1, Command1[0], Command1[1], lst_fields, grd_fields2,
+                              Command2[0], Command2[1], lst_sort,    txt_select};
+    for (size_t i = 1; i < std::size(order); ++i)
+        QWidget::setTabOrder(order[i - 1], order[i]);
     auto* rg = new QGridLayout(regular);
     auto* fieldButtons = new QVBoxLayout;
     fieldButtons->addStretch(1);
