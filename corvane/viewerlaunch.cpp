@@ -157,8 +157,9 @@ namespace {
 // The password came through the starter's pipe, which stays open for its later asks.
 bool g_fromStarter = false;
 
-// The viewer's windows as the starter's: each opens over the window asked from and stays above
-// it, and the starter's "raise" brings them to the front.
+// The viewer's windows as the starter's: each opens over the window asked from, its boxes stay
+// above it (a window of its own, a report's pages, does not), and the starter's "raise" brings
+// them all to the front.
 class StarterWindows : public QObject {
 public:
     StarterWindows(QWindow* owner, const QRect& frame)
