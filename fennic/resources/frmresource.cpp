@@ -12,6 +12,7 @@
 #include "platform/forms/controls.h"
 #include "platform/forms/datacontrol.h"
 #include "platform/forms/dialogs.h"
+#include "platform/forms/entryvalues.h"
 #include "platform/forms/grid.h"
 #include "platform/forms/twips.h"
 #include "platform/vb/datetime.h"
@@ -171,6 +172,15 @@ frmResource::frmResource(QWidget* parent)
     setObjectName(QStringLiteral("frmResource"));
     forms::setTag(this, QStringLiteral("Resource"));
     setWindowTitle(kCaption);
+    // New resources typed and not saved are asked about before the window closes over them.
+    forms::setCloseQuestion(this, [this] {
+        const auto pending = [this] {
+            return fraResourceEdit->isVisibleTo(this) &&
+                   (mvCopyBuffer.rowCount() > 0 || tdbGridResourceEdit->hasPendingChanges());
+        };
+        return forms::mayCloseWithTyping(
+            {}, pending, [this] { cmdSave_Click(); }, this);
+    });
     build();
     setupResourceGrids();
     setupSubGrids();
@@ -816,6 +826,10 @@ void frmResource::Form_Unload() {
 }
 
 void frmResource::closeEvent(QCloseEvent* event) {
+    if (!forms::mayClose(this)) {
+        event->ignore();
+        return;
+    }
     Form_Unload();
     QWidget::closeEvent(event);
 }

@@ -32,6 +32,7 @@
 #include <QComboBox>
 #include <QDialog>
 #include <QFile>
+#include <QGroupBox>
 #include <QGuiApplication>
 #include <QLineEdit>
 #include <QMdiArea>
@@ -461,6 +462,68 @@ TEST_F(UnsavedTyping, CtrlF4AndTheCloseBoxAskForDivisionsTyping) {
         }
         ASSERT_TRUE(QTest::qWaitFor([] { return clsWindow::instance().OpenWindow("Division") == nullptr; }));
         db.exec("delete from division where divisioncode = 'ZQ'");
+    }
+}
+
+// A new resource typed into Add New Resource, then the window closed by Ctrl+F4 or the program's
+// File > Exit: the question comes, Escape keeps the window and the row, No closes it storing
+// nothing, Yes stores the row once (they went without a word).
+TEST_F(UnsavedTyping, ClosingResourcesAsksAboutTheNewResourcesTyped) {
+    const std::function<void()> ctrlF4 = [] { pressKey(Qt::Key_F4, Qt::ControlModifier); };
+    const std::function<void()> exitItem = [this] {
+        testsupport::clickMenu(main->menuBar(), {"File", "Exit"});
+    };
+    const struct {
+        const char* name;
+        const std::function<void()>& road;
+        testsupport::BoxAnswer answer;
+        bool stays;
+        const char* stored;
+    } cases[] = {
+        {"Ctrl+F4, Escape", ctrlF4, {"Escape", Qt::Key_Escape}, true, "0"},
+        {"File > Exit, Escape", exitItem, {"Escape", Qt::Key_Escape}, true, "0"},
+        {"Ctrl+F4, No", ctrlF4, {"No", Qt::Key_N}, false, "0"},
+        {"Ctrl+F4, Yes", ctrlF4, {"Yes", Qt::Key_Y}, false, "1"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QPointer<frmResource> w = open<frmResource>("mnuEResources", "Resource");
+        ASSERT_NE(w, nullptr);
+        testsupport::clickAt(w->cmdAdd);
+        ASSERT_TRUE(QTest::qWaitFor([w] { return w->tdbGridResourceEdit->hasFocus(); }));
+        // The incident picked in its open list, then the request number typed.
+        pressKey(Qt::Key_F2);
+        pressKey(Qt::Key_Down, Qt::AltModifier);
+        ASSERT_TRUE(QTest::qWaitFor([] { return openList() != nullptr; })) << "the list did not open";
+        pressKey(Qt::Key_Down);
+        pressKey(Qt::Key_Return);
+        ASSERT_TRUE(QTest::qWaitFor([] { return openList() == nullptr; }));
+        pressKey(Qt::Key_Tab);
+        typeKeys("E-77");
+        pressKey(Qt::Key_Tab);
+        QStringList asked;
+        {
+            testsupport::AnswerBoxes boxes(c.answer);
+            c.road();
+            ASSERT_TRUE(QTest::qWaitFor([&] { return !boxes.texts.isEmpty(); }, 15000))
+                << "no question was asked";
+            QTest::qWait(200);
+            asked = boxes.texts;
+        }
+        EXPECT_EQ(asked, QStringList({"Do you want to save the changes you made before closing?"}));
+        EXPECT_TRUE(main->isVisible());
+        EXPECT_EQ(scalar("select count(*) from resources where requestnumber = 'E-77'"), c.stored);
+        if (c.stays) {
+            ASSERT_EQ(clsWindow::instance().OpenWindow("Resource"), w.data()) << "the window closed";
+            EXPECT_TRUE(w->fraResourceEdit->isVisible());
+            EXPECT_EQ(w->tdbGridResourceEdit->cellText(0, 2), "E-77");
+            testsupport::AnswerBoxes no({"No", Qt::Key_N});
+            area->closeAllSubWindows();
+        }
+        ASSERT_TRUE(QTest::qWaitFor([] { return clsWindow::instance().OpenWindow("Resource") == nullptr; }));
+        db.exec(
+            "delete from daily where resourceid in (select resourceid from resources where requestnumber = "
+            "'E-77'); delete from resources where requestnumber = 'E-77'");
     }
 }
 
