@@ -80,6 +80,8 @@ QString refusedPasswordText(const QString& login, const QString& server, const Q
                                "the machine's: correct it with corvane-server set-password '%2' %3, or "
                                "delete its line there.")
                     .arg(credentials.files().servers, server, login.toUpper());
+    // The server box reads an empty list anew when it is opened.
+    text += QStringLiteral("\n\nOnce that is done, open the database list again: it asks the server anew.");
     return text;
 }
 

@@ -438,6 +438,49 @@ TEST_F(SecurityTest, AWrongPasswordSaysWhoKeepsTheRightOneAndWhichFileIsInUse) {
     qunsetenv("CORVANE_SUITE_GROUP");
 }
 
+// The refused login mended while the server box stands with its hint (the technician's run): the
+// hint says to open the database list again, which asks the server anew and lists its databases,
+// the hint gone, as after a server that did not answer; the clerk need not choose the server again.
+TEST_F(SecurityTest, ARefusedLoginMendedListsTheDatabasesWhenTheListIsOpenedAgain) {
+    corvanetest::PrivateServer own("FIREHOLE\\CORVANE", "firehole", {"QELMS"});
+    ASSERT_TRUE(own.ok());
+    QString error;
+    ASSERT_TRUE(server::Credentials().enter(own.name(), "QDALVAPP", "WRONG", "qdalvapp", &error))
+        << error.toStdString();
+    testsupport::TestDialogScript script;
+    script.answer(forms::Answer::OK);
+    QStringList before, after;
+    QString said;
+    bool hintBefore = false, hintAfter = true;
+    whenModal([&](QDialog* d) {
+        auto* databases = d->findChild<QComboBox*>("cboDatabase");
+        const auto* hint = d->findChild<QLabel*>("lblHint");
+        for (int i = 0; i < databases->count(); ++i)
+            before << databases->itemText(i);
+        hintBefore = hint->isVisibleTo(d);
+        said = hint->text();
+        own.enter("QDALVAPP");
+        // What the list's arrow or Alt+Down does.
+        databases->showPopup();
+        for (int i = 0; i < databases->count(); ++i)
+            after << databases->itemText(i);
+        databases->hidePopup();
+        hintAfter = hint->isVisibleTo(d);
+        d->findChild<QPushButton*>("cmdCancel")->click();
+    });
+    corvane::Security security;
+    QString server = own.name(), database = "firehole";
+    EXPECT_TRUE(security.dbConnStrMSDE("Dalvo", ini, server, database, false, "", "", "").isEmpty());
+    EXPECT_TRUE(before.isEmpty()) << before.join(", ").toStdString();
+    EXPECT_TRUE(hintBefore);
+    // The hint's way on ends in the box itself.
+    EXPECT_TRUE(
+        said.endsWith("\n\nOnce that is done, open the database list again: it asks the server anew."))
+        << said.toStdString();
+    EXPECT_EQ(after, QStringList{"firehole"});
+    EXPECT_FALSE(hintAfter);
+}
+
 TEST_F(SecurityTest, LoginHistoryIsWrittenAndRewritten) {
     testsupport::TestDialogScript script;
     testsupport::TestDatabase second;
