@@ -100,6 +100,37 @@ private:
     mutable QString m_error;
 };
 
+// The page area reads on: Page Down past a page's foot shows the next page at its head, Page Up
+// before a page's head the previous page at its foot, as paper is read.
+class PageScroll : public QScrollArea {
+public:
+    explicit PageScroll(ReportViewer* owner)
+        : QScrollArea(owner)
+        , m_owner(owner) {}
+
+protected:
+    void keyPressEvent(QKeyEvent* e) override {
+        QScrollBar* bar = verticalScrollBar();
+        const int page = m_owner->currentPage();
+        if (e->modifiers() == Qt::NoModifier && e->key() == Qt::Key_PageDown &&
+            bar->value() >= bar->maximum()) {
+            m_owner->showNextPage();
+            if (m_owner->currentPage() != page) return;
+        } else if (e->modifiers() == Qt::NoModifier && e->key() == Qt::Key_PageUp &&
+                   bar->value() <= bar->minimum()) {
+            m_owner->showPreviousPage();
+            if (m_owner->currentPage() != page) {
+                bar->setValue(bar->maximum());
+                return;
+            }
+        }
+        QScrollArea::keyPressEvent(e);
+    }
+
+private:
+    ReportViewer* m_owner;
+};
+
 namespace {
 
 QToolButton* button(QWidget* parent, const char* name, const QString& text, const QString& tip) {
@@ -162,7 +193,7 @@ ReportViewer::ReportViewer(QWidget* parent)
     h->addStretch(1);
 
     m_view = new PageView(this);
-    m_scroll = new QScrollArea(this);
+    m_scroll = new PageScroll(this);
     m_scroll->setObjectName(QStringLiteral("pageArea"));
     m_scroll->setWidget(m_view);
     m_scroll->setAlignment(Qt::AlignHCenter | Qt::AlignTop);

@@ -17,6 +17,8 @@
 #include <QPointer>
 #include <QPrinter>
 #include <QProcess>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -126,6 +128,36 @@ TEST(Viewer, PagesAndZoom) {
     EXPECT_EQ(v.zoom(), 400);
     v.zoomToWholePage();
     EXPECT_LE(v.grabPage().height(), 700);
+}
+
+// A reader reads by Page Down and Page Up alone: past a page's foot the next page shows at its
+// head; before a page's head the previous page shows at its foot.
+TEST(Viewer, PageDownReadsOnToTheNextPageAndPageUpBack) {
+    report::ReportViewer v;
+    v.resize(900, 500);
+    v.setReportSource(*manyPages());
+    v.viewReport();
+    v.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&v));
+    auto* area = child<QScrollArea>(&v, "pageArea");
+    QScrollBar* bar = area->verticalScrollBar();
+    ASSERT_GT(bar->maximum(), 0) << "the page fits; the test needs one taller than the window";
+    int presses = 0;
+    while (v.currentPage() == 1 && presses < 40) {
+        QTest::keyClick(area, Qt::Key_PageDown);
+        ++presses;
+    }
+    EXPECT_EQ(v.currentPage(), 2) << "Page Down stopped at the foot of page 1";
+    EXPECT_GT(presses, 1) << "the first Page Down skipped the rest of page 1";
+    EXPECT_EQ(bar->value(), 0) << "page 2 shows from its head";
+    QTest::keyClick(area, Qt::Key_PageUp);
+    EXPECT_EQ(v.currentPage(), 1);
+    EXPECT_EQ(bar->value(), bar->maximum()) << "page 1 shows at its foot";
+    for (int i = 0; i < 40 && bar->value() > 0; ++i)
+        QTest::keyClick(area, Qt::Key_PageUp);
+    QTest::keyClick(area, Qt::Key_PageUp);
+    EXPECT_EQ(v.currentPage(), 1) << "the first page's head stays";
+    EXPECT_EQ(bar->value(), 0);
 }
 
 TEST(Viewer, PreviewAgreesWithThePdfAndIsSavedForALook) {
