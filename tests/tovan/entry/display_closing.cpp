@@ -51,7 +51,10 @@ protected:
         if (f.isNull()) return f;
         f->show();
         QApplication::setActiveWindow(f);
-        QCoreApplication::processEvents();
+        // The window manager gives it the keyboard in its own time: a window opened before that
+        // news came would lose the keyboard to it again, as the keys typed there go on.
+        EXPECT_TRUE(QTest::qWaitFor([&] { return testsupport::hasKeyboard(f); }, 15000))
+            << "the entry window never got the keyboard";
         QTest::keyClicks(f->txt_Remarks, "BRING A COAT");
         EXPECT_TRUE(f->changes.bFormChanged);
         return f;
@@ -394,11 +397,16 @@ TEST_F(ClosingTest, ExitAsksEveryWindowBeforeItClosesAnyAndCancelKeepsThemAll) {
         const QPointer<frmDataEntry> entry = typeRemarks();
         ASSERT_FALSE(entry.isNull());
         const QPointer<frmDesignReports> designer = ShowDesignReports();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(designer));
+        // Typed into once the window system has given it the keyboard, as a user sees it: the
+        // toolkit may take it for active before.
+        ASSERT_TRUE(QTest::qWaitFor([&] { return testsupport::hasKeyboard(designer); }, 15000))
+            << "the designer never got the keyboard";
         testsupport::clickAt(designer->txt_title);
         ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::focusWidget() == designer->txt_title; }))
             << testsupport::focusName();
         testsupport::typeKeys("CREW LIST");
+        ASSERT_EQ(designer->txt_title->text(), "CREW LIST")
+            << "the keys went on in " << testsupport::focusName();
         testsupport::clickAt(designer->Command1[0]);
         ASSERT_EQ(designer->lst_fields->count(), 1);
         QStringList asked;
