@@ -38,8 +38,20 @@ QStringList wrapped(const QString& text) {
             out << line;
             continue;
         }
-        for (qsizetype at = 0; at < line.size(); at += kLineWidth)
-            out << line.mid(at, kLineWidth);
+        // At the last blank that fits, so that no word is cut in two; a word longer than the
+        // line is cut where the line ends.
+        QString rest = line;
+        while (rest.size() > kLineWidth) {
+            const qsizetype blank = rest.lastIndexOf(QLatin1Char(' '), kLineWidth);
+            if (blank > 0) {
+                out << rest.left(blank);
+                rest = rest.mid(blank + 1);
+            } else {
+                out << rest.left(kLineWidth);
+                rest = rest.mid(kLineWidth);
+            }
+        }
+        out << rest;
     }
     return out;
 }

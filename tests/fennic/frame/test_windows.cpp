@@ -321,6 +321,17 @@ TEST(NarrativePrint, EveryLinePrintedWrappedAndCountedAfterWrapping) {
     EXPECT_EQ(pages[0][4 + 63], "line 64");
     EXPECT_EQ(pages[1][0], "line 65");
     EXPECT_EQ(NarrativePages("N", QString(100, 'w'))[0][5], QString(20, 'w'));
+    // A line of words breaks at the last blank that fits, no word cut in two.
+    const struct {
+        QString line;
+        QStringList printed;
+    } words[] = {
+        {QString(75, 'a') + " date of the fire", {QString(75, 'a') + " date", "of the fire"}},
+        {QString(79, 'a') + " b", {QString(79, 'a'), "b"}},
+        {QString(80, 'a') + " b", {QString(80, 'a'), "b"}},
+    };
+    for (const auto& w : words)
+        EXPECT_EQ(NarrativePages("N", w.line)[0].mid(4, 2), w.printed) << w.line.toStdString();
 
     // On the current printer, read back from the PDF.
     QTemporaryDir dir;
