@@ -52,8 +52,6 @@ public:
     void setText(const QString& text);
     QString textRTF() const;
     void setTextRTF(const QString& rtf);
-    // Keeps the text clear of a button lying over the box's right end, pixels wide.
-    void setRightClearance(int pixels) { setViewportMargins(0, 0, pixels, 0); }
     bool isLocked() const { return isReadOnly(); }
     void setLocked(bool locked) { setReadOnly(locked); }
 

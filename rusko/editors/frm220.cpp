@@ -399,8 +399,6 @@ void frm220_1::build() {
         forms::placeTwips(m_cmdFrequency[i], 7980, 3510 + 330 * i, 255, 300);
         connect(m_cmdFrequency[i], &QPushButton::clicked, this, [this, i] { cmdFrequency_Click(i); });
         listOpensFrom(m_rtfAM[i], m_cmdFrequency[i]);
-        // The arrow lies over the cell's right end: a long frequency keeps clear of it.
-        m_rtfAM[i]->setRightClearance(m_rtfAM[i]->geometry().right() - m_cmdFrequency[i]->x() + 3);
         // Checked as the focus leaves them (eventFilter).
         m_rtfAM[i]->installEventFilter(this);
         m_rtfFM[i]->installEventFilter(this);

@@ -22,7 +22,6 @@
 #include <QMdiSubWindow>
 #include <QPushButton>
 #include <QScrollBar>
-#include <QTest>
 
 using namespace rusko;
 
@@ -553,26 +552,6 @@ TEST_F(Frequency220Test, AChannelIsPickedOnlyWhenTheUserChoseIt) {
         EXPECT_FALSE(e->cboFrequency()->isVisibleTo(e));
         ++row;
     }
-}
-
-// A long frequency typed in an AM/RX cell stays clear of the cell's arrow button, which lies
-// over the cell's right end.
-TEST_F(Frm220Test, AFrequencyTypedInItsCellStaysClearOfTheCellsArrow) {
-    auto [one, two] = new220();
-    ASSERT_NE(one, nullptr);
-    showActive(main.get());
-    testsupport::TestDialogScript script;
-    forms::RichTextBox* am = box(one, forms::arrayName(QStringLiteral("rtfAM"), 0));
-    auto* arrow = one->findChild<QPushButton*>(forms::arrayName(QStringLiteral("cmdFrequency"), 0));
-    ASSERT_TRUE(am && arrow);
-    QTest::mouseClick(am->viewport(), Qt::LeftButton, {}, QPoint(4, am->viewport()->height() / 2));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return am->hasFocus(); }, 15000));
-    QTest::keyClicks(am, "15105.250");
-    EXPECT_EQ(am->toPlainText().trimmed(), "15105.250");
-    const QRect end = am->cursorRect();
-    const int right = am->viewport()->mapTo(arrow->parentWidget(), end.topRight()).x();
-    EXPECT_LT(right, arrow->x()) << "the text runs under the arrow";
-    one->bFormChanged = false;
 }
 
 TEST_F(Frm220Test, RendersBothPages) {
