@@ -21,6 +21,7 @@
 #include <QPainter>
 #include <QPrinter>
 
+#include <algorithm>
 #include <exception>
 
 namespace tovan {
@@ -192,6 +193,39 @@ void PrintSpecialLabel() {
     if (result != 0) QApplication::beep();
 }
 
+namespace {
+
+// A T-Card line wider than the room left on the page prints smaller, half a point at a time
+// down to the least size, then is cut with an ellipsis, as a report's fitted field.
+constexpr double kLeastTCardPoints = 6.0;
+
+void drawFitted(QPainter& painter, QFont font, const QPointF& at, double room, QString text) {
+    const QPaintDevice* device = painter.device();
+    const auto width = [&](const QFont& f, const QString& s) {
+        return QFontMetricsF(f, device).horizontalAdvance(s);
+    };
+    if (!text.isEmpty() && room > 0 && width(font, text) > room) {
+        const double least = std::min(kLeastTCardPoints, font.pointSizeF());
+        for (double p = font.pointSizeF() - 0.5; p >= least - 1e-9; p -= 0.5) {
+            font.setPointSizeF(p);
+            if (width(font, text) <= room) break;
+        }
+        if (width(font, text) > room) {
+            const QString ellipsis(QChar(0x2026));
+            qsizetype keep = text.size();
+            while (keep > 0 && width(font, text.left(keep).trimmed() + ellipsis) > room)
+                --keep;
+            text = text.left(keep).trimmed() + ellipsis;
+        }
+    }
+    painter.save();
+    painter.setFont(font);
+    painter.drawText(at, text);
+    painter.restore();
+}
+
+} // namespace
+
 void PrintTCard() {
     ado::Recordset& row = currentRow();
     const TCardText t = TCardLines(row, ShortDateToday());
@@ -206,7 +240,8 @@ void PrintTCard() {
     font.setBold(true);
     painter.setFont(font);
     QFontMetricsF first(font, &printer);
-    painter.drawText(QPointF(left, y + first.ascent()), t.line1);
+    const double right = printer.width();
+    drawFitted(painter, font, QPointF(left, y + first.ascent()), right - left, t.line1);
     y += first.height();
     const double indent = left + first.horizontalAdvance(t.requestNumber + QStringLiteral("  "));
     font.setPointSizeF(readableSize(gCheckinSettings.fontsize2, kLabelFontSize2));
@@ -214,10 +249,10 @@ void PrintTCard() {
     painter.setFont(font);
     QFontMetricsF later(font, &printer);
     for (const QString& line : {t.line2, t.line3, QString()}) {
-        painter.drawText(QPointF(indent, y + later.ascent()), line);
+        drawFitted(painter, font, QPointF(indent, y + later.ascent()), right - indent, line);
         y += later.height();
     }
-    painter.drawText(QPointF(left, y + later.ascent()), t.line5);
+    drawFitted(painter, font, QPointF(left, y + later.ascent()), right - left, t.line5);
     endJob(painter);
 }
 

@@ -295,6 +295,49 @@ TEST_F(LabelTest, TCardLinesAndWhereTheyPrint) {
     EXPECT_NEAR(usfs.yMin - crewWord.yMin, 2 * laterGap, 1.5);
 }
 
+TEST_F(LabelTest, ATCardWithALongCrewNameStaysInsideThePage) {
+    gCheckinSettings.fontname = QStringLiteral("Liberation Sans");
+    gCheckinSettings.fontsize1 = 14;
+    gCheckinSettings.fontsize2 = 10;
+    gCheckinSettings.top_offset = 0.25f;
+    gCheckinSettings.left_offset = 0.5f;
+    // A name that fits once set smaller prints whole; one too long for the least size ends in an ellipsis.
+    struct Case {
+        const char* name;
+        bool whole;
+    };
+    const Case cases[] = {
+        {"Klamath National Forest Hotshot Crew Seven", true},
+        {"KLAMATH NATIONAL FOREST HOTSHOTS, HAPPY CAMP RANGER DISTRICT AND SALMON RIVER INTERAGENCY CREW",
+         false},
+    };
+    const double pageRight = 4 * 72;
+    for (const Case& c : cases) {
+        db.exec(QStringLiteral("UPDATE resources SET name = '%1' WHERE resourceid = 101")
+                    .arg(QString::fromUtf8(c.name)));
+        view->RefreshTableView(frmMain::DefaultOrder());
+        const int before = jobs;
+        rowOf(101);
+        PrintTCard();
+        ASSERT_EQ(jobs, before + 1) << c.name;
+        const std::vector<Word> words = pdfWords(dir.filePath(QStringLiteral("job%1.pdf").arg(jobs)));
+        ASSERT_FALSE(words.empty()) << c.name;
+        QStringList line;
+        for (const Word& w : words) {
+            EXPECT_LE(w.xMax, pageRight) << c.name << ": " << w.text.toStdString();
+            if (std::abs(w.yMin - words[0].yMin) < 1) line << w.text;
+        }
+        const QString printed = line.join(QLatin1Char(' '));
+        if (c.whole)
+            EXPECT_EQ(printed, QStringLiteral("C-2 ") + QString::fromUtf8(c.name));
+        else {
+            EXPECT_TRUE(printed.endsWith(QChar(0x2026))) << printed.toStdString();
+            EXPECT_TRUE(printed.startsWith(QStringLiteral("C-2 KLAMATH NATIONAL FOREST")))
+                << printed.toStdString();
+        }
+    }
+}
+
 TEST_F(LabelTest, CommandsWalkTheSelectionInItsOrderAndLeaveTheLastRowCurrent) {
     forms::Grid* grid = view->grd_tableview;
     gCheckinSettings.enable_prt = QStringLiteral("regular");
