@@ -471,6 +471,7 @@ private:
     bool editCell(int row, int column, const QVariant& value);
     // The right button's down and up at the current cell, for a menu opened by keys.
     void menuAtCurrentCell(Qt::KeyboardModifiers modifiers);
+    bool selectRowsByKey(const QKeyEvent* e); // true when the key selected rows
     // Deletes one row of the source through beforeDelete; false when refused or failed
     // (failed also set when the source refused it).
     bool deleteRowAt(int row, bool* failed);
@@ -556,6 +557,7 @@ private:
     QPoint m_pressAt;
     int m_pressRow = -1, m_pressCol = -1;
     std::optional<QPoint> m_menuAt; // while the menu key's mouseUp runs: the current cell, on the screen
+    int m_rowAnchor = -1;           // the row Shift+Up/Down extend the selected rows from
     bool m_menuKeyDown = false;     // the menu key opened the menu; the window system's menu event follows
     FocusWatch m_focusWatch;
 };

@@ -65,6 +65,10 @@ void Grid::keyPressEvent(QKeyEvent* e) {
         e->accept();
         return;
     }
+    if (selectRowsByKey(e)) {
+        e->accept();
+        return;
+    }
     // Tab goes from cell to cell and wraps inside the grid: Ctrl+Tab leaves it, as it leaves
     // every control that takes Tab, so that its window can be worked by the keyboard alone.
     if (isControlTab(*e)) {
@@ -96,6 +100,55 @@ void Grid::keyPressEvent(QKeyEvent* e) {
         return;
     }
     QTableView::keyPressEvent(e);
+}
+
+// Rows of a multi-select grid are selected by keys as in a spreadsheet: Shift+Space selects the
+// current row alone, Ctrl+Shift+Space adds or removes it, Shift+Up/Down extend from the row
+// last chosen. Space would begin an edit and the view's own Shift+arrows select single cells.
+bool Grid::selectRowsByKey(const QKeyEvent* e) {
+    // A list that edits nothing has the view's own row selection by keys.
+    if (selectionMode() != QAbstractItemView::ExtendedSelection || editTriggers() == NoEditTriggers ||
+        state() == QAbstractItemView::EditingState)
+        return false;
+    const Qt::KeyboardModifiers mods = e->modifiers() & ~Qt::KeypadModifier;
+    const bool shift = mods == Qt::ShiftModifier;
+    const bool ctrlShift = mods == (Qt::ShiftModifier | Qt::ControlModifier);
+    const bool space = e->key() == Qt::Key_Space;
+    const bool upDown = e->key() == Qt::Key_Up || e->key() == Qt::Key_Down;
+    if (!(space && (shift || ctrlShift)) && !(upDown && shift)) return false;
+    const int r = currentIndex().row();
+    if (r < 0 || r >= rowCount()) return true;
+    const int last = std::max(0, columnCount() - 1);
+    const auto rows = [&](int from, int to) {
+        return QItemSelection(m_model->index(std::min(from, to), 0),
+                              m_model->index(std::max(from, to), last));
+    };
+    QItemSelectionModel* sel = selectionModel();
+    if (space) {
+        if (shift)
+            sel->select(rows(r, r), QItemSelectionModel::ClearAndSelect);
+        else
+            sel->select(rows(r, r),
+                        sel->isRowSelected(r) ? QItemSelectionModel::Deselect : QItemSelectionModel::Select);
+        m_rowAnchor = r;
+        return true;
+    }
+    const int next = std::clamp(r + (e->key() == Qt::Key_Down ? 1 : -1), 0, rowCount() - 1);
+    // Arrows or clicks since may have dropped the row the selection grew from.
+    if (m_rowAnchor < 0 || m_rowAnchor >= rowCount() || !sel->isRowSelected(m_rowAnchor)) {
+        m_rowAnchor = r;
+        sel->select(rows(r, r), QItemSelectionModel::Select);
+    }
+    if (next == r) return true;
+    // The rows between the anchor and the current row give way to those up to the next row.
+    const auto between = [](int x, int from, int to) {
+        return x >= std::min(from, to) && x <= std::max(from, to);
+    };
+    for (int x = std::min(m_rowAnchor, r); x <= std::max(m_rowAnchor, r); ++x)
+        if (!between(x, m_rowAnchor, next)) sel->select(rows(x, x), QItemSelectionModel::Deselect);
+    sel->select(rows(m_rowAnchor, next), QItemSelectionModel::Select);
+    setRow(next);
+    return true;
 }
 
 bool Grid::commitRowOnEnter() {

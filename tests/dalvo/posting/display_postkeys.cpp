@@ -20,6 +20,7 @@
 #include <QDialog>
 #include <QDir>
 #include <QGuiApplication>
+#include <QMenu>
 #include <QMenuBar>
 #include <QPointer>
 #include <QPushButton>
@@ -471,6 +472,92 @@ TEST_P(PostKeys, OpenedWithoutAnIncidentItShowsNoSpecialCodeAndClosesWithoutAQue
     EXPECT_TRUE(asked.isEmpty()) << asked.join(" / ").toStdString();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(post.isNull());
+}
+
+// Two postings of one crew member selected by keys on the crew page (Shift+Space, Shift+Down),
+// copied by the menu key and pasted by it to two other members chosen in the member list: each
+// of them gets both postings. The rows were selected only by their record selectors with a mouse.
+TEST_P(PostKeys, PostingsSelectedByKeysAreCopiedToTheMembersSelected) {
+    form.reset();
+    RegisterPostForms();
+    frmMain main;
+    main.show();
+    QApplication::setActiveWindow(&main);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&main));
+    main.OpenForm(QStringLiteral("Post"), true, 1);
+    QPointer<frmPost> post = static_cast<frmPost*>(FindLoadedForm(QStringLiteral("frmPost")));
+    ASSERT_FALSE(post.isNull());
+    ASSERT_EQ(post->tabPosting->currentIndex(), 1);
+    testsupport::pickFromOpenList(post->dbcCrew[0], QStringLiteral("C-7"));
+    forms::DataList* members = post->dblCrewMembers;
+    const auto personAt = [&](int row) { return members->fieldValue(row, "PersonID").toInt(); };
+    const auto postableAt = [&](int row) { return members->fieldValue(row, "PStatus").toString() == "C"; };
+    ASSERT_GE(members->rowCount(), 3);
+    int from = -1;
+    std::vector<int> to;
+    for (int r = 0; r < members->rowCount(); ++r) {
+        if (!postableAt(r)) continue;
+        if (from < 0)
+            from = r;
+        else
+            to.push_back(r);
+    }
+    ASSERT_GE(to.size(), 2u);
+    to.resize(2);
+    const int source = personAt(from);
+    posting(9001, source, QDate(2024, 6, 12), QTime(8, 0), QTime(12, 0), 0, 4);
+    posting(9002, source, QDate(2024, 6, 12), QTime(13, 0), QTime(17, 0), 0, 4);
+    // The member whose postings are copied, by keys in the member list.
+    members->setFocus();
+    QCoreApplication::processEvents();
+    pressKey(Qt::Key_Home);
+    for (int r = 0; r < from; ++r)
+        pressKey(Qt::Key_Down);
+    forms::Grid* grid = post->dbgPostCrews;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return grid->rowCount() == 2; }, 15000))
+        << "the member's postings are not shown";
+    grid->setFocus();
+    QCoreApplication::processEvents();
+    pressKey(Qt::Key_Home, Qt::ControlModifier);
+    pressKey(Qt::Key_Space, Qt::ShiftModifier);
+    pressKey(Qt::Key_Down, Qt::ShiftModifier);
+    EXPECT_EQ(grid->selectedBookmarks().size(), 2) << "the postings were not selected by keys";
+    QMenu* menu = main.mnuPostCrewPopUp();
+    ASSERT_NE(menu, nullptr);
+    pressKey(Qt::Key_Menu);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return menu->isVisible(); }, 15000)) << "no menu opened";
+    EXPECT_TRUE(main.menuItem("mnuPostCrewPopUpCopy")->isEnabled());
+    pressKey(Qt::Key_Down);
+    pressKey(Qt::Key_Return);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !menu->isVisible(); }, 15000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return post->hasCopiedPostings(); }, 15000)) << "nothing was copied";
+    // The members pasted to: the first by moving onto it, the second added by Ctrl+Space.
+    members->setFocus();
+    QCoreApplication::processEvents();
+    for (int r = from; r < to[0]; ++r)
+        pressKey(Qt::Key_Down);
+    for (int r = to[0]; r < to[1]; ++r)
+        pressKey(Qt::Key_Down, Qt::ControlModifier);
+    pressKey(Qt::Key_Space, Qt::ControlModifier);
+    QVariantList chosen;
+    for (int r : to)
+        chosen << members->rowBookmark(r);
+    ASSERT_EQ(members->selectedBookmarks(), chosen);
+    pressKey(Qt::Key_Menu);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return menu->isVisible(); }, 15000)) << "no menu opened";
+    EXPECT_TRUE(main.menuItem("mnuPostCrewPopUpPaste")->isEnabled());
+    {
+        // A results box for each posting pasted, each closed by Enter.
+        testsupport::AnswerBoxes boxes({"Enter", Qt::Key_Return});
+        pressKey(Qt::Key_Down);
+        pressKey(Qt::Key_Return);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !post->hasCopiedPostings(); }, 15000))
+            << "nothing was pasted";
+        EXPECT_EQ(boxes.texts.size(), 2) << boxes.texts.join(" / ").toStdString();
+    }
+    for (int r : to)
+        EXPECT_EQ(postings(personAt(r)), 2) << "member " << personAt(r);
+    EXPECT_EQ(postings(source), 2);
 }
 
 } // namespace
