@@ -435,4 +435,24 @@ QString describe(const ClippedText& c) {
            QString::number(c.available.height());
 }
 
+void fitOneLine(QString& text, double& points, double room, double leastPoints,
+                const std::function<double(const QString&, double)>& width) {
+    if (text.isEmpty() || room <= 0 || width(text, points) <= room) return;
+    const double least = std::min(leastPoints, points);
+    double size = points;
+    for (double p = points - 0.5; p >= least - 1e-9; p -= 0.5) {
+        size = p;
+        if (width(text, size) <= room) {
+            points = size;
+            return;
+        }
+    }
+    points = size;
+    const QString ellipsis(QChar(0x2026));
+    qsizetype keep = text.size();
+    while (keep > 0 && width(text.left(keep).trimmed() + ellipsis, points) > room)
+        --keep;
+    text = text.left(keep).trimmed() + ellipsis;
+}
+
 } // namespace forms

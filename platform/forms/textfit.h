@@ -9,6 +9,7 @@
 #include <QSize>
 #include <QString>
 
+#include <functional>
 #include <vector>
 
 class QHeaderView;
@@ -30,6 +31,14 @@ void showLongTextsFromTheirStart();
 // Fixes a control's width at twips, or at what its contents (a layout of captions and boxes)
 // need where that is more.
 void setFixedWidthTwips(QWidget* control, int twips);
+
+// The smallest size a name fitted to its line on paper is set in, in points.
+inline constexpr double kLeastFitPoints = 6.0;
+// One line of paper kept within `room`: set smaller, half a point at a time down to the least
+// size, then cut with an ellipsis. `width` measures a text at a size in points, in the unit of
+// `room`; `points` comes in as the size chosen and goes out as the size to print at.
+void fitOneLine(QString& text, double& points, double room, double leastPoints,
+                const std::function<double(const QString&, double)>& width);
 
 // The width a section of a header view needs to show caption whole.
 int headingWidth(const QHeaderView* header, const QString& caption);

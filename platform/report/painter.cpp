@@ -45,22 +45,12 @@ int lineWidth(const FontSpec& font, const QString& text) {
 }
 
 void fitLine(QString& text, FontSpec& font, int width, double leastPoints) {
-    if (text.isEmpty() || width <= 0 || lineWidth(font, text) <= width) return;
-    const double least = std::min(leastPoints, font.size);
-    FontSpec trial = font;
-    for (double p = font.size - 0.5; p >= least - 1e-9; p -= 0.5) {
-        trial.size = p;
-        if (lineWidth(trial, text) <= width) {
-            font = trial;
-            return;
-        }
-    }
-    font = trial;
-    const QString ellipsis(QChar(0x2026));
-    qsizetype keep = text.size();
-    while (keep > 0 && lineWidth(font, text.left(keep).trimmed() + ellipsis) > width)
-        --keep;
-    text = text.left(keep).trimmed() + ellipsis;
+    const FontSpec chosen = font;
+    forms::fitOneLine(text, font.size, width, leastPoints, [&chosen](const QString& s, double points) {
+        FontSpec f = chosen;
+        f.size = points;
+        return static_cast<double>(lineWidth(f, s));
+    });
 }
 
 double FontEntry::width(const QString& text) const {

@@ -2,6 +2,7 @@
 // The report's painter: the objects of a page's bands with their texts, and each drawn
 // the same way whether to the screen, a printer or a PDF file.
 
+#include "platform/forms/textfit.h"
 #include "platform/report/paginator.h"
 #include "platform/report/textformat.h"
 
@@ -23,9 +24,8 @@ int lineWidth(const FontSpec& font, const QString& text);
 // How a rich text's first paragraph is aligned on the page.
 Qt::Alignment qtAlignment(Align a);
 // The smallest size a fitted text is set in, in points.
-inline constexpr double kLeastFitPoints = 6.0;
-// One line that keeps its width: set smaller, half a point at a time down to the least size,
-// then cut with an ellipsis.
+inline constexpr double kLeastFitPoints = forms::kLeastFitPoints;
+// One line that keeps its width (forms::fitOneLine, measured as the painter draws).
 void fitLine(QString& text, FontSpec& font, int width, double leastPoints = kLeastFitPoints);
 
 struct FontEntry {

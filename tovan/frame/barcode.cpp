@@ -6,6 +6,7 @@
 #include "platform/forms/dialogs.h"
 #include "platform/forms/grid.h"
 #include "platform/forms/printers.h"
+#include "platform/forms/textfit.h"
 #include "platform/vb/error.h"
 #include "platform/vb/value.h"
 #include "tovan/frame/globals.h"
@@ -195,29 +196,18 @@ void PrintSpecialLabel() {
 
 namespace {
 
-// A T-Card line wider than the room left on the page prints smaller, half a point at a time
-// down to the least size, then is cut with an ellipsis, as a report's fitted field.
-constexpr double kLeastTCardPoints = 6.0;
-
+// A T-Card line wider than the room left on the page prints smaller, then cut with an ellipsis,
+// as a report's fitted field.
 void drawFitted(QPainter& painter, QFont font, const QPointF& at, double room, QString text) {
     const QPaintDevice* device = painter.device();
-    const auto width = [&](const QFont& f, const QString& s) {
-        return QFontMetricsF(f, device).horizontalAdvance(s);
-    };
-    if (!text.isEmpty() && room > 0 && width(font, text) > room) {
-        const double least = std::min(kLeastTCardPoints, font.pointSizeF());
-        for (double p = font.pointSizeF() - 0.5; p >= least - 1e-9; p -= 0.5) {
-            font.setPointSizeF(p);
-            if (width(font, text) <= room) break;
-        }
-        if (width(font, text) > room) {
-            const QString ellipsis(QChar(0x2026));
-            qsizetype keep = text.size();
-            while (keep > 0 && width(font, text.left(keep).trimmed() + ellipsis) > room)
-                --keep;
-            text = text.left(keep).trimmed() + ellipsis;
-        }
-    }
+    double points = font.pointSizeF();
+    forms::fitOneLine(text, points, room, forms::kLeastFitPoints,
+                      [&font, device](const QString& s, double p) {
+                          QFont f = font;
+                          f.setPointSizeF(p);
+                          return QFontMetricsF(f, device).horizontalAdvance(s);
+                      });
+    font.setPointSizeF(points);
     painter.save();
     painter.setFont(font);
     painter.drawText(at, text);
