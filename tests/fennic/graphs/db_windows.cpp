@@ -153,19 +153,7 @@ TEST_F(GraphWindows, AGraphWithoutDataSaysSo) {
 // Cost By Date at the size the window opens at: the thirteenth stood partly under the legend's
 // lower edge.
 TEST_F(GraphWindows, CostByDateNamesEveryCostGroupWholeAtItsOpeningSize) {
-    const char* const groups[] = {"Air Tactical and Other Aircraft",
-                                  "Airtankers",
-                                  "Camp Services",
-                                  "Crews",
-                                  "Dozers",
-                                  "Engines",
-                                  "Heavy Equipment",
-                                  "Helicopters",
-                                  "Other Equipment",
-                                  "Overhead",
-                                  "Tractor-Plows",
-                                  "Vehicles",
-                                  "Water Tenders"};
+    const auto& groups = graphstest::kEveryCostGroup;
     incident(35, QStringLiteral("CA-BIG-35"), QStringLiteral("Big Fire"));
     for (int i = 0; i < static_cast<int>(std::size(groups)); ++i) {
         const QString code = QStringLiteral("ZB%1").arg(i, 2, 10, QLatin1Char('0'));
@@ -181,28 +169,7 @@ TEST_F(GraphWindows, CostByDateNamesEveryCostGroupWholeAtItsOpeningSize) {
     ASSERT_TRUE(QTest::qWaitForWindowExposed(w));
     testsupport::pickFromOpenList(w->cboIncident, QStringLiteral("CA-BIG-35"));
     ASSERT_EQ(w->grphGraph->model().NumSets(), static_cast<int>(std::size(groups)));
-    const QLegend* legend = w->grphGraph->chart()->legend();
-    const auto notWhole = [&] {
-        const QRectF room = legend->sceneBoundingRect() & w->grphGraph->chart()->sceneBoundingRect();
-        QStringList whole;
-        std::function<void(const QGraphicsItem*)> walk = [&](const QGraphicsItem* item) {
-            for (const QGraphicsItem* child : item->childItems()) {
-                if (!child->isVisible()) continue;
-                if (const auto* text = dynamic_cast<const QGraphicsTextItem*>(child);
-                    text && !text->toPlainText().isEmpty() && room.contains(child->sceneBoundingRect()))
-                    whole << text->toPlainText();
-                walk(child);
-            }
-        };
-        walk(legend);
-        QStringList out;
-        for (const char* group : groups)
-            if (std::none_of(whole.cbegin(), whole.cend(), [group](const QString& t) {
-                    return t.startsWith(QString::fromLatin1(group) + " (");
-                }))
-                out << QString::fromLatin1(group);
-        return out.join(QStringLiteral(", "));
-    };
+    const auto notWhole = [&] { return graphstest::groupsNotWholeInLegend(w->grphGraph->chart()); };
     (void)QTest::qWaitFor([&] { return notWhole().isEmpty(); }, 15000);
     EXPECT_EQ(notWhole().toStdString(), "") << "at " << w->width() << "x" << w->height();
     savePng(w, QStringLiteral("-everygroup"));

@@ -12,6 +12,9 @@
 #include <QPainter>
 #include <QStringList>
 
+#include <algorithm>
+#include <functional>
+
 namespace graphstest {
 
 // Each legend marker's colour, in legend order.
@@ -50,6 +53,48 @@ inline bool showsNoDataNote(const fennic::Graph& graph) {
         if (text && text->toPlainText() == fennic::Graph::NoDataText()) return true;
     }
     return false;
+}
+
+// Every cost group of an incident as the generator makes them.
+inline const char* const kEveryCostGroup[] = {"Air Tactical and Other Aircraft",
+                                              "Airtankers",
+                                              "Camp Services",
+                                              "Crews",
+                                              "Dozers",
+                                              "Engines",
+                                              "Heavy Equipment",
+                                              "Helicopters",
+                                              "Other Equipment",
+                                              "Overhead",
+                                              "Tractor-Plows",
+                                              "Vehicles",
+                                              "Water Tenders"};
+
+// The groups whose legend entry ("GROUP ($...") does not stand whole inside the chart, with the
+// entries that do; empty when every group's does.
+inline QString groupsNotWholeInLegend(const QChart* chart) {
+    const QLegend* legend = chart->legend();
+    const QRectF room = legend->sceneBoundingRect() & chart->sceneBoundingRect();
+    QStringList whole;
+    std::function<void(const QGraphicsItem*)> walk = [&](const QGraphicsItem* item) {
+        for (const QGraphicsItem* child : item->childItems()) {
+            if (!child->isVisible()) continue;
+            if (const auto* text = dynamic_cast<const QGraphicsTextItem*>(child);
+                text && !text->toPlainText().isEmpty() && room.contains(child->sceneBoundingRect()))
+                whole << text->toPlainText();
+            walk(child);
+        }
+    };
+    walk(legend);
+    QStringList out;
+    for (const char* group : kEveryCostGroup)
+        if (std::none_of(whole.cbegin(), whole.cend(), [group](const QString& t) {
+                return t.startsWith(QString::fromLatin1(group) + QStringLiteral(" ("));
+            }))
+            out << QString::fromLatin1(group);
+    return out.isEmpty() ? QString()
+                         : out.join(QStringLiteral(", ")) + QStringLiteral(" not whole among: ") +
+                               whole.join(QStringLiteral(", "));
 }
 
 } // namespace graphstest

@@ -4,6 +4,7 @@
 #include "fennic/graphs/graph.h"
 #include "fennic/graphs/graphdata.h"
 #include "fennic/graphs/graphmodel.h"
+#include "tests/fennic/graphs/graphcolours.h"
 
 #include <QApplication>
 #include <QChart>
@@ -206,19 +207,7 @@ TEST(Graph, PieLabelsStackedAtTheFootStayOnTheChartsWhiteArea) {
 // at, lines and pie: the legend beside the plot showed only as many as its height held, the
 // next cut through its middle, the rest gone without a trace.
 TEST(Graph, TheLegendNamesEveryGroupWholeAtTheWindowsSize) {
-    const char* const groups[] = {"Air Tactical and Other Aircraft",
-                                  "Airtankers",
-                                  "Camp Services",
-                                  "Crews",
-                                  "Dozers",
-                                  "Engines",
-                                  "Heavy Equipment",
-                                  "Helicopters",
-                                  "Other Equipment",
-                                  "Overhead",
-                                  "Tractor-Plows",
-                                  "Vehicles",
-                                  "Water Tenders"};
+    const auto& groups = graphstest::kEveryCostGroup;
     const int n = static_cast<int>(std::size(groups));
     for (const GraphType type : {GraphType::Lines, GraphType::Pie}) {
         SCOPED_TRACE(type == GraphType::Pie ? "pie" : "lines");
@@ -249,28 +238,7 @@ TEST(Graph, TheLegendNamesEveryGroupWholeAtTheWindowsSize) {
         g.show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&g));
         QApplication::processEvents();
-        const QLegend* legend = g.chart()->legend();
-        const auto missing = [&] {
-            const QRectF room = legend->sceneBoundingRect() & g.chart()->sceneBoundingRect();
-            QStringList whole;
-            std::function<void(const QGraphicsItem*)> walk = [&](const QGraphicsItem* item) {
-                for (const QGraphicsItem* child : item->childItems()) {
-                    if (!child->isVisible()) continue;
-                    if (const auto* text = dynamic_cast<const QGraphicsTextItem*>(child);
-                        text && !text->toPlainText().isEmpty() && room.contains(child->sceneBoundingRect()))
-                        whole << text->toPlainText();
-                    walk(child);
-                }
-            };
-            walk(legend);
-            QStringList out;
-            for (const char* group : groups)
-                if (std::none_of(whole.cbegin(), whole.cend(), [group](const QString& t) {
-                        return t.startsWith(QString::fromLatin1(group) + " (");
-                    }))
-                    out << QString::fromLatin1(group);
-            return out.isEmpty() ? QString() : out.join(", ") + " not whole among: " + whole.join(", ");
-        };
+        const auto missing = [&] { return graphstest::groupsNotWholeInLegend(g.chart()); };
         (void)QTest::qWaitFor([&] { return missing().isEmpty(); }, 15000);
         EXPECT_EQ(missing().toStdString(), "");
     }
