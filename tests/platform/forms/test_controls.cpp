@@ -323,6 +323,20 @@ namespace {
 struct People : ::testing::Test {
     XArray rows{0, 2, 0, 2};
     ArrayRowSource source{&rows};
+    // A person box of name and status on a form as wide as the screen, at its left or right edge,
+    // shown.
+    DataCombo* openOnScreenEdge(QWidget& form, const QRect& area, bool atRightEdge) {
+        form.setGeometry(area.left(), area.top() + 40, area.width(), 200);
+        auto* combo = new DataCombo(&form);
+        combo->setGeometry(atRightEdge ? area.width() - 130 : 10, 10, 120, 24);
+        combo->list()->addColumn("Name", "LnFn");
+        combo->list()->addColumn("Status", "PStatus");
+        combo->setRowSource(&source);
+        combo->setListField("LnFn");
+        combo->setBoundColumn("PersonID");
+        formstest::showActive(&form);
+        return combo;
+    }
     void SetUp() override {
         const char* data[3][3] = {
             {"11", "ADAMS, ANN", "A"}, {"12", "BAKER, BOB", "D"}, {"13", "BAKER, BEN", "A"}};
@@ -631,15 +645,7 @@ TEST_F(People, DataComboOpensItsListWideEnoughForItsTexts) {
     for (const bool atRightEdge : {false, true}) {
         SCOPED_TRACE(atRightEdge);
         QWidget form;
-        form.setGeometry(area.left(), area.top() + 40, area.width(), 200);
-        auto* combo = new DataCombo(&form);
-        combo->setGeometry(atRightEdge ? area.width() - 130 : 10, 10, 120, 24);
-        combo->list()->addColumn("Name", "LnFn");
-        combo->list()->addColumn("Status", "PStatus");
-        combo->setRowSource(&source);
-        combo->setListField("LnFn");
-        combo->setBoundColumn("PersonID");
-        formstest::showActive(&form);
+        DataCombo* combo = openOnScreenEdge(form, area, atRightEdge);
         combo->showPopup();
         ASSERT_TRUE(combo->view()->isVisible());
         const QFontMetrics fm(combo->list()->font());
@@ -664,15 +670,7 @@ TEST_F(People, DataComboListOfANameWiderThanTheScreenStandsWholeOnIt) {
     for (const bool atRightEdge : {false, true}) {
         SCOPED_TRACE(atRightEdge);
         QWidget form;
-        form.setGeometry(area.left(), area.top() + 40, area.width(), 200);
-        auto* combo = new DataCombo(&form);
-        combo->setGeometry(atRightEdge ? area.width() - 130 : 10, 10, 120, 24);
-        combo->list()->addColumn("Name", "LnFn");
-        combo->list()->addColumn("Status", "PStatus");
-        combo->setRowSource(&source);
-        combo->setListField("LnFn");
-        combo->setBoundColumn("PersonID");
-        formstest::showActive(&form);
+        DataCombo* combo = openOnScreenEdge(form, area, atRightEdge);
         QTest::mouseClick(combo, Qt::LeftButton, {}, QPoint(combo->width() - 6, combo->height() / 2));
         ASSERT_TRUE(QTest::qWaitFor([&] { return combo->view()->isVisible(); }, 15000));
         DataList* list = combo->list();
