@@ -646,6 +646,17 @@ TEST_F(LostIncidentsSave, ACodeTypedAsTheServerGoesIsStoredOnceItIsBack) {
     EXPECT_EQ(codes(), "P0E2KL");
 }
 
+// A menu item of the main window chosen while the server is stopped: one box says why, answered
+// by Enter.
+void chooseSayingWhyOnce(const QStringList& path) {
+    testsupport::AnswerBoxes seen({"Enter", Qt::Key_Return});
+    testsupport::clickMenu(MainForm()->menuBar(), path);
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return !seen.texts.isEmpty() && !QApplication::activeModalWidget(); }, 15000));
+    QApplication::processEvents();
+    EXPECT_EQ(seen.texts.size(), 1) << seen.texts.join('\n').toStdString();
+}
+
 } // namespace
 
 // Add Resource chosen while the server is stopped: one box, and no entry window stands blank,
@@ -659,12 +670,7 @@ TEST_F(LostSave, AddResourceChosenWhileTheServerIsStoppedOpensNoBlankWindow) {
     QString error;
     ASSERT_TRUE(own.server().stop(&error)) << error.toStdString();
     {
-        testsupport::AnswerBoxes seen({"Enter", Qt::Key_Return});
-        testsupport::clickMenu(MainForm()->menuBar(), {"Edit", "Add Resource"});
-        ASSERT_TRUE(QTest::qWaitFor(
-            [&] { return !seen.texts.isEmpty() && !QApplication::activeModalWidget(); }, 15000));
-        QApplication::processEvents();
-        EXPECT_EQ(seen.texts.size(), 1) << seen.texts.join('\n').toStdString();
+        chooseSayingWhyOnce({"Edit", "Add Resource"});
         EXPECT_TRUE(!gEntryForm || !gEntryForm->isVisible())
             << "a blank window stands: incident '" << gEntryForm->txt_IncidentName->text().toStdString()
             << "', status '" << gEntryForm->txt_Status->text().toStdString() << "'";
@@ -788,14 +794,7 @@ TEST_F(LostSave, DemobChosenWhileTheServerIsStoppedLeavesNoDemobModeBehind) {
     grid->selectBookmark(grid->rowBookmark(row));
     QString error;
     ASSERT_TRUE(own.server().stop(&error)) << error.toStdString();
-    {
-        testsupport::AnswerBoxes seen({"Enter", Qt::Key_Return});
-        testsupport::clickMenu(MainForm()->menuBar(), {"Edit", "Demob Resource"});
-        ASSERT_TRUE(QTest::qWaitFor(
-            [&] { return !seen.texts.isEmpty() && !QApplication::activeModalWidget(); }, 15000));
-        QApplication::processEvents();
-        EXPECT_EQ(seen.texts.size(), 1) << seen.texts.join('\n').toStdString();
-    }
+    chooseSayingWhyOnce({"Edit", "Demob Resource"});
     ASSERT_TRUE(own.server().ensureRunning(&error)) << error.toStdString();
     grid->selectBookmark(grid->rowBookmark(row));
     testsupport::clickMenu(MainForm()->menuBar(), {"Edit", "Edit Resource"});
