@@ -351,48 +351,56 @@ TEST_F(PostGrid, SelectedBookmarksKeepTheOrderOfSelection) {
 
 // A keyboard user selects whole rows of a multi-select grid as in a spreadsheet, without
 // starting an edit: the rows are what Copy or Delete then takes.
+// Editable or read-only: a list that only picks (the resources a strike team's Add Component
+// takes) is chosen from by the same keys.
 TEST_F(PostGrid, RowsOfAMultiSelectGridAreSelectedByKeysWithoutEditing) {
-    grid.setMultiSelect(true);
-    formstest::showActive(&grid);
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&grid));
-    grid.setFocus();
-    grid.setCurrentIndex(at(0, 2));
-    grid.clearSelectedRows();
-    const auto editing = [&] {
-        const auto* editor = grid.findChild<QLineEdit*>();
-        return editor && editor->isVisible();
-    };
-    const Qt::KeyboardModifiers shift = Qt::ShiftModifier,
-                                ctrlShift = Qt::ShiftModifier | Qt::ControlModifier;
-    const struct {
-        const char* step;
-        Qt::Key key;
-        Qt::KeyboardModifiers modifiers;
-        QVariantList selected;
-        int row;
-    } steps[] = {
-        {"Shift+Space selects the current row", Qt::Key_Space, shift, {0}, 0},
-        {"Shift+Down extends it", Qt::Key_Down, shift, {0, 1}, 1},
-        {"Shift+Up takes it back", Qt::Key_Up, shift, {0}, 0},
-        {"Ctrl+Down moves and keeps it", Qt::Key_Down, Qt::ControlModifier, {0}, 1},
-        {"", Qt::Key_Down, Qt::ControlModifier, {0}, 2},
-        {"Ctrl+Shift+Space adds one", Qt::Key_Space, ctrlShift, {0, 2}, 2},
-        {"Shift+Up extends from the added one", Qt::Key_Up, shift, {0, 2, 1}, 1},
-        {"Ctrl+Shift+Space takes one away", Qt::Key_Space, ctrlShift, {0, 2}, 1},
-        {"Shift+Space selects only the current row", Qt::Key_Space, shift, {1}, 1},
-    };
-    for (const auto& s : steps) {
-        SCOPED_TRACE(s.step);
-        QTest::keyClick(&grid, s.key, s.modifiers);
-        EXPECT_FALSE(editing()) << "an edit began";
-        EXPECT_EQ(grid.selectedBookmarks(), s.selected);
-        EXPECT_EQ(grid.row(), s.row);
+    for (const bool editable : {true, false}) {
+        SCOPED_TRACE(editable ? "editable" : "read-only");
+        grid.setAllowUpdate(editable);
+        grid.setMultiSelect(true);
+        formstest::showActive(&grid);
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&grid));
+        grid.setFocus();
+        grid.setCurrentIndex(at(0, 2));
+        grid.clearSelectedRows();
+        const auto editing = [&] {
+            const auto* editor = grid.findChild<QLineEdit*>();
+            return editor && editor->isVisible();
+        };
+        const Qt::KeyboardModifiers shift = Qt::ShiftModifier,
+                                    ctrlShift = Qt::ShiftModifier | Qt::ControlModifier;
+        const struct {
+            const char* step;
+            Qt::Key key;
+            Qt::KeyboardModifiers modifiers;
+            QVariantList selected;
+            int row;
+        } steps[] = {
+            {"Shift+Space selects the current row", Qt::Key_Space, shift, {0}, 0},
+            {"Shift+Down extends it", Qt::Key_Down, shift, {0, 1}, 1},
+            {"Shift+Up takes it back", Qt::Key_Up, shift, {0}, 0},
+            {"Ctrl+Down moves and keeps it", Qt::Key_Down, Qt::ControlModifier, {0}, 1},
+            {"", Qt::Key_Down, Qt::ControlModifier, {0}, 2},
+            {"Ctrl+Shift+Space adds one", Qt::Key_Space, ctrlShift, {0, 2}, 2},
+            {"Shift+Up extends from the added one", Qt::Key_Up, shift, {0, 2, 1}, 1},
+            {"Ctrl+Shift+Space takes one away", Qt::Key_Space, ctrlShift, {0, 2}, 1},
+            {"Shift+Space selects only the current row", Qt::Key_Space, shift, {1}, 1},
+        };
+        for (const auto& s : steps) {
+            SCOPED_TRACE(s.step);
+            QTest::keyClick(&grid, s.key, s.modifiers);
+            EXPECT_FALSE(editing()) << "an edit began";
+            EXPECT_EQ(grid.selectedBookmarks(), s.selected);
+            EXPECT_EQ(grid.row(), s.row);
+        }
+        EXPECT_EQ(grid.cellValue(1, 2).toInt(), 10) << "the cell took the key";
     }
-    EXPECT_EQ(grid.cellValue(1, 2).toInt(), 10) << "the cell took the key";
     // A single-select grid keeps Shift+Space for its editor.
+    grid.setAllowUpdate(true);
     grid.setMultiSelect(false);
-    QTest::keyClick(&grid, Qt::Key_Space, shift);
-    EXPECT_TRUE(editing());
+    QTest::keyClick(&grid, Qt::Key_Space, Qt::ShiftModifier);
+    const auto* editor = grid.findChild<QLineEdit*>();
+    EXPECT_TRUE(editor && editor->isVisible());
 }
 
 TEST_F(PostGrid, KeysGoThroughKeyDownAndKeyPressAndPostedMessagesComeAfter) {
