@@ -245,6 +245,8 @@ private:
 // The opening operations, the save and the window's set-up routines, on gEntryForm.
 void SelectEntryForm();
 frmDataEntry* LoadEntryForm();
+// Loads the window and shows it in front, restored if it was minimised.
+void ShowEntryForm();
 // False when the window stays open with its typing (the user kept it at its question).
 bool UnloadEntryForms();
 void AddResource(bool component);

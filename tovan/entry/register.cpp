@@ -19,18 +19,11 @@ namespace tovan {
 
 namespace {
 
-void ShowEntryWindow() {
-    frmDataEntry* f = LoadEntryForm();
-    if (f->isMinimized()) f->showNormal();
-    f->show();
-    f->raise();
-}
-
 // Runs a step of the user's in the entry window, shown for it. A window the step opened, whose
 // presets could not be read, does not stand blank: it opens at the next step that shows it.
 void RunInEntryWindow(const std::function<void()>& step) {
     const bool shown = gEntryForm && gEntryForm->isVisible();
-    ShowEntryWindow();
+    ShowEntryForm();
     if (gEntryForm->runHandler(step) || shown) return;
     frmDataEntry* f = gEntryForm;
     gEntryForm.clear();
@@ -52,7 +45,7 @@ void FillFormFromScan(const ScannedRecord& record) {
         }
         if (!SaveResource(gEntryMode)) return;
     }
-    ShowEntryWindow();
+    ShowEntryForm();
     f = gEntryForm;
     if (!(gEntryMode == QLatin1String("add") && f->windowTitle() == QLatin1String("Add Resource")))
         AddResource(false);
